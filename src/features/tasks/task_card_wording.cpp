@@ -41,3 +41,56 @@ AssigneeFace assigneeFace(const Task& task, const QList<User>& members)
 }
 
 } // namespace task_card
+
+namespace task_meta {
+
+Tone statusTone(const QString& status)
+{
+    const QString s = status.toUpper();
+    if (s == QLatin1String("IN_PROGRESS"))
+        return Tone::warning;
+    if (s == QLatin1String("BLOCKED"))
+        return Tone::critical;
+    if (s == QLatin1String("COMPLETED"))
+        return Tone::success;
+    if (s == QLatin1String("CANCELLED"))
+        return Tone::neutral;
+    return Tone::info;
+}
+
+QString priorityLabel(const QString& priority)
+{
+    const QString p = priority.toUpper();
+    if (p == QLatin1String("HIGH"))
+        return QStringLiteral("High");
+    if (p == QLatin1String("LOW"))
+        return QStringLiteral("Low");
+    return QStringLiteral("Medium");
+}
+
+Tone priorityTone(const QString& priority)
+{
+    const QString p = priority.toUpper();
+    if (p == QLatin1String("HIGH"))
+        return Tone::warning;
+    if (p == QLatin1String("LOW"))
+        return Tone::neutral;
+    return Tone::info;
+}
+
+QString assigneeText(const Task& task, const QList<User>& users, const QString& selfId)
+{
+    const QString assignee = task.assignedTo.value_or(QString()).trimmed();
+    if (assignee.isEmpty() || assignee == selfId)
+        return QStringLiteral("Yourself");
+    const QString named = task.assignedToName.value_or(QString()).trimmed();
+    if (!named.isEmpty())
+        return named;
+    for (const User& user : users) {
+        if (user.id == assignee)
+            return user.name && !user.name->isEmpty() ? *user.name : user.email;
+    }
+    return QStringLiteral("Assigned");
+}
+
+} // namespace task_meta

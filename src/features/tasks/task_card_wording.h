@@ -29,3 +29,24 @@ struct AssigneeFace {
 AssigneeFace assigneeFace(const Task& task, const QList<User>& members);
 
 } // namespace task_card
+
+// What the task page's meta strip shows for the status and the priority
+// (any letter case): the kit tone of each chip and the priority's word.
+namespace task_meta {
+
+enum class Tone { neutral, info, success, warning, critical };
+
+// "IN_PROGRESS" warning, "BLOCKED" critical, "COMPLETED" success,
+// "CANCELLED" neutral, any other status info.
+Tone statusTone(const QString& status);
+// "High" for "HIGH", "Low" for "LOW", "Medium" for any other value.
+QString priorityLabel(const QString& priority);
+// "HIGH" warning, "LOW" neutral, any other value info.
+Tone priorityTone(const QString& priority);
+
+// The "Assigned to" field: "Yourself" for no assignee or the signed-in
+// user, else the server's name for the assignee, else the name (or e-mail)
+// of the team member with that id, else "Assigned". Ids and names trimmed.
+QString assigneeText(const Task& task, const QList<User>& users, const QString& selfId);
+
+} // namespace task_meta

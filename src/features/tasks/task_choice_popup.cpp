@@ -78,7 +78,10 @@ TaskChoicePopup::TaskChoicePopup(QWidget* anchor, QString title, QList<TaskChoic
     column->addWidget(heading);
     if (searchable) {
         _search = new ElegantTextField;
-        _search->setHint(QStringLiteral("Search"));
+        // The dependency search reads titles and descriptions, and says so.
+        _search->setHint(title == QLatin1String("Wait on which task?")
+                ? QStringLiteral("Search by title or description")
+                : QStringLiteral("Search"));
         _search->setPrefixIcon(KitIcon::search);
         _search->setAutofocus(true);
         connect(_search, &ElegantTextField::textChanged, this, &TaskChoicePopup::setQuery);

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/core/format_utils.h"
 #include "data/core/task_status.h"
+#include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_history_wording.h"
 #include "features/tasks/task_voice_player.h"
 #include "shell/app_scaffold.h"
@@ -14,8 +15,11 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
@@ -30,6 +34,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -175,21 +180,31 @@ QWidget* metaItem(
     auto* column = new QVBoxLayout(item);
     Zoom::setMargins(owner, column, 0, 0, 0, 0);
     Zoom::setSpacing(owner, column, 2);
-    column->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+    auto* heading = new KitLabel(caption.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary));
+    // The caption keeps to one line, however narrow the value below it.
+    heading->setMaxLines(1);
+    heading->setMinimumWidth(
+        int(std::ceil(KitPaint::textWidth(heading, KitText::captionSemiBold, heading->text()))) + 1);
+    column->addWidget(heading);
     column->addWidget(value);
     return item;
 }
 
-QString priorityLabel(const QString& priority)
+ElegantTone kitTone(task_meta::Tone tone)
 {
-    const QString p = priority.toUpper();
-    if (p == QLatin1String("HIGH") || p == QLatin1String("URGENT"))
-        return QStringLiteral("High");
-    if (p == QLatin1String("LOW"))
-        return QStringLiteral("Low");
-    if (p == QLatin1String("MEDIUM") || p == QLatin1String("NORMAL"))
-        return QStringLiteral("Medium");
-    return QStringLiteral("Not set");
+    switch (tone) {
+    case task_meta::Tone::neutral:
+        return ElegantTone::neutral;
+    case task_meta::Tone::info:
+        return ElegantTone::info;
+    case task_meta::Tone::success:
+        return ElegantTone::success;
+    case task_meta::Tone::warning:
+        return ElegantTone::warning;
+    case task_meta::Tone::critical:
+        return ElegantTone::critical;
+    }
+    return ElegantTone::info;
 }
 
 // The glyphs of the file tiles the kit's set does not name.
@@ -249,7 +264,13 @@ public:
             MediaAsset asset;
             asset.type = attachment.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video
                                                                           : MediaAssetType::image;
-            asset.url = attachment.url.value_or(QString());
+            // Only a web address is shown: the kit's image source fetches it
+            // without the session's token; any other address is not read.
+            const QUrl address(attachment.url.value_or(QString()));
+            const QString scheme = address.scheme().toLower();
+            if (address.isValid() && !address.host().isEmpty()
+                && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+                asset.url = address.toString();
             column->addWidget(new MediaTile(asset, preview, open));
         } else {
             _glyph = new GlyphBox(glyph(), open);
@@ -439,19 +460,19 @@ void TaskDetailPage::render()
 
         // The meta strip.
         auto* meta = new QWidget;
-        auto* metaRow = new QHBoxLayout(meta);
+        // The five fields side by side, wrapping on a narrow window.
+        auto* metaRow = new KitFlowLayout(meta, ZoomScope::px(this, 24), ZoomScope::px(this, 12));
         Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
-        Zoom::setSpacing(this, metaRow, 24);
         QPointer<TaskDetailViewModel> vm = _viewModel;
         metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
-            new TaskStatusPill(task.status, KitIcon::chevronDown), [vm](QWidget* self) {
+            new ElegantToneChip(formatTaskStatus(task.status), kitTone(task_meta::statusTone(task.status))),
+            [vm](QWidget* self) {
                 if (vm)
                     vm->pickStatus(self);
             }));
-        const QString assignee = task.assignedToName.value_or(QString());
-        metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
-            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small),
-            [vm](QWidget* self) {
+        const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
+        metaRow->addWidget(metaItem(
+            this, QStringLiteral("Assigned to"), new KitLabel(assignee, KitText::small), [vm](QWidget* self) {
                 if (vm)
                     vm->pickAssignee(self);
             }));
@@ -467,7 +488,9 @@ void TaskDetailPage::render()
         QPointer<TaskDetailPage> self(this);
         const QString currentPriority = task.priority.toUpper();
         metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
-            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority](QWidget*) {
+            new ElegantToneChip(
+                task_meta::priorityLabel(task.priority), kitTone(task_meta::priorityTone(task.priority))),
+            [self, currentPriority](QWidget*) {
                 if (!self)
                     return;
                 runDetached([](QPointer<TaskDetailPage> page, QString current) -> QCoro::Task<> {
@@ -482,10 +505,50 @@ void TaskDetailPage::render()
                         page->viewModel()->setPriority(chosen->value);
                 }(self, currentPriority));
             }));
-        metaRow->addStretch();
+        // Tags: the first eight as "#" chips (an own tag's chip removes it),
+        // then "Not tagged" or "+ tag", which asks for one more.
+        auto* tagsField = new QWidget;
+        auto* tagsColumn = new QVBoxLayout(tagsField);
+        Zoom::setMargins(this, tagsColumn, 0, 0, 0, 0);
+        Zoom::setSpacing(this, tagsColumn, 2);
+        tagsColumn->addWidget(new KitLabel(
+            QStringLiteral("Tags").toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+        auto* chips = new QWidget;
+        chips->setObjectName(QStringLiteral("taskTagsField"));
+        auto* chipRow = new QHBoxLayout(chips);
+        Zoom::setMargins(this, chipRow, 0, 0, 0, 0);
+        Zoom::setSpacing(this, chipRow, 6);
+        for (const QString& tag : task.effectiveTags.mid(0, 8)) {
+            auto* chip = new ElegantToneChip(QStringLiteral("#") + tag, ElegantTone::neutral);
+            if (task.tags.contains(tag)) {
+                auto* remove = new ClickRow([vm, tag] {
+                    if (vm)
+                        vm->removeTag(tag);
+                });
+                remove->setToolTip(QStringLiteral("Remove"));
+                auto* holder = new QHBoxLayout(remove);
+                holder->setContentsMargins(0, 0, 0, 0);
+                holder->addWidget(chip);
+                chipRow->addWidget(remove);
+            } else {
+                chipRow->addWidget(chip);
+            }
+        }
+        auto* more = new ClickRow([vm] {
+            if (vm)
+                vm->addTag();
+        });
+        more->setObjectName(QStringLiteral("taskAddTag"));
+        auto* moreLayout = new QHBoxLayout(more);
+        moreLayout->setContentsMargins(0, 0, 0, 0);
+        moreLayout->addWidget(new KitLabel(
+            task.effectiveTags.isEmpty() ? QStringLiteral("Not tagged") : QStringLiteral("+ tag"),
+            KitText::small, ink(&AppTheme::txtTertiary)));
+        chipRow->addWidget(more);
+        chipRow->addStretch();
+        tagsColumn->addWidget(chips);
+        metaRow->addWidget(tagsField);
         col->addWidget(meta);
-        if (!task.effectiveTags.isEmpty())
-            col->addWidget(new TaskTagChipRow(task.effectiveTags, 8));
 
         const auto refRows = [&](const QString& caption, const QList<TaskRef>& refs, bool removable) {
             if (refs.isEmpty())
@@ -522,17 +585,16 @@ void TaskDetailPage::render()
         refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
         refRows(QStringLiteral("Blocking"), task.blocking, false);
 
-        // A task without a description shows no description block.
+        // A task without a description shows the editor's hint in its place,
+        // so that one can be written: a tap opens the editor as for any text.
         const QString descriptionText = task.description.value_or(QString());
-        if (!descriptionText.trimmed().isEmpty()) {
-            auto* description = new InlineEdit(descriptionText, KitText::body,
-                QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
-                    if (editVm)
-                        editVm->commitDescription(text);
-                });
-            description->setObjectName(QStringLiteral("taskDescriptionEditor"));
-            col->addWidget(description);
-        }
+        auto* description = new InlineEdit(descriptionText.trimmed().isEmpty() ? QString() : descriptionText,
+            KitText::body, QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
+                if (editVm)
+                    editVm->commitDescription(text);
+            });
+        description->setObjectName(QStringLiteral("taskDescriptionEditor"));
+        col->addWidget(description);
 
         for (const Task& step : task.childTasks) {
             const QString stepId = step.id;

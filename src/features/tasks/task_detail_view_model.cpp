@@ -1,5 +1,7 @@
 #include "features/tasks/task_detail_view_model.h"
 
+#include <QSet>
+
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -86,6 +88,43 @@ void TaskDetailViewModel::setPriority(const QString& priority)
     TaskUpdate update;
     update.priority = priority;
     runDetached(doWrite(update, QStringLiteral("Could not change priority")));
+}
+
+void TaskDetailViewModel::addTag()
+{
+    runDetached(doAddTag());
+}
+
+QCoro::Task<> TaskDetailViewModel::doAddTag()
+{
+    QPointer<TaskDetailViewModel> self(this);
+    if (!_state.task)
+        co_return;
+    FeaturePresenter::TextPrompt prompt;
+    prompt.title = QStringLiteral("Add tag");
+    prompt.hint = QStringLiteral("e.g. q3, design");
+    prompt.confirmLabel = QStringLiteral("Add");
+    const std::optional<QString> text = co_await _services.presenter.askText(prompt);
+    if (!self || !text || !_state.task)
+        co_return;
+    const QString tag = text->trimmed().toLower();
+    const QStringList own = _state.task->tags;
+    if (tag.isEmpty() || own.contains(tag))
+        co_return;
+    TaskUpdate update;
+    update.tags = own + QStringList { tag };
+    co_await doWrite(update, QStringLiteral("Could not add tag"));
+}
+
+void TaskDetailViewModel::removeTag(const QString& tag)
+{
+    if (!_state.task || !_state.task->tags.contains(tag))
+        return;
+    QStringList rest = _state.task->tags;
+    rest.removeAll(tag);
+    TaskUpdate update;
+    update.tags = rest;
+    runDetached(doWrite(update, QStringLiteral("Could not remove tag")));
 }
 
 QCoro::Task<> TaskDetailViewModel::doWrite(TaskUpdate update, QString failure)
@@ -197,7 +236,55 @@ void TaskDetailViewModel::pickStatus(QWidget* anchor)
 
 void TaskDetailViewModel::pickAssignee(QWidget* anchor)
 {
-    runDetached(doPick(1, anchor));
+    runDetached(doAssign(anchor));
+}
+
+QList<TaskChoice> TaskDetailViewModel::assigneeSheet(
+    const Task& task, const QList<User>& users, const QString& selfId)
+{
+    const QString assignee = task.assignedTo.value_or(QString()).trimmed();
+    QList<TaskChoice> choices { TaskChoice { QString(), QStringLiteral("Yourself"),
+        assignee.isEmpty() || (!selfId.isEmpty() && assignee == selfId) } };
+    QSet<QString> taken;
+    for (const User& user : users) {
+        if ((!selfId.isEmpty() && user.id == selfId) || taken.contains(user.id))
+            continue;
+        taken.insert(user.id);
+        const QString name = user.name.value_or(QString());
+        const QString label = name.isEmpty() ? user.email : name;
+        const QString email = user.email.trimmed();
+        TaskChoice choice { user.id, label,
+            !assignee.isEmpty() && user.id == task.assignedTo.value_or(QString()) };
+        if (!email.isEmpty() && email != label) {
+            choice.label = label + QStringLiteral(" · ") + email;
+            choice.searchText = label + QLatin1Char(' ') + email;
+        }
+        choices << choice;
+    }
+    return choices;
+}
+
+QCoro::Task<> TaskDetailViewModel::doAssign(QPointer<QWidget> anchor)
+{
+    QPointer<TaskDetailViewModel> self(this);
+    if (!_state.task)
+        co_return;
+    if (!_services.permitted(QStringLiteral("task_management"))) {
+        _services.presenter.error(QStringLiteral("You don't have permission to reassign tasks"));
+        co_return;
+    }
+    const QList<TaskChoice> choices = assigneeSheet(*_state.task, _state.users, _services.selfId());
+    const QString title = QStringLiteral("Assign to");
+    QWidget* page = _page.data();
+    QWidget* at = anchor ? anchor.data() : page;
+    const std::optional<QString> chosen = co_await _services.pick(page, title, choices, at, true);
+    if (!self || !chosen || !_state.task)
+        co_return;
+    if (*chosen == _state.task->assignedTo.value_or(QString()))
+        co_return;
+    TaskUpdate update;
+    update.assignedTo = *chosen;
+    co_await doWrite(update, QStringLiteral("Could not assign"));
 }
 
 void TaskDetailViewModel::pickDueDate()

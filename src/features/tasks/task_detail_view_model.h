@@ -49,9 +49,18 @@ public:
     // The status, assignee and dependency popups open at `anchor` (the page
     // when none).
     void pickStatus(QWidget* anchor = nullptr);
+    // The strip's assignee sheet: "Yourself" first (the empty assignee),
+    // then each team member once, the signed-in user left out; choosing the
+    // present assignee sends nothing ("Could not assign" on failure).
     void pickAssignee(QWidget* anchor = nullptr);
+    static QList<TaskChoice> assigneeSheet(const Task& task, const QList<User>& users, const QString& selfId);
     void pickDueDate();
     void setPriority(const QString& priority);
+    // Tags: the sheet's text, trimmed and lower-cased, joins the task's own
+    // tags unless it is empty or one of them already; an own tag's chip
+    // removes it (tags the task carries from elsewhere stay).
+    void addTag();
+    void removeTag(const QString& tag);
     void addDependency(QWidget* anchor = nullptr);
     void removeDependency(const TaskRef& ref);
     void toggleStep(const Task& step);
@@ -101,6 +110,8 @@ private:
     QCoro::Task<> doToggleStep(Task step);
     QCoro::Task<> doAddStep();
     QCoro::Task<> doAddUpdate();
+    QCoro::Task<> doAddTag();
+    QCoro::Task<> doAssign(QPointer<QWidget> anchor);
     QCoro::Task<> doOpenStep(QString id);
     QCoro::Task<> doAddSheet(QPointer<QWidget> anchor);
     QCoro::Task<> doAttachFile();

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/core/task_status.h"
 #include "features/tasks/task_board_columns.h"
+#include "features/tasks/task_card_parts.h"
 #include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "shell/app_scaffold.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -35,7 +37,10 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -286,6 +291,115 @@ private:
     QPointF _pressAt;
     bool _pressed = false;
     int _wheel = 0;
+};
+
+// A tab of the narrow board's strip: the column's label and its number of
+// tasks; the tab of the column in view in the accent (semi-bold label, fill
+// at 14 %, border at 40 %).
+class BoardTab : public QWidget {
+public:
+    static constexpr TextSpec plain { 14, 500, 0.2, 1.4 };
+    static constexpr TextSpec chosen { 14, 600, 0.2, 1.4 };
+
+    BoardTab(QString text, bool selected, std::function<void()> onTap)
+        : _text(std::move(text))
+        , _selected(selected)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("taskBoardTab"));
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(_text);
+        const qreal width = KitPaint::textWidth(this, chosen, _text);
+        setFixedSize(int(std::ceil(width)) + ZoomScope::px(this, 28), ZoomScope::px(this, 36));
+    }
+
+    bool selected() const { return _selected; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent(AppTheme::accent);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = ZoomScope::px(this, 10);
+        painter.setPen(QPen(_selected ? AppTheme::withAlpha(accent, 0.40) : AppTheme::bdrNeutral(this), 1));
+        if (_selected)
+            painter.setBrush(AppTheme::withAlpha(accent, 0.14));
+        painter.drawRoundedRect(box, radius, radius);
+        painter.setPen(_selected ? AppTheme::accentAdapted(this, accent) : AppTheme::txtSecondary(this));
+        painter.setFont(KitPaint::font(this, _selected ? chosen : plain));
+        painter.drawText(rect(), Qt::AlignCenter, _text);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (rect().contains(event->position().toPoint()) && _onTap)
+            _onTap();
+    }
+
+private:
+    QString _text;
+    bool _selected;
+    std::function<void()> _onTap;
+};
+
+// The narrow board's turn to another column: the column that was in view
+// (a picture of it) slides out to one side while the new one slides in from
+// the other, over 220 ms easing out.
+class BoardSlide : public QWidget {
+public:
+    BoardSlide(QWidget* page, QPixmap before, int step)
+        : _page(page)
+        , _before(std::move(before))
+        , _step(step)
+    {
+        setObjectName(QStringLiteral("taskBoardSlide"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        page->setParent(this);
+        auto* slide = new QVariantAnimation(this);
+        slide->setObjectName(QStringLiteral("taskBoardSlideAnimation"));
+        slide->setDuration(220);
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setStartValue(0.0);
+        slide->setEndValue(1.0);
+        connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            _progress = value.toReal();
+            place();
+        });
+        connect(slide, &QVariantAnimation::finished, this, [this] {
+            _progress = 1;
+            _before = QPixmap();
+            place();
+        });
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+    QSize sizeHint() const override { return _page ? _page->sizeHint() : QSize(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_before.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawPixmap(QPointF(-_step * _progress * width(), 0), _before);
+    }
+
+private:
+    void place()
+    {
+        if (_page)
+            _page->setGeometry(QRect(QPoint(int(_step * (1 - _progress) * width()), 0), size()));
+        update();
+    }
+
+    QPointer<QWidget> _page;
+    QPixmap _before;
+    int _step;
+    qreal _progress = 0;
 };
 
 // Makes a scroll area's rows as its scroll comes near them: a first batch
@@ -662,6 +776,7 @@ void TasksPage::render()
     }
     _content = content;
     _stageLayout->addWidget(content);
+    _slideFrom = QPixmap(); // a slide not shown by this render is dropped
 }
 
 QWidget* TasksPage::buildSummaryBar()
@@ -707,7 +822,7 @@ QWidget* TasksPage::buildSectionHeader(const TaskGroup& group, QWidget* rows)
     QPointer<QWidget> body = rows;
     QPointer<KitIconView> mark = chevron;
     const QList<Task> tasks = group.tasks;
-    return new TapTarget(face, [this, done, body, mark, tasks] {
+    auto* header = new TapTarget(face, [this, done, body, mark, tasks] {
         bool& open = done ? _doneOpen : _cancelledOpen;
         open = !open;
         if (mark)
@@ -718,6 +833,8 @@ QWidget* TasksPage::buildSectionHeader(const TaskGroup& group, QWidget* rows)
             fillRows(static_cast<QVBoxLayout*>(body->layout()), tasks);
         crossFade(body, open);
     });
+    header->setObjectName(done ? QStringLiteral("tasksDoneHeader") : QStringLiteral("tasksCancelledHeader"));
+    return header;
 }
 
 void TasksPage::fillRows(QVBoxLayout* into, const QList<Task>& tasks)
@@ -859,10 +976,9 @@ QWidget* TasksPage::buildBoard()
         Zoom::setMargins(this, tabLayout, 0, 0, 0, 0);
         Zoom::setSpacing(this, tabLayout, 8);
         for (int i = 0; i < columns.size(); ++i) {
-            auto* tab = new CleanButton(
+            auto* tab = new BoardTab(
                 columns[i].label + QStringLiteral("  ") + QString::number(columns[i].tasks.size()),
-                i == inView ? CleanButtonVariant::primary : CleanButtonVariant::outline);
-            connect(tab, &CleanButton::activated, _viewModel, [this, i] { _viewModel->setBoardColumn(i); });
+                i == inView, [this, i, inView] { turnBoardColumn(inView, i); });
             tabLayout->addWidget(tab);
         }
         tabLayout->addStretch();
@@ -874,15 +990,17 @@ QWidget* TasksPage::buildBoard()
         QScrollArea* page = columnBody(columns[inView], false);
         page->setObjectName(QStringLiteral("taskBoardPage"));
         const int count = int(columns.size());
-        QPointer<TasksPageViewModel> vm = _viewModel;
-        new ColumnSwipe(page, [vm, inView, count](int step) {
-            if (!vm)
-                return;
-            const int next = std::clamp(inView + step, 0, count - 1);
-            if (next != inView)
-                vm->setBoardColumn(next);
+        QPointer<TasksPage> self = this;
+        new ColumnSwipe(page, [self, inView, count](int step) {
+            if (self)
+                self->turnBoardColumn(inView, std::clamp(inView + step, 0, count - 1));
         });
-        layout->addWidget(page, 1);
+        if (!_slideFrom.isNull()) {
+            layout->addWidget(new BoardSlide(page, _slideFrom, _slideStep), 1);
+            _slideFrom = QPixmap();
+        } else {
+            layout->addWidget(page, 1);
+        }
         return board;
     }
     auto* row = new QWidget;
@@ -899,6 +1017,19 @@ QWidget* TasksPage::buildBoard()
     rowArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(rowArea, 1);
     return board;
+}
+
+void TasksPage::turnBoardColumn(int from, int to)
+{
+    if (to == from)
+        return;
+    // The column in view slides out as the chosen one slides in.
+    QWidget* shown = _content ? _content->findChild<QWidget*>(QStringLiteral("taskBoardPage")) : nullptr;
+    if (shown) {
+        _slideFrom = shown->grab();
+        _slideStep = to > from ? 1 : -1;
+    }
+    _viewModel->setBoardColumn(to);
 }
 
 QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
@@ -928,11 +1059,18 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
                 [this, id] { runDetached(_viewModel->rows().toggleExpanded(id)); });
             row->addWidget(expand, 0, Qt::AlignTop);
         }
-        auto* box = new ElegantIconButton(completed ? KitIcon::checkCircleFilled : KitIcon::circle,
-            completed ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
-        box->setEnabled(!_viewModel->state().updating.contains(task.id));
-        connect(box, &ElegantIconButton::activated, _viewModel,
-            [this, copy] { _viewModel->toggleCompletion(copy); });
+    }
+    if (!compact) {
+        row->addWidget(new TaskPriorityBar(toneInk(taskPriorityTone(task.priority))));
+        // The box fades when the task's done state changed since it was last drawn.
+        const bool wasCompleted = _boxesDrawn.value(task.id, completed);
+        _boxesDrawn.insert(task.id, completed);
+        QPointer<TasksPageViewModel> vm = _viewModel;
+        auto* box = new TaskCompletionBox(
+            completed, _viewModel->state().updating.contains(task.id), wasCompleted, [vm, copy] {
+                if (vm)
+                    vm->toggleCompletion(copy);
+            });
         row->addWidget(box, 0, Qt::AlignTop);
     }
 
@@ -1010,6 +1148,11 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     if (!task.effectiveTags.isEmpty())
         column->addWidget(new TaskTagChipRow(task.effectiveTags, compact ? 3 : 4));
     row->addWidget(body, 1);
+    if (completed && !compact) {
+        auto* dim = new QGraphicsOpacityEffect(card);
+        dim->setOpacity(0.7);
+        card->setGraphicsEffect(dim);
+    }
     if (depth == 0)
         return card;
     auto* holder = new QWidget;

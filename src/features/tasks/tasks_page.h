@@ -6,6 +6,8 @@
 #include "features/tasks/tasks_services.h"
 #include "shell/screen_context_registrar.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 
 #include <QWidget>
@@ -44,6 +46,8 @@ private:
     void fillRowsOf(QVBoxLayout* into, const TaskListRow& row);
 
     QWidget* buildBoard();
+    // Shows board column `to` of the narrow board, sliding from `from`.
+    void turnBoardColumn(int from, int to);
     QWidget* buildCard(const Task& task, int depth, bool compact);
     QWidget* buildSummaryBar();
     void openFilters();
@@ -62,4 +66,7 @@ private:
     bool _cancelledOpen = false;
     bool _shownBoard = false;
     bool _boardWide = true;
+    QPixmap _slideFrom; // the board column that slides out on the next render
+    int _slideStep = 1; // +1: the next column comes in from the right
+    QHash<QString, bool> _boxesDrawn; // the done state each card's box was last drawn with
 };

@@ -1,6 +1,7 @@
 #include "features/tasks/tasks_services.h"
 
 #include "account_state/account_scope.h"
+#include "auth/auth_service.h"
 #include "auth/permission_utils.h"
 #include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_voice_player.h"
@@ -67,6 +68,14 @@ void TasksServices::close(std::any result, const QString& fallback) const
 bool TasksServices::openOutside(const QUrl& address) const
 {
     return openExternal ? openExternal(address) : QDesktopServices::openUrl(address);
+}
+
+QString TasksServices::selfId() const
+{
+    if (signedInUserId)
+        return signedInUserId();
+    const std::optional<User>& user = AuthService::instance().currentUser();
+    return user ? user->id : QString();
 }
 
 bool TasksServices::permitted(const QString& key) const

@@ -64,6 +64,8 @@ struct TasksServices {
     // Whether the acting member holds a permission ("task_management"); a
     // check passes when no team is selected.
     std::function<bool(QString key)> hasPermission;
+    // The signed-in user's id (empty when none). Unset: the account's.
+    std::function<QString()> signedInUserId;
     std::function<TaskClock()> clock;
     // The preferences the page keeps its view and grouping in.
     std::function<std::optional<QString>(QString key)> readPreference;
@@ -101,6 +103,7 @@ struct TasksServices {
     void close(std::any result, const QString& fallback) const;
     bool openOutside(const QUrl& address) const;
     bool permitted(const QString& key) const;
+    QString selfId() const;
     TaskClock now() const;
     std::optional<QString> preference(const QString& key) const;
     void storePreference(const QString& key, const QString& value) const;

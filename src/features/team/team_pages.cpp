@@ -395,7 +395,7 @@ TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QW
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
     AppScaffoldOptions options;
     options.showBack = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Edit Member"), _stage, options, this);
+    auto* scaffold = new AppScaffold(QStringLiteral("Edit team member"), _stage, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);

@@ -7,7 +7,11 @@
 #include "platform/audio/fake_audio_stream_player.h"
 #include "test_environment.h"
 
+#include "ui/content/media_tile.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_image_source.h"
+#include "ui/kit/kit_label.h"
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -248,6 +252,154 @@ private Q_SLOTS:
         a.url = QString("https://cdn.example.com/a.pdf");
         vm.openAttachment(a);
         QCOMPARE(_shown.last(), QStringLiteral("Could not open that file"));
+    }
+
+    // Tags: an added one is trimmed and lower-cased and joins the own tags
+    // unless already there (case counts); only an own tag is removed; the
+    // field shows the first eight as chips, then "+ tag" or "Not tagged".
+    void tagsOfTheMetaStrip()
+    {
+        const Json own = Json::array({ "Alpha", "q3" });
+        Json effective = Json::array({ "Alpha", "q3" });
+        for (int i = 0; i < 8; ++i)
+            effective.push_back("from-goal-" + std::to_string(i));
+        serveTask(taskJson("t1", "PENDING", Json { { "tags", own }, { "effectiveTags", effective } }));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TaskDetailPage page("t1", services());
+        page.resize(1200, 700);
+        page.show();
+        TaskDetailViewModel* vm = page.viewModel();
+        QTRY_VERIFY(!vm->state().loading);
+        QWidget* field = nullptr;
+        QTRY_VERIFY((field = page.findChild<QWidget*>("taskTagsField")));
+        QCOMPARE(field->findChildren<ElegantToneChip*>().size(), 8);
+        QCOMPARE(field->findChildren<ElegantToneChip*>().first()->text(), QStringLiteral("#Alpha"));
+        QCOMPARE(
+            page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text(), QStringLiteral("+ tag"));
+
+        const auto sent = [this](int count) {
+            QTest::qWait(30);
+            return _f->api.count("PUT", "/tasks/:id") == count;
+        };
+        _typed = QStringLiteral("  Q3 ");
+        vm->addTag();
+        QVERIFY(sent(0));
+        QCOMPARE(_shown.filter("prompt:"), QStringList { "prompt:Add tag" });
+        _typed = QStringLiteral("   ");
+        vm->addTag();
+        QVERIFY(sent(0));
+        _typed = QStringLiteral(" alpha");
+        vm->addTag();
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(),
+            (Json { { "tags", Json::array({ "Alpha", "q3", "alpha" }) } }));
+        QTRY_VERIFY(!vm->state().loading);
+        vm->removeTag("from-goal-1");
+        QVERIFY(sent(1));
+        vm->removeTag("q3");
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 2);
+        QCOMPARE_JSON(
+            _f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "tags", Json::array({ "Alpha" }) } }));
+
+        _f->api.onJson("PUT", "/tasks/:id", 500, Json::object());
+        _typed = QStringLiteral("new");
+        vm->addTag();
+        QTRY_VERIFY(_shown.contains("Could not add tag"));
+        vm->removeTag("Alpha");
+        QTRY_VERIFY(_shown.contains("Could not remove tag"));
+
+        // A task with no tags reads "Not tagged".
+        serveTask(taskJson("t1"));
+        vm->load();
+        QTRY_VERIFY(page.findChild<QWidget*>("taskAddTag")
+            && page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text() == "Not tagged");
+    }
+
+    // The strip's assignee sheet: "Yourself" first, each member once, the
+    // signed-in user only as "Yourself"; choosing "Yourself" while assigned
+    // to oneself sends the empty assignee; the present one sends nothing.
+    void assigneeSheet()
+    {
+        const auto user = [](const QString& id, const std::optional<QString>& name, const QString& email) {
+            User u;
+            u.id = id;
+            u.name = name;
+            u.email = email;
+            return u;
+        };
+        const QList<User> users { user("me", QString("Me"), "me@x.test"),
+            user("a", QString("Ann"), "ann@x.test"), user("a", QString("Ann again"), "ann2@x.test"),
+            user("b", std::nullopt, "bo@x.test") };
+        const auto labels = [](const QList<TaskChoice>& choices) {
+            QStringList out;
+            for (const TaskChoice& c : choices)
+                out << c.value + QLatin1Char('=') + c.label + (c.current ? QStringLiteral("*") : QString());
+            return out;
+        };
+        Task mine = Task::fromJson(taskJson("t1", "PENDING", Json { { "assignedTo", "me" } }));
+        QCOMPARE(labels(TaskDetailViewModel::assigneeSheet(mine, users, "me")),
+            (QStringList { "=Yourself*", "a=Ann · ann@x.test", "b=bo@x.test" }));
+        Task ann = Task::fromJson(taskJson("t1", "PENDING", Json { { "assignedTo", "a" } }));
+        QCOMPARE(labels(TaskDetailViewModel::assigneeSheet(ann, users, "me")),
+            (QStringList { "=Yourself", "a=Ann · ann@x.test*", "b=bo@x.test" }));
+
+        serveTask(taskJson("t1", "PENDING", Json { { "assignedTo", "me" } }));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TasksServices s = services();
+        s.signedInUserId = [] { return QStringLiteral("me"); };
+        QList<std::optional<QString>> answers;
+        QStringList titles;
+        s.chooseFromList
+            = [&](QWidget*, QString title, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
+            titles << title;
+            co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+        TaskDetailViewModel vm(s, "t1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        answers = { std::nullopt, QString("me"), QString() };
+        vm.pickAssignee(); // dismissed
+        vm.pickAssignee(); // the present assignee
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
+        vm.pickAssignee(); // "Yourself" while assigned to oneself
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QCOMPARE(titles, (QStringList { "Assign to", "Assign to", "Assign to" }));
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "assignedTo", nullptr } }));
+        QTRY_VERIFY(!vm.state().loading);
+        _f->api.onJson("PUT", "/tasks/:id", 500, Json::object());
+        answers = { QString("b") };
+        vm.pickAssignee();
+        QTRY_VERIFY(_shown.contains("Could not assign"));
+    }
+
+    // A picture file's tile shows its picture through the kit's image
+    // source, for web addresses only: a file address is never read.
+    void pictureTilesUseTheImageSource()
+    {
+        const Json attachments = Json::array({
+            Json { { "id", "i" }, { "fileType", "IMAGE" }, { "fileName", "b.png" },
+                { "url", "http://127.0.0.1:1/b.png" } },
+            Json { { "id", "x" }, { "fileType", "IMAGE" }, { "fileName", "local.png" },
+                { "url", "file:///etc/passwd" } },
+        });
+        serveTask(taskJson("t1", "PENDING", Json { { "attachments", attachments } }));
+        QList<QUrl> asked;
+        KitImageSource::setFetcher([&asked](const QUrl& url, QObject*, KitImageSource::Done done) {
+            asked << url;
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            done(picture);
+        });
+        TaskDetailPage page("t1", services());
+        page.resize(900, 700);
+        page.show();
+        QList<MediaTile*> tiles;
+        QTRY_COMPARE((tiles = page.findChildren<MediaTile*>()).size(), 2);
+        QTRY_COMPARE(tiles[0]->pictureState(), MediaTile::PictureState::loaded);
+        QCOMPARE(tiles[1]->pictureState(), MediaTile::PictureState::failed);
+        QCOMPARE(asked, QList<QUrl> { QUrl("http://127.0.0.1:1/b.png") });
+        KitImageSource::setFetcher({});
     }
 
     // The add sheet runs the chosen flow; each attach flow uploads what was
@@ -506,7 +658,7 @@ private Q_SLOTS:
 
     // The title and description read as text until tapped; leaving the
     // editor saves, Escape closes it and sends nothing; a blank description
-    // shows no block.
+    // shows the hint, which a tap turns into the editor.
     void inlineEditing()
     {
         serveTask(
@@ -544,8 +696,25 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
         QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "title", "New title" } }));
 
-        // The reload's task has no description: the block is gone.
-        QTRY_VERIFY(!page.findChild<QWidget*>("taskDescriptionEditor"));
+        // The reload's task has no description: its block shows the hint and
+        // a tap opens the editor, so one can be written.
+        QWidget* description = nullptr;
+        QTRY_VERIFY((description = page.findChild<QWidget*>("taskDescriptionEditor"))
+            && description->findChild<KitLabel*>()
+            && description->findChild<KitLabel*>()->text() == "Add context (optional)");
+        // Leaving it empty sends nothing.
+        field = edit(description, "   ");
+        QVERIFY(field);
+        field->editor()->clearFocus();
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QTRY_VERIFY((description = page.findChild<QWidget*>("taskDescriptionEditor")));
+        field = edit(description, "Fresh context");
+        QVERIFY(field);
+        field->editor()->clearFocus();
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 2);
+        QCOMPARE_JSON(
+            _f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "description", "Fresh context" } }));
     }
 
     void historySentences_data()

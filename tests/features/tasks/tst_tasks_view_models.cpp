@@ -1,5 +1,6 @@
 #include "base/async.h"
 #include "features/tasks/task_board_columns.h"
+#include "features/tasks/task_card_parts.h"
 #include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_filter_sheet.h"
@@ -9,12 +10,16 @@
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "test_environment.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -407,6 +412,46 @@ private Q_SLOTS:
 
     // The avatar letter and name: the member's name, then the task's
     // assignee name, then "U" and "Unassigned"; empty names count as none.
+    // The task page's status and priority chips: their kit tones and the
+    // priority's word, any letter case; unknown values fall to info and
+    // "Medium".
+    void metaStripTones()
+    {
+        using task_meta::Tone;
+        const QList<std::pair<QString, Tone>> statuses { { "IN_PROGRESS", Tone::warning },
+            { "blocked", Tone::critical }, { "Completed", Tone::success }, { "CANCELLED", Tone::neutral },
+            { "PENDING", Tone::info }, { "DONE", Tone::info }, { "ON_HOLD", Tone::info },
+            { "", Tone::info } };
+        for (const auto& [status, tone] : statuses)
+            QVERIFY2(task_meta::statusTone(status) == tone, qPrintable(status));
+        const QList<std::tuple<QString, QString, Tone>> priorities { { "HIGH", "High", Tone::warning },
+            { "high", "High", Tone::warning }, { "low", "Low", Tone::neutral },
+            { "MEDIUM", "Medium", Tone::info }, { "URGENT", "Medium", Tone::info },
+            { "", "Medium", Tone::info } };
+        for (const auto& [priority, label, tone] : priorities) {
+            QCOMPARE(task_meta::priorityLabel(priority), label);
+            QVERIFY2(task_meta::priorityTone(priority) == tone, qPrintable(priority));
+        }
+    }
+
+    // "Assigned to" on the task page, first match wins.
+    void metaStripAssignee()
+    {
+        const QList<User> users { member("u1", QString("Uma One")), member("u2", std::nullopt),
+            member("me", QString("Me Myself")) };
+        const QList<std::pair<Json, QString>> cases {
+            { Json::object(), "Yourself" },
+            { Json { { "assignedTo", "  " }, { "assignedToName", "Someone" } }, "Yourself" },
+            { Json { { "assignedTo", " me " }, { "assignedToName", "Me Myself" } }, "Yourself" },
+            { Json { { "assignedTo", "u1" }, { "assignedToName", "  Server Name " } }, "Server Name" },
+            { Json { { "assignedTo", "u1" } }, "Uma One" },
+            { Json { { "assignedTo", " u2" } }, "u2@x.test" },
+            { Json { { "assignedTo", "stranger" } }, "Assigned" },
+        };
+        for (const auto& [extra, expected] : cases)
+            QCOMPARE(task_meta::assigneeText(task("t", "PENDING", extra), users, "me"), expected);
+    }
+
     void assigneeFaces()
     {
         const QList<User> members { member("u1", QString("ann lee")), member("u2", QString()),
@@ -637,6 +682,102 @@ private Q_SLOTS:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(300, 300));
         QTest::qWait(20);
         QCOMPARE(page.viewModel()->state().boardColumn, 1);
+    }
+
+    // A tab of the narrow board slides to its column in 220 ms, easing out:
+    // the new column comes in from the side of the tab.
+    void boardTabsSlide()
+    {
+        Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString key) -> std::optional<QString> {
+            if (key == TasksPageViewModel::viewModeKey)
+                return QString("grid");
+            return std::nullopt;
+        };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(600, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QList<QWidget*> tabs;
+        QTRY_COMPARE((tabs = page.findChildren<QWidget*>("taskBoardTab")).size(), 5);
+        QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
+        // The tab in view does nothing.
+        QTest::mouseClick(tabs[0], Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
+        QTest::mouseClick(tabs[2], Qt::LeftButton);
+        QTRY_COMPARE(page.viewModel()->state().boardColumn, 2);
+        QWidget* slide = nullptr;
+        QTRY_VERIFY((slide = page.findChild<QWidget*>("taskBoardSlide")));
+        auto* animation = slide->findChild<QVariantAnimation*>("taskBoardSlideAnimation");
+        QVERIFY(animation);
+        QCOMPARE(animation->duration(), 220);
+        QCOMPARE(animation->easingCurve().type(), QEasingCurve::OutCubic);
+        QWidget* column = slide->findChild<QWidget*>("taskBoardPage");
+        QVERIFY(column);
+        // Coming in from the right while the slide runs, in place at its end.
+        QTRY_VERIFY_WITH_TIMEOUT(column->x() > 0, 200);
+        QTRY_COMPARE(column->x(), 0);
+        QCOMPARE(column->width(), slide->width());
+    }
+
+    // The list's card: a priority bar in the priority's colour, the 22-pixel
+    // completion box (green and ticked when done), a done card at 70 %.
+    void listCardParts()
+    {
+        Json list = Json::array({ taskJson("p1", "PENDING", Json { { "priority", "HIGH" } }),
+            taskJson("c1", "COMPLETED", Json { { "priority", "low" } }) });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_COMPARE(page.findChildren<TaskCompletionBox*>().size(), 1);
+        TaskCompletionBox* open = page.findChildren<TaskCompletionBox*>().first();
+        QVERIFY(!open->completed());
+        QCOMPARE(open->size(), QSize(22, 22));
+        QCOMPARE(page.findChild<TaskPriorityBar*>()->colour(), QColor(0xE53E3E));
+        QVERIFY(page.findChild<TaskPriorityBar*>()->height() >= 64);
+        QWidget* card = open->parentWidget();
+        while (card && !qobject_cast<ElegantCard*>(card))
+            card = card->parentWidget();
+        QVERIFY(card);
+        QVERIFY(!card->graphicsEffect());
+
+        // The Done section opened: its card is drawn at 70 %.
+        QTRY_VERIFY(page.findChild<QWidget*>("tasksDoneHeader"));
+        QWidget* header = page.findChild<QWidget*>("tasksDoneHeader");
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(page.findChildren<TaskCompletionBox*>().size(), 2);
+        TaskCompletionBox* done = nullptr;
+        for (TaskCompletionBox* b : page.findChildren<TaskCompletionBox*>())
+            if (b->completed())
+                done = b;
+        QVERIFY(done);
+        QWidget* doneCard = done->parentWidget();
+        while (doneCard && !qobject_cast<ElegantCard*>(doneCard))
+            doneCard = doneCard->parentWidget();
+        QVERIFY(doneCard);
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(doneCard->graphicsEffect());
+        QVERIFY(dim);
+        QCOMPARE(dim->opacity(), 0.7);
+
+        // A click on the open box ticks the task.
+        _f->api.onJson("PUT", "/tasks/:id/status", 200, dataOf(taskJson("p1", "COMPLETED")));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id/status"), 1);
     }
 
     void pageLoadsFiltersAndReports()

@@ -298,9 +298,14 @@ QByteArray pngOf(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(QColor(0x3d, 0x4a, 0x94));
+    // Shapes only: the stand-in has no fonts (it is no GUI application, and
+    // drawing text there ends the process).
     QPainter p(&image);
-    p.setPen(QColor(0xff, 0xff, 0xff));
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Hoarding proof"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd9, 0x75, 0x48));
+    p.drawRect(QRect(w / 8, h / 4, w * 3 / 4, h / 2));
+    p.setBrush(QColor(0xff, 0xff, 0xff));
+    p.drawEllipse(QPoint(w / 2, h / 2), h / 8, h / 8);
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -1,0 +1,134 @@
+#include "features/tasks/task_card_parts.h"
+
+#include "ui/kit/kit_icons.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+TaskCompletionBox::TaskCompletionBox(
+    bool completed, bool updating, bool wasCompleted, std::function<void()> onToggle, QWidget* parent)
+    : QWidget(parent)
+    , _completed(completed)
+    , _updating(updating)
+    , _onToggle(std::move(onToggle))
+    , _done(completed ? 1.0 : 0.0)
+{
+    setObjectName(QStringLiteral("taskCompletionBox"));
+    setFixedSize(ZoomScope::px(this, 22), ZoomScope::px(this, 22));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(completed ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
+    setToolTip(accessibleName());
+    setEnabled(!updating);
+    if (wasCompleted != completed) {
+        auto* fade = new QVariantAnimation(this);
+        fade->setDuration(150);
+        fade->setStartValue(wasCompleted ? 1.0 : 0.0);
+        fade->setEndValue(completed ? 1.0 : 0.0);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            _done = value.toReal();
+            update();
+        });
+        _done = wasCompleted ? 1.0 : 0.0;
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    if (updating) {
+        auto* spin = new QVariantAnimation(this);
+        spin->setDuration(900);
+        spin->setStartValue(0);
+        spin->setEndValue(360);
+        spin->setLoopCount(-1);
+        connect(spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            _spin = value.toInt();
+            update();
+        });
+        spin->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void TaskCompletionBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal z = ZoomScope::factorAt(this);
+    const QColor green(AppTheme::checkGreen);
+    const qreal pen = 1.5 * z;
+    const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    // The border and fill blend from the open look to the done look.
+    const QColor open = AppTheme::bdrMedium(this);
+    QColor border;
+    border.setRgbF(open.redF() + (green.redF() - open.redF()) * _done,
+        open.greenF() + (green.greenF() - open.greenF()) * _done,
+        open.blueF() + (green.blueF() - open.blueF()) * _done);
+    painter.setPen(QPen(border, pen));
+    painter.setBrush(AppTheme::withAlpha(green, _done));
+    painter.drawRoundedRect(box, 6 * z, 6 * z);
+    const QColor white(AppTheme::inkOnFill);
+    if (_updating) {
+        const qreal side = 12 * z;
+        const QRectF ring(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        painter.setPen(QPen(_completed ? white : open, 2 * z, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(ring, -_spin * 16, 270 * 16);
+        return;
+    }
+    if (_done > 0) {
+        const qreal side = 14 * z;
+        const QRectF mark(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        painter.setOpacity(_done);
+        KitIcons::paint(painter, mark, KitIcon::check, white);
+    }
+}
+
+void TaskCompletionBox::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TaskCompletionBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (rect().contains(event->position().toPoint()) && _onToggle)
+        _onToggle();
+}
+
+void TaskCompletionBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && _onToggle) {
+        event->accept();
+        _onToggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+TaskPriorityBar::TaskPriorityBar(KitInk colour, QWidget* parent)
+    : QWidget(parent)
+    , _ink(std::move(colour))
+{
+    setObjectName(QStringLiteral("taskPriorityBar"));
+    setFixedWidth(ZoomScope::px(this, 4));
+    setMinimumHeight(ZoomScope::px(this, 64));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+QSize TaskPriorityBar::sizeHint() const
+{
+    return { ZoomScope::px(this, 4), ZoomScope::px(this, 64) };
+}
+
+void TaskPriorityBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour());
+    const qreal r = 2 * ZoomScope::factorAt(this);
+    painter.drawRoundedRect(QRectF(rect()), r, r);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/kit/kit_style.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QVariantAnimation;
+
+// The task card's completion box: 22 by 22 pixels, corner radius 6, a
+// 1.5-pixel border (green when done, the theme's medium border otherwise),
+// filled green with a white check when done; a small white ring turns while
+// the task's change is on its way. A change of the done state fades over
+// 150 ms. A click runs the given action.
+class TaskCompletionBox : public QWidget {
+    Q_OBJECT
+public:
+    // `wasCompleted` is how the box was last drawn for this task; when it
+    // differs from `completed` the box fades from the old look to the new.
+    TaskCompletionBox(bool completed, bool updating, bool wasCompleted, std::function<void()> onToggle,
+        QWidget* parent = nullptr);
+
+    bool completed() const { return _completed; }
+    bool updating() const { return _updating; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool _completed;
+    bool _updating;
+    std::function<void()> _onToggle;
+    qreal _done = 0; // 0 open .. 1 done, animated
+    int _spin = 0; // the ring's angle while updating
+};
+
+// The card's priority bar: 4 pixels wide, at least 64 tall, corner radius 2.
+class TaskPriorityBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaskPriorityBar(KitInk colour, QWidget* parent = nullptr);
+
+    QColor colour() const { return _ink.resolve(this); }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KitInk _ink;
+};
