@@ -1,6 +1,7 @@
 #include "features/briefings/update_pages.h"
 
 #include "base/async.h"
+#include "base/provider_icon_assets.h"
 #include "features/briefings/briefings_colours.h"
 #include "features/briefings/update_formats.h"
 #include "ui/kit/circular_loader.h"
@@ -356,10 +357,14 @@ QWidget* UpdateDetailPage::headerCard()
     auto* inner = new QHBoxLayout(circle);
     inner->setContentsMargins(0, 0, 0, 0);
     const QString slug = SocialUpdate::platformIconSlugFor(_update.platform()).value_or(QString());
-    inner->addWidget(
-        new KitIconView(slug == QLatin1String("youtube") ? KitIcon::circlePlay : KitIcon::newspaper, 20,
-            fixedInk(accent)),
-        0, Qt::AlignCenter);
+    auto* glyph = new KitIconView(
+        slug == QLatin1String("youtube") ? KitIcon::circlePlay : KitIcon::newspaper, 20, fixedInk(accent));
+    // The platform's asset when the application has it, else the glyph.
+    if (const std::optional<QString> asset
+        = providerIconAsset(slug, QStringLiteral("assets/icons/article.svg"));
+        asset && KitIcons::svgExists(*asset))
+        glyph->setSvg(*asset);
+    inner->addWidget(glyph, 0, Qt::AlignCenter);
     row->addWidget(circle);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
