@@ -304,8 +304,9 @@ UpdateDetailPage::UpdateDetailPage(SocialUpdate update, BriefingsServices servic
 
     AppScaffoldOptions options;
     options.showBack = true;
+    // Scrolled by the scaffold's own band: a full-bleed body is laid out at
+    // the window's height, which squeezed the cards of a long update.
     options.scrollable = true;
-    options.fullBleed = true;
     if (!_update.url.isEmpty()) {
         auto* open = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open source"));
         open->setObjectName(QStringLiteral("openSource"));
