@@ -172,6 +172,13 @@ const BroadcastActivityPage::CardFonts& BroadcastActivityPage::cardFonts() const
     return _fonts;
 }
 
+size_t BroadcastActivityPage::cardStamp(const QSize& size, qreal ratio) const
+{
+    return qHashMulti(0, size.width(), size.height(), ratio, ZoomScope::factorAt(this),
+        AppTheme::bgCard(this).rgba(), AppTheme::bdrNeutral(this).rgba(), AppTheme::txtPrimary(this).rgba(),
+        AppTheme::txtSecondary(this).rgba());
+}
+
 void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bool hovered) const
 {
     if (row >= _runs.size()) {
@@ -180,6 +187,42 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
         p.drawArc(QRectF(rect.center().x() - s / 2.0, rect.center().y() - s / 2.0, s, s), 0, 270 * 16);
         return;
     }
+    const QString when = relativeTime(_runs[row].createdAt, _viewModel->services().currentTime());
+    // The hovered card is drawn directly; it is one card at a time.
+    if (hovered || rect.isEmpty()) {
+        paintCard(p, rect, row, hovered, when);
+        return;
+    }
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const size_t stamp = cardStamp(rect.size(), ratio);
+    CardPicture* picture = _pictures.object(row);
+    if (!picture || picture->stamp != stamp || picture->when != when) {
+        auto fresh = std::make_unique<CardPicture>();
+        fresh->pixmap = QPixmap(rect.size() * ratio);
+        fresh->pixmap.setDevicePixelRatio(ratio);
+        fresh->pixmap.fill(Qt::transparent);
+        {
+            QPainter card(&fresh->pixmap);
+            card.setRenderHints(p.renderHints());
+            paintCard(card, QRect(QPoint(0, 0), rect.size()), row, false, when);
+        }
+        fresh->when = when;
+        fresh->stamp = stamp;
+        const qint64 cost
+            = qMax<qint64>(1, qint64(fresh->pixmap.width()) * fresh->pixmap.height() * 4 / 1024);
+        picture = fresh.get();
+        if (!_pictures.insert(row, fresh.release(), cost)) {
+            // Larger than the whole cache: drawn without keeping it.
+            paintCard(p, rect, row, false, when);
+            return;
+        }
+    }
+    p.drawPixmap(rect.topLeft(), picture->pixmap);
+}
+
+void BroadcastActivityPage::paintCard(
+    QPainter& p, const QRect& rect, int row, bool hovered, const QString& when) const
+{
     const RunSummary& run = _runs[row];
     const QRectF card = QRectF(rect).adjusted(0, 0, 0, -ZoomScope::px(this, runCardGap));
     const qreal radius = ZoomScope::px(this, 16);
@@ -281,7 +324,7 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
     p.setFont(whenFont);
     p.setPen(secondary);
     p.drawText(QRectF(inner.left() + icon12 + 4, bottom - wm.height(), inner.width() / 2, wm.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, relativeTime(run.createdAt, _viewModel->services().currentTime()));
+        Qt::AlignLeft | Qt::AlignVCenter, when);
     const int chevron = ZoomScope::px(this, 16);
     KitIcons::paint(p, QRectF(inner.right() - chevron, bottom - chevron, chevron, chevron),
         KitIcon::chevronRight, secondary);
@@ -299,6 +342,7 @@ void BroadcastActivityPage::render()
     const BroadcastActivityViewModel::Body body = _viewModel->body();
     if (body == BroadcastActivityViewModel::Body::list && _shownBody == body && _list) {
         _runs.clear();
+        _pictures.clear();
         for (const Json& run : _viewModel->runs())
             _runs.append(RunSummary::fromJson(run));
         _list->reload();
@@ -342,6 +386,7 @@ void BroadcastActivityPage::render()
         break;
     case BroadcastActivityViewModel::Body::list: {
         _runs.clear();
+        _pictures.clear();
         for (const Json& run : _viewModel->runs())
             _runs.append(RunSummary::fromJson(run));
         _list = new PaintedRowList;
@@ -471,10 +516,12 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(8, 4, 8, 4);
     chipRow->setSpacing(4);
-    if (const std::optional<QString> asset = providerIconAsset(post.platform.toLower()))
-        chipRow->addWidget(new KitIconView(KitIcon::globe, 14, fixedInk(colour.rgba())));
-    else
-        chipRow->addWidget(new KitIconView(KitIcon::globe, 14, fixedInk(colour.rgba())));
+    // The platform's asset in its colour; a generic glyph when there is none.
+    auto* glyph = new KitIconView(KitIcon::globe, 14, fixedInk(colour.rgba()));
+    if (const std::optional<QString> asset = providerIconAsset(post.platform.toLower());
+        asset && KitIcons::svgExists(*asset))
+        glyph->setSvg(*asset);
+    chipRow->addWidget(glyph);
     chipRow->addWidget(
         fixedLabel(platformName(post.platform), TextSpec { 11, 600, 0.2, 1.2 }, colour.rgba()));
     chip->setAttribute(Qt::WA_StyledBackground, false);

@@ -4,7 +4,9 @@
 #include "features/briefings/broadcast_view_models.h"
 #include "shell/single_entity_screen_context.h"
 
+#include <QCache>
 #include <QFont>
+#include <QPixmap>
 #include <QWidget>
 
 class ElegantListControls;
@@ -25,6 +27,16 @@ private:
     void checkSpinnerRow();
     int rowHeight(int row, int width) const;
     void paintRow(QPainter& painter, const QRect& rect, int row, bool hovered) const;
+    void paintCard(QPainter& painter, const QRect& rect, int row, bool hovered, const QString& when) const;
+    // A run's card as last painted (not hovered), kept while its size, pixel
+    // ratio, colours and time text stay the same; the list paints these
+    // instead of drawing every card's text and icons on each scroll step.
+    struct CardPicture {
+        QPixmap pixmap;
+        QString when;
+        size_t stamp = 0;
+    };
+    size_t cardStamp(const QSize& size, qreal ratio) const;
     // The card's fonts, made again when the zoom changes.
     struct CardFonts {
         qreal zoom = -1;
@@ -41,6 +53,7 @@ private:
     std::optional<BroadcastActivityViewModel::Body> _shownBody;
     QList<broadcast_formats::RunSummary> _runs;
     mutable CardFonts _fonts;
+    mutable QCache<int, CardPicture> _pictures { 24 * 1024 }; // cost in KB
 };
 
 // "/broadcast/saga/:sagaId": one run with every post.

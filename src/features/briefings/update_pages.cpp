@@ -1,6 +1,7 @@
 #include "features/briefings/update_pages.h"
 
 #include "base/async.h"
+#include "base/provider_icon_assets.h"
 #include "features/briefings/briefings_colours.h"
 #include "features/briefings/update_formats.h"
 #include "ui/kit/circular_loader.h"
@@ -303,8 +304,9 @@ UpdateDetailPage::UpdateDetailPage(SocialUpdate update, BriefingsServices servic
 
     AppScaffoldOptions options;
     options.showBack = true;
+    // Scrolled by the scaffold's own band: a full-bleed body is laid out at
+    // the window's height, which squeezed the cards of a long update.
     options.scrollable = true;
-    options.fullBleed = true;
     if (!_update.url.isEmpty()) {
         auto* open = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open source"));
         open->setObjectName(QStringLiteral("openSource"));
@@ -356,10 +358,14 @@ QWidget* UpdateDetailPage::headerCard()
     auto* inner = new QHBoxLayout(circle);
     inner->setContentsMargins(0, 0, 0, 0);
     const QString slug = SocialUpdate::platformIconSlugFor(_update.platform()).value_or(QString());
-    inner->addWidget(
-        new KitIconView(slug == QLatin1String("youtube") ? KitIcon::circlePlay : KitIcon::newspaper, 20,
-            fixedInk(accent)),
-        0, Qt::AlignCenter);
+    auto* glyph = new KitIconView(
+        slug == QLatin1String("youtube") ? KitIcon::circlePlay : KitIcon::newspaper, 20, fixedInk(accent));
+    // The platform's asset when the application has it, else the glyph.
+    if (const std::optional<QString> asset
+        = providerIconAsset(slug, QStringLiteral("assets/icons/article.svg"));
+        asset && KitIcons::svgExists(*asset))
+        glyph->setSvg(*asset);
+    inner->addWidget(glyph, 0, Qt::AlignCenter);
     row->addWidget(circle);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/url_utils.h"
 #include "platform/audio/audio_stream_player.h"
 
 #include <cstdlib>
@@ -42,7 +43,11 @@ QString readLineText(const HomeWidgetPlaybar& playbar)
 
 QString digestRoute(const HomeWidgetPlaybar& playbar)
 {
-    return QStringLiteral("/digest/") + playbar.digestId;
+    // The id is the server's: one encoded path segment, and a playbar
+    // without one opens the latest digest rather than "/digest/".
+    if (playbar.digestId.isEmpty())
+        return QStringLiteral("/digest/latest");
+    return QStringLiteral("/digest/") + url_utils::pathSegment(playbar.digestId);
 }
 
 } // namespace tile_audio

@@ -175,6 +175,66 @@ private Q_SLOTS:
         QVERIFY(page.findChildren<QWidget*>(QStringLiteral("postCard")).isEmpty());
     }
 
+    // The list keeps each card as a picture: what it shows after a new
+    // filter's runs or a later clock must be what a fresh page paints.
+    void broadcastCardPicturesFollowTheRunsAndTheClock()
+    {
+        _f->api.on("GET", "/broadcast/activity", [](const FakeRequest& request, FakeResponder& r) {
+            const QString status = request.queryValue(QStringLiteral("status"));
+            Json items = Json::array();
+            for (int i = 0; i < 3; ++i)
+                items.push_back(Json { { "sagaId", QStringLiteral("s%1").arg(i).toStdString() },
+                    { "conversationTitle",
+                        (status.isEmpty() ? QStringLiteral("Alpha %1") : QStringLiteral("Beta %1"))
+                            .arg(i)
+                            .toStdString() },
+                    { "status", status.isEmpty() ? "COMPLETED" : "FAILED" },
+                    { "invokingUser", { { "name", "Ada" } } }, { "totalPosts", 3 },
+                    { "createdAt", "2026-03-30T11:00:00Z" } });
+            r.json(200,
+                Json { { "success", true },
+                    { "data", { { "items", items }, { "pagination", { { "totalPages", 1 } } } } } });
+        });
+        auto clock = std::make_shared<QDateTime>(QDate(2026, 3, 30), QTime(12, 0));
+        BriefingsServices s = services();
+        s.now = [clock] { return *clock; };
+        const auto shot
+            = [](BroadcastActivityPage& page) { return page.list()->viewport()->grab().toImage(); };
+        const auto ready = [](BroadcastActivityPage& page, const QString& title) {
+            return page.list() && page.viewModel()->runs().size() == 3
+                && page.viewModel()->runs().front().value("conversationTitle", std::string())
+                == title.toStdString();
+        };
+
+        BroadcastActivityPage page(s);
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(ready(page, QStringLiteral("Alpha 0")));
+        const QImage alpha = shot(page);
+        page.viewModel()->setFilter(QStringLiteral("FAILED"));
+        QTRY_VERIFY(ready(page, QStringLiteral("Beta 0")));
+        const QImage beta = shot(page);
+        QVERIFY(beta != alpha);
+        {
+            BroadcastActivityPage fresh(s);
+            fresh.resize(900, 700);
+            fresh.show();
+            fresh.viewModel()->setFilter(QStringLiteral("FAILED"));
+            QTRY_VERIFY(ready(fresh, QStringLiteral("Beta 0")));
+            QCOMPARE(shot(fresh), beta);
+        }
+        // Three hours on, the cards' time text is new.
+        *clock = clock->addSecs(3 * 3600);
+        const QImage later = shot(page);
+        QVERIFY(later != beta);
+        BroadcastActivityPage fresh(s);
+        fresh.resize(900, 700);
+        fresh.show();
+        fresh.viewModel()->setFilter(QStringLiteral("FAILED"));
+        QTRY_VERIFY(ready(fresh, QStringLiteral("Beta 0")));
+        QCOMPARE(shot(fresh), later);
+    }
+
     void initialsAvatarOfAnEmptyName()
     {
         briefings_parts::InitialsAvatar empty(QString(), briefings_parts::InitialsAvatar::Size::small);

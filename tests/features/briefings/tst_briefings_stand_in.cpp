@@ -149,6 +149,8 @@ private Q_SLOTS:
             = qobject_cast<StoryTimelineSection*>(story.detail()->section(QStringLiteral("timeline")));
         QVERIFY(timeline);
         QCOMPARE(timeline->viewModel()->showAllLabel(), QStringLiteral("Show all 12"));
+        // The page scrolls: the long story's cards keep their own height.
+        QTRY_VERIFY(timeline->height() >= timeline->minimumSizeHint().height());
         timeline->viewModel()->setRowOpen(QStringLiteral("upd-sib-1"), true);
         QTRY_VERIFY(timeline->viewModel()->row(QStringLiteral("upd-sib-1")).item.has_value());
         shoot(story, QStringLiteral("update-story"));

@@ -92,6 +92,13 @@ private Q_SLOTS:
         QCOMPARE(tile_audio::readLineText(*bare),
             QStringLiteral("Play or Read the Audio summary Digest  (audio generating)"));
         QCOMPARE(tile_audio::digestRoute(*bare), QStringLiteral("/digest/d1"));
+        // The server's id is one path segment; a playbar without one opens the latest digest.
+        const auto odd
+            = HomeWidgetPreview::playbar(digestTile(Json { { "playbar", { { "digestId", "a/b?c" } } } }));
+        QCOMPARE(tile_audio::digestRoute(*odd), QStringLiteral("/digest/a%2Fb%3Fc"));
+        const auto none = HomeWidgetPreview::playbar(digestTile(Json { { "playbar", Json::object() } }));
+        QVERIFY(none);
+        QCOMPARE(tile_audio::digestRoute(*none), QStringLiteral("/digest/latest"));
         const auto ready = HomeWidgetPreview::playbar(digestTile(
             Json { { "playbar", { { "digestId", "d2" }, { "title", "Weekly" }, { "audioReady", true } } } }));
         QCOMPARE(tile_audio::readLineText(*ready), QStringLiteral("Play or Read the Weekly Digest"));

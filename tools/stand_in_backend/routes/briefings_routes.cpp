@@ -74,14 +74,19 @@ Json storySiblings(int count, qint64 newestAgo)
     return list;
 }
 
-Json videoUpdate()
+// A picture the stand-in serves itself, so pictures load without the internet.
+std::string picture(const QString& origin)
+{
+    return QString(origin + QStringLiteral("/stand-in/media/photo.png")).toStdString();
+}
+
+Json videoUpdate(const QString& origin)
 {
     return Json { { "id", "upd-video" }, { "url", "https://video.example.com/watch?v=bridge" },
         { "title", "Mayor's bridge interview" },
         { "story", "The mayor spoke for twenty minutes about the bridge." },
         { "publishedAt", isoAgo(3 * 3600) }, { "contentType", "VIDEO" }, { "platform", "youtube_video" },
-        { "authorName", "Harbour TV" }, { "authorUsername", "harbourtv" },
-        { "imageUrl", "https://video.example.com/thumb/bridge.jpg" },
+        { "authorName", "Harbour TV" }, { "authorUsername", "harbourtv" }, { "imageUrl", picture(origin) },
         { "engagement", { { "views", 12400 }, { "likes", 530 }, { "comments", 88 } } },
         { "quotedText", "We will reopen the bridge by spring." },
         { "quotedAuthorName", "Office of the Mayor" },
@@ -182,10 +187,11 @@ void registerBriefingsRoutes(StandInBackend& backend)
     auto flaky = std::make_shared<int>(0);
     auto refetched = std::make_shared<int>(0);
     briefingsRoute(backend, "GET", QStringLiteral("/content/item/:id"),
-        [flaky, refetched](const StandInRequest& request) {
+        [&backend, flaky, refetched](const StandInRequest& request) {
+            const QString origin = backend.baseUrl(Host::api).toString();
             const QString id = request.params.value(QStringLiteral("id"));
             if (id == u"upd-video")
-                return StandInReply::json(200, Json { { "data", videoUpdate() } });
+                return StandInReply::json(200, Json { { "data", videoUpdate(origin) } });
             if (id == u"upd-story")
                 return StandInReply::json(
                     200, Json { { "data", storyUpdate(id, storySiblings(12, 1800), 14, 13) } });
@@ -203,7 +209,7 @@ void registerBriefingsRoutes(StandInBackend& backend)
                 if (++*flaky % 3 != 0)
                     return StandInReply::error(
                         503, QStringLiteral("UNAVAILABLE"), QStringLiteral("Try again"));
-                return StandInReply::json(200, Json { { "data", videoUpdate() } });
+                return StandInReply::json(200, Json { { "data", videoUpdate(origin) } });
             }
             if (id.startsWith(u"upd-sib-")) {
                 const int n = id.mid(8).toInt();
@@ -244,39 +250,41 @@ void registerBriefingsRoutes(StandInBackend& backend)
                     { { "items", items },
                         { "pagination", { { "page", page }, { "totalPages", totalPages } } } } } });
     });
-    briefingsRoute(backend, "GET", QStringLiteral("/broadcast/saga/:id"), [](const StandInRequest& request) {
-        const QString id = request.params.value(QStringLiteral("id"));
-        if (!id.startsWith(u"saga-") || id == u"saga-demo")
-            return StandInReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such broadcast"));
-        const int n = id.mid(5).toInt();
-        Json detail = run(n);
-        detail["title"] = "Rally invite";
-        detail["message"] = "Join us Saturday at the harbour.";
-        detail["conversationId"] = "conv-broadcast-1";
-        if (detail["status"] == "COMPLETED")
-            detail["completedAt"] = isoAgo(n * 7 * 3600);
-        detail["posts"]
-            = Json::array({ Json { { "platform", "twitter" }, { "action", "post" },
-                                { "user", { { "name", "Northwind Coffee" } } }, { "status", "SUCCESS" },
-                                { "content", { { "text", "Join us Saturday at the harbour! ☕" } } },
-                                { "postUrl", "https://x.example.com/northwind/status/1" } },
-                Json { { "platform", "instagram" }, { "action", "story" },
-                    { "user", { { "name", "northwind.coffee" } } }, { "status", "SUCCESS" },
-                    { "content",
-                        { { "text", "Saturday at the harbour." },
-                            { "media",
-                                Json::array({ Json { { "url", "https://cdn.example.com/rally.jpg" },
-                                                  { "type", "image" } },
-                                    Json { { "url", "https://cdn.example.com/rally.mp4" },
-                                        { "type", "video" } } }) } } },
-                    { "postUrl", "https://instagram.example.com/p/rally" } },
-                Json { { "platform", "facebook" }, { "action", "post" },
-                    { "user", { { "name", "Northwind Coffee" } } }, { "status", "FAILED" },
-                    { "content", { { "text", "Join us Saturday at the harbour." } } },
-                    { "error", "The page token expired; reconnect Facebook and send again." } },
-                Json { { "platform", "mastodon" }, { "user", { { "name", "" } } },
-                    { "status", "pending_approval" },
-                    { "content", { { "mediaUrl", "file:///etc/passwd" } } } } });
-        return StandInReply::json(200, Json { { "status", "success" }, { "data", detail } });
-    });
+    briefingsRoute(
+        backend, "GET", QStringLiteral("/broadcast/saga/:id"), [&backend](const StandInRequest& request) {
+            const QString origin = backend.baseUrl(Host::api).toString();
+            const QString id = request.params.value(QStringLiteral("id"));
+            if (!id.startsWith(u"saga-") || id == u"saga-demo")
+                return StandInReply::error(
+                    404, QStringLiteral("NOT_FOUND"), QStringLiteral("No such broadcast"));
+            const int n = id.mid(5).toInt();
+            Json detail = run(n);
+            detail["title"] = "Rally invite";
+            detail["message"] = "Join us Saturday at the harbour.";
+            detail["conversationId"] = "conv-broadcast-1";
+            if (detail["status"] == "COMPLETED")
+                detail["completedAt"] = isoAgo(n * 7 * 3600);
+            detail["posts"]
+                = Json::array({ Json { { "platform", "twitter" }, { "action", "post" },
+                                    { "user", { { "name", "Northwind Coffee" } } }, { "status", "SUCCESS" },
+                                    { "content", { { "text", "Join us Saturday at the harbour! ☕" } } },
+                                    { "postUrl", "https://x.example.com/northwind/status/1" } },
+                    Json { { "platform", "instagram" }, { "action", "story" },
+                        { "user", { { "name", "northwind.coffee" } } }, { "status", "SUCCESS" },
+                        { "content",
+                            { { "text", "Saturday at the harbour." },
+                                { "media",
+                                    Json::array({ Json { { "url", picture(origin) }, { "type", "image" } },
+                                        Json { { "url", "https://cdn.example.com/rally.mp4" },
+                                            { "type", "video" } } }) } } },
+                        { "postUrl", "https://instagram.example.com/p/rally" } },
+                    Json { { "platform", "facebook" }, { "action", "post" },
+                        { "user", { { "name", "Northwind Coffee" } } }, { "status", "FAILED" },
+                        { "content", { { "text", "Join us Saturday at the harbour." } } },
+                        { "error", "The page token expired; reconnect Facebook and send again." } },
+                    Json { { "platform", "mastodon" }, { "user", { { "name", "" } } },
+                        { "status", "pending_approval" },
+                        { "content", { { "mediaUrl", "file:///etc/passwd" } } } } });
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", detail } });
+        });
 }

@@ -94,6 +94,8 @@ Json notificationRecord(int i)
         data["pendingActionId"] = "pa-comment-1";
     if (kind == 2 || kind == 6)
         data["conversationId"] = "conv-" + std::to_string(i);
+    if (i == 8)
+        data["contentRecordId"] = "upd-story"; // opens the update page of the briefings routes
     return Json { { "id", "n-" + std::to_string(i) }, { "title", titles[kind] },
         { "body",
             i == 3 ? std::string("<a href=\"https://example.com\">link</a> stays text")
