@@ -46,6 +46,17 @@ QString formatRelativeTime(const std::optional<QDateTime>& time, const QDateTime
     return ageText(time->msecsTo(now));
 }
 
+std::optional<QString> agoWithinAWeek(qint64 seconds)
+{
+    if (seconds < 60 || seconds >= 7 * 86400)
+        return std::nullopt;
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("m ago");
+    if (seconds < 86400)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    return QString::number(seconds / 86400) + QStringLiteral("d ago");
+}
+
 namespace {
 
 // n / unit with exactly one decimal, ties rounded up, in integer arithmetic

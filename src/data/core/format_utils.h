@@ -17,6 +17,11 @@ QString formatRelativeTime(const std::optional<QDateTime>& time);
 // The same, measured from `now` rather than the current local time.
 QString formatRelativeTime(const std::optional<QDateTime>& time, const QDateTime& now);
 
+// The age of a recent item: "5m ago", "3h ago", "6d ago" for an age of a
+// minute up to a week (whole units, truncated); none under a minute or from
+// a week on, where each caller has its own words ("just now", a date).
+std::optional<QString> agoWithinAWeek(qint64 seconds);
+
 // A compact count: "950", "1.3K", "2.0M". One decimal, ties rounded up; a
 // quotient that rounds up to 1000.0 stays in its unit (999,999 gives
 // "1000.0K").
@@ -24,5 +29,6 @@ QString formatCount(qint64 n);
 
 } // namespace format_utils
 
+using format_utils::agoWithinAWeek;
 using format_utils::formatCount;
 using format_utils::formatRelativeTime;

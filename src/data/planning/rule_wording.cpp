@@ -108,13 +108,7 @@ QString executionTime(const QDateTime& time, const QDateTime& now)
     const qint64 seconds = time.secsTo(now);
     if (seconds < 60)
         return QStringLiteral("just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
-    return dateOf(time);
+    return format_utils::agoWithinAWeek(seconds).value_or(dateOf(time));
 }
 
 QString addedUpdatedLine(const Decision& rule, const QDateTime& now)

@@ -1,5 +1,7 @@
 #include "features/briefings/broadcast_formats.h"
 
+#include "data/core/format_utils.h"
+
 namespace broadcast_formats {
 
 namespace {
@@ -142,13 +144,7 @@ QString relativeTime(const QString& text, const QDateTime& now)
     const qint64 seconds = t->secsTo(now);
     if (seconds < 60)
         return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
-    return dayMonthYear(*t);
+    return format_utils::agoWithinAWeek(seconds).value_or(dayMonthYear(*t));
 }
 
 QString runDate(const QString& text)

@@ -4,17 +4,9 @@
 #include "data/core/format_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/routines_service.h"
+#include "features/planning/planning_texts.h"
 
 #include <QPointer>
-
-namespace {
-
-QString quotedCheckinName(const QString& name)
-{
-    return u'"' + name + u'"';
-}
-
-} // namespace
 
 CheckinsViewModel::CheckinsViewModel(PlanningServices services, QObject* parent)
     : QObject(parent)
@@ -27,10 +19,7 @@ CheckinsViewModel::CheckinsViewModel(PlanningServices services, QObject* parent)
             co_return co_await service.listRoutines();
         },
         [](const Routine& r, const QString& needle) { return r.name.toLower().contains(needle); }, this);
-    _list->setErrorText([](std::exception_ptr error) {
-        const QString text = failureText(error);
-        return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
-    });
+    _list->setErrorText(&planning_texts::loadFailure);
     _list->setMenuTable([](const Routine& r) { return QString::number(int(r.status)); },
         { { QString::number(int(RoutineStatus::scheduled)), { "Pause", "Run now", "Remove" } },
             { QString::number(int(RoutineStatus::paused)), { "Resume", "Run now", "Remove" } } },
@@ -109,7 +98,7 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
     const RoutinesService service(_services.http());
     if (action == u"Remove") {
         FeaturePresenter::Confirm question;
-        question.title = QStringLiteral("Remove ") + quotedCheckinName(routine.name) + u'?';
+        question.title = QStringLiteral("Remove ") + planning_texts::quoted(routine.name) + u'?';
         question.body
             = QStringLiteral("I'll stop running this check-in. You can ask me to set it up again any time.");
         question.confirmLabel = QStringLiteral("Remove");
@@ -148,7 +137,7 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
         co_return false;
     }
     _services.presenter.success(QString::fromUtf8(words.done),
-        QString::fromUtf8(words.verb) + quotedCheckinName(routine.name) + u'.');
+        QString::fromUtf8(words.verb) + planning_texts::quoted(routine.name) + u'.');
     co_await _list->reloadNow();
     co_return true;
 }

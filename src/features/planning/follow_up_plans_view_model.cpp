@@ -4,17 +4,9 @@
 #include "base/url_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/sequences_service.h"
+#include "features/planning/planning_texts.h"
 
 #include <QPointer>
-
-namespace {
-
-QString quotedPlanName(const QString& name)
-{
-    return u'"' + name + u'"';
-}
-
-} // namespace
 
 FollowUpPlansViewModel::FollowUpPlansViewModel(PlanningServices services, QObject* parent)
     : QObject(parent)
@@ -27,10 +19,7 @@ FollowUpPlansViewModel::FollowUpPlansViewModel(PlanningServices services, QObjec
             co_return co_await service.listSequences();
         },
         [](const Sequence& s, const QString& needle) { return s.name.toLower().contains(needle); }, this);
-    _list->setErrorText([](std::exception_ptr error) {
-        const QString text = failureText(error);
-        return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
-    });
+    _list->setErrorText(&planning_texts::loadFailure);
     _list->setMenuTable([](const Sequence& s) { return sequence_enums::wire(s.status); },
         { { QStringLiteral("ACTIVE"), { "Pause", "Archive" } },
             { QStringLiteral("PAUSED"), { "Resume", "Archive" } }, { QStringLiteral("ARCHIVED"), {} } },
@@ -110,7 +99,7 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, QString actio
     QPointer<FollowUpPlansViewModel> self(this);
     if (action == u"Archive") {
         FeaturePresenter::Confirm question;
-        question.title = QStringLiteral("Archive ") + quotedPlanName(plan.name) + u'?';
+        question.title = QStringLiteral("Archive ") + planning_texts::quoted(plan.name) + u'?';
         question.body
             = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
         question.confirmLabel = QStringLiteral("Archive");
@@ -146,8 +135,8 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, QString actio
         _services.presenter.error(QString::fromUtf8(words.failed), QStringLiteral("Please try again."));
         co_return false;
     }
-    _services.presenter.success(
-        QString::fromUtf8(words.done), QString::fromUtf8(words.verb) + quotedPlanName(plan.name) + u'.');
+    _services.presenter.success(QString::fromUtf8(words.done),
+        QString::fromUtf8(words.verb) + planning_texts::quoted(plan.name) + u'.');
     co_await _list->reloadNow();
     co_return true;
 }

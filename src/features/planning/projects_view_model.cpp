@@ -4,6 +4,7 @@
 #include "base/url_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/projects_service.h"
+#include "features/planning/planning_texts.h"
 #include "ui/artifact_panel/artifact_panel_services.h"
 
 #include <QDate>
@@ -21,10 +22,7 @@ ProjectsViewModel::ProjectsViewModel(PlanningServices services, QObject* parent)
             co_return co_await service.listProjects();
         },
         [](const Project& p, const QString& needle) { return p.name.toLower().contains(needle); }, this);
-    _list->setErrorText([](std::exception_ptr error) {
-        const QString text = failureText(error);
-        return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
-    });
+    _list->setErrorText(&planning_texts::loadFailure);
     _list->setMenuTable([](const Project& p) { return QString::number(int(p.status)); },
         { { QString::number(int(ProjectStatus::active)), { "Mark done", "Set aside", "Remove" } } },
         { "Remove" });

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/url_utils.h"
+#include "data/core/format_utils.h"
 #include "data/planning/schedule_wording.h"
 #include "data/planning/strategy_service.h"
 #include "navigation/route_location.h"
@@ -169,12 +170,8 @@ QString StrategyDetailViewModel::formatDate(const QDateTime& time, const QDateTi
     const qint64 seconds = time.secsTo(now);
     if (seconds < 60)
         return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = format_utils::agoWithinAWeek(seconds))
+        return *ago;
     const QDate day = time.date(); // as parsed, no zone change
     return QString::number(day.day()) + u'/' + QString::number(day.month()) + u'/'
         + QString::number(day.year());

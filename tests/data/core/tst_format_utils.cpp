@@ -15,6 +15,8 @@ private slots:
     void relativeTimeWithoutATime();
     void count_data();
     void count();
+    void agoWithinAWeek_data();
+    void agoWithinAWeek();
 };
 
 void TestFormatUtils::relativeTime_data()
@@ -83,6 +85,27 @@ void TestFormatUtils::count()
     QFETCH(qint64, n);
     QFETCH(QString, expected);
     QCOMPARE(formatCount(n), expected);
+}
+
+void TestFormatUtils::agoWithinAWeek_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("expected"); // empty: none
+    QTest::newRow("under a minute") << qint64(59) << QString();
+    QTest::newRow("a minute") << qint64(60) << QStringLiteral("1m ago");
+    QTest::newRow("just under an hour") << qint64(3599) << QStringLiteral("59m ago");
+    QTest::newRow("an hour") << qint64(3600) << QStringLiteral("1h ago");
+    QTest::newRow("just under a day") << qint64(86399) << QStringLiteral("23h ago");
+    QTest::newRow("six days and a bit") << qint64(7 * 86400 - 1) << QStringLiteral("6d ago");
+    QTest::newRow("a week") << qint64(7 * 86400) << QString();
+    QTest::newRow("in the future") << qint64(-120) << QString();
+}
+
+void TestFormatUtils::agoWithinAWeek()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, expected);
+    QCOMPARE(format_utils::agoWithinAWeek(seconds).value_or(QString()), expected);
 }
 
 VESK_TEST_MAIN(TestFormatUtils)
