@@ -117,6 +117,18 @@ void CameraEnvironmentViewModel::select(const QString& feedId)
     startPolling(selected()->cameraId);
 }
 
+void CameraEnvironmentViewModel::toggleViewMode()
+{
+    update(&CameraEnvironmentState::viewMode,
+        _state.viewMode == CameraViewMode::standard ? CameraViewMode::wide : CameraViewMode::standard);
+}
+
+QString CameraEnvironmentViewModel::viewModeToggleLabel() const
+{
+    return _state.viewMode == CameraViewMode::standard ? QStringLiteral("Wide view")
+                                                       : QStringLiteral("Standard view");
+}
+
 void CameraEnvironmentViewModel::setRouteCameraId(const std::optional<QString>& cameraId)
 {
     if (!cameraId || cameraId == _routeCameraId)

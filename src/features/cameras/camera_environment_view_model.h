@@ -21,12 +21,17 @@ public:
     virtual void stop() = 0;
 };
 
+// How the stage and inspector share the page: side by side, or the stage
+// across the whole width with the inspector under it.
+enum class CameraViewMode { standard, wide };
+
 struct CameraEnvironmentState {
     QList<CameraFeed> feeds;
     std::optional<QString> selectedId;
     bool loading = true;
     std::optional<CameraLiveMetrics> live;
     bool liveFailed = false;
+    CameraViewMode viewMode = CameraViewMode::standard;
 };
 
 // One entry of the environment's rail.
@@ -66,6 +71,11 @@ public:
     void reloadIfWorkspaceChanged();
     // The rail's choice.
     void select(const QString& feedId);
+    // The view toggle (and the stage's own wide-view control): standard and
+    // wide in turn. Selection, reloads and polling leave it as it is.
+    void toggleViewMode();
+    // The toggle's label: what a press switches to.
+    QString viewModeToggleLabel() const;
     // The route named another feed while the page is open.
     void setRouteCameraId(const std::optional<QString>& cameraId);
 

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include <QCoroTimer>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -125,6 +126,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!m->state().loading);
         QCOMPARE(m->selected()->name, feed);
         QCOMPARE(m->polledCamera(), camera);
+    }
+
+    // The view toggle alternates standard and wide, its label naming the
+    // other mode; picking another feed, a route change and live replies
+    // keep the mode.
+    void viewModeToggle()
+    {
+        auto m = model(QStringLiteral("dashboard.poultry"));
+        QTRY_VERIFY(!m->state().loading);
+        QCOMPARE(m->state().viewMode, CameraViewMode::standard);
+        QCOMPARE(m->viewModeToggleLabel(), QStringLiteral("Wide view"));
+        QSignalSpy changed(m.get(), &CameraEnvironmentViewModel::changed);
+        m->toggleViewMode();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(m->state().viewMode, CameraViewMode::wide);
+        QCOMPARE(m->viewModeToggleLabel(), QStringLiteral("Standard view"));
+        m->select(QStringLiteral("storage"));
+        m->setRouteCameraId(QStringLiteral("site-2-shed-d"));
+        _replies.answer(0, live(QStringLiteral("running")));
+        _replies.answer(1, live(QStringLiteral("running")));
+        _replies.answer(2, live(QStringLiteral("running")));
+        QTRY_VERIFY(m->running());
+        QCOMPARE(m->state().viewMode, CameraViewMode::wide);
+        m->toggleViewMode();
+        QCOMPARE(m->state().viewMode, CameraViewMode::standard);
+        QCOMPARE(m->viewModeToggleLabel(), QStringLiteral("Wide view"));
     }
 
     void noFeedsNoRequests()
