@@ -85,11 +85,13 @@ QCoro::Task<> ProjectsService::deleteProject(QString id) const
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<std::optional<ProjectContext>> ProjectsService::getContext(QString id) const
+QCoro::Task<std::optional<ProjectContext>> ProjectsService::getContext(QString id, Toast toast) const
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await get(projectPath(id).add(QStringLiteral("context")));
+        const RestQuery none;
+        const HttpResponse response
+            = co_await get(projectPath(id).add(QStringLiteral("context")), none, toast);
         const Json* data = envelope::dataObject(response.body());
         co_return data ? std::optional<ProjectContext>(ProjectContext::fromJson(*data)) : std::nullopt;
     } catch (...) {

@@ -21,6 +21,7 @@ public:
     QCoro::Task<std::optional<Project>> setAside(QString id) const;
     QCoro::Task<std::optional<Project>> markDone(QString id) const;
     QCoro::Task<> deleteProject(QString id) const;
-    QCoro::Task<std::optional<ProjectContext>> getContext(QString id) const;
+    // A quiet read (Toast::suppressed) fails without the shared client's toast.
+    QCoro::Task<std::optional<ProjectContext>> getContext(QString id, Toast toast = Toast::shown) const;
     QCoro::Task<QList<ProjectMember>> listMembers(QString id) const;
 };

@@ -122,6 +122,7 @@ QCoro::Task<std::optional<ProjectContext>> DocumentsServices::project(QString pr
         const auto read = projectContext;
         co_return co_await read(std::move(projectId));
     }
+    // The rail reads "Nothing here yet." on a failure; no toast on top.
     const ProjectsService projects(&http());
-    co_return co_await projects.getContext(std::move(projectId));
+    co_return co_await projects.getContext(std::move(projectId), ProjectsService::Toast::suppressed);
 }

@@ -109,6 +109,13 @@ private Q_SLOTS:
         QCOMPARE(runTask(service.getContext(QStringLiteral("p1")))->files.size(), 1);
         _f->api.onJson("GET", "/projects/:id/context", 200, parsed(R"({"status":"success"})"));
         QVERIFY(!runTask(service.getContext(QStringLiteral("p1"))));
+        // A failed read toasts unless it is asked to stay quiet.
+        _f->api.onJson("GET", "/projects/:id/context", 500, parsed(R"({"message":"down"})"));
+        const int toasts = _f->ui->count(QStringLiteral("toast:"));
+        QVERIFY(throwsFrom(service.getContext(QStringLiteral("p1"), ProjectsService::Toast::suppressed)));
+        QCOMPARE(_f->ui->count(QStringLiteral("toast:")), toasts);
+        QVERIFY(throwsFrom(service.getContext(QStringLiteral("p1"))));
+        QCOMPARE(_f->ui->count(QStringLiteral("toast:")), toasts + 1);
         _f->api.onJson("GET", "/projects/:id/members", 200, parsed(R"({"data":[{"memberKind":"task"}]})"));
         QCOMPARE(
             runTask(service.listMembers(QStringLiteral("p1"))).first().memberName, QStringLiteral("Unnamed"));

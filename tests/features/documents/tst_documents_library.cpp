@@ -339,6 +339,19 @@ private Q_SLOTS:
         QVERIFY(!document_row::openIconRect(size, archive, nullptr));
         QCOMPARE(document_row::tooltipAt(size, archive, open->center(), nullptr), QString());
     }
+
+    // The studio's project rail reads "Nothing here yet." when the project
+    // context cannot be read: the failed read raises no toast of its own.
+    void projectContextFailsQuietly()
+    {
+        DocumentsServices s;
+        s.client = _f->client.get();
+        _f->api.onJson("GET", "/projects/:id/context", 500, Json { { "message", "down" } });
+        const QString project = QStringLiteral("proj-road");
+        QVERIFY(failureOf(s.project(project)));
+        QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/projects/proj-road/context"));
+        QCOMPARE(_f->ui->count(QStringLiteral("toast:")), 0);
+    }
 };
 
 VESK_TEST_MAIN(TstDocumentsLibrary)
