@@ -912,8 +912,9 @@ void registerPlanningRoutes(StandInBackend& backend)
                             { "memberName", "Order new boxes" } } }) } } } });
     });
     on("GET", QStringLiteral("/projects/:id/context"), [owned](auto& caller, const StandInRequest& request) {
+        // Another area's project (a manuscript's), or nothing (404).
         if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
-            return notFound();
+            return StandInReply::passOn();
         return StandInReply::json(200,
             Json { { "data",
                 { { "summary", "Seasonal menu with four new pastries." },

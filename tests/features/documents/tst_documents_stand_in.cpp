@@ -66,6 +66,27 @@ private Q_SLOTS:
         // Without an expected hash a save overwrites.
         QVERIFY(!runTask(io.saveDeck(slides, std::nullopt, id)).fingerprint.isEmpty());
     }
+
+    // The manuscript's project is the documents area's: its context reaches
+    // the rail past the planning area's projects; a project nobody holds is
+    // still not found.
+    void manuscriptProjectContext()
+    {
+        const DocumentsServices services;
+        const QString road = QStringLiteral("proj-road");
+        const std::optional<ProjectContext> context = runTask(services.project(road));
+        QVERIFY(context);
+        QVERIFY(
+            context->summary.value_or(QString()).startsWith(QStringLiteral("A novel in twelve chapters")));
+        QCOMPARE(context->files.size(), 3);
+        const QString nobody = QStringLiteral("proj-nobody");
+        try {
+            runTask(services.project(nobody));
+            QFAIL("an unknown project had a context");
+        } catch (const HttpError& e) {
+            QCOMPARE(e.status(), std::optional<int>(404));
+        }
+    }
 };
 
 VESK_TEST_MAIN(TstDocumentsStandIn)
