@@ -17,6 +17,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -180,11 +181,37 @@ CameraEnvironmentPage::CameraEnvironmentPage(
 
 CameraEnvironmentPage::~CameraEnvironmentPage() = default;
 
+void CameraEnvironmentPage::setCompact(bool compact)
+{
+    if (_compact == compact)
+        return;
+    _compact = compact;
+    render();
+}
+
+QString CameraEnvironmentPage::tileKey(const QString& feedId) const
+{
+    if (_compact)
+        return feedId;
+    const bool wide = _model->state().viewMode == CameraViewMode::wide;
+    return feedId + (wide ? QStringLiteral("|wide") : QStringLiteral("|standard"));
+}
+
 LiveCameraTile* CameraEnvironmentPage::tileFor(const CameraFeed& feed)
 {
-    if (LiveCameraTile* tile = _tiles.value(feed.id))
+    const QString key = tileKey(feed.id);
+    if (LiveCameraTile* tile = _tiles.value(key))
         return tile;
     LiveCameraTileSettings settings;
+    if (!_compact) {
+        settings.wide = _model->state().viewMode == CameraViewMode::wide;
+        QPointer<CameraEnvironmentViewModel> model = _model;
+        settings.onToggleWide = [model] {
+            if (model)
+                model->toggleViewMode();
+        };
+        settings.autoHideChrome = true;
+    }
     settings.embedUrl = feed.embedUrl;
     settings.streamUrl = feed.streamUrl.value_or(QString());
     settings.caption = _model->stageCaption();
@@ -197,7 +224,7 @@ LiveCameraTile* CameraEnvironmentPage::tileFor(const CameraFeed& feed)
         }
     };
     auto* tile = new LiveCameraTile(settings, this);
-    _tiles.insert(feed.id, tile);
+    _tiles.insert(key, tile);
     return tile;
 }
 
@@ -257,8 +284,19 @@ void CameraEnvironmentPage::render()
     stage->show();
     parts.stage = stage;
     parts.stageFooter = buildFooter(*feed);
-    parts.inspector = buildInspector(*feed);
-    parts.mobile = true; // the page always builds the compact arrangement
+    const bool wide = state.viewMode == CameraViewMode::wide;
+    parts.inspector = buildInspector(*feed, !_compact && wide);
+    if (!_compact) {
+        auto* toggle = new TextActionButton(_model->viewModeToggleLabel());
+        toggle->setObjectName(QStringLiteral("viewModeToggle"));
+        toggle->setIcon(wide ? KitIcon::panelLeftOpen : KitIcon::monitor);
+        // Queued: the render that follows replaces the header holding it.
+        connect(toggle, &TextActionButton::activated, _model, &CameraEnvironmentViewModel::toggleViewMode,
+            Qt::QueuedConnection);
+        parts.actions << toggle;
+        parts.viewMode = wide ? EnvironmentViewMode::wide : EnvironmentViewMode::standard;
+    }
+    parts.mobile = _compact;
     _environment->setParts(std::move(parts));
     _stack->setCurrentIndex(2);
 }
@@ -304,12 +342,29 @@ QWidget* CameraEnvironmentPage::buildFooter(const CameraFeed& feed)
     return card;
 }
 
-QWidget* CameraEnvironmentPage::buildInspector(const CameraFeed& feed)
+QWidget* CameraEnvironmentPage::buildInspector(const CameraFeed& feed, bool twoColumns)
 {
+    // Two equal columns: the alerts, the present and the observations at
+    // the left, the advice and the zones at the right.
     auto* inspector = new QWidget;
-    auto* column = new QVBoxLayout(inspector);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(inspector, column, 12);
+    QVBoxLayout* column = nullptr;
+    QVBoxLayout* right = nullptr;
+    if (twoColumns) {
+        auto* row = new QHBoxLayout(inspector);
+        row->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(inspector, row, 20);
+        column = new QVBoxLayout;
+        right = new QVBoxLayout;
+        for (QVBoxLayout* half : { column, right }) {
+            Zoom::setSpacing(inspector, half, 12);
+            row->addLayout(half, 1);
+        }
+    } else {
+        column = new QVBoxLayout(inspector);
+        column->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(inspector, column, 12);
+        right = column;
+    }
     if (feed.hasAlerts()) {
         CardStyle style = CardStyles::standard;
         auto* alerts = new ElegantCard(style, inspector);
@@ -341,25 +396,28 @@ QWidget* CameraEnvironmentPage::buildInspector(const CameraFeed& feed)
         for (const QString& observation : feed.observations)
             lines->addWidget(new ElegantBulletRow(observation));
     }));
-    column->addWidget(new ElegantSectionLabel(QStringLiteral("What I would do next"), inspector));
+    if (right != column)
+        column->addStretch(1);
+    right->addWidget(new ElegantSectionLabel(QStringLiteral("What I would do next"), inspector));
     for (const CameraAdvisory& advisory : feed.advisories)
-        column->addWidget(
+        right->addWidget(
             new ElegantAdvisoryCard(advisory.horizon, advisory.action, toneOf(advisory.tone), inspector));
     const QList<CameraZone> zones = _model->zones();
     if (!zones.isEmpty()) {
-        column->addWidget(
-            sectionCard(inspector, QStringLiteral("Where everyone is"), [&](QVBoxLayout* lines) {
-                for (int i = 0; i < zones.size(); ++i) {
-                    if (i > 0)
-                        lines->addWidget(new ElegantDivider(0.06));
-                    auto* line = new QHBoxLayout;
-                    line->addWidget(
-                        new KitLabel(zones.at(i).name, KitText::small, ink(&AppTheme::txtPrimary)), 1);
-                    line->addWidget(new KitLabel(
-                        QString::number(zones.at(i).count), KitText::small, ink(&AppTheme::txtSecondary)));
-                    lines->addLayout(line);
-                }
-            }));
+        right->addWidget(sectionCard(inspector, QStringLiteral("Where everyone is"), [&](QVBoxLayout* lines) {
+            for (int i = 0; i < zones.size(); ++i) {
+                if (i > 0)
+                    lines->addWidget(new ElegantDivider(0.06));
+                auto* line = new QHBoxLayout;
+                line->addWidget(
+                    new KitLabel(zones.at(i).name, KitText::small, ink(&AppTheme::txtPrimary)), 1);
+                line->addWidget(new KitLabel(
+                    QString::number(zones.at(i).count), KitText::small, ink(&AppTheme::txtSecondary)));
+                lines->addLayout(line);
+            }
+        }));
     }
+    if (right != column)
+        right->addStretch(1);
     return inspector;
 }

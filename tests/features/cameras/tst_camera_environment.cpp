@@ -4,7 +4,9 @@
 #include "ui/content/view_environment_scaffold.h"
 #include "ui/kit/elegant_tone_chip.h"
 
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
 #include <QCoroTimer>
 
 #include <QSignalSpy>
@@ -279,6 +281,33 @@ private Q_SLOTS:
         QVERIFY(tile); // the other feed's tile is kept for when it is picked again
         page.environment()->tap(QStringLiteral("site-1-shed-b"));
         QCOMPARE(page.stageTile(QStringLiteral("site-1-shed-b")), tile.data());
+    }
+
+    // With the compact flag cleared the header's toggle switches the view
+    // mode both ways, as does the tile's own wide-view switch; the compact
+    // page has neither.
+    void pageViewToggle()
+    {
+        CameraEnvironmentPage page(
+            QStringLiteral("site-1-shed-b"), pageHooks(QStringLiteral("dashboard.poultry")));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(!page.findChild<TextActionButton*>(QStringLiteral("viewModeToggle")));
+        QVERIFY(!page.stageTile(QStringLiteral("site-1-shed-b"))->controlButton(QStringLiteral("Wide view")));
+        page.setCompact(false);
+        auto toggle = [&page] { return page.findChild<TextActionButton*>(QStringLiteral("viewModeToggle")); };
+        QVERIFY(toggle());
+        QCOMPARE(toggle()->text(), QStringLiteral("Wide view"));
+        Q_EMIT toggle()->activated();
+        QTRY_COMPARE(page.viewModel()->state().viewMode, CameraViewMode::wide);
+        QTRY_COMPARE(toggle()->text(), QStringLiteral("Standard view"));
+        LiveCameraTile* tile = page.stageTile(QStringLiteral("site-1-shed-b"));
+        QVERIFY(tile);
+        ElegantIconButton* collapse = tile->controlButton(QStringLiteral("Collapse"));
+        QVERIFY(collapse);
+        Q_EMIT collapse->activated();
+        QCOMPARE(page.viewModel()->state().viewMode, CameraViewMode::standard);
+        QTRY_COMPARE(toggle()->text(), QStringLiteral("Wide view"));
+        QVERIFY(page.stageTile(QStringLiteral("site-1-shed-b"))->controlButton(QStringLiteral("Wide view")));
     }
 
     void pageWithoutCameras()
