@@ -176,7 +176,7 @@ void TeamPage::render()
         ElegantEmptyState::Content empty;
         empty.title = QStringLiteral("No team members");
         empty.body = QStringLiteral("Invite team members to collaborate on your campaigns.");
-        empty.icon = KitIcon::users;
+        empty.icon = KitIcon::user; // the profile picture
         layout->addWidget(new ElegantEmptyState(empty));
         layout->addStretch();
     } else {
