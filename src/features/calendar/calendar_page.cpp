@@ -6,6 +6,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -136,9 +137,18 @@ void CalendarPage::renderDay()
     for (const TrackedEvent& event : events)
         _dayHost->addWidget(new CalendarEventCard(event));
     if (events.isEmpty()) {
+        // The automation picture (drawn as the settings glyph) over the text.
+        auto* content = new QWidget;
+        auto* stack = new QVBoxLayout(content);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(ZoomScope::px(this, 8));
+        auto* picture = new KitIconView(KitIcon::settings, 40, ink(&AppTheme::txtSecondary, 0.6));
+        picture->setObjectName(QStringLiteral("calendarEmptyDayPicture"));
+        stack->addWidget(picture, 0, Qt::AlignHCenter);
         auto* text = new KitLabel(_viewModel->emptyDayText(), KitText::small, ink(&AppTheme::txtSecondary));
         text->setAlignment(Qt::AlignHCenter);
-        auto* box = new ElegantCard(text, CardStyles::flat, nullptr);
+        stack->addWidget(text);
+        auto* box = new ElegantCard(content, CardStyles::flat, nullptr);
         _dayHost->addWidget(box);
     }
 }

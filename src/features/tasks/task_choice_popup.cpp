@@ -62,7 +62,8 @@ private:
 
 } // namespace
 
-TaskChoicePopup::TaskChoicePopup(QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable)
+TaskChoicePopup::TaskChoicePopup(
+    QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width)
     : QFrame(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint)
     , _anchor(anchor)
     , _choices(std::move(choices))
@@ -73,9 +74,11 @@ TaskChoicePopup::TaskChoicePopup(QWidget* anchor, QString title, QList<TaskChoic
     column->setContentsMargins(
         ZoomScope::px(this, 8), ZoomScope::px(this, 10), ZoomScope::px(this, 8), ZoomScope::px(this, 8));
     column->setSpacing(ZoomScope::px(this, 6));
-    auto* heading = new KitLabel(title, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
-    heading->setContentsMargins(ZoomScope::px(this, 4), 0, 0, 0);
-    column->addWidget(heading);
+    if (!title.isEmpty()) {
+        auto* heading = new KitLabel(title, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
+        heading->setContentsMargins(ZoomScope::px(this, 4), 0, 0, 0);
+        column->addWidget(heading);
+    }
     if (searchable) {
         _search = new ElegantTextField;
         // The dependency search reads titles and descriptions, and says so.
@@ -116,10 +119,10 @@ TaskChoicePopup::TaskChoicePopup(QWidget* anchor, QString title, QList<TaskChoic
     area->setWidget(list);
     area->setStyleSheet(QStringLiteral("background: transparent;"));
     column->addWidget(area, 1);
-    setFixedWidth(ZoomScope::px(this, searchable ? 320 : 220));
+    setFixedWidth(ZoomScope::px(this, width > 0 ? width : searchable ? 320 : 220));
     const int rowHeight = ZoomScope::px(this, 36);
     const int listHeight = std::min<int>(int(_choices.size()), 8) * rowHeight + ZoomScope::px(this, 8);
-    setFixedHeight(listHeight + ZoomScope::px(this, searchable ? 100 : 44));
+    setFixedHeight(listHeight + ZoomScope::px(this, (searchable ? 100 : 44) - (title.isEmpty() ? 22 : 0)));
     if (_anchor)
         connect(_anchor, &QObject::destroyed, this, [this] { close(); });
 }
@@ -218,11 +221,11 @@ void TaskChoicePopup::place()
 }
 
 QCoro::Task<std::optional<QString>> TaskChoicePopup::choose(
-    QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable)
+    QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width)
 {
     if (!anchor)
         co_return std::nullopt;
-    QPointer<TaskChoicePopup> popup = new TaskChoicePopup(anchor, title, choices, searchable);
+    QPointer<TaskChoicePopup> popup = new TaskChoicePopup(anchor, title, choices, searchable, width);
     popup->place();
     popup->show();
     if (popup->_search)

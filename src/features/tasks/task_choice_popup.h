@@ -18,16 +18,18 @@ class QVBoxLayout;
 // anchor (above it when there is no room below; centred on an anchor that
 // is a whole page), filters on every
 // keystroke, closes with a tapped row (Enter takes the first shown one) and
-// with nothing on Esc, a click outside or the anchor going away.
+// with nothing on Esc, a click outside or the anchor going away. An empty
+// title shows no heading; a width of 0 takes the usual one.
 class TaskChoicePopup : public QFrame {
     Q_OBJECT
 public:
-    TaskChoicePopup(QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable);
+    TaskChoicePopup(
+        QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width = 0);
     ~TaskChoicePopup() override;
 
     // Opens the popup at `anchor` and waits for the choice.
     static QCoro::Task<std::optional<QString>> choose(
-        QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable);
+        QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width = 0);
     // The positions of the choices whose search text (else label) holds the
     // trimmed query (any case); all of them for a blank query.
     static QList<int> matching(const QList<TaskChoice>& choices, const QString& query);

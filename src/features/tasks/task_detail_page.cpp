@@ -468,7 +468,7 @@ void TaskDetailPage::render()
             new ElegantToneChip(formatTaskStatus(task.status), kitTone(task_meta::statusTone(task.status))),
             [vm](QWidget* self) {
                 if (vm)
-                    vm->pickStatus(self);
+                    vm->pickMetaStatus(self);
             }));
         const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
         metaRow->addWidget(metaItem(
@@ -485,25 +485,12 @@ void TaskDetailPage::render()
                 if (vm)
                     vm->pickDueDate();
             }));
-        QPointer<TaskDetailPage> self(this);
-        const QString currentPriority = task.priority.toUpper();
         metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
             new ElegantToneChip(
                 task_meta::priorityLabel(task.priority), kitTone(task_meta::priorityTone(task.priority))),
-            [self, currentPriority](QWidget*) {
-                if (!self)
-                    return;
-                runDetached([](QPointer<TaskDetailPage> page, QString current) -> QCoro::Task<> {
-                    const QList<ElegantPickerItem<QString>> items { { QStringLiteral("HIGH"),
-                                                                        QStringLiteral("High priority") },
-                        { QStringLiteral("MEDIUM"), QStringLiteral("Medium priority") },
-                        { QStringLiteral("LOW"), QStringLiteral("Low priority") } };
-                    const QString title = QStringLiteral("Priority");
-                    const std::optional<PickerResult<QString>> chosen
-                        = co_await showElegantPicker<QString>(page, current, items, title);
-                    if (page && chosen)
-                        page->viewModel()->setPriority(chosen->value);
-                }(self, currentPriority));
+            [vm](QWidget* self) {
+                if (vm)
+                    vm->pickPriority(self);
             }));
         // Tags: the first eight as "#" chips (an own tag's chip removes it),
         // then "Not tagged" or "+ tag", which asks for one more.

@@ -287,6 +287,64 @@ QCoro::Task<> TaskDetailViewModel::doAssign(QPointer<QWidget> anchor)
     co_await doWrite(update, QStringLiteral("Could not assign"));
 }
 
+QList<TaskChoice> TaskDetailViewModel::metaStatusMenu(const QString& status)
+{
+    const QString current = status.toUpper();
+    QList<TaskChoice> choices;
+    for (const auto& [value, label] :
+        { std::pair { "PENDING", "Not started" }, std::pair { "IN_PROGRESS", "Working on it" },
+            std::pair { "BLOCKED", "Stuck" }, std::pair { "COMPLETED", "Done" } }) {
+        const QString v = QString::fromLatin1(value);
+        choices << TaskChoice { v, QString::fromLatin1(label), v == current };
+    }
+    return choices;
+}
+
+QList<TaskChoice> TaskDetailViewModel::priorityMenu(const QString& priority)
+{
+    const QString current = priority.toUpper();
+    QList<TaskChoice> choices;
+    for (const auto& [value, label] : { std::pair { "HIGH", "High priority" },
+             std::pair { "MEDIUM", "Medium priority" }, std::pair { "LOW", "Low priority" } }) {
+        const QString v = QString::fromLatin1(value);
+        choices << TaskChoice { v, QString::fromLatin1(label), v == current };
+    }
+    return choices;
+}
+
+void TaskDetailViewModel::pickMetaStatus(QWidget* anchor)
+{
+    runDetached(doMetaMenu(true, anchor));
+}
+
+void TaskDetailViewModel::pickPriority(QWidget* anchor)
+{
+    runDetached(doMetaMenu(false, anchor));
+}
+
+QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, QPointer<QWidget> anchor)
+{
+    QPointer<TaskDetailViewModel> self(this);
+    if (!_state.task)
+        co_return;
+    const QString current = (status ? _state.task->status : _state.task->priority).toUpper();
+    const QList<TaskChoice> choices = status ? metaStatusMenu(current) : priorityMenu(current);
+    const QString title;
+    QWidget* page = _page.data();
+    QWidget* at = anchor ? anchor.data() : page;
+    const int width = status ? 220 : 200;
+    const std::optional<QString> chosen = co_await _services.pick(page, title, choices, at, false, width);
+    if (!self || !chosen || !_state.task || *chosen == current)
+        co_return;
+    if (status) {
+        co_await doStatus(*chosen, QStringLiteral("Could not change status"));
+        co_return;
+    }
+    TaskUpdate update;
+    update.priority = *chosen;
+    co_await doWrite(update, QStringLiteral("Could not change priority"));
+}
+
 void TaskDetailViewModel::pickDueDate()
 {
     runDetached(doPick(2, nullptr));

@@ -54,6 +54,15 @@ public:
     // present assignee sends nothing ("Could not assign" on failure).
     void pickAssignee(QWidget* anchor = nullptr);
     static QList<TaskChoice> assigneeSheet(const Task& task, const QList<User>& users, const QString& selfId);
+    // The strip's own status popup (220 wide; "Not started", "Working on
+    // it", "Stuck", "Done", no cancelling) and priority popup (200 wide),
+    // the current entry marked; the current one sends nothing, another
+    // reloads the task ("Could not change status" / "Could not change
+    // priority" on failure).
+    void pickMetaStatus(QWidget* anchor = nullptr);
+    void pickPriority(QWidget* anchor = nullptr);
+    static QList<TaskChoice> metaStatusMenu(const QString& status);
+    static QList<TaskChoice> priorityMenu(const QString& priority);
     void pickDueDate();
     void setPriority(const QString& priority);
     // Tags: the sheet's text, trimmed and lower-cased, joins the task's own
@@ -112,6 +121,7 @@ private:
     QCoro::Task<> doAddUpdate();
     QCoro::Task<> doAddTag();
     QCoro::Task<> doAssign(QPointer<QWidget> anchor);
+    QCoro::Task<> doMetaMenu(bool status, QPointer<QWidget> anchor);
     QCoro::Task<> doOpenStep(QString id);
     QCoro::Task<> doAddSheet(QPointer<QWidget> anchor);
     QCoro::Task<> doAttachFile();

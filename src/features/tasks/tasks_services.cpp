@@ -103,13 +103,13 @@ void TasksServices::storePreference(const QString& key, const QString& value) co
         PreferencesStore::instance().setString(key, value);
 }
 
-QCoro::Task<std::optional<QString>> TasksServices::pick(
-    QWidget* page, QString title, QList<TaskChoice> choices, QWidget* anchor, bool searchable) const
+QCoro::Task<std::optional<QString>> TasksServices::pick(QWidget* page, QString title,
+    QList<TaskChoice> choices, QWidget* anchor, bool searchable, int width) const
 {
     if (chooseFromList)
         co_return co_await chooseFromList(page, title, choices);
     QWidget* at = anchor ? anchor : page;
-    co_return co_await TaskChoicePopup::choose(at, title, choices, searchable);
+    co_return co_await TaskChoicePopup::choose(at, title, choices, searchable, width);
 }
 
 QCoro::Task<DueDateAnswer> TasksServices::pickDueDate(QWidget* page, DueDateDialog dialog) const

@@ -108,9 +108,10 @@ struct TasksServices {
     std::optional<QString> preference(const QString& key) const;
     void storePreference(const QString& key, const QString& value) const;
     // The choice from the faces' list, else from the anchored popup at
-    // `anchor` (the page when none), with a search field when `searchable`.
+    // `anchor` (the page when none), with a search field when `searchable`,
+    // `width` wide (0: the popup's usual width).
     QCoro::Task<std::optional<QString>> pick(QWidget* page, QString title, QList<TaskChoice> choices,
-        QWidget* anchor = nullptr, bool searchable = false) const;
+        QWidget* anchor = nullptr, bool searchable = false, int width = 0) const;
     QCoro::Task<DueDateAnswer> pickDueDate(QWidget* page, DueDateDialog dialog) const;
     QCoro::Task<std::optional<QString>> pickDocumentFile(QWidget* page) const;
     QCoro::Task<std::optional<QString>> pickPhotoFile(QWidget* page) const;

@@ -176,7 +176,7 @@ void TeamPage::render()
         ElegantEmptyState::Content empty;
         empty.title = QStringLiteral("No team members");
         empty.body = QStringLiteral("Invite team members to collaborate on your campaigns.");
-        empty.icon = KitIcon::users;
+        empty.icon = KitIcon::user; // the profile picture
         layout->addWidget(new ElegantEmptyState(empty));
         layout->addStretch();
     } else {
@@ -314,7 +314,7 @@ void TeamMemberDetailPage::render()
             tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
         if (const std::optional<QDateTime> joined = json::parseDateTime(_viewModel->text("joinedAt")))
             tags << std::pair<QString, KitInk> { QStringLiteral("Joined ")
-                    + joined->date().toString(QStringLiteral("MMM d, yyyy")),
+                    + joined->date().toString(QStringLiteral("MMM yyyy")),
                 ink(&AppTheme::txtSecondary) };
         headerLayout->addWidget(tagRow(this, tags));
         auto* headerCard = new ElegantCard(header, CardStyles::standard, nullptr);

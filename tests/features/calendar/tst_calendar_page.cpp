@@ -1,7 +1,9 @@
 #include "data/core/event_service.h"
+#include "features/calendar/calendar_page.h"
 #include "features/calendar/calendar_view_model.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 
 #include <QApplication>
 #include <QTest>
@@ -124,6 +126,26 @@ private Q_SLOTS:
         vm.load();
         QTRY_VERIFY(!vm.state().loading);
         QCOMPARE(vm.state().error, std::optional<QString>("Failed to load events"));
+    }
+
+    // A day without events shows the picture over the sentence; a day with
+    // one shows its card instead.
+    void pageEmptyDay()
+    {
+        _throw = false;
+        _answer = QList<TrackedEvent> { tracked("one", "EVENT", "2026-03-12T09:00:00") };
+        CalendarPage page(services());
+        page.resize(900, 700);
+        page.show();
+        const auto sentence = [&page] {
+            for (const KitLabel* label : page.findChildren<KitLabel*>()) {
+                if (label->text() == QLatin1String("No events today"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(sentence());
+        QTRY_VERIFY(page.findChild<QWidget*>("calendarEmptyDayPicture"));
     }
 
     void eventServiceAgainstAHost()

@@ -1,3 +1,4 @@
+#include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_detail_page.h"
 #include "features/tasks/task_detail_view_model.h"
 #include "features/tasks/task_history_wording.h"
@@ -371,6 +372,106 @@ private Q_SLOTS:
         answers = { QString("b") };
         vm.pickAssignee();
         QTRY_VERIFY(_shown.contains("Could not assign"));
+    }
+
+    // The strip's status and priority popups: their own entries with the
+    // current one marked, the current value sending nothing, a change
+    // reloading the task and a failure naming what failed.
+    void statusAndPriorityPopups()
+    {
+        const auto labels = [](const QList<TaskChoice>& choices) {
+            QStringList out;
+            for (const TaskChoice& c : choices)
+                out << c.value + QLatin1Char('=') + c.label + (c.current ? QStringLiteral("*") : QString());
+            return out;
+        };
+        QCOMPARE(labels(TaskDetailViewModel::metaStatusMenu("in_progress")),
+            (QStringList {
+                "PENDING=Not started", "IN_PROGRESS=Working on it*", "BLOCKED=Stuck", "COMPLETED=Done" }));
+        QCOMPARE(labels(TaskDetailViewModel::metaStatusMenu("CANCELLED")),
+            (QStringList {
+                "PENDING=Not started", "IN_PROGRESS=Working on it", "BLOCKED=Stuck", "COMPLETED=Done" }));
+        QCOMPARE(labels(TaskDetailViewModel::priorityMenu("low")),
+            (QStringList { "HIGH=High priority", "MEDIUM=Medium priority", "LOW=Low priority*" }));
+
+        serveTask(taskJson("t1", "BLOCKED", Json { { "priority", "high" } }));
+        _f->api.onJson("PUT", "/tasks/:id/status", 200, dataOf(taskJson("t1", "COMPLETED")));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TasksServices s = services();
+        QList<std::optional<QString>> answers;
+        QList<QStringList> shownChoices;
+        s.chooseFromList
+            = [&](QWidget*, QString, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
+            shownChoices << labels(choices);
+            co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+        TaskDetailViewModel vm(s, "t1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        answers = { std::nullopt, QString("BLOCKED"), std::nullopt, QString("HIGH") };
+        vm.pickMetaStatus(); // dismissed
+        vm.pickMetaStatus(); // the present status
+        vm.pickPriority(); // dismissed
+        vm.pickPriority(); // the present priority, whatever its case
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id/status"), 0);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
+        QCOMPARE(shownChoices.size(), 4);
+        QVERIFY(shownChoices[0].contains("BLOCKED=Stuck*"));
+        QVERIFY(shownChoices[2].contains("HIGH=High priority*"));
+
+        answers = { QString("COMPLETED") };
+        vm.pickMetaStatus();
+        QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), 2); // reloaded
+        QCOMPARE_JSON(
+            _f->api.lastRequest("PUT", "/tasks/:id/status").json(), (Json { { "status", "COMPLETED" } }));
+        QTRY_VERIFY(!vm.state().loading);
+        answers = { QString("LOW") };
+        vm.pickPriority();
+        QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), 3);
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "priority", "LOW" } }));
+        QTRY_VERIFY(!vm.state().loading);
+        QVERIFY(_shown.isEmpty());
+
+        _f->api.onJson("PUT", "/tasks/:id/status", 500, Json::object());
+        _f->api.onJson("PUT", "/tasks/:id", 500, Json::object());
+        answers = { QString("PENDING"), QString("MEDIUM") };
+        vm.pickMetaStatus();
+        QTRY_COMPARE(_shown, QStringList({ "Could not change status" }));
+        vm.pickPriority();
+        QTRY_COMPARE(_shown, QStringList({ "Could not change status", "Could not change priority" }));
+        QCOMPARE(_f->api.count("GET", "/tasks/:id"), 3);
+
+        // Without scripted faces: the popups open at the chip, 220 and 200
+        // wide, with no heading.
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        s.chooseFromList = nullptr;
+        TaskDetailViewModel live(s, "t1");
+        live.load();
+        QTRY_VERIFY(!live.state().loading);
+        QWidget window;
+        window.resize(600, 500);
+        auto* chip = new QWidget(&window);
+        chip->setGeometry(40, 40, 80, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        live.pickMetaStatus(chip);
+        TaskChoicePopup* popup = nullptr;
+        QTRY_VERIFY((popup = window.findChild<TaskChoicePopup*>()));
+        QCOMPARE(popup->width(), 220);
+        QCOMPARE(popup->shownValues(), QStringList({ "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED" }));
+        QVERIFY(popup->geometry().top() >= chip->mapToGlobal(QPoint(0, chip->height())).y());
+        for (const KitLabel* label : popup->findChildren<KitLabel*>())
+            QVERIFY(label->text() != QLatin1String("Status"));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!window.findChild<TaskChoicePopup*>());
+        live.pickPriority(chip);
+        QTRY_VERIFY((popup = window.findChild<TaskChoicePopup*>()));
+        QCOMPARE(popup->width(), 200);
+        QCOMPARE(popup->shownValues(), QStringList({ "HIGH", "MEDIUM", "LOW" }));
+        popup->pick("LOW");
+        QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), 5);
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "priority", "LOW" } }));
     }
 
     // A picture file's tile shows its picture through the kit's image

@@ -353,6 +353,25 @@ private Q_SLOTS:
         QCOMPARE(vm.state().error, std::optional<QString>("Member not found"));
     }
 
+    // The header's joining tag reads the month and year only.
+    void memberPageJoinedTag()
+    {
+        _f->api.onJson("GET", "/teams/members/:id", 200,
+            Json { { "status", "success" },
+                { "data", { { "name", "Ann" }, { "joinedAt", "2025-03-14T10:00:00Z" } } } });
+        TeamMemberDetailPage page(QStringLiteral("u1"), services());
+        page.resize(1000, 700);
+        page.show();
+        const auto joined = [&page] {
+            for (const KitLabel* label : page.findChildren<KitLabel*>()) {
+                if (label->text().startsWith(QLatin1String("Joined ")))
+                    return label->text();
+            }
+            return QString();
+        };
+        QTRY_COMPARE(joined(), QStringLiteral("Joined Mar 2025"));
+    }
+
     // The page's frame takes the member's name once the record is in, in
     // either layout.
     void memberPageTitleFollowsRecord_data()
