@@ -1,5 +1,7 @@
 #include "features/cameras/camera_environment_page.h"
 
+#include "features/cameras/cameras_colours.h"
+
 #include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "navigation/router.h"
@@ -46,6 +48,29 @@ ElegantTone toneOf(CameraTone tone)
     }
     return ElegantTone::neutral;
 }
+
+// The dark rounded frame the stage tile sits in on the full layout.
+class StageFrame : public QWidget {
+public:
+    explicit StageFrame(QWidget* tile)
+    {
+        setObjectName(QStringLiteral("stageFrame"));
+        auto* layout = new QVBoxLayout(this);
+        Zoom::setMargins(this, layout, 8, 8, 8, 8);
+        layout->addWidget(tile);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(cameras_colours::stageFrame));
+        const qreal radius = ZoomScope::px(this, 16);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+};
 
 class TrendView : public QWidget {
 public:
@@ -282,7 +307,7 @@ void CameraEnvironmentPage::render()
     // The live state rides in the tile's own bar, under the picture.
     stage->setCaption(_model->stageCaption());
     stage->show();
-    parts.stage = stage;
+    parts.stage = _compact ? static_cast<QWidget*>(stage) : new StageFrame(stage);
     parts.stageFooter = buildFooter(*feed);
     const bool wide = state.viewMode == CameraViewMode::wide;
     parts.inspector = buildInspector(*feed, !_compact && wide);

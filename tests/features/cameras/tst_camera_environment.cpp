@@ -302,6 +302,8 @@ private Q_SLOTS:
         QTRY_COMPARE(toggle()->text(), QStringLiteral("Standard view"));
         LiveCameraTile* tile = page.stageTile(QStringLiteral("site-1-shed-b"));
         QVERIFY(tile);
+        // The full layout sets the stage in its dark frame.
+        QVERIFY(tile->parentWidget() && tile->parentWidget()->objectName() == QLatin1String("stageFrame"));
         ElegantIconButton* collapse = tile->controlButton(QStringLiteral("Collapse"));
         QVERIFY(collapse);
         Q_EMIT collapse->activated();
