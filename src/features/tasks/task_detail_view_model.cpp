@@ -229,11 +229,6 @@ void TaskDetailViewModel::back()
     _services.close(_state.task ? std::any(*_state.task) : std::any(), QStringLiteral("/tasks"));
 }
 
-void TaskDetailViewModel::pickStatus(QWidget* anchor)
-{
-    runDetached(doPick(0, anchor));
-}
-
 void TaskDetailViewModel::pickAssignee(QWidget* anchor)
 {
     runDetached(doAssign(anchor));
@@ -363,12 +358,7 @@ QCoro::Task<> TaskDetailViewModel::doPick(int which, QPointer<QWidget> anchor)
     const Task task = *_state.task;
     const TaskPickers pickers(_services, _page, anchor);
     std::optional<Task> changedTask;
-    if (which == 0) {
-        changedTask = co_await pickers.pickStatus(task);
-    } else if (which == 1) {
-        const QList<User> members = _state.users;
-        changedTask = co_await pickers.pickAssignee(task, members);
-    } else if (which == 2) {
+    if (which == 2) {
         changedTask = co_await pickers.pickDueDate(task);
     } else {
         changedTask = co_await pickers.pickDependency(task);

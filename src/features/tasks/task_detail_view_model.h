@@ -46,9 +46,6 @@ public:
     void deleteTask(); // asks first
     void back();
 
-    // The status, assignee and dependency popups open at `anchor` (the page
-    // when none).
-    void pickStatus(QWidget* anchor = nullptr);
     // The strip's assignee sheet: "Yourself" first (the empty assignee),
     // then each team member once, the signed-in user left out; choosing the
     // present assignee sends nothing ("Could not assign" on failure).
