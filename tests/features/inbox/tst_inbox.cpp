@@ -267,11 +267,18 @@ private Q_SLOTS:
         vm.toggleGroup(QStringLiteral("mentions"));
         vm.toggleGroup(QStringLiteral("content"));
         QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(_host.lastRequest().queryValue(QStringLiteral("types")),
-            QStringLiteral(
-                "ENGAGEMENT_ALERT,RESPONSE_SUGGESTION,NEW_TWEET,NEW_NEWS,CONTENT_READY,NEW_REEL,"
-                "NEW_YOUTUBE_VIDEO,NEW_FACEBOOK_POST,NEW_INSTAGRAM_POST,NEW_REDDIT_POST,NEW_LINKEDIN_POST,"
-                "CONTENT_PROPOSAL_READY,BROADCAST_COMPLETE"));
+        // The three loads may reach the host on parallel connections in any
+        // order: the newest one asked for both groups.
+        const QString both = QStringLiteral(
+            "ENGAGEMENT_ALERT,RESPONSE_SUGGESTION,NEW_TWEET,NEW_NEWS,CONTENT_READY,NEW_REEL,"
+            "NEW_YOUTUBE_VIDEO,NEW_FACEBOOK_POST,NEW_INSTAGRAM_POST,NEW_REDDIT_POST,NEW_LINKEDIN_POST,"
+            "CONTENT_PROPOSAL_READY,BROADCAST_COMPLETE");
+        const auto askedForBoth = [&] {
+            const QList<FakeRequest> requests = _host.requests();
+            return std::any_of(requests.cbegin(), requests.cend(),
+                [&](const FakeRequest& r) { return r.queryValue(QStringLiteral("types")) == both; });
+        };
+        QTRY_VERIFY(askedForBoth());
         QCOMPARE(vm.filterTooltip(), QStringLiteral("2 types"));
         QCOMPARE(vm.visible().size(), 1); // grouped by notificationType first
         QCOMPARE(vm.visible().first().id, QStringLiteral("2"));
