@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/resource.h>
 
@@ -36,6 +38,24 @@ inline bool settleUntil(const std::function<bool()>& done, int ms, int stepMs = 
         settle(stepMs);
     }
     return true;
+}
+
+// Runs the event loop until `done` holds (10 s at most); the time since
+// `start` then, in milliseconds.
+template<typename Done> double waitFrom(const QElapsedTimer& start, Done done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return start.nsecsElapsed() / 1e6;
+}
+
+// Paints `widget` once, whole, as a frame would.
+inline void renderOnce(QWidget* widget)
+{
+    QImage frame(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    widget->render(&frame);
 }
 
 // User and system CPU time of the whole process so far, in seconds.

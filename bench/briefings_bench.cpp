@@ -5,6 +5,7 @@
 // (reply to first painted screen), and one narration position update while
 // playing. Figures to watch; not a test.
 
+#include "bench_loop.h"
 #include "bench_report.h"
 #include "features/briefings/broadcast_pages.h"
 #include "features/briefings/digest_pages.h"
@@ -23,21 +24,6 @@
 #include <vector>
 
 namespace {
-
-void paint(QWidget* widget)
-{
-    QImage frame(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    widget->render(&frame);
-}
-
-template<typename Done> double waitFor(const QElapsedTimer& start, Done done)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return start.nsecsElapsed() / 1e6;
-}
 
 Json digestJson(int i, const std::string& content)
 {
@@ -105,11 +91,11 @@ int main(int argc, char** argv)
         DigestDetailPage page(QStringLiteral("d1"), services);
         page.resize(1280, 800);
         page.show();
-        waitFor(arrived, [&] {
+        bench::waitFrom(arrived, [&] {
             return arrived.isValid() && page.viewModel()->body() == DigestDetailViewModel::Body::digest;
         });
         QCoreApplication::processEvents();
-        paint(&page);
+        bench::renderOnce(&page);
         bench::report(
             "digest with a 20 KB brief, data to first screen", arrived.nsecsElapsed() / 1e6, "ms", 100);
 
@@ -150,7 +136,7 @@ int main(int argc, char** argv)
         page.show();
         QElapsedTimer start;
         start.start();
-        waitFor(start, [&] { return page.list() && page.viewModel()->digests().size() == 200; });
+        bench::waitFrom(start, [&] { return page.list() && page.viewModel()->digests().size() == 200; });
         QCoreApplication::processEvents();
         scrollSteps(page.list(), "digests list scroll step, 200 digests");
     }
@@ -172,7 +158,7 @@ int main(int argc, char** argv)
         page.show();
         QElapsedTimer start;
         start.start();
-        waitFor(start, [&] { return page.list() && page.viewModel()->runs().size() == 200; });
+        bench::waitFrom(start, [&] { return page.list() && page.viewModel()->runs().size() == 200; });
         QCoreApplication::processEvents();
         scrollSteps(page.list(), "broadcast list scroll step, 200 runs");
     }
@@ -201,9 +187,9 @@ int main(int argc, char** argv)
         UpdateDetailByIdPage page(QStringLiteral("u"), services);
         page.resize(1280, 800);
         page.show();
-        waitFor(arrived, [&] { return arrived.isValid() && page.detail(); });
+        bench::waitFrom(arrived, [&] { return arrived.isValid() && page.detail(); });
         QCoreApplication::processEvents();
-        paint(&page);
+        bench::renderOnce(&page);
         bench::report(
             "update with 12 siblings, data to first screen", arrived.nsecsElapsed() / 1e6, "ms", 100);
     }

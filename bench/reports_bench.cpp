@@ -5,6 +5,7 @@
 // scroll step (median and worst over 500 steps). Figures to watch; not a
 // test.
 
+#include "bench_loop.h"
 #include "bench_report.h"
 #include "features/reports/day_report_page.h"
 #include "features/reports/mentions_pages.h"
@@ -55,22 +56,6 @@ Json goalBody()
         { "whatIdDoNextWeek", { { "actions", actions } } } };
 }
 
-void paint(QWidget* widget)
-{
-    QImage frame(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    widget->render(&frame);
-}
-
-// Runs the event loop until `done` holds; the time from `start` then.
-template<typename Done> double waitFor(const QElapsedTimer& start, Done done)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return start.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +76,7 @@ int main(int argc, char** argv)
         area.resize(1000, 800);
         area.show();
         QCoreApplication::processEvents();
-        paint(&area);
+        bench::renderOnce(&area);
         bench::report("goal report, six sections and a 30-bar chart, data to first screen",
             timer.nsecsElapsed() / 1e6, "ms", 100);
     }
@@ -120,9 +105,9 @@ int main(int argc, char** argv)
         ReportsHubPage page(ReportsKind::subjects, services);
         page.resize(1280, 800);
         page.show();
-        const double ms
-            = waitFor(arrived, [&] { return arrived.isValid() && !page.viewModel()->state().loading; });
-        paint(&page);
+        const double ms = bench::waitFrom(
+            arrived, [&] { return arrived.isValid() && !page.viewModel()->state().loading; });
+        bench::renderOnce(&page);
         std::printf("daily hub: %d day cards listed\n",
             int(page.viewModel()->state().days ? page.viewModel()->state().days->days.size() : 0));
         bench::report("daily hub, 90 day cards, data to first screen", ms, "ms", 100);
@@ -150,9 +135,9 @@ int main(int argc, char** argv)
         DossierReportPage page(QStringLiteral("d"), services);
         page.resize(1280, 800);
         page.show();
-        waitFor(arrived, [&] { return arrived.isValid() && !page.viewModel()->state().loading; });
+        bench::waitFrom(arrived, [&] { return arrived.isValid() && !page.viewModel()->state().loading; });
         QCoreApplication::processEvents();
-        paint(&page);
+        bench::renderOnce(&page);
         const double ms = arrived.nsecsElapsed() / 1e6;
         bench::report("dossier of 500 mentions, data to first screen", ms, "ms", 150);
     }
@@ -174,7 +159,7 @@ int main(int argc, char** argv)
         page.show();
         QElapsedTimer start;
         start.start();
-        waitFor(start, [&] { return page.scrollArea() && page.chapterOffsets().size() == 40; });
+        bench::waitFrom(start, [&] { return page.scrollArea() && page.chapterOffsets().size() == 40; });
         QScrollBar* bar = page.scrollArea()->verticalScrollBar();
         std::vector<double> steps;
         const int step = std::max(1, bar->maximum() / 500);
