@@ -70,6 +70,7 @@ QCoro::Task<> DecisionsViewModel::doLoad()
         co_return;
     }
     _state.rules = std::move(collected);
+    ++_state.rulesGeneration;
     _state.lastLoadHadRules = !_state.rules.isEmpty();
     _state.capped = capped;
     _state.loading = false;

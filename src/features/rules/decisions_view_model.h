@@ -15,6 +15,7 @@
 
 struct DecisionsState {
     QList<Decision> rules; // the last successful load, in server order
+    int rulesGeneration = 0; // counts the loads that replaced `rules`
     bool loading = true;
     std::optional<FriendlyError> error; // of the last failed load, for "your decisions"
     bool lastLoadHadRules = false;
