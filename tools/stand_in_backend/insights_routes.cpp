@@ -160,6 +160,9 @@ void registerInsightsRoutes(StandInBackend& backend)
             Json { { "data", { { "items", Json::array() } } } });
     }
 
+    // "/content/all" is the updates feed's (routes/updates_routes.cpp).
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/content/all"), [](const StandInRequest&) { return StandInReply::passOn(); });
     seed(backend, Host::api, "GET", QStringLiteral("/content/:type"),
         Json { { "hasNextPage", false },
             { "items",

@@ -2,6 +2,7 @@
 
 #include "features/settings/notifications_settings_page.h"
 #include "features/settings/settings_pages.h"
+#include "features/settings/setup_hub.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -24,6 +25,8 @@ FeatureModule settingsModule()
             [](const RouteState&) -> QWidget* { return new DiagnosticsSettingsPage; });
         RouteRegistry::setPage(QStringLiteral("/settings/diagnostics/copy"),
             [](const RouteState&) -> QWidget* { return new CopyIdsPage; });
+        RouteRegistry::setPage(
+            QStringLiteral("/setup-hub"), [](const RouteState&) -> QWidget* { return new MobileSetupPage; });
     };
     return module;
 }

@@ -5,6 +5,7 @@
 #include "features/settings/privacy_view_model.h"
 #include "features/settings/quiet_period.h"
 #include "features/settings/settings_services.h"
+#include "features/settings/setup_hub.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -379,6 +380,71 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), upload ? 4 : 3);
         QCOMPARE(rows.first().title == QLatin1String("Upload Logs"), upload);
         QCOMPARE(rows.last().title, QStringLiteral("New Flow"));
+    }
+
+    void setupHubRows()
+    {
+        MenuCounts counts;
+        counts.goals = 3;
+        MenuItem counted { QStringLiteral("Goals"), QStringLiteral("/goals"), {}, QStringLiteral("goals"), {},
+            {} };
+        QCOMPARE(setup_hub::badge(counted, counts), std::optional<qint64>(3));
+        counts.goals = 0;
+        QCOMPARE(setup_hub::badge(counted, counts), std::nullopt);
+        counted.countKey = QStringLiteral("no-such-key");
+        QCOMPARE(setup_hub::badge(counted, MenuCounts::empty()), std::nullopt);
+
+        User named;
+        named.email = QStringLiteral("ann@x.org");
+        named.name = QStringLiteral("  ann lee ");
+        const auto a = setup_hub::identity(named);
+        QCOMPARE(a->title, QStringLiteral("ann lee"));
+        QCOMPARE(a->subtitle, std::optional(QStringLiteral("ann@x.org")));
+        QCOMPARE(a->initial, QStringLiteral("A"));
+        User bare;
+        bare.email = QStringLiteral("zed@x.org");
+        bare.name = QStringLiteral("   ");
+        const auto b = setup_hub::identity(bare);
+        QCOMPARE(b->title, QStringLiteral("zed@x.org"));
+        QCOMPARE(b->subtitle, std::nullopt);
+        QCOMPARE(b->initial, QStringLiteral("Z"));
+        QVERIFY(!setup_hub::identity(std::nullopt));
+    }
+
+    void setupHubPermissions()
+    {
+        const QList<MenuSection> all = menu_sections::setupMenuSections();
+        QCOMPARE(menu_sections::filterByPermission(all, [](const QString&) { return true; }).size(), 6);
+        auto configurations = [](const QList<MenuSection>& sections) -> std::optional<QStringList> {
+            for (const MenuSection& s : sections) {
+                if (s.title == QLatin1String("YOUR CONFIGURATIONS")) {
+                    QStringList labels;
+                    for (const MenuItem& i : s.items)
+                        labels << i.label;
+                    return labels;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto brandOnly = menu_sections::filterByPermission(
+            all, [](const QString& key) { return key != QLatin1String("messaging_view"); });
+        QCOMPARE(configurations(brandOnly), std::optional(QStringList { QStringLiteral("Brand Kit") }));
+        const auto neither = menu_sections::filterByPermission(all, [](const QString& key) {
+            return key != QLatin1String("messaging_view") && key != QLatin1String("brand_kit_view");
+        });
+        QCOMPARE(configurations(neither), std::nullopt);
+    }
+
+    void setupHubPageFollowsTheCounts()
+    {
+        User user;
+        user.email = QStringLiteral("ann@x.org");
+        MobileSetupPage::Sources sources;
+        sources.user = [user] { return std::optional<User>(user); };
+        QStringList pushed;
+        sources.push = [&pushed](const QString& route) { pushed << route; };
+        MobileSetupPage page(sources);
+        QCOMPARE(page.sectionCount(), 6);
     }
 
     void notificationCards()
