@@ -1,6 +1,7 @@
 #include "features/settings/settings_module.h"
 
 #include "features/settings/notifications_settings_page.h"
+#include "features/settings/push_diagnostics_page.h"
 #include "features/settings/settings_pages.h"
 #include "features/settings/setup_hub.h"
 #include "navigation/route_registry.h"
@@ -27,6 +28,8 @@ FeatureModule settingsModule()
             [](const RouteState&) -> QWidget* { return new CopyIdsPage; });
         RouteRegistry::setPage(
             QStringLiteral("/setup-hub"), [](const RouteState&) -> QWidget* { return new MobileSetupPage; });
+        RouteRegistry::setPage(QStringLiteral("/debug/fcm"),
+            [](const RouteState&) -> QWidget* { return new PushDiagnosticsPage; });
     };
     return module;
 }

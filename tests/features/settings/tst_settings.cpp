@@ -3,9 +3,11 @@
 #include "features/settings/copy_ids_view_model.h"
 #include "features/settings/notifications_settings_view_model.h"
 #include "features/settings/privacy_view_model.h"
+#include "features/settings/push_diagnostics.h"
 #include "features/settings/quiet_period.h"
 #include "features/settings/settings_services.h"
 #include "features/settings/setup_hub.h"
+#include "net/net_fixture.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -445,6 +447,70 @@ private Q_SLOTS:
         sources.push = [&pushed](const QString& route) { pushed << route; };
         MobileSetupPage page(sources);
         QCOMPARE(page.sectionCount(), 6);
+    }
+
+    void pushDiagnosticsLog()
+    {
+        NetFixture net;
+        QVERIFY(net.start());
+        net.api.onJson("POST", "/push-notification/verify-credentials", 200,
+            Json { { "status", "success" }, { "data", { { "projectId", "<b>stand-in</b>" } } } });
+        net.api.onJson("POST", "/push-notification/send-test", 400,
+            Json { { "status", "error" }, { "message", "No device token" } });
+        PushDiagnosticsViewModel::Services services;
+        services.client = net.client.get();
+        services.failedNotifications = [] { return QList<Json> {}; };
+        QStringList simulated;
+        services.simulate = [&simulated](const QString& title, const QString& body, NotificationType) {
+            simulated << title + QLatin1Char('|') + body;
+        };
+        services.now = [] { return QDateTime(QDate(2026, 12, 27), QTime(9, 5)); };
+        PushDiagnosticsViewModel model(services);
+        model.start();
+        QTRY_VERIFY(!model.state().busy);
+        QCOMPARE(model.state().lines,
+            (QStringList { QStringLiteral("📊 Running initial FCM diagnostics..."),
+                QStringLiteral("✅ Initial diagnostics complete"), QStringLiteral("📱 Build mode: null"),
+                QStringLiteral("🔧 Platform: desktop"), QStringLiteral("⚠️ FCM token not available"),
+                QStringLiteral("📋 Loading failed notifications history..."),
+                QStringLiteral("✅ Loaded 0 failed notification records") }));
+
+        model.testNotificationType(NotificationType::NEW_TWEET);
+        QCOMPARE(simulated,
+            QStringList { QStringLiteral("NEW_TWEET Test|This is a test notification for NEW_TWEET") });
+        QCOMPARE(model.state().lines.mid(7),
+            (QStringList { QStringLiteral("🔔 Testing NEW_TWEET notification locally..."),
+                QStringLiteral("✅ Local NEW_TWEET notification created"),
+                QStringLiteral("📱 Tap the notification to test navigation") }));
+
+        const qsizetype before = model.state().lines.size();
+        model.sendTestNotification();
+        QVERIFY(model.state().busy);
+        model.verifyServerCredentials(); // busy: refused
+        QTRY_VERIFY(!model.state().busy);
+        const QStringList sent = model.state().lines.mid(before);
+        QCOMPARE(sent.first(), QStringLiteral("🔔 Sending test notification..."));
+        QCOMPARE(sent.at(1), QStringLiteral("❌ Test notification failed"));
+        QVERIFY2(sent.at(2).startsWith(QStringLiteral("❌ Error: ")), qPrintable(sent.at(2)));
+        QCOMPARE(sent.size(), 3);
+        const Json body = net.api.lastRequest("POST", "/push-notification/send-test").json();
+        QCOMPARE(body,
+            (Json { { "deviceToken", nullptr }, { "platform", "ANDROID" }, { "environment", nullptr } }));
+        QCOMPARE(net.api.count("POST", "/push-notification/verify-credentials"), 0);
+
+        model.verifyServerCredentials();
+        QTRY_VERIFY(!model.state().busy);
+        QCOMPARE(model.state().lines.last(),
+            QStringLiteral("📊 Server response: {\"projectId\":\"<b>stand-in</b>\"}"));
+        QCOMPARE(net.api.lastRequest("POST", "/push-notification/verify-credentials").json()["platform"],
+            Json("desktop"));
+
+        model.requestPermissions();
+        QTRY_VERIFY(!model.state().busy);
+        QVERIFY(model.state().lines.last().startsWith(QStringLiteral("❌ Error requesting permissions: ")));
+
+        QCOMPARE(push_diagnostics::recordTime(Json { { "timestamp", "2026-03-05T07:08:00" } }, QDateTime()),
+            QStringLiteral("Time: 5/3 7:8"));
     }
 
     void notificationCards()
