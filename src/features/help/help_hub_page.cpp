@@ -2,7 +2,6 @@
 
 #include "data/core/help_catalog.h"
 #include "shell/app_scaffold.h"
-#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_dropdown_button.h"
@@ -108,9 +107,12 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
     for (const HelpRow& row : help_hub::allRows()) {
         QWidget* widget = nullptr;
         switch (row.kind) {
-        case HelpRow::Kind::group:
-            widget = new ElegantSectionLabel(help_topic::label(row.topic));
+        case HelpRow::Kind::group: {
+            auto* label = new ElegantSectionLabel(help_topic::label(row.topic));
+            label->setContentsMargins(0, ZoomScope::px(this, 12), 0, 0);
+            widget = label;
             break;
+        }
         case HelpRow::Kind::howTo:
             widget = buildHowTo(howTos.at(row.index));
             break;
@@ -125,7 +127,7 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
     _scroll = new QScrollArea;
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
-    _scroll->setWidget(new CenteredOnDesktop(list));
+    _scroll->setWidget(list);
 
     auto* empty = new QWidget;
     auto* emptyColumn = new QVBoxLayout(empty);
@@ -142,7 +144,9 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addWidget(new CenteredOnDesktop(bar));
+    Zoom::setSpacing(body, bodyColumn, 12);
+    // The frame's band centres the page at most 1,280 pixels wide.
+    bodyColumn->addWidget(bar);
     bodyColumn->addWidget(_scroll, 1);
     bodyColumn->addWidget(_empty, 1);
 

@@ -2,7 +2,6 @@
 
 #include "base/async.h"
 #include "shell/app_scaffold.h"
-#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_section_label.h"
@@ -25,7 +24,9 @@ namespace {
 
 QString hourText(qint64 hour)
 {
-    return QLocale().toString(QTime(int(hour), 0), QLocale::ShortFormat);
+    // The hour in the locale's time format, without seconds.
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
+    return QTime(int(hour), 0).toString(format);
 }
 
 QWidget* switchRow(const QString& label, bool value, std::function<void(bool)> onToggle)
@@ -66,7 +67,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     bones->addWidget(new ShimmerLoader(20));
     for (int i = 0; i < 4; ++i)
         bones->addWidget(new ShimmerLoader(140));
-    _column->addWidget(new CenteredOnDesktop(_skeleton));
+    _column->addWidget(_skeleton);
 
     // Error card.
     auto* errorBody = new QWidget;
@@ -81,7 +82,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     errorColumn->addWidget(retry, 0, Qt::AlignLeft);
     auto* errorCard = new ElegantCard(errorBody, CardStyles::standard, nullptr);
     errorCard->setAccentColour(QColor::fromRgba(AppTheme::accent));
-    _error = new CenteredOnDesktop(errorCard);
+    _error = errorCard;
     _column->addWidget(_error);
 
     // Loaded content.
@@ -140,13 +141,13 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
         [this] { _services.navigationFor(this).navigate(QStringLiteral("/decisions")); });
     repliesRow->addWidget(open);
     content->addWidget(cardOf(replies));
-    _column->addWidget(new CenteredOnDesktop(_content));
+    _column->addWidget(_content);
     _column->addStretch(1);
 
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    options.fullBleed = true;
+    // The frame's band centres the blocks at most 1,280 pixels wide.
     options.introCard = PageIntroContent { QStringLiteral("settings.notifications"), QStringLiteral("I be?"),
         QStringLiteral(
             "Tell me how to reach you — by category and by channel. Approvals and business alerts always "
@@ -171,11 +172,11 @@ NotificationsSettingsPage::~NotificationsSettingsPage()
 void NotificationsSettingsPage::render()
 {
     const NotificationsSettingsState& s = _model->state();
-    _skeleton->parentWidget()->setVisible(s.loading);
+    _skeleton->setVisible(s.loading);
     const bool failed = !s.loading && !s.prefs;
     _error->setVisible(failed);
     _errorText->setText(s.loadError.value_or(QString::fromUtf8(notification_settings::noPrefs)));
-    _content->parentWidget()->setVisible(!s.loading && s.prefs);
+    _content->setVisible(!s.loading && s.prefs);
     _savingSpinner->setVisible(s.saving);
     _savingText->setVisible(s.saving);
     _callSwitch->setValue(s.callNotes);

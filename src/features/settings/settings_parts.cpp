@@ -96,7 +96,9 @@ QWidget* narrowColumn(const QList<QWidget*>& rows)
     for (QWidget* row : rows)
         list->addWidget(row);
     list->addStretch(1);
-    outer->addWidget(column, 1, Qt::AlignHCenter);
+    outer->addStretch(1);
+    outer->addWidget(column, 100);
+    outer->addStretch(1);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return band;
 }

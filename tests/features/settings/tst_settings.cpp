@@ -1,6 +1,7 @@
 #include "auth/auth_fixture.h"
 #include "data/connections/preference_repositories.h"
 #include "features/settings/copy_ids_view_model.h"
+#include "features/settings/notifications_settings_page.h"
 #include "features/settings/notifications_settings_view_model.h"
 #include "features/settings/privacy_view_model.h"
 #include "features/settings/push_diagnostics.h"
@@ -9,6 +10,7 @@
 #include "features/settings/setup_hub.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -511,6 +513,31 @@ private Q_SLOTS:
 
         QCOMPARE(push_diagnostics::recordTime(Json { { "timestamp", "2026-03-05T07:08:00" } }, QDateTime()),
             QStringLiteral("Time: 5/3 7:8"));
+    }
+
+    void notificationPageShowsItsCards()
+    {
+        Recorder r;
+        r.loadReply = loaded();
+        NotificationsSettingsPage page(r.services());
+        page.resize(1000, 900);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTest::qWait(20);
+        const QList<KitLabel*> labels = page.findChildren<KitLabel*>();
+        QStringList shown;
+        for (KitLabel* label : labels) {
+            if (qEnvironmentVariableIsSet("G54_DEBUG"))
+                qDebug() << label->text() << label->isVisibleTo(&page) << label->geometry()
+                         << label->parentWidget()->geometry()
+                         << label->parentWidget()->parentWidget()->geometry();
+            if (label->isVisibleTo(&page) && label->height() > 0)
+                shown << label->text();
+        }
+        QVERIFY2(shown.contains(QStringLiteral("ALERTS")), qPrintable(shown.join(QLatin1Char('|'))));
+        QVERIFY(shown.contains(QStringLiteral("These always reach you, even if you turn channels off.")));
+        QVERIFY(shown.contains(QStringLiteral("Only tell me about ones scoring 3 or higher")));
+        QVERIFY(!shown.contains(QStringLiteral("HIDDEN")));
     }
 
     void notificationCards()
