@@ -60,7 +60,8 @@ void paintUpdate(
     p.setFont(KitPaint::font(context, KitText::captionLight));
     p.setPen(AppTheme::txtSecondary(context));
     QStringList meta { u.platformDisplayName(), u.formattedDate() };
-    if (const std::optional<QString> source = u.sourceLabel(); source && !source->isEmpty())
+    if (const std::optional<QString> source = u.sourceLabel();
+        source && !source->isEmpty() && !meta.contains(*source))
         meta << *source;
     if (u.relevanceScore)
         meta << QStringLiteral("Relevance ") + QString::number(*u.relevanceScore, 'g', 3);
@@ -175,11 +176,9 @@ UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
     _context = new ContextualListView(_list, content);
     column->addWidget(_context, 1);
 
-    _dateButton = new ElegantIconButton(
-        QStringLiteral("assets/icons/calendar.svg"), updates_feed::dateFilterText({}));
+    _dateButton = new ElegantIconButton(KitIcon::calendar, updates_feed::dateFilterText({}));
     _dateButton->setActiveColour(QColor::fromRgba(AppTheme::accent));
-    _filterButton = new ElegantIconButton(
-        QStringLiteral("assets/icons/filter.svg"), QStringLiteral("Filter by platform"));
+    _filterButton = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter by platform"));
     connect(_dateButton, &ElegantIconButton::activated, this, &UpdatesPage::openDayDialog);
     connect(_filterButton, &ElegantIconButton::activated, this, &UpdatesPage::openPlatformFilter);
 

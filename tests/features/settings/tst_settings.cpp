@@ -1,4 +1,5 @@
 #include "auth/auth_fixture.h"
+#include "config/brand_config.h"
 #include "data/connections/preference_repositories.h"
 #include "features/settings/copy_ids_view_model.h"
 #include "features/settings/notifications_settings_page.h"
@@ -6,11 +7,14 @@
 #include "features/settings/privacy_view_model.h"
 #include "features/settings/push_diagnostics.h"
 #include "features/settings/quiet_period.h"
+#include "features/settings/settings_pages.h"
+#include "features/settings/settings_parts.h"
 #include "features/settings/settings_services.h"
 #include "features/settings/setup_hub.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/theme_provider.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -538,6 +542,41 @@ private Q_SLOTS:
         QVERIFY(shown.contains(QStringLiteral("These always reach you, even if you turn channels off.")));
         QVERIFY(shown.contains(QStringLiteral("Only tell me about ones scoring 3 or higher")));
         QVERIFY(!shown.contains(QStringLiteral("HIDDEN")));
+    }
+
+    void narrowPrivacyRowsAndTheme()
+    {
+        Recorder r;
+        QStringList pushed;
+        SettingsServices services = r.services();
+        services.push = [&pushed](const QString& location) { pushed << location; };
+        ThemeProvider theme;
+        services.theme = &theme;
+        PrivacySettingsPage page(services);
+        page.resize(700, 700);
+        page.show();
+        QCOMPARE(page.rows().size(), 4);
+        for (settings_parts::SettingsRow* row : page.rows())
+            QVERIFY(row->isVisibleTo(&page));
+        QCOMPARE(page.rows().at(3)->subtitle(),
+            QStringLiteral("See what ") + BrandConfig::appName() + QStringLiteral(" shares, and who with"));
+        page.rows().at(1)->tap();
+        page.rows().at(2)->tap();
+        page.rows().at(3)->tap();
+        QCOMPARE(pushed,
+            (QStringList { QStringLiteral("/settings/notifications"), QStringLiteral("/settings/contact"),
+                QStringLiteral("/settings/ai-and-your-data") }));
+        // The theme row cycles and follows the provider, as does an open theme page.
+        ThemeSettingsPage themePage(services);
+        const ThemeMode before = theme.themeMode();
+        page.rows().at(0)->tap();
+        QVERIFY(theme.themeMode() != before);
+        QCOMPARE(themePage.checkedOption(), int(theme.themeMode()));
+        QCOMPARE(page.rows().at(0)->subtitle(),
+            theme.themeMode() == ThemeMode::light      ? QStringLiteral("Light")
+                : theme.themeMode() == ThemeMode::dark ? QStringLiteral("Dark")
+                                                       : QStringLiteral("System"));
+        theme.setThemeMode(ThemeMode::system);
     }
 
     void notificationCards()

@@ -59,8 +59,7 @@ void registerUpdatesRoutes(StandInBackend& backend)
             Json matching = Json::array();
             for (int n = 0; n < 75; ++n) {
                 Json item = feedItem(n);
-                if (!types.isEmpty()
-                    && !types.contains(QString::fromStdString(item["platform"].get<std::string>())))
+                if (!types.isEmpty() && !types.contains(QLatin1String(platforms[n % 6].contentType)))
                     continue;
                 if (!date.isEmpty()
                     && !QString::fromStdString(item["publishedAt"].get<std::string>()).startsWith(date))
