@@ -6,7 +6,10 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
+
+#include <QFontDatabase>
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -77,8 +80,11 @@ PushDiagnosticsPage::PushDiagnosticsPage(PushDiagnosticsViewModel::Services serv
     _log = new QPlainTextEdit;
     _log->setReadOnly(true);
     _log->setFixedHeight(ZoomScope::px(this, 260));
-    _log->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: black; color: white; font-family: monospace; }"));
+    QPalette console = _log->palette();
+    console.setColor(QPalette::Base, QColor::fromRgba(ConsolePalette::ground));
+    console.setColor(QPalette::Text, QColor::fromRgba(AppTheme::inkOnFill));
+    _log->setPalette(console);
+    _log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -155,13 +161,13 @@ void PushDiagnosticsPage::renderFailed()
             new KitLabel(json::lenientString(notification, "body").value_or(QString()), KitText::small));
         column->addWidget(
             new KitLabel(QStringLiteral("Error: ") + json::printedAt(record, "error").value_or(QString()),
-                KitText::small, fixedInk(0xFFC62828)));
+                KitText::small, fixedInk(AppTheme::errorRed)));
         column->addWidget(new KitLabel(push_diagnostics::recordTime(record, now), KitText::captionLight));
         column->addWidget(new KitLabel(
             QStringLiteral("ID: ") + json::printedAt(record, "messageId").value_or(QStringLiteral("Unknown")),
             KitText::captionLight));
         layout->addWidget(new ElegantCard(inner,
-            CardStyle { KitInsets::all(12), 6, ElegantElevation::flat, fixedInk(0xFFC62828, 0.08) },
+            CardStyle { KitInsets::all(12), 6, ElegantElevation::flat, fixedInk(AppTheme::errorRed, 0.08) },
             nullptr));
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_section_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ protected:
         font.setBold(true);
         font.setPixelSize(ZoomScope::px(this, 26));
         p.setFont(font);
-        p.setPen(Qt::white);
+        p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
         p.drawText(rect(), Qt::AlignCenter, _initial);
     }
 

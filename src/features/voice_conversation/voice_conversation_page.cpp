@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/voice_palette.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ void VoiceConversationPage::render()
     _mute->setVisible(voice_conversation::showsMute(state));
     const bool muted = speech && speech->isMuted();
     _mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
-    _mute->setActiveColour(QColor::fromRgba(muted ? 0xFFFFCA28 : 0xFF42A5F5));
+    _mute->setActiveColour(QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive));
     _mute->setActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "ui/style/voice_palette.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTimer>
@@ -13,15 +14,17 @@ VoicePresentation presentationFor(SpeechState state, const QString& appName)
     const QString ready = QStringLiteral("Tap anywhere to start speaking with ") + appName;
     switch (state) {
     case SpeechState::connecting:
-        return { QStringLiteral("Connecting..."), 0xFF42A5F5, QStringLiteral("Establishing connection..."),
-            true, 0.6 };
+        return { QStringLiteral("Connecting..."), VoicePalette::connecting,
+            QStringLiteral("Establishing connection..."), true, 0.6 };
     case SpeechState::listening:
-        return { QStringLiteral("Listening..."), 0xFF6A3D94, QStringLiteral("Ask me anything"), true, 1.0 };
+        return { QStringLiteral("Listening..."), VoicePalette::listening, QStringLiteral("Ask me anything"),
+            true, 1.0 };
     case SpeechState::processing:
-        return { QStringLiteral("Thinking..."), 0xFFFFA726, QStringLiteral("Processing your request"), true,
-            0.7 };
+        return { QStringLiteral("Thinking..."), VoicePalette::processing,
+            QStringLiteral("Processing your request"), true, 0.7 };
     case SpeechState::speaking:
-        return { QStringLiteral("Speaking..."), 0xFF4CAF50, QStringLiteral("I'm responding"), true, 0.9 };
+        return { QStringLiteral("Speaking..."), VoicePalette::speaking, QStringLiteral("I'm responding"),
+            true, 0.9 };
     case SpeechState::idle:
     case SpeechState::error:
         break;

@@ -208,8 +208,8 @@ private Q_SLOTS:
         QCOMPARE(howTos.last().title, QStringLiteral("Using a Playbook"));
 
         // Example counts, in catalogue order.
-        const QList<int> counts { 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 1, 2, 2, 2, 1, 1, 1, 2, 2, 2, 1, 2,
-            2, 1, 1, 1, 1, 2, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 3, 2, 3, 3, 3, 2, 2, 3 };
+        const QList<int> counts { 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 1, 2, 2, 2, 1, 1, 1, 2, 2, 2, 1,
+            2, 2, 1, 1, 1, 1, 2, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 3, 2, 3, 3, 3, 2, 2, 3 };
         QCOMPARE(prompts.size(), counts.size());
         for (int i = 0; i < prompts.size(); ++i)
             QVERIFY2(prompts.at(i).examples.size() == counts.at(i), qPrintable(prompts.at(i).question));
