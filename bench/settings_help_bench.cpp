@@ -109,11 +109,12 @@ void updatesPaging()
         turn.start();
         gate->release();
         bench::waitFrom(turn, [&page, before] { return page.list()->items().size() > before; });
-        bench::renderOnce(&page);
+        // The frame that shows the new rows: the list repaints, the frame around it does not change.
+        bench::renderOnce(page.list());
         appends.add(turn.nsecsElapsed() / 1e6);
     }
     std::printf("updates rows loaded: %lld\n", static_cast<long long>(page.list()->items().size()));
-    appends.report("updates page of 30 appended and painted", 16);
+    appends.report("updates page of 30 appended and the list painted", 16);
 }
 
 void notificationBurst()
