@@ -97,6 +97,7 @@ void updatesPaging()
 
     // Further pages, asked for by scrolling to the end as the user would.
     bench::Samples appends;
+    bench::Samples appendOnly;
     while (page.list()->items().size() < 300) {
         const qsizetype before = page.list()->items().size();
         const size_t asked = gates.size();
@@ -109,12 +110,15 @@ void updatesPaging()
         turn.start();
         gate->release();
         bench::waitFrom(turn, [&page, before] { return page.list()->items().size() > before; });
+        const double appended = turn.nsecsElapsed() / 1e6;
         // The frame that shows the new rows: the list repaints, the frame around it does not change.
         bench::renderOnce(page.list());
         appends.add(turn.nsecsElapsed() / 1e6);
+        appendOnly.add(appended);
     }
     std::printf("updates rows loaded: %lld\n", static_cast<long long>(page.list()->items().size()));
     appends.report("updates page of 30 appended and the list painted", 16);
+    appendOnly.report("updates page of 30 appended (rows in the list, before the paint)", 16);
 }
 
 void notificationBurst()
