@@ -23,6 +23,23 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+namespace {
+// Each visible shadow sits directly under a visible built row, around it.
+bool underlaysSitUnderTheirRows(const CenteredListView* list)
+{
+    const QObjectList& siblings = list->viewport()->children();
+    for (QObject* child : siblings) {
+        auto* underlay = qobject_cast<ShadowUnderlay*>(child);
+        if (!underlay || !underlay->isVisible())
+            continue;
+        auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
+        if (!target || !target->isVisible() || !underlay->geometry().contains(target->geometry()))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 class TestKitLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -137,16 +154,7 @@ private Q_SLOTS:
                     built.begin(), built.end(), [&](int i) { return list->rowWidget(i) == row; });
                 QVERIFY2(isBuilt, qPrintable(row->accessibleName()));
             }
-            for (QObject* child : list->viewport()->children()) {
-                auto* underlay = qobject_cast<ShadowUnderlay*>(child);
-                if (!underlay || !underlay->isVisible())
-                    continue;
-                // Directly under a visible built row, around it.
-                const QObjectList& siblings = list->viewport()->children();
-                auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
-                QVERIFY(target && target->isVisible());
-                QVERIFY(underlay->geometry().contains(target->geometry()));
-            }
+            QVERIFY(underlaysSitUnderTheirRows(list));
         }
     }
 
@@ -192,15 +200,7 @@ private Q_SLOTS:
         QVERIFY(!first);
         QVERIFY(third);
         QCOMPARE(list->builtRows(), QList<int>({ 0, 1, 2 }));
-        for (QObject* child : list->viewport()->children()) {
-            auto* underlay = qobject_cast<ShadowUnderlay*>(child);
-            if (!underlay || !underlay->isVisible())
-                continue;
-            const QObjectList& siblings = list->viewport()->children();
-            auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
-            QVERIFY(target && target->isVisible());
-            QVERIFY(underlay->geometry().contains(target->geometry()));
-        }
+        QVERIFY(underlaysSitUnderTheirRows(list));
         // Without keys every row is built again.
         builds = 0;
         list->setItems(int(keys.size()), builder);
