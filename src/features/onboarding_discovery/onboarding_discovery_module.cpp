@@ -5,6 +5,7 @@
 #include "features/onboarding_discovery/footprint_page.h"
 #include "features/onboarding_discovery/important_dates_page.h"
 #include "features/onboarding_discovery/persona_pick_page.h"
+#include "features/onboarding_discovery/research_page.h"
 #include "features/onboarding_discovery/vertical_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -16,6 +17,8 @@ FeatureModule onboardingDiscoveryModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(QStringLiteral("/onboarding/persona-pick"),
             [](const RouteState&) -> QWidget* { return new OnboardingPersonaPickPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/research"),
+            [](const RouteState&) -> QWidget* { return new OnboardingResearchPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/competitors"),
             [](const RouteState&) -> QWidget* { return new OnboardingCompetitorsPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/footprint"),
