@@ -86,7 +86,10 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingDiscoveryServices servi
             co_return std::nullopt;
         const OnboardingDiscoveryServices services = self->_services;
         const Json profile = co_await services.readProfile();
+        // The reply's "data" or "user" object, else the reply itself.
         const Json* data = json::find(profile, "data");
+        if (!data || !data->is_object())
+            data = json::find(profile, "user");
         const Json& object = data && data->is_object() ? *data : profile;
         co_return json::Reader(object).optString("professionType");
     };

@@ -301,7 +301,8 @@ QCoro::Task<> ResearchPageModel::onContinue()
             const QString module = researchModule;
             const std::optional<QString> status
                 = skipped ? std::optional<QString>(QStringLiteral("SKIPPED")) : std::nullopt;
-            co_await api.commitSubstep(outputs, module, id, CommitOptions {}, status);
+            const CommitOptions options;
+            co_await api.commitSubstep(outputs, module, id, options, status);
             if (!guard)
                 co_return;
             _savedCount = i + 1;

@@ -148,7 +148,8 @@ void ResearchPieceView::refresh()
         _chip->setText(copy.label);
         _chip->setTone(copy.tone);
     }
-    _accordion->setAccentColour(view.accent ? std::optional<QColor>(ElegantSurface::toneColour(*view.accent)) : std::nullopt);
+    _accordion->setAccentColour(
+        view.accent ? std::optional<QColor>(ElegantSurface::toneColour(*view.accent)) : std::nullopt);
     _accordion->setControlledExpanded(view.expanded);
 
     _line->setText(copy.line.value_or(QString()));
