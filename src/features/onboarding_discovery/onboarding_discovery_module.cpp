@@ -8,6 +8,7 @@
 #include "features/onboarding_discovery/interview_pages.h"
 #include "features/onboarding_discovery/persona_pick_page.h"
 #include "features/onboarding_discovery/research_page.h"
+#include "features/onboarding_discovery/step_onboarding_pages.h"
 #include "features/onboarding_discovery/vertical_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -37,6 +38,10 @@ FeatureModule onboardingDiscoveryModule()
                         substep.isEmpty() ? QStringLiteral("personal_background") : substep);
                 });
         }
+        RouteRegistry::setPage(QStringLiteral("/onboarding"),
+            [](const RouteState&) -> QWidget* { return new OnboardingStepsPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/summary"),
+            [](const RouteState&) -> QWidget* { return new OnboardingSummaryPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/competitors"),
             [](const RouteState&) -> QWidget* { return new OnboardingCompetitorsPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/footprint"),
