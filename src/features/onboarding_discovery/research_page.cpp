@@ -159,7 +159,21 @@ void OnboardingResearchPage::render()
     _strip->setNote(line.isEmpty() ? std::nullopt : std::optional<QString>(line));
     const QString next = shape();
     if (next == _shape) {
-        refreshContent();
+        // Pieces arrive in bursts (every piece of a poll at once): the
+        // content follows them once per pass of the event loop.
+        if (!_refreshQueued) {
+            _refreshQueued = true;
+            QPointer<OnboardingResearchPage> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (!self)
+                        return;
+                    self->_refreshQueued = false;
+                    self->refreshContent();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     _shape = next;

@@ -53,6 +53,7 @@ private:
     QWidget* _content = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     QString _shape;
+    bool _refreshQueued = false;
     QHash<QString, ResearchPieceView*> _pieceViews;
     QPointer<KitLabel> _summary;
     QPointer<QWidget> _chaptersBox;

@@ -115,6 +115,19 @@ void ResearchPieceView::refresh()
         return;
     const PieceCardView view = viewFor(*_store, _entry.id, width() > 0 ? width() : 1008);
     const std::optional<ResearchPiece> piece = _store->piece(_entry.id);
+    // Only a piece whose look changed is touched.
+    const QString drawn = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                              .arg(int(view.state))
+                              .arg(int(view.trailing))
+                              .arg(view.expanded)
+                              .arg(view.showLooksRight)
+                              .arg(int(view.controls))
+                              .arg(view.retryEnabled)
+                              .arg(piece ? piece->message.value_or(QString()) : QString())
+                              .arg(piece ? piece->text : QString());
+    if (drawn == _drawn)
+        return;
+    _drawn = drawn;
     const PieceCopy& copy = copyFor(view.state);
 
     const QString trailingKey = view.trailing == Trailing::approved ? QStringLiteral("approved")

@@ -57,6 +57,7 @@ private:
     QVBoxLayout* _bodyColumn = nullptr;
     QString _controlsKey;
     QString _trailingKey;
+    QString _drawn;
 };
 
 // The row of a piece the walker already settled: its icon, title and label

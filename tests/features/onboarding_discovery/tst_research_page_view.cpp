@@ -98,10 +98,13 @@ private Q_SLOTS:
         ElegantAccordion* accordion = view->accordion();
         QVERIFY(accordion->isExpanded());
         accordion->toggle(); // a header tap on an open card
+        QCoreApplication::processEvents();
         QVERIFY(accordion->isExpanded());
         page.model()->store().approve(u"p1"_qs);
+        QCoreApplication::processEvents();
         QVERIFY(!accordion->isExpanded());
         accordion->toggle(); // reopens and takes the mark away
+        QCoreApplication::processEvents();
         QVERIFY(accordion->isExpanded());
         QVERIFY(!page.model()->store().isApproved(u"p1"_qs));
     }
