@@ -80,6 +80,7 @@ void IdentityVerifyCard::render()
     if (!state.addingContext) {
         auto* yes = new PrimaryButton(QStringLiteral("Yes, that's me"), card);
         yes->setObjectName(QStringLiteral("identity-confirm"));
+        yes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(yes, &PrimaryButton::activated, this, [self] {
             if (self)
                 self->_model->confirm();

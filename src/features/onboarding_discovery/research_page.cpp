@@ -22,6 +22,7 @@
 #include "ui/onboarding/onboarding_flavor_strip.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/onboarding/operates_candidates_model.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -227,6 +228,11 @@ void OnboardingResearchPage::buildContent(QVBoxLayout* column, QWidget* body)
     _summary = new KitLabel(QString(), KitText::smallLight, ink(&AppTheme::txtSecondary), body);
     _summary->setObjectName(QStringLiteral("research-summary"));
     column->addWidget(_summary);
+    _candidatesBox = new QWidget(body);
+    _candidatesColumn = new QVBoxLayout(_candidatesBox);
+    Zoom::setMargins(_candidatesBox, _candidatesColumn, 0, 20, 0, 0);
+    _candidatesShape.clear();
+    column->addWidget(_candidatesBox);
     Zoom::addSpacing(body, column, 24);
     ResearchPieceStore& store = _model->store();
     for (const ResearchSubstepEntry& entry : store.pieces()) {
@@ -484,6 +490,7 @@ void OnboardingResearchPage::refreshContent()
     _summary->setText(summary.value_or(QString()));
     _summary->setVisible(summary.has_value());
     rebuildChapters();
+    refreshCandidates();
     const SelfDescriptionState& dictation = _dictation->state();
     _mic->setIcon(dictation.listening ? KitIcon::close : KitIcon::mic);
     _mic->setEnabled(!dictation.busy);
@@ -495,4 +502,94 @@ void OnboardingResearchPage::refreshContent()
     _continueError->setVisible(_model->continueError().has_value());
     _continue->setText(_model->continueLabel());
     _continue->setEnabled(_model->continueEnabled());
+}
+
+void OnboardingResearchPage::refreshCandidates()
+{
+    if (!_candidatesBox)
+        return;
+    const std::optional<OperatesCandidates>& found = _model->store().operatesCandidates();
+    if (!_candidates && found && !found->candidates.isEmpty()) {
+        QPointer<OnboardingResearchPage> self(this);
+        const OnboardingDiscoveryServices services = _services;
+        _candidates = new OperatesCandidatesModel(
+            *found,
+            [services](std::optional<QString> canonicalId, std::optional<QString> category,
+                std::optional<QString> name) -> QCoro::Task<> {
+                return services.addOperatedPlace(
+                    std::move(canonicalId), std::move(category), std::move(name));
+            },
+            this);
+        connect(
+            _candidates, &OperatesCandidatesModel::changed, this, &OnboardingResearchPage::refreshCandidates);
+    }
+    const bool shown = _candidates && !_candidatesHidden && !_candidates->done();
+    QString shape = QStringLiteral("%1").arg(shown);
+    if (shown) {
+        shape += QStringLiteral("|%1|%2|")
+                     .arg(_candidates->saving())
+                     .arg(_candidates->errorMessage().value_or(QString()));
+        for (const int position : _candidates->selected().inPickOrder())
+            shape += QString::number(position) + QLatin1Char(',');
+    }
+    if (shape == _candidatesShape)
+        return;
+    _candidatesShape = shape;
+    discovery_parts::clear(_candidatesColumn);
+    _candidatesBox->setVisible(shown);
+    if (!shown)
+        return;
+    QPointer<OnboardingResearchPage> self(this);
+    const OperatesCandidates& candidates = _candidates->candidates();
+    auto* card = new ElegantCard;
+    card->setObjectName(QStringLiteral("research-operates-candidates"));
+    card->setPadding(KitInsets::all(20));
+    card->setAccentColour(QColor::fromRgba(AppTheme::accent));
+    auto* inner = card->bodyLayout();
+    Zoom::setSpacing(card, inner, 10);
+    inner->addWidget(new KitLabel(
+        OperatesCandidatesModel::heading(candidates), KitText::subtitle, ink(&AppTheme::txtPrimary), card));
+    auto* chips = new QHBoxLayout;
+    Zoom::setSpacing(card, chips, 8);
+    for (int i = 0; i < candidates.candidates.size(); ++i) {
+        const bool picked = _candidates->isPicked(i);
+        auto* chip = new TextActionButton(candidates.candidates.at(i).name, card,
+            picked ? TextActionButtonStyles::accent : TextActionButtonStyles::standard);
+        chip->setObjectName(QStringLiteral("research-candidate-%1").arg(i));
+        chip->setEnabled(!_candidates->saving());
+        if (picked)
+            chip->setIcon(KitIcon::check);
+        connect(chip, &TextActionButton::activated, this, [self, i] {
+            if (self && self->_candidates)
+                self->_candidates->toggle(i);
+        });
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    inner->addLayout(chips);
+    if (_candidates->errorMessage())
+        inner->addWidget(
+            new KitLabel(*_candidates->errorMessage(), KitText::small, fixedInk(AppTheme::errorRed), card));
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* later = new TextActionButton(QStringLiteral("Decide later"), card);
+    later->setObjectName(QStringLiteral("research-candidates-later"));
+    later->setEnabled(!_candidates->saving());
+    connect(later, &TextActionButton::activated, this, [self] {
+        if (!self)
+            return;
+        self->_candidatesHidden = true;
+        self->refreshCandidates();
+    });
+    actions->addWidget(later);
+    auto* track = new PrimaryButton(QStringLiteral("Track these"), card);
+    track->setObjectName(QStringLiteral("research-candidates-track"));
+    track->setEnabled(_candidates->canTrack());
+    connect(track, &PrimaryButton::activated, this, [self] {
+        if (self && self->_candidates)
+            runDetached(self->_candidates->track());
+    });
+    actions->addWidget(track);
+    inner->addLayout(actions);
+    _candidatesColumn->addWidget(card);
 }

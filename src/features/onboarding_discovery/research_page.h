@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/operates_candidates_model.h"
 
 #include <QHash>
 #include <QPointer>
@@ -37,12 +38,14 @@ public:
     ResearchPageModel* model() const { return _model; }
     ResearchPieceView* pieceView(const QString& id) const { return _pieceViews.value(id); }
     PrimaryButton* continueButton() const { return _continue; }
+    OperatesCandidatesModel* candidates() const { return _candidates; }
 
 private:
     void render();
     void buildContent(QVBoxLayout* column, QWidget* body);
     void refreshContent();
     void rebuildChapters();
+    void refreshCandidates();
     QString chaptersShape() const;
     QString shape() const;
 
@@ -57,6 +60,11 @@ private:
     QHash<QString, ResearchPieceView*> _pieceViews;
     QPointer<KitLabel> _summary;
     QPointer<QWidget> _chaptersBox;
+    QPointer<QWidget> _candidatesBox;
+    QVBoxLayout* _candidatesColumn = nullptr;
+    QPointer<OperatesCandidatesModel> _candidates;
+    bool _candidatesHidden = false;
+    QString _candidatesShape;
     QVBoxLayout* _chaptersColumn = nullptr;
     QString _chaptersShape;
     QPointer<ElegantTextField> _freeText;

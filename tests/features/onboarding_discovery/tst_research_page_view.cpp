@@ -109,6 +109,48 @@ private Q_SLOTS:
         QVERIFY(!page.model()->store().isApproved(u"p1"_qs));
     }
 
+    void theCandidatesCardTracksThePickedPlaces()
+    {
+        ResearchPageModel::resetEmptyRounds();
+        Fixture f;
+        f.transport->on("POST", piecePath(u"p1"_qs, "generate"),
+            FakeOnboardingTransport::json(200,
+                Json { { "source", "web" },
+                    { "candidates", Json::array({ { { "id", "a" }, { "label", "Bakes" } } }) },
+                    { "operatesCandidates",
+                        { { "category_hint", "ORGANIZATION" },
+                            { "candidates",
+                                Json::array({ { { "name", "Lyon" } },
+                                    { { "name", "Paris" }, { "canonical_id", "fr-75" } } }) } } } }));
+        QStringList adds;
+        bool failParis = true;
+        OnboardingDiscoveryServices services = f.pageServices();
+        services.addOperates = [&adds, &failParis](std::optional<QString> id, std::optional<QString> category,
+                                   std::optional<QString> name) -> QCoro::Task<> {
+            adds << id.value_or(QString()) + QLatin1Char('/') + category.value_or(QString())
+                    + QLatin1Char('/') + name.value_or(QString());
+            if (id && failParis) {
+                failParis = false;
+                throw std::runtime_error("scope down");
+            }
+            co_return;
+        };
+        OnboardingResearchPage page(services, DictationCalls {}, f.timers);
+        QCoreApplication::processEvents();
+        QVERIFY(page.candidates());
+        auto* card = page.findChild<QWidget*>(u"research-operates-candidates"_qs);
+        QVERIFY(card && card->isVisibleTo(&page));
+        runDetached(page.candidates()->track());
+        QCoreApplication::processEvents();
+        QCOMPARE(adds, QStringList({ u"/ORGANIZATION/Lyon"_qs, u"fr-75//"_qs }));
+        QVERIFY(page.candidates()->errorMessage());
+        // Track these again: Lyon went through and is not added twice.
+        runDetached(page.candidates()->track());
+        QCoreApplication::processEvents();
+        QCOMPARE(adds, QStringList({ u"/ORGANIZATION/Lyon"_qs, u"fr-75//"_qs, u"fr-75//"_qs }));
+        QVERIFY(!page.findChild<QWidget*>(u"research-operates-candidates"_qs));
+    }
+
     void thePageGoneMidLoadChangesNothing()
     {
         ResearchPageModel::resetEmptyRounds();
