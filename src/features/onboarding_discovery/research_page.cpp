@@ -452,6 +452,13 @@ void OnboardingResearchPage::rebuildChapters()
                         self->_model->chapters().toggleCompetitor(id);
                 }));
         }
+        // What the last commit could not do for each competitor.
+        for (const CompetitorOutcomeEntry& outcome : competitors::noticesFor(chapters.outcomes())) {
+            auto* notice = new KitLabel(
+                competitors::headlineFor(outcome), KitText::small, ink(&AppTheme::txtSecondary), body);
+            notice->setObjectName(QStringLiteral("research-competitor-notice"));
+            column->addWidget(notice);
+        }
         if (chapters.competitorsError())
             column->addWidget(new KitLabel(
                 *chapters.competitorsError(), KitText::small, fixedInk(AppTheme::errorRed), body));
