@@ -1,4 +1,5 @@
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "data/onboarding/fake_onboarding_transport.h"
 #include "data/onboarding/onboarding_repository.h"
 #include "features/onboarding_discovery/interview_pages.h"
@@ -220,6 +221,23 @@ private Q_SLOTS:
         runDetached(f.model->fetchNext());
         QCOMPARE(f.posts(), 1);
         QCOMPARE(f.model->view(), QaInterviewModel::View::question);
+    }
+
+    void aFailedAnswerIsLoggedRedacted()
+    {
+        Fixture f;
+        f.start(question("text"));
+        f.transport->on("POST", answerPath,
+            FakeOnboardingTransport::failWith(u"refused: {\"password\": \"hunter2\", \"answer\": \"x\"}"_qs));
+        QStringList lines;
+        setDebugPrint([&lines](const QString& line) { lines << line; });
+        runDetached(f.model->submitText(u"my password: hunter2"_qs));
+        setDebugPrint({});
+        QCOMPARE(f.model->state().error, std::optional<QString>(QaInterviewModel::submitFailed));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(u"[OnboardingRepository] Error submitting QA answer: "_qs));
+        QVERIFY(!lines.first().contains(u"hunter2"_qs));
+        QVERIFY(lines.first().contains(u"***"_qs));
     }
 
     void theDoneViewListsWhatWasLearnt()
