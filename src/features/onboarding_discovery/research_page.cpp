@@ -128,7 +128,8 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingDiscoveryServices servi
     auto* scroll = new CenteredScrollView(_content, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    _shell = new OnboardingChromeShell(scroll, frame, this);
+    column->addWidget(_shell);
     connect(_model, &ResearchPageModel::changed, this, &OnboardingResearchPage::render);
     connect(_dictation, &SelfDescriptionModel::changed, this, &OnboardingResearchPage::refreshContent);
     connect(_dictation, &SelfDescriptionModel::textReplaced, this, [self](const QString& text) {
@@ -156,6 +157,8 @@ QString OnboardingResearchPage::shape() const
 void OnboardingResearchPage::render()
 {
     _strip->setProgress(_model->progress());
+    // Back hides once the walker names no beat before research.
+    _shell->setShowBack(_model->canGoBack());
     const QString line = _model->lines().visibleText();
     _strip->setNote(line.isEmpty() ? std::nullopt : std::optional<QString>(line));
     const QString next = shape();

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class OnboardingChromeShell;
 class OnboardingProgressStrip;
 class QVBoxLayout;
 class ResearchPieceView;
@@ -53,6 +54,7 @@ private:
     ResearchPageModel* _model = nullptr;
     SelfDescriptionModel* _dictation = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    OnboardingChromeShell* _shell = nullptr;
     QWidget* _content = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     QString _shape;

@@ -4,6 +4,8 @@
 #include "features/onboarding_discovery/research_piece_view.h"
 #include "page_fixture.h"
 #include "platform/memory_preferences_store.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "shell/page_top_bar.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_accordion.h"
 
@@ -149,6 +151,29 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(adds, QStringList({ u"/ORGANIZATION/Lyon"_qs, u"fr-75//"_qs, u"fr-75//"_qs }));
         QVERIFY(!page.findChild<QWidget*>(u"research-operates-candidates"_qs));
+    }
+
+    void backHidesWhenTheWalkerNamesNoEarlierBeat()
+    {
+        ResearchPageModel::resetEmptyRounds();
+        Fixture f;
+        f.transport->on("GET", QStringLiteral("/onboarding/state"),
+            FakeOnboardingTransport::json(200,
+                Json { { "currentSubstep",
+                           { { "moduleId", "research" }, { "substepId", "p1" }, { "kind", "research" } } },
+                    { "beatOrder", Json::array({ "intro", "research" }) },
+                    { "revisitableBeats", Json::array() },
+                    { "progress", { { "completed", 2 }, { "total", 12 } } } }));
+        OnboardingResearchPage page(f.pageServices(), DictationCalls {}, f.timers);
+        page.resize(1000, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        auto* shell = page.findChild<OnboardingChromeShell*>();
+        QVERIFY(shell);
+        QVERIFY(shell->showsBack());
+        QTest::mouseClick(shell->topBar()->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!shell->showsBack());
+        QVERIFY(f.navigations.isEmpty());
     }
 
     void thePageGoneMidLoadChangesNothing()
