@@ -4,6 +4,7 @@
 // next poll), continues, and the walker moves past research.
 
 #include "base/async.h"
+#include "base/lenient_json.h"
 #include "features/onboarding_discovery/research_page_model.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
@@ -49,6 +50,16 @@ private Q_SLOTS:
         QVERIFY(call(client.put(QStringLiteral("/user/profile"),
             RequestBody(Json { { "professionType", "RESTAURANT_OWNER" }, { "introduction", "We bake." } }))));
         QVERIFY(!call(client.put(QStringLiteral("/user/profile"), RequestBody(Json::array({ "bakery" })))));
+
+        // The research page's fallback reads the type back.
+        Json profile;
+        runDetached([](DioClient* c, Json* out) -> QCoro::Task<> {
+            const HttpResponse response = co_await c->get(QStringLiteral("/user/profile"));
+            *out = response.json();
+        }(&client, &profile));
+        QTRY_VERIFY_WITH_TIMEOUT(profile.is_object(), 5000);
+        QCOMPARE(json::Reader(profile.value("user", Json::object())).optString("professionType"),
+            std::optional<QString>(u"RESTAURANT_OWNER"_qs));
     }
 
     void researchWalksFromIdentityToTheNextBeat()
@@ -77,9 +88,34 @@ private Q_SLOTS:
         QVERIFY(!model.continueEnabled());
         timers.advance(4s);
         QTRY_VERIFY_WITH_TIMEOUT(!model.waitingForPieces(), 5000);
-        QVERIFY(model.continueEnabled());
+        // One piece found nothing; one failed and comes through on a retry.
+        const auto piece = [&model](const char* id) { return model.store().piece(QString::fromLatin1(id)); };
+        QVERIFY(piece("menu-and-reviews")->isReady());
+        QVERIFY(!piece("menu-and-reviews")->result->candidates.isEmpty());
+        QVERIFY(piece("local-competition")->isReady());
+        QVERIFY(piece("local-competition")->result->candidates.isEmpty());
+        QCOMPARE(piece("delivery-presence")->status, ResearchPiece::Status::error);
+        QCOMPARE(piece("delivery-presence")->message,
+            std::optional<QString>(u"The search timed out. Try again."_qs));
+        model.store().retry(u"delivery-presence"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT((timers.advance(1s), piece("delivery-presence")->isReady()), 10000);
         QCOMPARE(
             model.summaryLine(), std::optional<QString>(u"Found on your site and in the local press."_qs));
+
+        // The chapters: the proposed places, and the competitors, whose
+        // first commit stops on the ones not tracked everywhere.
+        QVERIFY(model.chapters().showsOperates());
+        QCOMPARE(model.chapters().proposals().size(), 3);
+        QVERIFY(model.continueEnabled());
+        runDetached(model.onContinue());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.saving(), 5000);
+        QVERIFY(routes.isEmpty());
+        QStringList unclean;
+        for (const CompetitorOutcomeEntry& outcome : model.chapters().outcomes()) {
+            if (!outcome.isClean())
+                unclean << outcome.name + QLatin1Char('/') + outcome.status;
+        }
+        QCOMPARE(unclean, QStringList({ u"Loaf Lab/no-handles"_qs, u"Rise Bakehouse/partial"_qs }));
         runDetached(model.onContinue());
         QTRY_COMPARE_WITH_TIMEOUT(routes, QStringList { u"/onboarding/walker"_qs }, 5000);
 
