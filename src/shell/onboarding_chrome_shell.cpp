@@ -89,6 +89,12 @@ bool OnboardingChromeShell::showsBack() const
     return _topBar->showsBack();
 }
 
+void OnboardingChromeShell::setShowBack(bool show)
+{
+    _options.showBack = show;
+    applyBackVisibility();
+}
+
 void OnboardingChromeShell::applyBackVisibility()
 {
     const bool walkerPage = !_options.onBack && _options.beatId;

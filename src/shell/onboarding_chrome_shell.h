@@ -62,6 +62,10 @@ public:
 
     // What the back button does without a handler of the page's own.
     void walkerGoBack();
+    // Shows or hides the back button after construction (`Options::showBack`
+    // at first): a page with a handler of its own hides it once it learns
+    // there is no earlier beat. A walker page's own rule still applies.
+    void setShowBack(bool show);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

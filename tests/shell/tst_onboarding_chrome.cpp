@@ -228,6 +228,28 @@ private Q_SLOTS:
         QVERIFY(h.frame->showsBack());
     }
 
+    void aPageHidesAndShowsItsOwnBack()
+    {
+        int handled = 0;
+        OnboardingChromeShell::Options options = walkerPage(QStringLiteral("research"));
+        options.onBack = [&] { ++handled; };
+        Harness h(options);
+        h.frame->setShowBack(false);
+        QVERIFY(!h.frame->showsBack());
+        QVERIFY(!h.frame->topBar()->backButton()->isVisible());
+        h.frame->setShowBack(true);
+        QVERIFY(h.frame->showsBack());
+        h.tapBack();
+        QCOMPARE(handled, 1);
+
+        // A walker page that learned there is no earlier beat stays hidden.
+        Harness walker(walkerPage(QStringLiteral("persona")));
+        walker.tapBack();
+        QTRY_VERIFY(!walker.frame->showsBack());
+        walker.frame->setShowBack(true);
+        QVERIFY(!walker.frame->showsBack());
+    }
+
     void withoutABeatBackGoesToTheWalker()
     {
         OnboardingChromeShell::Options options;

@@ -3,7 +3,10 @@
 // local build can walk it end to end:
 //  - the walker: GET /onboarding/state moves through the 22 beats as their
 //    commits arrive (the research beat one piece at a time); a research
-//    piece's generation answers 202 first, then its result;
+//    piece's generation answers 202 first, then its result (one piece per
+//    persona past the founder fails once, one finds nothing); the research substep proposes
+//    places and competitors, and a competitors commit answers what tracking
+//    each competitor came to, clean or not;
 //  - the side calls of single beats (persona connections, LinkedIn pages,
 //    identity hint, ingestion status going to done, research pieces per
 //    profession type);
@@ -86,15 +89,30 @@ int beatIndex(const QString& id)
     return -1;
 }
 
-// The research pieces of a profession type.
+// The research pieces of a profession type (the persona pick's types, or
+// the older lower-case ones). Past the founder's, plain for the scripted
+// walk, each type has one piece whose first result fails and one that finds
+// nothing.
 QStringList researchPieces(const QString& professionType)
 {
-    if (professionType == QLatin1String("restaurant"))
+    const QString type = professionType.toLower();
+    if (type == QLatin1String("restaurant") || type == QLatin1String("restaurant_owner"))
         return { QStringLiteral("menu-and-reviews"), QStringLiteral("local-competition"),
             QStringLiteral("delivery-presence") };
-    if (professionType == QLatin1String("public_figure"))
+    if (type == QLatin1String("public_figure") || type == QLatin1String("politician"))
         return { QStringLiteral("public-record"), QStringLiteral("press-coverage") };
     return { QStringLiteral("business-profile"), QStringLiteral("online-presence") };
+}
+
+// The research piece whose first result is a failure, and the ones that
+// find nothing.
+bool pieceFailsOnce(const QString& piece)
+{
+    return piece == QLatin1String("delivery-presence") || piece == QLatin1String("press-coverage");
+}
+bool pieceFindsNothing(const QString& piece)
+{
+    return piece == QLatin1String("local-competition") || piece == QLatin1String("public-record");
 }
 
 QString pieceTitle(const QString& piece)
@@ -145,6 +163,7 @@ struct Walk {
     QSet<QString> piecesDone;
     QSet<QString> piecesGenerating; // answered 202 once
     QSet<QString> piecesGenerated;
+    QSet<QString> piecesFailed; // the pieces whose result failed once
     bool goalsCommitted = false;
     int ingestionReads = 0;
     int cardsReads = 0;
@@ -201,10 +220,33 @@ Json substepFor(const Walk& walk, int index)
         }
         if (piece.isEmpty())
             piece = walk.pieces.last();
+        // The places research found and the competitors it proposes, for the
+        // page's two chapters.
+        const Json config { { "professionType", json::toStd(walk.professionType) },
+            { "operatesCandidates",
+                { { "maxLocations", 3 }, { "description", "Research found these places under your name." },
+                    { "prefilled", true },
+                    { "locations",
+                        Json::array({ Json { { "name", "Market Street, Lyon" }, { "isHq", true } },
+                            Json { { "name", "Croix-Rousse, Lyon" } } }) } } },
+            { "competitorProposals",
+                Json::array({ Json { { "id", "cp-crumb" }, { "name", "Crumb & Co" },
+                                  { "angle", "The other bakery on your street." },
+                                  { "website", "https://crumb.example/" },
+                                  { "platforms",
+                                      Json::array(
+                                          { Json { { "platform", "instagram" }, { "handle", "crumbandco" } },
+                                              Json { { "platform", "youtube" }, { "handle", "" } } }) } },
+                    Json { { "id", "cp-loaf" }, { "name", "Loaf Lab" },
+                        { "angle", "Delivers across the city." }, { "platforms", Json::array() } },
+                    Json { { "id", "cp-rise" }, { "name", "Rise Bakehouse" },
+                        { "angle", "Same pastries, two streets away." },
+                        { "platforms",
+                            Json::array({ Json { { "platform", "instagram" }, { "handle", "risebakehouse" } },
+                                Json { { "platform", "tiktok" }, { "handle", "risebakes" } } }) } } }) } };
         return Json { { "moduleId", "research" }, { "substepId", json::toStd(piece) }, { "kind", "research" },
             { "answerType", "text" }, { "title", json::toStd(pieceTitle(piece)) },
-            { "description", "What the assistant found, for you to confirm." },
-            { "config", { { "professionType", json::toStd(walk.professionType) } } } };
+            { "description", "What the assistant found, for you to confirm." }, { "config", config } };
     }
     Json config = Json::object();
     if (id == QLatin1String("conditional-connect")) {
@@ -251,6 +293,36 @@ Json substepFor(const Walk& walk, int index)
     }
     return Json { { "moduleId", beat.id }, { "substepId", beat.substep ? beat.substep : beat.id },
         { "kind", "meta" }, { "title", beat.title }, { "description", nullptr }, { "config", config } };
+}
+
+// What tracking each confirmed competitor came to: Crumb & Co on every
+// platform; Rise Bakehouse on Instagram only; Loaf Lab by name only; any
+// other id could not be started.
+Json competitorOutcomes(const Json& body)
+{
+    const Json* outputs = json::find(body, "editedOutputs");
+    const Json* confirmed = outputs ? json::find(*outputs, "confirmed") : nullptr;
+    Json outcomes = Json::array();
+    if (!confirmed || !confirmed->is_array())
+        return outcomes;
+    for (const Json& id : *confirmed) {
+        const std::string key = id.is_string() ? id.get<std::string>() : std::string();
+        if (key == "cp-crumb")
+            outcomes.push_back(Json { { "id", key }, { "name", "Crumb & Co" }, { "status", "tracked" },
+                { "platformsResolved", Json::array({ "instagram" }) } });
+        else if (key == "cp-rise")
+            outcomes.push_back(Json { { "id", key }, { "name", "Rise Bakehouse" }, { "status", "partial" },
+                { "platformsResolved", Json::array({ "instagram" }) },
+                { "platformsFailed",
+                    Json::array(
+                        { Json { { "platform", "tiktok" }, { "reason", "No public account found." } } }) } });
+        else if (key == "cp-loaf")
+            outcomes.push_back(Json { { "id", key }, { "name", "Loaf Lab" }, { "status", "no-handles" } });
+        else
+            outcomes.push_back(Json { { "id", key }, { "name", key }, { "status", "failed" },
+                { "platformsFailed", Json::array({ Json { { "reason", "Unknown competitor." } } }) } });
+    }
+    return outcomes;
 }
 
 // The module substeps the walker page shows itself.
@@ -630,6 +702,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
             Json reply { { "committed", true } };
             if (module == QLatin1String("goal-proposal"))
                 reply["categoryInferences"] = Json::array();
+            if (module == QLatin1String("competitors"))
+                reply["outcomes"] = competitorOutcomes(request.json());
             return ok(reply);
         });
     on("POST", QStringLiteral("/onboarding/substep/module-picker/picker/generate"),
@@ -671,7 +745,16 @@ void registerOnboardingRoutes(StandInBackend& backend)
                     walk.piecesGenerating.insert(substep);
                     return StandInReply::json(202, Json { { "status", "generating" } });
                 }
+                if (pieceFailsOnce(substep) && !walk.piecesFailed.contains(substep)) {
+                    walk.piecesFailed.insert(substep);
+                    return ok(
+                        Json { { "status", "failed" }, { "message", "The search timed out. Try again." } });
+                }
                 walk.piecesGenerated.insert(substep);
+                if (pieceFindsNothing(substep))
+                    return ok(Json { { "candidates", Json::array() }, { "pamperingHooks", Json::array() },
+                        { "summary", nullptr }, { "source", "stand-in" }, { "autoSkipped", false },
+                        { "extractedData", Json::object() } });
             }
             return ok(Json {
                 { "candidates",

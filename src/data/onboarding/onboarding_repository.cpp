@@ -3,7 +3,9 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/onboarding/onboarding_transport.h"
-#include "net/logged_failure.h"
+#include "logging/log_redaction.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -45,11 +47,25 @@ QCoro::Task<qint64> historyLength(QCoro::Task<OnboardingAnswer> request)
     co_return json::Reader(envelope::dataOrBodyOrEmpty(answer.body)).integer("qaHistoryLength");
 }
 
+// Logs a failure through the redaction (an interview answer or a server's
+// message may quote what the leader typed) and throws it on as it came.
 template<typename T> QCoro::Task<T> loggedStepCall(const char* what, QCoro::Task<T> task)
 {
-    QString prefix
+    const QString prefix
         = QStringLiteral("[OnboardingRepository] Error ") + QString::fromLatin1(what) + QStringLiteral(": ");
-    return net::logFailure(std::move(prefix), std::move(task));
+    std::exception_ptr error;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            co_return;
+        } else {
+            co_return co_await std::move(task);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    debugPrint(prefix + redactSensitive(describeException(error)));
+    std::rethrow_exception(error);
 }
 
 } // namespace

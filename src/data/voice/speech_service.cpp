@@ -78,6 +78,24 @@ QString stateName(SpeechState state)
     return QStringLiteral("idle");
 }
 
+namespace {
+QPointer<SpeechService>& sharedService()
+{
+    static QPointer<SpeechService> service;
+    return service;
+}
+} // namespace
+
+SpeechService* SpeechService::shared()
+{
+    return sharedService();
+}
+
+void SpeechService::setShared(SpeechService* service)
+{
+    sharedService() = service;
+}
+
 SpeechService* SpeechService::overDesktopAudio(DioClient* client, QObject* parent)
 {
     VESK_ASSERT(client, return nullptr);

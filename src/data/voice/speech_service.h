@@ -51,6 +51,11 @@ public:
     // `client` for its voice tokens. The microphone and the player it makes
     // stay for the run; the caller owns the service.
     static SpeechService* overDesktopAudio(DioClient* client, QObject* parent = nullptr);
+    // The one service of the application's run, once the first page that
+    // needs it installed it (none before, and none once it is gone), so
+    // that every page speaks through the same microphone session.
+    static SpeechService* shared();
+    static void setShared(SpeechService* service);
 
     // `capture` and `player` must outlive the service.
     SpeechService(AudioCapture* capture, AudioClipPlayer* player, VoiceTokenSource token,

@@ -12,6 +12,7 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 FloatingComposerSession& ChatServices::composer() const
@@ -68,8 +69,13 @@ SpeechService& ChatServices::speech() const
     if (service)
         return *service;
     // The application's spoken conversation: one microphone and one
-    // conversation for the run, whichever chat surface opens it.
-    static SpeechService* shared = SpeechService::overDesktopAudio(&DioClient::instance());
+    // conversation for the run, whichever page (a chat surface, the
+    // onboarding's dictation) opens it first makes and installs it.
+    SpeechService* shared = SpeechService::shared();
+    if (!shared) {
+        shared = SpeechService::overDesktopAudio(&DioClient::instance(), QCoreApplication::instance());
+        SpeechService::setShared(shared);
+    }
     return *shared;
 }
 

@@ -1,5 +1,7 @@
 #include "features/onboarding_discovery/discovery_services.h"
 
+#include "account_state/scope_context_view_model.h"
+
 #include "auth/auth_service.h"
 #include "auth/user_service.h"
 #include "base/after_frame.h"
@@ -70,4 +72,17 @@ QCoro::Task<> OnboardingDiscoveryServices::writeProfile(Json body) const
 bool OnboardingDiscoveryServices::isRehearsing() const
 {
     return rehearsing ? rehearsing() : onboarding::clientOverride() != nullptr;
+}
+
+QCoro::Task<> OnboardingDiscoveryServices::addOperatedPlace(
+    std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name) const
+{
+    if (addOperates) {
+        auto call = addOperates(std::move(canonicalId), std::move(category), std::move(name));
+        co_await std::move(call);
+        co_return;
+    }
+    auto call = ScopeContextViewModel::instance().addOperates(
+        std::move(canonicalId), std::move(category), std::move(name));
+    co_await std::move(call);
 }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class VerticalOnboardingProvider;
@@ -32,6 +33,11 @@ struct OnboardingDiscoveryServices {
     // Whether a rehearsal's simulated transport is installed; unset: whether
     // the onboarding client override is set.
     std::function<bool()> rehearsing;
+    // Adds one place to the leader's operated scope; unset: the
+    // application's scope context.
+    std::function<QCoro::Task<>(
+        std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name)>
+        addOperates;
 
     OnboardingWalkerApi makeWalkerApi() const;
     NavigationContext navigationFor(QWidget* page) const;
@@ -41,4 +47,6 @@ struct OnboardingDiscoveryServices {
     QCoro::Task<Json> readProfile() const;
     QCoro::Task<> writeProfile(Json body) const;
     bool isRehearsing() const;
+    QCoro::Task<> addOperatedPlace(std::optional<QString> canonicalId, std::optional<QString> category,
+        std::optional<QString> name) const;
 };

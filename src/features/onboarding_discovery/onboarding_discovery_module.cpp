@@ -1,10 +1,14 @@
 #include "features/onboarding_discovery/onboarding_discovery_module.h"
 
+#include "config/env_config.h"
 #include "features/onboarding_discovery/achievement_page.h"
 #include "features/onboarding_discovery/competitors_page.h"
 #include "features/onboarding_discovery/footprint_page.h"
 #include "features/onboarding_discovery/important_dates_page.h"
+#include "features/onboarding_discovery/interview_pages.h"
 #include "features/onboarding_discovery/persona_pick_page.h"
+#include "features/onboarding_discovery/research_page.h"
+#include "features/onboarding_discovery/step_onboarding_pages.h"
 #include "features/onboarding_discovery/vertical_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -16,6 +20,28 @@ FeatureModule onboardingDiscoveryModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(QStringLiteral("/onboarding/persona-pick"),
             [](const RouteState&) -> QWidget* { return new OnboardingPersonaPickPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/research"),
+            [](const RouteState&) -> QWidget* { return new OnboardingResearchPage; });
+        RouteRegistry::setPage(
+            QStringLiteral("/onboarding/research/interview"), [](const RouteState& state) -> QWidget* {
+                return new OnboardingVerticalQAPage(InterviewPageArgs::fromExtra(state.extra.get<Json>()));
+            });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/vertical/qa"),
+            [](const RouteState&) -> QWidget* { return new OnboardingVerticalQAPage(InterviewPageArgs {}); });
+        // The interview's developer preview exists only in development builds.
+        if (EnvConfig::isDevelopment()) {
+            RouteRegistry::setPage(
+                QStringLiteral("/onboarding/qa-test"), [](const RouteState& state) -> QWidget* {
+                    const QString step = state.queryParameters.value(QStringLiteral("stepId"));
+                    const QString substep = state.queryParameters.value(QStringLiteral("substepId"));
+                    return new OnboardingQATestPage(step.isEmpty() ? QStringLiteral("research") : step,
+                        substep.isEmpty() ? QStringLiteral("personal_background") : substep);
+                });
+        }
+        RouteRegistry::setPage(QStringLiteral("/onboarding"),
+            [](const RouteState&) -> QWidget* { return new OnboardingStepsPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/summary"),
+            [](const RouteState&) -> QWidget* { return new OnboardingSummaryPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/competitors"),
             [](const RouteState&) -> QWidget* { return new OnboardingCompetitorsPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/footprint"),

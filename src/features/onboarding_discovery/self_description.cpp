@@ -5,19 +5,28 @@
 #include "features/onboarding_discovery/persona_pick.h"
 #include "net/dio_client.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <exception>
 
 DictationCalls DictationCalls::shared()
 {
-    // One conversation service for the onboarding pages' run.
-    static SpeechService* service = SpeechService::overDesktopAudio(&DioClient::instance());
+    // The application's one conversation service; the first page that needs
+    // it makes it and installs it for every other.
+    const auto service = [] {
+        SpeechService* shared = SpeechService::shared();
+        if (!shared) {
+            shared = SpeechService::overDesktopAudio(&DioClient::instance(), QCoreApplication::instance());
+            SpeechService::setShared(shared);
+        }
+        return shared;
+    };
     DictationCalls calls;
-    calls.initialize = [] { return service->initialize(); };
-    calls.start = [] { return service->startConversation(); };
-    calls.stop = [] { return service->stopConversation(); };
-    calls.stopDetached = [] { runDetached(service->stopConversation()); };
+    calls.initialize = [service] { return service()->initialize(); };
+    calls.start = [service] { return service()->startConversation(); };
+    calls.stop = [service] { return service()->stopConversation(); };
+    calls.stopDetached = [service] { runDetached(service()->stopConversation()); };
     return calls;
 }
 

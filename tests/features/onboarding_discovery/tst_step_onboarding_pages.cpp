@@ -1,0 +1,104 @@
+#include "base/async.h"
+#include "data/onboarding/fake_onboarding_transport.h"
+#include "features/onboarding_discovery/step_onboarding_pages.h"
+#include "page_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+Json summaryBody(bool withCard)
+{
+    Json body { { "steps",
+                    Json::array({ { { "stepId", "introduction" }, { "title", "Introduce yourself" },
+                        { "status", "COMPLETED" } } }) },
+        { "completedCount", 1 }, { "totalCount", 1 } };
+    if (withCard)
+        body["supporterCard"] = Json { { "cardId", "c1" }, { "supportLink", "https://vesk.local/s/ada" } };
+    return Json { { "data", body } };
+}
+} // namespace
+
+class TstStepOnboardingPages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theSummaryFollowsUpOnceAndKeepsItsPageWhenThatFails()
+    {
+        struct Case {
+            const char* name;
+            QList<FakeOnboardingTransport::Reply> replies;
+            int reads;
+            bool card;
+            bool error;
+        };
+        const QList<Case> cases {
+            { "card at once", { FakeOnboardingTransport::json(200, summaryBody(true)) }, 1, true, false },
+            { "card on the follow-up",
+                { FakeOnboardingTransport::json(200, summaryBody(false)),
+                    FakeOnboardingTransport::json(200, summaryBody(true)) },
+                2, true, false },
+            { "follow-up fails",
+                { FakeOnboardingTransport::json(200, summaryBody(false)),
+                    FakeOnboardingTransport::json(500, Json::object()) },
+                2, false, false },
+            { "first load fails", { FakeOnboardingTransport::json(500, Json::object()) }, 1, false, true },
+        };
+        for (const Case& c : cases) {
+            auto transport = std::make_shared<FakeOnboardingTransport>();
+            transport->onSequence("GET", QStringLiteral("/onboarding/summary"), c.replies);
+            const OnboardingRepository repo(std::static_pointer_cast<OnboardingTransport>(transport));
+            FakeOnboardingTimers timers;
+            OnboardingSummaryModel model(
+                [repo]() -> QCoro::Task<step_onboarding::OnboardingSummary> { return repo.getSummary(); },
+                timers);
+            runDetached(model.load());
+            timers.advance(4s);
+            timers.advance(4s);
+            QVERIFY2(int(transport->requests.size()) == c.reads, c.name);
+            QVERIFY2(model.error().has_value() == c.error, c.name);
+            QVERIFY2(model.summary().has_value() == !c.error, c.name);
+            if (model.summary())
+                QVERIFY2(model.summary()->supporterCard.has_value() == c.card, c.name);
+            QCOMPARE(timers.pending(), 0);
+        }
+    }
+
+    void aFailedSubmitKeepsThePageAndTheTypedText()
+    {
+        DiscoveryPageFixture f;
+        f.transport->on("GET", QStringLiteral("/onboarding/config"),
+            FakeOnboardingTransport::json(200,
+                Json { { "steps",
+                    Json::array({ { { "id", "introduction" }, { "order", 1 },
+                                      { "title", "Introduce yourself" }, { "requiresUserInput", true } },
+                        { { "id", "research" }, { "order", 2 }, { "title", "Research" } } }) } }));
+        f.transport->on("GET", QStringLiteral("/onboarding"),
+            FakeOnboardingTransport::json(200,
+                Json { { "overallStatus", "IN_PROGRESS" }, { "currentStepId", "introduction" },
+                    { "stepStatuses", { { "introduction", { { "status", "PENDING" } } } } } }));
+        f.transport->on("PUT", QStringLiteral("/onboarding/kick-off"),
+            FakeOnboardingTransport::json(500, Json::object()));
+        OnboardingDiscoveryServices services = f.services();
+        services.fetchProfile = []() -> QCoro::Task<Json> { co_return Json::object(); };
+        OnboardingStepsPage page(
+            services, OnboardingRepository(std::static_pointer_cast<OnboardingTransport>(f.transport)));
+        QTRY_VERIFY(page.input());
+        page.input()->field()->setText(u"I bake bread"_qs);
+        page.input()->submit();
+        QTRY_COMPARE(f.errors.size(), 1);
+        QTRY_VERIFY(!page.provider()->isSubmitting());
+        // Still the step, with what was typed, and its button usable again.
+        QVERIFY(page.input());
+        QCOMPARE(page.input()->field()->text(), u"I bake bread"_qs);
+        QVERIFY(page.input()->submitEnabled());
+        QVERIFY(f.navigations.isEmpty());
+    }
+};
+
+VESK_TEST_MAIN(TstStepOnboardingPages)
+#include "tst_step_onboarding_pages.moc"
