@@ -291,10 +291,9 @@ void RowEditAffordance::tapGlyph()
         return;
     }
     // Dismissing: a stored rewrite is handed over first.
-    if (_result && persists(_options.surface) && _options.onPatched) {
-        const RowPatchResult result = *_result;
+    if (_result && persists(_options.surface)) {
         QPointer<RowEditAffordance> self(this);
-        _options.onPatched(result);
+        handOver();
         if (!self)
             return;
     }
@@ -370,21 +369,37 @@ QCoro::Task<> RowEditAffordance::doSubmit(RowPatchRequest request)
         co_return;
     _submitting = false;
     _error = error;
+    _applied = false;
     if (result)
         _result = std::move(result);
     render();
-    if (conflict && _options.onConflict)
+    if (conflict && _options.onConflict) {
         _options.onConflict();
+        co_return;
+    }
+    // The server already stored a persisted rewrite: the page's copy takes
+    // it at once, so that a commit made while the diff is still open sends
+    // the new words.
+    if (result && persists(_options.surface))
+        handOver();
+}
+
+void RowEditAffordance::handOver()
+{
+    if (!_result || _applied)
+        return;
+    _applied = true;
+    const RowPatchResult result = *_result;
+    if (_options.onPatched)
+        _options.onPatched(result);
 }
 
 void RowEditAffordance::accept()
 {
     if (!_result)
         return;
-    const RowPatchResult result = *_result;
     QPointer<RowEditAffordance> self(this);
-    if (_options.onPatched)
-        _options.onPatched(result);
+    handOver();
     if (self)
         closePanel();
 }
@@ -398,10 +413,8 @@ void RowEditAffordance::editAgain()
 {
     if (!_result)
         return;
-    const RowPatchResult result = *_result;
     QPointer<RowEditAffordance> self(this);
-    if (_options.onPatched)
-        _options.onPatched(result);
+    handOver();
     if (!self)
         return;
     _result.reset();

@@ -26,9 +26,10 @@ class TextActionButton;
 // row rewrite call; the panel then shows the row before and after. It never
 // changes the page's row: an accepted result goes to onPatched and the page
 // applies it. On the persisted surfaces ("plan-sheet", "decision-rule") the
-// server already stored the rewrite, so every way out of the diff but a
-// rejection hands the result over; "watch-row" is only a proposal, kept
-// with "Keep" and dropped with "Undo" or the glyph.
+// server stores the rewrite as it answers, so the result is handed over as
+// soon as it arrives (once; "Done", "Edit again" and the glyph only close or
+// reopen); "watch-row" is only a proposal, kept with "Keep" and dropped with
+// "Undo" or the glyph.
 //
 // A page that refreshes keeps the affordance by key and updates its inputs
 // (setDisabled, setRow, setRowKey): an open panel and its text survive.
@@ -96,6 +97,8 @@ private:
     QCoro::Task<> doSubmit(RowPatchRequest request);
     void render();
     void setHovering(bool hovering);
+    // onPatched with the shown result, once per result.
+    void handOver();
 
     Options _options;
     QWidget* _child;
@@ -119,6 +122,7 @@ private:
     bool _hovering = false;
     bool _open = false;
     bool _submitting = false;
+    bool _applied = false;
     std::optional<QString> _error;
     std::optional<RowPatchResult> _result;
 };

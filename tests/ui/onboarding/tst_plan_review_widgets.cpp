@@ -279,6 +279,8 @@ private Q_SLOTS:
         rewrites.transport->held = false;
         QTRY_VERIFY(affordance.result());
         QCOMPARE(rewrites.posts(), 1);
+        // Stored by the server as it answered: the page has it before "Done".
+        QCOMPARE(patched.size(), 1);
         const Json body = rewrites.transport->last("POST", patchPath)->body;
         QCOMPARE(QString::fromStdString(body.dump()),
             QStringLiteral(R"({"surface":"decision-rule","instruction":"Only refunds over 100",)"

@@ -1,0 +1,18 @@
+#include "features/onboarding_plan/onboarding_plan_module.h"
+
+#include "features/onboarding_plan/decisions_plan_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+FeatureModule onboardingPlanModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("onboarding_plan");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/onboarding/decisions-plan"), [](const RouteState& state) -> QWidget* {
+                return new OnboardingDecisionsPlanPage({}, state.path);
+            });
+    };
+    return module;
+}

@@ -1,0 +1,53 @@
+#include "features/onboarding_plan/onboarding_plan_services.h"
+
+#include "auth/auth_service.h"
+#include "data/onboarding/onboarding_transport.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "ui/onboarding/onboarding_timers.h"
+
+#include <QUrl>
+#include <QWidget>
+
+OnboardingDecisionsPlanApi OnboardingPlanServices::decisionsApi() const
+{
+    return planTransport ? OnboardingDecisionsPlanApi(planTransport())
+                         : OnboardingDecisionsPlanApi(&DioClient::instance());
+}
+
+OnboardingRowPatchApi OnboardingPlanServices::rowPatchApi() const
+{
+    return rewriteTransport ? OnboardingRowPatchApi(rewriteTransport())
+                            : OnboardingRowPatchApi(&DioClient::instance());
+}
+
+OnboardingWalkerApi OnboardingPlanServices::walkerApi() const
+{
+    return planTransport ? OnboardingWalkerApi(planTransport()) : OnboardingWalkerApi(&DioClient::instance());
+}
+
+NavigationContext OnboardingPlanServices::navigationFor(QWidget* page) const
+{
+    return navigation ? navigation(page) : NavigationContext::forWidget(page);
+}
+
+QString OnboardingPlanServices::pathOf(QWidget* page) const
+{
+    if (currentPath)
+        return currentPath(page);
+    const Router* router = Router::of(page);
+    return router ? QUrl(router->currentLocation()).path() : QString();
+}
+
+OnboardingTimers& OnboardingPlanServices::clock() const
+{
+    return timers ? *timers : OnboardingTimers::system();
+}
+
+QString OnboardingPlanServices::currentUserName() const
+{
+    if (userName)
+        return userName();
+    const std::optional<User>& user = AuthService::instance().currentUser();
+    return user && user->name ? *user->name : QString();
+}

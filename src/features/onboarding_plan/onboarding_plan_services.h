@@ -1,0 +1,40 @@
+#pragma once
+
+#include "auth/navigation_context.h"
+#include "data/onboarding/plan_clients.h"
+#include "data/onboarding/walker_client.h"
+#include "ui/kit/overlays/feature_presenter.h"
+
+#include <functional>
+#include <memory>
+
+class OnboardingTimers;
+class OnboardingTransport;
+class QWidget;
+
+// The plan-review pages' seam. Unset members use the application's
+// services; tests replace single members.
+struct OnboardingPlanServices {
+    // The transport of the beat clients, taken when a page starts; unset:
+    // each client on the shared client (the rehearsal override while one is
+    // set, by the one table of the service layer).
+    std::function<std::shared_ptr<OnboardingTransport>()> planTransport;
+    // The transport of the row rewrite; unset: always the shared client.
+    std::function<std::shared_ptr<OnboardingTransport>()> rewriteTransport;
+    std::function<NavigationContext(QWidget* page)> navigation;
+    // The path of the current route; unset: the page's router's.
+    std::function<QString(QWidget* page)> currentPath;
+    // Where the pages' timers run; unset: the event loop's.
+    OnboardingTimers* timers = nullptr;
+    // The signed-in user's name (the progress strip's greeting).
+    std::function<QString()> userName;
+    FeaturePresenter presenter;
+
+    OnboardingDecisionsPlanApi decisionsApi() const;
+    OnboardingRowPatchApi rowPatchApi() const;
+    OnboardingWalkerApi walkerApi() const;
+    NavigationContext navigationFor(QWidget* page) const;
+    QString pathOf(QWidget* page) const;
+    OnboardingTimers& clock() const;
+    QString currentUserName() const;
+};
