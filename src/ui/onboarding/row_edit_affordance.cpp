@@ -147,6 +147,14 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     _press->setInterval(longPressMs);
     connect(_press, &QTimer::timeout, this, &RowEditAffordance::longPress);
 
+    render();
+}
+
+void RowEditAffordance::ensurePanel()
+{
+    if (_reveal)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
     // The panel: the input or the diff, in the kit's card.
     auto* panel = new QWidget;
     auto* panelColumn = new QVBoxLayout(panel);
@@ -230,7 +238,6 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     _revealAnim = new KitAnimation(this);
     connect(_revealAnim, &KitAnimation::valueChanged, _reveal, &KitRevealBox::setProgress);
     column->addWidget(_reveal);
-    render();
 }
 
 void RowEditAffordance::setDisabled(bool disabled)
@@ -269,17 +276,17 @@ qreal RowEditAffordance::glyphOpacity() const
 
 QString RowEditAffordance::previousLine() const
 {
-    return _previous->isVisibleTo(_diffPanel) ? _previous->text() : QString();
+    return _previous && _previous->isVisibleTo(_diffPanel) ? _previous->text() : QString();
 }
 
 QString RowEditAffordance::patchedLine() const
 {
-    return _patched->text();
+    return _patched ? _patched->text() : QString();
 }
 
 QString RowEditAffordance::summaryLine() const
 {
-    return _summary->isVisibleTo(_diffPanel) ? _summary->text() : QString();
+    return _summary && _summary->isVisibleTo(_diffPanel) ? _summary->text() : QString();
 }
 
 void RowEditAffordance::tapGlyph()
@@ -311,6 +318,7 @@ void RowEditAffordance::openPanel()
 {
     if (_options.disabled)
         return;
+    ensurePanel();
     _open = true;
     _result.reset();
     _error.reset();
@@ -331,6 +339,8 @@ void RowEditAffordance::closePanel()
 
 void RowEditAffordance::submit()
 {
+    if (!_field)
+        return;
     const QString instruction = _field->text().trimmed();
     if (instruction.isEmpty() || _submitting || !_open)
         return;
@@ -464,6 +474,8 @@ void RowEditAffordance::render()
 {
     _glyph->setVisible(!_options.disabled);
     _glyph->setOpacityTarget(glyphOpacity());
+    if (!_reveal)
+        return;
     const bool diff = _result.has_value();
     _inputPanel->setVisible(!diff);
     _diffPanel->setVisible(diff);

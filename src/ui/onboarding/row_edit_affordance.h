@@ -71,6 +71,7 @@ public:
     const std::optional<RowPatchResult>& result() const { return _result; }
     QWidget* child() const { return _child; }
     QWidget* glyph() const;
+    // The panel's pieces: null until the panel first opened.
     ElegantTextField* field() const { return _field; }
     // The previous line (null text when hidden), the patched line, the summary.
     QString previousLine() const;
@@ -95,6 +96,8 @@ protected:
 
 private:
     QCoro::Task<> doSubmit(RowPatchRequest request);
+    // The panel is made when it first opens: a plan shows many rows.
+    void ensurePanel();
     void render();
     void setHovering(bool hovering);
     // onPatched with the shown result, once per result.
