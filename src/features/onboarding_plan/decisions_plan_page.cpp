@@ -37,7 +37,7 @@ PlanFloorStrip::PlanFloorStrip(std::function<void()> onToggle, QWidget* parent)
     outer->addWidget(card);
     auto* line = new QHBoxLayout;
     line->setSpacing(ZoomScope::px(this, 8));
-    line->addWidget(new KitIconView(KitIcon::shieldCheck, 16, ink(&AppTheme::txtSecondary)));
+    line->addWidget(new KitIconView(KitIcon::checkCircle, 16, ink(&AppTheme::txtSecondary)));
     _label = new KitLabel({}, KitText::small.withWeight(600), ink(&AppTheme::txtPrimary));
     line->addWidget(_label, 1);
     _count = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));

@@ -177,7 +177,9 @@ DecisionGroupCard::DecisionGroupCard(
     _count = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
     header->addWidget(_count, 0, Qt::AlignTop);
     body->addLayout(header);
-    _bulk = new TextActionButton(QStringLiteral("These look right"), nullptr, TextActionButtonStyles::accent);
+    TextActionButtonStyle linkStyle = TextActionButtonStyles::accent;
+    linkStyle.padding = KitInsets::symmetric(0, 6);
+    _bulk = new TextActionButton(QStringLiteral("These look right"), nullptr, linkStyle);
     _bulk->setIcon(KitIcon::checkCircle);
     connect(_bulk, &TextActionButton::activated, this, [this] {
         if (!_locked && _callbacks.onBulkRatify)
@@ -190,7 +192,7 @@ DecisionGroupCard::DecisionGroupCard(
     _rows = new QVBoxLayout;
     _rows->setSpacing(0);
     body->addLayout(_rows);
-    _more = new TextActionButton({}, nullptr, TextActionButtonStyles::accent);
+    _more = new TextActionButton({}, nullptr, linkStyle);
     _more->setIcon(KitIcon::chevronDown);
     connect(_more, &TextActionButton::activated, this, &DecisionGroupCard::expand);
     body->addWidget(_more, 0, Qt::AlignLeft);

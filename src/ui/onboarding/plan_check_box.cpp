@@ -57,7 +57,7 @@ void PlanCheckBox::paintEvent(QPaintEvent*)
     painter.drawPath(shape);
     if (t > 0) {
         painter.setOpacity(painter.opacity() * t);
-        KitIcons::paint(painter, box.adjusted(pxf(3), pxf(3), -pxf(3), -pxf(3)), KitIcon::check,
-            QColor(AppTheme::inkOnFill));
+        KitIcons::paint(
+            painter, box.adjusted(pxf(3), pxf(3), -pxf(3), -pxf(3)), KitIcon::check, AppTheme::bgCard(this));
     }
 }
