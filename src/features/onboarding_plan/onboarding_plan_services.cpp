@@ -15,6 +15,12 @@ OnboardingDecisionsPlanApi OnboardingPlanServices::decisionsApi() const
                          : OnboardingDecisionsPlanApi(&DioClient::instance());
 }
 
+OnboardingRulesPlanApi OnboardingPlanServices::rulesApi() const
+{
+    return planTransport ? OnboardingRulesPlanApi(planTransport())
+                         : OnboardingRulesPlanApi(&DioClient::instance());
+}
+
 OnboardingRowPatchApi OnboardingPlanServices::rowPatchApi() const
 {
     return rewriteTransport ? OnboardingRowPatchApi(rewriteTransport())

@@ -31,6 +31,7 @@ struct OnboardingPlanServices {
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
+    OnboardingRulesPlanApi rulesApi() const;
     OnboardingRowPatchApi rowPatchApi() const;
     OnboardingWalkerApi walkerApi() const;
     NavigationContext navigationFor(QWidget* page) const;

@@ -78,9 +78,9 @@ PlanBeatFrame::PlanBeatFrame(
     auto* skeleton = new QVBoxLayout(_skeleton);
     skeleton->setContentsMargins(0, 0, 0, 0);
     skeleton->setSpacing(ZoomScope::px(this, 12));
-    skeleton->addWidget(block(28, 300));
+    skeleton->addWidget(block(28, _texts.skeletonTitleWidth));
     skeleton->addWidget(block(16, std::nullopt));
-    skeleton->addWidget(block(16, 240));
+    skeleton->addWidget(block(16, _texts.skeletonLineWidth));
     _generating = new KitLabel(_texts.generatingLine, KitText::small, ink(&AppTheme::txtSecondary));
     skeleton->addWidget(_generating);
     for (const int blocks : std::as_const(_texts.skeletonCards)) {
@@ -91,6 +91,16 @@ PlanBeatFrame::PlanBeatFrame(
         skeleton->addWidget(card);
     }
     column->addWidget(_skeleton);
+
+    // The no-goals card: no action.
+    auto* noGoals = new ElegantCard(CardStyles::form);
+    noGoals->setAccentColour(QColor(AppTheme::accent));
+    noGoals->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
+    noGoals->bodyLayout()->addWidget(new KitLabel(_texts.noGoalsTitle, KitText::subtitle.withWeight(700)));
+    noGoals->bodyLayout()->addWidget(
+        new KitLabel(_texts.noGoalsBody, KitText::small, ink(&AppTheme::txtSecondary)));
+    _noGoals = noGoals;
+    column->addWidget(_noGoals);
 
     // The load error card.
     auto* errorCard = new ElegantCard(CardStyles::form);
@@ -182,6 +192,7 @@ void PlanBeatFrame::setView(View view, bool generating)
     _skeleton->setVisible(view == View::skeleton);
     _generating->setVisible(view == View::skeleton && generating && !_texts.generatingLine.isEmpty());
     _loadError->setVisible(view == View::loadError);
+    _noGoals->setVisible(view == View::noGoals);
     _bodyWidget->setVisible(view == View::body);
     if (view != View::body) {
         _done->hide();

@@ -24,6 +24,12 @@ struct PlanBeatTexts {
     QString generatingLine;
     // The skeleton's cards, each with this many 40-pixel blocks.
     QList<int> skeletonCards { 1, 3, 2 };
+    // The widths of the skeleton's title and second text line.
+    int skeletonTitleWidth = 300;
+    int skeletonLineWidth = 240;
+    // The no-goals card, for the pages whose plan needs goals first.
+    QString noGoalsTitle;
+    QString noGoalsBody;
 };
 
 // How the locked-in line reads on a page's done card.
@@ -57,7 +63,7 @@ void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
 class PlanBeatFrame : public QWidget {
     Q_OBJECT
 public:
-    enum class View { skeleton, loadError, body };
+    enum class View { skeleton, noGoals, loadError, body };
 
     PlanBeatFrame(PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath,
         QWidget* parent = nullptr);
@@ -95,6 +101,7 @@ private:
     QWidget* _skeleton = nullptr;
     KitLabel* _generating = nullptr;
     QWidget* _loadError = nullptr;
+    QWidget* _noGoals = nullptr;
     PrimaryButton* _retry = nullptr;
     QWidget* _bodyWidget = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;

@@ -103,6 +103,11 @@ void DecisionRowView::setRow(const DecisionRowDto& row, bool locked, bool showSt
     _streams->setVisible(!_streamTexts.isEmpty());
 }
 
+void DecisionRowView::setShowsImportance(bool shows)
+{
+    _chip->setVisible(shows);
+}
+
 QString DecisionRowView::condition() const
 {
     return _condition->text();
@@ -110,7 +115,7 @@ QString DecisionRowView::condition() const
 
 QString DecisionRowView::importance() const
 {
-    return _chip->text();
+    return _chip->isHidden() ? QString() : _chip->text();
 }
 
 QStringList DecisionRowView::actionLines() const

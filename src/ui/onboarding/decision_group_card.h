@@ -96,6 +96,8 @@ public:
     DecisionRowView(std::function<void()> onToggle, QWidget* parent = nullptr);
 
     void setRow(const DecisionRowDto& row, bool locked, bool showStreams);
+    // The skip rules of the rules plan show no importance chip.
+    void setShowsImportance(bool shows);
     bool isTicked() const { return _ticked; }
     QString condition() const;
     QString importance() const;
