@@ -1,6 +1,7 @@
 #include "features/onboarding_plan/onboarding_plan_module.h"
 
 #include "features/onboarding_plan/decisions_plan_page.h"
+#include "features/onboarding_plan/review_plan_page.h"
 #include "features/onboarding_plan/rules_plan_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"

@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.h"
 #include "data/onboarding/onboarding_transport.h"
+#include "logging/console_log_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "ui/onboarding/onboarding_timers.h"
@@ -19,6 +20,28 @@ OnboardingRulesPlanApi OnboardingPlanServices::rulesApi() const
 {
     return planTransport ? OnboardingRulesPlanApi(planTransport())
                          : OnboardingRulesPlanApi(&DioClient::instance());
+}
+
+OnboardingReviewPlanApi OnboardingPlanServices::reviewApi() const
+{
+    return planTransport ? OnboardingReviewPlanApi(planTransport())
+                         : OnboardingReviewPlanApi(&DioClient::instance());
+}
+
+std::chrono::milliseconds OnboardingPlanServices::clockNow() const
+{
+    if (now)
+        return now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void OnboardingPlanServices::logError(const QString& line) const
+{
+    if (consoleError)
+        consoleError(line);
+    else
+        ConsoleLogService::instance().error(line);
 }
 
 OnboardingRowPatchApi OnboardingPlanServices::rowPatchApi() const

@@ -5,6 +5,7 @@
 #include "data/onboarding/walker_client.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,12 +27,20 @@ struct OnboardingPlanServices {
     std::function<QString(QWidget* page)> currentPath;
     // Where the pages' timers run; unset: the event loop's.
     OnboardingTimers* timers = nullptr;
+    // The time on the clock the activation's limit is measured by; unset:
+    // the steady clock.
+    std::function<std::chrono::milliseconds()> now;
+    // An error line for the in-app console; unset: the application's console.
+    std::function<void(const QString& line)> consoleError;
     // The signed-in user's name (the progress strip's greeting).
     std::function<QString()> userName;
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
     OnboardingRulesPlanApi rulesApi() const;
+    OnboardingReviewPlanApi reviewApi() const;
+    std::chrono::milliseconds clockNow() const;
+    void logError(const QString& line) const;
     OnboardingRowPatchApi rowPatchApi() const;
     OnboardingWalkerApi walkerApi() const;
     NavigationContext navigationFor(QWidget* page) const;

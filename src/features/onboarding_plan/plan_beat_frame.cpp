@@ -156,7 +156,7 @@ PlanBeatFrame::PlanBeatFrame(
     spinnerHost->addWidget(_spinner, 0, Qt::AlignCenter);
     _spinner->hide();
     connect(_commit, &PrimaryButton::activated, this, [this] {
-        if (!_busy)
+        if (!_busy && _enabled)
             Q_EMIT commitRequested();
     });
     commit->addWidget(_commit, 0, Qt::AlignRight);
@@ -232,10 +232,16 @@ void PlanBeatFrame::setCommitLabel(const QString& label)
     _commit->setText(_busy ? QString() : label);
 }
 
+void PlanBeatFrame::setCommitEnabled(bool enabled)
+{
+    _enabled = enabled;
+    _commit->setEnabled(enabled && !_busy);
+}
+
 void PlanBeatFrame::setCommitBusy(bool busy)
 {
     _busy = busy;
-    _commit->setEnabled(!busy);
+    _commit->setEnabled(!busy && _enabled);
     _commit->setText(busy ? QString() : _commitLabel);
     _spinner->setVisible(busy);
 }

@@ -83,6 +83,7 @@ public:
     void setCommitShown(bool shown);
     void setCommitLabel(const QString& label);
     void setCommitBusy(bool busy);
+    void setCommitEnabled(bool enabled);
     void setCommitError(const std::optional<QString>& error);
     bool showsCommit() const;
     QString commitError() const;
@@ -114,4 +115,5 @@ private:
     CircularLoader* _spinner = nullptr;
     QString _commitLabel;
     bool _busy = false;
+    bool _enabled = true;
 };
