@@ -113,8 +113,7 @@ OnboardingDecisionsPlanPage::OnboardingDecisionsPlanPage(
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingDecisionsPlanPage"));
-    if (!_services.presenter.toast)
-        _services.presenter = _services.presenter.orKitOver(this);
+    _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingDecisionsPlanPage> self(this);
     _model = new DecisionsPlanViewModel(
         _services,

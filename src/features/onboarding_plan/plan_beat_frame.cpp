@@ -172,10 +172,14 @@ PlanBeatFrame::PlanBeatFrame(
     frame.showSkipAction = _texts.showSkip;
     QPointer<PlanBeatFrame> self(this);
     const OnboardingPlanServices copy = services;
-    frame.onBack = [self, copy] {
-        if (self)
-            copy.navigationFor(self).navigate(plan_beat::walkerRoute);
-    };
+    if (_texts.backToPreviousBeat) {
+        frame.beatId = _texts.beatId;
+    } else {
+        frame.onBack = [self, copy] {
+            if (self)
+                copy.navigationFor(self).navigate(plan_beat::walkerRoute);
+        };
+    }
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

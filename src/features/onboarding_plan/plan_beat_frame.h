@@ -18,6 +18,9 @@ class QVBoxLayout;
 struct PlanBeatTexts {
     QString beatId;
     bool showSkip = true;
+    // Back goes to the walker's previous revisitable beat before this one
+    // (the chrome's own step); else straight to the walker.
+    bool backToPreviousBeat = false;
     // The load error card: its heading; the body and button are shared.
     QString loadErrorTitle;
     // The line under the skeleton's header blocks while the server works.

@@ -28,6 +28,7 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingReviewPlanPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingReviewPlanPage> self(this);
     const auto goNow = [self] {
         if (self && self->_services.pathOf(self).startsWith(QLatin1String("/onboarding/")))
@@ -44,6 +45,7 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("review-plan");
     texts.showSkip = false;
+    texts.backToPreviousBeat = true;
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your schedule.");
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &ReviewPlanViewModel::bootstrap);

@@ -158,6 +158,7 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingRulesPlanPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingRulesPlanPage> self(this);
     _model = new RulesPlanViewModel(
         _services,
