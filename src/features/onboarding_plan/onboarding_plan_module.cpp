@@ -3,6 +3,7 @@
 #include "features/onboarding_plan/decisions_plan_page.h"
 #include "features/onboarding_plan/review_plan_page.h"
 #include "features/onboarding_plan/rules_plan_page.h"
+#include "features/onboarding_plan/watch_plan_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -14,6 +15,21 @@ FeatureModule onboardingPlanModule()
         RouteRegistry::setPage(
             QStringLiteral("/onboarding/decisions-plan"), [](const RouteState& state) -> QWidget* {
                 return new OnboardingDecisionsPlanPage({}, state.path);
+            });
+        for (const QString& path :
+            { QStringLiteral("/onboarding/watch-plan"), QStringLiteral("/_dev/watch-plan") })
+            RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
+                return new OnboardingWatchPlanPage({}, state.path);
+            });
+        for (const QString& path :
+            { QStringLiteral("/onboarding/rules-plan"), QStringLiteral("/_dev/rules-plan") })
+            RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
+                return new OnboardingRulesPlanPage({}, state.path);
+            });
+        for (const QString& path :
+            { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
+            RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
+                return new OnboardingReviewPlanPage({}, state.path);
             });
     };
     return module;

@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.h"
 #include "data/onboarding/onboarding_transport.h"
+#include "data/planning/goal_service.h"
 #include "logging/console_log_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -26,6 +27,42 @@ OnboardingReviewPlanApi OnboardingPlanServices::reviewApi() const
 {
     return planTransport ? OnboardingReviewPlanApi(planTransport())
                          : OnboardingReviewPlanApi(&DioClient::instance());
+}
+
+OnboardingWatchPlanApi OnboardingPlanServices::watchApi() const
+{
+    return planTransport ? OnboardingWatchPlanApi(planTransport())
+                         : OnboardingWatchPlanApi(&DioClient::instance());
+}
+
+namespace {
+
+QCoro::Task<QHash<QString, QString>> sharedGoalNames()
+{
+    const GoalService goals(&DioClient::instance());
+    const QList<Goal> list = co_await goals.listGoals(50);
+    QHash<QString, QString> names;
+    for (const Goal& goal : list)
+        names.insert(goal.id, goal.name);
+    co_return names;
+}
+
+QCoro::Task<> sharedStoreTimezone(QString zone)
+{
+    Json body { { "timezone", zone.toStdString() } };
+    co_await DioClient::instance().put(QStringLiteral("/user/profile"), RequestBody(std::move(body)));
+}
+
+} // namespace
+
+QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchGoalNames() const
+{
+    return goalNames ? goalNames() : sharedGoalNames();
+}
+
+QCoro::Task<> OnboardingPlanServices::storeTimezone(QString zone) const
+{
+    return saveTimezone ? saveTimezone(std::move(zone)) : sharedStoreTimezone(std::move(zone));
 }
 
 std::chrono::milliseconds OnboardingPlanServices::clockNow() const

@@ -5,6 +5,10 @@
 #include "data/onboarding/walker_client.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
+#include <QCoro/QCoroTask>
+
+#include <QHash>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -34,11 +38,20 @@ struct OnboardingPlanServices {
     std::function<void(const QString& line)> consoleError;
     // The signed-in user's name (the progress strip's greeting).
     std::function<QString()> userName;
+    // The leader's goals by id, their names as values (at most 50); unset:
+    // the goal list on the shared client.
+    std::function<QCoro::Task<QHash<QString, QString>>()> goalNames;
+    // Stores the leader's time zone (a PUT of {"timezone": id} to
+    // "/user/profile"); unset: on the shared client. Throws on failure.
+    std::function<QCoro::Task<>(QString zone)> saveTimezone;
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
     OnboardingRulesPlanApi rulesApi() const;
     OnboardingReviewPlanApi reviewApi() const;
+    OnboardingWatchPlanApi watchApi() const;
+    QCoro::Task<QHash<QString, QString>> fetchGoalNames() const;
+    QCoro::Task<> storeTimezone(QString zone) const;
     std::chrono::milliseconds clockNow() const;
     void logError(const QString& line) const;
     OnboardingRowPatchApi rowPatchApi() const;
