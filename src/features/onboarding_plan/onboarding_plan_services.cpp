@@ -6,8 +6,10 @@
 #include "logging/console_log_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "ui/connections/oauth_asset_picker.h"
 #include "ui/onboarding/onboarding_timers.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -35,7 +37,22 @@ OnboardingWatchPlanApi OnboardingPlanServices::watchApi() const
                          : OnboardingWatchPlanApi(&DioClient::instance());
 }
 
+OnboardingTrackingPlanApi OnboardingPlanServices::trackingApi() const
+{
+    return planTransport ? OnboardingTrackingPlanApi(planTransport())
+                         : OnboardingTrackingPlanApi(&DioClient::instance());
+}
+
 namespace {
+
+QCoro::Task<OAuthConnectResult> appConnect(QPointer<QWidget> page, QString provider)
+{
+    OAuthConnectResult result = co_await OAuthConnectionService::connect(provider);
+    if (!page)
+        co_return result;
+    co_await maybePresentOAuthAssetPickerForResult(page.data(), result);
+    co_return result;
+}
 
 QCoro::Task<QHash<QString, QString>> sharedGoalNames()
 {
@@ -54,6 +71,13 @@ QCoro::Task<> sharedStoreTimezone(QString zone)
 }
 
 } // namespace
+
+QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(
+    QWidget* page, QString provider) const
+{
+    return connectAccount ? connectAccount(page, std::move(provider))
+                          : appConnect(QPointer<QWidget>(page), std::move(provider));
+}
 
 QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchGoalNames() const
 {

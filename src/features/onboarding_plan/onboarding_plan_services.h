@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "data/connections/oauth_connection_service.h"
 #include "data/onboarding/plan_clients.h"
 #include "data/onboarding/walker_client.h"
 #include "ui/kit/overlays/feature_presenter.h"
@@ -44,12 +45,17 @@ struct OnboardingPlanServices {
     // Stores the leader's time zone (a PUT of {"timezone": id} to
     // "/user/profile"); unset: on the shared client. Throws on failure.
     std::function<QCoro::Task<>(QString zone)> saveTimezone;
+    // Connects an account in the web-authentication window and offers the
+    // page picker its callback asks for; unset: the application's connect.
+    std::function<QCoro::Task<OAuthConnectResult>(QWidget* page, QString provider)> connectAccount;
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
     OnboardingRulesPlanApi rulesApi() const;
     OnboardingReviewPlanApi reviewApi() const;
     OnboardingWatchPlanApi watchApi() const;
+    OnboardingTrackingPlanApi trackingApi() const;
+    QCoro::Task<OAuthConnectResult> connectAccountFor(QWidget* page, QString provider) const;
     QCoro::Task<QHash<QString, QString>> fetchGoalNames() const;
     QCoro::Task<> storeTimezone(QString zone) const;
     std::chrono::milliseconds clockNow() const;

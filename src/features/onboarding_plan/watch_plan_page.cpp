@@ -31,7 +31,6 @@
 
 namespace {
 
-
 // A neutral chip that reacts to a click.
 class TapChip : public ElegantToneChip {
 public:
