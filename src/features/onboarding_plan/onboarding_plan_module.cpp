@@ -3,6 +3,7 @@
 #include "features/onboarding_plan/decisions_plan_page.h"
 #include "features/onboarding_plan/review_plan_page.h"
 #include "features/onboarding_plan/rules_plan_page.h"
+#include "features/onboarding_plan/tracking_plan_page.h"
 #include "features/onboarding_plan/watch_plan_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -20,6 +21,10 @@ FeatureModule onboardingPlanModule()
             { QStringLiteral("/onboarding/watch-plan"), QStringLiteral("/_dev/watch-plan") })
             RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
                 return new OnboardingWatchPlanPage({}, state.path);
+            });
+        RouteRegistry::setPage(
+            QStringLiteral("/onboarding/tracking-plan"), [](const RouteState& state) -> QWidget* {
+                return new OnboardingTrackingPlanPage({}, state.path);
             });
         for (const QString& path :
             { QStringLiteral("/onboarding/rules-plan"), QStringLiteral("/_dev/rules-plan") })

@@ -52,18 +52,21 @@ PlanCadenceChip::PlanCadenceChip(QWidget* parent)
     setCadence({}, 0);
 }
 
-std::optional<QString> PlanCadenceChip::labelFor(const QList<PlanCadenceOption>& options, qint64 minutes)
+std::optional<QString> PlanCadenceChip::labelFor(
+    const QList<PlanCadenceOption>& options, std::optional<qint64> minutes)
 {
     if (options.isEmpty())
         return std::nullopt;
+    if (!minutes)
+        return QStringLiteral("as it happens");
     for (const PlanCadenceOption& option : options) {
         if (option.minutes == minutes)
             return option.label;
     }
-    return QString::number(minutes) + QLatin1Char('m');
+    return QString::number(*minutes) + QLatin1Char('m');
 }
 
-void PlanCadenceChip::setCadence(const QList<PlanCadenceOption>& options, qint64 minutes)
+void PlanCadenceChip::setCadence(const QList<PlanCadenceOption>& options, std::optional<qint64> minutes)
 {
     _options = options;
     _minutes = minutes;

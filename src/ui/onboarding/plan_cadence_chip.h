@@ -25,11 +25,12 @@ class PlanCadenceChip : public QWidget {
 public:
     explicit PlanCadenceChip(QWidget* parent = nullptr);
 
-    // The option's label, the minutes with "m" when none matches, none
-    // without options.
-    static std::optional<QString> labelFor(const QList<PlanCadenceOption>& options, qint64 minutes);
+    // The option's label, the minutes with "m" when none matches, "as it
+    // happens" for no minutes; none without options.
+    static std::optional<QString> labelFor(
+        const QList<PlanCadenceOption>& options, std::optional<qint64> minutes);
 
-    void setCadence(const QList<PlanCadenceOption>& options, qint64 minutes);
+    void setCadence(const QList<PlanCadenceOption>& options, std::optional<qint64> minutes);
     QString text() const;
     bool isTappable() const { return !_options.isEmpty(); }
     // The anchored menu (menu width 200); a choice is reported by chosen().
@@ -40,7 +41,7 @@ Q_SIGNALS:
 
 private:
     QList<PlanCadenceOption> _options;
-    qint64 _minutes = 0;
+    std::optional<qint64> _minutes;
     ElegantToneChip* _chip = nullptr;
     KitLabel* _asItHappens = nullptr;
 };

@@ -1,6 +1,10 @@
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/tracking_plan_page.h"
 #include "features/onboarding_plan/tracking_plan_view_model.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -341,6 +345,55 @@ private Q_SLOTS:
         QCOMPARE(tracking_plan::formatDate(QStringLiteral("")), QString());
         QCOMPARE(tracking_plan::formatDate(QStringLiteral("2027-03-05")), QStringLiteral("5 Mar 2027"));
         QCOMPARE(tracking_plan::formatDate(QStringLiteral("every spring")), QStringLiteral("every spring"));
+    }
+
+    void sectionCardsKeepTheirOwnStateAcrossReloads()
+    {
+        TrackingFixture fixture;
+        Json many = trackingPlan(true);
+        Json& rows = many["data"]["sections"][0]["rows"];
+        for (int i = 0; i < 10; ++i)
+            rows.push_back({ { "rowId", "x" + std::to_string(i) }, { "source", "Feed" } });
+        fixture.transport->onSequence("GET", planPath, { ok(many), ok(many) });
+        fixture.transport->on("POST", assistedPath, ok({ { "status", "success" } }));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
+        TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
+        QCOMPARE(news->rowsShown(), 10);
+        QCOMPARE(news->moreLink(), QStringLiteral("2 more rows"));
+        QVERIFY(page.showsStillLooking());
+        QVERIFY(!page.frame()->commitButton()->isEnabled());
+        news->addField()->setText(QStringLiteral("half typed"));
+        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        dates->openDateForm();
+        dates->dateTitleField()->setText(QStringLiteral("Launch"));
+        QVERIFY(!dates->submitDate()); // no day yet: the form stays
+        QVERIFY(dates->dateFormOpen());
+        QCOMPARE(page.sectionCard(QStringLiteral("invoices"))->connectStates(),
+            QStringList { QStringLiteral("Connect") });
+        QCOMPARE(page.sectionCard(QStringLiteral("messages"))->connectStates(),
+            (QStringList { QStringLiteral("Gmail"), QStringLiteral("Outlook") }));
+
+        fixture.timers->advance(6s); // a warm reload
+        QTRY_COMPARE(fixture.count("GET", planPath), 2);
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QCOMPARE(page.sectionCard(QStringLiteral("news")), news);
+        QCOMPARE(news->addField()->text(), QStringLiteral("half typed"));
+        QVERIFY(dates->dateFormOpen());
+        dates->pickDate(QDate(2027, 6, 1));
+        QVERIFY(dates->submitDate());
+        QCOMPARE(
+            page.viewModel()->state().sections->at(3).rows.last().date, std::optional<QString>("2027-06-01"));
+
+        news->showAll();
+        QCOMPARE(news->rowsShown(), 12);
+        QCOMPARE(news->moreLink(), QString());
+
+        QCOMPARE(page.catalogueTrailing(),
+            (QStringList { QStringLiteral("Set this up for me"), QStringLiteral("Connect") }));
+        page.viewModel()->requestCatalogEntry(QStringLiteral("pos"));
+        QTRY_COMPARE(
+            page.catalogueTrailing(), (QStringList { QStringLiteral("On it"), QStringLiteral("Connect") }));
     }
 
     void deletedWhileTheRequestIsInFlight()
