@@ -116,6 +116,30 @@ private:
     std::function<void()> _onToggle;
 };
 
+// A provider of a section whose accounts are a choice: a small tinted chip
+// that connects it when tapped, unless a connect is under way.
+class ProviderChip : public ElegantToneChip {
+public:
+    ProviderChip(const QString& name, bool blocked, std::function<void()> onTap)
+        : ElegantToneChip(name, ElegantTone::info)
+        , _onTap(blocked ? std::function<void()>() : std::move(onTap))
+    {
+        setClickable(!blocked);
+        if (!blocked)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
 QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> picked)
 {
     if (!card)
@@ -254,8 +278,14 @@ void TrackingSectionCard::setSection(
                     ZoomScope::px(this, choice ? 12 : 20), ZoomScope::px(this, choice ? 12 : 20));
                 _connect->addWidget(spinner);
                 _connectStates << QStringLiteral("busy");
+            } else if (choice) {
+                const QString provider = p.provider;
+                _connect->addWidget(new ProviderChip(p.displayName, connecting.has_value(),
+                                        [connectTo, provider] { connectTo(provider); }),
+                    0, Qt::AlignTop);
+                _connectStates << p.displayName;
             } else {
-                auto* button = new PrimaryButton(choice ? p.displayName : QStringLiteral("Connect"));
+                auto* button = new PrimaryButton(QStringLiteral("Connect"));
                 button->setEnabled(!connecting);
                 const QString provider = p.provider;
                 connect(

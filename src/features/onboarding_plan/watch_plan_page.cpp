@@ -310,17 +310,19 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     auto* strip = new QHBoxLayout(_timezoneStrip);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(ZoomScope::px(this, 6));
-    strip->addWidget(new KitIconView(KitIcon::alarmClock, 14, ink(&AppTheme::txtTertiary)));
-    _timezoneLabel = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
-    strip->addWidget(_timezoneLabel);
     strip->addWidget(
-        new KitLabel(QStringLiteral("·"), KitText::small.withSize(13), ink(&AppTheme::txtTertiary)));
+        new KitIconView(KitIcon::alarmClock, 14, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
+    _timezoneLabel = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
+    strip->addWidget(_timezoneLabel, 0, Qt::AlignVCenter);
+    strip->addWidget(
+        new KitLabel(QStringLiteral("·"), KitText::small.withSize(13), ink(&AppTheme::txtTertiary)), 0,
+        Qt::AlignVCenter);
     _timezoneChange = new TextActionButton(QStringLiteral("change"));
     connect(_timezoneChange, &TextActionButton::activated, this, &OnboardingWatchPlanPage::changeTimezone);
-    strip->addWidget(_timezoneChange);
+    strip->addWidget(_timezoneChange, 0, Qt::AlignVCenter);
     _timezoneSpinner = new CircularLoader;
     _timezoneSpinner->setFixedSize(ZoomScope::px(this, 12), ZoomScope::px(this, 12));
-    strip->addWidget(_timezoneSpinner);
+    strip->addWidget(_timezoneSpinner, 0, Qt::AlignVCenter);
     strip->addStretch(1);
     body->addWidget(_timezoneStrip);
 
