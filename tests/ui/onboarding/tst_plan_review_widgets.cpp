@@ -5,12 +5,14 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/onboarding/manual_cadence_picker.h"
+#include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/onboarding/plan_wording.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -526,6 +528,40 @@ private Q_SLOTS:
         QCOMPARE(card.rowView(1)->condition(), QStringLiteral("Reworded"));
         QVERIFY(card.isExpanded());
         QCOMPARE(card.shownRows(), 11);
+    }
+
+    void cadenceChipWords_data()
+    {
+        QTest::addColumn<bool>("withOptions");
+        QTest::addColumn<std::optional<qint64>>("minutes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("tappable");
+        QTest::newRow("an option's minutes")
+            << true << std::optional<qint64>(1440) << QString("Daily") << true;
+        QTest::newRow("minutes of no option")
+            << true << std::optional<qint64>(720) << QString("720m") << true;
+        QTest::newRow("no minutes") << true << std::optional<qint64>() << QString("as it happens") << true;
+        QTest::newRow("no options") << false << std::optional<qint64>(60) << QString("as it happens")
+                                    << false;
+    }
+    void cadenceChipWords()
+    {
+        QFETCH(bool, withOptions);
+        QFETCH(std::optional<qint64>, minutes);
+        QFETCH(QString, shown);
+        QFETCH(bool, tappable);
+        const QList<PlanCadenceOption> options = withOptions
+            ? QList<PlanCadenceOption> { { QStringLiteral("Hourly"), 60 }, { QStringLiteral("Daily"), 1440 } }
+            : QList<PlanCadenceOption> {};
+        PlanCadenceChip chip;
+        chip.setCadence(options, minutes);
+        QCOMPARE(chip.text(), shown);
+        QCOMPARE(chip.isTappable(), tappable);
+        QSignalSpy chosen(&chip, &PlanCadenceChip::chosen);
+        if (!tappable) {
+            chip.openMenu(); // nothing to choose from
+            QCOMPARE(chosen.count(), 0);
+        }
     }
 };
 
