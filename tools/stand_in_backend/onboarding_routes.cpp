@@ -179,6 +179,8 @@ struct Walk {
     QHash<QString, QString> strategize { { QStringLiteral("sg-growth"), QStringLiteral("not_started") },
         { QStringLiteral("sg-vigilance"), QStringLiteral("not_started") } };
     QHash<QString, QString> reviewCrons;
+    // The time zone the watch plan's times are given in (PUT /user/profile).
+    QString timezone = QStringLiteral("Europe/Paris");
     // The step-based onboarding.
     QHash<QString, StepState> steps;
     bool stepsCompleted = false;
@@ -534,6 +536,18 @@ Json stepStatus(const Walk& walk, const QString& accountId)
 StandInReply statusReply(const Walk& walk, const QString& accountId)
 {
     return StandInReply::json(200, Json { { "status", "ok" }, { "data", stepStatus(walk, accountId) } });
+}
+
+// The label the watch plan gives a time zone.
+QString zoneLabel(const QString& zone)
+{
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("Europe/Paris"), QStringLiteral("Paris") },
+        { QStringLiteral("Europe/London"), QStringLiteral("UK (GMT/BST)") },
+        { QStringLiteral("America/New_York"), QStringLiteral("US Eastern (EST/EDT)") },
+        { QStringLiteral("UTC"), QStringLiteral("UTC") },
+    };
+    return labels.value(zone, zone);
 }
 
 } // namespace
@@ -978,30 +992,69 @@ void registerOnboardingRoutes(StandInBackend& backend)
 
     on("GET", QStringLiteral("/onboarding/watch-plan"),
         [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
-            const Json failures = Json::array(
-                { Json { { "kind", "reddit" }, { "reason", "No matching communities found." } } });
+            const Json failures
+                = Json::array({ Json { { "kind", "reddit" }, { "reason", "No matching communities found." } },
+                    Json { { "kind", "calendar" }, { "reason", "No local events found." } } });
             if (firstRead(walk, "watch"))
                 return data(Json { { "status", "warming" }, { "failures", failures } });
             return data(Json { { "status", "ready" },
                 { "sections",
-                    Json::array({ Json { { "key", "news" }, { "title", "In the news" }, { "kind", "news" },
-                        { "rows",
-                            Json::array(
-                                { Json { { "candidateId", "wc-1" }, { "label", "Lyon food press" },
-                                      { "identifier", "lyon food" }, { "rationale", "Local coverage." },
-                                      { "defaultCadenceMinutes", 360 },
-                                      { "cadenceOptions",
-                                          Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
-                                              Json { { "label", "Daily" }, { "value", 1440 } } }) },
-                                      { "forGoalIds", Json::array({ "sg-growth" }) } },
-                                    Json { { "candidateId", "wc-2" }, { "label", "Competitor openings" },
-                                        { "identifier", "bakery opening lyon" } } }) } } }) },
+                    Json::array(
+                        { Json { { "key", "news" }, { "title", "In the news" }, { "kind", "news" },
+                              { "rows",
+                                  Json::array(
+                                      { Json { { "candidateId", "wc-1" }, { "label", "Lyon food press" },
+                                            { "identifier", "lyon food" }, { "rationale", "Local coverage." },
+                                            { "defaultCadenceMinutes", 360 },
+                                            { "cadenceOptions",
+                                                Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
+                                                    Json { { "label", "Daily" }, { "value", 1440 } } }) },
+                                            { "forGoalIds", Json::array({ "sg-growth" }) } },
+                                          Json { { "candidateId", "wc-2" },
+                                              { "label", "Competitor openings" },
+                                              { "identifier", "bakery opening lyon" } } }) } },
+                            Json { { "key", "x" }, { "title", "Accounts on X" }, { "kind", "twitter" },
+                                { "rows",
+                                    Json::array(
+                                        { Json { { "candidateId", "wc-3" }, { "label", "" },
+                                              { "identifier", "@lyonfoodie" },
+                                              { "rationale", "Reviews bakeries in your area." },
+                                              { "defaultCadenceMinutes", 720 },
+                                              { "cadenceOptions",
+                                                  Json::array({ Json {
+                                                                    { "label", "Hourly" }, { "value", 60 } },
+                                                      Json { { "label", "Daily" }, { "value", 1440 } } }) },
+                                              { "forGoalIds", Json::array({ "sg-growth", "sg-gone" }) } },
+                                            Json { { "candidateId", "wc-4" }, { "label", "@rivalbakes" },
+                                                { "identifier", "@rivalbakes" },
+                                                { "defaultCadenceMinutes", 1440 },
+                                                { "cadenceOptions",
+                                                    Json::array({ Json { { "label", "Daily" },
+                                                        { "value", 1440 } } }) } } }) } },
+                            Json { { "key", "channels" }, { "title", "YouTube channels" },
+                                { "kind", "youtube" },
+                                { "rows",
+                                    Json::array(
+                                        { Json { { "candidateId", "wc-5" }, { "label", "Baking at home" },
+                                            { "identifier", "https://youtube.example/@bakingathome" },
+                                            { "rationale", "Trends your customers follow." },
+                                            { "defaultCadenceMinutes", 0 } } }) } },
+                            Json { { "key", "communities" }, { "title", "Reddit communities" },
+                                { "kind", "reddit" }, { "rows", Json::array() } } }) },
                 { "automatic",
                     Json::array(
                         { Json { { "label", "Your Instagram mentions" }, { "provider", "instagram" } } }) },
-                { "failures", failures }, { "timezone", "Europe/Paris" },
-                { "timezoneRegionLabel", "Paris" } });
+                { "failures", failures }, { "timezone", json::toStd(walk.timezone) },
+                { "timezoneRegionLabel", json::toStd(zoneLabel(walk.timezone)) } });
         });
+    // The watch plan's "change" link sends the leader's time zone with the
+    // profile (the user routes keep it); the plan shows it from then on.
+    backend.addProfileListener([walks](const QString& account, const Json& fields) {
+        const auto zone = fields.find("timezone");
+        const auto walk = walks->find(account);
+        if (zone != fields.end() && zone->is_string() && walk != walks->end())
+            walk->timezone = QString::fromStdString(zone->get<std::string>());
+    });
     on("POST", QStringLiteral("/onboarding/watch-plan/commit"),
         [committedAgain](StandInAccount&, Walk& walk, const StandInRequest& request) {
             if (walk.committedPlans.contains(QStringLiteral("watch")))
@@ -1042,7 +1095,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                         { "date", "2027-03-14" }, { "recurrence", "yearly" } } }) } } }) },
                 { "catalog",
                     Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
-                        { "line", "What customers say" }, { "mode", "connect" } } }) },
+                                      { "line", "What customers say" }, { "mode", "connect" } },
+                        Json { { "key", "pos" }, { "title", "Till system" },
+                            { "line", "Sales by day, set up by our team" }, { "mode", "fde" } } }) },
                 { "warming", false } });
         });
     on("POST", QStringLiteral("/onboarding/tracking-plan/commit"),

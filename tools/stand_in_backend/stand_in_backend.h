@@ -3,6 +3,7 @@
 #include "stand_in_accounts.h"
 #include "stand_in_http.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -94,7 +95,19 @@ public:
             _conversationOpener(account, id, title);
     }
 
+    // Told of every profile change (PUT "/user/profile"), with the fields it
+    // set, so routes that keep their own copy of a field (the onboarding's
+    // time zone) follow it.
+    using ProfileListener = std::function<void(const QString& account, const Json& fields)>;
+    void addProfileListener(ProfileListener listener) { _profileListeners.append(std::move(listener)); }
+    void profileChanged(const QString& account, const Json& fields) const
+    {
+        for (const ProfileListener& listener : _profileListeners)
+            listener(account, fields);
+    }
+
 private:
+    QList<ProfileListener> _profileListeners;
     ConnectionLookup _connectionLookup;
     ConversationOpener _conversationOpener;
     Options _options;

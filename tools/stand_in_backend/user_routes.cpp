@@ -47,6 +47,7 @@ void registerUserRoutes(StandInBackend& backend)
                 kept = Json::object();
             for (auto it = body.begin(); it != body.end(); ++it)
                 kept[it.key()] = it.value();
+            backend.profileChanged(caller.account->id, body);
             backend.print(QStringLiteral("[stand-in] Profile updated for ") + caller.account->email);
             return StandInReply::json(
                 200, Json { { "status", "success" }, { "user", userOf(*caller.account) } });

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "account_state/feature_module.h"
+
+// The plan-review beats of onboarding: the pages and their routes.
+FeatureModule onboardingPlanModule();

@@ -1,0 +1,143 @@
+#include "features/onboarding_plan/onboarding_plan_services.h"
+
+#include "auth/auth_service.h"
+#include "data/onboarding/onboarding_transport.h"
+#include "data/planning/goal_service.h"
+#include "logging/console_log_service.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "ui/connections/oauth_asset_picker.h"
+#include "ui/onboarding/onboarding_timers.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+OnboardingDecisionsPlanApi OnboardingPlanServices::decisionsApi() const
+{
+    return planTransport ? OnboardingDecisionsPlanApi(planTransport())
+                         : OnboardingDecisionsPlanApi(&DioClient::instance());
+}
+
+OnboardingRulesPlanApi OnboardingPlanServices::rulesApi() const
+{
+    return planTransport ? OnboardingRulesPlanApi(planTransport())
+                         : OnboardingRulesPlanApi(&DioClient::instance());
+}
+
+OnboardingReviewPlanApi OnboardingPlanServices::reviewApi() const
+{
+    return planTransport ? OnboardingReviewPlanApi(planTransport())
+                         : OnboardingReviewPlanApi(&DioClient::instance());
+}
+
+OnboardingWatchPlanApi OnboardingPlanServices::watchApi() const
+{
+    return planTransport ? OnboardingWatchPlanApi(planTransport())
+                         : OnboardingWatchPlanApi(&DioClient::instance());
+}
+
+OnboardingTrackingPlanApi OnboardingPlanServices::trackingApi() const
+{
+    return planTransport ? OnboardingTrackingPlanApi(planTransport())
+                         : OnboardingTrackingPlanApi(&DioClient::instance());
+}
+
+namespace {
+
+QCoro::Task<OAuthConnectResult> appConnect(QPointer<QWidget> page, QString provider)
+{
+    OAuthConnectResult result = co_await OAuthConnectionService::connect(provider);
+    if (!page)
+        co_return result;
+    co_await maybePresentOAuthAssetPickerForResult(page.data(), result);
+    co_return result;
+}
+
+QCoro::Task<QHash<QString, QString>> sharedGoalNames()
+{
+    const GoalService goals(&DioClient::instance());
+    const QList<Goal> list = co_await goals.listGoals(50);
+    QHash<QString, QString> names;
+    for (const Goal& goal : list)
+        names.insert(goal.id, goal.name);
+    co_return names;
+}
+
+QCoro::Task<> sharedStoreTimezone(QString zone)
+{
+    Json body { { "timezone", zone.toStdString() } };
+    co_await DioClient::instance().put(QStringLiteral("/user/profile"), RequestBody(std::move(body)));
+}
+
+} // namespace
+
+QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(
+    QWidget* page, QString provider) const
+{
+    return connectAccount ? connectAccount(page, std::move(provider))
+                          : appConnect(QPointer<QWidget>(page), std::move(provider));
+}
+
+QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchGoalNames() const
+{
+    return goalNames ? goalNames() : sharedGoalNames();
+}
+
+QCoro::Task<> OnboardingPlanServices::storeTimezone(QString zone) const
+{
+    return saveTimezone ? saveTimezone(std::move(zone)) : sharedStoreTimezone(std::move(zone));
+}
+
+std::chrono::milliseconds OnboardingPlanServices::clockNow() const
+{
+    if (now)
+        return now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void OnboardingPlanServices::logError(const QString& line) const
+{
+    if (consoleError)
+        consoleError(line);
+    else
+        ConsoleLogService::instance().error(line);
+}
+
+OnboardingRowPatchApi OnboardingPlanServices::rowPatchApi() const
+{
+    return rewriteTransport ? OnboardingRowPatchApi(rewriteTransport())
+                            : OnboardingRowPatchApi(&DioClient::instance());
+}
+
+OnboardingWalkerApi OnboardingPlanServices::walkerApi() const
+{
+    return planTransport ? OnboardingWalkerApi(planTransport()) : OnboardingWalkerApi(&DioClient::instance());
+}
+
+NavigationContext OnboardingPlanServices::navigationFor(QWidget* page) const
+{
+    return navigation ? navigation(page) : NavigationContext::forWidget(page);
+}
+
+QString OnboardingPlanServices::pathOf(QWidget* page) const
+{
+    if (currentPath)
+        return currentPath(page);
+    const Router* router = Router::of(page);
+    return router ? QUrl(router->currentLocation()).path() : QString();
+}
+
+OnboardingTimers& OnboardingPlanServices::clock() const
+{
+    return timers ? *timers : OnboardingTimers::system();
+}
+
+QString OnboardingPlanServices::currentUserName() const
+{
+    if (userName)
+        return userName();
+    const std::optional<User>& user = AuthService::instance().currentUser();
+    return user && user->name ? *user->name : QString();
+}

@@ -1,0 +1,277 @@
+#include "features/onboarding_plan/plan_beat_frame.h"
+
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/onboarding_timers.h"
+#include "ui/onboarding/plan_wording.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace plan_beat {
+
+QString lockedInLine(
+    bool alreadyCommitted, const std::optional<QString>& committedAt, const LockedInWords& words)
+{
+    if (alreadyCommitted)
+        return words.already;
+    if (committedAt) {
+        if (const std::optional<QString> day = plan_wording::dayMonth(*committedAt))
+            return QStringLiteral("Locked in on ") + *day + words.suffix;
+    }
+    return words.fallback;
+}
+
+void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services)
+{
+    QPointer<QWidget> guard(page);
+    const OnboardingPlanServices copy = services;
+    services.clock().start(600ms, page, [guard, copy] {
+        if (!guard || !copy.pathOf(guard).startsWith(QLatin1String("/onboarding/")))
+            return;
+        copy.navigationFor(guard).navigate(walkerRoute);
+    });
+}
+
+} // namespace plan_beat
+
+namespace {
+
+ShimmerLoader* block(qreal height, std::optional<qreal> width)
+{
+    auto* shimmer = new ShimmerLoader(height);
+    shimmer->setBlockWidth(width);
+    shimmer->setBorderRadius(6);
+    return shimmer;
+}
+
+} // namespace
+
+PlanBeatFrame::PlanBeatFrame(
+    PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath, QWidget* parent)
+    : QWidget(parent)
+    , _texts(std::move(texts))
+    , _underOnboarding(routePath.startsWith(QLatin1String("/onboarding/")))
+{
+    setObjectName(QStringLiteral("PlanBeatFrame"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 16));
+
+    // The skeleton: header blocks, the working line, the cards.
+    _skeleton = new QWidget;
+    auto* skeleton = new QVBoxLayout(_skeleton);
+    skeleton->setContentsMargins(0, 0, 0, 0);
+    skeleton->setSpacing(ZoomScope::px(this, 12));
+    skeleton->addWidget(block(28, _texts.skeletonTitleWidth));
+    skeleton->addWidget(block(16, std::nullopt));
+    skeleton->addWidget(block(16, _texts.skeletonLineWidth));
+    _generating = new KitLabel(_texts.generatingLine, KitText::small, ink(&AppTheme::txtSecondary));
+    skeleton->addWidget(_generating);
+    for (const int blocks : std::as_const(_texts.skeletonCards)) {
+        auto* card = new ElegantCard(CardStyles::form);
+        card->bodyLayout()->setSpacing(ZoomScope::px(this, 10));
+        for (int i = 0; i < blocks; ++i)
+            card->bodyLayout()->addWidget(block(40, std::nullopt));
+        skeleton->addWidget(card);
+    }
+    column->addWidget(_skeleton);
+
+    // The no-goals card: no action.
+    auto* noGoals = new ElegantCard(CardStyles::form);
+    noGoals->setAccentColour(QColor(AppTheme::accent));
+    noGoals->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
+    noGoals->bodyLayout()->addWidget(new KitLabel(_texts.noGoalsTitle, KitText::subtitle.withWeight(700)));
+    noGoals->bodyLayout()->addWidget(
+        new KitLabel(_texts.noGoalsBody, KitText::small, ink(&AppTheme::txtSecondary)));
+    _noGoals = noGoals;
+    column->addWidget(_noGoals);
+
+    // The load error card.
+    auto* errorCard = new ElegantCard(CardStyles::form);
+    errorCard->setAccentColour(QColor(AppTheme::accent));
+    errorCard->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
+    errorCard->bodyLayout()->addWidget(
+        new KitLabel(_texts.loadErrorTitle, KitText::subtitle.withWeight(600)));
+    errorCard->bodyLayout()->addWidget(
+        new KitLabel(plan_beat::loadErrorBody, KitText::small, ink(&AppTheme::txtSecondary)));
+    _retry = new PrimaryButton(QStringLiteral("Try again"));
+    connect(_retry, &PrimaryButton::activated, this, &PlanBeatFrame::retryRequested);
+    errorCard->bodyLayout()->addWidget(_retry, 0, Qt::AlignLeft);
+    _loadError = errorCard;
+    column->addWidget(_loadError);
+
+    _bodyWidget = new QWidget;
+    _bodyLayout = new QVBoxLayout(_bodyWidget);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _bodyLayout->setSpacing(ZoomScope::px(this, 16));
+    column->addWidget(_bodyWidget);
+
+    // The done card.
+    auto* done = new ElegantCard(CardStyles::form);
+    done->setAccentColour(QColor(AppTheme::successGreen));
+    auto* doneRow = new QWidget;
+    auto* doneLayout = new QHBoxLayout(doneRow);
+    doneLayout->setContentsMargins(0, 0, 0, 0);
+    doneLayout->setSpacing(ZoomScope::px(this, 10));
+    doneLayout->addWidget(
+        new KitIconView(KitIcon::checkCircle, 20, fixedInk(AppTheme::successGreen)), 0, Qt::AlignTop);
+    _doneLabel = new KitLabel({}, KitText::small, ink(&AppTheme::txtPrimary));
+    doneLayout->addWidget(_doneLabel, 1);
+    done->setChild(doneRow);
+    _done = done;
+    column->addWidget(_done);
+
+    // The commit area.
+    _commitArea = new QWidget;
+    auto* commit = new QVBoxLayout(_commitArea);
+    commit->setContentsMargins(0, 0, 0, 0);
+    commit->setSpacing(ZoomScope::px(this, 12));
+    _errorSlot = new QWidget;
+    auto* errorSlot = new QVBoxLayout(_errorSlot);
+    errorSlot->setContentsMargins(0, 0, 0, 0);
+    commit->addWidget(_errorSlot);
+    _commit = new PrimaryButton;
+    auto* spinnerHost = new QHBoxLayout(_commit);
+    spinnerHost->setContentsMargins(0, 0, 0, 0);
+    CircularLoaderStyle spinnerStyle = CircularLoaderStyles::standard;
+    spinnerStyle.size = 18;
+    spinnerStyle.colour = AppTheme::inkOnFill;
+    _spinner = new CircularLoader(nullptr, spinnerStyle);
+    spinnerHost->addWidget(_spinner, 0, Qt::AlignCenter);
+    _spinner->hide();
+    connect(_commit, &PrimaryButton::activated, this, [this] {
+        if (!_busy && _enabled)
+            Q_EMIT commitRequested();
+    });
+    commit->addWidget(_commit, 0, Qt::AlignRight);
+    column->addWidget(_commitArea);
+    column->addStretch(1);
+
+    OnboardingProgressStrip::Options strip;
+    strip.api = services.walkerApi();
+    strip.userName = services.currentUserName();
+    OnboardingChromeShell::Options frame;
+    frame.progressStrip = new OnboardingProgressStrip(strip);
+    frame.showBack = _underOnboarding;
+    frame.showSkipAction = _texts.showSkip;
+    QPointer<PlanBeatFrame> self(this);
+    const OnboardingPlanServices copy = services;
+    if (_texts.backToPreviousBeat) {
+        frame.beatId = _texts.beatId;
+    } else {
+        frame.onBack = [self, copy] {
+            if (self)
+                copy.navigationFor(self).navigate(plan_beat::walkerRoute);
+        };
+    }
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
+
+    setView(View::skeleton);
+    setDone(std::nullopt);
+    setCommitShown(false);
+}
+
+void PlanBeatFrame::setView(View view, bool generating)
+{
+    _view = view;
+    _skeleton->setVisible(view == View::skeleton);
+    _generating->setVisible(view == View::skeleton && generating && !_texts.generatingLine.isEmpty());
+    _loadError->setVisible(view == View::loadError);
+    _noGoals->setVisible(view == View::noGoals);
+    _bodyWidget->setVisible(view == View::body);
+    if (view != View::body) {
+        _done->hide();
+        _commitArea->hide();
+    }
+}
+
+bool PlanBeatFrame::showsGeneratingLine() const
+{
+    return !_generating->isHidden() && !_skeleton->isHidden();
+}
+
+void PlanBeatFrame::setDone(const std::optional<QString>& line)
+{
+    _doneLabel->setText(line.value_or(QString()));
+    _done->setVisible(line.has_value() && _view == View::body);
+}
+
+QString PlanBeatFrame::doneLine() const
+{
+    return _done->isHidden() ? QString() : _doneLabel->text();
+}
+
+bool PlanBeatFrame::showsDone() const
+{
+    return !_done->isHidden();
+}
+
+void PlanBeatFrame::setCommitShown(bool shown)
+{
+    _commitArea->setVisible(shown && _view == View::body);
+}
+
+void PlanBeatFrame::setCommitLabel(const QString& label)
+{
+    _commitLabel = label;
+    _commit->setText(_busy ? QString() : label);
+}
+
+void PlanBeatFrame::setCommitEnabled(bool enabled)
+{
+    _enabled = enabled;
+    _commit->setEnabled(enabled && !_busy);
+}
+
+void PlanBeatFrame::setCommitBusy(bool busy)
+{
+    _busy = busy;
+    _commit->setEnabled(!busy && _enabled);
+    _commit->setText(busy ? QString() : _commitLabel);
+    _spinner->setVisible(busy);
+}
+
+void PlanBeatFrame::setCommitError(const std::optional<QString>& error)
+{
+    const QString text = error.value_or(QString());
+    if (text == _error)
+        return;
+    _error = text;
+    while (QLayoutItem* item = _errorSlot->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!text.isEmpty())
+        _errorSlot->layout()->addWidget(
+            new ElegantAdvisoryCard(QStringLiteral("Error"), text, ElegantTone::critical));
+    _errorSlot->setVisible(!text.isEmpty());
+}
+
+bool PlanBeatFrame::showsCommit() const
+{
+    return !_commitArea->isHidden();
+}
+
+QString PlanBeatFrame::commitError() const
+{
+    return _error;
+}

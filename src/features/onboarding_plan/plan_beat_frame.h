@@ -1,0 +1,122 @@
+#pragma once
+
+#include "features/onboarding_plan/onboarding_plan_services.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class CircularLoader;
+class ElegantAdvisoryCard;
+class KitLabel;
+class PrimaryButton;
+class QVBoxLayout;
+
+// The texts and shapes one plan-review page gives its frame.
+struct PlanBeatTexts {
+    QString beatId;
+    bool showSkip = true;
+    // Back goes to the walker's previous revisitable beat before this one
+    // (the chrome's own step); else straight to the walker.
+    bool backToPreviousBeat = false;
+    // The load error card: its heading; the body and button are shared.
+    QString loadErrorTitle;
+    // The line under the skeleton's header blocks while the server works.
+    QString generatingLine;
+    // The skeleton's cards, each with this many 40-pixel blocks.
+    QList<int> skeletonCards { 1, 3, 2 };
+    // The widths of the skeleton's title and second text line.
+    int skeletonTitleWidth = 300;
+    int skeletonLineWidth = 240;
+    // The no-goals card, for the pages whose plan needs goals first.
+    QString noGoalsTitle;
+    QString noGoalsBody;
+};
+
+// How the locked-in line reads on a page's done card.
+struct LockedInWords {
+    QString already; // "Already locked in from an earlier pass."
+    QString suffix; // ". I'll follow these rules from here."
+    QString fallback; // "Locked in. I'll follow these rules from here."
+};
+
+namespace plan_beat {
+inline const QString walkerRoute = QStringLiteral("/onboarding/walker");
+inline const QString loadErrorBody = QStringLiteral("Check your connection and try again.");
+inline const QString commitFailure = QStringLiteral("Something went wrong. Please try again.");
+
+// The done card's line: `already` after a 409; "Locked in on 5 Mar" and the
+// suffix for a commit time that reads as a date; else the fallback.
+QString lockedInLine(
+    bool alreadyCommitted, const std::optional<QString>& committedAt, const LockedInWords& words);
+
+// After 600 ms, while `page` exists and the current path is still under
+// "/onboarding/", goes to the walker.
+void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
+} // namespace plan_beat
+
+// The one frame of the plan-review pages: the onboarding chrome with the
+// progress strip, the skip action where the page has one and the back
+// control only under "/onboarding/", a centred column at most 1,008 pixels
+// wide holding the skeleton, the load error card with "Try again", the
+// page's own body, the done card and the commit area (the error advisory
+// above a right-aligned primary button that shows a spinner while busy).
+class PlanBeatFrame : public QWidget {
+    Q_OBJECT
+public:
+    enum class View { skeleton, noGoals, loadError, body };
+
+    PlanBeatFrame(PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath,
+        QWidget* parent = nullptr);
+
+    // Where the page puts its pieces, between the top and the done card.
+    QVBoxLayout* body() const { return _bodyLayout; }
+
+    void setView(View view, bool generating = false);
+    View view() const { return _view; }
+    bool showsGeneratingLine() const;
+
+    // The done card: shown with a line, hidden with none.
+    void setDone(const std::optional<QString>& line);
+    QString doneLine() const;
+    bool showsDone() const;
+
+    void setCommitShown(bool shown);
+    void setCommitLabel(const QString& label);
+    void setCommitBusy(bool busy);
+    void setCommitEnabled(bool enabled);
+    void setCommitError(const std::optional<QString>& error);
+    bool showsCommit() const;
+    QString commitError() const;
+    PrimaryButton* commitButton() const { return _commit; }
+    PrimaryButton* retryButton() const { return _retry; }
+    bool showsBack() const { return _underOnboarding; }
+
+Q_SIGNALS:
+    void retryRequested();
+    void commitRequested();
+
+private:
+    PlanBeatTexts _texts;
+    bool _underOnboarding = false;
+    View _view = View::skeleton;
+    QWidget* _skeleton = nullptr;
+    KitLabel* _generating = nullptr;
+    QWidget* _loadError = nullptr;
+    QWidget* _noGoals = nullptr;
+    PrimaryButton* _retry = nullptr;
+    QWidget* _bodyWidget = nullptr;
+    QVBoxLayout* _bodyLayout = nullptr;
+    QWidget* _done = nullptr;
+    KitLabel* _doneLabel = nullptr;
+    QWidget* _commitArea = nullptr;
+    QWidget* _errorSlot = nullptr;
+    QString _error;
+    PrimaryButton* _commit = nullptr;
+    CircularLoader* _spinner = nullptr;
+    QString _commitLabel;
+    bool _busy = false;
+    bool _enabled = true;
+};

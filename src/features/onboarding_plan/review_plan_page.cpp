@@ -1,0 +1,271 @@
+#include "features/onboarding_plan/review_plan_page.h"
+
+#include "data/planning/schedule_wording.h"
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/review_plan_view_model.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+OnboardingReviewPlanPage::OnboardingReviewPlanPage(
+    OnboardingPlanServices services, const QString& routePath, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingReviewPlanPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    QPointer<OnboardingReviewPlanPage> self(this);
+    const auto goNow = [self] {
+        if (self && self->_services.pathOf(self).startsWith(QLatin1String("/onboarding/")))
+            self->_services.navigationFor(self).navigate(plan_beat::walkerRoute);
+    };
+    _model = new ReviewPlanViewModel(
+        _services, goNow,
+        [self] {
+            if (self)
+                plan_beat::returnToWalkerSoon(self, self->_services);
+        },
+        this);
+
+    PlanBeatTexts texts;
+    texts.beatId = QStringLiteral("review-plan");
+    texts.showSkip = false;
+    texts.backToPreviousBeat = true;
+    texts.loadErrorTitle = QStringLiteral("I had trouble loading your schedule.");
+    _frame = new PlanBeatFrame(texts, _services, routePath);
+    connect(_frame, &PlanBeatFrame::retryRequested, _model, &ReviewPlanViewModel::bootstrap);
+    connect(_frame, &PlanBeatFrame::commitRequested, _model, &ReviewPlanViewModel::activate);
+    _frame->setCommitLabel(QStringLiteral("Start working"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_frame);
+
+    QVBoxLayout* body = _frame->body();
+    _content = new QWidget;
+    auto* content = new QVBoxLayout(_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(ZoomScope::px(this, 16));
+    auto* header = new QVBoxLayout;
+    header->setSpacing(ZoomScope::px(this, 6));
+    header->addWidget(
+        new KitLabel(QStringLiteral("What I will do to help with your Goals"), KitText::figure));
+    header->addWidget(
+        new KitLabel(QStringLiteral("This is what happens on its own from here, and when. Nothing "
+                                    "leaves without your say-so."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    content->addLayout(header);
+    _blockers = new QWidget;
+    auto* blockers = new QVBoxLayout(_blockers);
+    blockers->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(_blockers);
+    auto* tables = new QWidget;
+    _tables = new QVBoxLayout(tables);
+    _tables->setContentsMargins(0, 0, 0, 0);
+    _tables->setSpacing(ZoomScope::px(this, 16));
+    content->addWidget(tables);
+    _progress = new KitLabel(
+        QStringLiteral("Switching everything on. This takes a minute or two — you can leave this open."),
+        KitText::small, ink(&AppTheme::txtSecondary));
+    content->addWidget(_progress);
+    body->addWidget(_content);
+
+    // The done view.
+    _done = new QWidget;
+    auto* done = new QVBoxLayout(_done);
+    done->setContentsMargins(0, 0, 0, 0);
+    done->setSpacing(ZoomScope::px(this, 12));
+    auto* doneCard = new ElegantCard(CardStyles::form);
+    doneCard->setAccentColour(QColor(AppTheme::successGreen));
+    auto* doneRow = new QHBoxLayout;
+    doneRow->setSpacing(ZoomScope::px(this, 10));
+    doneRow->addWidget(
+        new KitIconView(KitIcon::checkCircle, 22, fixedInk(AppTheme::successGreen)), 0, Qt::AlignTop);
+    auto* doneText = new QVBoxLayout;
+    doneText->addWidget(new KitLabel(QStringLiteral("Everything is on."), KitText::subtitle.withWeight(700)));
+    doneText->addWidget(new KitLabel(
+        QStringLiteral("I'll take it from here."), KitText::small, ink(&AppTheme::txtSecondary)));
+    doneRow->addLayout(doneText, 1);
+    doneCard->bodyLayout()->addLayout(doneRow);
+    done->addWidget(doneCard);
+    _failuresBox = new QWidget;
+    auto* failures = new QVBoxLayout(_failuresBox);
+    failures->setContentsMargins(0, 0, 0, 0);
+    failures->setSpacing(ZoomScope::px(this, 8));
+    _retry = new TextActionButton(QStringLiteral("Try these again"), nullptr, TextActionButtonStyles::accent);
+    connect(_retry, &TextActionButton::activated, _model, &ReviewPlanViewModel::retryFailedSources);
+    failures->addWidget(_retry, 0, Qt::AlignLeft);
+    _continue = new PrimaryButton(QStringLiteral("Continue"));
+    connect(_continue, &PrimaryButton::activated, _model, &ReviewPlanViewModel::continueToWalker);
+    failures->addWidget(_continue, 0, Qt::AlignRight);
+    done->addWidget(_failuresBox);
+    body->addWidget(_done);
+
+    connect(_model, &ReviewPlanViewModel::changed, this, &OnboardingReviewPlanPage::render);
+    render();
+    _model->bootstrap();
+}
+
+bool OnboardingReviewPlanPage::showsDone() const
+{
+    return !_done->isHidden() && _frame->view() == PlanBeatFrame::View::body;
+}
+
+bool OnboardingReviewPlanPage::showsBlockers() const
+{
+    return !_blockers->isHidden();
+}
+
+QString OnboardingReviewPlanPage::progressLine() const
+{
+    return _progress->isHidden() ? QString() : _progress->text();
+}
+
+QString OnboardingReviewPlanPage::chipLabel(const QString& goalId) const
+{
+    return _chipLabels.value(goalId);
+}
+
+QWidget* OnboardingReviewPlanPage::rowsCard(
+    const QString& label, const QString& caption, const QList<ReviewPlanRow>& rows)
+{
+    auto* card = new ElegantCard(CardStyles::form);
+    QVBoxLayout* column = card->bodyLayout();
+    column->setSpacing(ZoomScope::px(this, 8));
+    column->addWidget(new ElegantSectionLabel(label));
+    column->addWidget(new KitLabel(caption, KitText::smallLight.withSize(13), ink(&AppTheme::txtTertiary)));
+    const std::optional<QString>& saving = _model->state().savingGoalId;
+    QPointer<OnboardingReviewPlanPage> self(this);
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReviewPlanRow& row = rows.at(i);
+        if (i > 0)
+            column->addWidget(new ElegantDivider);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(ZoomScope::px(this, 12));
+        auto* text = new QVBoxLayout;
+        text->setSpacing(ZoomScope::px(this, 2));
+        text->addWidget(
+            new KitLabel(row.goalName, KitText::small.withWeight(600), ink(&AppTheme::txtPrimary)));
+        if (!row.line.isEmpty())
+            text->addWidget(new KitLabel(row.line, KitText::smallLight, ink(&AppTheme::txtSecondary)));
+        line->addLayout(text, 1);
+        if (saving == row.goalId) {
+            CircularLoaderStyle ring = CircularLoaderStyles::standard;
+            ring.size = 16;
+            line->addWidget(new CircularLoader(nullptr, ring), 0, Qt::AlignTop);
+        } else {
+            const QString cronLabel = schedule_wording::cronToLabel(row.cron);
+            _chipLabels.insert(row.goalId, cronLabel);
+            TextActionButtonStyle chipStyle = TextActionButtonStyles::standard;
+            chipStyle.padding = KitInsets::symmetric(10, 4);
+            auto* chip = new TextActionButton(cronLabel, nullptr, chipStyle);
+            chip->setIcon(KitIcon::alarmClock);
+            chip->setToolTip(schedule_wording::cronTooltip(row.cron));
+            const QString goalId = row.goalId;
+            const QString cron = row.cron;
+            connect(chip, &TextActionButton::activated, this, [self, chip, goalId, cron] {
+                if (!self || self->_model->state().savingGoalId)
+                    return;
+                QList<ElegantPopupItem<QString>> items;
+                for (const ReviewPlanViewModel::Preset& preset : ReviewPlanViewModel::schedulePresets()) {
+                    ElegantPopupItem<QString> item { preset.cron, preset.label, KitIcon::alarmClock };
+                    item.selected = cron.trimmed() == preset.cron;
+                    items << item;
+                }
+                showElegantPopup<QString>(chip, items, [self, goalId, cron](const QString& chosen) {
+                    if (self)
+                        self->_model->chooseSchedule(goalId, cron, chosen);
+                });
+            });
+            line->addWidget(chip, 0, Qt::AlignTop);
+        }
+        column->addLayout(line);
+    }
+    return card;
+}
+
+void OnboardingReviewPlanPage::render()
+{
+    const ReviewPlanState& state = _model->state();
+    if (state.loading) {
+        _frame->setView(PlanBeatFrame::View::skeleton);
+        return;
+    }
+    if (state.loadError && !state.plan) {
+        _frame->setView(PlanBeatFrame::View::loadError);
+        return;
+    }
+    if (!state.plan) {
+        _frame->setView(PlanBeatFrame::View::skeleton);
+        return;
+    }
+    _frame->setView(PlanBeatFrame::View::body);
+    _content->setVisible(!state.activated);
+    _done->setVisible(state.activated);
+    _frame->setCommitShown(!state.activated);
+    if (state.activated) {
+        _failuresBox->setVisible(!state.failedSources.isEmpty());
+        delete _failures;
+        _failures = nullptr;
+        if (!state.failedSources.isEmpty()) {
+            _failures = new ElegantAdvisoryCard(
+                QStringLiteral("Could not set these up"), _model->failuresNote(), ElegantTone::warning);
+            static_cast<QVBoxLayout*>(_failuresBox->layout())->insertWidget(0, _failures);
+        }
+        _retry->setText(state.retrying ? QStringLiteral("Trying again") : QStringLiteral("Try these again"));
+        _retry->setEnabled(!state.retrying);
+        return;
+    }
+    const ReviewPlanResponse& plan = *state.plan;
+    while (QLayoutItem* item = _blockers->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!plan.blockers.isEmpty())
+        _blockers->layout()->addWidget(new ElegantAdvisoryCard(QStringLiteral("A couple of things first"),
+            plan.blockers.join(QLatin1Char('\n')), ElegantTone::warning));
+    _blockers->setVisible(!plan.blockers.isEmpty());
+
+    while (QLayoutItem* item = _tables->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _chipLabels.clear();
+    const QList<ReviewPlanRow> inward = _model->inwardRows();
+    if (!inward.isEmpty())
+        _tables->addWidget(rowsCard(QStringLiteral("What I will do for you"),
+            QStringLiteral("Checks and summaries. You are the only one who sees these."), inward));
+    const QList<ReviewPlanRow> outward = _model->outwardRows();
+    if (!outward.isEmpty())
+        _tables->addWidget(rowsCard(QStringLiteral("What goes out under your name"),
+            QStringLiteral("These reach other people. Each one still asks you before it sends."), outward));
+    const QStringList moments = _model->momentLines();
+    if (!moments.isEmpty()) {
+        auto* card = new ElegantCard(CardStyles::form);
+        card->bodyLayout()->setSpacing(ZoomScope::px(this, 6));
+        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("What that looks like")));
+        for (const QString& line : moments)
+            card->bodyLayout()->addWidget(new ElegantBulletRow(line));
+        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("All of it arrives as app notifications."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        _tables->addWidget(card);
+    }
+    _progress->setVisible(state.activating);
+    _frame->setCommitError(state.activateError);
+    _frame->setCommitBusy(state.activating);
+    _frame->setCommitEnabled(plan.blockers.isEmpty());
+}

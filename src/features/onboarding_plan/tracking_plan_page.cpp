@@ -1,0 +1,564 @@
+#include "features/onboarding_plan/tracking_plan_page.h"
+
+#include "base/async.h"
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/tracking_plan_view_model.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/plan_cadence_chip.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// One row of a section; a tap flips it unless it is automatic.
+class TrackingRowView : public QWidget {
+public:
+    TrackingRowView(const TrackingRowDraft& row, int position, bool dateRow, std::function<void()> onToggle,
+        std::function<void(qint64)> onCadence, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , _ticked(row.ticked)
+        , _position(position)
+        , _onToggle(row.automatic ? std::function<void()>() : std::move(onToggle))
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(ZoomScope::px(this, 12), ZoomScope::px(this, 16), ZoomScope::px(this, 12),
+            ZoomScope::px(this, 16));
+        layout->setSpacing(ZoomScope::px(this, 8));
+        if (row.automatic) {
+            layout->addWidget(
+                new KitIconView(KitIcon::check, 18, ink(&AppTheme::txtTertiary)), 0, Qt::AlignTop);
+        } else {
+            auto* check = new PlanCheckBox;
+            check->setState(row.ticked, false);
+            QObject::connect(check, &PlanCheckBox::toggled, this, [this] {
+                if (_onToggle)
+                    _onToggle();
+            });
+            layout->addWidget(check, 0, Qt::AlignTop);
+        }
+        if (dateRow) {
+            auto* day = new KitLabel(tracking_plan::formatDate(row.date), KitText::small.withWeight(600),
+                ink(&AppTheme::txtSecondary));
+            day->setFixedWidth(ZoomScope::px(this, 96));
+            layout->addWidget(day, 0, Qt::AlignTop);
+        }
+        auto* middle = new QVBoxLayout;
+        middle->setSpacing(ZoomScope::px(this, 2));
+        const QString caption = row.isDate && row.title ? *row.title : row.source;
+        middle->addWidget(new KitLabel(caption, KitText::body.withWeight(600), ink(&AppTheme::txtPrimary)));
+        if (!row.why.isEmpty())
+            middle->addWidget(new KitLabel(row.why, KitText::small, ink(&AppTheme::txtSecondary)));
+        layout->addLayout(middle, 1);
+        if (dateRow)
+            return;
+        if (row.automatic || row.cadenceOptions.isEmpty()) {
+            layout->addWidget(
+                new KitLabel(row.automatic ? QStringLiteral("automatic") : QStringLiteral("as it happens"),
+                    KitText::small, ink(&AppTheme::txtTertiary)),
+                0, Qt::AlignTop);
+            return;
+        }
+        QList<PlanCadenceOption> options;
+        for (const CadenceChoice& choice : row.cadenceOptions)
+            options << PlanCadenceOption { choice.label, choice.value };
+        auto* chip = new PlanCadenceChip;
+        chip->setCadence(options, row.cadenceMinutes);
+        QObject::connect(
+            chip, &PlanCadenceChip::chosen, this, [onCadence](qint64 minutes) { onCadence(minutes); });
+        layout->addWidget(chip, 0, Qt::AlignTop);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && _onToggle)
+            _onToggle();
+        QWidget::mouseReleaseEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor fill;
+        if (_ticked)
+            fill = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
+        else if (_position % 2 == 1)
+            fill = AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04);
+        if (!fill.isValid())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), ZoomScope::px(this, 8), ZoomScope::px(this, 8));
+    }
+
+private:
+    bool _ticked;
+    int _position;
+    std::function<void()> _onToggle;
+};
+
+// A provider of a section whose accounts are a choice: a small tinted chip
+// that connects it when tapped, unless a connect is under way.
+class ProviderChip : public ElegantToneChip {
+public:
+    ProviderChip(const QString& name, bool blocked, std::function<void()> onTap)
+        : ElegantToneChip(name, ElegantTone::info)
+        , _onTap(blocked ? std::function<void()>() : std::move(onTap))
+    {
+        setClickable(!blocked);
+        if (!blocked)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> picked)
+{
+    if (!card)
+        co_return;
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year() - 1, 1, 1);
+    const QDate last(today.year() + 5, 1, 1);
+    const QDate initial = picked.value_or(today);
+    const std::optional<QDate> chosen = co_await showElegantDatePicker(card.data(), first, initial, last);
+    if (card && chosen)
+        card->pickDate(*chosen);
+}
+
+QString shortDay(QDate date)
+{
+    return QLocale(QLocale::English).toString(date, QStringLiteral("d MMM yyyy"));
+}
+
+} // namespace
+
+// ---- a section ----
+
+TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* parent)
+    : QWidget(parent)
+    , _model(model)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new ElegantCard(CardStyles::form);
+    QVBoxLayout* body = card->bodyLayout();
+    body->setSpacing(ZoomScope::px(this, 8));
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(ZoomScope::px(this, 2));
+    _title = new KitLabel({}, KitText::title);
+    titles->addWidget(_title);
+    _line = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
+    titles->addWidget(_line);
+    header->addLayout(titles, 1);
+    _connect = new QHBoxLayout;
+    _connect->setSpacing(ZoomScope::px(this, 6));
+    header->addLayout(_connect);
+    body->addLayout(header);
+    body->addWidget(new ElegantDivider(0.06));
+    _rows = new QVBoxLayout;
+    _rows->setSpacing(ZoomScope::px(this, 4));
+    body->addLayout(_rows);
+    _more = new TextActionButton;
+    _more->setIcon(KitIcon::chevronDown);
+    connect(_more, &TextActionButton::activated, this, &TrackingSectionCard::showAll);
+    body->addWidget(_more, 0, Qt::AlignLeft);
+    _nothing = new KitLabel(QStringLiteral("Nothing here yet — add your own below."), KitText::small,
+        ink(&AppTheme::txtTertiary));
+    body->addWidget(_nothing);
+
+    _add = new ElegantTextField;
+    _add->setPrefixIcon(KitIcon::plus);
+    connect(_add, &ElegantTextField::submitted, this, [this](const QString& text) {
+        if (_model->addRow(_index, text)) {
+            _add->setText(QString());
+            _showAll = true;
+            rebuild();
+        }
+    });
+    body->addWidget(_add);
+
+    auto* closed = new TextActionButton(QStringLiteral("Add a date"));
+    closed->setIcon(KitIcon::plus);
+    connect(closed, &TextActionButton::activated, this, &TrackingSectionCard::openDateForm);
+    _dateClosed = closed;
+    body->addWidget(_dateClosed, 0, Qt::AlignLeft);
+    _dateOpen = new QWidget;
+    auto* form = new QVBoxLayout(_dateOpen);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(ZoomScope::px(this, 8));
+    auto* formLine = new QHBoxLayout;
+    _dateTitle = new ElegantTextField;
+    _dateTitle->setHint(QStringLiteral("What is it?"));
+    formLine->addWidget(_dateTitle, 1);
+    _dateButton = new TextActionButton(QStringLiteral("Pick a date"));
+    _dateButton->setIcon(KitIcon::calendar);
+    connect(_dateButton, &TextActionButton::activated, this,
+        [this] { runDetached(pickDay(QPointer<TrackingSectionCard>(this), _picked)); });
+    formLine->addWidget(_dateButton);
+    form->addLayout(formLine);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new TextActionButton(QStringLiteral("Cancel"));
+    connect(cancel, &TextActionButton::activated, this, [this] {
+        _addingDate = false;
+        _picked.reset();
+        _dateTitle->setText(QString());
+        rebuild();
+    });
+    buttons->addWidget(cancel);
+    auto* add = new TextActionButton(QStringLiteral("Add"));
+    connect(add, &TextActionButton::activated, this, [this] { submitDate(); });
+    buttons->addWidget(add);
+    buttons->addStretch(1);
+    form->addLayout(buttons);
+    body->addWidget(_dateOpen);
+    outer->addWidget(card);
+}
+
+void TrackingSectionCard::setSection(
+    int index, const TrackingSectionDraft& section, const std::optional<QString>& connecting)
+{
+    _index = index;
+    _dates = section.key == u"dates";
+    _title->setText(section.title);
+    _line->setText(section.line);
+    _line->setVisible(!section.line.isEmpty());
+    _add->setHint(tracking_plan::addHint(section.key));
+
+    while (QLayoutItem* item = _connect->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _connectStates.clear();
+    if (section.connectMode && !section.providers.isEmpty()) {
+        QPointer<TrackingSectionCard> self(this);
+        const auto connectTo = [self](const QString& provider) {
+            if (self)
+                self->_model->connectProvider(self->_index, provider);
+        };
+        const bool choice = *section.connectMode == u"choice";
+        const int shown = choice ? int(section.providers.size()) : 1;
+        for (int i = 0; i < shown; ++i) {
+            const TrackingConnectProviderDraft& p = section.providers.at(i);
+            if (p.connected) {
+                _connect->addWidget(new ElegantToneChip(
+                    choice ? p.displayName : QStringLiteral("Connected"), ElegantTone::success));
+                _connectStates << (choice ? p.displayName : QStringLiteral("Connected"));
+            } else if (connecting == p.provider) {
+                auto* spinner = new CircularLoader;
+                spinner->setFixedSize(
+                    ZoomScope::px(this, choice ? 12 : 20), ZoomScope::px(this, choice ? 12 : 20));
+                _connect->addWidget(spinner);
+                _connectStates << QStringLiteral("busy");
+            } else if (choice) {
+                const QString provider = p.provider;
+                _connect->addWidget(new ProviderChip(p.displayName, connecting.has_value(),
+                                        [connectTo, provider] { connectTo(provider); }),
+                    0, Qt::AlignTop);
+                _connectStates << p.displayName;
+            } else {
+                auto* button = new PrimaryButton(QStringLiteral("Connect"));
+                button->setEnabled(!connecting);
+                const QString provider = p.provider;
+                connect(
+                    button, &PrimaryButton::activated, this, [connectTo, provider] { connectTo(provider); });
+                _connect->addWidget(button);
+                _connectStates << button->text();
+            }
+        }
+    }
+
+    while (QLayoutItem* item = _rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _rowCount = int(section.rows.size());
+    QPointer<TrackingSectionCard> self(this);
+    for (int i = 0; i < section.rows.size(); ++i) {
+        _rows->addWidget(new TrackingRowView(
+            section.rows.at(i), i, _dates,
+            [self, i] {
+                if (self)
+                    self->_model->toggleRow(self->_index, i);
+            },
+            [self, i](qint64 minutes) {
+                if (self)
+                    self->_model->setCadence(self->_index, i, minutes);
+            }));
+    }
+    rebuild();
+}
+
+void TrackingSectionCard::rebuild()
+{
+    _rowsShown = _showAll ? _rowCount : std::min(_rowCount, shortList);
+    for (int i = 0; i < _rows->count(); ++i) {
+        if (QWidget* row = _rows->itemAt(i)->widget())
+            row->setVisible(i < _rowsShown);
+    }
+    _more->setText(moreLink());
+    _more->setVisible(!moreLink().isEmpty());
+    _nothing->setVisible(_rowCount == 0);
+    _add->setVisible(!_dates);
+    _dateClosed->setVisible(_dates && !_addingDate);
+    _dateOpen->setVisible(_dates && _addingDate);
+    _dateButton->setText(_picked ? shortDay(*_picked) : QStringLiteral("Pick a date"));
+}
+
+QString TrackingSectionCard::moreLink() const
+{
+    const int hidden = _rowCount - _rowsShown;
+    if (hidden <= 0)
+        return {};
+    return QString::number(hidden) + QStringLiteral(" more row")
+        + (hidden == 1 ? QString() : QStringLiteral("s"));
+}
+
+void TrackingSectionCard::showAll()
+{
+    _showAll = true;
+    rebuild();
+}
+
+void TrackingSectionCard::openDateForm()
+{
+    _addingDate = true;
+    rebuild();
+}
+
+void TrackingSectionCard::pickDate(QDate date)
+{
+    _picked = date;
+    rebuild();
+}
+
+bool TrackingSectionCard::submitDate()
+{
+    const QString title = _dateTitle->text().trimmed();
+    if (title.isEmpty() || !_picked)
+        return false;
+    const QDate picked = *_picked;
+    _addingDate = false;
+    _picked.reset();
+    _dateTitle->setText(QString());
+    _showAll = true;
+    _model->addDateRow(_index, title, picked);
+    rebuild();
+    return true;
+}
+
+// ---- the page ----
+
+OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
+    OnboardingPlanServices services, const QString& routePath, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingTrackingPlanPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    QPointer<OnboardingTrackingPlanPage> self(this);
+    _model = new TrackingPlanViewModel(
+        _services, this,
+        [self] {
+            if (self)
+                self->_services.navigationFor(self).go(plan_beat::walkerRoute, {});
+        },
+        this);
+
+    PlanBeatTexts texts;
+    texts.beatId = QStringLiteral("tracking-plan");
+    texts.loadErrorTitle = QStringLiteral("I had trouble loading what I am tracking for you.");
+    texts.skeletonCards = { 3, 3 };
+    texts.skeletonTitleWidth = 320;
+    texts.skeletonLineWidth = 420;
+    _frame = new PlanBeatFrame(texts, _services, routePath);
+    connect(_frame, &PlanBeatFrame::retryRequested, _model, &TrackingPlanViewModel::load);
+    connect(_frame, &PlanBeatFrame::commitRequested, _model, &TrackingPlanViewModel::commit);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_frame);
+
+    QVBoxLayout* body = _frame->body();
+    auto* header = new QVBoxLayout;
+    header->setSpacing(ZoomScope::px(this, 6));
+    header->addWidget(new KitLabel(QStringLiteral("What I am tracking for you"), KitText::figure));
+    header->addWidget(
+        new KitLabel(QStringLiteral("Here's what I'll check, how often, and why. Untick anything you "
+                                    "don't want, add anything I missed — you can change this anytime."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    _timezone = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
+    header->addWidget(_timezone);
+    body->addLayout(header);
+    _sectionsLayout = new QVBoxLayout;
+    _sectionsLayout->setSpacing(ZoomScope::px(this, 16));
+    body->addLayout(_sectionsLayout);
+
+    auto* empty = new ElegantCard(CardStyles::form);
+    empty->bodyLayout()->addWidget(
+        new KitLabel(QStringLiteral("I don't have anything to track yet. You can still "
+                                    "continue — add things to watch anytime from Settings."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    _empty = empty;
+    body->addWidget(_empty);
+
+    auto* catalogue = new ElegantCard(CardStyles::form);
+    catalogue->bodyLayout()->setSpacing(ZoomScope::px(this, 4));
+    catalogue->bodyLayout()->addWidget(
+        new KitLabel(QStringLiteral("What else should I watch?"), KitText::title));
+    catalogue->bodyLayout()->addWidget(
+        new KitLabel(QStringLiteral("Anything else you already use that is worth keeping an eye on."),
+            KitText::small, ink(&AppTheme::txtTertiary)));
+    _catalogueRows = new QVBoxLayout;
+    _catalogueRows->setSpacing(0);
+    catalogue->bodyLayout()->addLayout(_catalogueRows);
+    _catalogue = catalogue;
+    body->addWidget(_catalogue);
+
+    _stillLooking = new ElegantAdvisoryCard(QStringLiteral("Still looking"),
+        QStringLiteral(
+            "I am still finding the accounts and sources worth watching for you. This takes a minute. I "
+            "will fill them in here as soon as they are ready."),
+        ElegantTone::info);
+    body->addWidget(_stillLooking);
+
+    connect(_model, &TrackingPlanViewModel::changed, this, &OnboardingTrackingPlanPage::render);
+    render();
+    _model->load();
+}
+
+bool OnboardingTrackingPlanPage::showsEmptyCard() const
+{
+    return !_empty->isHidden();
+}
+
+bool OnboardingTrackingPlanPage::showsStillLooking() const
+{
+    return !_stillLooking->isHidden();
+}
+
+void OnboardingTrackingPlanPage::render()
+{
+    const TrackingPlanState& state = _model->state();
+    if (state.loading) {
+        _frame->setView(PlanBeatFrame::View::skeleton);
+        return;
+    }
+    if (state.loadError) {
+        _frame->setView(PlanBeatFrame::View::loadError);
+        return;
+    }
+    _frame->setView(PlanBeatFrame::View::body);
+    _timezone->setText(QStringLiteral("Times shown in ") + state.timezoneLabel + QStringLiteral(" time."));
+    _timezone->setVisible(!state.timezoneLabel.isEmpty());
+
+    const QList<TrackingSectionDraft> sections = state.sections.value_or(QList<TrackingSectionDraft>());
+    QList<QString> order;
+    for (const TrackingSectionDraft& section : sections)
+        order << section.key;
+    for (auto it = _cards.begin(); it != _cards.end();) {
+        if (!order.contains(it.key())) {
+            delete it.value();
+            it = _cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < sections.size(); ++i) {
+        TrackingSectionCard*& card = _cards[sections.at(i).key];
+        if (!card)
+            card = new TrackingSectionCard(_model);
+        card->setSection(i, sections.at(i), state.connectingProvider);
+    }
+    if (order != _order) {
+        while (QLayoutItem* item = _sectionsLayout->takeAt(0))
+            delete item;
+        for (const QString& key : order)
+            _sectionsLayout->addWidget(_cards.value(key));
+        _order = order;
+    }
+    _empty->setVisible(sections.isEmpty() && state.catalog.isEmpty());
+    renderCatalogue(state);
+    _stillLooking->setVisible(state.warming);
+
+    _frame->setCommitShown(true);
+    _frame->setCommitLabel(_model->commitLabel());
+    _frame->setCommitBusy(state.submitting);
+    _frame->setCommitEnabled(_model->commitEnabled());
+}
+
+void OnboardingTrackingPlanPage::renderCatalogue(const TrackingPlanState& state)
+{
+    while (QLayoutItem* item = _catalogueRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _catalogueStates.clear();
+    QPointer<OnboardingTrackingPlanPage> self(this);
+    for (int i = 0; i < state.catalog.size(); ++i) {
+        const TrackingCatalogEntry& entry = state.catalog.at(i);
+        const bool fde = entry.mode == u"fde";
+        if (i > 0)
+            _catalogueRows->addWidget(new ElegantDivider(0.04));
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, ZoomScope::px(this, 12), 0, ZoomScope::px(this, 12));
+        layout->setSpacing(ZoomScope::px(this, 16));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(ZoomScope::px(this, 4));
+        texts->addWidget(new KitLabel(entry.title, KitText::body.withWeight(700)));
+        if (!entry.line.isEmpty())
+            texts->addWidget(new KitLabel(entry.line, KitText::small, ink(&AppTheme::txtSecondary)));
+        layout->addLayout(texts, 1);
+        if (state.requestedCatalogKeys.contains(entry.key)) {
+            const QString word = fde ? QStringLiteral("On it") : QStringLiteral("Requested");
+            layout->addWidget(new ElegantToneChip(word, ElegantTone::success));
+            _catalogueStates << word;
+        } else if (state.requestingCatalogKey == entry.key) {
+            auto* spinner = new CircularLoader;
+            spinner->setFixedSize(ZoomScope::px(this, 20), ZoomScope::px(this, 20));
+            layout->addWidget(spinner);
+            _catalogueStates << QStringLiteral("busy");
+        } else {
+            auto* button
+                = new PrimaryButton(fde ? QStringLiteral("Set this up for me") : QStringLiteral("Connect"));
+            button->setEnabled(!state.requestingCatalogKey);
+            const QString key = entry.key;
+            connect(button, &PrimaryButton::activated, this, [self, key] {
+                if (self)
+                    self->_model->requestCatalogEntry(key);
+            });
+            layout->addWidget(button);
+            _catalogueStates << button->text();
+        }
+        _catalogueRows->addWidget(row);
+    }
+    _catalogue->setVisible(!state.catalog.isEmpty());
+}

@@ -1,0 +1,525 @@
+#include "features/onboarding_plan/watch_plan_page.h"
+
+#include "base/async.h"
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/watch_plan_view_model.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/plan_cadence_chip.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/row_edit_affordance.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A neutral chip that reacts to a click.
+class TapChip : public ElegantToneChip {
+public:
+    TapChip(std::function<void()> onTap, QWidget* parent = nullptr)
+        : ElegantToneChip(QString(), ElegantTone::neutral, false, parent)
+        , _onTap(std::move(onTap))
+    {
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+ElegantTextField* makeAddField(const QString& hint, QWidget* parent)
+{
+    auto* field = new ElegantTextField(parent);
+    field->setHint(hint);
+    field->setPrefixIcon(KitIcon::plus);
+    return field;
+}
+
+QCoro::Task<> pickTimezone(QPointer<OnboardingWatchPlanPage> page, QPointer<WatchPlanViewModel> model)
+{
+    if (!page || !model)
+        co_return;
+    QList<ElegantPickerItem<QString>> items;
+    for (const WatchZone& zone : watch_plan::zones())
+        items << ElegantPickerItem<QString> { zone.id, zone.label };
+    const QString current = model->state().timezone.value_or(QString());
+    const QString title = QStringLiteral("Time zone");
+    const std::optional<PickerResult<QString>> chosen
+        = co_await showElegantPicker<QString>(page.data(), current, items, title);
+    if (!chosen || !page || !model)
+        co_return;
+    model->changeTimezone(chosen->value);
+}
+
+} // namespace
+
+// ---- a row ----
+
+WatchRowView::WatchRowView(std::function<void()> onToggle, QWidget* parent)
+    : QWidget(parent)
+    , _onToggle(std::move(onToggle))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(
+        ZoomScope::px(this, 8), ZoomScope::px(this, 10), ZoomScope::px(this, 8), ZoomScope::px(this, 10));
+    layout->setSpacing(ZoomScope::px(this, 12));
+    _check = new PlanCheckBox;
+    connect(_check, &PlanCheckBox::toggled, this, [this] {
+        if (_onToggle)
+            _onToggle();
+    });
+    layout->addWidget(_check, 0, Qt::AlignTop);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(ZoomScope::px(this, 4));
+    _title = new KitLabel({}, KitText::body.withWeight(600), ink(&AppTheme::txtPrimary));
+    middle->addWidget(_title);
+    _rationale = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    _rationale->setMaxLines(2);
+    middle->addWidget(_rationale);
+    _identifier = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
+    _identifier->setMaxLines(1);
+    middle->addWidget(_identifier);
+    _goals = new QWidget;
+    _goalsLayout = new KitFlowLayout(_goals, ZoomScope::px(this, 4), ZoomScope::px(this, 4));
+    _goalsLayout->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(_goals);
+    layout->addLayout(middle, 1);
+    _cadence = new PlanCadenceChip;
+    layout->addWidget(_cadence, 0, Qt::AlignTop);
+}
+
+void WatchRowView::setRow(const WatchRow& row, int position, const QHash<QString, QString>& goalNames)
+{
+    _selected = row.selected;
+    _position = position;
+    _check->setState(row.selected, false);
+    _title->setText(row.label.isEmpty() ? row.identifier : row.label);
+    _rationale->setText(row.rationale);
+    _rationale->setVisible(!row.rationale.isEmpty());
+    const bool showIdentifier = !row.label.isEmpty() && row.identifier != row.label;
+    _identifier->setText(showIdentifier ? row.identifier : QString());
+    _identifier->setToolTip(showIdentifier ? row.identifier : QString());
+    _identifier->setVisible(showIdentifier);
+    QStringList names;
+    for (const QString& id : row.forGoalIds) {
+        if (goalNames.contains(id))
+            names << goalNames.value(id);
+    }
+    if (names != _goalNames) {
+        while (QLayoutItem* item = _goalsLayout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString& name : names)
+            _goalsLayout->addWidget(new ElegantToneChip(name, ElegantTone::neutral));
+        _goalNames = names;
+    }
+    _goals->setVisible(!names.isEmpty());
+    _cadence->setCadence(watch_plan::chipOptions(row.cadenceOptions), row.cadenceMinutes);
+    update();
+}
+
+QString WatchRowView::title() const
+{
+    return _title->text();
+}
+
+QString WatchRowView::identifierShown() const
+{
+    return _identifier->isHidden() ? QString() : _identifier->text();
+}
+
+QStringList WatchRowView::goalChips() const
+{
+    return _goalNames;
+}
+
+void WatchRowView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onToggle)
+        _onToggle();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void WatchRowView::paintEvent(QPaintEvent*)
+{
+    QColor fill;
+    if (_selected)
+        fill = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
+    else if (_position % 2 == 1)
+        fill = AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04);
+    if (!fill.isValid())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect(), ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+}
+
+// ---- a section ----
+
+WatchSectionCard::WatchSectionCard(
+    int index, WatchPlanViewModel* model, OnboardingRowPatchApi api, QWidget* parent)
+    : QWidget(parent)
+    , _index(index)
+    , _model(model)
+    , _api(std::move(api))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new ElegantCard(CardStyles::form);
+    card->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
+    _title = new ElegantSectionLabel(QString());
+    card->bodyLayout()->addWidget(_title);
+    _rows = new QVBoxLayout;
+    _rows->setSpacing(0);
+    card->bodyLayout()->addLayout(_rows);
+    _add = makeAddField(QString(), this);
+    connect(_add, &ElegantTextField::submitted, this, [this](const QString& text) {
+        if (_model->addCustomRow(_index, text))
+            _add->setText(QString());
+    });
+    card->bodyLayout()->addWidget(_add);
+    outer->addWidget(card);
+}
+
+WatchRowView* WatchSectionCard::rowView(int row) const
+{
+    return row >= 0 && row < _slots.size() ? _slots.at(row).view : nullptr;
+}
+
+RowEditAffordance* WatchSectionCard::rowAffordance(int row) const
+{
+    return row >= 0 && row < _slots.size() ? _slots.at(row).affordance : nullptr;
+}
+
+void WatchSectionCard::setSection(const WatchSection& section, const QHash<QString, QString>& goalNames)
+{
+    _title->setText(section.title);
+    _add->setHint(watch_plan::addHint(section.kind));
+    while (_slots.size() > section.rows.size()) {
+        const Slot slot = _slots.takeLast();
+        delete slot.affordance;
+        delete slot.divider;
+    }
+    QPointer<WatchSectionCard> self(this);
+    while (_slots.size() < section.rows.size()) {
+        const int row = int(_slots.size());
+        Slot slot;
+        slot.view = new WatchRowView([self, row] {
+            if (self)
+                self->_model->toggleRow(self->_index, row);
+        });
+        connect(slot.view->cadenceChip(), &PlanCadenceChip::chosen, this, [self, row](qint64 minutes) {
+            if (self)
+                self->_model->setCadence(self->_index, row, minutes);
+        });
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("watch-row");
+        options.api = _api;
+        options.onPatched = [self, row](const RowPatchResult& result) {
+            if (self)
+                self->_model->rowPatched(self->_index, row, result);
+        };
+        slot.affordance = new RowEditAffordance(slot.view, options, this);
+        slot.divider = new ElegantDivider(0.04, this);
+        if (row > 0)
+            _rows->addWidget(slot.divider);
+        else
+            slot.divider->hide();
+        _rows->addWidget(slot.affordance);
+        _slots << slot;
+    }
+    for (int i = 0; i < section.rows.size(); ++i) {
+        const WatchRow& row = section.rows.at(i);
+        _slots[i].view->setRow(row, i, goalNames);
+        _slots[i].affordance->setRow(row.toRewriteRow());
+    }
+}
+
+// ---- the page ----
+
+OnboardingWatchPlanPage::OnboardingWatchPlanPage(
+    OnboardingPlanServices services, const QString& routePath, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingWatchPlanPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    QPointer<OnboardingWatchPlanPage> self(this);
+    _model = new WatchPlanViewModel(
+        _services,
+        [self] {
+            if (self)
+                plan_beat::returnToWalkerSoon(self, self->_services);
+        },
+        this);
+
+    PlanBeatTexts texts;
+    texts.beatId = QStringLiteral("watch-plan");
+    texts.loadErrorTitle = QStringLiteral("I had trouble loading your watch suggestions.");
+    texts.generatingLine
+        = QStringLiteral("Still gathering suggestions from my research. This takes a minute.");
+    texts.skeletonCards = { 3, 3 };
+    texts.skeletonTitleWidth = 1008;
+    texts.skeletonLineWidth = 200;
+    _frame = new PlanBeatFrame(texts, _services, routePath);
+    connect(_frame, &PlanBeatFrame::retryRequested, _model, &WatchPlanViewModel::bootstrap);
+    connect(_frame, &PlanBeatFrame::commitRequested, _model, &WatchPlanViewModel::commit);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_frame);
+
+    QVBoxLayout* body = _frame->body();
+    auto* header = new QVBoxLayout;
+    header->setSpacing(ZoomScope::px(this, 6));
+    header->addWidget(new KitLabel(QStringLiteral("What I'll watch"), KitText::figure));
+    header->addWidget(new KitLabel(QStringLiteral("I found these worth watching. Untick anything you "
+                                                  "don't want, add anything I missed."),
+        KitText::small, ink(&AppTheme::txtSecondary)));
+    body->addLayout(header);
+
+    _timezoneStrip = new QWidget;
+    auto* strip = new QHBoxLayout(_timezoneStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(ZoomScope::px(this, 6));
+    strip->addWidget(
+        new KitIconView(KitIcon::alarmClock, 14, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
+    _timezoneLabel = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
+    strip->addWidget(_timezoneLabel, 0, Qt::AlignVCenter);
+    strip->addWidget(
+        new KitLabel(QStringLiteral("·"), KitText::small.withSize(13), ink(&AppTheme::txtTertiary)), 0,
+        Qt::AlignVCenter);
+    _timezoneChange = new TextActionButton(QStringLiteral("change"));
+    connect(_timezoneChange, &TextActionButton::activated, this, &OnboardingWatchPlanPage::changeTimezone);
+    strip->addWidget(_timezoneChange, 0, Qt::AlignVCenter);
+    _timezoneSpinner = new CircularLoader;
+    _timezoneSpinner->setFixedSize(ZoomScope::px(this, 12), ZoomScope::px(this, 12));
+    strip->addWidget(_timezoneSpinner, 0, Qt::AlignVCenter);
+    strip->addStretch(1);
+    body->addWidget(_timezoneStrip);
+
+    _failures = new ElegantAdvisoryCard(QStringLiteral("Note"), QString(), ElegantTone::warning);
+    body->addWidget(_failures);
+
+    _sectionsLayout = new QVBoxLayout;
+    _sectionsLayout->setSpacing(ZoomScope::px(this, 16));
+    body->addLayout(_sectionsLayout);
+
+    auto* empty = new ElegantCard(CardStyles::form);
+    empty->bodyLayout()->setSpacing(ZoomScope::px(this, 10));
+    empty->bodyLayout()->addWidget(new KitLabel(QStringLiteral("I did not find anything worth watching yet. "
+                                                               "Add anything you want me to keep an eye on."),
+        KitText::small, ink(&AppTheme::txtSecondary)));
+    auto* emptyLine = new QHBoxLayout;
+    emptyLine->setSpacing(ZoomScope::px(this, 8));
+    _emptyKindChip = new TapChip([self] {
+        if (!self)
+            return;
+        QList<ElegantPopupItem<QString>> items;
+        for (const WatchKind& kind : watch_plan::kinds()) {
+            ElegantPopupItem<QString> item;
+            item.value = kind.kind;
+            item.label = kind.menuLabel;
+            item.icon = KitIcon::search;
+            item.selected = kind.kind == self->_model->state().emptyKind;
+            items << item;
+        }
+        ElegantPopupOptions options;
+        options.menuWidth = 220;
+        QPointer<OnboardingWatchPlanPage> page = self;
+        showElegantPopup<QString>(
+            self->_emptyKindChip, items,
+            [page](const QString& kind) {
+                if (page)
+                    page->_model->setEmptyKind(kind);
+            },
+            options);
+    });
+    emptyLine->addWidget(_emptyKindChip, 0, Qt::AlignVCenter);
+    _emptyField = makeAddField(QStringLiteral("+ add something to watch"), this);
+    connect(_emptyField, &ElegantTextField::submitted, this, [this](const QString& text) {
+        if (_model->addEmptyEntry(text))
+            _emptyField->setText(QString());
+    });
+    emptyLine->addWidget(_emptyField, 1);
+    empty->bodyLayout()->addLayout(emptyLine);
+    _emptyCard = empty;
+    body->addWidget(_emptyCard);
+
+    auto* automatic = new ElegantCard(CardStyles::form);
+    automatic->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
+    automatic->bodyLayout()->addWidget(
+        new ElegantSectionLabel(QStringLiteral("Watched automatically, nothing to choose")));
+    _automaticRows = new QVBoxLayout;
+    _automaticRows->setSpacing(ZoomScope::px(this, 6));
+    automatic->bodyLayout()->addLayout(_automaticRows);
+    _automatic = automatic;
+    body->addWidget(_automatic);
+
+    connect(_model, &WatchPlanViewModel::changed, this, &OnboardingWatchPlanPage::render);
+    render();
+    _model->bootstrap();
+}
+
+int OnboardingWatchPlanPage::sectionCount() const
+{
+    return int(_order.size());
+}
+
+WatchSectionCard* OnboardingWatchPlanPage::sectionCard(int section) const
+{
+    return section >= 0 && section < _order.size() ? _cards.value(_order.at(section)) : nullptr;
+}
+
+bool OnboardingWatchPlanPage::showsEmptyCard() const
+{
+    return !_emptyCard->isHidden();
+}
+
+QString OnboardingWatchPlanPage::timezoneLine() const
+{
+    return _timezoneStrip->isHidden() ? QString() : _timezoneLabel->text();
+}
+
+bool OnboardingWatchPlanPage::showsTimezoneSpinner() const
+{
+    return !_timezoneSpinner->isHidden();
+}
+
+QString OnboardingWatchPlanPage::failuresNote() const
+{
+    return _failures->isHidden() ? QString() : _model->failuresNote();
+}
+
+QStringList OnboardingWatchPlanPage::automaticRows() const
+{
+    return _automatic->isHidden() ? QStringList() : _automaticShown;
+}
+
+void OnboardingWatchPlanPage::changeTimezone()
+{
+    runDetached(pickTimezone(QPointer<OnboardingWatchPlanPage>(this), QPointer<WatchPlanViewModel>(_model)));
+}
+
+void OnboardingWatchPlanPage::render()
+{
+    const WatchPlanState& state = _model->state();
+    if (state.loading) {
+        _frame->setView(PlanBeatFrame::View::skeleton, true);
+        return;
+    }
+    if (state.loadError) {
+        _frame->setView(PlanBeatFrame::View::loadError);
+        return;
+    }
+    if (state.warming && !state.confirmed) {
+        _frame->setView(PlanBeatFrame::View::skeleton, true);
+        return;
+    }
+    _frame->setView(PlanBeatFrame::View::body);
+    _timezoneStrip->setVisible(state.timezone.has_value());
+    _timezoneLabel->setText(_model->timezoneLine());
+    _timezoneChange->setVisible(!state.savingTimezone);
+    _timezoneSpinner->setVisible(state.savingTimezone);
+
+    const QString note = _model->failuresNote();
+    if (!note.isEmpty() && note != _failuresShown) {
+        auto* replacement = new ElegantAdvisoryCard(QStringLiteral("Note"), note, ElegantTone::warning);
+        _frame->body()->replaceWidget(_failures, replacement);
+        delete _failures;
+        _failures = replacement;
+        _failuresShown = note;
+    }
+    _failures->setVisible(!note.isEmpty() && !state.confirmed);
+
+    // Section cards by key; a card keeps its add field's text while its key
+    // stays on the page.
+    QList<QString> order;
+    for (const WatchSection& section : state.sections)
+        order << section.key;
+    for (auto it = _cards.begin(); it != _cards.end();) {
+        if (!order.contains(it.key())) {
+            delete it.value();
+            it = _cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < state.sections.size(); ++i) {
+        const WatchSection& section = state.sections.at(i);
+        WatchSectionCard*& card = _cards[section.key];
+        if (!card)
+            card = new WatchSectionCard(i, _model, _services.rowPatchApi());
+        card->setIndex(i);
+        card->setSection(section, state.goalNames);
+        card->setVisible(!state.confirmed);
+    }
+    if (order != _order) {
+        while (QLayoutItem* item = _sectionsLayout->takeAt(0))
+            delete item;
+        for (const QString& key : order)
+            _sectionsLayout->addWidget(_cards.value(key));
+        _order = order;
+    }
+    _emptyCard->setVisible(state.sections.isEmpty() && !state.confirmed);
+    _emptyKindChip->setText(watch_plan::menuLabel(state.emptyKind));
+
+    QStringList automatic;
+    for (const AutomaticRow& row : state.automatic)
+        automatic << row.label;
+    if (automatic != _automaticShown) {
+        while (QLayoutItem* item = _automaticRows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (int i = 0; i < automatic.size(); ++i) {
+            if (i > 0)
+                _automaticRows->addWidget(new ElegantDivider(0.04));
+            auto* line = new QWidget;
+            auto* lineLayout = new QHBoxLayout(line);
+            lineLayout->setContentsMargins(0, 0, 0, 0);
+            lineLayout->setSpacing(ZoomScope::px(this, 8));
+            lineLayout->addWidget(new KitIconView(KitIcon::checkCircle, 14, ink(&AppTheme::txtSecondary)));
+            lineLayout->addWidget(
+                new KitLabel(automatic.at(i), KitText::small, ink(&AppTheme::txtSecondary)), 1);
+            _automaticRows->addWidget(line);
+        }
+        _automaticShown = automatic;
+    }
+    _automatic->setVisible(!automatic.isEmpty() && !state.confirmed);
+
+    _frame->setDone(_model->doneLine());
+    _frame->setCommitShown(!state.confirmed);
+    _frame->setCommitLabel(_model->commitLabel());
+    _frame->setCommitBusy(state.committing);
+    _frame->setCommitEnabled(_model->tickedCount() > 0 && !state.committing);
+    _frame->setCommitError(state.commitError);
+}

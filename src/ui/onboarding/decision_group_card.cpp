@@ -1,0 +1,357 @@
+#include "ui/onboarding/decision_group_card.h"
+
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_wording.h"
+#include "ui/onboarding/row_edit_affordance.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr TextSpec titleSpec { 18, 600, 0.15, 1.35 };
+constexpr TextSpec conditionSpec { 14, 600, 0.2, 1.4 };
+constexpr TextSpec actionSpec { 13, 400, 0.2, 1.4 };
+} // namespace
+
+// ---- a row ----
+
+DecisionRowView::DecisionRowView(std::function<void()> onToggle, QWidget* parent)
+    : QWidget(parent)
+    , _onToggle(std::move(onToggle))
+{
+    setObjectName(QStringLiteral("DecisionRowView"));
+    _tint = new KitAnimation(this);
+    connect(_tint, &KitAnimation::valueChanged, this, [this] { update(); });
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(
+        ZoomScope::px(this, 8), ZoomScope::px(this, 10), ZoomScope::px(this, 8), ZoomScope::px(this, 10));
+    row->setSpacing(ZoomScope::px(this, 12));
+    _box = new PlanCheckBox;
+    connect(_box, &PlanCheckBox::toggled, this, &DecisionRowView::tap);
+    row->addWidget(_box, 0, Qt::AlignTop);
+    auto* body = new QVBoxLayout;
+    body->setSpacing(ZoomScope::px(this, 4));
+    auto* top = new QHBoxLayout;
+    top->setSpacing(ZoomScope::px(this, 8));
+    _condition = new KitLabel({}, conditionSpec, ink(&AppTheme::txtPrimary));
+    top->addWidget(_condition, 1);
+    _chip = new ElegantToneChip(QStringLiteral("Routine"), ElegantTone::neutral);
+    top->addWidget(_chip, 0, Qt::AlignTop);
+    body->addLayout(top);
+    _actions = new QVBoxLayout;
+    _actions->setSpacing(ZoomScope::px(this, 2));
+    body->addLayout(_actions);
+    _streams = new QWidget;
+    _streamFlow = new KitFlowLayout(_streams, ZoomScope::px(this, 4), ZoomScope::px(this, 4));
+    _streamFlow->setContentsMargins(0, ZoomScope::px(this, 2), 0, 0);
+    body->addWidget(_streams);
+    row->addLayout(body, 1);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DecisionRowView::setRow(const DecisionRowDto& row, bool locked, bool showStreams)
+{
+    _locked = locked;
+    setCursor(locked ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    _box->setState(row.ticked, locked);
+    if (row.ticked != _ticked) {
+        _ticked = row.ticked;
+        _tint->animateTo(_ticked ? 1 : 0, isVisible() ? 150 : 0);
+    }
+    if (_condition->text() != row.condition)
+        _condition->setText(row.condition);
+    const QString label = plan_wording::importanceLabel(row.severity);
+    if (_chip->text() != label) {
+        _chip->setText(label);
+        _chip->setTone(plan_wording::importanceTone(row.severity));
+    }
+    if (row.actions != _actionTexts) {
+        _actionTexts = row.actions;
+        while (QLayoutItem* item = _actions->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString& action : std::as_const(_actionTexts))
+            _actions->addWidget(new KitLabel(action, actionSpec, ink(&AppTheme::txtSecondary)));
+    }
+    const QStringList streams = showStreams ? row.streams : QStringList();
+    if (streams != _streamTexts) {
+        _streamTexts = streams;
+        while (QLayoutItem* item = _streamFlow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString& stream : std::as_const(_streamTexts))
+            _streamFlow->addWidget(
+                new ElegantToneChip(plan_wording::sourceName(stream), ElegantTone::neutral));
+    }
+    _streams->setVisible(!_streamTexts.isEmpty());
+}
+
+void DecisionRowView::setShowsImportance(bool shows)
+{
+    _chip->setVisible(shows);
+}
+
+QString DecisionRowView::condition() const
+{
+    return _condition->text();
+}
+
+QString DecisionRowView::importance() const
+{
+    return _chip->isHidden() ? QString() : _chip->text();
+}
+
+QStringList DecisionRowView::actionLines() const
+{
+    return _actionTexts;
+}
+
+QStringList DecisionRowView::streamChips() const
+{
+    QStringList names;
+    for (const QString& stream : _streamTexts)
+        names << plan_wording::sourceName(stream);
+    return names;
+}
+
+void DecisionRowView::tap()
+{
+    if (!_locked && _onToggle)
+        _onToggle();
+}
+
+void DecisionRowView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        tap();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void DecisionRowView::paintEvent(QPaintEvent*)
+{
+    const qreal t = _tint->value();
+    if (t <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = AppTheme::accentAdapted(this, QColor(AppTheme::primary));
+    painter.fillPath(
+        KitPaint::roundedRect(rect(), ZoomScope::px(this, 6)), AppTheme::withAlpha(accent, 0.05 * t));
+}
+
+// ---- the card ----
+
+DecisionGroupCard::DecisionGroupCard(
+    const DecisionGroupDto& group, bool locked, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent)
+    , _key(group.key)
+    , _callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("DecisionGroupCard"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    CardStyle style = CardStyles::form;
+    style.padding = KitInsets::all(20);
+    auto* card = new ElegantCard(style);
+    outer->addWidget(card);
+    QVBoxLayout* body = card->bodyLayout();
+    body->setSpacing(ZoomScope::px(this, 10));
+    auto* header = new QHBoxLayout;
+    _title = new KitLabel({}, titleSpec, ink(&AppTheme::txtPrimary));
+    header->addWidget(_title, 1);
+    _count = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
+    header->addWidget(_count, 0, Qt::AlignTop);
+    body->addLayout(header);
+    TextActionButtonStyle linkStyle = TextActionButtonStyles::accent;
+    linkStyle.padding = KitInsets::symmetric(0, 6);
+    _bulk = new TextActionButton(QStringLiteral("These look right"), nullptr, linkStyle);
+    _bulk->setIcon(KitIcon::checkCircle);
+    connect(_bulk, &TextActionButton::activated, this, [this] {
+        if (!_locked && _callbacks.onBulkRatify)
+            _callbacks.onBulkRatify();
+    });
+    body->addWidget(_bulk, 0, Qt::AlignLeft);
+    body->addWidget(new ElegantDivider);
+    _empty = new KitLabel(QStringLiteral("Nothing here yet."), KitText::small, ink(&AppTheme::txtTertiary));
+    body->addWidget(_empty);
+    _rows = new QVBoxLayout;
+    _rows->setSpacing(0);
+    body->addLayout(_rows);
+    _more = new TextActionButton({}, nullptr, linkStyle);
+    _more->setIcon(KitIcon::chevronDown);
+    connect(_more, &TextActionButton::activated, this, &DecisionGroupCard::expand);
+    body->addWidget(_more, 0, Qt::AlignLeft);
+    setGroup(group, locked);
+}
+
+void DecisionGroupCard::setGroup(const DecisionGroupDto& group, bool locked)
+{
+    _group = group;
+    _locked = locked;
+    render();
+}
+
+void DecisionGroupCard::expand()
+{
+    if (_expanded)
+        return;
+    _expanded = true;
+    render();
+}
+
+int DecisionGroupCard::shownRows() const
+{
+    return _expanded ? int(_group.rows.size()) : qMin(int(_group.rows.size()), collapsedRows);
+}
+
+QString DecisionGroupCard::countText() const
+{
+    qint64 ticked = 0;
+    for (const DecisionRowDto& row : _group.rows)
+        ticked += row.ticked ? 1 : 0;
+    return QString::number(ticked) + QStringLiteral(" of ") + QString::number(_group.rows.size());
+}
+
+QString DecisionGroupCard::moreText() const
+{
+    const int hidden = int(_group.rows.size()) - shownRows();
+    if (hidden <= 0)
+        return {};
+    return plan_wording::counted(hidden, QStringLiteral("more rule"));
+}
+
+bool DecisionGroupCard::offersBulkRatify() const
+{
+    return !_locked && !_group.rows.isEmpty();
+}
+
+bool DecisionGroupCard::showsEmptyText() const
+{
+    return _group.rows.isEmpty();
+}
+
+QString DecisionGroupCard::rowIdentity(int index) const
+{
+    // Rows are kept by their key; a key seen before in the group (or none)
+    // falls back to the position.
+    const QString& key = _group.rows.at(index).rowKey;
+    for (int i = 0; i < index; ++i) {
+        if (_group.rows.at(i).rowKey == key)
+            return QStringLiteral("#") + QString::number(index);
+    }
+    return key.isEmpty() ? QStringLiteral("#") + QString::number(index) : key;
+}
+
+DecisionRowView* DecisionGroupCard::rowView(int row) const
+{
+    if (row < 0 || row >= _order.size())
+        return nullptr;
+    return _slots.value(_order.at(row)).view;
+}
+
+RowEditAffordance* DecisionGroupCard::rowAffordance(int row) const
+{
+    if (row < 0 || row >= _order.size())
+        return nullptr;
+    return _slots.value(_order.at(row)).affordance;
+}
+
+void DecisionGroupCard::render()
+{
+    _title->setText(_group.title);
+    _count->setText(countText());
+    _bulk->setVisible(offersBulkRatify());
+    _empty->setVisible(showsEmptyText());
+    const bool showStreams = !_group.key.startsWith(QLatin1String("stream:"));
+    const int shown = shownRows();
+
+    QList<QString> order;
+    order.reserve(shown);
+    for (int i = 0; i < shown; ++i)
+        order << rowIdentity(i);
+    // Drop the rows that left; keep the others with their state.
+    for (auto it = _slots.begin(); it != _slots.end();) {
+        if (!order.contains(it.key())) {
+            delete it->affordance;
+            delete it->divider;
+            it = _slots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QPointer<DecisionGroupCard> self(this);
+    for (int i = 0; i < shown; ++i) {
+        const QString& id = order.at(i);
+        const DecisionRowDto& row = _group.rows.at(i);
+        Slot& slot = _slots[id];
+        if (!slot.affordance) {
+            auto* view = new DecisionRowView([self, id] {
+                if (!self)
+                    return;
+                const int index = int(self->_order.indexOf(id));
+                if (index >= 0 && self->_callbacks.onToggleRow)
+                    self->_callbacks.onToggleRow(index);
+            });
+            RowEditAffordance::Options options;
+            options.surface = QStringLiteral("decision-rule");
+            options.rulesRowType = QStringLiteral("decision-row");
+            options.api = _callbacks.api;
+            options.onConflict = [self] {
+                if (self && self->_callbacks.onReload)
+                    self->_callbacks.onReload();
+            };
+            options.onPatched = [self, id](const RowPatchResult& result) {
+                if (!self)
+                    return;
+                const int index = int(self->_order.indexOf(id));
+                if (index >= 0 && self->_callbacks.onRowPatched)
+                    self->_callbacks.onRowPatched(index, result);
+            };
+            slot.view = view;
+            slot.affordance = new RowEditAffordance(view, options, this);
+            slot.divider = new ElegantDivider(0.04, this);
+        }
+        slot.affordance->setRowKey(Json(row.rowKey.toStdString()));
+        slot.affordance->setDisabled(_locked || !row.editable);
+        slot.view->setRow(row, _locked, showStreams);
+    }
+    // Lay the rows out in the group's order, a divider between two.
+    bool same = order == _order;
+    _order = order;
+    if (!same) {
+        while (QLayoutItem* item = _rows->takeAt(0))
+            delete item;
+        for (int i = 0; i < _order.size(); ++i) {
+            const Slot& slot = _slots[_order.at(i)];
+            if (i > 0) {
+                _rows->addWidget(slot.divider);
+                slot.divider->show();
+            } else {
+                slot.divider->hide();
+            }
+            _rows->addWidget(slot.affordance);
+        }
+    }
+    _more->setText(moreText());
+    _more->setVisible(shown < _group.rows.size());
+}

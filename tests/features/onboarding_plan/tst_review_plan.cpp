@@ -1,0 +1,362 @@
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/review_plan_page.h"
+#include "features/onboarding_plan/review_plan_view_model.h"
+#include "plan_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString planPath = QStringLiteral("/onboarding/review-plan");
+const QString activatePath = QStringLiteral("/onboarding/activate");
+const QString updatePath = QStringLiteral("/onboarding/review-plan/update");
+
+Json reviewPlan(const Json& extra = Json::object())
+{
+    Json data { { "rows",
+                    { { { "goalId", "g1" }, { "goalName", "Grow sales" }, { "line", "Checks the pipeline" },
+                          { "cron", "0 8 * * 1 " } },
+                        { { "goalId", "g2" }, { "goalName", "Stay visible" }, { "direction", "outward" },
+                            { "cron", "0 10 * * 1" } } } },
+        { "moments",
+            { { "morningNote", true }, { "contentDrafts", { { "days", { "Monday", "Thursday" } } } },
+                { "weeklyReview", { { "enabled", true }, { "goalCount", 1 }, { "day", "Friday" } } },
+                { "monthly", { { "enabled", true }, { "goalCount", 0 } } } } } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        data[it.key()] = it.value();
+    return { { "data", data } };
+}
+
+Json failure(const char* kind, const char* id)
+{
+    return { { "kind", kind }, { "id", id }, { "reason", "unreachable" } };
+}
+
+FakeOnboardingTransport::Reply ok(const Json& body)
+{
+    return FakeOnboardingTransport::json(200, body);
+}
+
+struct ReviewFixture : PlanPageFixture {
+    QStringList console;
+    QStringList successes;
+
+    ReviewFixture() { path = QStringLiteral("/onboarding/review-plan"); }
+    OnboardingPlanServices reviewServices()
+    {
+        OnboardingPlanServices s = services();
+        auto clock = timers;
+        s.now = [clock] { return clock->now(); };
+        s.consoleError = [this](const QString& line) { console << line; };
+        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
+            (variant == ToastVariant::success ? successes : toasts) << title;
+        };
+        return s;
+    }
+};
+
+} // namespace
+
+class TestReviewPlan : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wordsOfThePlan()
+    {
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        ReviewPlanViewModel& model = *page.viewModel();
+        QTRY_VERIFY(model.state().plan);
+        QCOMPARE(model.momentLines(),
+            (QStringList { QStringLiteral("A short morning note every day"),
+                QStringLiteral("Post drafts on Monday and Thursday, waiting for your OK"),
+                QStringLiteral("One Friday review covering 1 goal") }));
+        QCOMPARE(model.inwardRows().size(), 1);
+        QCOMPARE(model.outwardRows().at(0).goalId, QStringLiteral("g2"));
+        QCOMPARE(page.chipLabel(QStringLiteral("g1")), QStringLiteral("Monday mornings"));
+        QCOMPARE(page.chipLabel(QStringLiteral("g2")), QStringLiteral("Custom schedule"));
+        QVERIFY(!page.showsBlockers());
+
+        // No moments map: the defaults, instant alerts on.
+        fixture.transport->on("GET", planPath, ok({ { "data", { { "blockers", { "Connect Gmail" } } } } }));
+        model.bootstrap();
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(
+            model.momentLines(), QStringList { QStringLiteral("Instant alerts only for what cannot wait") });
+        QVERIFY(page.showsBlockers());
+        QVERIFY(!model.canStart());
+        QVERIFY(!page.frame()->commitButton()->isEnabled());
+    }
+
+    void activationIsWatchedOneReadAtATime()
+    {
+        ReviewFixture fixture;
+        fixture.transport->onSequence("GET", planPath,
+            { ok(reviewPlan()), ok(reviewPlan({ { "activating", true } })),
+                FakeOnboardingTransport::empty(500),
+                ok(reviewPlan({ { "activated", true },
+                    { "failed", { failure("twitter", "acct/@ada"), failure("billing", "stripe") } } })) });
+        fixture.transport->on("POST", activatePath, FakeOnboardingTransport::empty(202));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        ReviewPlanViewModel& model = *page.viewModel();
+        QTRY_VERIFY(model.state().plan);
+        model.activate();
+        model.activate();
+        QTRY_VERIFY(model.measuringActivation());
+        QCOMPARE(fixture.count("POST", activatePath), 1);
+        QVERIFY(!page.progressLine().isEmpty());
+        QCOMPARE(fixture.count("GET", planPath), 1);
+        fixture.timers->advance(3s);
+        QTRY_COMPARE(fixture.count("GET", planPath), 2); // still activating
+        fixture.timers->advance(3s);
+        QTRY_COMPARE(fixture.count("GET", planPath), 3); // a failed read: the watch goes on
+        fixture.timers->advance(3s);
+        QTRY_VERIFY(model.state().activated);
+        QVERIFY(page.showsDone());
+        QCOMPARE(model.state().failedSources.size(), 1); // billing is no watched source
+        QCOMPARE(fixture.console,
+            QStringList { QStringLiteral("Setup: could not set up twitter \"acct/@ada\" — unreachable") });
+        QCOMPARE(model.failuresNote(),
+            QStringLiteral(
+                "I could not reach @ada, so 1 source is not being watched yet. You can try again now, "
+                "or add them anytime from Settings."));
+        QVERIFY(!model.measuringActivation());
+        fixture.timers->advance(10s);
+        QVERIFY(fixture.navigations.isEmpty()); // waits for Continue
+        QTest::mouseClick(page.continueButton(), Qt::LeftButton);
+        QCOMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+    }
+
+    void limitIsStrictAndEndsWithItsObservation()
+    {
+        ReviewFixture fixture;
+        fixture.transport->onSequence(
+            "GET", planPath, { ok(reviewPlan()), ok(reviewPlan({ { "activating", true } })) });
+        fixture.transport->on("POST", activatePath, FakeOnboardingTransport::empty(202));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        ReviewPlanViewModel& model = *page.viewModel();
+        QTRY_VERIFY(model.state().plan);
+        model.activate();
+        QTRY_VERIFY(model.measuringActivation());
+        // Polls every 3 s; the one at exactly 900 s still reads.
+        fixture.timers->advance(900s);
+        QTRY_COMPARE(fixture.count("GET", planPath), 1 + 300);
+        QVERIFY(model.state().activating);
+        fixture.timers->advance(3s);
+        QTRY_VERIFY(!model.state().activating);
+        QCOMPARE(model.state().activateError.value_or(QString()),
+            QStringLiteral(
+                "This is taking longer than it should. Your plan is saved — tap Start working to pick it "
+                "up again."));
+        QVERIFY(!model.measuringActivation());
+        // A later visit finds it still running: a fresh limit, not an instant time-out.
+        model.bootstrap();
+        QTRY_VERIFY(model.state().activating);
+        const int reads = fixture.count("GET", planPath);
+        fixture.timers->advance(3s);
+        QTRY_COMPARE(fixture.count("GET", planPath), reads + 1);
+        QVERIFY(model.state().activating);
+        QVERIFY(!model.state().activateError);
+    }
+
+    void activationAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("activated");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("navigations");
+        QTest::newRow("done at once")
+            << 200 << QByteArray(R"({"data":{"activated":true}})") << true << QString() << 1;
+        QTest::newRow("only other kinds failed")
+            << 200
+            << QByteArray(R"({"data":{"activated":true,"results":{"failed":[{"kind":"crm","id":"x"}]}}})")
+            << true << QString() << 1;
+        QTest::newRow("earlier") << 409 << QByteArray("{}") << true << QString() << 1;
+        QTest::newRow("blockers") << 422 << QByteArray(R"({"blockers":["Connect Gmail"]})") << false
+                                  << QString("There are still a few things to finish first.") << 0;
+        QTest::newRow("blockers, none named")
+            << 422 << QByteArray("{}") << false
+            << QString("Something is not ready yet. Check the items above.") << 0;
+        QTest::newRow("failure") << 500 << QByteArray("{}") << false
+                                 << QString("Something went wrong. Please try again.") << 0;
+    }
+    void activationAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, activated);
+        QFETCH(QString, error);
+        QFETCH(int, navigations);
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        fixture.transport->on("POST", activatePath, FakeOnboardingTransport::text(status, reply));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        QTRY_VERIFY(page.viewModel()->state().plan);
+        page.viewModel()->activate();
+        QTRY_VERIFY(!page.viewModel()->state().activating && !page.viewModel()->state().loading);
+        QTRY_COMPARE(page.viewModel()->state().activated, activated);
+        QCOMPARE(page.viewModel()->state().activateError.value_or(QString()), error);
+        QCOMPARE(page.frame()->commitError(), activated ? QString() : error);
+        fixture.timers->advance(600ms);
+        QCOMPARE(fixture.navigations.size(), navigations);
+        QVERIFY(fixture.console.isEmpty());
+    }
+
+    void serverEndsTheWatch()
+    {
+        // An activation error on the server, then an idle server: each ends
+        // the watch; only the first says so.
+        for (const bool withError : { true, false }) {
+            ReviewFixture fixture;
+            Json idle = reviewPlan();
+            if (withError)
+                idle["data"]["activationError"] = "worker crashed";
+            fixture.transport->onSequence("GET", planPath, { ok(reviewPlan()), ok(idle) });
+            fixture.transport->on("POST", activatePath, FakeOnboardingTransport::empty(202));
+            OnboardingReviewPlanPage page(fixture.reviewServices());
+            QTRY_VERIFY(page.viewModel()->state().plan);
+            page.viewModel()->activate();
+            QTRY_VERIFY(page.viewModel()->measuringActivation());
+            fixture.timers->advance(3s);
+            QTRY_VERIFY(!page.viewModel()->state().activating);
+            QCOMPARE(page.viewModel()->state().activateError.has_value(), withError);
+            QCOMPARE(fixture.timers->pending(), 0);
+            QVERIFY(page.viewModel()->canStart());
+        }
+    }
+
+    void retryOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("left");
+        QTest::newRow("one still fails")
+            << 200
+            << QByteArray(R"({"data":{"activated":true,"results":{"failed":[{"kind":"news","id":"feed"}]}}})")
+            << QString("Got 2 of them. The rest still would not connect.") << QString() << 1;
+        QTest::newRow("all still fail")
+            << 200
+            << QByteArray(R"({"data":{"activated":true,"results":{"failed":[{"kind":"news","id":"a"},)"
+                          R"({"kind":"news","id":"b"},{"kind":"news","id":"c"}]}}})")
+            << QString() << QString("Still could not reach them. You can add them from Settings.") << 3;
+        QTest::newRow("earlier") << 409 << QByteArray("{}")
+                                 << QString("All set. Everything is being watched now.") << QString() << 0;
+        QTest::newRow("failure") << 500 << QByteArray("{}") << QString()
+                                 << QString("That didn't go through. Please try again.") << 3;
+    }
+    void retryOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, success);
+        QFETCH(QString, error);
+        QFETCH(int, left);
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        fixture.transport->onSequence("POST", activatePath,
+            { ok({ { "data",
+                  { { "activated", true },
+                      { "results",
+                          { { "failed",
+                              { failure("news", "a"), failure("youtube", "b"),
+                                  failure("keyword", "c") } } } } } } }),
+                FakeOnboardingTransport::text(status, reply) });
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        ReviewPlanViewModel& model = *page.viewModel();
+        QTRY_VERIFY(model.state().plan);
+        model.activate();
+        QTRY_COMPARE(model.state().failedSources.size(), 3);
+        model.retryFailedSources();
+        QTRY_VERIFY(!model.state().retrying);
+        QCOMPARE(fixture.successes, success.isEmpty() ? QStringList() : QStringList { success });
+        QCOMPARE(fixture.toasts, error.isEmpty() ? QStringList() : QStringList { error });
+        QCOMPARE(model.state().failedSources.size(), left);
+        QVERIFY(page.showsDone());
+        fixture.timers->advance(1s);
+        QVERIFY(fixture.navigations.isEmpty()); // a retry never leaves
+    }
+
+    void failuresNoteCountsTheTail()
+    {
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        Json failed = Json::array();
+        for (const char* id : { "a", "b", "c", "d", "e" })
+            failed.push_back(failure("news", id));
+        fixture.transport->on("POST", activatePath,
+            ok({ { "data", { { "activated", true }, { "results", { { "failed", failed } } } } } }));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        QTRY_VERIFY(page.viewModel()->state().plan);
+        page.viewModel()->activate();
+        QTRY_VERIFY(page.viewModel()->state().activated);
+        QCOMPARE(page.viewModel()->failuresNote(),
+            QStringLiteral(
+                "I could not reach a, b, c, d and 1 more, so 5 sources are not being watched yet. You can "
+                "try again now, or add them anytime from Settings."));
+        QCOMPARE(fixture.console.size(), 5);
+    }
+
+    void schedulesChangeInPlace()
+    {
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        fixture.transport->onSequence("POST", updatePath,
+            { ok(Json::object()), FakeOnboardingTransport::json(400, Json::object()),
+                FakeOnboardingTransport::json(404, Json::object()) });
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        ReviewPlanViewModel& model = *page.viewModel();
+        QTRY_VERIFY(model.state().plan);
+        model.chooseSchedule(
+            QStringLiteral("g2"), QStringLiteral("0 10 * * 1"), QStringLiteral("0 10 * * 1"));
+        QCOMPARE(fixture.count("POST", updatePath), 0); // the same text sends nothing
+        fixture.transport->held = true;
+        model.chooseSchedule(QStringLiteral("g2"), QStringLiteral("0 10 * * 1"), QStringLiteral("0 8 * * *"));
+        QCOMPARE(page.chipLabel(QStringLiteral("g2")), QString()); // the ring while it saves
+        model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 8 * * 1"));
+        fixture.transport->held = false;
+        QTRY_VERIFY(!model.state().savingGoalId);
+        QCOMPARE(fixture.count("POST", updatePath), 1); // one save at a time
+        QCOMPARE(QString::fromStdString(fixture.transport->last("POST", updatePath)->body.dump()),
+            QStringLiteral(R"({"goalId":"g2","cron":"0 8 * * *"})"));
+        QCOMPARE(page.chipLabel(QStringLiteral("g2")), QStringLiteral("Every morning"));
+        // A trailing blank makes another text: choosing the preset still saves.
+        model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 8 * * 1"));
+        QTRY_VERIFY(!model.state().savingGoalId);
+        QCOMPARE(fixture.toasts, QStringList { QStringLiteral("Invalid cron expression.") });
+        QCOMPARE(page.chipLabel(QStringLiteral("g1")), QStringLiteral("Monday mornings"));
+        model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 9 1 * *"));
+        QTRY_VERIFY(!model.state().savingGoalId);
+        QCOMPARE(fixture.toasts.last(), QStringLiteral("Could not find that goal. Try refreshing."));
+    }
+
+    void pageDeletedWhileActivatingDropsTheAnswer()
+    {
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        fixture.transport->on("POST", activatePath, ok({ { "data", { { "activated", true } } } }));
+        auto* page = new OnboardingReviewPlanPage(fixture.reviewServices());
+        QTRY_VERIFY(page->viewModel()->state().plan);
+        fixture.transport->held = true;
+        page->viewModel()->activate();
+        QTRY_VERIFY(fixture.transport->waiting >= 1);
+        delete page;
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.transport->waiting, 0);
+        QTest::qWait(20);
+        fixture.timers->advance(10s);
+        QVERIFY(fixture.navigations.isEmpty());
+    }
+};
+
+VESK_TEST_MAIN(TestReviewPlan)
+#include "tst_review_plan.moc"

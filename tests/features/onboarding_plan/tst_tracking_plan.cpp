@@ -1,0 +1,416 @@
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/tracking_plan_page.h"
+#include "features/onboarding_plan/tracking_plan_view_model.h"
+#include "plan_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString planPath = QStringLiteral("/onboarding/tracking-plan");
+const QString commitPath = QStringLiteral("/onboarding/tracking-plan/commit");
+const QString assistedPath = QStringLiteral("/onboarding/assisted-connect");
+
+Json providers(bool gmailConnected, bool outlookConnected = false)
+{
+    return Json::array(
+        { { { "provider", "gmail" }, { "displayName", "Gmail" }, { "connected", gmailConnected } },
+            { { "provider", "outlook" }, { "displayName", "Outlook" }, { "connected", outlookConnected } } });
+}
+
+// News (two rows, a third while `more`), messages needing Gmail (choice of
+// two) and invoices needing Gmail alone, and the dates.
+Json trackingPlan(bool warming, bool more = false, bool gmailConnected = false)
+{
+    Json newsRows
+        = Json::array({ { { "rowId", "r1" }, { "source", "Trade weekly" }, { "cadenceMinutes", 360 },
+                            { "cadenceOptions", { { { "label", "Daily" }, { "value", 1440 } } } },
+                            { "why", "Your market" } },
+            { { "rowId", "r2" }, { "source", "Inbox digest" }, { "automatic", true } } });
+    if (more)
+        newsRows.push_back({ { "rowId", "r3" }, { "source", "Late find" }, { "cadenceMinutes", 720 } });
+    return { { "data",
+        { { "warming", warming }, { "timezone", { { "label", "UK" }, { "iana", "Europe/London" } } },
+            { "catalog",
+                { { { "key", "pos" }, { "title", "Till system" }, { "mode", "fde" } },
+                    { { "key", "crm" }, { "title", "CRM" } } } },
+            { "sections",
+                { { { "key", "news" }, { "title", "News" }, { "rows", newsRows } },
+                    { { "key", "messages" }, { "title", "Messages" },
+                        { "connect", { { "mode", "choice" }, { "providers", providers(gmailConnected) } } },
+                        { "rows", Json::array() } },
+                    { { "key", "invoices" }, { "title", "Invoices" },
+                        { "connect",
+                            { { "mode", "single" },
+                                { "providers",
+                                    { { { "provider", "gmail" }, { "displayName", "Gmail" },
+                                        { "connected", gmailConnected } } } } } },
+                        { "rows", Json::array() } },
+                    { { "key", "dates" }, { "title", "Dates" },
+                        { "rows",
+                            { { { "rowId", "d1" }, { "title", "Anniversary" }, { "date", "2027-03-05" },
+                                { "recurrence", "yearly" } } } } } } } } } };
+}
+
+FakeOnboardingTransport::Reply ok(const Json& body)
+{
+    return FakeOnboardingTransport::json(200, body);
+}
+
+struct ConnectScript {
+    OAuthConnectResult result;
+    QString throws;
+    int calls = 0;
+};
+
+QCoro::Task<OAuthConnectResult> scriptedConnect(std::shared_ptr<ConnectScript> script)
+{
+    ++script->calls;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(5)); // the window is open a while
+    if (!script->throws.isEmpty())
+        throw std::runtime_error(script->throws.toStdString());
+    co_return script->result;
+}
+
+struct TrackingFixture : PlanPageFixture {
+    std::shared_ptr<ConnectScript> connect = std::make_shared<ConnectScript>();
+
+    TrackingFixture() { path = planPath; }
+
+    std::unique_ptr<TrackingPlanViewModel> model()
+    {
+        OnboardingPlanServices s = services();
+        auto script = connect;
+        s.connectAccount = [script](QWidget*, QString) { return scriptedConnect(script); };
+        return std::make_unique<TrackingPlanViewModel>(s, nullptr, [this] { navigations << plan_walker; });
+    }
+
+    const QString plan_walker = QStringLiteral("/onboarding/walker");
+};
+
+QString body(const PlanPageFixture& fixture, const QString& path)
+{
+    return QString::fromStdString(fixture.transport->last("POST", path)->body.dump());
+}
+
+} // namespace
+
+class TestTrackingPlan : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void warmReloadsKeepTheCardsAndTheLeadersEdits()
+    {
+        TrackingFixture fixture;
+        fixture.transport->onSequence("GET", planPath,
+            { ok(trackingPlan(true)), ok(trackingPlan(true, true)), ok(trackingPlan(false, true)) });
+        auto model = fixture.model();
+        fixture.transport->held = true;
+        model->load();
+        QVERIFY(model->state().loading); // the first load shows the shimmer
+        fixture.transport->held = false;
+        QTRY_VERIFY(model->state().warming);
+        QVERIFY(!model->commitEnabled());
+        model->toggleRow(0, 0);
+        model->setCadence(0, 0, 1440);
+        QVERIFY(model->addRow(0, QStringLiteral(" typed.example ")));
+        QVERIFY(model->addDateRow(3, QStringLiteral("Launch"), QDate(2027, 6, 1)));
+
+        fixture.transport->held = true;
+        fixture.timers->advance(6s);
+        QTRY_VERIFY(fixture.transport->waiting >= 1);
+        QVERIFY(!model->state().loading); // no shimmer over the cards
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.count("GET", planPath), 2);
+        QTRY_COMPARE(model->state().sections->at(0).rows.size(), 4);
+        const QList<TrackingRowDraft>& news = model->state().sections->at(0).rows;
+        QVERIFY(!news.at(0).ticked);
+        QCOMPARE(news.at(0).cadenceMinutes, std::optional<qint64>(1440));
+        QCOMPARE(news.at(2).rowId, QStringLiteral("r3")); // the server's new row
+        QCOMPARE(news.at(3).source, QStringLiteral("typed.example"));
+        QCOMPARE(model->state().sections->at(3).rows.size(), 2);
+
+        fixture.timers->advance(6s);
+        QTRY_VERIFY(!model->state().warming);
+        QVERIFY(model->commitEnabled());
+        QCOMPARE(fixture.timers->pending(), 0);
+        fixture.timers->advance(30s);
+        QCOMPARE(fixture.count("GET", planPath), 3);
+        // r2 is automatic and counts; r1 was unticked.
+        QCOMPARE(model->commitLabel(), QStringLiteral("Track these for me (5)"));
+    }
+
+    void aFailedWarmReloadShowsTheErrorAndStops()
+    {
+        TrackingFixture fixture;
+        fixture.transport->onSequence(
+            "GET", planPath, { ok(trackingPlan(true)), FakeOnboardingTransport::empty(503) });
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(model->state().warming);
+        fixture.timers->advance(6s);
+        QTRY_VERIFY(model->state().loadError.has_value());
+        QCOMPARE(fixture.timers->pending(), 0);
+    }
+
+    void commitSendsEverySection()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        fixture.transport->on("POST", commitPath, ok({ { "data", Json::object() } }));
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(model->state().sections.has_value());
+        model->toggleRow(0, 1); // automatic: stays ticked
+        model->toggleRow(3, 0);
+        QVERIFY(!model->addRow(0, QStringLiteral("  ")));
+        QVERIFY(model->addRow(0, QStringLiteral("typed.example")));
+        QVERIFY(!model->addDateRow(3, QStringLiteral(" "), QDate(2027, 1, 2)));
+        QVERIFY(!model->addDateRow(3, QStringLiteral("Launch"), QDate()));
+        QVERIFY(model->addDateRow(3, QStringLiteral(" Launch "), QDate(2027, 1, 2)));
+        model->commit();
+        model->commit();
+        QTRY_COMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+        QCOMPARE(fixture.count("POST", commitPath), 1);
+        QCOMPARE(body(fixture, commitPath),
+            QStringLiteral(
+                R"({"sections":[)"
+                R"({"key":"news","rows":[{"rowId":"r1","ticked":true,"cadenceMinutes":360},)"
+                R"({"rowId":"r2","ticked":true,"cadenceMinutes":null}],)"
+                R"("added":[{"source":"typed.example","identifier":"typed.example","cadenceMinutes":360}]},)"
+                R"({"key":"messages","rows":[],"added":[],"connectSkipped":true},)"
+                R"({"key":"invoices","rows":[],"added":[],"connectSkipped":true},)"
+                R"({"key":"dates","rows":[{"rowId":"d1","ticked":false}],)"
+                R"("added":[{"title":"Launch","date":"2027-01-02","recurrence":"one-time"}]}]})"));
+    }
+
+    void commitOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("walker");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("warming");
+        QTest::newRow("stored") << 200 << true << QString() << false;
+        QTest::newRow("already committed") << 409 << true << QString() << false;
+        QTest::newRow("still warming")
+            << 425 << false
+            << QString("Still gathering what to watch — this usually takes about a "
+                       "minute. We'll fill the list in as it arrives.")
+            << true;
+        QTest::newRow("server error")
+            << 500 << false << QString("Something went wrong. Please try again.") << false;
+    }
+    void commitOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, walker);
+        QFETCH(QString, toast);
+        QFETCH(bool, warming);
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        fixture.transport->on(
+            "POST", commitPath, FakeOnboardingTransport::json(status, { { "data", Json::object() } }));
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(model->state().sections.has_value());
+        model->commit();
+        QTRY_COMPARE(fixture.count("POST", commitPath), 1);
+        QTRY_VERIFY(walker ? !fixture.navigations.isEmpty() : !model->state().submitting);
+        QCOMPARE(fixture.toasts, toast.isEmpty() ? QStringList() : QStringList { toast });
+        QCOMPARE(model->state().warming, warming);
+        QCOMPARE(model->commitEnabled(), !walker && !warming);
+        QCOMPARE(fixture.timers->pending(), warming ? 1 : 0);
+    }
+
+    void aConnectionIsTakenFromTheServerInEverySection()
+    {
+        TrackingFixture fixture;
+        fixture.transport->onSequence(
+            "GET", planPath, { ok(trackingPlan(false)), ok(trackingPlan(false, false, true)) });
+        fixture.transport->on("POST", commitPath, ok({ { "data", Json::object() } }));
+        fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("success") } };
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(model->state().sections.has_value());
+        model->connectProvider(1, QStringLiteral("gmail"));
+        QCOMPARE(model->state().connectingProvider, std::optional<QString>(QStringLiteral("gmail")));
+        model->requestCatalogEntry(QStringLiteral("pos")); // one at a time
+        QTRY_VERIFY(!model->state().connectingProvider);
+        QCOMPARE(fixture.count("POST", assistedPath), 0);
+        QCOMPARE(fixture.count("GET", planPath), 2);
+        QVERIFY(model->state().sections->at(1).isConnectSatisfied());
+        QVERIFY(model->state().sections->at(2).isConnectSatisfied()); // the other section needing Gmail
+        model->commit();
+        QTRY_COMPARE(fixture.count("POST", commitPath), 1);
+        QVERIFY(!body(fixture, commitPath).contains(QStringLiteral("connectSkipped")));
+    }
+
+    void connectFailures_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("throws");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("success the server does not confirm") << "success"
+                                                             << ""
+                                                             << "" << QStringList();
+        QTest::newRow("refused with a message") << "error"
+                                                << "Access denied"
+                                                << "" << QStringList { "Access denied" };
+        QTest::newRow("refused") << "error"
+                                 << ""
+                                 << "" << QStringList { "Couldn't connect. Please try again." };
+        QTest::newRow("window cancelled") << ""
+                                          << ""
+                                          << "OAUTH_CANCELED" << QStringList();
+        QTest::newRow("window failed")
+            << ""
+            << ""
+            << "network down" << QStringList { "Couldn't connect. Please try again." };
+    }
+    void connectFailures()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        QFETCH(QString, throws);
+        QFETCH(QStringList, toasts);
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        fixture.connect->result
+            = { { QStringLiteral("status"), status }, { QStringLiteral("message"), message } };
+        fixture.connect->throws = throws;
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(model->state().sections.has_value());
+        model->connectProvider(2, QStringLiteral("gmail"));
+        QTRY_VERIFY(!model->state().connectingProvider);
+        QCOMPARE(fixture.toasts, toasts);
+        QVERIFY(!model->state().sections->at(2).isConnectSatisfied());
+    }
+
+    void catalogueRequests()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        fixture.transport->onSequence(
+            "POST", assistedPath, { FakeOnboardingTransport::empty(500), ok({ { "status", "success" } }) });
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(model->state().sections.has_value());
+        fixture.transport->held = true;
+        model->requestCatalogEntry(QStringLiteral("pos"));
+        model->connectProvider(1, QStringLiteral("gmail")); // one at a time
+        fixture.transport->held = false;
+        QTRY_VERIFY(!model->state().requestingCatalogKey);
+        QCOMPARE(fixture.connect->calls, 0);
+        QCOMPARE(
+            fixture.toasts, QStringList { QStringLiteral("Couldn't send that request. Please try again.") });
+        QVERIFY(model->state().requestedCatalogKeys.isEmpty());
+        model->requestCatalogEntry(QStringLiteral("pos"));
+        QTRY_VERIFY(!model->state().requestingCatalogKey);
+        QCOMPARE(model->state().requestedCatalogKeys, QSet<QString> { QStringLiteral("pos") });
+        QCOMPARE(body(fixture, assistedPath), QStringLiteral(R"({"category":"pos"})"));
+    }
+
+    void words_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("news") << "news"
+                              << "Add a news feed URL or keyword";
+        QTest::newRow("messages") << "messages"
+                                  << "Add a phone number or handle";
+        QTest::newRow("invoices") << "invoices"
+                                  << "Add something to track";
+        QTest::newRow("other") << "dates"
+                               << "Add something to watch";
+    }
+    void words()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, hint);
+        QCOMPARE(tracking_plan::addHint(key), hint);
+    }
+
+    void datesReadAsDays()
+    {
+        QCOMPARE(tracking_plan::formatDate(std::nullopt), QString());
+        QCOMPARE(tracking_plan::formatDate(QStringLiteral("")), QString());
+        QCOMPARE(tracking_plan::formatDate(QStringLiteral("2027-03-05")), QStringLiteral("5 Mar 2027"));
+        QCOMPARE(tracking_plan::formatDate(QStringLiteral("every spring")), QStringLiteral("every spring"));
+    }
+
+    void sectionCardsKeepTheirOwnStateAcrossReloads()
+    {
+        TrackingFixture fixture;
+        Json many = trackingPlan(true);
+        Json& rows = many["data"]["sections"][0]["rows"];
+        for (int i = 0; i < 10; ++i)
+            rows.push_back({ { "rowId", "x" + std::to_string(i) }, { "source", "Feed" } });
+        fixture.transport->onSequence("GET", planPath, { ok(many), ok(many) });
+        fixture.transport->on("POST", assistedPath, ok({ { "status", "success" } }));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
+        TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
+        QCOMPARE(news->rowsShown(), 10);
+        QCOMPARE(news->moreLink(), QStringLiteral("2 more rows"));
+        QVERIFY(page.showsStillLooking());
+        QVERIFY(!page.frame()->commitButton()->isEnabled());
+        news->addField()->setText(QStringLiteral("half typed"));
+        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        dates->openDateForm();
+        dates->dateTitleField()->setText(QStringLiteral("Launch"));
+        QVERIFY(!dates->submitDate()); // no day yet: the form stays
+        QVERIFY(dates->dateFormOpen());
+        QCOMPARE(page.sectionCard(QStringLiteral("invoices"))->connectStates(),
+            QStringList { QStringLiteral("Connect") });
+        QCOMPARE(page.sectionCard(QStringLiteral("messages"))->connectStates(),
+            (QStringList { QStringLiteral("Gmail"), QStringLiteral("Outlook") }));
+
+        fixture.timers->advance(6s); // a warm reload
+        QTRY_COMPARE(fixture.count("GET", planPath), 2);
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QCOMPARE(page.sectionCard(QStringLiteral("news")), news);
+        QCOMPARE(news->addField()->text(), QStringLiteral("half typed"));
+        QVERIFY(dates->dateFormOpen());
+        dates->pickDate(QDate(2027, 6, 1));
+        QVERIFY(dates->submitDate());
+        QCOMPARE(
+            page.viewModel()->state().sections->at(3).rows.last().date, std::optional<QString>("2027-06-01"));
+
+        news->showAll();
+        QCOMPARE(news->rowsShown(), 12);
+        QCOMPARE(news->moreLink(), QString());
+
+        QCOMPARE(page.catalogueTrailing(),
+            (QStringList { QStringLiteral("Set this up for me"), QStringLiteral("Connect") }));
+        page.viewModel()->requestCatalogEntry(QStringLiteral("pos"));
+        QTRY_COMPARE(
+            page.catalogueTrailing(), (QStringList { QStringLiteral("On it"), QStringLiteral("Connect") }));
+    }
+
+    void deletedWhileTheRequestIsInFlight()
+    {
+        TrackingFixture fixture;
+        fixture.transport->held = true;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(true)));
+        auto model = fixture.model();
+        model->load();
+        QTRY_VERIFY(fixture.transport->waiting >= 1);
+        model.reset();
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.transport->waiting, 0);
+        QTest::qWait(20);
+        QCOMPARE(fixture.timers->pending(), 0);
+    }
+};
+
+VESK_TEST_MAIN(TestTrackingPlan)
+#include "tst_tracking_plan.moc"

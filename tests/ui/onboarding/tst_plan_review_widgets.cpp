@@ -1,0 +1,569 @@
+#include "data/onboarding/held_onboarding_transport.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/decision_group_card.h"
+#include "ui/onboarding/manual_cadence_picker.h"
+#include "ui/onboarding/plan_cadence_chip.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_wording.h"
+#include "ui/onboarding/row_edit_affordance.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString patchPath = QStringLiteral("/onboarding/patch-row");
+
+Json patchReply(const Json& previous, const Json& patched, const char* summary = "")
+{
+    return { { "data", { { "previous", previous }, { "patched", patched }, { "summary", summary } } } };
+}
+
+struct Rewrites {
+    std::shared_ptr<HeldOnboardingTransport> transport = std::make_shared<HeldOnboardingTransport>();
+    OnboardingRowPatchApi api() const
+    {
+        return OnboardingRowPatchApi(std::static_pointer_cast<OnboardingTransport>(transport));
+    }
+    int posts() const
+    {
+        int n = 0;
+        for (const OnboardingRequest& request : transport->requests)
+            n += request.path == patchPath ? 1 : 0;
+        return n;
+    }
+};
+
+DecisionRowDto rule(const QString& key, bool ticked = true)
+{
+    DecisionRowDto row;
+    row.rowKey = key;
+    row.condition = QStringLiteral("When ") + key + QStringLiteral(" happens");
+    row.ticked = ticked;
+    return row;
+}
+
+DecisionGroupDto group(const QString& key, int rows)
+{
+    DecisionGroupDto g;
+    g.key = key;
+    g.title = QStringLiteral("Group ") + key;
+    for (int i = 0; i < rows; ++i)
+        g.rows << rule(key + QStringLiteral("-") + QString::number(i), i % 2 == 0);
+    return g;
+}
+
+} // namespace
+
+class TestPlanReviewWidgets : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowLines_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("label, importance, daily")
+            << QByteArray(R"({"label":"Churn","matters":"critical","cadenceMinutes":1440})")
+            << QString("Churn (critical), checked daily");
+        QTest::newRow("identifier only") << QByteArray(R"({"identifier":"news-feed","cadenceMinutes":90})")
+                                         << QString("news-feed, checked every 90 minutes");
+        QTest::newRow("cadence alone")
+            << QByteArray(R"({"cadenceMinutes":20160})") << QString("every 2 weeks");
+        QTest::newRow("label wins over identifier")
+            << QByteArray(R"({"label":"Launch","identifier":"launch-feed"})") << QString("Launch");
+        QTest::newRow("zero value is shown")
+            << QByteArray(R"({"label":"Posts","value":0})") << QString("Posts: 0");
+        QTest::newRow("severity when no matters")
+            << QByteArray(R"({"condition":"A refund","severity":"important","streams":["gmail","stripe"],)"
+                          R"("actions":["Tell me","Draft a reply"]})")
+            << QString("A refund (important), gmail, stripe: Tell me; Draft a reply");
+        QTest::newRow("matters empty hides severity")
+            << QByteArray(R"({"text":"Judge by value","matters":"","severity":"critical"})")
+            << QString("Judge by value");
+        QTest::newRow("importance alone") << QByteArray(R"({"severity":"routine"})") << QString("(routine)");
+        QTest::newRow("non-text members skipped")
+            << QByteArray(R"({"condition":"X","streams":[1,"news",null]})") << QString("X, news");
+        QTest::newRow("fractional cadence ignored")
+            << QByteArray(R"({"label":"Feed","cadenceMinutes":90.5})") << QString("Feed");
+        QTest::newRow("empty row") << QByteArray("{}") << QString("");
+    }
+    void rowLines()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, line);
+        try {
+            QCOMPARE(plan_wording::rowLine(Json::parse(row.toStdString())), line);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+    }
+
+    void cadencePhrases_data()
+    {
+        QTest::addColumn<QByteArray>("minutes");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("week") << QByteArray("10080") << QString("weekly");
+        QTest::newRow("3 weeks") << QByteArray("30240") << QString("every 3 weeks");
+        QTest::newRow("day") << QByteArray("1440") << QString("daily");
+        QTest::newRow("2 days") << QByteArray("2880") << QString("every 2 days");
+        QTest::newRow("hour") << QByteArray("60") << QString("every hour");
+        QTest::newRow("6 hours") << QByteArray("360") << QString("every 6 hours");
+        QTest::newRow("minutes") << QByteArray("45") << QString("every 45 minutes");
+        QTest::newRow("whole float") << QByteArray("120.0") << QString("every 2 hours");
+        QTest::newRow("zero") << QByteArray("0") << QString("");
+        QTest::newRow("negative") << QByteArray("-60") << QString("");
+        QTest::newRow("text") << QByteArray("\"60\"") << QString("");
+    }
+    void cadencePhrases()
+    {
+        QFETCH(QByteArray, minutes);
+        QFETCH(QString, phrase);
+        QCOMPARE(plan_wording::cadencePhrase(Json::parse(minutes.toStdString())), phrase);
+    }
+
+    void sharedWords()
+    {
+        const QList<std::tuple<QString, QString, ElegantTone>> importance {
+            { QStringLiteral("Critical"), QStringLiteral("Critical"), ElegantTone::critical },
+            { QStringLiteral("important"), QStringLiteral("Important"), ElegantTone::warning },
+            { QString(), QStringLiteral("Routine"), ElegantTone::neutral },
+            { QStringLiteral("urgent"), QStringLiteral("Routine"), ElegantTone::neutral },
+        };
+        for (const auto& [matters, label, tone] : importance) {
+            QCOMPARE(plan_wording::importanceLabel(matters), label);
+            QVERIFY(plan_wording::importanceTone(matters) == tone);
+        }
+        QCOMPARE(plan_wording::sourceName(QStringLiteral("LinkedIn")), QStringLiteral("LinkedIn"));
+        QCOMPARE(plan_wording::sourceName(QStringLiteral("twitter")), QStringLiteral("X"));
+        QCOMPARE(plan_wording::sourceName(QStringLiteral("meta-ads")), QStringLiteral("Ads"));
+        QCOMPARE(plan_wording::sourceName(QStringLiteral("tiktok")), QStringLiteral("Tiktok"));
+        QCOMPARE(plan_wording::joinAnd({}), QString());
+        QCOMPARE(plan_wording::joinAnd({ QStringLiteral("A") }), QStringLiteral("A"));
+        QCOMPARE(
+            plan_wording::joinAnd({ QStringLiteral("A"), QStringLiteral("B") }), QStringLiteral("A and B"));
+        QCOMPARE(plan_wording::joinAnd({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }),
+            QStringLiteral("A, B and C"));
+        QCOMPARE(plan_wording::counted(1, QStringLiteral("thing")), QStringLiteral("1 thing"));
+        QCOMPARE(plan_wording::counted(0, QStringLiteral("thing")), QStringLiteral("0 things"));
+        QCOMPARE(plan_wording::counted(2, QStringLiteral("entry"), QStringLiteral("entries")),
+            QStringLiteral("2 entries"));
+    }
+
+    void dayMonthReadsEveryIsoForm()
+    {
+        const QDateTime utc(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
+        const QString expected = QString::number(utc.toLocalTime().date().day()) + QLatin1Char(' ')
+            + QStringList { "Jan", "Feb", "Mar", "Apr" }.at(utc.toLocalTime().date().month() - 1);
+        QCOMPARE(plan_wording::dayMonth(QStringLiteral("2026-03-05T12:00:00Z")), expected);
+        QCOMPARE(plan_wording::dayMonth(QStringLiteral("2026-03-05T12:00:00.123456+00:00")), expected);
+        QCOMPARE(plan_wording::dayMonth(QStringLiteral("2026-11-09")), QStringLiteral("9 Nov"));
+        QCOMPARE(plan_wording::dayMonth(QStringLiteral("yesterday")), std::nullopt);
+        QCOMPARE(plan_wording::dayMonth(QString()), std::nullopt);
+    }
+
+    // ---- the cadence picker ----
+
+    void pickerRestores_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("preset"); // -1: Custom
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("hour") << 60 << 60 << 60 << QString("Minutes");
+        QTest::newRow("day") << 1440 << 1440 << 1440 << QString("Minutes");
+        QTest::newRow("2 hours") << 120 << -1 << 2 << QString("Hours");
+        QTest::newRow("2 days") << 2880 << -1 << 2 << QString("Days");
+        QTest::newRow("90 minutes") << 90 << -1 << 90 << QString("Minutes");
+        QTest::newRow("45 minutes") << 45 << -1 << 45 << QString("Minutes");
+        QTest::newRow("zero") << 0 << -1 << 0 << QString("Days");
+    }
+    void pickerRestores()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, preset);
+        QFETCH(int, value);
+        QFETCH(QString, unit);
+        const CadencePickerModel model(minutes, 15, 1440, cadence_picker::standardPresets());
+        QCOMPARE(model.selectedPreset().value_or(-1), preset);
+        QCOMPARE(model.customValue(), value);
+        QCOMPARE(CadencePickerModel::unitName(model.customUnit()), unit);
+    }
+
+    void pickerReportsOnlyValidChoices()
+    {
+        using Unit = CadencePickerModel::Unit;
+        CadencePickerModel model(60, 15, 1440, cadence_picker::standardPresets());
+        QCOMPARE(model.selectPreset(60), std::nullopt); // already selected
+        QCOMPARE(model.selectCustom(), std::optional<int>(60)); // keeps 60 minutes
+        QCOMPARE(model.selectCustom(), std::nullopt);
+        QCOMPARE(model.customTextChanged(QStringLiteral("5")), std::nullopt); // below the floor
+        QCOMPARE(model.customValue(), 5);
+        QCOMPARE(model.customTextChanged(QStringLiteral("20")), std::optional<int>(20));
+        QCOMPARE(model.customTextChanged(QString()), std::nullopt);
+        QCOMPARE(model.customTextChanged(QStringLiteral("0")), std::nullopt);
+        QCOMPARE(model.customValue(), 20);
+        QCOMPARE(model.selectUnit(Unit::hours), std::optional<int>(1200));
+        QCOMPARE(model.selectUnit(Unit::hours), std::nullopt);
+        QCOMPARE(model.selectUnit(Unit::days), std::nullopt); // 28,800 is too many
+        QCOMPARE(model.customValue(), 20);
+        QCOMPARE(model.customTextChanged(QStringLiteral("1")), std::optional<int>(1440));
+        QCOMPARE(model.customTextChanged(QStringLiteral("2")), std::nullopt);
+        QCOMPARE(model.selectPreset(240), std::optional<int>(240));
+        QCOMPARE(model.customValue(), 2); // presets leave the custom fields alone
+        QCOMPARE(CadencePickerModel::toString(Unit::days), QStringLiteral("_CadenceUnit.days"));
+    }
+
+    void pickerWidgetKeepsTypingAcrossRebuilds()
+    {
+        QList<int> reported;
+        ManualCadencePicker::Options options;
+        options.minutes = 60;
+        options.onChanged = [&](int minutes) { reported << minutes; };
+        ManualCadencePicker picker(options);
+        QVERIFY(picker.customRow()->isHidden());
+        QVERIFY(picker.chip(QStringLiteral("cadence-preset-60")));
+        QTest::mouseClick(picker.chip(QStringLiteral("cadence-preset-custom")), Qt::LeftButton);
+        QVERIFY(!picker.customRow()->isHidden());
+        QCOMPARE(reported, QList<int> { 60 });
+        picker.customField()->setText(QStringLiteral("90"));
+        QCOMPARE(reported, (QList<int> { 60, 90 }));
+        picker.setMinutes(90); // the owner hands back what it was told
+        picker.customField()->setText(QStringLiteral("9"));
+        QCOMPARE(reported, (QList<int> { 60, 90 })); // 9 minutes is below the floor
+        picker.setMinutes(90); // same value: nothing restored
+        QCOMPARE(picker.customField()->text(), QStringLiteral("9"));
+        picker.chooseUnit(CadencePickerModel::Unit::hours);
+        QCOMPARE(reported.last(), 540);
+        // A custom value equal to a preset selects the preset on the next rebuild.
+        picker.customField()->setText(QStringLiteral("1"));
+        QCOMPARE(reported.last(), 60);
+        picker.setMinutes(60);
+        QCOMPARE(picker.model().selectedPreset(), std::optional<int>(60));
+        QVERIFY(picker.customRow()->isHidden());
+    }
+
+    // ---- the row rewrite ----
+
+    void rewriteSendsTrimmedRequestOnce()
+    {
+        Rewrites rewrites;
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200,
+                patchReply({ { "condition", "Old" } }, { { "condition", "New" }, { "severity", "critical" } },
+                    "Sharper")));
+        QList<Json> patched;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("decision-rule");
+        options.rulesRowType = QStringLiteral("decision-row");
+        options.rowKey = Json("r1");
+        options.api = rewrites.api();
+        options.onPatched = [&](const RowPatchResult& result) { patched << result.patched; };
+        RowEditAffordance affordance(new QWidget, options);
+        affordance.openPanel();
+        affordance.field()->setText(QStringLiteral("   "));
+        affordance.submit();
+        QCOMPARE(rewrites.posts(), 0);
+        QVERIFY(!affordance.error());
+
+        rewrites.transport->held = true;
+        affordance.field()->setText(QStringLiteral("  Only refunds over 100  "));
+        affordance.submit();
+        affordance.submit();
+        QVERIFY(affordance.isSubmitting());
+        rewrites.transport->held = false;
+        QTRY_VERIFY(affordance.result());
+        QCOMPARE(rewrites.posts(), 1);
+        // Stored by the server as it answered: the page has it before "Done".
+        QCOMPARE(patched.size(), 1);
+        const Json body = rewrites.transport->last("POST", patchPath)->body;
+        QCOMPARE(QString::fromStdString(body.dump()),
+            QStringLiteral(R"({"surface":"decision-rule","instruction":"Only refunds over 100",)"
+                           R"("rowKey":"r1","rulesRowType":"decision-row"})"));
+        QCOMPARE(affordance.previousLine(), QStringLiteral("Old"));
+        QCOMPARE(affordance.patchedLine(), QStringLiteral("New (critical)"));
+        QCOMPARE(affordance.summaryLine(), QStringLiteral("Sharper"));
+        QCOMPARE(affordance.primaryButton()->text(), QStringLiteral("Done"));
+        QCOMPARE(affordance.secondaryButton()->text(), QStringLiteral("Edit again"));
+        // "Edit again": the stored rewrite is handed over and the input returns.
+        affordance.editAgain();
+        QCOMPARE(patched.size(), 1);
+        QVERIFY(affordance.isOpen());
+        QVERIFY(!affordance.result());
+        QCOMPARE(affordance.field()->text(), QString());
+    }
+
+    void rewriteFailuresKeepThePanel_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("locked in") << 409 << QByteArray("{}") << QString("This has already been locked in.")
+                                   << true;
+        QTest::newRow("unprocessable")
+            << 422 << QByteArray(R"({"message":"Say which feed."})") << QString("Say which feed.") << false;
+        QTest::newRow("unprocessable, no message")
+            << 422 << QByteArray("{}") << QString("That change could not be applied. Try rephrasing.")
+            << false;
+        QTest::newRow("server error")
+            << 500 << QByteArray("{}") << QString("Something went wrong. Please try again.") << false;
+        QTest::newRow("odd reply") << 200 << QByteArray("[1]")
+                                   << QString("Something went wrong. Please try again.") << false;
+    }
+    void rewriteFailuresKeepThePanel()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        QFETCH(bool, reloads);
+        Rewrites rewrites;
+        rewrites.transport->on("POST", patchPath, FakeOnboardingTransport::text(status, body));
+        int conflicts = 0;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("plan-sheet");
+        options.api = rewrites.api();
+        options.onConflict = [&] { ++conflicts; };
+        RowEditAffordance affordance(new QWidget, options);
+        affordance.openPanel();
+        affordance.field()->setText(QStringLiteral("fewer posts"));
+        affordance.submit();
+        QTRY_VERIFY(!affordance.isSubmitting());
+        QCOMPARE(affordance.error().value_or(QString()), error);
+        QCOMPARE(conflicts, reloads ? 1 : 0);
+        QVERIFY(affordance.isOpen());
+        QCOMPARE(affordance.field()->text(), QStringLiteral("fewer posts"));
+    }
+
+    void dismissingTheDiffFollowsTheSurface()
+    {
+        // On a stored surface the glyph applies the rewrite; on a watch row
+        // it drops the proposal, as "Undo" does.
+        for (const QString& surface : { QStringLiteral("plan-sheet"), QStringLiteral("watch-row") }) {
+            Rewrites rewrites;
+            rewrites.transport->on("POST", patchPath,
+                FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "A" } })));
+            int applied = 0;
+            RowEditAffordance::Options options;
+            options.surface = surface;
+            options.api = rewrites.api();
+            options.onPatched = [&](const RowPatchResult&) { ++applied; };
+            RowEditAffordance affordance(new QWidget, options);
+            affordance.tapGlyph();
+            QVERIFY(affordance.isOpen());
+            affordance.field()->setText(QStringLiteral("x"));
+            affordance.submit();
+            QTRY_VERIFY(affordance.result());
+            QCOMPARE(affordance.previousLine(), QString()); // same line: no struck copy
+            affordance.tapGlyph();
+            QVERIFY(!affordance.isOpen());
+            QCOMPARE(applied, RowEditAffordance::persists(surface) ? 1 : 0);
+            if (!RowEditAffordance::persists(surface))
+                QCOMPARE(affordance.primaryButton()->text(), QStringLiteral("Keep"));
+        }
+    }
+
+    void disabledRowOffersNothing()
+    {
+        Rewrites rewrites;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("decision-rule");
+        options.api = rewrites.api();
+        options.disabled = true;
+        RowEditAffordance affordance(new QWidget, options);
+        affordance.tapGlyph();
+        affordance.longPress();
+        affordance.openPanel();
+        QVERIFY(!affordance.isOpen());
+        QVERIFY(affordance.glyph()->isHidden());
+        QCOMPARE(affordance.glyphOpacity(), 0.0);
+        affordance.setDisabled(false);
+        QVERIFY(!affordance.glyph()->isHidden());
+        affordance.longPress();
+        QVERIFY(affordance.isOpen());
+        QCOMPARE(affordance.glyphOpacity(), 1.0);
+    }
+
+    void instructionIsCutAt300()
+    {
+        Rewrites rewrites;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("watch-row");
+        options.api = rewrites.api();
+        RowEditAffordance affordance(new QWidget, options);
+        affordance.openPanel();
+        affordance.field()->setText(QString(400, QLatin1Char('a')));
+        QCOMPARE(affordance.field()->text().size(), 300);
+    }
+
+    void rewriteAnswerAfterTheRowIsGoneIsDropped()
+    {
+        Rewrites rewrites;
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200, patchReply(Json::object(), { { "label", "B" } })));
+        rewrites.transport->held = true;
+        int applied = 0;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("watch-row");
+        options.api = rewrites.api();
+        options.onPatched = [&](const RowPatchResult&) { ++applied; };
+        auto* affordance = new RowEditAffordance(new QWidget, options);
+        affordance->openPanel();
+        affordance->field()->setText(QStringLiteral("x"));
+        affordance->submit();
+        QTRY_COMPARE(rewrites.transport->waiting, 1);
+        delete affordance;
+        rewrites.transport->held = false;
+        QTRY_COMPARE(rewrites.transport->waiting, 0);
+        QTest::qWait(20);
+        QCOMPARE(applied, 0);
+    }
+
+    // ---- the decision group card ----
+
+    void cardShowsTenRowsThenTheLink_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("ten") << 10 << 10 << QString("");
+        QTest::newRow("eleven") << 11 << 10 << QString("1 more rule");
+        QTest::newRow("twelve") << 12 << 10 << QString("2 more rules");
+    }
+    void cardShowsTenRowsThenTheLink()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, shown);
+        QFETCH(QString, more);
+        DecisionGroupCard card(group(QStringLiteral("g"), rows), false, {});
+        QCOMPARE(card.shownRows(), shown);
+        QCOMPARE(card.moreText(), more);
+        QCOMPARE(card.moreButton()->isHidden(), more.isEmpty());
+        if (!more.isEmpty()) {
+            card.expand();
+            QCOMPARE(card.shownRows(), rows);
+            QVERIFY(card.moreButton()->isHidden());
+        }
+    }
+
+    void cardCountsHiddenRowsAndLocks()
+    {
+        DecisionGroupDto g = group(QStringLiteral("g"), 12);
+        int toggles = 0;
+        int bulk = 0;
+        DecisionGroupCard::Callbacks callbacks;
+        callbacks.onToggleRow = [&](int) { ++toggles; };
+        callbacks.onBulkRatify = [&] { ++bulk; };
+        DecisionGroupCard card(g, false, callbacks);
+        QCOMPARE(card.countText(), QStringLiteral("6 of 12"));
+        for (DecisionRowDto& row : g.rows)
+            row.ticked = true;
+        card.setGroup(g, false);
+        QCOMPARE(card.countText(), QStringLiteral("12 of 12"));
+        card.rowView(1)->tap();
+        QCOMPARE(toggles, 1);
+        QVERIFY(card.offersBulkRatify());
+        card.setGroup(g, true);
+        card.rowView(1)->tap();
+        card.rowView(1)->checkBox()->setFocus();
+        QTest::mouseClick(card.rowView(1)->checkBox(), Qt::LeftButton);
+        QCOMPARE(toggles, 1);
+        QVERIFY(!card.offersBulkRatify());
+        QVERIFY(card.bulkButton()->isHidden());
+        QVERIFY(card.rowAffordance(0)->isDisabled());
+        QCOMPARE(card.countText(), QStringLiteral("12 of 12"));
+
+        const DecisionGroupCard empty(group(QStringLiteral("e"), 0), false, {});
+        QCOMPARE(empty.countText(), QStringLiteral("0 of 0"));
+        QVERIFY(!empty.offersBulkRatify());
+        QVERIFY(empty.showsEmptyText());
+    }
+
+    void cardRowsShowWordsAndSources()
+    {
+        DecisionGroupDto g = group(QStringLiteral("stream:gmail"), 2);
+        g.rows[0].streams = QStringList { QStringLiteral("twitter"), QStringLiteral("tiktok") };
+        g.rows[0].severity = QStringLiteral("IMPORTANT");
+        g.rows[1].severity = QString();
+        g.rows[1].editable = false;
+        g.rows[0].actions = QStringList { QStringLiteral("Tell me"), QStringLiteral("Draft a reply") };
+        DecisionGroupCard own(g, false, {});
+        QCOMPARE(own.rowView(0)->streamChips(), QStringList());
+        QCOMPARE(own.rowView(0)->importance(), QStringLiteral("Important"));
+        QCOMPARE(own.rowView(1)->importance(), QStringLiteral("Routine"));
+        QCOMPARE(own.rowView(0)->actionLines(), g.rows[0].actions);
+        QVERIFY(own.rowAffordance(1)->isDisabled());
+        QVERIFY(!own.rowAffordance(0)->isDisabled());
+        g.key = QStringLiteral("growth");
+        const DecisionGroupCard other(g, false, {});
+        QCOMPARE(
+            other.rowView(0)->streamChips(), (QStringList { QStringLiteral("X"), QStringLiteral("Tiktok") }));
+    }
+
+    void cardKeepsOpenRewritesAcrossRefresh()
+    {
+        Rewrites rewrites;
+        DecisionGroupCard::Callbacks callbacks;
+        callbacks.api = rewrites.api();
+        DecisionGroupDto g = group(QStringLiteral("g"), 12);
+        DecisionGroupCard card(g, false, callbacks);
+        card.expand();
+        RowEditAffordance* third = card.rowAffordance(2);
+        third->openPanel();
+        third->field()->setText(QStringLiteral("half typed"));
+        // A refresh with a row taken out before it and one changed.
+        g.rows.removeAt(0);
+        g.rows[1].condition = QStringLiteral("Reworded");
+        card.setGroup(g, false);
+        QCOMPARE(card.rowAffordance(1), third);
+        QVERIFY(third->isOpen());
+        QCOMPARE(third->field()->text(), QStringLiteral("half typed"));
+        QCOMPARE(card.rowView(1)->condition(), QStringLiteral("Reworded"));
+        QVERIFY(card.isExpanded());
+        QCOMPARE(card.shownRows(), 11);
+    }
+
+    void cadenceChipWords_data()
+    {
+        QTest::addColumn<bool>("withOptions");
+        QTest::addColumn<std::optional<qint64>>("minutes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("tappable");
+        QTest::newRow("an option's minutes")
+            << true << std::optional<qint64>(1440) << QString("Daily") << true;
+        QTest::newRow("minutes of no option")
+            << true << std::optional<qint64>(720) << QString("720m") << true;
+        QTest::newRow("no minutes") << true << std::optional<qint64>() << QString("as it happens") << true;
+        QTest::newRow("no options") << false << std::optional<qint64>(60) << QString("as it happens")
+                                    << false;
+    }
+    void cadenceChipWords()
+    {
+        QFETCH(bool, withOptions);
+        QFETCH(std::optional<qint64>, minutes);
+        QFETCH(QString, shown);
+        QFETCH(bool, tappable);
+        const QList<PlanCadenceOption> options = withOptions
+            ? QList<PlanCadenceOption> { { QStringLiteral("Hourly"), 60 }, { QStringLiteral("Daily"), 1440 } }
+            : QList<PlanCadenceOption> {};
+        PlanCadenceChip chip;
+        chip.setCadence(options, minutes);
+        QCOMPARE(chip.text(), shown);
+        QCOMPARE(chip.isTappable(), tappable);
+        QSignalSpy chosen(&chip, &PlanCadenceChip::chosen);
+        if (!tappable) {
+            chip.openMenu(); // nothing to choose from
+            QCOMPARE(chosen.count(), 0);
+        }
+    }
+};
+
+VESK_TEST_MAIN(TestPlanReviewWidgets)
+#include "tst_plan_review_widgets.moc"
