@@ -530,12 +530,17 @@ private Q_SLOTS:
         QTRY_VERIFY(page.builtListItems() > 0);
         const int first = page.builtListItems();
         QVERIFY2(first < 150, qPrintable(QString::number(first)));
+        // The list scrolls once its rows are laid out, which may take a turn
+        // of the event loop after they are built.
         QScrollArea* area = nullptr;
-        for (QScrollArea* a : page.findChildren<QScrollArea*>()) {
-            if (a->verticalScrollBar()->maximum() > 0)
-                area = a;
-        }
-        QVERIFY(area);
+        const auto scrolling = [&page, &area] {
+            for (QScrollArea* a : page.findChildren<QScrollArea*>()) {
+                if (a->verticalScrollBar()->maximum() > 0)
+                    area = a;
+            }
+            return area != nullptr;
+        };
+        QTRY_VERIFY(scrolling());
         for (int i = 0; i < 60 && page.builtListItems() < 302; ++i) {
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
             QCoreApplication::processEvents();
