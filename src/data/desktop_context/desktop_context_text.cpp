@@ -103,13 +103,6 @@ const QRE& keywordPattern()
     return pattern;
 }
 
-const QRE& invisibleCharacters()
-{
-    static const QRE re(QStringLiteral("[\\x{0000}-\\x{0008}\\x{000B}-\\x{001F}\\x{007F}\\x{200B}-\\x{200F}"
-                                       "\\x{202A}-\\x{202E}\\x{FEFF}]"));
-    return re;
-}
-
 QString digitsOnly(const QString& text)
 {
     QString digits;
@@ -295,12 +288,21 @@ QString foldForMatching(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    QString out = text;
-    for (QChar& c : out) {
-        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
-            c = QChar(u'0' + (c.unicode() - 0xFF10));
+    // One pass: full-width digits made ASCII, the invisible characters of
+    // invisibleCharacters() dropped.
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19) {
+            out += QChar(char16_t(u'0' + (u - 0xFF10)));
+            continue;
+        }
+        const bool invisible = (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F
+            || (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || u == 0xFEFF;
+        if (!invisible)
+            out += c;
     }
-    out.remove(invisibleCharacters());
     return out;
 }
 
@@ -308,10 +310,19 @@ QString normalize(const QString& text, std::optional<int> maxLength)
 {
     if (text.isEmpty())
         return text;
-    static const QRE blanks(QStringLiteral("[ \\t]+"));
-    QString folded = foldForMatching(text);
-    folded.replace(blanks, QStringLiteral(" "));
-    const QStringList lines = folded.split(QLatin1Char('\n'));
+    const QString folded = foldForMatching(text);
+    // Runs of blanks and tabs become one blank.
+    QString collapsed;
+    collapsed.reserve(folded.size());
+    bool inRun = false;
+    for (const QChar c : folded) {
+        const bool blank = c == QLatin1Char(' ') || c == QLatin1Char('\t');
+        if (blank && inRun)
+            continue;
+        collapsed += blank ? QChar(QLatin1Char(' ')) : c;
+        inRun = blank;
+    }
+    const QStringList lines = collapsed.split(QLatin1Char('\n'));
     QStringList kept;
     kept.reserve(lines.size());
     for (const QString& raw : lines) {
