@@ -1,0 +1,310 @@
+#include "config/brand_config.h"
+#include "data/desktop_context/desktop_context_fakes.h"
+#include "data/desktop_context/desktop_context_service.h"
+#include "features/desktop_context/desktop_context_chip_view_model.h"
+#include "features/desktop_context/desktop_context_settings_view_model.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/preferences_store.h"
+#include "task_runner.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// An API that hands out a view of one FakeApi, so the view models may own
+// their clients while the test keeps the record.
+class SharedApi : public DesktopContextApi {
+public:
+    explicit SharedApi(FakeApi* api)
+        : _api(api)
+    { }
+    QCoro::Task<IngestOutcome> postEvents(QString v, QList<DesktopContextEvent> e) override
+    {
+        return _api->postEvents(v, e);
+    }
+    QCoro::Task<DesktopContextSummary> getSummary() override { return _api->getSummary(); }
+    QCoro::Task<DesktopContextSettings> getSettings() override { return _api->getSettings(); }
+    QCoro::Task<DesktopContextSettings> putSettings(DesktopContextSettings s) override
+    {
+        return _api->putSettings(s);
+    }
+    QCoro::Task<qint64> deleteAll(bool include) override { return _api->deleteAll(include); }
+
+private:
+    FakeApi* _api;
+};
+
+struct Harness {
+    FakeTimeline timeline;
+    FakeApi server; // the view models' client
+    FakeChannel* channel = nullptr;
+    std::shared_ptr<MemoryBox> box = std::make_shared<MemoryBox>(QStringLiteral("desktop_context_buffer"));
+    std::unique_ptr<DesktopContextService> engine;
+    QString user = QStringLiteral("u1");
+    int consentAsked = 0;
+    bool consentAnswer = true;
+    QStringList toasts;
+    QStringList pushed;
+    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+
+    Harness()
+    {
+        PreferencesStore::setInstance(prefs);
+        DesktopContextService::Deps deps;
+        auto ch = std::make_unique<FakeChannel>();
+        channel = ch.get();
+        deps.channel = std::move(ch);
+        deps.api = std::make_unique<FakeApi>();
+        std::shared_ptr<MemoryBox> b = box;
+        deps.buffer = std::make_unique<DesktopContextBuffer>([b] { return b; });
+        deps.runtime = timeline.runtime();
+        deps.currentUserId = [this] { return user; };
+        engine = std::make_unique<DesktopContextService>(std::move(deps));
+    }
+
+    DesktopContextServices services()
+    {
+        DesktopContextServices s;
+        s.engine = [this] { return engine.get(); };
+        s.makeApi = [this] { return std::make_unique<SharedApi>(&server); };
+        s.currentUserId = [this] { return user; };
+        s.askConsent = [this]() -> QCoro::Task<bool> {
+            ++consentAsked;
+            co_return consentAnswer;
+        };
+        s.push = [this](const QString& location) { pushed << location; };
+        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
+            toasts << (variant == ToastVariant::error ? QStringLiteral("error:") : QStringLiteral("ok:"))
+                    + title + (message.isEmpty() ? QString() : QStringLiteral("|") + message);
+        };
+        return s;
+    }
+};
+
+DesktopContextForegroundInfo window(const QString& app, const QString& id)
+{
+    DesktopContextForegroundInfo w;
+    w.application = app;
+    w.applicationId = id;
+    w.windowTitle = QStringLiteral("t");
+    return w;
+}
+
+} // namespace
+
+class TstDesktopContextViewModels : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pageLoadsShowsItsCardsAndItsErrors()
+    {
+        Harness h;
+        h.server.server.watchMode = QStringLiteral("everything");
+        DesktopContextSettingsViewModel vm(h.services());
+        QVERIFY(vm.state().loading);
+        QVERIFY(vm.cards().isEmpty());
+        runTask(vm.loadNow(false));
+        QCOMPARE(vm.cards(),
+            QStringList(
+                { "master", "watchMode", "seen", "offLimitsApps", "offLimitsSites", "retention", "delete" }));
+        QCOMPARE(vm.seenLine(), QString());
+        QVERIFY(!vm.showsNothingPickedWarning());
+
+        h.server.server.watchMode = QStringLiteral("selected");
+        runTask(vm.loadNow(false));
+        QCOMPARE(vm.cards().mid(3, 2), QStringList({ "watchedApps", "watchedSites" }));
+        QVERIFY(vm.showsNothingPickedWarning());
+
+        h.server.failGet = true;
+        runTask(vm.loadNow(false));
+        QCOMPARE(vm.state().error,
+            std::optional<QString>(QStringLiteral("Couldn't load your screen-awareness settings.")));
+        QVERIFY(vm.cards().isEmpty());
+        // The intro names this build's brand, not a fixed word.
+        QVERIFY(DesktopContextSettingsViewModel::introDescription().startsWith(
+            BrandConfig::appName() + QLatin1Char(' ')));
+    }
+
+    void seenLineAndDates()
+    {
+        QCOMPARE(DesktopContextSettingsViewModel::formatDate(QDateTime(QDate(2026, 3, 5), QTime(23, 0))),
+            QStringLiteral("Mar 5"));
+        Harness h;
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        QCOMPARE(vm.seenLine(), QString()); // the fake's summary is empty
+    }
+
+    void switchingOnAsksConsentOncePerUser()
+    {
+        Harness h;
+        h.channel->observe = true;
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+
+        h.consentAnswer = false;
+        runTask(vm.toggleMasterNow(true));
+        QCOMPARE(h.consentAsked, 1);
+        QCOMPARE(h.server.puts, 0);
+        QVERIFY(!vm.state().captureRunning);
+
+        h.consentAnswer = true;
+        runTask(vm.toggleMasterNow(true));
+        QCOMPARE(h.consentAsked, 2);
+        QVERIFY(h.server.server.enabled);
+        QCOMPARE(h.engine->status(), DesktopContextStatus::idle);
+        QVERIFY(vm.state().captureRunning);
+        QVERIFY(vm.state().settings->enabled);
+
+        runTask(vm.toggleMasterNow(false));
+        QCOMPARE(h.engine->status(), DesktopContextStatus::disabled);
+        runTask(vm.toggleMasterNow(true));
+        QCOMPARE(h.consentAsked, 2); // this user agreed already
+
+        // A second account on the same device is asked again.
+        h.user = QStringLiteral("u2");
+        runTask(vm.toggleMasterNow(true));
+        QCOMPARE(h.consentAsked, 3);
+    }
+
+    void hostThatCannotAttachSavesTheSwitchBackOff()
+    {
+        Harness h;
+        h.channel->observe = false;
+        desktop_context_consent::record(h.user);
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        runTask(vm.toggleMasterNow(true));
+        QCOMPARE(h.engine->status(), DesktopContextStatus::unavailable);
+        QVERIFY(!h.server.server.enabled);
+        QCOMPARE(h.toasts.last(),
+            QStringLiteral("error:I couldn't start watching your screen|Something stopped me from attaching. "
+                           "Please try again."));
+        QCOMPARE(h.engine->capability().probesStarted(), 2);
+    }
+
+    void failedSaveKeepsTheSettingsAndSaysSo()
+    {
+        Harness h;
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        h.server.failPut = true;
+        vm.setRetention(30);
+        QTRY_VERIFY(!vm.state().saving);
+        QCOMPARE(vm.state().settings->retentionDays, 7);
+        QCOMPARE(h.toasts.last(), QStringLiteral("error:Couldn't save that change"));
+        h.server.failPut = false;
+        vm.setRetention(30);
+        QTRY_COMPARE(vm.state().settings->retentionDays, 30);
+        QCOMPARE(h.engine->settings().retentionDays, 30); // the engine follows at once
+    }
+
+    void deleteEverythingAlsoEmptiesTheDevicesQueue()
+    {
+        Harness h;
+        h.engine->buffer().push(DesktopContextEvent {}, h.user);
+        h.server.deleted = 12;
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        runTask(vm.deleteEverythingNow(true));
+        QCOMPARE(h.toasts.last(), QStringLiteral("ok:Deleted 12 captured screens."));
+        QCOMPARE(h.box->count(), 0);
+    }
+
+    void websitesKeepTheirHostAndBadInputIsRefused()
+    {
+        Harness h;
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        vm.addWebsite(true, QStringLiteral("https://me@Mail.Example.com:8443/inbox"));
+        QTRY_COMPARE(vm.state().settings->excludedDomains.size(), 1);
+        QCOMPARE(vm.state().settings->excludedDomains.first().value, QStringLiteral("mail.example.com"));
+        QVERIFY(h.engine->settings().excludedDomains.size() == 1);
+        const int puts = h.server.puts;
+        vm.addWebsite(true, QStringLiteral("not a site"));
+        QCOMPARE(h.toasts.last(), QStringLiteral("error:That doesn't look like a website"));
+        QCOMPARE(h.server.puts, puts);
+        vm.removeEntry(true, QStringLiteral("domain"), QStringLiteral("MAIL.example.com"));
+        QTRY_VERIFY(vm.state().settings->excludedDomains.isEmpty());
+    }
+
+    void chipFollowsTheEngine()
+    {
+        Harness h;
+        DesktopContextChipViewModel chip(h.services());
+        using Tone = DesktopContextChipPresentation::Tone;
+        QVERIFY(!chip.isVisible());
+        runTask(h.engine->enable());
+        QCOMPARE(chip.presentation(),
+            (DesktopContextChipPresentation { Tone::green, "I can see your screen", "Watching", false }));
+        DesktopContextSettings s;
+        s.excludedApps << DesktopContextExclusion::fromText(
+            QStringLiteral("application"), QStringLiteral("gimp"));
+        h.engine->applyLocalSettings(s);
+        h.channel->switchTo(window(QStringLiteral("GIMP"), QStringLiteral("gimp")));
+        h.timeline.advance(DesktopContextService::debounceMs);
+        QCOMPARE(chip.presentation().label, QStringLiteral("Off-limits here"));
+        h.engine->pause();
+        QCOMPARE(chip.presentation(),
+            (DesktopContextChipPresentation { Tone::orange, "Paused", "Paused", false }));
+        h.engine->disable();
+        QCOMPARE(chip.presentation(),
+            (DesktopContextChipPresentation { Tone::muted, "Not watching", "Not watching", true }));
+    }
+
+    void chipMenuAndItsActions()
+    {
+        Harness h;
+        DesktopContextChipViewModel chip(h.services());
+        runTask(h.engine->enable());
+        QList<DesktopContextChipMenuEntry> menu = chip.menu();
+        QCOMPARE(menu.size(), 5);
+        QCOMPARE(menu.at(2).caption, QStringLiteral("Never look at this app"));
+        QVERIFY(!menu.at(2).enabled);
+        QVERIFY(menu.at(4).destructive);
+
+        // A name that looks like markup is just text.
+        h.channel->switchTo(window(QStringLiteral("<b>Notes</b>"), QStringLiteral("notes")));
+        h.timeline.advance(DesktopContextService::debounceMs);
+        menu = chip.menu();
+        QCOMPARE(menu.at(2).caption, QStringLiteral("Never look at <b>Notes</b>"));
+        QVERIFY(menu.at(2).enabled);
+        runTask(chip.chooseNow(DesktopContextChipAction::excludeCurrentApp));
+        QCOMPARE(h.toasts.last(), QStringLiteral("ok:Won't look at <b>Notes</b> anymore"));
+        QVERIFY(h.engine->isExcludedHere());
+        QCOMPARE(h.server.server.excludedApps.first().value, QStringLiteral("notes"));
+
+        runTask(chip.chooseNow(DesktopContextChipAction::whatIveSeen));
+        QCOMPARE(h.pushed, QStringList({ "/settings/screen-awareness" }));
+
+        // Thirty minutes, then it watches again by itself.
+        runTask(chip.chooseNow(DesktopContextChipAction::pause30));
+        QCOMPARE(h.engine->status(), DesktopContextStatus::paused);
+        h.timeline.advance(30 * 60'000);
+        QCOMPARE(h.engine->status(), DesktopContextStatus::idle);
+
+        // Turning off with the server unreachable still turns it off here.
+        h.server.failPut = true;
+        runTask(chip.chooseNow(DesktopContextChipAction::turnOff));
+        QCOMPARE(h.engine->status(), DesktopContextStatus::disabled);
+    }
+
+    void quickEditsFromPageAndChipBothLand()
+    {
+        Harness h;
+        DesktopContextSettingsViewModel vm(h.services());
+        DesktopContextChipViewModel chip(h.services());
+        runTask(vm.loadNow(false));
+        runTask(h.engine->enable());
+        h.channel->switchTo(window(QStringLiteral("Notes"), QStringLiteral("notes")));
+        h.timeline.advance(DesktopContextService::debounceMs);
+        vm.addWebsite(true, QStringLiteral("a.example"));
+        chip.choose(DesktopContextChipAction::excludeCurrentApp);
+        QTRY_COMPARE(h.server.server.excludedApps.size(), 1);
+        QTRY_COMPARE(h.server.server.excludedDomains.size(), 1);
+    }
+};
+
+VESK_TEST_MAIN(TstDesktopContextViewModels)
+#include "tst_desktop_context_view_models.moc"
