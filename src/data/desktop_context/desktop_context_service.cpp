@@ -286,8 +286,10 @@ DesktopContextService::GateResult DesktopContextService::evaluateGate(
 {
     GateResult result;
     result.applicationType = desktop_context::guessApplicationType(window.applicationId, window.application);
+    // A private browser window the host recognised is never looked at (the
+    // consent promises it).
     result.excluded = _matcher.isAppExcluded(window.applicationId, window.application)
-        || desktop_context::isAuthWindowTitle(window.windowTitle);
+        || desktop_context::isAuthWindowTitle(window.windowTitle) || window.isPrivateBrowsing.value_or(false);
     if (result.excluded)
         return result;
     result.appAllowed = _matcher.isAppAllowed(window.applicationId, window.application);

@@ -272,6 +272,10 @@ private Q_SLOTS:
                                                 << "firefox"
                                                 << "Firefox"
                                                 << "https://mail.bank.example:8443/in" << true << true;
+        QTest::newRow("private window") << "Firefox"
+                                        << "firefox"
+                                        << "Private Browsing"
+                                        << "" << false << true;
         QTest::newRow("ordinary page") << "Firefox"
                                        << "firefox"
                                        << "Firefox"
@@ -286,6 +290,9 @@ private Q_SLOTS:
         QFETCH(bool, captured);
         QFETCH(bool, excludedHere);
         Engine e;
+        DesktopContextForegroundInfo w = window(app, id, title);
+        if (QTest::currentDataTag() == QLatin1String("private window"))
+            w.isPrivateBrowsing = true;
         e.enable();
         DesktopContextSettings s;
         s.excludedDomains << DesktopContextExclusion::fromText(
@@ -293,7 +300,7 @@ private Q_SLOTS:
         e.service->applyLocalSettings(s);
         if (!url.isEmpty())
             e.channel->reply.browserUrl = url;
-        e.switchAndSettle(window(app, id, title));
+        e.switchAndSettle(w);
         QCOMPARE(e.channel->captures, captured ? 1 : 0);
         QCOMPARE(e.service->isExcludedHere(), excludedHere);
         QCOMPARE(e.queued(), excludedHere ? 0 : 1);
