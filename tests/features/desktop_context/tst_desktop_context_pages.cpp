@@ -153,13 +153,17 @@ private Q_SLOTS:
         h.server.server.excludedApps << DesktopContextExclusion::fromText(
             QStringLiteral("application"), QStringLiteral("<i>gimp</i>"));
         DesktopContextSettingsPage page(h.services());
+        if (dark)
+            AppTheme::setThemeOverride(&page, ThemeData::darkTheme());
         page.resize(size);
         page.show();
         QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
         QCOMPARE(page.viewModel()->cards().size(), 7);
+        QCOMPARE(AppTheme::themeOf(&page).dark, dark);
         shoot(&page,
             QStringLiteral("g41-settings-") + (dark ? QStringLiteral("dark-") : QStringLiteral("light-"))
                 + QString::number(size.width()));
+        AppTheme::setThemeOverride(&page, std::nullopt);
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
 };
