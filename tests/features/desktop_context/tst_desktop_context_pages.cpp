@@ -7,12 +7,15 @@
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -35,43 +38,78 @@ class TstDesktopContextPages : public QObject {
 private Q_SLOTS:
     void consentWalksItsThreeScreens_data()
     {
-        QTest::addColumn<QList<int>>("answers"); // 1 primary, 0 secondary, -1 dismissed
-        QTest::addColumn<QStringList>("shown"); // "index:primary:secondary"
-        QTest::addColumn<bool>("agreed");
-        QTest::newRow("not now") << QList<int> { 0 } << QStringList { "0:Next:Not now" } << false;
+        QTest::addColumn<QList<int>>("presses"); // 1 the right button, 0 the left one
+        QTest::addColumn<QStringList>("shown"); // "index:primary:secondary:wide mark"
+        QTest::addColumn<int>("agreed"); // 1 agreed, 0 refused, -1 still open
+        QTest::newRow("not now") << QList<int> { 0 } << QStringList { "0:Next:Not now:0" } << 0;
         QTest::newRow("through") << QList<int> { 1, 1, 1 }
-                                 << QStringList { "0:Next:Not now", "1:Next:Back", "2:Turn it on:Back" }
-                                 << true;
+                                 << QStringList { "0:Next:Not now:0", "1:Next:Back:1", "2:Turn it on:Back:2" }
+                                 << 1;
         QTest::newRow("back then on") << QList<int> { 1, 0, 1, 1, 1 }
-                                      << QStringList { "0:Next:Not now", "1:Next:Back", "0:Next:Not now",
-                                             "1:Next:Back", "2:Turn it on:Back" }
-                                      << true;
-        QTest::newRow("dismissed on the last")
-            << QList<int> { 1, 1, -1 } << QStringList { "0:Next:Not now", "1:Next:Back", "2:Turn it on:Back" }
-            << false;
+                                      << QStringList { "0:Next:Not now:0", "1:Next:Back:1",
+                                             "0:Next:Not now:0", "1:Next:Back:1", "2:Turn it on:Back:2" }
+                                      << 1;
+        QTest::newRow("back from the last stays open")
+            << QList<int> { 1, 1, 0, 0 }
+            << QStringList { "0:Next:Not now:0", "1:Next:Back:1", "2:Turn it on:Back:2", "1:Next:Back:1" }
+            << -1;
     }
     void consentWalksItsThreeScreens()
     {
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<int>, presses);
         QFETCH(QStringList, shown);
-        QFETCH(bool, agreed);
-        const QList<DesktopContextConsentScreen> screens = DesktopContextConsentFlow::screens();
+        QFETCH(int, agreed);
+        DesktopContextConsentCard card;
+        card.resize(480, 460);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QSignalSpy finished(&card, &DesktopContextConsentCard::finished);
         QStringList seen;
-        int next = 0;
-        const DesktopContextConsentFlow::ShowScreen show
-            = [&](const DesktopContextConsentScreen& screen, QString primary,
-                  QString secondary) -> QCoro::Task<std::optional<bool>> {
-            int index = 0;
-            while (screens.at(index).title != screen.title)
-                ++index;
-            seen << QString::number(index) + QLatin1Char(':') + primary + QLatin1Char(':') + secondary;
-            const int answer = answers.value(next++, -1);
-            if (answer < 0)
-                co_return std::nullopt;
-            co_return answer == 1;
-        };
-        QCOMPARE(runTask(DesktopContextConsentFlow::run(show)), agreed);
+        for (const int press : presses) {
+            int wide = -1;
+            const QList<QRectF> marks = DesktopContextConsentMarks::markRects(card.marks()->current(), 100);
+            for (int i = 0; i < marks.size(); ++i) {
+                if (marks.at(i).width() > marks.at(i).height())
+                    wide = i;
+            }
+            seen << QStringLiteral("%1:%2:%3:%4")
+                        .arg(card.index())
+                        .arg(card.primaryButton()->text(), card.secondaryButton()->text())
+                        .arg(wide);
+            QWidget* button
+                = press == 1 ? static_cast<QWidget*>(card.primaryButton()) : card.secondaryButton();
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        }
         QCOMPARE(seen, shown);
+        if (agreed < 0) {
+            QCOMPARE(finished.count(), 0);
+        } else {
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(finished.at(0).at(0).toBool(), agreed == 1);
+        }
+    }
+
+    void consentMovesItsPagesAndMarks()
+    {
+        DesktopContextConsentCard card;
+        card.resize(480, 460);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QWidget* window = card.pages().at(0)->parentWidget();
+        QCOMPARE(card.pages().size(), 3);
+        QCOMPARE(card.pages().at(0)->geometry(), window->rect());
+        QVERIFY(!card.pages().at(1)->isVisible());
+        card.goNext();
+        // The second screen slides into the window; the first leaves it.
+        QTRY_COMPARE(card.pages().at(1)->geometry(), window->rect());
+        QVERIFY(!card.pages().at(0)->isVisible());
+        QCOMPARE(
+            card.marks()->markColour(1), AppTheme::accentAdapted(&card, QColor::fromRgba(AppTheme::accent)));
+        QVERIFY(qAbs(card.marks()->markColour(0).alphaF() - 0.3) < 0.01);
+        card.goBack();
+        card.goBack(); // nothing before the first
+        QTRY_COMPARE(card.pages().at(0)->geometry(), window->rect());
+        QCOMPARE(card.index(), 0);
     }
 
     void consentTellsWhatLinuxProtects()
@@ -82,8 +120,15 @@ private Q_SLOTS:
         QVERIFY(!never.join(QLatin1Char(' ')).contains(QStringLiteral("Windows and Mac")));
     }
 
+    void consentDialogLeavesTheModalCountAsItWas_data()
+    {
+        QTest::addColumn<bool>("agree"); // "Turn it on", or a tap outside on the last screen
+        QTest::newRow("tap outside") << false;
+        QTest::newRow("turn it on") << true;
+    }
     void consentDialogLeavesTheModalCountAsItWas()
     {
+        QFETCH(bool, agree);
         QWidget host;
         host.resize(800, 700);
         host.show();
@@ -91,7 +136,7 @@ private Q_SLOTS:
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&host);
         const int before = ModalPresence::instance().count();
         bool done = false;
-        bool answer = true;
+        bool answer = !agree;
         auto run = [](QWidget* h, bool* a, bool* d) -> QCoro::Task<> {
             *a = co_await DesktopContextConsentFlow::showOver(h);
             *d = true;
@@ -99,14 +144,27 @@ private Q_SLOTS:
         run(&host, &answer, &done);
         QTRY_VERIFY(ModalPresence::instance().count() > before);
         QTest::qWait(400); // the dialog's entrance
-        shoot(&host, QStringLiteral("g41-consent-first"));
-        // A tap outside the dialog refuses.
+        if (!agree)
+            shoot(&host, QStringLiteral("g41-consent-first"));
         OverlayEntry* entry = OverlayHost::of(&host)->topEntry();
         QVERIFY(entry);
-        QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        auto* card = entry->findChild<DesktopContextConsentCard*>();
+        QVERIFY(card);
+        card->goNext();
+        card->goNext();
+        QTest::qWait(300); // the pages' movement
+        if (!agree)
+            shoot(&host, QStringLiteral("g41-consent-last"));
+        QVERIFY(!done);
+        if (agree) {
+            QWidget* primary = card->primaryButton();
+            QTest::mouseClick(primary, Qt::LeftButton, Qt::NoModifier, primary->rect().center());
+        } else {
+            QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        }
         QTRY_VERIFY(done);
-        QVERIFY(!answer);
-        QCOMPARE(ModalPresence::instance().count(), before);
+        QCOMPARE(answer, agree);
+        QTRY_COMPARE(ModalPresence::instance().count(), before);
     }
 
     void chipHidesWhileUnavailableAndFollowsTheEngine()
