@@ -127,6 +127,9 @@ std::optional<QString> websiteHost(const QString& typed)
     if (!url.isValid())
         return std::nullopt;
     QString host = url.host().toLower();
+    // "www.bank.example" means the bank's whole site (entries match subdomains).
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
     while (host.endsWith(QLatin1Char('.')))
         host.chop(1);
     if (host.isEmpty() || host.contains(QLatin1Char(' ')))

@@ -2,20 +2,28 @@
 
 #include "base/async.h"
 #include "features/desktop_context/desktop_context_consent_flow.h"
+#include "features/desktop_context/desktop_context_icons.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_switch.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/overlay_styles.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -60,6 +68,12 @@ DesktopContextSettingsPage::DesktopContextSettingsPage(DesktopContextServices se
     const PageIntroContent intro { QStringLiteral("settings.screen-awareness"),
         DesktopContextSettingsViewModel::title(), DesktopContextSettingsViewModel::introDescription(), {},
         {} };
+    _prompt = [self = QPointer<DesktopContextSettingsPage>(this)](
+                  QString hint, QString title) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await promptManualEntry(self, hint, title);
+    };
     _list = new SetupListPage(DesktopContextSettingsViewModel::title(), intro, this);
     _list->setSkeletonCount(4);
     auto* layout = new QVBoxLayout(this);
@@ -179,49 +193,195 @@ QWidget* DesktopContextSettingsPage::listCard(bool excluded, bool apps)
         = excluded ? (apps ? s.excludedApps : s.excludedDomains) : (apps ? s.allowedApps : s.allowedDomains);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setMargins(body, column, 0, 0, 0, 0);
+    column->setSpacing(0);
+
     const QString title = excluded
-        ? (apps ? QStringLiteral("Apps I never look at") : QStringLiteral("Websites I never look at"))
-        : (apps ? QStringLiteral("Apps I watch") : QStringLiteral("Websites I watch"));
-    column->addWidget(new ElegantSectionLabel(title));
-    if (excluded && apps)
-        column->addWidget(
-            text(QStringLiteral("Always off-limits: password managers, sign-in, keyring, PIN-entry and "
-                                "administrator password prompts."),
-                KitText::small, &AppTheme::txtTertiary));
+        ? (apps ? QStringLiteral("Apps I should never look at")
+                : QStringLiteral("Websites I should never look at"))
+        : (apps ? QStringLiteral("Apps I'll watch") : QStringLiteral("Sites I'll watch"));
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(new ElegantSectionLabel(title), 1, Qt::AlignVCenter);
+    TextActionButtonStyle addStyle = TextActionButtonStyles::standard;
+    addStyle.label = addStyle.label.withWeight(600);
+    addStyle.content = fixedInk(AppTheme::accent);
+    auto* add = new TextActionButton(QStringLiteral("Add"), body, addStyle);
+    add->setIcon(KitIcon::plus);
+    add->setObjectName(QStringLiteral("addButton"));
+    QPointer<TextActionButton> anchor(add);
+    connect(add, &TextActionButton::activated, this, [this, excluded, apps, anchor] {
+        if (apps && anchor)
+            openApplicationMenu(excluded, anchor);
+        else if (!apps)
+            addWebsiteTyped(excluded);
+    });
+    header->addWidget(add, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+    Zoom::addSpacing(body, column, 12);
+
+    // The built-in protections the device applies (never sent to the server).
+    QStringList locked;
+    if (excluded) {
+        const QStringList never = DesktopContextConsentFlow::screens().at(1).bullets;
+        locked = apps ? QStringList { never.at(0), never.at(1) } : QStringList { never.at(2) };
+    }
+    const auto addRow = [&](QWidget* row) {
+        column->addWidget(row);
+        Zoom::addSpacing(body, column, 8);
+    };
+    for (const QString& caption : locked) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("lockedRow"));
+        auto* line = new QHBoxLayout(row);
+        Zoom::setMargins(row, line, 0, 0, 0, 0);
+        Zoom::setSpacing(row, line, 8);
+        line->addWidget(
+            new KitIconView(KitIcon::lock, 14, ink(&AppTheme::txtTertiary), row), 0, Qt::AlignTop);
+        line->addWidget(new KitLabel(caption, KitText::small, ink(&AppTheme::txtTertiary), row), 1);
+        addRow(row);
+    }
     for (const DesktopContextExclusion& entry : entries) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(text(entry.label, KitText::small, &AppTheme::txtPrimary), 1);
-        auto* remove = new TextActionButton(QStringLiteral("Remove"));
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("entryRow"));
+        auto* line = new QHBoxLayout(row);
+        Zoom::setMargins(row, line, 0, 0, 0, 0);
+        // Outside text, drawn as written (KitLabel never reads markup).
+        line->addWidget(new KitLabel(entry.label, KitText::small, ink(&AppTheme::txtPrimary), row), 1);
+        ElegantIconButtonStyle removeStyle;
+        removeStyle.size = 24;
+        removeStyle.glyph = 14;
+        auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), row, removeStyle);
+        remove->setObjectName(QStringLiteral("removeButton"));
         const QString matchType = entry.matchType;
         const QString value = entry.value;
-        connect(remove, &TextActionButton::activated, _vm,
+        connect(remove, &ElegantIconButton::activated, _vm,
             [this, excluded, matchType, value] { _vm->removeEntry(excluded, matchType, value); });
-        row->addWidget(remove);
-        column->addLayout(row);
+        line->addWidget(remove, 0, Qt::AlignVCenter);
+        addRow(row);
     }
-    auto* add = new QHBoxLayout;
-    auto* field = new QLineEdit;
-    field->setPlaceholderText(
-        apps ? QStringLiteral("App name or executable") : QStringLiteral("example.com"));
-    auto* button = new TextActionButton(QStringLiteral("Add"));
-    const auto submit = [this, field, excluded, apps] {
-        const QString typed = field->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        if (apps)
-            _vm->addApplication(
-                excluded, DesktopContextExclusion::fromText(QStringLiteral("application"), typed));
-        else
-            _vm->addWebsite(excluded, typed);
-    };
-    connect(button, &TextActionButton::activated, field, submit);
-    connect(field, &QLineEdit::returnPressed, field, submit);
-    add->addWidget(field, 1);
-    add->addWidget(button);
-    column->addLayout(add);
+    if (!excluded && entries.isEmpty())
+        column->addWidget(
+            text(QStringLiteral("Nothing picked yet."), KitText::small, &AppTheme::txtTertiary));
     return card(body);
+}
+
+QList<ElegantPopupItem<QString>> DesktopContextSettingsPage::applicationMenu(
+    const QList<DesktopContextTopApplication>& candidates, bool excluded)
+{
+    QList<ElegantPopupItem<QString>> items;
+    for (const DesktopContextTopApplication& app : candidates) {
+        ElegantPopupItem<QString> item;
+        item.value = app.applicationId;
+        item.label = app.application; // drawn as plain text by the kit's rows
+        item.icon
+            = excluded ? desktop_context_icons::offLimitsCandidate : desktop_context_icons::watchCandidate;
+        items << item;
+    }
+    ElegantPopupItem<QString> manual;
+    manual.value = manualValue();
+    manual.label = QStringLiteral("Enter an app name…");
+    manual.icon = KitIcon::plus;
+    items << manual;
+    return items;
+}
+
+void DesktopContextSettingsPage::openApplicationMenu(bool excluded, QWidget* anchor)
+{
+    ElegantPopupOptions options;
+    options.menuWidth = 260;
+    QPointer<DesktopContextSettingsPage> self(this);
+    const std::function<void(const QString&)> chosen = [self, excluded](const QString& value) {
+        if (self)
+            self->applicationChosen(excluded, value);
+    };
+    showElegantPopup<QString>(
+        anchor, applicationMenu(_vm->applicationCandidates(excluded), excluded), chosen, options);
+}
+
+void DesktopContextSettingsPage::applicationChosen(bool excluded, const QString& value)
+{
+    if (value != manualValue()) {
+        _vm->addCandidate(excluded, value);
+        return;
+    }
+    auto ask = [](QPointer<DesktopContextSettingsPage> page, bool off) -> QCoro::Task<> {
+        const QString hint
+            = off ? QStringLiteral("App name or executable/bundle id") : QStringLiteral("App name");
+        const QString title
+            = off ? QStringLiteral("Never look at this app") : QStringLiteral("Always watch this app");
+        const std::optional<QString> typed = co_await page->_prompt(hint, title);
+        if (page && typed)
+            page->_vm->addTypedApplication(off, *typed);
+    };
+    runDetached(ask(QPointer<DesktopContextSettingsPage>(this), excluded));
+}
+
+void DesktopContextSettingsPage::addWebsiteTyped(bool excluded)
+{
+    auto ask = [](QPointer<DesktopContextSettingsPage> page, bool off) -> QCoro::Task<> {
+        const QString hint = off ? QStringLiteral("e.g. mybank.com") : QStringLiteral("e.g. mycompany.com");
+        const QString title = off ? QStringLiteral("Never look at this website")
+                                  : QStringLiteral("Always watch this website");
+        const std::optional<QString> typed = co_await page->_prompt(hint, title);
+        if (page && typed && !typed->trimmed().isEmpty())
+            page->_vm->addWebsite(off, *typed);
+    };
+    runDetached(ask(QPointer<DesktopContextSettingsPage>(this), excluded));
+}
+
+QCoro::Task<std::optional<QString>> DesktopContextSettingsPage::promptManualEntry(
+    QWidget* context, QString hint, QString title)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return std::nullopt;
+    ElegantCard* card = nullptr;
+    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
+    DialogFrame frame;
+    frame.maxWidth = 380;
+    frame.inset = OverlayStyles::dialog.windowInset;
+    DialogEntry* entry = overlay_detail::createDialog(host, surface, frame, true, true);
+    entry->setObjectName(QStringLiteral("DesktopContextEntry"));
+    auto state = std::make_shared<overlay_detail::OverlayState<QString>>();
+    state->bind(entry, state);
+    OverlayCloser<QString> closer(state);
+
+    QVBoxLayout* column = card->bodyLayout();
+    auto* heading = new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), card);
+    heading->setObjectName(QStringLiteral("entryTitle"));
+    column->addWidget(heading);
+    Zoom::addSpacing(card, column, 12);
+    auto* field = new ElegantTextField(card);
+    field->setObjectName(QStringLiteral("entryField"));
+    field->setHint(hint);
+    field->setAutofocus(true);
+    column->addWidget(field);
+    Zoom::addSpacing(card, column, 16);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    TextActionButtonStyle cancelStyle = TextActionButtonStyles::standard;
+    cancelStyle.label = cancelStyle.label.withWeight(600);
+    auto* cancel = new TextActionButton(QStringLiteral("Cancel"), card, cancelStyle);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    row->addWidget(cancel, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    PrimaryButtonStyle addStyle = PrimaryButtonStyles::standard;
+    addStyle.height = 44;
+    addStyle.radius = OverlayStyles::dialog.buttonRadius;
+    auto* add = new PrimaryButton(QStringLiteral("Add"), card, addStyle);
+    add->setObjectName(QStringLiteral("confirmButton"));
+    row->addWidget(add, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.dismiss(); });
+    QObject::connect(add, &PrimaryButton::activated, add, [closer, field] { closer.close(field->text()); });
+    QObject::connect(
+        field, &ElegantTextField::submitted, field, [closer](const QString& typed) { closer.close(typed); });
+    entry->open();
+    // The entry takes the focus as it opens; the field is where typing goes.
+    if (QWidget* editor = field->editor())
+        editor->setFocus(Qt::OtherFocusReason);
+    co_return co_await overlay_detail::awaitResult<QString>(state);
 }
 
 QWidget* DesktopContextSettingsPage::retentionCard()

@@ -4,6 +4,7 @@
 #include "config/brand_config.h"
 #include "data/desktop_context/desktop_context_api.h"
 #include "data/desktop_context/desktop_context_service.h"
+#include <QSet>
 
 namespace {
 
@@ -272,6 +273,46 @@ QCoro::Task<> DesktopContextSettingsViewModel::deleteEverythingNow(bool includeS
 void DesktopContextSettingsViewModel::addApplication(bool excluded, const DesktopContextExclusion& entry)
 {
     runDetached(changeList(excluded, true, entry));
+}
+
+QList<DesktopContextTopApplication> DesktopContextSettingsViewModel::applicationCandidates(
+    bool excluded) const
+{
+    const DesktopContextSettingsState& s = state();
+    if (!s.summary)
+        return {};
+    QSet<QString> taken;
+    if (s.settings) {
+        for (const DesktopContextExclusion& entry :
+            excluded ? s.settings->excludedApps : s.settings->allowedApps)
+            taken.insert(entry.value.toLower());
+    }
+    QList<DesktopContextTopApplication> candidates;
+    for (const DesktopContextTopApplication& app : s.summary->topApplications) {
+        if (taken.contains(app.applicationId.toLower()) || taken.contains(app.application.toLower()))
+            continue;
+        candidates << app;
+    }
+    return candidates;
+}
+
+void DesktopContextSettingsViewModel::addCandidate(bool excluded, const QString& applicationId)
+{
+    for (const DesktopContextTopApplication& app : applicationCandidates(excluded)) {
+        if (app.applicationId == applicationId) {
+            addApplication(
+                excluded, DesktopContextExclusion::fromText(QStringLiteral("application"), app.application));
+            return;
+        }
+    }
+}
+
+void DesktopContextSettingsViewModel::addTypedApplication(bool excluded, const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return;
+    addApplication(excluded, DesktopContextExclusion::fromText(QStringLiteral("application"), name));
 }
 
 void DesktopContextSettingsViewModel::addWebsite(bool excluded, const QString& typed)

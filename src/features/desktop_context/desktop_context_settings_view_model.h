@@ -49,6 +49,16 @@ public:
     void addApplication(bool excluded, const DesktopContextExclusion& entry);
     void addWebsite(bool excluded, const QString& typed);
     void removeEntry(bool excluded, const QString& matchType, const QString& value);
+    // The add menu of an application card: the summary's top applications
+    // not yet on that card's list by name or by id (any letter case), in
+    // the server's order.
+    QList<DesktopContextTopApplication> applicationCandidates(bool excluded) const;
+    // A picked candidate goes on the list under its display name; an id no
+    // candidate has adds nothing.
+    void addCandidate(bool excluded, const QString& applicationId);
+    // A typed application name, trimmed, as both value and label; blank
+    // input adds nothing.
+    void addTypedApplication(bool excluded, const QString& typed);
 
     // The last action's task, for tests and the page's busy state.
     QCoro::Task<> loadNow(bool silent);

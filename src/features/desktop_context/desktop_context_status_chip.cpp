@@ -1,5 +1,7 @@
 #include "features/desktop_context/desktop_context_status_chip.h"
 
+#include "features/desktop_context/desktop_context_icons.h"
+#include "shell/right_tooltip.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/app_theme.h"
 
@@ -14,6 +16,8 @@ DesktopContextStatusChip::DesktopContextStatusChip(
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    if (!_compact)
+        _tooltip = new RightTooltip(this, QString());
     connect(_vm, &ViewModel::changed, this, &DesktopContextStatusChip::render);
     render();
 }
@@ -22,9 +26,15 @@ void DesktopContextStatusChip::render()
 {
     const DesktopContextChipPresentation p = _vm->presentation();
     setVisible(_vm->isVisible());
-    setToolTip(_compact ? QString() : p.tooltip);
+    if (_tooltip)
+        _tooltip->setMessage(p.tooltip);
     updateGeometry();
     update();
+}
+
+QString DesktopContextStatusChip::tooltipMessage() const
+{
+    return _tooltip ? _tooltip->message() : QString();
 }
 
 QColor DesktopContextStatusChip::dotColour() const
@@ -111,6 +121,7 @@ void DesktopContextStatusChip::openMenu()
         ElegantPopupItem<DesktopContextChipAction> item;
         item.value = entry.action;
         item.label = entry.caption; // drawn as plain text by the kit's rows
+        item.icon = desktop_context_icons::forAction(entry.action);
         item.enabled = entry.enabled;
         item.destructive = entry.destructive;
         items << item;

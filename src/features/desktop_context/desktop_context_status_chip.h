@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-// The screen-awareness status: a dot in the rail (icon form, with its
-// tooltip) or a dot and a caption (label form, the compact strip). A click
+// The screen-awareness status: a dot in the rail (icon form, with the
+// rail's tooltip) or a dot and a caption (label form, the compact strip). A click
 // opens the chip's menu. Hidden while the engine is unavailable, which is
 // always the case in this build.
 class DesktopContextStatusChip : public QWidget {
@@ -17,6 +17,8 @@ public:
     DesktopContextChipViewModel* viewModel() const { return _vm; }
     bool isCompact() const { return _compact; }
     QColor dotColour() const;
+    // The rail's tooltip beside the icon form ("" in the label form).
+    QString tooltipMessage() const;
     QSize sizeHint() const override;
 
     // Opens the menu next to the chip.
@@ -33,5 +35,6 @@ private:
 
     bool _compact;
     bool _hovered = false;
+    class RightTooltip* _tooltip = nullptr;
     DesktopContextChipViewModel* _vm;
 };

@@ -171,7 +171,12 @@ public:
         const IngestOutcome outcome = outcomes.size() > 1 ? outcomes.takeFirst() : outcomes.first();
         co_return outcome;
     }
-    QCoro::Task<DesktopContextSummary> getSummary() override { co_return DesktopContextSummary {}; }
+    DesktopContextSummary summary;
+    QCoro::Task<DesktopContextSummary> getSummary() override
+    {
+        DesktopContextSummary copy = summary;
+        co_return copy;
+    }
     QCoro::Task<DesktopContextSettings> getSettings() override
     {
         ++gets;

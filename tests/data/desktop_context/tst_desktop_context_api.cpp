@@ -418,6 +418,10 @@ private Q_SLOTS:
                                       << "example.com";
         QTest::newRow("path and query") << "docs.example.com/a?b=1"
                                         << "docs.example.com";
+        QTest::newRow("capitals, scheme, www, path, query") << "HTTPS://WWW.MyBank.Example/login?next=1"
+                                                            << "mybank.example";
+        QTest::newRow("www alone") << "www."
+                                   << "";
         QTest::newRow("blank") << "   "
                                << "";
         QTest::newRow("no host") << "https://"

@@ -1,9 +1,12 @@
 #include "desktop_context_harness.h"
 #include "features/desktop_context/desktop_context_consent_flow.h"
+#include "features/desktop_context/desktop_context_icons.h"
 #include "features/desktop_context/desktop_context_settings_page.h"
 #include "features/desktop_context/desktop_context_status_chip.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -183,12 +187,220 @@ private Q_SLOTS:
         QVERIFY(!label.isVisible());
         runTask(h.engine->enable());
         QVERIFY(rail.isVisible());
-        QCOMPARE(rail.toolTip(), QStringLiteral("I can see your screen"));
+        QCOMPARE(rail.tooltipMessage(), QStringLiteral("I can see your screen"));
+        QCOMPARE(rail.toolTip(), QString()); // the rail's bubble, not Qt's
         QCOMPARE(rail.dotColour(), AppTheme::accentAdapted(&rail, QColor::fromRgba(AppTheme::successGreen)));
-        QCOMPARE(label.toolTip(), QString());
+        QCOMPARE(label.tooltipMessage(), QString());
         h.engine->pause();
-        QCOMPARE(rail.toolTip(), QStringLiteral("Paused"));
+        QCOMPARE(rail.tooltipMessage(), QStringLiteral("Paused"));
         shoot(&label, QStringLiteral("g41-chip-paused"));
+    }
+
+    void listCardsShowLockedRowsFirstAndEmptyLines()
+    {
+        Harness h;
+        h.server.server.watchMode = QStringLiteral("selected");
+        DesktopContextSettingsPage page(h.services());
+        page.resize(1000, 2400);
+        page.show();
+        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        // Rows of the cards on show (replaced cards may wait for deletion).
+        const auto shown = [&page](const QString& name) {
+            QList<QWidget*> rows;
+            for (QWidget* row : page.findChildren<QWidget*>(name))
+                if (row->isVisible())
+                    rows << row;
+            return rows;
+        };
+        const auto texts = [&page] {
+            QStringList all;
+            for (KitLabel* label : page.findChildren<KitLabel*>())
+                if (label->isVisible())
+                    all << label->text();
+            return all;
+        };
+        QTRY_COMPARE(shown(QStringLiteral("lockedRow")).size(), 3);
+        QCOMPARE(texts().count(QStringLiteral("Nothing picked yet.")), 2);
+        QCOMPARE(shown(QStringLiteral("entryRow")).size(), 0);
+        // The locked rows say what this desktop protects.
+        QVERIFY(texts().join(QLatin1Char('|')).contains(QStringLiteral("PIN-entry")));
+        QVERIFY(!texts().join(QLatin1Char('|')).contains(QStringLiteral("Windows and Mac")));
+
+        h.server.server.allowedApps << DesktopContextExclusion::fromText(
+            QStringLiteral("application"), QStringLiteral("Slack"));
+        h.server.server.excludedDomains
+            << DesktopContextExclusion::fromText(QStringLiteral("domain"), QStringLiteral("bank.example"));
+        page.viewModel()->load(true);
+        QTRY_COMPARE(shown(QStringLiteral("entryRow")).size(), 2);
+        QCOMPARE(shown(QStringLiteral("lockedRow")).size(), 3);
+        QCOMPARE(texts().count(QStringLiteral("Nothing picked yet.")), 1);
+        // A row's cross removes its entry.
+        const QList<QWidget*> rows = shown(QStringLiteral("entryRow"));
+        QWidget* slackRow = nullptr;
+        for (QWidget* row : rows) {
+            for (KitLabel* label : row->findChildren<KitLabel*>())
+                if (label->text() == u"Slack")
+                    slackRow = row;
+        }
+        QVERIFY(slackRow);
+        auto* cross = slackRow->findChild<QWidget*>(QStringLiteral("removeButton"));
+        QVERIFY(cross);
+        QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+        QTRY_VERIFY(h.server.server.allowedApps.isEmpty());
+        QCOMPARE(h.server.server.excludedDomains.size(), 1);
+    }
+
+    void typedEntriesGoThroughTheEntryDialog_data()
+    {
+        QTest::addColumn<QString>("what"); // "site" or "app"
+        QTest::addColumn<bool>("excluded");
+        QTest::addColumn<QString>("answer"); // "<none>" when the dialog is closed
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stored"); // "" when nothing is added
+        QTest::newRow("off-limits site, as typed")
+            << "site" << true << "HTTPS://WWW.MyBank.Example/login?next=1"
+            << "Never look at this website"
+            << "mybank.example";
+        QTest::newRow("watched site") << "site" << false << "docs.example.org"
+                                      << "Always watch this website"
+                                      << "docs.example.org";
+        QTest::newRow("site, blank") << "site" << true << "   "
+                                     << "Never look at this website"
+                                     << "";
+        QTest::newRow("site, cancelled") << "site" << false << "<none>"
+                                         << "Always watch this website"
+                                         << "";
+        QTest::newRow("off-limits app, trimmed") << "app" << true << "  keepassxc  "
+                                                 << "Never look at this app"
+                                                 << "keepassxc";
+        QTest::newRow("watched app") << "app" << false << "Slack"
+                                     << "Always watch this app"
+                                     << "Slack";
+        QTest::newRow("app, blank") << "app" << false << " "
+                                    << "Always watch this app"
+                                    << "";
+    }
+    void typedEntriesGoThroughTheEntryDialog()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, excluded);
+        QFETCH(QString, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, stored);
+        Harness h;
+        DesktopContextSettingsPage page(h.services());
+        QStringList titles;
+        page.setPrompt([&](QString, QString t) -> QCoro::Task<std::optional<QString>> {
+            titles << t;
+            if (answer == u"<none>")
+                co_return std::nullopt;
+            co_return answer;
+        });
+        QTRY_COMPARE(page.viewModel()->state().loading, false);
+        const int puts = h.server.puts;
+        if (what == u"site")
+            page.addWebsiteTyped(excluded);
+        else
+            page.applicationChosen(excluded, DesktopContextSettingsPage::manualValue());
+        QCOMPARE(titles, QStringList { title });
+        const DesktopContextSettings& server = h.server.server;
+        const QList<DesktopContextExclusion>& list = what == u"site"
+            ? (excluded ? server.excludedDomains : server.allowedDomains)
+            : (excluded ? server.excludedApps : server.allowedApps);
+        if (stored.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(h.server.puts, puts);
+            QVERIFY(h.toasts.isEmpty());
+        } else {
+            QTRY_COMPARE(list.size(), 1);
+            QCOMPARE(list.first().value, stored);
+            QCOMPARE(list.first().label, stored);
+        }
+    }
+
+    void applicationMenusEndWithTypingAndCarryTheChipIcons()
+    {
+        const QList<DesktopContextTopApplication> candidates { { QStringLiteral("<b>Gimp</b>"),
+            QStringLiteral("org.gimp"), 3 } };
+        for (const bool excluded : { true, false }) {
+            const QList<ElegantPopupItem<QString>> items
+                = DesktopContextSettingsPage::applicationMenu(candidates, excluded);
+            QCOMPARE(items.size(), 2);
+            QCOMPARE(items.at(0).value, QStringLiteral("org.gimp"));
+            QCOMPARE(items.at(0).label, QStringLiteral("<b>Gimp</b>"));
+            QCOMPARE(items.at(0).icon,
+                desktop_context_icons::forAction(excluded ? DesktopContextChipAction::excludeCurrentApp
+                                                          : DesktopContextChipAction::whatIveSeen));
+            QCOMPARE(items.at(1).value, DesktopContextSettingsPage::manualValue());
+            QCOMPARE(items.at(1).label, QStringLiteral("Enter an app name…"));
+            QCOMPARE(items.at(1).icon, KitIcon::plus);
+        }
+        const auto menu = DesktopContextSettingsPage::applicationMenu({}, true);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(menu.first().value, DesktopContextSettingsPage::manualValue());
+        // Every chip action has an icon of its own.
+        QSet<KitIcon> icons;
+        for (const auto action : { DesktopContextChipAction::pause30,
+                 DesktopContextChipAction::pauseIndefinite, DesktopContextChipAction::excludeCurrentApp,
+                 DesktopContextChipAction::whatIveSeen, DesktopContextChipAction::turnOff })
+            icons.insert(desktop_context_icons::forAction(action));
+        QCOMPARE(icons.size(), 5);
+        QVERIFY(!icons.contains(KitIcon::none));
+    }
+
+    void entryDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer"); // "<none>" for no answer
+        QTest::newRow("enter") << "enter"
+                               << "bank.example";
+        QTest::newRow("add") << "add"
+                             << "bank.example";
+        QTest::newRow("cancel") << "cancel"
+                                << "<none>";
+        QTest::newRow("tap outside") << "outside"
+                                     << "<none>";
+    }
+    void entryDialogAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        QWidget host;
+        host.resize(800, 700);
+        host.show();
+        host.activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&host);
+        const int before = ModalPresence::instance().count();
+        bool done = false;
+        std::optional<QString> result = QStringLiteral("unset");
+        auto run = [](QWidget* h, std::optional<QString>* r, bool* d) -> QCoro::Task<> {
+            *r = co_await DesktopContextSettingsPage::promptManualEntry(
+                h, QStringLiteral("e.g. mybank.com"), QStringLiteral("Never look at this website"));
+            *d = true;
+        };
+        run(&host, &result, &done);
+        QTRY_VERIFY(ModalPresence::instance().count() > before);
+        OverlayEntry* entry = OverlayHost::of(&host)->topEntry();
+        QVERIFY(entry);
+        auto* field = entry->findChild<ElegantTextField*>(QStringLiteral("entryField"));
+        QVERIFY(field);
+        QTRY_COMPARE(QApplication::focusWidget(), field->editor()); // autofocus
+        QTest::keyClicks(field->editor(), QStringLiteral("bank.example"));
+        QTest::qWait(200); // the entrance
+        if (how == u"enter") {
+            shoot(&host, QStringLiteral("g41-entry-dialog"));
+            QTest::keyClick(field->editor(), Qt::Key_Return);
+        } else if (how == u"outside") {
+            QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        } else {
+            auto* button = entry->findChild<QWidget*>(
+                how == u"add" ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        }
+        QTRY_VERIFY(done);
+        QCOMPARE(result.value_or(QStringLiteral("<none>")), answer);
+        QTRY_COMPARE(ModalPresence::instance().count(), before);
     }
 
     void settingsPageShowsItsCardsThroughTheHarness_data()

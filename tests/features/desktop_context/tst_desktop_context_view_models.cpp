@@ -148,6 +148,76 @@ private Q_SLOTS:
         QTRY_VERIFY(vm.state().settings->excludedDomains.isEmpty());
     }
 
+    void applicationMenusLeaveOutWhatTheCardHolds_data()
+    {
+        QTest::addColumn<bool>("excluded");
+        QTest::addColumn<QStringList>("listed"); // the card's own list
+        QTest::addColumn<QStringList>("otherList"); // the other application card's
+        QTest::addColumn<QStringList>("offered"); // candidates' ids, in order
+        QTest::newRow("nothing listed")
+            << true << QStringList {} << QStringList {} << QStringList { "org.gimp", "firefox", "code" };
+        QTest::newRow("by name, any case")
+            << true << QStringList { "GIMP" } << QStringList {} << QStringList { "firefox", "code" };
+        QTest::newRow("by id, any case")
+            << false << QStringList { "FireFox" } << QStringList {} << QStringList { "org.gimp", "code" };
+        QTest::newRow("only the card's own list counts")
+            << false << QStringList {} << QStringList { "Firefox", "code" }
+            << QStringList { "org.gimp", "firefox", "code" };
+    }
+    void applicationMenusLeaveOutWhatTheCardHolds()
+    {
+        QFETCH(bool, excluded);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, otherList);
+        QFETCH(QStringList, offered);
+        Harness h;
+        h.server.summary.eventsStored = 3;
+        h.server.summary.topApplications = { { QStringLiteral("Gimp"), QStringLiteral("org.gimp"), 9 },
+            { QStringLiteral("Firefox"), QStringLiteral("firefox"), 5 },
+            { QStringLiteral("Code"), QStringLiteral("code"), 2 } };
+        const auto entries = [](const QStringList& values) {
+            QList<DesktopContextExclusion> list;
+            for (const QString& v : values)
+                list << DesktopContextExclusion::fromText(QStringLiteral("application"), v);
+            return list;
+        };
+        (excluded ? h.server.server.excludedApps : h.server.server.allowedApps) = entries(listed);
+        (excluded ? h.server.server.allowedApps : h.server.server.excludedApps) = entries(otherList);
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        QStringList ids;
+        for (const DesktopContextTopApplication& app : vm.applicationCandidates(excluded))
+            ids << app.applicationId;
+        QCOMPARE(ids, offered);
+    }
+
+    void pickedOrTypedApplicationsAreStoredByName()
+    {
+        Harness h;
+        h.server.summary.topApplications
+            = { { QStringLiteral("Visual Studio Code"), QStringLiteral("code"), 4 } };
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        QVERIFY(vm.applicationCandidates(true).size() == 1);
+        // No summary at all offers nothing.
+        DesktopContextSettingsViewModel fresh(h.services());
+        QVERIFY(fresh.applicationCandidates(true).isEmpty());
+
+        vm.addCandidate(true, QStringLiteral("code"));
+        QTRY_COMPARE(h.server.server.excludedApps.size(), 1);
+        QCOMPARE(h.server.server.excludedApps.first().value, QStringLiteral("Visual Studio Code"));
+        QCOMPARE(h.server.server.excludedApps.first().label, QStringLiteral("Visual Studio Code"));
+        QTRY_VERIFY(vm.applicationCandidates(true).isEmpty()); // now on the list
+        const int puts = h.server.puts;
+        vm.addCandidate(false, QStringLiteral("unknown"));
+        vm.addTypedApplication(false, QStringLiteral("   "));
+        vm.addTypedApplication(false, QStringLiteral("  Slack  "));
+        QTRY_COMPARE(h.server.server.allowedApps.size(), 1);
+        QCOMPARE(h.server.server.allowedApps.first().value, QStringLiteral("Slack"));
+        QCOMPARE(h.server.server.allowedApps.first().label, QStringLiteral("Slack"));
+        QCOMPARE(h.server.puts, puts + 1);
+    }
+
     void chipFollowsTheEngine()
     {
         Harness h;
