@@ -5,6 +5,7 @@
 #include "features/desktop_context/desktop_context_engine.h"
 #include "features/desktop_context/desktop_context_settings_page.h"
 #include "features/desktop_context/desktop_context_status_chip.h"
+#include "features/desktop_context/desktop_context_status_pill.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 #include "shell/shell_slots.h"
@@ -22,6 +23,7 @@ FeatureModule desktopContextModule()
         ShellSlots::instance().statusChip = [] { return new DesktopContextStatusChip(false); };
         ShellSlots::instance().compactStatusChip
             = [](QWidget* parent) -> QWidget* { return new DesktopContextStatusChip(true, {}, parent); };
+        ShellSlots::instance().floatingStatusPill = [] { return new DesktopContextStatusPill; };
     };
     module.registerAccountScope = [] {
         desktopContextEngine();

@@ -3,6 +3,7 @@
 #include "features/desktop_context/desktop_context_icons.h"
 #include "features/desktop_context/desktop_context_settings_page.h"
 #include "features/desktop_context/desktop_context_status_chip.h"
+#include "features/desktop_context/desktop_context_status_pill.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -194,6 +196,30 @@ private Q_SLOTS:
         h.engine->pause();
         QCOMPARE(rail.tooltipMessage(), QStringLiteral("Paused"));
         shoot(&label, QStringLiteral("g41-chip-paused"));
+    }
+
+    void floatingPillHidesWithTheChip()
+    {
+        Harness h;
+        QWidget shell;
+        auto* column = new QVBoxLayout(&shell);
+        auto* pill = new DesktopContextStatusPill(h.services());
+        column->addWidget(pill);
+        shell.show();
+        QVERIFY(!pill->isVisible());
+        runTask(h.engine->enable());
+        QVERIFY(pill->isVisible());
+        QVERIFY(pill->chip()->isCompact());
+        QVERIFY(pill->chip()->isVisible());
+        QCOMPARE(pill->chip()->viewModel()->presentation().label, QStringLiteral("Watching"));
+        // The chip sits inside the pill's padding, clear of the shadow's room.
+        QTRY_VERIFY(pill->chip()->geometry().left() >= DesktopContextStatusPill::shadowMargin + 12);
+        shell.resize(240, 90);
+        QTRY_VERIFY(pill->width() < 200); // its smallest width, not the row's
+        shoot(&shell, QStringLiteral("g41-status-pill"));
+        h.engine->disable();
+        QVERIFY(pill->isVisible()); // "Not watching" still shows
+        QCOMPARE(pill->chip()->viewModel()->presentation().label, QStringLiteral("Not watching"));
     }
 
     void listCardsShowLockedRowsFirstAndEmptyLines()
