@@ -2,6 +2,7 @@
 
 #include "features/desktop_context/desktop_context_status_chip.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,6 @@ void DesktopContextStatusPill::paintEvent(QPaintEvent*)
     BoxDecoration decoration;
     decoration.fill = AppTheme::bgCard(this);
     decoration.setRadius(pill.height() / 2);
-    decoration.shadows = { BoxShadow { QColor(0, 0, 0, qRound(0.08 * 255)), QPointF(0, 2), 8, 0 } };
+    decoration.shadows = { BoxShadow { AppTheme::shadeF(0.08), QPointF(0, 2), 8, 0 } };
     paintDecoration(painter, pill, decoration);
 }
