@@ -15,6 +15,7 @@
 #include "buses/entity_refresh_bus.h"
 #include "data/chat/chat_service.h"
 #include "data/dashboard/widget_orchestrator.h"
+#include "data/desktop_context/desktop_context_service.h"
 #include "features/dashboard/dashboard_links.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
@@ -70,6 +71,12 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // What the assistant changed reaches the dashboard's refresh counters;
     // Ctrl + full stop and the View menu toggle the document panel.
     ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
+    // The screen the leader was just looking at, when the engine captures
+    // (it stays off in this build, so no turn carries it).
+    ChatService::setDesktopContextProvider([]() -> std::optional<Json> {
+        const DesktopContextService* engine = DesktopContextService::instance();
+        return engine ? engine->currentContextForChat() : std::nullopt;
+    });
     // A card the dashboard's stream reports as failed reaches the failed-card bus.
     AppModules::linkStreamNoticesToTheBuses();
     ShellSlots::instance().toggleArtifactPanel = [] { applicationArtifactPanel().toggleVisibility(); };

@@ -33,7 +33,8 @@ namespace request_log {
 
 bool keepsBodiesOut(const QString& path)
 {
-    static const QLatin1String prefixes[] = { QLatin1String("/decisions"), QLatin1String("/sequences") };
+    static const QLatin1String prefixes[]
+        = { QLatin1String("/decisions"), QLatin1String("/sequences"), QLatin1String("/desktop-context") };
     const QString p = path.startsWith(u'/') ? path : QUrl(path).path();
     for (const QLatin1String& prefix : prefixes) {
         if (p.startsWith(prefix)

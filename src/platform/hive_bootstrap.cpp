@@ -132,8 +132,9 @@ QString HiveBootstrap::dataFolder()
 
 QStringList HiveBootstrap::legacyBoxes()
 {
-    return { QStringLiteral("widget_cache"), QStringLiteral("dismissed_widgets"),
-        QStringLiteral("desktop_context_buffer") };
+    // The desktop context buffer is not among them: its screen text lives in
+    // a box store of its own, and old copies are deleted unread.
+    return { QStringLiteral("widget_cache"), QStringLiteral("dismissed_widgets") };
 }
 
 QCoro::Task<> HiveBootstrap::ensureInitialized()

@@ -65,11 +65,14 @@ QCoro::Task<> CompactModeController::exit(QWidget* context)
         Q_EMIT changed();
         const QString target = _returnRoute.value_or(QStringLiteral("/dashboard"));
         _returnRoute.reset();
-        Router* router = page ? Router::of(page) : nullptr;
-        if (!router)
-            router = appRouter();
-        if (router)
-            router->go(page ? target : QStringLiteral("/dashboard"));
+        // Without its context the exit navigates nowhere.
+        if (page) {
+            Router* router = Router::of(page);
+            if (!router)
+                router = appRouter();
+            if (router)
+                router->go(target);
+        }
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[CompactModeController] exit() failed: ") + QString::fromUtf8(e.what()));
         _active = false;

@@ -30,7 +30,8 @@ public:
     // Leaves compact mode: nothing when it is not active. Otherwise ends the
     // window's always-on-top state, restores the minimum size and the saved
     // bounds, marks compact mode inactive, clears the saved route and, while
-    // `context` is still there, goes to that route (else "/dashboard").
+    // `context` is still there, goes to that route (else "/dashboard"); with
+    // the context gone it navigates nowhere.
     QCoro::Task<> exit(QWidget* context);
 
     void resetForTesting();

@@ -17,6 +17,9 @@ struct ShellSlots {
     Factory composerHost; // floating composer pinned to the main pane's bottom
     Factory artifactPanel; // right of the main pane
     Factory statusChip; // desktop-context status chip in the rail
+    // The same chip in its label form, for the compact assistant page's strip.
+    std::function<QWidget*(QWidget* parent)> compactStatusChip;
+    Factory floatingStatusPill; // the same chip in its floating pill, for the desktop shell
     std::function<void()> toggleArtifactPanel; // Ctrl + full stop, View menu
     // The application's artifact panel state, which the top bar follows (not
     // owned); null: no panel.

@@ -115,14 +115,16 @@ private Q_SLOTS:
         const QString w = QStringLiteral("widget_cache");
         const QString d = QStringLiteral("dismissed_widgets");
         const QString b = QStringLiteral("desktop_context_buffer");
+        // The desktop context buffer is never copied: its screen text stays
+        // out of the shared store.
         QTest::newRow("all three, no data folder")
-            << QStringList { w, d, b } << QStringList {} << QStringList {} << QStringList { w, d, b };
+            << QStringList { w, d, b } << QStringList {} << QStringList {} << QStringList { w, d };
         QTest::newRow("nothing legacy")
             << QStringList {} << QStringList {} << QStringList {} << QStringList {};
         QTest::newRow("legacy folder is not copied")
-            << QStringList { w, b } << QStringList { d } << QStringList {} << QStringList { w, b };
+            << QStringList { w, b } << QStringList { d } << QStringList {} << QStringList { w };
         QTest::newRow("current file wins over older legacy")
-            << QStringList { w, d, b } << QStringList {} << QStringList { d } << QStringList { w, b };
+            << QStringList { w, d, b } << QStringList {} << QStringList { d } << QStringList { w };
     }
     void migratesLegacyBoxesOnce()
     {
@@ -162,6 +164,7 @@ private Q_SLOTS:
             QCOMPARE(readFile(current(box)), "current " + box.toUtf8());
         for (const QString& box : legacyFolders)
             QVERIFY(!QFileInfo::exists(current(box)));
+        QVERIFY(!QFileInfo::exists(current(QStringLiteral("desktop_context_buffer"))));
         QVERIFY(QDir(HiveBootstrap::dataFolder()).entryList({ QStringLiteral("*.migrating") }).isEmpty());
 
         // The next start of the application copies and logs nothing.

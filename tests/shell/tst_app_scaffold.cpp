@@ -729,6 +729,53 @@ private slots:
         PreferencesStore::instance().remove(CompactModeController::restoreBoundsKey);
     }
 
+    void compactModeExitTakesTheRouteOnlyWithItsContext()
+    {
+        CompactModeController& controller = CompactModeController::instance();
+        controller.resetForTesting();
+        const auto plain = [](const RouteState&) -> QWidget* { return new QWidget; };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/start");
+        options.routes = { Route::page(QStringLiteral("/start"), plain),
+            Route::page(QStringLiteral("/tasks"), plain), Route::page(QStringLiteral("/dashboard"), plain) };
+        Router router(std::move(options));
+        setAppRouter(&router);
+        QWidget window;
+        window.resize(400, 600);
+        window.show();
+
+        // Not in compact mode: nothing moves.
+        QSignalSpy changed(&controller, &CompactModeController::changed);
+        runTask(controller.exit(&window));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(router.currentLocation(), QStringLiteral("/start"));
+
+        // The saved route, then "/dashboard" when none was saved.
+        controller.markEntered(QStringLiteral("/tasks"));
+        runTask(controller.exit(&window));
+        QCOMPARE(router.currentLocation(), QStringLiteral("/tasks"));
+        controller.markEntered(std::nullopt);
+        runTask(controller.exit(&window));
+        QCOMPARE(router.currentLocation(), QStringLiteral("/dashboard"));
+
+        // With its context gone the mode still ends, and nothing navigates.
+        router.go(QStringLiteral("/start"));
+        controller.markEntered(QStringLiteral("/tasks"));
+        runTask(controller.exit(nullptr));
+        QVERIFY(!controller.isActive());
+        QVERIFY(!controller.returnRoute());
+        QCOMPARE(router.currentLocation(), QStringLiteral("/start"));
+
+        // A record that says maximized maximises the window after its bounds.
+        PreferencesStore::instance().setString(CompactModeController::restoreBoundsKey,
+            QStringLiteral(R"({"x":0,"y":0,"width":900,"height":650,"maximized":true})"));
+        controller.markEntered(std::nullopt);
+        runTask(controller.exit(&window));
+        QVERIFY(window.windowState().testFlag(Qt::WindowMaximized));
+        PreferencesStore::instance().remove(CompactModeController::restoreBoundsKey);
+        setAppRouter(nullptr);
+    }
+
     void compactRouteIsRegistered()
     {
         RouteRegistry::clearForTesting();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/desktop_context/desktop_context_models.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Box;
+
+// One queued event and the account it was captured for.
+struct BufferedEvent {
+    qint64 key = 0;
+    QString userId;
+    DesktopContextEvent event;
+};
+
+// The queue of captured events waiting for upload: a box of its own (not the
+// shared store under the documents folder) in an owner-only folder under the
+// local application data folder, keys increasing and never reused, at most
+// 500 entries (the oldest go first).
+class DesktopContextBuffer {
+public:
+    static constexpr int capacity = 500;
+    static inline const QString boxName = QStringLiteral("desktop_context_buffer");
+    using BoxOpener = std::function<std::shared_ptr<Box>()>;
+
+    // Without an opener the buffer opens its box in folder().
+    explicit DesktopContextBuffer(BoxOpener opener = {});
+
+    // The buffer's own folder: localAppData + "/" + the brand's data
+    // subdirectory + "/desktop_context".
+    static QString folder();
+    // Deletes, unread, copies of the buffer older versions left in the
+    // documents folder and in the shared store's folder.
+    static void deleteLegacyCopies();
+
+    // Opens the box once; a box that cannot be opened is held in memory.
+    void initialize();
+    bool isInitialized() const { return bool(_box); }
+
+    qint64 push(const DesktopContextEvent& event, const QString& userId);
+    // The oldest entries, up to `count`, oldest first; corrupt entries are
+    // deleted ("[DesktopContextBuffer] dropping corrupt entry <key>: <error>").
+    QList<BufferedEvent> peekBatch(int count, const QDateTime& now);
+    void remove(const QList<qint64>& keys);
+    // Deletes entries captured before `cutoff` and entries that do not decode.
+    void purgeOlderThan(const QDateTime& cutoff);
+    void clear();
+    // 0 until the box was opened in this process.
+    int length() const;
+
+private:
+    BoxOpener _opener;
+    std::shared_ptr<Box> _box;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/desktop_context/desktop_context_models.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// What the device does to screen text before anything leaves it: folding,
+// normalising, the sensitivity of a window from its titles and website, and
+// the redaction of secrets and personal numbers. Stateless; the patterns are
+// compiled once per process and read \b, \d and \w in their ASCII meaning.
+namespace desktop_text {
+
+// The longest visible text kept (UTF-16 units).
+constexpr int maxVisibleText = 8000;
+
+struct RedactionResult {
+    QString text;
+    // Replacement label to count, in the order the labels first occurred.
+    std::vector<std::pair<QString, int>> counts;
+
+    int count(const QString& label) const;
+};
+
+// Full-width digits made ASCII, control characters (but tab and line feed),
+// zero-width characters, directional marks and the byte-order mark removed.
+QString foldForMatching(const QString& text);
+// Folded, runs of blanks made one, lines trimmed, a line repeated at most
+// three times in a row, the whole trimmed; cut at a word boundary to at
+// most `maxLength` units when given.
+QString normalize(const QString& text, std::optional<int> maxLength = std::nullopt);
+// Sensitive when the window title, the host or the tab title holds one of
+// the sensitive keywords as a whole word, in any case.
+Sensitivity classify(
+    const std::optional<QString>& host, const std::optional<QString>& tabTitle, const QString& windowTitle);
+RedactionResult redact(const QString& text);
+
+bool luhnValid(const QString& digits);
+bool verhoeffValid(const QString& digits);
+double shannonEntropy(const QString& text);
+
+} // namespace desktop_text

@@ -1,0 +1,320 @@
+#include "data/desktop_context/desktop_context_text.h"
+#include "data/desktop_context/exclusion_matcher.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace desktop_text;
+
+namespace {
+// Published test numbers: a Visa test card and a valid Verhoeff identity number.
+const QString card = QStringLiteral("4111 1111 1111 1111");
+const QString aadhaar = QStringLiteral("2341 2341 2346");
+} // namespace
+
+class TstDesktopContextText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void redactsSecretsAndPersonalNumbers_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("card, Luhn valid") << "pay " + card + " now"
+                                          << "pay [REDACTED-CARD] now"
+                                          << "REDACTED-CARD" << 1;
+        QTest::newRow("card, Luhn invalid") << "pay 4111 1111 1111 1112 now"
+                                            << "pay 4111 1111 1111 1112 now"
+                                            << "REDACTED-CARD" << 0;
+        QTest::newRow("card in full-width digits")
+            << QStringLiteral("４１１１１１１１１１１１１１１１") << "[REDACTED-CARD]"
+            << "REDACTED-CARD" << 1;
+        QTest::newRow("otp keeps its prefix") << "Your otp is 482913."
+                                              << "Your otp is [REDACTED-CODE]."
+                                              << "REDACTED-CODE" << 1;
+        QTest::newRow("cvv") << "CVV: 123"
+                             << "CVV: [REDACTED]"
+                             << "REDACTED" << 1;
+        QTest::newRow("labelled password") << "password=hunter2 ok"
+                                           << "password=[REDACTED-SECRET] ok"
+                                           << "REDACTED-SECRET" << 1;
+        QTest::newRow("labelled, quoted") << "api_key: \"a b c\""
+                                          << "api_key: [REDACTED-SECRET]"
+                                          << "REDACTED-SECRET" << 1;
+        QTest::newRow("already redacted value stays") << "password: [REDACTED-KEY]"
+                                                      << "password: [REDACTED-KEY]"
+                                                      << "REDACTED-SECRET" << 0;
+        QTest::newRow("aws key") << "id AKIAABCDEFGHIJKLMNOP end"
+                                 << "id [REDACTED-KEY] end"
+                                 << "REDACTED-KEY" << 1;
+        QTest::newRow("github token") << "ghp_abcdefghijklmnopqrstuvwxyz12"
+                                      << "[REDACTED-TOKEN]"
+                                      << "REDACTED-TOKEN" << 1;
+        QTest::newRow("jwt") << "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.abcdefghij"
+                             << "[REDACTED-TOKEN]"
+                             << "REDACTED-TOKEN" << 1;
+        QTest::newRow("stripe key") << "sk_live_abcdefghij12345"
+                                    << "[REDACTED-KEY]"
+                                    << "REDACTED-KEY" << 1;
+        QTest::newRow("pem block")
+            << "a\n-----BEGIN RSA PRIVATE KEY-----\nMIIE\nxyz\n-----END RSA PRIVATE KEY-----\nb"
+            << "a\n[REDACTED-PRIVATE-KEY]\nb"
+            << "REDACTED-PRIVATE-KEY" << 1;
+        QTest::newRow("aadhaar, Verhoeff valid") << "id " + aadhaar << "id [REDACTED-ID]"
+                                                 << "REDACTED-ID" << 1;
+        QTest::newRow("aadhaar, Verhoeff invalid") << "id 2341 2341 2347"
+                                                   << "id 2341 2341 2347"
+                                                   << "REDACTED-ID" << 0;
+        QTest::newRow("pan is case sensitive") << "ABCDE1234F abcde1234f"
+                                               << "[REDACTED-ID] abcde1234f"
+                                               << "REDACTED-ID" << 1;
+        QTest::newRow("ssn") << "ssn 123-45-6789"
+                             << "ssn [REDACTED-ID]"
+                             << "REDACTED-ID" << 1;
+        QTest::newRow("bank account") << "Account No. 123456789012"
+                                      << "Account No. [REDACTED-ACCOUNT]"
+                                      << "REDACTED-ACCOUNT" << 1;
+        QTest::newRow("upi handle") << "pay ravi.k@okhdfcbank today"
+                                    << "pay [REDACTED-ID] today"
+                                    << "REDACTED-ID" << 1;
+        QTest::newRow("upi-like mail address stays") << "ravi@upi.com"
+                                                     << "ravi@upi.com"
+                                                     << "REDACTED-ID" << 0;
+        QTest::newRow("entropy blob after a key word") << "key: x Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+                                                       << "key: x [REDACTED-SECRET]"
+                                                       << "REDACTED-SECRET" << 1;
+        QTest::newRow("entropy blob without a hint") << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+                                                     << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+                                                     << "REDACTED-SECRET" << 0;
+        QTest::newRow("repeated letter has no entropy")
+            << "key " + QString(40, QLatin1Char('a')) << "key " + QString(40, QLatin1Char('a'))
+            << "REDACTED-SECRET" << 0;
+        QTest::newRow("eight asterisks") << "pin ********"
+                                         << "pin [MASKED]"
+                                         << "MASKED" << 1;
+        QTest::newRow("five asterisks stay") << "pin *****"
+                                             << "pin *****"
+                                             << "MASKED" << 0;
+        // \d is ASCII only: Arabic-Indic digits are not a number to redact.
+        QTest::newRow("non-ASCII digits")
+            << QStringLiteral("ssn ١٢٣-٤٥-٦٧٨٩") << QStringLiteral("ssn ١٢٣-٤٥-٦٧٨٩") << "REDACTED-ID" << 0;
+    }
+    void redactsSecretsAndPersonalNumbers()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(QString, label);
+        QFETCH(int, count);
+        const RedactionResult result = redact(input);
+        QCOMPARE(result.text, output);
+        QCOMPARE(result.count(label), count);
+    }
+
+    void countsKeepTheOrderLabelsFirstOccurred()
+    {
+        const RedactionResult result = redact("otp is 1234 and " + card + " and otp: 5678");
+        QCOMPARE(result.counts.size(), std::size_t(2));
+        QCOMPARE(result.counts.at(0).first, QStringLiteral("REDACTED-CARD")); // the card pattern runs first
+        QCOMPARE(result.counts.at(1), std::make_pair(QStringLiteral("REDACTED-CODE"), 2));
+    }
+
+    void checkDigits_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("luhn");
+        QTest::addColumn<bool>("verhoeff");
+        QTest::newRow("visa test card") << "4111111111111111" << true << false;
+        QTest::newRow("luhn classic") << "79927398713" << true << false;
+        QTest::newRow("luhn off by one") << "79927398710" << false << false;
+        QTest::newRow("verhoeff classic") << "2363" << false << true;
+        QTest::newRow("verhoeff identity") << "234123412346" << false << true;
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("not digits") << "4111-1111" << false << false;
+    }
+    void checkDigits()
+    {
+        QFETCH(QString, digits);
+        QFETCH(bool, luhn);
+        QFETCH(bool, verhoeff);
+        QCOMPARE(luhnValid(digits), luhn);
+        QCOMPARE(verhoeffValid(digits), verhoeff);
+    }
+
+    void normalizes_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("blanks and tabs") << "  a \t\t b  "
+                                         << "a b";
+        QTest::newRow("carriage returns and zero-width") << QStringLiteral("a\r\nb\u200Bc\uFEFF") << "a\nbc";
+        QTest::newRow("five repeats come out three times") << "x\nx\nx\nx\nx\ny"
+                                                           << "x\nx\nx\ny";
+        QTest::newRow("empty lines restart the count") << "x\n\nx\n\nx\n\nx\n\nx"
+                                                       << "x\n\nx\n\nx\n\nx\n\nx";
+        QTest::newRow("full-width digits") << QStringLiteral("１２３") << "123";
+    }
+    void normalizes()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(normalize(input), output);
+    }
+
+    void cutsAtAWordBoundaryWithoutSplittingAPair()
+    {
+        const QString words = QString(7995, QLatin1Char('a')) + QStringLiteral(" bbbbbbbbbb");
+        QCOMPARE(normalize(words, 8000), QString(7995, QLatin1Char('a')));
+        // No blank to cut at, and the cut would fall inside a surrogate pair.
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString pairs = QString(7999, QLatin1Char('c')) + emoji + emoji;
+        const QString cut = normalize(pairs, 8000);
+        QCOMPARE(cut.size(), 7999);
+        QVERIFY(!cut.back().isHighSurrogate());
+        QCOMPARE(desktop_context::capText(QStringLiteral("ab") + emoji, 3), QStringLiteral("ab"));
+        QCOMPARE(desktop_context::capText(QStringLiteral("ab") + emoji, 4), QStringLiteral("ab") + emoji);
+    }
+
+    void classifiesByWholeWords_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("sensitive");
+        QTest::newRow("net banking") << "HDFC Net Banking"
+                                     << ""
+                                     << "" << true;
+        QTest::newRow("agenda holds nda") << "Team agenda"
+                                          << ""
+                                          << "" << false;
+        QTest::newRow("keyword in the tab") << "Firefox"
+                                            << "example.com"
+                                            << "Your Lab Report" << true;
+        QTest::newRow("upper case") << "PAYROLL 2026"
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("blank") << "   "
+                               << ""
+                               << "" << false;
+        QTest::newRow("ordinary") << "Quarterly plan"
+                                  << "docs.example.com"
+                                  << "Plan" << false;
+    }
+    void classifiesByWholeWords()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, host);
+        QFETCH(QString, tab);
+        QFETCH(bool, sensitive);
+        const auto opt
+            = [](const QString& s) { return s.isEmpty() ? std::nullopt : std::optional<QString>(s); };
+        QCOMPARE(classify(opt(host), opt(tab), title) == Sensitivity::sensitive, sensitive);
+    }
+
+    void entropy()
+    {
+        QCOMPARE(shannonEntropy(QString()), 0.0);
+        QCOMPARE(shannonEntropy(QStringLiteral("aaaa")), 0.0);
+        QCOMPARE(shannonEntropy(QStringLiteral("abcd")), 2.0);
+    }
+
+    void exclusionRules_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("excluded");
+        QTest::newRow("keepassxc exe, capitals and a blank") << "KeePassXC.exe "
+                                                             << "" << true;
+        QTest::newRow("keeper prefix") << "keeperpasswordmanager.exe"
+                                       << "" << true;
+        QTest::newRow("bundle prefix") << "com.dashlane.dashlanephonefinal"
+                                       << "" << true;
+        QTest::newRow("linux keepassxc") << "keepassxc"
+                                         << "KeePassXC" << true;
+        QTest::newRow("linux window class") << ""
+                                            << "org.keepassxc.KeePassXC" << true;
+        QTest::newRow("linux bitwarden") << "bitwarden"
+                                         << "Bitwarden" << true;
+        QTest::newRow("pinentry dialog") << "pinentry-gtk-2"
+                                         << "" << true;
+        QTest::newRow("polkit agent") << "polkit-gnome-authentication-agent-1"
+                                      << "" << true;
+        QTest::newRow("keyring prompt") << "gcr-prompter"
+                                        << "" << true;
+        QTest::newRow("seahorse by name") << ""
+                                          << "Seahorse" << true;
+        QTest::newRow("ssh askpass") << "ksshaskpass"
+                                     << "" << true;
+        QTest::newRow("user entry by label") << "mailer-bin"
+                                             << "Thunderbird Mail" << true;
+        QTest::newRow("user entry by value") << "GIMP-2.10"
+                                             << "" << true;
+        QTest::newRow("ordinary editor") << "gedit"
+                                         << "Text Editor" << false;
+        QTest::newRow("nothing known") << ""
+                                       << "" << false;
+    }
+    void exclusionRules()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(bool, excluded);
+        DesktopContextSettings s;
+        s.excludedApps << DesktopContextExclusion {
+            QStringLiteral("application"), QStringLiteral("x.exe"), QStringLiteral("thunderbird mail"), false
+        } << DesktopContextExclusion::fromText(QStringLiteral("application"), QStringLiteral(" gimp-2.10 "));
+        QCOMPARE(ExclusionMatcher(s).isAppExcluded(id, name), excluded);
+    }
+
+    void domainRules_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("excluded");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("identity provider") << "accounts.google.com" << true << false;
+        QTest::newRow("subdomain of a built-in") << "acme.okta.com" << true << false;
+        QTest::newRow("shares only the ending") << "notokta.com" << false << false;
+        QTest::newRow("user domain, deep subdomain") << "a.b.bank.example" << true << false;
+        QTest::newRow("watch list only") << "docs.example.com" << false << true;
+        QTest::newRow("sign-in host on the watch list") << "login.live.com" << true << true;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void domainRules()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, excluded);
+        QFETCH(bool, allowed);
+        DesktopContextSettings s;
+        s.excludedDomains << DesktopContextExclusion::fromText(
+            QStringLiteral("domain"), QStringLiteral("Bank.Example"))
+                          << DesktopContextExclusion::fromText(QStringLiteral("domain"), QString());
+        s.allowedDomains << DesktopContextExclusion::fromText(
+            QStringLiteral("domain"), QStringLiteral("example.com"))
+                         << DesktopContextExclusion::fromText(
+                                QStringLiteral("domain"), QStringLiteral("live.com"));
+        const ExclusionMatcher m(s);
+        QCOMPARE(m.isDomainExcluded(host), excluded);
+        QCOMPARE(m.isDomainAllowed(host), allowed);
+    }
+
+    void signInTitlesAndApplicationKinds()
+    {
+        QVERIFY(desktop_context::isAuthWindowTitle(QStringLiteral("A log-in is required")));
+        QVERIFY(desktop_context::isAuthWindowTitle(QStringLiteral("SIGNIN")));
+        QVERIFY(!desktop_context::isAuthWindowTitle(QStringLiteral("blogging tips")));
+        QVERIFY(!desktop_context::isAuthWindowTitle(QStringLiteral("   ")));
+        using desktop_context::guessApplicationType;
+        QCOMPARE(guessApplicationType(QStringLiteral("code.exe"), QString()), DesktopApplicationType::ide);
+        QCOMPARE(guessApplicationType(QStringLiteral("EXCEL.EXE"), QString()),
+            DesktopApplicationType::spreadsheet);
+        QCOMPARE(guessApplicationType(QString(), QStringLiteral("Research tool")),
+            DesktopApplicationType::browser);
+        QCOMPARE(guessApplicationType(QStringLiteral("gedit"), QStringLiteral("Editor")),
+            DesktopApplicationType::other);
+    }
+};
+
+VESK_TEST_MAIN(TstDesktopContextText)
+#include "tst_desktop_context_text.moc"
