@@ -1,0 +1,9 @@
+#include "features/trackers/trackers_module.h"
+
+FeatureModule trackersModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("trackers");
+    module.registerRoutes = [] {};
+    return module;
+}
