@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/playbooks/playbooks_view_models.h"
+
+#include <QWidget>
+
+class AppScaffold;
+class ElegantListControls;
+class KitTextController;
+class QVBoxLayout;
+
+// "/profile/playbooks".
+class PlaybooksSetupPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaybooksSetupPage(PlaybooksServices services = {}, QWidget* parent = nullptr);
+    PlaybooksSetupViewModel* viewModel() const { return _model; }
+
+private:
+    void render();
+    void renderControls();
+    PlaybooksServices _services;
+    PlaybooksSetupViewModel* _model;
+    KitTextController* _search = nullptr;
+    ElegantListControls* _controls = nullptr;
+    QVBoxLayout* _column = nullptr;
+};
+
+// "/profile/playbooks/:id".
+class PlaybookReaderPage : public QWidget {
+    Q_OBJECT
+public:
+    PlaybookReaderPage(QString id, std::optional<PlaybookNoteEntry> given, PlaybooksServices services = {},
+        QWidget* parent = nullptr);
+    PlaybookReaderViewModel* viewModel() const { return _model; }
+
+private:
+    void render();
+    PlaybooksServices _services;
+    PlaybookReaderViewModel* _model;
+    AppScaffold* _scaffold = nullptr;
+    QVBoxLayout* _column = nullptr;
+};
+
+// "/profile/playbooks/library".
+class PlaybookLibraryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlaybookLibraryPage(PlaybooksServices services = {}, QWidget* parent = nullptr);
+    PlaybookLibraryViewModel* viewModel() const { return _model; }
+
+private:
+    void render();
+    PlaybooksServices _services;
+    PlaybookLibraryViewModel* _model;
+    KitTextController* _search = nullptr;
+    ElegantListControls* _controls = nullptr;
+    QVBoxLayout* _column = nullptr;
+};
+
+// "/profile/playbooks/library/:tag": pops with true when the playbook was added.
+class PlaybookReadPage : public QWidget {
+    Q_OBJECT
+public:
+    PlaybookReadPage(QString tag, std::optional<PlaybookLibraryEntry> given, PlaybooksServices services = {},
+        QWidget* parent = nullptr);
+    PlaybookReadViewModel* viewModel() const { return _model; }
+
+private:
+    void render();
+    PlaybooksServices _services;
+    PlaybookReadViewModel* _model;
+    AppScaffold* _scaffold = nullptr;
+    QVBoxLayout* _column = nullptr;
+};
