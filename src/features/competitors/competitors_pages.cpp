@@ -25,7 +25,6 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -205,9 +204,8 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
     _empty = new ElegantEmptyState({ u"No competitors added yet"_s, QString(), KitIcon::users }, emptyAdd);
     _noMatch = mutedLine(u"Nothing matches your search."_s);
     _gridBox = new QWidget;
-    _grid = new QGridLayout(_gridBox);
+    _grid = new KitFlowLayout(_gridBox, ZoomScope::px(_gridBox, 16), ZoomScope::px(_gridBox, 16));
     _grid->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(_gridBox, _grid, 16);
     for (QWidget* face : { _spinner, _empty, static_cast<QWidget*>(_noMatch), _gridBox })
         _faces->addWidget(face);
     column->addWidget(faces);
@@ -231,11 +229,12 @@ void CompetitorsPage::rebuildCards()
         delete card;
     _cards.clear();
     _placed.clear();
+    _cardWidth = -1;
     _builtFrom = _model->state().persons;
     for (const CompetitorPerson& person : _builtFrom) {
         QWidget* card = competitorCard(person, _model);
-        card->setParent(_gridBox);
         card->hide();
+        _grid->addWidget(card);
         _cards << card;
     }
 }
@@ -243,22 +242,32 @@ void CompetitorsPage::rebuildCards()
 void CompetitorsPage::placeCards()
 {
     const QList<int> shown = _model->displayedIndexes();
-    const int columns = columnsFor(_gridBox->width() > 0 ? _gridBox->width() : width());
-    if (shown == _placed && columns == _columns)
+    const int available = _gridBox->width() > 0 ? _gridBox->width() : width();
+    _columns = columnsFor(available);
+    const int cardWidth = _columns == 2 ? (available - ZoomScope::px(this, 16)) / 2 : available;
+    if (shown == _placed && cardWidth == _cardWidth)
         return;
-    _columns = columns;
-    for (QWidget* card : _cards) {
-        _grid->removeWidget(card);
-        card->hide();
+    QList<bool> wanted(_cards.size(), false);
+    for (int i : shown)
+        wanted[i] = true;
+    int changes = 0;
+    for (int i = 0; i < _cards.size(); ++i)
+        changes += _cards.at(i)->isHidden() == wanted.at(i) ? 1 : 0;
+    // Many cards changing at once: hidden meanwhile, the grid lays itself out once.
+    const bool bulk = changes > 16 || cardWidth != _cardWidth;
+    const bool wasShown = !_gridBox->isHidden();
+    if (bulk)
+        _gridBox->hide();
+    for (int i = 0; i < _cards.size(); ++i) {
+        if (cardWidth != _cardWidth)
+            _cards.at(i)->setFixedWidth(std::max(0, cardWidth));
+        if (_cards.at(i)->isHidden() == wanted.at(i))
+            _cards.at(i)->setVisible(wanted.at(i));
     }
-    for (int i = 0; i < shown.size(); ++i) {
-        QWidget* card = _cards.at(shown.at(i));
-        _grid->addWidget(card, i / columns, i % columns, Qt::AlignTop);
-        card->show();
-    }
-    for (int c = 0; c < 2; ++c)
-        _grid->setColumnStretch(c, c < columns ? 1 : 0);
+    if (bulk && wasShown)
+        _gridBox->show();
     _placed = shown;
+    _cardWidth = cardWidth;
 }
 
 void CompetitorsPage::render()

@@ -12,12 +12,12 @@ class AppScaffold;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
-class QGridLayout;
+class KitFlowLayout;
 class QStackedLayout;
 class QVBoxLayout;
 
 // "/profile/competitors": one card per competitor, filtered by the search.
-// The cards are built once per load; the search shows, hides and orders them.
+// The cards are built once per load; the search only shows and hides them.
 class CompetitorsPage : public QWidget {
     Q_OBJECT
 public:
@@ -46,12 +46,13 @@ private:
     QWidget* _empty = nullptr;
     KitLabel* _noMatch = nullptr;
     QWidget* _gridBox = nullptr;
-    QGridLayout* _grid = nullptr;
+    KitFlowLayout* _grid = nullptr;
     QList<QWidget*> _cards; // in the order of the loaded persons
     const QList<CompetitorPerson>* _cardsFor = nullptr;
     QList<CompetitorPerson> _builtFrom;
     int _columns = 1;
     QList<int> _placed;
+    int _cardWidth = -1;
 };
 
 // The competitors page's add dialog; true when a channel was added.

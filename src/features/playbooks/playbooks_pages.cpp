@@ -165,8 +165,18 @@ void PlaybooksSetupPage::renderControls()
 void PlaybooksSetupPage::render()
 {
     renderControls();
-    emptyLayout(_column);
     const PlaybooksSetupState& state = _model->state();
+    const bool showList = !state.loading && !state.error && !_model->isEmpty();
+    if (showList) {
+        if (_builtVersion != state.version)
+            buildSections();
+        applyFilter();
+        return;
+    }
+    _built.clear();
+    _builtVersion = -1;
+    _noMatch = nullptr;
+    emptyLayout(_column);
     if (state.loading) {
         for (int i = 0; i < 4; ++i)
             _column->addWidget(new ElegantRowSkeleton(2));
@@ -178,45 +188,53 @@ void PlaybooksSetupPage::render()
         _column->addWidget(errorCard(state.error, retry));
         return;
     }
-    if (_model->isEmpty()) {
-        auto* card = new ElegantCard;
-        auto* face = new QWidget;
-        auto* lines = new QVBoxLayout(face);
-        lines->setContentsMargins(0, 0, 0, 0);
-        auto* head = new QHBoxLayout;
-        head->addWidget(new KitIconView(KitIcon::lightbulb, 20, fixedInk(AppTheme::accent)));
-        head->addWidget(new KitLabel(u"I haven't learned any playbooks yet"_s, KitText::subtitle), 1);
-        lines->addLayout(head);
-        lines->addWidget(secondaryText(
-            u"I'll capture playbooks as you tell me things, like \"I prefer email over "
-            u"Slack\" or \"Never schedule before 10 AM\". Or tap below and tell me one now."_s));
-        auto* buttons = new QHBoxLayout;
-        auto* add = new PrimaryButton(u"Add a playbook"_s);
-        connect(add, &PrimaryButton::activated, _model, &PlaybooksSetupViewModel::summonAdd);
-        auto* browse = new TextActionButton(u"Browse the playbook library"_s);
-        connect(browse, &TextActionButton::activated, _model, &PlaybooksSetupViewModel::openLibrary);
-        buttons->addWidget(add);
-        buttons->addWidget(browse);
-        buttons->addStretch(1);
-        lines->addLayout(buttons);
-        card->setChild(face);
-        _column->addWidget(card);
-        return;
-    }
-    const QStringList sections = _model->visibleSections();
-    if (sections.isEmpty()) {
-        auto* none = secondaryText(u"No playbooks match your search or filter."_s);
-        none->setAlignment(Qt::AlignHCenter);
-        _column->addWidget(none);
-        return;
-    }
-    for (const QString& key : sections) {
-        const QList<PlaybookNoteEntry> entries = _model->visibleEntries(key);
-        auto* header = new QHBoxLayout;
+    auto* card = new ElegantCard;
+    auto* face = new QWidget;
+    auto* lines = new QVBoxLayout(face);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new KitIconView(KitIcon::lightbulb, 20, fixedInk(AppTheme::accent)));
+    head->addWidget(new KitLabel(u"I haven't learned any playbooks yet"_s, KitText::subtitle), 1);
+    lines->addLayout(head);
+    lines->addWidget(
+        secondaryText(u"I'll capture playbooks as you tell me things, like \"I prefer email over "
+                      u"Slack\" or \"Never schedule before 10 AM\". Or tap below and tell me one now."_s));
+    auto* buttons = new QHBoxLayout;
+    auto* add = new PrimaryButton(u"Add a playbook"_s);
+    connect(add, &PrimaryButton::activated, _model, &PlaybooksSetupViewModel::summonAdd);
+    auto* browse = new TextActionButton(u"Browse the playbook library"_s);
+    connect(browse, &TextActionButton::activated, _model, &PlaybooksSetupViewModel::openLibrary);
+    buttons->addWidget(add);
+    buttons->addWidget(browse);
+    buttons->addStretch(1);
+    lines->addLayout(buttons);
+    card->setChild(face);
+    _column->addWidget(card);
+}
+
+void PlaybooksSetupPage::buildSections()
+{
+    emptyLayout(_column);
+    _built.clear();
+    _builtVersion = _model->state().version;
+    auto* none = secondaryText(u"No playbooks match your search or filter."_s);
+    none->setAlignment(Qt::AlignHCenter);
+    _noMatch = none;
+    _column->addWidget(none);
+    for (const QString& key : pp::bucketKeys()) {
+        const QList<PlaybookNoteEntry> entries = _model->state().sections.value(key);
+        if (entries.isEmpty())
+            continue;
+        BuiltSection section;
+        section.key = key;
+        section.header = new QWidget;
+        auto* header = new QHBoxLayout(section.header);
+        header->setContentsMargins(0, 0, 0, 0);
         header->addWidget(new ElegantSectionLabel(pp::sectionTitle(key)));
-        header->addWidget(new ElegantToneChip(QString::number(entries.size()), ElegantTone::neutral));
+        section.count = new ElegantToneChip(QString::number(entries.size()), ElegantTone::neutral);
+        header->addWidget(section.count);
         header->addStretch(1);
-        _column->addLayout(header);
+        _column->addWidget(section.header);
         for (const PlaybookNoteEntry& entry : entries) {
             auto* card = new ElegantCard;
             card->setTappable(true);
@@ -245,7 +263,8 @@ void PlaybooksSetupPage::render()
                 lines->addWidget(chipsOf(chips));
             row->addLayout(lines, 1);
             auto* more = new ElegantIconButton(KitIcon::ellipsis, u"More"_s);
-            connect(more, &ElegantIconButton::activated, _model, [model = _model, more, entry] {
+            const QPointer<PlaybooksSetupViewModel> model(_model);
+            connect(more, &ElegantIconButton::activated, this, [model, more, entry] {
                 const QList<ElegantPopupItem<RowAction>> items {
                     { RowAction::edit, u"Edit"_s, KitIcon::pencil },
                     { RowAction::remove, u"Remove this playbook"_s, KitIcon::trash, {}, true, {}, false, {},
@@ -268,8 +287,44 @@ void PlaybooksSetupPage::render()
             row->addWidget(more, 0, Qt::AlignTop);
             card->setChild(face);
             _column->addWidget(card);
+            section.rows.append({ entry, card });
         }
+        _built.append(section);
     }
+}
+
+void PlaybooksSetupPage::applyFilter()
+{
+    QList<std::pair<QWidget*, bool>> wanted;
+    bool any = false;
+    for (const BuiltSection& section : _built) {
+        int shown = 0;
+        for (const auto& [entry, card] : section.rows) {
+            const bool visible = _model->isVisible(section.key, entry);
+            wanted.append({ card, visible });
+            shown += visible ? 1 : 0;
+        }
+        wanted.append({ section.header, shown > 0 });
+        section.count->setText(QString::number(shown));
+        any = any || shown > 0;
+    }
+    if (_noMatch)
+        wanted.append({ _noMatch, !any });
+    int changes = 0;
+    for (const auto& [widget, visible] : wanted)
+        changes += widget->isHidden() == visible ? 1 : 0;
+    // Many rows changing at once: hidden meanwhile, the box lays itself out once.
+    QWidget* box = _column->parentWidget();
+    const bool bulk = changes > 16;
+    const bool wasShown = !box->isHidden();
+    if (bulk)
+        box->hide();
+    for (const auto& [widget, visible] : wanted) {
+        if (widget->isHidden() == visible)
+            widget->setVisible(visible);
+    }
+    if (bulk && wasShown)
+        box->show();
 }
 
 // ---- the reader ----

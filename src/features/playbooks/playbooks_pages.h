@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppScaffold;
+class ElegantToneChip;
 class ElegantListControls;
 class KitTextController;
 class QVBoxLayout;
@@ -19,8 +20,20 @@ public:
 private:
     void render();
     void renderControls();
+    void buildSections();
+    void applyFilter();
+
+    struct BuiltSection {
+        QString key;
+        QWidget* header = nullptr;
+        ElegantToneChip* count = nullptr;
+        QList<std::pair<PlaybookNoteEntry, QWidget*>> rows;
+    };
     PlaybooksServices _services;
     PlaybooksSetupViewModel* _model;
+    QList<BuiltSection> _built;
+    int _builtVersion = -1;
+    QWidget* _noMatch = nullptr;
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
     QVBoxLayout* _column = nullptr;

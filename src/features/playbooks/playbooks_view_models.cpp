@@ -67,6 +67,7 @@ QCoro::Task<> PlaybooksSetupViewModel::doLoad(bool silent)
                 });
         }
         self->_state.sections = std::move(sections);
+        ++self->_state.version;
         self->_state.loading = false;
         Q_EMIT self->changed();
     } catch (const std::exception&) {
@@ -76,6 +77,14 @@ QCoro::Task<> PlaybooksSetupViewModel::doLoad(bool silent)
         self->_state.loading = false;
         Q_EMIT self->changed();
     }
+}
+
+bool PlaybooksSetupViewModel::isVisible(const QString& bucket, const PlaybookNoteEntry& entry) const
+{
+    if (_state.category && *_state.category != bucket)
+        return false;
+    return text_search::matches(
+        text_search::queryOf(_state.searchText), { entry.note.title, entry.note.content });
 }
 
 QList<PlaybookNoteEntry> PlaybooksSetupViewModel::visibleEntries(const QString& bucket) const
@@ -164,6 +173,7 @@ QCoro::Task<> PlaybooksSetupViewModel::doDelete(PlaybookNoteEntry entry)
             if (it->isEmpty())
                 self->_state.sections.erase(it);
         }
+        ++self->_state.version;
         Q_EMIT self->changed();
         services.presenter.success(u"Playbook removed."_s);
     } catch (const std::exception&) {
@@ -196,6 +206,7 @@ QCoro::Task<> PlaybooksSetupViewModel::doEdit(PlaybookNoteEntry entry)
             }
         }
     }
+    ++self->_state.version;
     Q_EMIT self->changed();
     services.presenter.success(u"Playbook updated."_s);
 }

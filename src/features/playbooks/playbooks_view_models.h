@@ -19,6 +19,7 @@ struct PlaybooksSetupState {
     std::optional<QString> error;
     QString searchText;
     std::optional<QString> category; // a bucket key, or all
+    int version = 0; // raised whenever the sections' entries change
 };
 
 // "/profile/playbooks": the leader's playbooks grouped by line of work.
@@ -35,6 +36,8 @@ public:
     void setCategory(std::optional<QString> key) { update(&PlaybooksSetupState::category, std::move(key)); }
 
     QList<PlaybookNoteEntry> visibleEntries(const QString& bucket) const;
+    // Whether one entry passes the category and the search.
+    bool isVisible(const QString& bucket, const PlaybookNoteEntry& entry) const;
     // The bucket keys, in order, that have visible entries.
     QStringList visibleSections() const;
     bool isEmpty() const;
