@@ -1,5 +1,6 @@
 #include "data/insights/tracker_types.h"
 #include "features/competitors/competitor_presentation.h"
+#include "features/competitors/competitors_pages.h"
 #include "features/competitors/competitors_view_models.h"
 #include "features/competitors/handle_cleaning.h"
 
@@ -600,6 +601,35 @@ private Q_SLOTS:
         QTRY_COMPARE(_toasts, QStringList { "error:Failed to remove competitor|Please try again." });
         QCOMPARE(vm.state().rows.size(), 1);
         QCOMPARE(vm.state().rows.at(0).id, u"a1"_s);
+    }
+
+    // --- The page: cards built once, shown and hidden by the search.
+
+    void thePageBuildsItsCardsOnceAndTheSearchOnlyHidesThem()
+    {
+        servePersons({ person("p1", "Rival Corp", { account("a1", "TWITTER", "rivalco") }),
+            person("p2", "Jane", { account("a2", "INSTAGRAM", "janedoe", "Main rival") }),
+            person("p3", "Bob", { account("a3", "LINKEDIN", "in/bobby") }) });
+        CompetitorsPage page(services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.cards().size(), 3);
+        const QList<QWidget*> built = page.cards();
+        const auto shown = [&page] {
+            int n = 0;
+            for (QWidget* card : page.cards())
+                n += card->isHidden() ? 0 : 1;
+            return n;
+        };
+        QCOMPARE(shown(), 3);
+        page.viewModel()->setSearchText("riv");
+        QCOMPARE(shown(), 2);
+        QVERIFY(page.cards().at(2)->isHidden());
+        page.viewModel()->setSearchText("");
+        QCOMPARE(shown(), 3);
+        QCOMPARE(page.cards(), built); // the same widgets, not new ones
+        QCOMPARE(CompetitorsPage::columnsFor(720), 2);
+        QCOMPARE(CompetitorsPage::columnsFor(719), 1);
     }
 
     // --- The tracker registry (shared with the hub).
