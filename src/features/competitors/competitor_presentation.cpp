@@ -1,6 +1,9 @@
 #include "features/competitors/competitor_presentation.h"
 
 #include "base/url_utils.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
+#include "ui/style/platform_accents.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -42,13 +45,14 @@ QString platformLabel(const QString& platform)
 
 QColor platformAccent(const QString& platform, bool withNews)
 {
-    static const QHash<QString, QRgb> accents { { u"TWITTER"_s, 0xFF1DA1F2 }, { u"LINKEDIN"_s, 0xFF0077B5 },
-        { u"FACEBOOK"_s, 0xFF4267B2 }, { u"INSTAGRAM"_s, 0xFFE1306C }, { u"YOUTUBE"_s, 0xFFFF0000 },
-        { u"TIKTOK"_s, 0xFF010101 }, { u"REDDIT"_s, 0xFFFF4500 } };
+    static const QHash<QString, QRgb> accents { { u"TWITTER"_s, BrandColours::twitterChart },
+        { u"LINKEDIN"_s, BrandColours::linkedInChart }, { u"FACEBOOK"_s, BrandColours::facebookChart },
+        { u"INSTAGRAM"_s, BrandColours::instagramChart }, { u"YOUTUBE"_s, BrandColours::youTubeChart },
+        { u"TIKTOK"_s, PlatformAccents::tikTok }, { u"REDDIT"_s, BrandColours::reddit } };
     const QString key = platform.toUpper();
     if (withNews && key == u"NEWS"_s)
-        return QColor::fromRgba(0xFF5F6368);
-    return QColor::fromRgba(accents.value(key, 0xFF0078D4));
+        return QColor::fromRgba(PlatformAccents::news);
+    return QColor::fromRgba(accents.value(key, AppTheme::infoBlue));
 }
 
 QString platformIcon(const QString& platform)

@@ -23,6 +23,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -79,8 +80,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
-        gradient.setColorAt(1, QColor::fromRgba(0xFF6A3D94));
+        gradient.setColorAt(0, QColor::fromRgba(AppTheme::primary));
+        gradient.setColorAt(1, QColor::fromRgba(AppTheme::secondary));
         QPainterPath path;
         path.addRoundedRect(rect(), width() * 0.25, width() * 0.25);
         p.fillPath(path, gradient);
@@ -88,7 +89,7 @@ protected:
         font.setPixelSize(int(width() * 0.38));
         font.setWeight(QFont::DemiBold);
         p.setFont(font);
-        p.setPen(Qt::white);
+        p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
         p.drawText(rect(), Qt::AlignCenter, _initials);
     }
 
