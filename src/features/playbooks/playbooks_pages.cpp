@@ -310,9 +310,14 @@ void PlaybooksSetupPage::applyFilter()
     }
     if (_noMatch)
         wanted.append({ _noMatch, !any });
+    // A widget never shown nor hidden yet would be shown by its layout later:
+    // it counts as a change until it was set once.
+    const auto differs = [](QWidget* widget, bool visible) {
+        return widget->isHidden() == visible || !widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    };
     int changes = 0;
     for (const auto& [widget, visible] : wanted)
-        changes += widget->isHidden() == visible ? 1 : 0;
+        changes += differs(widget, visible) ? 1 : 0;
     // Many rows changing at once: hidden meanwhile, the box lays itself out once.
     QWidget* box = _column->parentWidget();
     const bool bulk = changes > 16;
@@ -320,7 +325,7 @@ void PlaybooksSetupPage::applyFilter()
     if (bulk)
         box->hide();
     for (const auto& [widget, visible] : wanted) {
-        if (widget->isHidden() == visible)
+        if (differs(widget, visible))
             widget->setVisible(visible);
     }
     if (bulk && wasShown)

@@ -16,6 +16,8 @@ class PlaybooksSetupPage : public QWidget {
 public:
     explicit PlaybooksSetupPage(PlaybooksServices services = {}, QWidget* parent = nullptr);
     PlaybooksSetupViewModel* viewModel() const { return _model; }
+    // "No playbooks match your search or filter."; null while there is no list.
+    QWidget* noMatchLabel() const { return _noMatch; }
 
 private:
     void render();

@@ -1,5 +1,6 @@
 #include "buses/entity_refresh_bus.h"
 #include "features/playbooks/playbook_presentation.h"
+#include "features/playbooks/playbooks_pages.h"
 #include "features/playbooks/playbooks_view_models.h"
 
 #include "net/net_fixture.h"
@@ -215,6 +216,23 @@ private Q_SLOTS:
         vm.setSearchText("retail");
         QVERIFY(vm.visibleSections().isEmpty()); // the no-match text; the header stays
         QVERIFY(vm.headerShown());
+    }
+
+    void theSetupPageShowsTheNoMatchLineOnlyWhenNothingMatches()
+    {
+        _f->api.onJson("GET", "/notes", 200,
+            notesReply({ noteJson("a", "Alpha", { "playbook:business" }, { "retail" }),
+                noteJson("b", "Beta", { "playbook:business" }, {}) }));
+        PlaybooksSetupPage page(services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(page.noMatchLabel());
+        QTest::qWait(30); // the layout's late show of new rows has run
+        QVERIFY(page.noMatchLabel()->isHidden());
+        page.viewModel()->setSearchText("zzz");
+        QVERIFY(!page.noMatchLabel()->isHidden());
+        page.viewModel()->setSearchText("alp");
+        QVERIFY(page.noMatchLabel()->isHidden());
     }
 
     void onlyAGoalsChangeReloadsAndItIsSilent()
