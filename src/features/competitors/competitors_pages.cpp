@@ -180,7 +180,7 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    Zoom::setMargins(content, column, 0, 16, 0, 24);
+    Zoom::setMargins(content, column, 16, 16, 16, 24);
     Zoom::setSpacing(content, column, 16);
 
     _search = new KitTextController(this);
@@ -369,7 +369,7 @@ CompetitorDetailPage::CompetitorDetailPage(
 {
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
-    Zoom::setMargins(content, _column, 0, 16, 0, 24);
+    Zoom::setMargins(content, _column, 16, 16, 16, 24);
     Zoom::setSpacing(content, _column, 16);
     AppScaffoldOptions options;
     options.showBack = true;

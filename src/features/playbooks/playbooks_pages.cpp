@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -101,7 +102,7 @@ PlaybooksSetupPage::PlaybooksSetupPage(PlaybooksServices services, QWidget* pare
 {
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
-    Zoom::setMargins(content, outer, 0, 16, 0, 24);
+    Zoom::setMargins(content, outer, 16, 16, 16, 24);
     Zoom::setSpacing(content, outer, 12);
     _search = new KitTextController(this);
     connect(_search, &KitTextController::textChanged, _model, &PlaybooksSetupViewModel::setSearchText);
@@ -386,7 +387,7 @@ PlaybookLibraryPage::PlaybookLibraryPage(PlaybooksServices services, QWidget* pa
 {
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
-    Zoom::setMargins(content, outer, 0, 16, 0, 24);
+    Zoom::setMargins(content, outer, 16, 16, 16, 24);
     Zoom::setSpacing(content, outer, 12);
     _search = new KitTextController(this);
     connect(_search, &KitTextController::textChanged, _model, &PlaybookLibraryViewModel::setSearchText);
@@ -467,7 +468,8 @@ void PlaybookLibraryPage::render()
     auto* grid = new QGridLayout(gridBox);
     grid->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(gridBox, grid, 16);
-    const int columns = width() >= 840 ? 2 : 1;
+    const int columns = columnsFor(width());
+    _columns = columns;
     for (int i = 0; i < shown.size(); ++i) {
         const PlaybookLibraryEntry entry = state.entries.at(shown.at(i));
         auto* card = new ElegantCard;
@@ -508,6 +510,13 @@ void PlaybookLibraryPage::render()
         grid->addWidget(card, i / columns, i % columns);
     }
     _column->addWidget(gridBox);
+}
+
+void PlaybookLibraryPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (_columns != 0 && columnsFor(width()) != _columns)
+        render();
 }
 
 // ---- the library read page ----

@@ -63,11 +63,17 @@ class PlaybookLibraryPage : public QWidget {
 public:
     explicit PlaybookLibraryPage(PlaybooksServices services = {}, QWidget* parent = nullptr);
     PlaybookLibraryViewModel* viewModel() const { return _model; }
+    // Two columns on expanded windows (840 and wider), one below.
+    static int columnsFor(int width) { return width >= 840 ? 2 : 1; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
     PlaybooksServices _services;
     PlaybookLibraryViewModel* _model;
+    int _columns = 0;
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
     QVBoxLayout* _column = nullptr;
