@@ -1,5 +1,7 @@
 #include "features/trackers/trackers_pages.h"
 
+#include "features/trackers/social_cards_seam.h"
+
 #include "base/async.h"
 #include "base/provider_icon_assets.h"
 #include "navigation/router.h"
@@ -348,23 +350,7 @@ TrackedPageDetailPage::TrackedPageDetailPage(
     _content = new QWidget;
     _column = new QVBoxLayout(_content);
     Zoom::setSpacing(_content, _column, 24);
-    // Stand-in header until the shared profile card lands: name, handle, followers.
-    auto* header = new ElegantCard;
-    auto* face = new QWidget;
-    auto* lines = new QVBoxLayout(face);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->addWidget(new KitLabel(_model->title(), KitText::title));
-    const QString handle = memberOr(_model->item(), "username").isEmpty()
-        ? memberOr(_model->item(), "handle")
-        : memberOr(_model->item(), "username");
-    if (!handle.isEmpty())
-        lines->addWidget(new KitLabel(u"@"_s + handle, KitText::small, ink(&AppTheme::txtSecondary)));
-    const QString followers = memberOr(_model->item(), "followerCount");
-    if (!followers.isEmpty())
-        lines->addWidget(
-            new KitLabel(followers + u" followers"_s, KitText::small, ink(&AppTheme::txtSecondary)));
-    header->setChild(face);
-    _column->addWidget(header);
+    _column->addWidget(makeSocialProfileCard(_model->item(), _model->platform(), _model->title()));
     auto* posts = new QWidget;
     _posts = new QVBoxLayout(posts);
     _posts->setContentsMargins(0, 0, 0, 0);
@@ -393,44 +379,10 @@ void TrackedPageDetailPage::render()
 {
     clearTrackerLayout(_posts);
     const TrackedPageState& state = _model->state();
-    if (state.loading) {
-        for (int i = 0; i < 3; ++i)
-            _posts->addWidget(new ElegantRowSkeleton(3));
-        return;
-    }
-    if (state.error) {
-        _posts->addWidget(new KitLabel(*state.error), 0, Qt::AlignHCenter);
-        auto* retry = new TextActionButton(u"Retry"_s);
-        connect(retry, &TextActionButton::activated, _model, &TrackedPageViewModel::refresh);
-        _posts->addWidget(retry, 0, Qt::AlignHCenter);
-        return;
-    }
-    if (state.posts.isEmpty()) {
-        _posts->addWidget(new KitLabel(u"No posts yet"_s, KitText::small, ink(&AppTheme::txtSecondary)), 0,
-            Qt::AlignHCenter);
-        return;
-    }
-    // Stand-in post rows until the shared social post list lands.
-    _posts->addWidget(new KitLabel(u"Recent Posts"_s, KitText::title));
-    for (const Json& post : state.posts) {
-        auto* card = new ElegantCard;
-        auto* face = new QWidget;
-        auto* lines = new QVBoxLayout(face);
-        lines->setContentsMargins(0, 0, 0, 0);
-        QString text;
-        for (const char* key : { "message", "caption", "text", "title" }) {
-            text = memberOr(post, key);
-            if (!text.isEmpty())
-                break;
-        }
-        auto* body = new KitLabel(text.isEmpty() ? u"(no text)"_s : text, KitText::small);
-        body->setMaxLines(6);
-        lines->addWidget(body);
-        const QString when = memberOr(post, "createdAt").isEmpty() ? memberOr(post, "timestamp")
-                                                                   : memberOr(post, "createdAt");
-        if (!when.isEmpty())
-            lines->addWidget(new KitLabel(when, KitText::captionLight, ink(&AppTheme::txtTertiary)));
-        card->setChild(face);
-        _posts->addWidget(card);
-    }
+    const QPointer<TrackedPageViewModel> model(_model);
+    _posts->addWidget(
+        makeSocialPostList(_model->platform(), state.posts, state.loading, state.error, [model] {
+            if (model)
+                model->refresh();
+        }));
 }
