@@ -327,20 +327,34 @@ QCoro::Task<std::optional<bool>> showAddCompetitorDialog(const QWidget* context,
         column->addWidget(
             new KitLabel(u"Channels"_s, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
         const QList<CompetitorPlatformSpec>& specs = handle_cleaning::specs();
+        QList<QPointer<ElegantTextField>> fields;
         for (int i = 0; i < specs.size(); ++i) {
             const CompetitorPlatformSpec& spec = specs.at(i);
             auto* field = new ElegantTextField;
             field->setHint(spec.prefix);
             field->setHelperText(u"e.g. "_s + spec.example);
-            field->setFormatter([model, i](const QString& text) { return model->setHandle(i, text); });
+            field->setFormatter([model, i](const QString& text) { return model->editHandle(i, text); });
+            QObject::connect(field, &ElegantTextField::editingFinished, model, [model, field, i] {
+                const QString cleaned = model->commitHandle(i);
+                if (field->text() != cleaned)
+                    field->setText(cleaned);
+            });
             column->addWidget(field);
+            fields << field;
         }
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         auto* cancel = new TextActionButton(u"Cancel"_s);
         auto* add = new TextActionButton(u"Add"_s);
         QObject::connect(cancel, &TextActionButton::activated, face, [closer] { closer.close(false); });
-        QObject::connect(add, &TextActionButton::activated, model, &AddCompetitorViewModel::submit);
+        QObject::connect(add, &TextActionButton::activated, model, [model, fields] {
+            for (int i = 0; i < fields.size(); ++i) {
+                const QString cleaned = model->commitHandle(i);
+                if (fields.at(i) && fields.at(i)->text() != cleaned)
+                    fields.at(i)->setText(cleaned);
+            }
+            model->submit();
+        });
         buttons->addWidget(cancel);
         buttons->addWidget(add);
         column->addLayout(buttons);

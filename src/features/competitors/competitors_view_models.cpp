@@ -162,10 +162,29 @@ QString AddCompetitorViewModel::setHandle(int specIndex, const QString& text)
     return cleaned;
 }
 
+QString AddCompetitorViewModel::editHandle(int specIndex, const QString& text)
+{
+    if (specIndex < 0 || specIndex >= _state.handles.size())
+        return text;
+    if (handle_cleaning::insertsSeveral(_state.handles.at(specIndex), text))
+        return setHandle(specIndex, text);
+    _state.handles[specIndex] = text;
+    Q_EMIT changed();
+    return text;
+}
+
+QString AddCompetitorViewModel::commitHandle(int specIndex)
+{
+    if (specIndex < 0 || specIndex >= _state.handles.size())
+        return {};
+    return setHandle(specIndex, _state.handles.at(specIndex));
+}
+
 bool AddCompetitorViewModel::hasAnyHandle() const
 {
-    for (const QString& handle : _state.handles) {
-        if (!handle.trimmed().isEmpty())
+    const QList<CompetitorPlatformSpec>& specs = handle_cleaning::specs();
+    for (qsizetype i = 0; i < _state.handles.size(); ++i) {
+        if (!handle_cleaning::normalize(specs.at(i), _state.handles.at(i)).isEmpty())
             return true;
     }
     return false;
@@ -184,7 +203,7 @@ QCoro::Task<> AddCompetitorViewModel::doSubmit()
     const CompetitorsServices services = _services;
     QList<std::pair<QString, QString>> pairs;
     for (qsizetype i = 0; i < _state.handles.size(); ++i) {
-        const QString handle = _state.handles.at(i).trimmed();
+        const QString handle = commitHandle(int(i));
         if (!handle.isEmpty())
             pairs.append({ handle_cleaning::specs().at(i).key, handle });
     }

@@ -50,13 +50,14 @@ private:
 
 struct AddCompetitorState {
     QString label;
-    QStringList handles; // one per platform spec, in spec order, already cleaned
+    QStringList handles; // one per platform spec, in spec order: the fields' texts
     bool submitting = false;
 };
 
 // The competitors page's add dialog: one optional label and a handle per
-// platform, cleaned as typed; each filled platform is added by its own
-// request, all at once.
+// platform; a pasted address is cleaned at once, typed text when the field is
+// left or submitted; each filled platform is added by its own request, all at
+// once, with its cleaned handle.
 class AddCompetitorViewModel : public StateViewModel<AddCompetitorState> {
     Q_OBJECT
 public:
@@ -65,6 +66,12 @@ public:
     // Stores the cleaned text of the platform's field and gives it back (the
     // field takes it when it differs from what it holds).
     QString setHandle(int specIndex, const QString& text);
+    // The field's text after an edit: cleaned when the edit put several
+    // characters in at once (a paste), else kept as typed. The field takes
+    // what comes back when it differs.
+    QString editHandle(int specIndex, const QString& text);
+    // The field was left: its text cleaned, stored and given back.
+    QString commitHandle(int specIndex);
     void setLabel(const QString& text) { update(&AddCompetitorState::label, text); }
     bool hasAnyHandle() const;
     bool canSubmit() const { return hasAnyHandle() && !_state.submitting; }

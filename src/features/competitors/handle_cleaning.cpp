@@ -1,5 +1,7 @@
 #include "features/competitors/handle_cleaning.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,6 +64,18 @@ QString normalize(const CompetitorPlatformSpec& spec, const QString& text)
     while (out.endsWith(u'/'))
         out.chop(1);
     return out;
+}
+
+bool insertsSeveral(const QString& before, const QString& after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before.at(head) == after.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    return after.size() - head - tail > 1;
 }
 
 } // namespace handle_cleaning

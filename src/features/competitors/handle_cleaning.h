@@ -24,4 +24,11 @@ const CompetitorPlatformSpec* specFor(const QString& key);
 // first "?" and then "#", trailing "/" removed. Letters keep their case.
 QString normalize(const CompetitorPlatformSpec& spec, const QString& text);
 
+// Whether an edit from `before` to `after` put more than one character in at
+// once (a paste, a drop, an autocompletion) rather than one typed keystroke or
+// a deletion. Only such an edit is cleaned on the spot: cleaning each typed
+// letter would eat the "/" of "https:/" or "in/" and the "?" of a query
+// before the rest of it is typed.
+bool insertsSeveral(const QString& before, const QString& after);
+
 } // namespace handle_cleaning

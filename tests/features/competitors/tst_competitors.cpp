@@ -480,6 +480,74 @@ private Q_SLOTS:
         QCOMPARE(_toasts.last(), u"success:Added 1 channel"_s);
     }
 
+    // A field's successive texts (as the field would hold them after the
+    // previous answer) and what it shows after each; then what leaving it
+    // keeps.
+    void handlesAreCleanedOnPasteAndOnLeaving_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("committed");
+        auto letters = [](const QString& text) {
+            QStringList out;
+            for (qsizetype n = 1; n <= text.size(); ++n)
+                out << text.left(n);
+            return out;
+        };
+        const QString address = u"https://x.com/jack?s=1"_s;
+        QTest::newRow("an address typed letter by letter")
+            << 0 << letters(address) << letters(address) << u"jack"_s;
+        QTest::newRow("a path typed with its slashes")
+            << 1 << letters(u"in/acme/"_s) << letters(u"in/acme/"_s) << u"in/acme"_s;
+        QTest::newRow("a typed @ stays until leaving")
+            << 2 << QStringList { "@", "@n", "@na" } << QStringList { "@", "@n", "@na" } << u"na"_s;
+        QTest::newRow("a paste is cleaned at once")
+            << 1 << QStringList { "https://www.linkedin.com/company/acme/?trk=1" }
+            << QStringList { "company/acme" } << u"company/acme"_s;
+        QTest::newRow("a paste after typed text")
+            << 1 << QStringList { "i", "in", "in/", "in/acme?trk=x" }
+            << QStringList { "i", "in", "in/", "in/acme" } << u"in/acme"_s;
+        QTest::newRow("deleting after a paste") << 0 << QStringList { " https://twitter.com/jack/ ", "jac" }
+                                                << QStringList { "jack", "jac" } << u"jac"_s;
+        QTest::newRow("a selection replaced by one letter")
+            << 4 << QStringList { "@khaby", "@kXaby" } << QStringList { "khaby", "kXaby" } << u"kXaby"_s;
+    }
+    void handlesAreCleanedOnPasteAndOnLeaving()
+    {
+        QFETCH(int, field);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, committed);
+        AddCompetitorViewModel vm(services());
+        for (qsizetype n = 0; n < edits.size(); ++n)
+            QCOMPARE(vm.editHandle(field, edits.at(n)), shown.at(n));
+        QCOMPARE(vm.commitHandle(field), committed);
+        QCOMPARE(vm.state().handles.at(field), committed);
+        QCOMPARE(vm.editHandle(field, committed), committed); // the field taking it back is no edit
+    }
+
+    void typedTextIsSentCleanedWithoutLeavingTheField()
+    {
+        _f->api.onJson("POST", "/competitors", 200, ok);
+        AddCompetitorViewModel vm(services());
+        QSignalSpy added(&vm, &AddCompetitorViewModel::added);
+        vm.editHandle(0, "@");
+        QVERIFY(!vm.canSubmit()); // "@" alone is no handle, typed or not
+        vm.editHandle(0, "@j");
+        QVERIFY(vm.canSubmit());
+        vm.editHandle(3, "?");
+        vm.submit();
+        QTRY_COMPARE(added.size(), 1);
+        const QList<FakeRequest> requests = _f->api.requests();
+        QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
+                     [](const FakeRequest& r) { return r.method == "POST"; }),
+            1); // the field cleaned to nothing sends nothing
+        JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
+            (Json { { "platform", "TWITTER" }, { "handle", "j" } }));
+        QCOMPARE(vm.state().handles.at(0), u"j"_s);
+    }
+
     // --- The detail page.
 
     void theDetailFiltersByPlatformAndReportsItsCounts()
