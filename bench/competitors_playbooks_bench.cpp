@@ -14,6 +14,8 @@
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "ui/content/paginated_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,11 +64,33 @@ Json playbooks(int count)
         { "data", { { "items", items }, { "pagination", { { "page", 1 }, { "hasMore", false } } } } } };
 }
 
+// One keystroke as the window sees it: the search text changes, then the
+// event loop lays out and repaints what was marked dirty, and only that.
+template<typename Change> double keystroke(Change change)
+{
+    return bench::timedMs([&] {
+        change();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    });
+}
+
+// The cards the playbooks page shows now.
+QList<QWidget*> shownRows(QWidget* page)
+{
+    QList<QWidget*> shown;
+    for (QWidget* row : page->findChildren<ElegantCard*>())
+        if (row->isVisibleTo(page))
+            shown << row;
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     if (!host.start())
         return 0;
@@ -114,14 +138,18 @@ int main(int argc, char** argv)
         }
         std::printf("competitors page: %d cards\n", int(page.cards().size()));
         const char* typed[] = { "c", "co", "com", "comp", "compe", "1", "12", "main", "handle_19", "" };
+        bench::Samples same, other;
         for (int i = 0; i < keyRounds; ++i) {
-            keys.add(bench::timedMs([&] {
-                page.viewModel()->setSearchText(QString::fromLatin1(typed[i % 10]));
-                page.repaint();
-            }));
+            const QList<int> before = page.viewModel()->displayedIndexes();
+            const double ms
+                = keystroke([&] { page.viewModel()->setSearchText(QString::fromLatin1(typed[i % 10])); });
+            keys.add(ms);
+            (page.viewModel()->displayedIndexes() == before ? same : other).add(ms);
         }
         paint.report("competitors page: 200 persons painted after their data", 100);
         keys.report("competitors search: one keystroke", 16);
+        same.report("competitors search: a keystroke that keeps the shown cards", 16);
+        other.report("competitors search: a keystroke that changes the shown cards", 16);
     }
     {
         PlaybooksServices services;
@@ -138,14 +166,18 @@ int main(int argc, char** argv)
                 + bench::timedMs([&] { bench::renderOnce(&page); }));
         }
         const char* typed[] = { "p", "pl", "pla", "play", "1", "12", "hour", "discount", "zz", "" };
+        bench::Samples same, other;
         for (int i = 0; i < keyRounds; ++i) {
-            keys.add(bench::timedMs([&] {
-                page.viewModel()->setSearchText(QString::fromLatin1(typed[i % 10]));
-                page.repaint();
-            }));
+            const QList<QWidget*> before = shownRows(&page);
+            const double ms
+                = keystroke([&] { page.viewModel()->setSearchText(QString::fromLatin1(typed[i % 10])); });
+            keys.add(ms);
+            (shownRows(&page) == before ? same : other).add(ms);
         }
         paint.report("playbooks page: 300 playbooks painted after their data", 100);
         keys.report("playbooks search: one keystroke", 16);
+        same.report("playbooks search: a keystroke that keeps the shown rows", 16);
+        other.report("playbooks search: a keystroke that changes the shown rows", 16);
     }
     {
         TrackersServices services;

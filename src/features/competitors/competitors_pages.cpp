@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/provider_icon_assets.h"
+#include "features/competitors/card_grid.h"
 #include "features/competitors/competitor_presentation.h"
 #include "features/competitors/handle_cleaning.h"
 #include "shell/app_scaffold.h"
@@ -204,9 +205,9 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
     connect(emptyAdd, &PrimaryButton::activated, _model, &CompetitorsPageViewModel::add);
     _empty = new ElegantEmptyState({ u"No competitors added yet"_s, QString(), KitIcon::users }, emptyAdd);
     _noMatch = mutedLine(u"Nothing matches your search."_s);
-    _gridBox = new QWidget;
-    _grid = new KitFlowLayout(_gridBox, ZoomScope::px(_gridBox, 16), ZoomScope::px(_gridBox, 16));
-    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid = new CardGrid;
+    _grid->setSpacing(ZoomScope::px(_grid, 16));
+    _gridBox = _grid;
     for (QWidget* face : { _spinner, _empty, static_cast<QWidget*>(_noMatch), _gridBox })
         _faces->addWidget(face);
     column->addWidget(faces);
@@ -226,49 +227,23 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
 
 void CompetitorsPage::rebuildCards()
 {
-    for (QWidget* card : _cards)
-        delete card;
+    _grid->clear();
     _cards.clear();
-    _placed.clear();
-    _cardWidth = -1;
     _builtFrom = _model->state().persons;
     for (const CompetitorPerson& person : _builtFrom) {
         QWidget* card = competitorCard(person, _model);
-        card->hide();
-        _grid->addWidget(card);
+        _grid->addCard(card);
         _cards << card;
     }
 }
 
 void CompetitorsPage::placeCards()
 {
-    const QList<int> shown = _model->displayedIndexes();
     const int available = _gridBox->width() > 0 ? _gridBox->width() : width();
     _columns = columnsFor(available);
-    const int cardWidth = _columns == 2 ? (available - ZoomScope::px(this, 16)) / 2 : available;
-    if (shown == _placed && cardWidth == _cardWidth)
-        return;
-    QList<bool> wanted(_cards.size(), false);
-    for (int i : shown)
-        wanted[i] = true;
-    int changes = 0;
-    for (int i = 0; i < _cards.size(); ++i)
-        changes += _cards.at(i)->isHidden() == wanted.at(i) ? 1 : 0;
-    // Many cards changing at once: hidden meanwhile, the grid lays itself out once.
-    const bool bulk = changes > 16 || cardWidth != _cardWidth;
-    const bool wasShown = !_gridBox->isHidden();
-    if (bulk)
-        _gridBox->hide();
-    for (int i = 0; i < _cards.size(); ++i) {
-        if (cardWidth != _cardWidth)
-            _cards.at(i)->setFixedWidth(std::max(0, cardWidth));
-        if (_cards.at(i)->isHidden() == wanted.at(i))
-            _cards.at(i)->setVisible(wanted.at(i));
-    }
-    if (bulk && wasShown)
-        _gridBox->show();
-    _placed = shown;
-    _cardWidth = cardWidth;
+    _grid->setSpacing(ZoomScope::px(this, 16));
+    _grid->setColumns(_columns);
+    _grid->showCards(_model->displayedIndexes());
 }
 
 void CompetitorsPage::render()

@@ -12,7 +12,7 @@ class AppScaffold;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
-class KitFlowLayout;
+class CardGrid;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -46,13 +46,11 @@ private:
     QWidget* _empty = nullptr;
     KitLabel* _noMatch = nullptr;
     QWidget* _gridBox = nullptr;
-    KitFlowLayout* _grid = nullptr;
+    CardGrid* _grid = nullptr;
     QList<QWidget*> _cards; // in the order of the loaded persons
     const QList<CompetitorPerson>* _cardsFor = nullptr;
     QList<CompetitorPerson> _builtFrom;
     int _columns = 1;
-    QList<int> _placed;
-    int _cardWidth = -1;
 };
 
 // The competitors page's add dialog; true when a channel was added.

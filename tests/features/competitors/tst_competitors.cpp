@@ -1,4 +1,5 @@
 #include "data/insights/tracker_types.h"
+#include "features/competitors/card_grid.h"
 #include "features/competitors/competitor_presentation.h"
 #include "features/competitors/competitors_pages.h"
 #include "features/competitors/competitors_view_models.h"
@@ -698,6 +699,39 @@ private Q_SLOTS:
         QCOMPARE(page.cards(), built); // the same widgets, not new ones
         QCOMPARE(CompetitorsPage::columnsFor(720), 2);
         QCOMPARE(CompetitorsPage::columnsFor(719), 1);
+    }
+
+    void theGridPlacesTheShownCardsInOrderAndFollowsTheirSizes()
+    {
+        QWidget window;
+        auto* grid = new CardGrid(&window);
+        grid->setSpacing(10);
+        grid->setColumns(2);
+        QList<QWidget*> cards;
+        for (int height : { 30, 50, 40 }) {
+            auto* card = new QWidget;
+            card->setFixedHeight(height);
+            grid->addCard(card);
+            cards << card;
+        }
+        grid->setGeometry(0, 0, 410, 200);
+        window.show();
+        QVERIFY(cards.at(0)->isHidden()); // nothing shown before it is asked
+        grid->showCards({ 2, 0, 1 });
+        QCOMPARE(cards.at(2)->geometry(), QRect(0, 0, 200, 40));
+        QCOMPARE(cards.at(0)->geometry(), QRect(210, 0, 200, 30));
+        QCOMPARE(cards.at(1)->geometry(), QRect(0, 50, 200, 50)); // under the row's tallest card
+        QCOMPARE(grid->heightForWidth(410), 100);
+        grid->showCards({ 1 });
+        QVERIFY(cards.at(0)->isHidden() && cards.at(2)->isHidden() && !cards.at(1)->isHidden());
+        QCOMPARE(cards.at(1)->geometry(), QRect(0, 0, 200, 50));
+        QCOMPARE(grid->heightForWidth(410), 50);
+        cards.at(1)->setFixedHeight(70); // a card asking for a new size is measured again
+        QTRY_COMPARE(cards.at(1)->height(), 70);
+        QTRY_COMPARE(grid->heightForWidth(410), 70);
+        grid->setColumns(1);
+        grid->showCards({ 0, 1 });
+        QCOMPARE(cards.at(1)->geometry(), QRect(0, 40, 410, 70));
     }
 
     // --- The tracker registry (shared with the hub).
