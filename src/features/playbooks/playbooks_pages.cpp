@@ -147,6 +147,12 @@ PlaybooksSetupPage::PlaybooksSetupPage(PlaybooksServices services, QWidget* pare
 
 void PlaybooksSetupPage::renderControls()
 {
+    // A keystroke changes neither: setting the same filter again would lay
+    // the whole page out.
+    const std::pair<bool, std::optional<QString>> shown { _model->headerShown(), _model->state().category };
+    if (_controlsFor == shown)
+        return;
+    _controlsFor = shown;
     ListControlsDropdown categories;
     categories.label = _model->categoryLabel();
     categories.options << ListControlsOption { QVariant(), u"All categories"_s, KitIcon::none,
@@ -306,7 +312,8 @@ void PlaybooksSetupPage::applyFilter()
             shown += visible ? 1 : 0;
         }
         wanted.append({ section.header, shown > 0 });
-        section.count->setText(QString::number(shown));
+        if (const QString count = QString::number(shown); section.count->text() != count)
+            section.count->setText(count);
         any = any || shown > 0;
     }
     if (_noMatch)

@@ -38,6 +38,7 @@ private:
     QWidget* _noMatch = nullptr;
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
+    std::optional<std::pair<bool, std::optional<QString>>> _controlsFor; // what the bar was set for
     QVBoxLayout* _column = nullptr;
 };
 
