@@ -470,10 +470,13 @@ void CompetitorDetailPage::render()
     _column->addWidget(placeholder);
 
     // Activity.
+    // The window line sits on the heading's text line, close after it.
     auto* heading = new QHBoxLayout;
-    heading->addWidget(new KitLabel(u"Recent activity"_s, KitText::subtitle));
-    heading->addWidget(new KitLabel(
-        cp::windowLine(detail.activityWindowHours), KitText::small, ink(&AppTheme::txtTertiary)));
+    heading->setSpacing(ZoomScope::px(this, 6));
+    heading->addWidget(new KitLabel(u"Recent activity"_s, KitText::subtitle), 0, Qt::AlignBottom);
+    heading->addWidget(
+        new KitLabel(cp::windowLine(detail.activityWindowHours), KitText::small, ink(&AppTheme::txtTertiary)),
+        0, Qt::AlignBottom);
     heading->addStretch(1);
     _column->addLayout(heading);
     const QStringList options = _model->availablePlatforms();

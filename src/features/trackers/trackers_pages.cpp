@@ -238,6 +238,7 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
     auto* fields = new QWidget;
     auto* fieldColumn = new QVBoxLayout(fields);
     fieldColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(fields, fieldColumn, 16); // a field's label reads with its own box, not the one above
     _name = new ElegantTextField;
     _name->setLabel(u"Name"_s);
     _name->setHint(u"Enter a name for this tracker"_s);
