@@ -153,12 +153,55 @@ void registerInsightsRoutes(StandInBackend& backend)
                 { "created_time", isoDaysAgo(3) } } }) } });
 
     seed(backend, Host::api, "GET", QStringLiteral("/tracking/news/feeds"),
-        Json {
-            { "feeds", Json::array({ Json { { "id", "feed-1" }, { "name", "Specialty coffee news" } } }) } });
-    for (const char* type : { "twitter", "youtube", "facebook", "instagram", "reddit" }) {
-        seed(backend, Host::api, "GET", QStringLiteral("/tracking/") + QLatin1String(type),
-            Json { { "data", { { "items", Json::array() } } } });
-    }
+        Json { { "feeds",
+            Json::array({ Json { { "id", "feed-1" }, { "name", "Specialty coffee news" },
+                              { "url", "https://news.example/coffee/rss.xml" } },
+                Json { { "id", "feed-2" }, { "name", "Downtown business wire" },
+                    { "url", "https://wire.example/downtown/rss.xml" } } }) } });
+    // The social types page 20 at a time; Twitter has more than one page.
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/tracking/:type"), [&backend](const StandInRequest& request) {
+            const QString type = request.params.value(QStringLiteral("type"));
+            if (type == QLatin1String("news"))
+                return StandInReply::passOn();
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json all = Json::array();
+            const int count = type == QLatin1String("twitter") ? 27 : 3;
+            for (int i = 1; i <= count; ++i) {
+                const std::string n = std::to_string(i);
+                const std::string t = type.toStdString();
+                if (type == QLatin1String("twitter"))
+                    all.push_back(Json { { "id", "tw-" + n }, { "screen_name", "coffee_voice_" + n },
+                        { "url", "https://x.com/coffee_voice_" + n } });
+                else if (type == QLatin1String("facebook"))
+                    all.push_back(Json { { "id", "fbp-" + n }, { "name", "Harbour Roasters " + n },
+                        { "url", "https://www.facebook.com/harbour-roasters-" + n },
+                        { "followerCount", 1200 * i } });
+                else if (type == QLatin1String("instagram"))
+                    all.push_back(Json { { "id", "igp-" + n }, { "username", "latteart_" + n },
+                        { "url", "https://www.instagram.com/latteart_" + n }, { "followerCount", 800 * i } });
+                else
+                    all.push_back(Json { { "id", t + "-" + n }, { "title", t + " source " + n },
+                        { "url", "https://" + t + ".example/source-" + n } });
+            }
+            bool pageOk = false;
+            bool limitOk = false;
+            const int page = std::max(1, request.queryValue(QStringLiteral("page")).toInt(&pageOk));
+            const int limit = std::max(1, request.queryValue(QStringLiteral("limit")).toInt(&limitOk));
+            Json items = Json::array();
+            for (int i = (page - 1) * limit; i < int(all.size()) && i < page * limit; ++i)
+                items.push_back(all[std::size_t(i)]);
+            const int total = int(all.size());
+            return StandInReply::json(200,
+                Json { { "data",
+                    { { "items", items },
+                        { "pagination",
+                            { { "page", page }, { "limit", limit }, { "total", total },
+                                { "totalPages", (total + limit - 1) / limit },
+                                { "hasNext", page * limit < total } } } } } });
+        });
 
     // "/content/all" is the updates feed's (routes/updates_routes.cpp).
     const Json typedContent = Json { { "hasNextPage", false },
@@ -179,16 +222,33 @@ void registerInsightsRoutes(StandInBackend& backend)
             return StandInReply::json(200, typedContent);
         });
 
+    const auto account
+        = [](const char* id, const char* platform, const char* handle, const char* label = nullptr) {
+              Json a { { "id", id }, { "platform", platform }, { "platformHandle", handle } };
+              if (label)
+                  a["label"] = label;
+              return a;
+          };
     seed(backend, Host::api, "GET", QStringLiteral("/competitors"),
         Json { { "status", "success" },
             { "data",
                 { { "items",
-                    Json::array({ Json { { "competitorUserId", "cp-1" }, { "name", "City Beans" },
-                        { "accounts",
-                            Json::array({ Json { { "id", "cpa-1" }, { "platform", "instagram" },
-                                              { "platformHandle", "citybeans" } },
-                                Json { { "id", "cpa-2" }, { "platform", "youtube" },
-                                    { "platformHandle", "citybeanstv" } } }) } } }) } } } });
+                    Json::array(
+                        { Json { { "competitorUserId", "cp-1" }, { "name", "City Beans" },
+                              { "accounts",
+                                  Json::array({ account("cpa-1", "INSTAGRAM", "citybeans", "Main rival"),
+                                      account("cpa-2", "YOUTUBE", "citybeanstv"),
+                                      account("cpa-3", "LINKEDIN", "company/city-beans"),
+                                      account("cpa-4", "TWITTER", "citybeans") }) } },
+                            Json { { "competitorUserId", "cp-2" }, { "name", "Harbour Roasters" },
+                                { "accounts",
+                                    Json::array({ account("cpa-5", "TWITTER", "harbourroast"),
+                                        account("cpa-6", "INSTAGRAM", "harbour.roasters"),
+                                        account("cpa-fail", "FACEBOOK", "harbourroasters") }) } },
+                            Json { { "competitorUserId", "cp-3" }, { "name", "Dana Whitfield" },
+                                { "accounts",
+                                    Json::array({ account(
+                                        "cpa-7", "LINKEDIN", "in/dana-whitfield") }) } } }) } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/sm-audit/reports"),
         Json { { "status", "success" },
             { "data",

@@ -585,6 +585,49 @@ Json seedSubjects()
     });
 }
 
+// Playbooks for the playbooks pages: over a hundred across the six buckets
+// (lines of work and general), some temporary with a validity window, one
+// imported from the library (the playbook flag without a "playbook:" tag).
+void appendGeneratedPlaybooks(Json& notes)
+{
+    static const char* const lines[] = { "growth", "restaurant", "retail", "poultry", "politics", "" };
+    static const char* const platforms[] = { "x", "instagram", "", "linkedin" };
+    for (int i = 0; i < 108; ++i) {
+        const std::string when = planningDaysAgo(i % 40).toStdString();
+        const char* line = lines[i % 6];
+        Json tags = Json::array({ "playbook:business" });
+        Json playbookTags = Json::array();
+        if (*line)
+            playbookTags.push_back(line);
+        if (*platforms[i % 4])
+            playbookTags.push_back(platforms[i % 4]);
+        Json note { { "id", "pb-" + std::to_string(i + 1) },
+            { "title", std::string(*line ? line : "general") + " playbook " + std::to_string(i + 1) },
+            { "content",
+                "Keep replies short and warm.\n## When to act\nWithin the hour.\n## What to avoid\nDiscounts "
+                "without asking." },
+            { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId }, { "isPrivate", false },
+            { "createdAt", when }, { "updatedAt", when }, { "isPlaybook", true } };
+        if (i % 9 == 0) {
+            tags.push_back("playbook:temporary");
+            note["metadata"] = Json { { "validity",
+                { { "from", planningDaysAgo(5).toStdString() },
+                    { "until", planningDaysAgo(-25).toStdString() } } } };
+        }
+        if (i % 13 == 0)
+            note["subjectId"] = "subj-rival";
+        note["tags"] = tags;
+        note["playbookTags"] = playbookTags;
+        notes.push_back(note);
+    }
+    const std::string when = planningDaysAgo(2).toStdString();
+    notes.push_back(Json { { "id", "pb-imported" }, { "title", "Retail basics" },
+        { "content", "# Retail basics\n## Opening hours\nPost them.\n## Returns\nBe generous." },
+        { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId }, { "isPrivate", false },
+        { "createdAt", when }, { "updatedAt", when }, { "isPlaybook", true },
+        { "tags", Json::array({ "retail" }) }, { "playbookTags", Json::array({ "retail" }) } });
+}
+
 Json libraryItems(const QString& family)
 {
     if (family == QLatin1String("routines"))
@@ -600,8 +643,22 @@ Json libraryItems(const QString& family)
                 { "stepCount", 3 }, { "imported", true } } });
     if (family == QLatin1String("notes"))
         return Json::array({ Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
-            { "summary", "Opening hours, returns and greetings." }, { "vertical", "retail" },
-            { "imported", false }, { "chapterCount", 3 } } });
+                                 { "summary", "Opening hours, returns and greetings." },
+                                 { "vertical", "retail" }, { "imported", true }, { "chapterCount", 3 } },
+            Json { { "tag", "restaurant-footfall" }, { "title", "Restaurant footfall" },
+                { "summary", "Busy and quiet hours." }, { "vertical", "restaurant" }, { "imported", false },
+                { "chapterCount", 3 } },
+            Json { { "tag", "open-house" }, { "title", "Open house weekends" },
+                { "summary", "Showings that sell." }, { "vertical", "real_estate" }, { "imported", false },
+                { "chapterCount", 2 } },
+            Json { { "tag", "flock-health" }, { "title", "Flock health checks" },
+                { "summary", "Daily rounds." }, { "vertical", "poultry" }, { "imported", false },
+                { "chapterCount", 3 } },
+            Json { { "tag", "town-hall" }, { "title", "Town hall follow-up" },
+                { "summary", "After the meeting." }, { "vertical", "politics" }, { "imported", false },
+                { "chapterCount", 2 } },
+            Json { { "tag", "inbox-zero" }, { "title", "Inbox habits" }, { "summary", "Answer once." },
+                { "vertical", "" }, { "imported", false }, { "chapterCount", 2 } } });
     return Json::array({ Json { { "tag", "more-reviews" }, { "title", "More five-star reviews" },
         { "summary", "Ask happy customers for a review." }, { "category", "reputation" },
         { "metricLabel", "Reviews a month" }, { "targetHint", "20 a month" },
@@ -687,6 +744,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     store->list(QStringLiteral("routines")) = seedRoutines();
     store->list(QStringLiteral("notes")) = seedNotes();
     appendGeneratedNotes(store->list(QStringLiteral("notes")));
+    appendGeneratedPlaybooks(store->list(QStringLiteral("notes")));
     store->list(QStringLiteral("subjects")) = seedSubjects();
 
     StandInRouter& api = backend.router(StandInBackend::Host::api);
@@ -976,8 +1034,8 @@ void registerPlanningRoutes(StandInBackend& backend)
     });
 
     // Notes and playbooks: "success" envelope, paged.
-    on("GET", QStringLiteral("/notes/library"), [](auto&, const StandInRequest&) {
-        return success(Json { { "items", libraryItems(QStringLiteral("notes")) } });
+    on("GET", QStringLiteral("/notes/library"), [store](auto&, const StandInRequest&) {
+        return success(Json { { "items", store->list(QStringLiteral("notes-library")) } });
     });
     on("GET", QStringLiteral("/notes"), [store](auto& caller, const StandInRequest& request) {
         const QString search = request.queryValue(QStringLiteral("search")).trimmed();
@@ -1070,16 +1128,22 @@ void registerPlanningRoutes(StandInBackend& backend)
                     Json { { "order", 3 }, { "offsetMinutes", 10080 },
                         { "brief", "Last friendly nudge" } } }) } });
     });
-    on("GET", QStringLiteral("/notes/library/:tag"), [](auto&, const StandInRequest& request) {
-        if (request.params.value(QStringLiteral("tag")) != QLatin1String("retail-basics"))
-            return notFound();
-        return success(Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
-            { "content",
-                "# Retail basics\n## Opening hours\nPost them.\n## Returns\nBe generous.\n## "
-                "Greetings\nSmile." },
-            { "chapters",
-                Json::array({ Json { { "title", "Opening hours" } }, Json { { "title", "Returns" } },
-                    Json { { "title", "Greetings" } } }) } });
+    on("GET", QStringLiteral("/notes/library/:tag"), [store](auto&, const StandInRequest& request) {
+        const std::string tag = request.params.value(QStringLiteral("tag")).toStdString();
+        for (const Json& entry : store->list(QStringLiteral("notes-library"))) {
+            if (entry.value("tag", std::string()) != tag)
+                continue;
+            const std::string title = entry.value("title", std::string());
+            return success(Json { { "tag", tag }, { "title", title },
+                { "content",
+                    "# " + title + "\n" + entry.value("summary", std::string())
+                        + "\n## First steps\nStart small.\n## Every week\nLook back.\n## Watch for\nWhat "
+                          "changes." },
+                { "chapters",
+                    Json::array({ Json { { "title", "First steps" } }, Json { { "title", "Every week" } },
+                        Json { { "title", "Watch for" } } }) } });
+        }
+        return notFound();
     });
     const auto importRoute = [&on, store](const QString& family, const char* idKey) {
         on("POST", QStringLiteral("/%1/library/:tag/import").arg(family),
@@ -1087,8 +1151,11 @@ void registerPlanningRoutes(StandInBackend& backend)
                 Json imported = Json::object();
                 for (Json& entry : store->list(family + QStringLiteral("-library"))) {
                     if (entry.value("tag", std::string())
-                        == request.params.value(QStringLiteral("tag")).toStdString())
+                        == request.params.value(QStringLiteral("tag")).toStdString()) {
+                        if (family == QLatin1String("notes"))
+                            entry["imported"] = true; // the library lists it as added from now on
                         imported = entry;
+                    }
                 }
                 if (imported.empty())
                     return notFound();

@@ -5,6 +5,7 @@
 #include "net/dio_client.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -95,20 +96,25 @@ DioClient& CompetitorService::client() const
     return *_client;
 }
 
+QCoro::Task<QList<CompetitorPerson>> CompetitorService::fetchPersons(DioClient* client)
+{
+    const HttpResponse response = co_await client->get(QStringLiteral("/competitors"));
+    const Json& body = response.body();
+    if (!statusIsSuccess(json::requireObject(body, "body")))
+        throw std::runtime_error("competitors reply is not a success");
+    const Json data = json::Reader(body).object("data");
+    QList<CompetitorPerson> persons;
+    for (const Json& item : json::Reader(data).array("items")) {
+        if (item.is_object())
+            persons.append(CompetitorPerson::fromJson(item));
+    }
+    co_return persons;
+}
+
 QCoro::Task<QList<CompetitorPerson>> CompetitorService::getCompetitorPersons()
 {
     try {
-        const HttpResponse response = co_await client().get(QStringLiteral("/competitors"));
-        const Json& body = response.body();
-        if (!statusIsSuccess(json::requireObject(body, "body")))
-            co_return QList<CompetitorPerson> {};
-        const Json data = json::Reader(body).object("data");
-        QList<CompetitorPerson> persons;
-        for (const Json& item : json::Reader(data).array("items")) {
-            if (item.is_object())
-                persons.append(CompetitorPerson::fromJson(item));
-        }
-        co_return persons;
+        co_return co_await fetchPersons(_client);
     } catch (const std::exception& e) {
         logFailure("fetch competitors", e);
     }
@@ -121,6 +127,19 @@ QCoro::Task<QList<Competitor>> CompetitorService::getCompetitors()
     for (const CompetitorPerson& person : co_await getCompetitorPersons())
         rows.append(person.toFlatRows());
     co_return rows;
+}
+
+QCoro::Task<std::optional<QList<Competitor>>> CompetitorService::readCompetitors()
+{
+    try {
+        QList<Competitor> rows;
+        for (const CompetitorPerson& person : co_await fetchPersons(_client))
+            rows.append(person.toFlatRows());
+        co_return rows;
+    } catch (const std::exception& e) {
+        logFailure("fetch competitors", e);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<CompetitorDetail>> CompetitorService::getCompetitorDetail(QString competitorUserId)

@@ -70,6 +70,9 @@ public:
 
     QCoro::Task<QList<CompetitorPerson>> getCompetitorPersons();
     QCoro::Task<QList<Competitor>> getCompetitors();
+    // The same rows, but nothing when the request failed or the reply was
+    // not a success, so that a caller can keep what it shows.
+    QCoro::Task<std::optional<QList<Competitor>>> readCompetitors();
     QCoro::Task<std::optional<CompetitorDetail>> getCompetitorDetail(QString competitorUserId);
     // "label" is sent only when not empty.
     QCoro::Task<bool> addCompetitor(
@@ -77,6 +80,9 @@ public:
     QCoro::Task<bool> removeCompetitor(QString id);
 
 private:
+    // Throws for a failed request, a reply that is not a success or an
+    // unreadable person.
+    static QCoro::Task<QList<CompetitorPerson>> fetchPersons(DioClient* client);
     DioClient& client() const;
     DioClient* _client;
 };

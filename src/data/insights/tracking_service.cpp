@@ -3,6 +3,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "data/insights/log_excerpt.h"
+#include "data/insights/tracker_types.h"
 #include "net/dio_client.h"
 #include "net/logged_failure.h"
 
@@ -53,18 +54,10 @@ DioClient& TrackingService::client() const
 
 QString TrackingService::endpoint(const QString& type)
 {
-    static const QHash<QString, QString> paths {
-        { QStringLiteral("news"), QStringLiteral("/tracking/news/feeds") },
-        { QStringLiteral("twitter"), QStringLiteral("/tracking/twitter") },
-        { QStringLiteral("youtube"), QStringLiteral("/tracking/youtube") },
-        { QStringLiteral("facebook"), QStringLiteral("/tracking/facebook") },
-        { QStringLiteral("instagram"), QStringLiteral("/tracking/instagram") },
-        { QStringLiteral("reddit"), QStringLiteral("/tracking/reddit") },
-    };
-    const auto it = paths.constFind(type);
-    if (it == paths.cend())
+    const std::optional<TrackerType> known = tracker_types::find(type);
+    if (!known)
         throw UnknownTrackerType(type);
-    return *it;
+    return known->endpoint;
 }
 
 PaginatedResponse<Json> TrackingService::readPage(
@@ -144,11 +137,16 @@ QCoro::Task<> TrackingService::deleteTrackedItem(QString id, QString type)
     const QString path = endpoint(type);
     const Json idBody { { "id", json::toStd(id) } };
     const QString itemPath = path + QLatin1Char('/') + url_utils::pathSegment(id);
-    if (type == QLatin1String("news"))
+    switch (tracker_types::forKey(type).deleteRule) {
+    case TrackerDeleteRule::idInBody:
         co_await client().del(path, idBody);
-    else if (type == QLatin1String("youtube"))
+        break;
+    case TrackerDeleteRule::idInPathAndBody:
         co_await client().del(itemPath, idBody);
-    else
+        break;
+    case TrackerDeleteRule::idInPath:
         co_await client().del(itemPath);
+        break;
+    }
     debugPrint(QStringLiteral("[TrackingService] Successfully deleted %1 item: %2").arg(type, id));
 }

@@ -51,9 +51,9 @@ private Q_SLOTS:
         QCOMPARE(runTask(accounts.getInstagramPosts(QStringLiteral("ig-501"))).size(), 1);
         QCOMPARE(runTask(accounts.getFacebookPosts(QStringLiteral("fb-77"))).first().likeCount, 96);
 
-        // One competitor with two accounts: a row per account.
-        QCOMPARE(runTask(CompetitorService(client).getCompetitorPersons()).size(), 1);
-        QCOMPARE(runTask(CompetitorService(client).getCompetitors()).size(), 2);
+        // Three competitors with eight accounts: a row per account.
+        QCOMPARE(runTask(CompetitorService(client).getCompetitorPersons()).size(), 3);
+        QCOMPARE(runTask(CompetitorService(client).getCompetitors()).size(), 8);
         QVERIFY(runTask(AuditService(client).getLatestReport()));
         QCOMPARE(runTask(ContentService::fetchContent(client, QStringLiteral("news"), {}, 1))->size(), 2);
         QCOMPARE(runTask(WorldTrackingRepository(client).list()).size(), 2);

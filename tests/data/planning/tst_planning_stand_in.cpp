@@ -131,11 +131,12 @@ private Q_SLOTS:
 
         const QList<PlaybookNoteEntry> playbooks
             = runTask(NoteRepository(&DioClient::instance()).listPlaybookNotes());
-        QCOMPARE(playbooks.size(), 1);
+        // "Brand voice", the generated playbooks of every bucket and the imported one.
+        QCOMPARE(playbooks.size(), 110);
         QCOMPARE(playbooks.first().note.title, QStringLiteral("Brand voice"));
         // The two hand-written notes and the seeded ones: a full first page.
         QCOMPARE(runTask(NoteRepository(&DioClient::instance()).getNotes({ 1, 20 })).items.size(), 20);
-        QCOMPARE(runTask(NoteRepository(&DioClient::instance()).listPlaybookLibrary()).size(), 1);
+        QCOMPARE(runTask(NoteRepository(&DioClient::instance()).listPlaybookLibrary()).size(), 6);
 
         QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(),
             12); // one of each category

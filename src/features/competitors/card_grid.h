@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+// The competitors page's cards in one or two columns, rows as high as their
+// tallest card, in the order they are shown. It places its children itself,
+// with no QLayout: showing a card under a layout makes every layout above it
+// lay out at once, so a filter that shows many cards cost a whole-page layout
+// per card. Here a search toggles only the cards that change and lays out
+// this one widget once; each card's height is remembered for its width until
+// the card asks for a new size.
+class CardGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardGrid(QWidget* parent = nullptr);
+
+    void setSpacing(int px);
+    void setColumns(int columns);
+    int columns() const { return _columns; }
+    // The grid owns the card; it stays hidden until shown.
+    void addCard(QWidget* card);
+    void clear();
+    // Shows the cards at `order` (indexes in the order added), in that order,
+    // and hides the others; does nothing when they are already so.
+    void showCards(const QList<int>& order);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int columnWidth(int width) const;
+    int cardHeight(QWidget* card, int width) const;
+    // Lays the shown cards out for `width`; moves them when `apply`.
+    int place(int width, bool apply) const;
+
+    QList<QWidget*> _cards;
+    QList<int> _order;
+    int _spacing = 16;
+    int _columns = 1;
+    mutable QHash<QWidget*, std::pair<int, int>> _heights; // card: width, height
+};

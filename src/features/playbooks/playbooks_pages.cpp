@@ -1,0 +1,584 @@
+#include "features/playbooks/playbooks_pages.h"
+
+#include "base/async.h"
+#include "features/playbooks/playbook_presentation.h"
+#include "shell/app_scaffold.h"
+#include "ui/content/playbook_book_view.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/page_intro_card.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace pp = playbook_presentation;
+
+namespace {
+
+enum class RowAction { edit, remove };
+
+void fillWith(QWidget* page, QWidget* child)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+}
+
+void emptyLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (QLayout* inner = item->layout())
+            emptyLayout(inner);
+        delete item;
+    }
+}
+
+KitLabel* secondaryText(const QString& text)
+{
+    return new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
+}
+
+QWidget* errorCard(const std::optional<QString>& error, QWidget* action = nullptr)
+{
+    auto* card = new ElegantCard;
+    card->setAccentColour(QColor::fromRgba(AppTheme::accent));
+    auto* face = new QWidget;
+    auto* row = new QHBoxLayout(face);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new KitIconView(KitIcon::alertTriangle, 20, fixedInk(AppTheme::accent)));
+    row->addWidget(new KitLabel(error.value_or(u"Something went wrong."_s)), 1);
+    if (action)
+        row->addWidget(action);
+    card->setChild(face);
+    return card;
+}
+
+QWidget* chipsOf(const QStringList& labels, ElegantTone tone = ElegantTone::neutral)
+{
+    auto* box = new QWidget;
+    auto* flow = new KitFlowLayout(box, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString& label : labels)
+        flow->addWidget(new ElegantToneChip(label, tone));
+    return box;
+}
+
+QList<QWidget*> chipWidgets(const QStringList& labels)
+{
+    QList<QWidget*> out;
+    for (const QString& label : labels)
+        out << new ElegantToneChip(label, ElegantTone::neutral);
+    return out;
+}
+
+} // namespace
+
+// ---- the setup page ----
+
+PlaybooksSetupPage::PlaybooksSetupPage(PlaybooksServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+    , _model(new PlaybooksSetupViewModel(_services, this))
+{
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    Zoom::setMargins(content, outer, 16, 16, 16, 24);
+    Zoom::setSpacing(content, outer, 12);
+    _search = new KitTextController(this);
+    connect(_search, &KitTextController::textChanged, _model, &PlaybooksSetupViewModel::setSearchText);
+    auto* controlsBox = new QWidget;
+    auto* controlsColumn = new QVBoxLayout(controlsBox);
+    controlsColumn->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(controlsBox);
+    auto* list = new QWidget;
+    _column = new QVBoxLayout(list);
+    _column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(list, _column, 12);
+    outer->addWidget(list);
+    outer->addStretch(1);
+
+    ElegantListControls::Settings bar;
+    bar.searchController = _search;
+    bar.searchHint = u"Search playbooks"_s;
+    bar.wideBreakpoint = 640;
+    auto* browse = new TextActionButton(u"Browse library"_s);
+    connect(browse, &TextActionButton::activated, _model, &PlaybooksSetupViewModel::openLibrary);
+    bar.actions = { browse };
+    auto* add = new PrimaryButton(u"New playbook"_s);
+    connect(add, &PrimaryButton::activated, _model, &PlaybooksSetupViewModel::summonAdd);
+    bar.primaryAction = add;
+    _controls = new ElegantListControls(bar);
+    controlsColumn->addWidget(_controls);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.introCard = PageIntroContent {
+        u"profile.playbooks"_s, u"Playbooks"_s,
+        u"Playbooks and preferences I follow across our conversations. Things you'd tell a new EA on day one."_s,
+        u"What are"_s,
+        u"\"Never schedule meetings before 11am\" or \"Never quote prices to vendors I haven't worked with before.\""_s
+    };
+    fillWith(this, new AppScaffold(u"What I know about you"_s, content, options));
+    connect(_model, &ViewModel::changed, this, &PlaybooksSetupPage::render);
+    render();
+    _model->start();
+}
+
+void PlaybooksSetupPage::renderControls()
+{
+    // A keystroke changes neither: setting the same filter again would lay
+    // the whole page out.
+    const std::pair<bool, std::optional<QString>> shown { _model->headerShown(), _model->state().category };
+    if (_controlsFor == shown)
+        return;
+    _controlsFor = shown;
+    ListControlsDropdown categories;
+    categories.label = _model->categoryLabel();
+    categories.options << ListControlsOption { QVariant(), u"All categories"_s, KitIcon::none,
+        !_model->state().category };
+    for (const QString& key : pp::bucketKeys())
+        categories.options << ListControlsOption { key, pp::sectionTitle(key), KitIcon::none,
+            _model->state().category == key };
+    const QPointer<PlaybooksSetupViewModel> model(_model);
+    categories.onSelected = [model](const QVariant& value) {
+        if (model)
+            model->setCategory(value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt);
+    };
+    _controls->setFilters({ categories });
+    _controls->setVisible(_model->headerShown());
+}
+
+void PlaybooksSetupPage::render()
+{
+    renderControls();
+    const PlaybooksSetupState& state = _model->state();
+    const bool showList = !state.loading && !state.error && !_model->isEmpty();
+    if (showList) {
+        if (_builtVersion != state.version)
+            buildSections();
+        applyFilter();
+        return;
+    }
+    _built.clear();
+    _builtVersion = -1;
+    _noMatch = nullptr;
+    emptyLayout(_column);
+    if (state.loading) {
+        for (int i = 0; i < 4; ++i)
+            _column->addWidget(new ElegantRowSkeleton(2));
+        return;
+    }
+    if (state.error) {
+        auto* retry = new TextActionButton(u"Retry"_s);
+        connect(retry, &TextActionButton::activated, _model, [model = _model] { model->load(); });
+        _column->addWidget(errorCard(state.error, retry));
+        return;
+    }
+    auto* card = new ElegantCard;
+    auto* face = new QWidget;
+    auto* lines = new QVBoxLayout(face);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new KitIconView(KitIcon::lightbulb, 20, fixedInk(AppTheme::accent)));
+    head->addWidget(new KitLabel(u"I haven't learned any playbooks yet"_s, KitText::subtitle), 1);
+    lines->addLayout(head);
+    lines->addWidget(
+        secondaryText(u"I'll capture playbooks as you tell me things, like \"I prefer email over "
+                      u"Slack\" or \"Never schedule before 10 AM\". Or tap below and tell me one now."_s));
+    auto* buttons = new QHBoxLayout;
+    auto* add = new PrimaryButton(u"Add a playbook"_s);
+    connect(add, &PrimaryButton::activated, _model, &PlaybooksSetupViewModel::summonAdd);
+    auto* browse = new TextActionButton(u"Browse the playbook library"_s);
+    connect(browse, &TextActionButton::activated, _model, &PlaybooksSetupViewModel::openLibrary);
+    buttons->addWidget(add);
+    buttons->addWidget(browse);
+    buttons->addStretch(1);
+    lines->addLayout(buttons);
+    card->setChild(face);
+    _column->addWidget(card);
+}
+
+void PlaybooksSetupPage::buildSections()
+{
+    emptyLayout(_column);
+    _built.clear();
+    _builtVersion = _model->state().version;
+    auto* none = secondaryText(u"No playbooks match your search or filter."_s);
+    none->setAlignment(Qt::AlignHCenter);
+    _noMatch = none;
+    _column->addWidget(none);
+    for (const QString& key : pp::bucketKeys()) {
+        const QList<PlaybookNoteEntry> entries = _model->state().sections.value(key);
+        if (entries.isEmpty())
+            continue;
+        BuiltSection section;
+        section.key = key;
+        section.header = new QWidget;
+        auto* header = new QHBoxLayout(section.header);
+        header->setContentsMargins(0, 0, 0, 0);
+        header->addWidget(new ElegantSectionLabel(pp::sectionTitle(key)));
+        section.count = new ElegantToneChip(QString::number(entries.size()), ElegantTone::neutral);
+        header->addWidget(section.count);
+        header->addStretch(1);
+        _column->addWidget(section.header);
+        for (const PlaybookNoteEntry& entry : entries) {
+            auto* card = new ElegantCard;
+            card->setTappable(true);
+            connect(
+                card, &ElegantCard::activated, _model, [model = _model, entry] { model->openReader(entry); });
+            auto* face = new QWidget;
+            auto* row = new QHBoxLayout(face);
+            row->setContentsMargins(0, 0, 0, 0);
+            auto* lines = new QVBoxLayout;
+            lines->addWidget(new KitLabel(pp::rowTitle(entry.note), KitText::subtitle));
+            const QString summary = pp::summaryLine(entry.note);
+            if (!summary.isEmpty()) {
+                auto* line = secondaryText(summary);
+                line->setMaxLines(2);
+                lines->addWidget(line);
+            }
+            const QString validity = pp::rowValidity(entry);
+            if (!validity.isEmpty())
+                lines->addWidget(new KitLabel(validity, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+            QStringList chips;
+            for (const QString& platform : entry.platforms())
+                chips << PlaybookNoteEntry::platformLabel(platform);
+            if (const std::optional<QString> subject = pp::subjectLabel(entry))
+                chips << *subject;
+            if (!chips.isEmpty())
+                lines->addWidget(chipsOf(chips));
+            row->addLayout(lines, 1);
+            auto* more = new ElegantIconButton(KitIcon::ellipsis, u"More"_s);
+            const QPointer<PlaybooksSetupViewModel> model(_model);
+            connect(more, &ElegantIconButton::activated, this, [model, more, entry] {
+                const QList<ElegantPopupItem<RowAction>> items {
+                    { RowAction::edit, u"Edit"_s, KitIcon::pencil },
+                    { RowAction::remove, u"Remove this playbook"_s, KitIcon::trash, {}, true, {}, false, {},
+                        true },
+                };
+                ElegantPopupOptions options;
+                options.align = PopupAlign::end;
+                showElegantPopup<RowAction>(
+                    more, items,
+                    [model, entry](const RowAction& action) {
+                        if (!model)
+                            return;
+                        if (action == RowAction::edit)
+                            model->editEntry(entry);
+                        else
+                            model->deleteEntry(entry);
+                    },
+                    options);
+            });
+            row->addWidget(more, 0, Qt::AlignTop);
+            card->setChild(face);
+            _column->addWidget(card);
+            section.rows.append({ entry, card });
+        }
+        _built.append(section);
+    }
+}
+
+void PlaybooksSetupPage::applyFilter()
+{
+    QList<std::pair<QWidget*, bool>> wanted;
+    bool any = false;
+    for (const BuiltSection& section : _built) {
+        int shown = 0;
+        for (const auto& [entry, card] : section.rows) {
+            const bool visible = _model->isVisible(section.key, entry);
+            wanted.append({ card, visible });
+            shown += visible ? 1 : 0;
+        }
+        wanted.append({ section.header, shown > 0 });
+        if (const QString count = QString::number(shown); section.count->text() != count)
+            section.count->setText(count);
+        any = any || shown > 0;
+    }
+    if (_noMatch)
+        wanted.append({ _noMatch, !any });
+    // A widget never shown nor hidden yet would be shown by its layout later:
+    // it counts as a change until it was set once.
+    const auto differs = [](QWidget* widget, bool visible) {
+        return widget->isHidden() == visible || !widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    };
+    int changes = 0;
+    for (const auto& [widget, visible] : wanted)
+        changes += differs(widget, visible) ? 1 : 0;
+    // Many rows changing at once: hidden meanwhile, the box lays itself out once.
+    QWidget* box = _column->parentWidget();
+    const bool bulk = changes > 16;
+    const bool wasShown = !box->isHidden();
+    if (bulk)
+        box->hide();
+    for (const auto& [widget, visible] : wanted) {
+        if (differs(widget, visible))
+            widget->setVisible(visible);
+    }
+    if (bulk && wasShown)
+        box->show();
+}
+
+// ---- the reader ----
+
+PlaybookReaderPage::PlaybookReaderPage(
+    QString id, std::optional<PlaybookNoteEntry> given, PlaybooksServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+    , _model(new PlaybookReaderViewModel(std::move(id), std::move(given), _services, this))
+{
+    auto* content = new QWidget;
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(0, 0, 0, 0);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    _scaffold = new AppScaffold(_model->title(), content, options);
+    fillWith(this, _scaffold);
+    connect(_model, &ViewModel::changed, this, &PlaybookReaderPage::render);
+    render();
+    _model->load();
+}
+
+void PlaybookReaderPage::render()
+{
+    _scaffold->setTitle(_model->title());
+    emptyLayout(_column);
+    const PlaybookReaderState& state = _model->state();
+    if (state.loading) {
+        _column->addWidget(new ElegantRowSkeleton(6));
+        _column->addStretch(1);
+        return;
+    }
+    if (state.error || !state.entry) {
+        auto* retry = new TextActionButton(u"Retry"_s);
+        connect(retry, &TextActionButton::activated, _model, &PlaybookReaderViewModel::load);
+        _column->addWidget(errorCard(state.error, retry));
+        _column->addStretch(1);
+        return;
+    }
+    const QPointer<PlaybookReaderViewModel> model(_model);
+    _column->addWidget(new PlaybookBookView(
+        _model->title(), state.entry->note.content, chipWidgets(_model->metaChips()), [model] {
+            if (model)
+                model->edit();
+        }));
+}
+
+// ---- the library ----
+
+PlaybookLibraryPage::PlaybookLibraryPage(PlaybooksServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+    , _model(new PlaybookLibraryViewModel(_services, this))
+{
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    Zoom::setMargins(content, outer, 16, 16, 16, 24);
+    Zoom::setSpacing(content, outer, 12);
+    _search = new KitTextController(this);
+    connect(_search, &KitTextController::textChanged, _model, &PlaybookLibraryViewModel::setSearchText);
+    ElegantListControls::Settings bar;
+    bar.searchController = _search;
+    bar.searchHint = u"Search playbooks"_s;
+    bar.wideBreakpoint = 640;
+    _controls = new ElegantListControls(bar);
+    outer->addWidget(_controls);
+    auto* list = new QWidget;
+    _column = new QVBoxLayout(list);
+    _column->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(list);
+    outer->addStretch(1);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.introCard = PageIntroContent { u"profile.playbooks.library"_s, u"Playbook library"_s,
+        u"Ready-made playbooks for your line of work. Add one and I'll follow it."_s, QString(),
+        u"Add \"Restaurant footfall\" and I'll watch for it in every conversation about your business."_s };
+    fillWith(this, new AppScaffold(u"Playbook library"_s, content, options));
+    connect(_model, &ViewModel::changed, this, &PlaybookLibraryPage::render);
+    render();
+    _model->load();
+}
+
+void PlaybookLibraryPage::render()
+{
+    const PlaybookLibraryState& state = _model->state();
+    ListControlsDropdown verticals;
+    verticals.label = _model->verticalFilterLabel();
+    verticals.options << ListControlsOption { QVariant(), u"All lines of work"_s, KitIcon::none,
+        !state.vertical };
+    for (const QString& key : _model->verticalOrder())
+        verticals.options << ListControlsOption { key, pp::verticalLabel(key), KitIcon::none,
+            state.vertical == key };
+    const QPointer<PlaybookLibraryViewModel> model(_model);
+    verticals.onSelected = [model](const QVariant& value) {
+        if (model)
+            model->setVertical(value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt);
+    };
+    _controls->setFilters({ verticals });
+    _controls->setVisible(_model->controlsShown());
+    emptyLayout(_column);
+    if (state.loading) {
+        for (int i = 0; i < 4; ++i)
+            _column->addWidget(new ElegantRowSkeleton(2));
+        return;
+    }
+    if (state.error) {
+        auto* retry = new TextActionButton(u"Retry"_s);
+        connect(retry, &TextActionButton::activated, _model, [model] {
+            if (model)
+                model->load(true);
+        });
+        _column->addWidget(errorCard(state.error, retry));
+        return;
+    }
+    if (state.entries.isEmpty()) {
+        auto* card = new ElegantCard;
+        auto* face = new QWidget;
+        auto* lines = new QVBoxLayout(face);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->addWidget(new KitLabel(u"No playbooks available right now"_s, KitText::subtitle));
+        lines->addWidget(secondaryText(u"I couldn't find any playbooks to show. Try again in a moment."_s));
+        card->setChild(face);
+        _column->addWidget(card);
+        return;
+    }
+    const QList<int> shown = _model->filteredIndexes();
+    if (shown.isEmpty()) {
+        auto* none = secondaryText(u"No playbooks match your search or filter."_s);
+        none->setAlignment(Qt::AlignHCenter);
+        _column->addWidget(none);
+        return;
+    }
+    auto* gridBox = new QWidget;
+    auto* grid = new QGridLayout(gridBox);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(gridBox, grid, 16);
+    const int columns = columnsFor(width());
+    _columns = columns;
+    for (int i = 0; i < shown.size(); ++i) {
+        const PlaybookLibraryEntry entry = state.entries.at(shown.at(i));
+        auto* card = new ElegantCard;
+        card->setTappable(true);
+        connect(card, &ElegantCard::activated, _model, [model, entry] {
+            if (model)
+                model->openRead(entry);
+        });
+        auto* face = new QWidget;
+        auto* lines = new QVBoxLayout(face);
+        lines->setContentsMargins(0, 0, 0, 0);
+        auto* top = new QHBoxLayout;
+        top->addWidget(new KitIconView(KitIcon::scrollText, 18, fixedInk(AppTheme::accent)), 0, Qt::AlignTop);
+        auto* title = new KitLabel(entry.title, KitText::subtitle);
+        title->setMaxLines(2);
+        top->addWidget(title, 1);
+        lines->addLayout(top);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(new ElegantToneChip(pp::verticalLabel(entry.vertical), ElegantTone::neutral));
+        bottom->addStretch(1);
+        if (entry.imported) {
+            bottom->addWidget(new ElegantToneChip(u"Added"_s, ElegantTone::success));
+        } else if (state.importing == entry.tag) {
+            bottom->addWidget(new CircularLoader);
+        } else {
+            auto* add = new TextActionButton(u"+ Add"_s);
+            add->setToolTip(u"Add to my playbooks"_s);
+            add->setEnabled(_model->canImport(entry));
+            const QString tag = entry.tag;
+            connect(add, &TextActionButton::activated, _model, [model, tag] {
+                if (model)
+                    model->importEntry(tag);
+            });
+            bottom->addWidget(add);
+        }
+        lines->addLayout(bottom);
+        card->setChild(face);
+        grid->addWidget(card, i / columns, i % columns);
+    }
+    _column->addWidget(gridBox);
+}
+
+void PlaybookLibraryPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (_columns != 0 && columnsFor(width()) != _columns)
+        render();
+}
+
+// ---- the library read page ----
+
+PlaybookReadPage::PlaybookReadPage(
+    QString tag, std::optional<PlaybookLibraryEntry> given, PlaybooksServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+    , _model(new PlaybookReadViewModel(std::move(tag), std::move(given), _services, this))
+{
+    auto* content = new QWidget;
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(0, 0, 0, 0);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    const QPointer<PlaybookReadViewModel> model(_model);
+    options.onBack = [model] {
+        if (model)
+            model->leave();
+    };
+    _scaffold = new AppScaffold(_model->title(), content, options);
+    fillWith(this, _scaffold);
+    connect(_model, &ViewModel::changed, this, &PlaybookReadPage::render);
+    render();
+    _model->load();
+}
+
+void PlaybookReadPage::render()
+{
+    _scaffold->setTitle(_model->title());
+    emptyLayout(_column);
+    const PlaybookReadState& state = _model->state();
+    if (state.loading) {
+        _column->addWidget(new ElegantRowSkeleton(3));
+        _column->addStretch(1);
+        return;
+    }
+    if (state.error || !state.detail) {
+        auto* retry = new TextActionButton(u"Retry"_s);
+        connect(retry, &TextActionButton::activated, _model, [model = _model] { model->load(); });
+        _column->addWidget(errorCard(state.error, retry));
+        _column->addStretch(1);
+        return;
+    }
+    auto* footer = new QWidget;
+    auto* bar = new QHBoxLayout(footer);
+    bar->addStretch(1);
+    if (state.imported) {
+        bar->addWidget(new ElegantToneChip(u"Added"_s, ElegantTone::success));
+    } else {
+        auto* add = new PrimaryButton(state.importing ? u"Adding…"_s : u"Add to my playbooks"_s);
+        add->setEnabled(!state.importing);
+        connect(add, &PrimaryButton::activated, _model, &PlaybookReadViewModel::importPlaybook);
+        bar->addWidget(add);
+    }
+    _column->addWidget(new PlaybookBookView(
+        _model->title(), state.detail->content, chipWidgets({ _model->verticalLabel() }), {}, footer));
+}

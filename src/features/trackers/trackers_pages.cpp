@@ -1,0 +1,389 @@
+#include "features/trackers/trackers_pages.h"
+
+#include "features/trackers/social_cards_seam.h"
+
+#include "base/async.h"
+#include "base/provider_icon_assets.h"
+#include "navigation/router.h"
+#include "net/error_translator.h"
+#include "shell/app_scaffold.h"
+#include "ui/content/paginated_list_view.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void fillTrackerPage(QWidget* page, QWidget* child)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+}
+
+void clearTrackerLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (QLayout* inner = item->layout())
+            clearTrackerLayout(inner);
+        delete item;
+    }
+}
+
+QString memberOr(const Json& item, const char* key)
+{
+    const Json* value = item.is_object() ? json::find(item, key) : nullptr;
+    if (!value || value->is_null())
+        return {};
+    return value->is_string() ? QString::fromStdString(value->get<std::string>())
+                              : QString::fromStdString(value->dump());
+}
+
+// The line under a tracked item's name: its address or handle.
+QString itemSubtitle(const Json& item)
+{
+    for (const char* key :
+        { "url", "pageUrl", "channelUrl", "communityUrl", "username", "handle", "description" }) {
+        const QString text = memberOr(item, key);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+constexpr int rowHeight = 76;
+constexpr int removeZone = 96; // logical pixels at the row's right end
+
+// One tracked item, painted: a card with the name, its address and "Remove".
+void paintTrackerRow(QPainter& p, const QRect& rect, const Json& item, const PagedRowState& state,
+    const QWidget* context, bool opens)
+{
+    const qreal px = ZoomScope::px(context, 1);
+    const QRectF card = QRectF(rect).adjusted(16 * px, 4 * px, -16 * px, -4 * px);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(card, 6 * px, 6 * px);
+    p.fillPath(path, AppTheme::bgCard(context));
+    p.setPen(QPen(AppTheme::bdrNeutral(context), 1));
+    p.drawPath(path);
+    if (state.hovered && opens)
+        p.fillPath(path, AppTheme::subtleOverlay(context));
+    QFont title = context->font();
+    title.setPixelSize(int(15 * px));
+    title.setWeight(QFont::DemiBold);
+    QFont small = context->font();
+    small.setPixelSize(int(13 * px));
+    const QRectF text = card.adjusted(16 * px, 12 * px, -(removeZone + 8) * px, -12 * px);
+    p.setFont(title);
+    p.setPen(AppTheme::txtPrimary(context));
+    const QFontMetricsF titleMetrics(title);
+    p.drawText(QRectF(text.left(), text.top(), text.width(), titleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(TrackerListViewModel::itemName(item), Qt::ElideRight, text.width()));
+    p.setFont(small);
+    p.setPen(AppTheme::txtSecondary(context));
+    const QFontMetricsF smallMetrics(small);
+    p.drawText(
+        QRectF(text.left(), text.bottom() - smallMetrics.height(), text.width(), smallMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        smallMetrics.elidedText(itemSubtitle(item), Qt::ElideMiddle, text.width()));
+    p.setPen(AppTheme::txtTertiary(context));
+    p.drawText(QRectF(card.right() - removeZone * px, card.top(), (removeZone - 16) * px, card.height()),
+        Qt::AlignRight | Qt::AlignVCenter, u"Remove"_s);
+    p.restore();
+}
+
+} // namespace
+
+// ---- the list ----
+
+TrackerListPage::TrackerListPage(QString type, TrackersServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+{
+    if (!_services.openTrackedPage) {
+        const QPointer<QWidget> guard(this);
+        const TrackersServices base = _services;
+        _services.openTrackedPage = [guard, base](QString platform, Json item) {
+            Router* router = guard ? Router::of(guard) : nullptr;
+            if (!router)
+                router = appRouter();
+            if (router)
+                runDetached(router->pushPage(new TrackedPageDetailPage(platform, item, base)));
+        };
+    }
+    _model = new TrackerListViewModel(std::move(type), _services, this);
+    auto* body = new QWidget;
+    _slot = new QVBoxLayout(body);
+    _slot->setContentsMargins(0, 0, 0, 0);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    auto* add = new ElegantIconButton(KitIcon::plus, _model->addTooltip());
+    connect(add, &ElegantIconButton::activated, _model, &TrackerListViewModel::add);
+    options.actions = { add };
+    fillTrackerPage(this, new AppScaffold(_model->title(), body, options));
+    connect(_model, &ViewModel::changed, this, &TrackerListPage::rebuildList);
+    rebuildList();
+}
+
+void TrackerListPage::rebuildList()
+{
+    if (_builtFor == _model->state().refresh && _list)
+        return;
+    _builtFor = _model->state().refresh;
+    delete _list;
+    const QPointer<TrackerListViewModel> model(_model);
+    PaginatedListSettings settings;
+    settings.pageSize = TrackerListViewModel::pageSize;
+    settings.loadMoreThreshold = TrackerListViewModel::nextPageAt;
+    settings.skeletonCount = 5;
+    const QWidget* context = this;
+    const bool opens = _model->opensDetail();
+    _list = new PaginatedListView<Json>(
+        [model](int page, int limit) -> QCoro::Task<PaginatedResponse<Json>> {
+            if (!model)
+                co_return PaginatedResponse<Json> {};
+            co_return co_await model->fetchPage(page, limit);
+        },
+        [context, opens](QPainter& p, const QRect& rect, const Json& item, int, const PagedRowState& state) {
+            paintTrackerRow(p, rect, item, state, context, opens);
+        },
+        [context](const Json&, int, int) { return ZoomScope::px(context, rowHeight); }, settings, this);
+    _list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
+        const FriendlyError friendly = translateError(error);
+        auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
+        QObject::connect(view, &FriendlyErrorView::retryRequested, view, [retry] { retry(); });
+        return view;
+    });
+    auto* empty = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    auto* glyph = new KitIconView(KitIcon::globe, 64, ink(&AppTheme::txtTertiary, 0.5));
+    if (const std::optional<QString> asset = providerIconAsset(_model->type().iconName))
+        glyph->setSvg(*asset);
+    emptyColumn->addWidget(glyph, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(
+        new KitLabel(_model->emptyTitle(), KitText::subtitle, ink(&AppTheme::txtSecondary)), 0,
+        Qt::AlignHCenter);
+    emptyColumn->addWidget(
+        new KitLabel(_model->emptyBody(), KitText::small, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    _list->setEmptyState(empty);
+    _list->listView()->viewport()->installEventFilter(this);
+    connect(_list, &PaginatedListBase::rowActivated, this, &TrackerListPage::onRowActivated);
+    _slot->addWidget(_list, 1);
+}
+
+bool TrackerListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (_list && watched == _list->listView()->viewport() && event->type() == QEvent::MouseButtonPress)
+        _lastPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrackerListPage::onRowActivated(int index)
+{
+    if (!_list || index < 0 || index >= _list->items().size())
+        return;
+    const Json item = _list->items().at(index);
+    const QRect row = _list->listView()->visualRect(_list->listView()->model()->index(index, 0));
+    if (_lastPress.x() >= row.right() - ZoomScope::px(this, removeZone + 16))
+        _model->remove(item);
+    else
+        _model->open(item);
+}
+
+// ---- the form ----
+
+TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+    , _model(new TrackerFormViewModel(std::move(type), _services, this))
+{
+    auto* content = new QWidget;
+    content->setMaximumWidth(ZoomScope::px(content, 560));
+    auto* column = new QVBoxLayout(content);
+    Zoom::setMargins(content, column, 0, 24, 0, 48);
+    Zoom::setSpacing(content, column, 12);
+    column->addWidget(new KitLabel(_model->heading(), KitText::heading));
+    column->addWidget(new KitLabel(_model->subheading(), KitText::small, ink(&AppTheme::txtSecondary)));
+    auto* card = new ElegantCard;
+    auto* fields = new QWidget;
+    auto* fieldColumn = new QVBoxLayout(fields);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(fields, fieldColumn, 16); // a field's label reads with its own box, not the one above
+    _name = new ElegantTextField;
+    _name->setLabel(u"Name"_s);
+    _name->setHint(u"Enter a name for this tracker"_s);
+    _url = new ElegantTextField;
+    _url->setLabel(_model->type().urlLabel);
+    _url->setHint(_model->type().urlHint);
+    _url->setKeyboard(ElegantTextField::Keyboard::url);
+    _description = new ElegantTextField;
+    _description->setLabel(u"Description (Optional)"_s);
+    _description->setHint(u"Add a description for this tracker"_s);
+    _description->setLines(2, 3);
+    for (ElegantTextField* field : { _name, _url, _description }) {
+        fieldColumn->addWidget(field);
+        if (QWidget* editor = field->editor())
+            editor->installEventFilter(this);
+    }
+    connect(_name, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setName);
+    connect(_url, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setUrl);
+    connect(_description, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setDescription);
+    card->setChild(fields);
+    column->addWidget(card);
+    _submit = new PrimaryButton(u"Add Tracker"_s);
+    connect(_submit, &PrimaryButton::activated, _model, &TrackerFormViewModel::submitAndLeave);
+    column->addWidget(_submit, 0, Qt::AlignRight);
+    column->addStretch(1);
+
+    auto* holder = new QWidget;
+    auto* centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(content, 4);
+    centre->addStretch(1);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    const QPointer<TrackerFormViewModel> model(_model);
+    options.onBack = [model] {
+        if (model)
+            model->leave();
+    };
+    _hideKeyboard = new ElegantIconButton(KitIcon::arrowDownToLine, u"Hide keyboard"_s);
+    connect(_hideKeyboard, &ElegantIconButton::activated, this, &TrackerFormPage::dismissKeyboard);
+    options.actions = { _hideKeyboard };
+    _scaffold = new AppScaffold(_model->title(), holder, options);
+    fillTrackerPage(this, _scaffold);
+    connect(_model, &ViewModel::changed, this, &TrackerFormPage::render);
+    render();
+
+    // Any other way out (the shell's menu, a link) asks the same question.
+    if (Router* router = Router::of(this) ? Router::of(this) : appRouter()) {
+        router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+            if (!model || !model->hasUnsavedChanges())
+                co_return true;
+            model->leave(); // asks, and leaves by itself when it may
+            co_return false;
+        });
+    }
+}
+
+TrackerFormPage::~TrackerFormPage() = default;
+
+void TrackerFormPage::render()
+{
+    const TrackerFormState& state = _model->state();
+    _name->setErrorText(state.nameError);
+    _url->setErrorText(state.urlError);
+    _submit->setEnabled(!state.submitting);
+    _submit->setText(state.submitting ? u"Saving..."_s : u"Add Tracker"_s);
+    _hideKeyboard->setVisible(state.fieldFocused);
+}
+
+bool TrackerFormPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        _model->setFieldFocused(true);
+    else if (event->type() == QEvent::FocusOut)
+        _model->setFieldFocused(
+            _name->isEditorFocused() || _url->isEditorFocused() || _description->isEditorFocused());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrackerFormPage::mousePressEvent(QMouseEvent* event)
+{
+    dismissKeyboard();
+    QWidget::mousePressEvent(event);
+}
+
+void TrackerFormPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _model->setExpanded(event->size().width() >= 840);
+}
+
+void TrackerFormPage::dismissKeyboard()
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    _model->setFieldFocused(false);
+}
+
+// ---- the tracked page ----
+
+TrackedPageDetailPage::TrackedPageDetailPage(
+    QString platform, Json item, TrackersServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services.forPage(this))
+    , _model(new TrackedPageViewModel(std::move(platform), std::move(item), _services, this))
+{
+    _content = new QWidget;
+    _column = new QVBoxLayout(_content);
+    Zoom::setSpacing(_content, _column, 24);
+    _column->addWidget(makeSocialProfileCard(_model->item(), _model->platform(), _model->title()));
+    auto* posts = new QWidget;
+    _posts = new QVBoxLayout(posts);
+    _posts->setContentsMargins(0, 0, 0, 0);
+    _column->addWidget(posts);
+    _column->addStretch(1);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.fullBleed = true;
+    fillTrackerPage(this, new AppScaffold(_model->title(), _content, options));
+    connect(_model, &ViewModel::changed, this, &TrackedPageDetailPage::render);
+    installScreenContext(this);
+    render();
+    _model->load();
+}
+
+void TrackedPageDetailPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int side = TrackedPageViewModel::sidePadding(
+        event->size().width() * 100 / std::max(1, ZoomScope::px(this, 100)));
+    Zoom::setMargins(_content, _column, side, 20, side, 20);
+}
+
+void TrackedPageDetailPage::render()
+{
+    clearTrackerLayout(_posts);
+    const TrackedPageState& state = _model->state();
+    const QPointer<TrackedPageViewModel> model(_model);
+    _posts->addWidget(
+        makeSocialPostList(_model->platform(), state.posts, state.loading, state.error, [model] {
+            if (model)
+                model->refresh();
+        }));
+}

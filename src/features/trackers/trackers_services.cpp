@@ -1,0 +1,83 @@
+#include "features/trackers/trackers_services.h"
+
+#include "navigation/router.h"
+#include "net/dio_client.h"
+
+#include <QPointer>
+#include <QWidget>
+
+DioClient* TrackersServices::http() const
+{
+    return client ? client : &DioClient::instance();
+}
+
+QCoro::Task<std::any> TrackersServices::open(QString location) const
+{
+    if (!push)
+        co_return std::any();
+    auto run = push;
+    co_return co_await run(std::move(location));
+}
+
+void TrackersServices::goBack(std::any result) const
+{
+    if (leave)
+        leave(std::move(result));
+}
+
+QCoro::Task<std::optional<UnsavedChangesChoice>> TrackersServices::askUnsaved(
+    QString title, QString message) const
+{
+    if (!unsavedChanges)
+        co_return std::nullopt;
+    auto ask = unsavedChanges;
+    co_return co_await ask(std::move(title), std::move(message));
+}
+
+namespace {
+Router* trackerRouterOf(const QPointer<QWidget>& page)
+{
+    if (page) {
+        if (Router* router = Router::of(page))
+            return router;
+    }
+    return appRouter();
+}
+} // namespace
+
+TrackersServices TrackersServices::forPage(QWidget* page) const
+{
+    TrackersServices s = *this;
+    s.presenter = presenter.orKitOver(page);
+    const QPointer<QWidget> guard(page);
+    if (!s.push) {
+        s.push = [guard](QString location) -> QCoro::Task<std::any> {
+            Router* router = trackerRouterOf(guard);
+            if (!router)
+                co_return std::any();
+            co_return co_await router->push(location);
+        };
+    }
+    if (!s.leave) {
+        s.leave = [guard](std::any result) {
+            Router* router = trackerRouterOf(guard);
+            if (!router)
+                return;
+            router->runUnasked([&] {
+                if (router->canPop())
+                    router->pop(std::move(result));
+                else
+                    router->go(QStringLiteral("/profile"));
+            });
+        };
+    }
+    if (!s.unsavedChanges) {
+        s.unsavedChanges
+            = [guard](QString title, QString message) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            if (!guard)
+                co_return std::nullopt;
+            co_return co_await showElegantUnsavedChanges(guard, message, title);
+        };
+    }
+    return s;
+}

@@ -1,0 +1,355 @@
+#include "features/trackers/trackers_view_models.h"
+
+#include "net/net_fixture.h"
+#include "test_environment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+#define JSON_EQ(actual, expected)                                                                            \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
+
+Q_DECLARE_METATYPE(Json)
+
+class TstTrackers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NetFixture> _f;
+    QStringList _toasts;
+    QList<FeaturePresenter::Confirm> _asked;
+    std::optional<bool> _confirmAnswer;
+    QStringList _pushed;
+    std::any _pushResult;
+    QList<std::any> _left;
+    QStringList _opened;
+    std::optional<UnsavedChangesChoice> _unsavedAnswer;
+    int _unsavedAsked = 0;
+
+    TrackersServices services()
+    {
+        TrackersServices s;
+        s.client = _f->client.get();
+        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
+            _toasts << (variant == ToastVariant::error ? u"error:"_s : u"ok:"_s) + title
+                    + (message.isEmpty() ? QString() : u"|"_s + message);
+        };
+        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+            _asked << request;
+            const std::optional<bool> answer = _confirmAnswer;
+            co_return answer;
+        };
+        s.push = [this](QString location) -> QCoro::Task<std::any> {
+            _pushed << location;
+            const std::any result = _pushResult;
+            co_return result;
+        };
+        s.leave = [this](std::any result) { _left << result; };
+        s.openTrackedPage = [this](QString platform, Json item) {
+            _opened << platform + u":"_s + QString::fromStdString(item.dump());
+        };
+        s.unsavedChanges = [this](QString, QString) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            ++_unsavedAsked;
+            const std::optional<UnsavedChangesChoice> answer = _unsavedAnswer;
+            co_return answer;
+        };
+        return s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _toasts.clear();
+        _asked.clear();
+        _confirmAnswer.reset();
+        _pushed.clear();
+        _pushResult.reset();
+        _left.clear();
+        _opened.clear();
+        _unsavedAnswer.reset();
+        _unsavedAsked = 0;
+    }
+    void cleanup() { _f.reset(); }
+
+    void itemNamesAndIds_data()
+    {
+        QTest::addColumn<Json>("item");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("name wins") << Json { { "name", "N" }, { "screen_name", "S" }, { "id", "1" } } << "N"
+                                   << "1";
+        QTest::newRow("screen name") << Json { { "screen_name", "jack" }, { "_id", "m1" } } << "jack"
+                                     << "m1";
+        QTest::newRow("feed name, numeric id") << Json { { "feedName", "Feed" }, { "id", 42 } } << "Feed"
+                                               << "42";
+        QTest::newRow("nothing") << Json::object() << "this item"
+                                 << "";
+    }
+    void itemNamesAndIds()
+    {
+        QFETCH(Json, item);
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        QCOMPARE(TrackerListViewModel::itemName(item), name);
+        QCOMPARE(TrackerListViewModel::itemId(item), id);
+    }
+
+    void theListPagesAndOpensOnlyPagesWithPosts()
+    {
+        _f->api.onJson("GET", "/tracking/youtube", 200,
+            Json { { "data",
+                { { "items", Json::array({ Json { { "id", "y1" } } }) },
+                    { "pagination", { { "page", 2 }, { "limit", 20 }, { "total", 21 } } } } } });
+        TrackerListViewModel youtube("youtube", services());
+        QCOMPARE(youtube.title(), u"Youtube Tracker"_s);
+        QCOMPARE(youtube.addTooltip(), u"Add youtube"_s);
+        QCOMPARE(youtube.emptyTitle(), u"No youtube tracked"_s);
+        const PaginatedResponse<Json> page = runTask(youtube.fetchPage(2, TrackerListViewModel::pageSize));
+        QCOMPARE(page.items.size(), 1);
+        QCOMPARE(_f->api.lastRequest().query.queryItemValue("limit"), u"20"_s);
+        QCOMPARE(_f->api.lastRequest().query.queryItemValue("page"), u"2"_s);
+        youtube.open(Json { { "id", "y1" } });
+        QVERIFY(_opened.isEmpty());
+        TrackerListViewModel instagram("instagram", services());
+        instagram.open(Json { { "id", "i1" } });
+        QCOMPARE(_opened, QStringList { "instagram:{\"id\":\"i1\"}" });
+    }
+
+    void removingRestartsTheListAndFailuresExplain()
+    {
+        _f->api.onJson("DELETE", "/tracking/news/feeds", 200, Json { { "status", "success" } });
+        TrackerListViewModel vm("news", services());
+        QSignalSpy changes(&vm, &ViewModel::changed);
+        const Json item { { "id", "f1" }, { "title", "Daily" } };
+        _confirmAnswer = false;
+        vm.remove(item);
+        QTRY_COMPARE(_asked.size(), 1);
+        QCOMPARE(_asked.first().body, u"Remove \"Daily\" from tracking?"_s);
+        QCOMPARE(_asked.first().title, u"Remove tracker"_s);
+        _confirmAnswer = true;
+        vm.remove(item);
+        QTRY_COMPARE(vm.state().refresh, 1);
+        QCOMPARE(_toasts, QStringList { "ok:Removed \"Daily\" from tracking" });
+        JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()), (Json { { "id", "f1" } }));
+
+        _f->api.onJson("DELETE", "/tracking/reddit/:id", 500, Json { { "message", "boom" } });
+        TrackerListViewModel reddit("reddit", services());
+        reddit.remove(Json { { "id", "r/1" } });
+        QTRY_COMPARE(_toasts.size(), 2);
+        QVERIFY(_toasts.last().startsWith(u"error:Failed to remove \"this item\"|"_s));
+        QCOMPARE(reddit.state().refresh, 0);
+        QCOMPARE(_f->api.lastRequest().rawPath, u"/tracking/reddit/r%2F1"_s);
+    }
+
+    void onlyAnAddReloads()
+    {
+        TrackerListViewModel vm("twitter", services());
+        for (const std::any& result : { std::any(), std::any(false) }) {
+            _pushResult = result;
+            vm.add();
+            QTest::qWait(0);
+        }
+        QCOMPARE(vm.state().refresh, 0);
+        _pushResult = true;
+        vm.add();
+        QTRY_COMPARE(vm.state().refresh, 1);
+        QCOMPARE(_pushed.last(), u"/profile/track/twitter/add"_s);
+    }
+
+    void theFormChecksItsFields_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("nameError");
+        QTest::addColumn<QString>("urlError");
+        QTest::newRow("blank url, wide") << true << "n"
+                                         << "   "
+                                         << ""
+                                         << "URL is required";
+        QTest::newRow("blank url, narrow") << false << "n"
+                                           << " "
+                                           << ""
+                                           << "RSS Feed URL is required";
+        QTest::newRow("blank name") << true << " "
+                                    << "https://a.example/rss"
+                                    << "Name is required"
+                                    << "";
+        QTest::newRow("site without path") << true << "n"
+                                           << "https://a.example"
+                                           << ""
+                                           << "";
+        QTest::newRow("bare path") << true << "n"
+                                   << "/rss.xml"
+                                   << ""
+                                   << "Please enter a valid URL";
+        QTest::newRow("no scheme") << false << "n"
+                                   << "a.example/rss"
+                                   << ""
+                                   << "Please enter a valid URL";
+        QTest::newRow("ftp") << true << "n"
+                             << "ftp://a.example/rss"
+                             << ""
+                             << "Please enter a valid URL";
+    }
+    void theFormChecksItsFields()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(QString, nameError);
+        QFETCH(QString, urlError);
+        TrackerFormViewModel vm("news", services());
+        vm.setExpanded(expanded);
+        vm.setName(name);
+        vm.setUrl(url);
+        QCOMPARE(vm.validate(), nameError.isEmpty() && urlError.isEmpty());
+        QCOMPARE(vm.state().nameError, nameError);
+        QCOMPARE(vm.state().urlError, urlError);
+    }
+
+    void aSocialTrackerSendsTheAddressAloneOnTheSharedClient()
+    {
+        _f->api.onJson("POST", "/tracking/facebook", 201, Json { { "status", "success" } });
+        TrackerFormViewModel vm("facebook", services());
+        QCOMPARE(vm.title(), u"Add Facebook Tracker"_s);
+        vm.setName("My page");
+        vm.setUrl("  https://www.facebook.com/acme  ");
+        vm.setDescription("about");
+        vm.submitAndLeave();
+        QTRY_COMPARE(_left.size(), 1);
+        QCOMPARE(std::any_cast<bool>(_left.first()), true);
+        QCOMPARE(_f->api.count("POST", "/tracking/facebook"), 1); // the fake API host, not a fixed port
+        JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
+            (Json { { "pageUrl", "https://www.facebook.com/acme" } }));
+        QCOMPARE(_toasts.first(),
+            u"ok:Tracker added|New content will appear after the next refresh — usually within the hour."_s);
+    }
+
+    void aRefusedAddKeepsTheForm()
+    {
+        _f->api.onJson("POST", "/tracking/news/feeds", 400, Json { { "message", "no" } });
+        TrackerFormViewModel vm("news", services());
+        vm.setName(" Daily ");
+        vm.setUrl("https://a.example/rss");
+        vm.submitAndLeave();
+        QTRY_VERIFY(_toasts.contains(u"error:Failed to add tracker|Please try again."_s));
+        QVERIFY(!vm.state().submitting);
+        QVERIFY(_left.isEmpty());
+        JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
+            (Json { { "name", "Daily" }, { "url", "https://a.example/rss" }, { "description", "" } }));
+    }
+
+    void theLeaveGuard_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("choice"); // -1: dismissed
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("left");
+        QTest::newRow("nothing typed") << "" << -1 << 0 << 1;
+        QTest::newRow("a blank counts, discard") << " " << int(UnsavedChangesChoice::discard) << 1 << 1;
+        QTest::newRow("cancel stays") << "x" << int(UnsavedChangesChoice::cancel) << 1 << 0;
+        QTest::newRow("dismissed stays") << "x" << -1 << 1 << 0;
+        QTest::newRow("save with an empty name stays") << "x" << int(UnsavedChangesChoice::save) << 1 << 0;
+    }
+    void theLeaveGuard()
+    {
+        QFETCH(QString, description);
+        QFETCH(int, choice);
+        QFETCH(int, asked);
+        QFETCH(int, left);
+        if (choice >= 0)
+            _unsavedAnswer = UnsavedChangesChoice(choice);
+        TrackerFormViewModel vm("twitter", services());
+        vm.setDescription(description);
+        vm.setFieldFocused(true);
+        vm.leave();
+        QTest::qWait(20);
+        QCOMPARE(_unsavedAsked, asked);
+        QCOMPARE(_left.size(), left);
+        QVERIFY(!vm.state().fieldFocused);
+        if (choice == int(UnsavedChangesChoice::save)) {
+            QCOMPARE(vm.state().nameError, u"Name is required"_s);
+            QCOMPARE(_f->api.count(), 0);
+        }
+    }
+
+    void theTrackedPageFetchesFromTheRightField_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<Json>("item");
+        QTest::addColumn<QString>("request"); // empty: none, and the error
+        QTest::addColumn<QString>("title");
+        QTest::newRow("facebook page url") << "facebook" << Json { { "pageUrl", "https://fb.example/p" } }
+                                           << "GET /facebook/get-user-posts?url=https://fb.example/p"
+                                           << "Facebook Page";
+        QTest::newRow("url wins") << "facebook"
+                                  << Json { { "url", "https://fb.example/u" }, { "pageUrl", "x" },
+                                         { "name", "" } }
+                                  << "GET /facebook/get-user-posts?url=https://fb.example/u"
+                                  << "Facebook Page";
+        QTest::newRow("facebook without address") << "facebook" << Json { { "name", "Acme" } } << ""
+                                                  << "Acme";
+        QTest::newRow("instagram handle")
+            << "instagram" << Json { { "handle", "natgeo" }, { "username", nullptr } }
+            << "POST /instagram/public-posts natgeo"
+            << "Instagram Account";
+        QTest::newRow("empty username does not fall back")
+            << "instagram" << Json { { "username", "" }, { "handle", "natgeo" } } << ""
+            << "Instagram Account";
+    }
+    void theTrackedPageFetchesFromTheRightField()
+    {
+        QFETCH(QString, platform);
+        QFETCH(Json, item);
+        QFETCH(QString, request);
+        QFETCH(QString, title);
+        const Json posts { { "status", "success" }, { "data", Json::array({ Json { { "id", "p1" } } }) } };
+        _f->api.onJson("GET", "/facebook/get-user-posts", 200, posts);
+        _f->api.onJson("POST", "/instagram/public-posts", 200, posts);
+        TrackedPageViewModel vm(platform, item, services());
+        QCOMPARE(vm.title(), title);
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        if (request.isEmpty()) {
+            QCOMPARE(_f->api.count(), 0);
+            QCOMPARE(vm.state().error, std::optional<QString>(u"Could not load posts"_s));
+            return;
+        }
+        QVERIFY(!vm.state().error);
+        const FakeRequest sent = _f->api.lastRequest();
+        const QString seen = QString::fromLatin1(sent.method) + u" "_s + sent.path
+            + (sent.method == "GET"
+                    ? u"?url="_s + sent.query.queryItemValue("url", QUrl::FullyDecoded)
+                    : u" "_s + QString::fromStdString(Json::parse(sent.body.toStdString())["handle"]));
+        QCOMPARE(seen, request);
+    }
+
+    void aFailedRefreshKeepsThePostsAndTheSnapshotNeedsNoPosts()
+    {
+        _f->api.onJson("POST", "/instagram/public-posts", 200,
+            Json { { "status", "success" }, { "data", Json::array({ Json { { "id", "p1" } } }) } });
+        const Json item { { "url", "https://ig.example/a" }, { "username", "a" }, { "followerCount", 12 } };
+        TrackedPageViewModel vm("instagram", item, services());
+        JSON_EQ(vm.snapshotContent(),
+            (Json { { "id", "a" }, { "platform", "instagram" }, { "username", "a" },
+                { "url", "https://ig.example/a" }, { "followerCount", 12 } }));
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        const qsizetype shown = vm.state().posts.size();
+        _f->api.clearRoutes();
+        _f->api.onJson("POST", "/instagram/public-posts", 500, Json { { "status", "error" } });
+        vm.refresh();
+        QVERIFY(vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().error, std::optional<QString>(u"Could not load posts"_s));
+        QCOMPARE(vm.state().posts.size(), shown);
+        QCOMPARE(TrackedPageViewModel::sidePadding(1200), 200);
+        QCOMPARE(TrackedPageViewModel::sidePadding(848), 24);
+    }
+};
+
+VESK_TEST_MAIN(TstTrackers)
+#include "tst_trackers.moc"
