@@ -14,6 +14,7 @@
 #include "ui/kit/overlays/overlay_result.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -160,9 +161,9 @@ private:
             text.height());
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 140));
+        p.setBrush(AppTheme::shade(140));
         p.drawRoundedRect(badge, 4, 4);
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(badge, Qt::AlignCenter, *label);
     }
 
