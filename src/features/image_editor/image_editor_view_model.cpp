@@ -231,12 +231,13 @@ void ImageEditorViewModel::maybeSendInit()
     _initSent = true;
     _lastTheme = _theme;
     Json init { { "type", "init" } };
-    init["imageBase64"] = base64Of(*_imageBytes);
     init["fileName"] = _args.fileName ? text(*_args.fileName) : Json();
     init["theme"] = text(_theme);
     if (_recipe)
         init["recipe"] = *_recipe;
-    send(init);
+    // The picture goes in whole, written straight into the script.
+    if (_channel)
+        _channel->evaluateDetached(receiveScript(init, "imageBase64", _imageBytes->toBase64()));
 }
 
 void ImageEditorViewModel::setTheme(const QString& theme)
@@ -254,6 +255,31 @@ QString ImageEditorViewModel::receiveScript(const Json& message)
     script += QString::fromUtf8(json::dump(message));
     script += QStringLiteral(");");
     return script;
+}
+
+QString ImageEditorViewModel::receiveScript(const Json& message, const char* key, const QByteArray& base64)
+{
+    Json rest = message;
+    const std::string type = rest.value("type", std::string());
+    rest.erase("type");
+    const QByteArray tail = json::dump(rest);
+    QByteArray script;
+    script.reserve(base64.size() + tail.size() + 128);
+    script += "window.nuvoroEditor && window.nuvoroEditor.receive(";
+    script += json::dump(Json { { "type", type } }).chopped(1);
+    script += ",\"";
+    script += key;
+    script += "\":\"";
+    script += base64;
+    script += '"';
+    if (tail.size() > 2) {
+        script += ',';
+        script += QByteArrayView(tail).sliced(1);
+    } else {
+        script += '}';
+    }
+    script += ");";
+    return QString::fromUtf8(script);
 }
 
 void ImageEditorViewModel::send(const Json& message)

@@ -93,6 +93,10 @@ public:
     static bool hasWellTypedFields(const Json& message);
     // The script that hands `message` to the page.
     static QString receiveScript(const Json& message);
+    // The same with a large base64 text as the member after "type": the
+    // text goes into the script as it is (base64 needs no escaping) rather
+    // than through the JSON writer.
+    static QString receiveScript(const Json& message, const char* key, const QByteArray& base64);
 
 private:
     QCoro::Task<> load();

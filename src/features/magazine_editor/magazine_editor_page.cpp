@@ -24,10 +24,10 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -194,7 +194,19 @@ MagazineEditorPage::MagazineEditorPage(
     column->addWidget(_body, 1);
     _stack->addWidget(_editor);
 
-    connect(_model, &MagazineEditorViewModel::changed, this, &MagazineEditorPage::render);
+    // Several changes in one step bring one rebuild.
+    connect(_model, &MagazineEditorViewModel::changed, this, [this] {
+        if (_renderQueued)
+            return;
+        _renderQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _renderQueued = false;
+                render();
+            },
+            Qt::QueuedConnection);
+    });
     render();
     runDetached(_model->bootstrap());
 }
@@ -333,14 +345,22 @@ QWidget* MagazineEditorPage::buildStoriesTab()
         if (pages)
             texts->addWidget(text(*pages, KitText::small, ink(&AppTheme::txtSecondary), card));
         row->addLayout(texts, 1);
-        auto* templates = new QComboBox(card);
-        templates->addItem(magazine_rules::templateLabel(story.templateName()), story.templateName());
-        for (const magazine_rules::Choice& choice : magazine_rules::storyTemplates())
-            if (story.templateName() != QLatin1String(choice.value))
-                templates->addItem(QString::fromUtf8(choice.label), QString::fromLatin1(choice.value));
+        // The menu is made when it opens: a row costs one button.
+        auto* templates = new TextActionButton(magazine_rules::templateLabel(story.templateName()), card);
         templates->setEnabled(!busy);
-        connect(templates, &QComboBox::activated, this, [this, id, templates](int index) {
-            runDetached(_model->swapTemplate(id, templates->itemData(index).toString()));
+        const QString current = story.templateName();
+        connect(templates, &TextActionButton::activated, this, [this, id, current, templates] {
+            auto* menu = new QMenu(templates);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            for (const magazine_rules::Choice& choice : magazine_rules::storyTemplates()) {
+                QAction* action = menu->addAction(QString::fromUtf8(choice.label));
+                action->setCheckable(true);
+                action->setChecked(current == QLatin1String(choice.value));
+                const QString value = QString::fromLatin1(choice.value);
+                connect(action, &QAction::triggered, this,
+                    [this, id, value] { runDetached(_model->swapTemplate(id, value)); });
+            }
+            menu->popup(templates->mapToGlobal(QPoint(0, templates->height())));
         });
         row->addWidget(templates);
         if (busy) {

@@ -49,4 +49,5 @@ private:
     ElegantSegmentedControl* _tabs = nullptr;
     QScrollArea* _body = nullptr;
     QListWidget* _stories = nullptr;
+    bool _renderQueued = false;
 };

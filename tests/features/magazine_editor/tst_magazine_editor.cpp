@@ -435,8 +435,8 @@ private Q_SLOTS:
         page.resize(1000, 700);
         QTRY_VERIFY(!page.viewModel()->state().loading);
         page.viewModel()->selectTab(MagazineEditorTab::stories);
+        QTRY_VERIFY(page.storyList());
         QListWidget* list = page.storyList();
-        QVERIFY(list);
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
         // A drop of the first row below the last, as the view reports it.
