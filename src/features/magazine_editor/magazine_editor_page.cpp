@@ -293,6 +293,7 @@ QWidget* MagazineEditorPage::buildPagesTab()
             auto* card = new ElegantCard(column);
             card->setAccentColour(AppTheme::warningClr(this));
             auto* row = new QHBoxLayout;
+            row->setSpacing(ZoomScope::px(this, 10));
             row->addWidget(new KitIconView(KitIcon::alertCircle, 18, ink(&AppTheme::warningClr), card));
             auto* message = text(warning.message, KitText::small, ink(&AppTheme::txtSecondary), card);
             row->addWidget(message, 1);
@@ -328,6 +329,12 @@ QWidget* MagazineEditorPage::buildStoriesTab()
     list->setFrameShape(QFrame::NoFrame);
     list->setSpacing(ZoomScope::px(this, 6));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
+    // The rows sit on the page's own ground, in either theme.
+    QPalette ground = list->palette();
+    ground.setColor(QPalette::Base, AppTheme::bg(this));
+    list->setPalette(ground);
     for (int i = 0; i < stories.size(); ++i) {
         const MagazineStoryDraft& story = stories.at(i);
         const QString id = story.id();
@@ -335,6 +342,7 @@ QWidget* MagazineEditorPage::buildStoriesTab()
             || _model->isBusy(QStringLiteral("template:") + id);
         auto* card = new ElegantCard;
         auto* row = new QHBoxLayout;
+        row->setSpacing(ZoomScope::px(this, 12));
         row->addWidget(new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary), card));
         auto* texts = new QVBoxLayout;
         texts->addWidget(
@@ -377,7 +385,8 @@ QWidget* MagazineEditorPage::buildStoriesTab()
         card->bodyLayout()->addLayout(row);
         auto* item = new QListWidgetItem(list);
         item->setData(Qt::UserRole, id);
-        item->setSizeHint(card->sizeHint());
+        // As wide as the list, whatever the row's own wish.
+        item->setSizeHint(QSize(1, card->sizeHint().height()));
         list->setItemWidget(item, card);
     }
     connect(list->model(), &QAbstractItemModel::rowsMoved, this,
@@ -426,6 +435,7 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
         else if (slot.isFilled())
             card->setAccentColour(AppTheme::successClr(this));
         auto* row = new QHBoxLayout;
+        row->setSpacing(ZoomScope::px(this, 12));
         row->addWidget(new KitIconView(KitIcon::image, 20, ink(&AppTheme::txtTertiary), card));
         auto* texts = new QVBoxLayout;
         texts->addWidget(text(magazine_rules::kindLabel(slot.kind()), TextSpec { 15, 600, 0.2, 1.4 },
@@ -437,6 +447,7 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
         texts->addWidget(text(detail, KitText::small, ink(&AppTheme::txtSecondary), card));
         if (missing) {
             auto* warning = new QHBoxLayout;
+            warning->setSpacing(ZoomScope::px(this, 6));
             warning->addWidget(new KitIconView(KitIcon::alertCircle, 16, ink(&AppTheme::warningClr), card));
             warning->addWidget(text(*missing, KitText::small, ink(&AppTheme::warningClr), card), 1);
             texts->addLayout(warning);
