@@ -1,5 +1,5 @@
 // The image editor's side of the stand-in: the launch picture ("photo-1",
-// no stored recipe) and a poster with one, library pictures of each format
+// no stored recipe) and a poster with one, pictures of each format by id
 // (an SVG, a WebP, and a PNG whose MIME type says JPEG), a default brand kit
 // with colours, logo, monogram and watermark and two brand fonts named
 // after their weights, the font catalogue and its fonts (the bundled
@@ -136,26 +136,6 @@ void registerImageEditorRoutes(StandInBackend& backend)
         reply.body = file->body;
         return reply;
     });
-    // The library picker's pictures come first in the images list.
-    api.on("GET", QStringLiteral("/documents/available"), [&backend, files](const StandInRequest& request) {
-        if (request.queryValue(QStringLiteral("formats")) != u"images")
-            return StandInReply::passOn();
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        Json items = Json::array();
-        for (const EditorFile& file : *files)
-            if (QString::fromLatin1(file.id).startsWith(u"lib-") || QLatin1String(file.id) == u"poster-1")
-                items.push_back(recordOf(file, backend.baseUrl(Host::api).toString()));
-        return StandInReply::json(200,
-            Json { { "status", "success" },
-                { "data",
-                    { { "items", items },
-                        { "pagination",
-                            { { "page", 1 }, { "limit", 100 }, { "total", items.size() }, { "totalPages", 1 },
-                                { "hasMore", false }, { "hasPrevious", false } } } } } });
-    });
-
     const Json kit { { "id", "kit-1" }, { "userId", "u" }, { "name", "House style" }, { "isDefault", true },
         { "logoFileId", "brand-logo" }, { "monogramFileId", "brand-monogram" },
         { "watermarkFileId", "brand-watermark" },
