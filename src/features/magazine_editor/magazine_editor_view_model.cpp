@@ -22,6 +22,9 @@ Json* entryById(Json& spec, const char* key, const QString& id)
     return nullptr;
 }
 
+// No step of its own when a stale refusal is left as it is.
+const std::function<void()> nothingKept;
+
 Json operationFor(const char* name, const char* idKey, const QString& id)
 {
     return Json { { "operation", name }, { idKey, json::toStd(id) } };
@@ -232,7 +235,8 @@ QCoro::Task<> MagazineEditorViewModel::moveStory(int oldIndex, int newIndex)
         self->emitChanged();
     };
     const std::optional<QString> key = QStringLiteral("reorder");
-    co_await applyOps(std::move(operation), key, {}, restore);
+    const LocalChange none;
+    co_await applyOps(std::move(operation), key, none, restore);
 }
 
 QCoro::Task<> MagazineEditorViewModel::swapTemplate(QString storyId, QString templateName)
@@ -252,7 +256,7 @@ QCoro::Task<> MagazineEditorViewModel::swapTemplate(QString storyId, QString tem
         }
     };
     const std::optional<QString> key = QStringLiteral("template:") + storyId;
-    co_await applyOps(std::move(operation), key, change);
+    co_await applyOps(std::move(operation), key, change, nothingKept);
 }
 
 QCoro::Task<> MagazineEditorViewModel::removeStory(QString storyId)
@@ -282,7 +286,8 @@ QCoro::Task<> MagazineEditorViewModel::removeStory(QString storyId)
         }
     };
     const std::optional<QString> key = QStringLiteral("story:") + storyId;
-    co_await applyOps(operationFor("remove-story", "storyId", storyId), key, change);
+    Json operation = operationFor("remove-story", "storyId", storyId);
+    co_await applyOps(std::move(operation), key, change, nothingKept);
 }
 
 QCoro::Task<> MagazineEditorViewModel::editStory(QString storyId, Json story)
@@ -294,7 +299,7 @@ QCoro::Task<> MagazineEditorViewModel::editStory(QString storyId, Json story)
             *entry = story;
     };
     const std::optional<QString> key = QStringLiteral("story:") + storyId;
-    co_await applyOps(std::move(operation), key, change);
+    co_await applyOps(std::move(operation), key, change, nothingKept);
 }
 
 QCoro::Task<> MagazineEditorViewModel::fillSlot(QString slotId)
@@ -360,7 +365,8 @@ QCoro::Task<> MagazineEditorViewModel::fillSlot(QString slotId)
                 *entry = std::move(copy);
             }
         };
-        co_await applyOps(std::move(operation), std::nullopt, change);
+        const std::optional<QString> noKey; // the fill flow holds its own
+        co_await applyOps(std::move(operation), noKey, change, nothingKept);
     } catch (...) {
         if (self)
             _services.presenter.error(
@@ -398,7 +404,8 @@ QCoro::Task<> MagazineEditorViewModel::clearSlot(QString slotId)
         }
     };
     const std::optional<QString> key = QStringLiteral("slot:") + slotId;
-    co_await applyOps(operationFor("clear-slot", "slotId", slotId), key, change);
+    Json operation = operationFor("clear-slot", "slotId", slotId);
+    co_await applyOps(std::move(operation), key, change, nothingKept);
 }
 
 QCoro::Task<> MagazineEditorViewModel::applyRetheme()

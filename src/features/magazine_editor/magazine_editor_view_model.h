@@ -67,7 +67,7 @@ private:
     using LocalChange = std::function<void(Json& spec)>;
     // True when the server accepted the operation.
     QCoro::Task<bool> applyOps(Json operation, std::optional<QString> busyKey, LocalChange onLocalApply,
-        std::function<void()> onStaleKept = {});
+        std::function<void()> onStaleKept);
     void applySaveResult(const MagazineSaveResult& result);
     void setBusy(const QString& key, bool on);
     void emitChanged() { Q_EMIT changed(); }
