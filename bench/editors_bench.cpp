@@ -159,18 +159,31 @@ int main(int argc, char** argv)
         wall.add(bench::timedMs([&] { bench::renderOnce(&page); }));
     wall.report("page wall of 200 pages painted", 100);
 
-    page.viewModel()->selectTab(MagazineEditorTab::stories);
-    bench::settle(50);
-    bench::Samples drag;
-    for (int round = 0; round < 7; ++round) {
-        bench::settleUntil([&] { return page.viewModel()->canDragStories(); }, 5000);
-        drag.add(bench::timedMs([&] {
-            runDetached(page.viewModel()->moveStory(0, 3));
-            QCoreApplication::processEvents();
-            bench::renderOnce(&page);
-        }));
-    }
-    drag.report("one story drag and its frame", 16);
-    bench::settleUntil([&] { return page.viewModel()->canDragStories(); }, 5000);
+    // A drop and its repaint, for an issue of 8 stories (as the stand-in's)
+    // and of 50.
+    const auto dragRounds = [](MagazineEditorPage& on, const char* what) {
+        on.viewModel()->selectTab(MagazineEditorTab::stories);
+        bench::settle(50);
+        bench::Samples drag;
+        for (int round = 0; round < 7; ++round) {
+            bench::settleUntil([&] { return on.viewModel()->canDragStories(); }, 5000);
+            drag.add(bench::timedMs([&] {
+                runDetached(on.viewModel()->moveStory(0, 3));
+                QCoreApplication::processEvents();
+                bench::renderOnce(&on);
+            }));
+        }
+        drag.report(what, 16);
+        bench::settleUntil([&] { return on.viewModel()->canDragStories(); }, 5000);
+    };
+    dragRounds(page, "one story drag and its frame, 50 stories");
+    f.foreign.clearRoutes();
+    f.foreign.onReply("GET", "/spec.json", FakeReply::text(200, json::dump(spec(8)), "application/json"));
+    MagazineArtifact small(QStringLiteral("issue"), QStringLiteral("Bench"), QString(), QStringLiteral("fp"));
+    MagazineEditorPage smallPage(&small, magazineServices);
+    smallPage.resize(1280, 800);
+    smallPage.show();
+    bench::settleUntil([&] { return !smallPage.viewModel()->state().loading; }, 10000);
+    dragRounds(smallPage, "one story drag and its frame, 8 stories");
     return 0;
 }
