@@ -34,6 +34,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int tabWidth = 640;
@@ -116,6 +118,95 @@ protected:
 private:
     MagazinePaginationPage _page;
     QString _label;
+};
+
+// One story in the drag list, kept across changes and updated in place.
+class StoryRow : public ElegantCard {
+public:
+    struct Actions {
+        std::function<void(const QString&)> swapTemplate;
+        std::function<void()> edit;
+        std::function<void()> remove;
+    };
+    struct View {
+        QString headline;
+        std::optional<QString> pages;
+        QString templateName;
+        bool busy = false;
+    };
+
+    StoryRow(Actions actions, QWidget* parent)
+        : ElegantCard(parent)
+        , _actions(std::move(actions))
+    {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(ZoomScope::px(parent, 12));
+        row->addWidget(new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary), this));
+        auto* texts = new QVBoxLayout;
+        // A long headline ends in an ellipsis on one line.
+        _headline = text(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+        _headline->setMaxLines(1);
+        texts->addWidget(_headline);
+        _pages = text(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
+        _pages->setMaxLines(1);
+        texts->addWidget(_pages);
+        row->addLayout(texts, 1);
+        // The menu is made when it opens: a row costs one button.
+        _template = new TextActionButton(QString(), this);
+        connect(_template, &TextActionButton::activated, this, [this] { openTemplates(); });
+        row->addWidget(_template);
+        _loader = new CircularLoader(this);
+        row->addWidget(_loader);
+        _edit = new TextActionButton(QStringLiteral("Edit"), this);
+        connect(_edit, &TextActionButton::activated, this, [this] { _actions.edit(); });
+        _remove = new TextActionButton(QStringLiteral("Remove"), this);
+        connect(_remove, &TextActionButton::activated, this, [this] { _actions.remove(); });
+        row->addWidget(_edit);
+        row->addWidget(_remove);
+        bodyLayout()->addLayout(row);
+    }
+
+    void present(const View& view)
+    {
+        if (_headline->text() != view.headline) {
+            _headline->setText(view.headline);
+            _headline->setToolTip(view.headline);
+        }
+        _pages->setText(view.pages.value_or(QString()));
+        _pages->setVisible(view.pages.has_value());
+        if (_templateName != view.templateName || _template->text().isEmpty()) {
+            _templateName = view.templateName;
+            _template->setText(magazine_rules::templateLabel(view.templateName));
+        }
+        _template->setEnabled(!view.busy);
+        _loader->setVisible(view.busy);
+        _edit->setVisible(!view.busy);
+        _remove->setVisible(!view.busy);
+    }
+
+private:
+    void openTemplates()
+    {
+        auto* menu = new QMenu(_template);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const magazine_rules::Choice& choice : magazine_rules::storyTemplates()) {
+            QAction* action = menu->addAction(QString::fromUtf8(choice.label));
+            action->setCheckable(true);
+            action->setChecked(_templateName == QLatin1String(choice.value));
+            const QString value = QString::fromLatin1(choice.value);
+            connect(action, &QAction::triggered, this, [this, value] { _actions.swapTemplate(value); });
+        }
+        menu->popup(_template->mapToGlobal(QPoint(0, _template->height())));
+    }
+
+    Actions _actions;
+    KitLabel* _headline = nullptr;
+    KitLabel* _pages = nullptr;
+    TextActionButton* _template = nullptr;
+    CircularLoader* _loader = nullptr;
+    TextActionButton* _edit = nullptr;
+    TextActionButton* _remove = nullptr;
+    QString _templateName;
 };
 
 } // namespace
@@ -243,6 +334,13 @@ void MagazineEditorPage::render()
     _download->setEnabled(!_model->isBusy(QStringLiteral("download")));
     _download->setIcon(_model->isBusy(QStringLiteral("download")) ? KitIcon::refresh : KitIcon::download);
     _tabs->setSelectedValue(int(state.tab));
+    if (state.tab == MagazineEditorTab::stories && _stories) {
+        const QList<MagazineStoryDraft> stories = magazineStories(*state.spec);
+        if (!stories.isEmpty()) {
+            syncStoryRows(stories);
+            return;
+        }
+    }
     const int scroll = _body->verticalScrollBar() ? _body->verticalScrollBar()->value() : 0;
     QWidget* content = nullptr;
     _stories = nullptr;
@@ -322,8 +420,6 @@ QWidget* MagazineEditorPage::buildStoriesTab()
         return empty;
     }
     auto* list = new QListWidget;
-    list->setDragDropMode(
-        _model->canDragStories() ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
     list->setDefaultDropAction(Qt::MoveAction);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFrameShape(QFrame::NoFrame);
@@ -335,64 +431,13 @@ QWidget* MagazineEditorPage::buildStoriesTab()
     QPalette ground = list->palette();
     ground.setColor(QPalette::Base, AppTheme::bg(this));
     list->setPalette(ground);
-    for (int i = 0; i < stories.size(); ++i) {
-        const MagazineStoryDraft& story = stories.at(i);
-        const QString id = story.id();
-        const bool busy = _model->isBusy(QStringLiteral("story:") + id)
-            || _model->isBusy(QStringLiteral("template:") + id);
-        auto* card = new ElegantCard;
-        auto* row = new QHBoxLayout;
-        row->setSpacing(ZoomScope::px(this, 12));
-        row->addWidget(new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary), card));
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(
-            text(story.headline().isEmpty() ? QStringLiteral("Untitled story") : story.headline(),
-                KitText::subtitle, ink(&AppTheme::txtPrimary), card));
-        const std::optional<QString> pages
-            = magazine_rules::storyPagesText(state.map ? state.map->storyRange(id) : std::nullopt);
-        if (pages)
-            texts->addWidget(text(*pages, KitText::small, ink(&AppTheme::txtSecondary), card));
-        row->addLayout(texts, 1);
-        // The menu is made when it opens: a row costs one button.
-        auto* templates = new TextActionButton(magazine_rules::templateLabel(story.templateName()), card);
-        templates->setEnabled(!busy);
-        const QString current = story.templateName();
-        connect(templates, &TextActionButton::activated, this, [this, id, current, templates] {
-            auto* menu = new QMenu(templates);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            for (const magazine_rules::Choice& choice : magazine_rules::storyTemplates()) {
-                QAction* action = menu->addAction(QString::fromUtf8(choice.label));
-                action->setCheckable(true);
-                action->setChecked(current == QLatin1String(choice.value));
-                const QString value = QString::fromLatin1(choice.value);
-                connect(action, &QAction::triggered, this,
-                    [this, id, value] { runDetached(_model->swapTemplate(id, value)); });
-            }
-            menu->popup(templates->mapToGlobal(QPoint(0, templates->height())));
-        });
-        row->addWidget(templates);
-        if (busy) {
-            row->addWidget(new CircularLoader(card));
-        } else {
-            auto* edit = new TextActionButton(QStringLiteral("Edit"), card);
-            connect(edit, &TextActionButton::activated, this, [this, id] { editStory(id); });
-            auto* remove = new TextActionButton(QStringLiteral("Remove"), card);
-            connect(remove, &TextActionButton::activated, this,
-                [this, id] { runDetached(_model->removeStory(id)); });
-            row->addWidget(edit);
-            row->addWidget(remove);
-        }
-        card->bodyLayout()->addLayout(row);
-        auto* item = new QListWidgetItem(list);
-        item->setData(Qt::UserRole, id);
-        // As wide as the list, whatever the row's own wish.
-        item->setSizeHint(QSize(1, card->sizeHint().height()));
-        list->setItemWidget(item, card);
-    }
     connect(list->model(), &QAbstractItemModel::rowsMoved, this,
         [this](const QModelIndex&, int start, int, const QModelIndex&, int destination) {
+            // The page's own reordering of its rows is no drop.
+            if (_syncingStories)
+                return;
             QPointer<MagazineEditorViewModel> model = _model;
-            // After the drop has finished: the list is rebuilt from the spec.
+            // After the drop has finished; the rows then follow the spec.
             QMetaObject::invokeMethod(
                 this,
                 [model, start, destination] {
@@ -401,12 +446,67 @@ QWidget* MagazineEditorPage::buildStoriesTab()
                 },
                 Qt::QueuedConnection);
         });
+    _stories = list;
+    syncStoryRows(stories);
+    return centred(list, listWidth, this);
+}
+
+void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
+{
+    const MagazineEditorState& state = _model->state();
+    QListWidget* list = _stories;
+    _syncingStories = true;
+    list->setDragDropMode(
+        _model->canDragStories() ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    for (int i = 0; i < int(stories.size()); ++i) {
+        const MagazineStoryDraft& story = stories[i];
+        const QString id = story.id();
+        // The row already made for this story moves up to its place.
+        int found = -1;
+        for (int j = i; j < list->count(); ++j) {
+            if (list->item(j)->data(Qt::UserRole).toString() == id) {
+                found = j;
+                break;
+            }
+        }
+        QListWidgetItem* item = nullptr;
+        StoryRow* row = nullptr;
+        if (found < 0) {
+            item = new QListWidgetItem;
+            item->setData(Qt::UserRole, id);
+            list->insertItem(i, item);
+            StoryRow::Actions actions;
+            actions.swapTemplate
+                = [this, id](const QString& value) { runDetached(_model->swapTemplate(id, value)); };
+            actions.edit = [this, id] { editStory(id); };
+            actions.remove = [this, id] { runDetached(_model->removeStory(id)); };
+            row = new StoryRow(std::move(actions), list);
+            list->setItemWidget(item, row);
+        } else {
+            if (found != i)
+                list->model()->moveRow(QModelIndex(), found, QModelIndex(), i);
+            item = list->item(i);
+            row = static_cast<StoryRow*>(list->itemWidget(item));
+        }
+        StoryRow::View view;
+        view.headline = story.headline().isEmpty() ? QStringLiteral("Untitled story") : story.headline();
+        view.pages = magazine_rules::storyPagesText(state.map ? state.map->storyRange(id) : std::nullopt);
+        view.templateName = story.templateName();
+        view.busy = _model->isBusy(QStringLiteral("story:") + id)
+            || _model->isBusy(QStringLiteral("template:") + id);
+        row->present(view);
+        // As wide as the list, whatever the row's own wish.
+        const QSize hint(1, row->sizeHint().height());
+        if (item->sizeHint() != hint)
+            item->setSizeHint(hint);
+    }
+    while (list->count() > int(stories.size()))
+        delete list->takeItem(list->count() - 1);
     int height = 0;
     for (int i = 0; i < list->count(); ++i)
         height += list->item(i)->sizeHint().height() + 2 * list->spacing();
     list->setMinimumHeight(height + 8);
-    _stories = list;
-    return centred(list, listWidth, this);
+    _syncingStories = false;
 }
 
 QWidget* MagazineEditorPage::buildAdSpacesTab()

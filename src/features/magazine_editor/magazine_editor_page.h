@@ -33,6 +33,9 @@ private:
     QWidget* buildStoriesTab();
     QWidget* buildAdSpacesTab();
     QWidget* buildDesignTab();
+    // Brings the kept story rows in line with the spec: moved, updated,
+    // added or dropped, never all made again.
+    void syncStoryRows(const QList<MagazineStoryDraft>& stories);
     void editStory(const QString& storyId);
     void pop();
 
@@ -50,4 +53,5 @@ private:
     QScrollArea* _body = nullptr;
     QListWidget* _stories = nullptr;
     bool _renderQueued = false;
+    bool _syncingStories = false;
 };

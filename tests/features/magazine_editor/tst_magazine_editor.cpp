@@ -4,6 +4,7 @@
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -446,6 +447,72 @@ private Q_SLOTS:
         QTRY_VERIFY(page.viewModel()->state().busyKeys.isEmpty());
         QCOMPARE(storyIds(*page.viewModel()),
             (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
+    }
+
+    // The rows are made once: a move, a refused move put back and an edit
+    // reuse each story's own row; a long headline stays on one line.
+    void theStoryRowsAreKeptAcrossChanges()
+    {
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(420, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->selectTab(MagazineEditorTab::stories);
+        QTRY_VERIFY(page.storyList());
+        QListWidget* list = page.storyList();
+        const auto order = [list] {
+            QStringList ids;
+            for (int i = 0; i < list->count(); ++i)
+                ids << list->item(i)->data(Qt::UserRole).toString();
+            return ids;
+        };
+        QMap<QString, QPointer<QWidget>> made;
+        for (int i = 0; i < list->count(); ++i)
+            made.insert(list->item(i)->data(Qt::UserRole).toString(), list->itemWidget(list->item(i)));
+        const auto sameRows = [&] {
+            for (int i = 0; i < list->count(); ++i) {
+                const QString id = list->item(i)->data(Qt::UserRole).toString();
+                if (!made.value(id) || made.value(id) != list->itemWidget(list->item(i)))
+                    return false;
+            }
+            return list->count() == made.size();
+        };
+        const int oneLine = list->item(2)->sizeHint().height();
+
+        runTask(page.viewModel()->moveStory(0, 3));
+        QTRY_COMPARE(
+            order(), (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
+        QTRY_VERIFY(page.viewModel()->canDragStories());
+        QVERIFY(sameRows());
+        QCOMPARE(page.storyList(), list);
+        QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 1);
+
+        _editStatus = 409;
+        _confirm = false; // "Not now": the stored order comes back
+        runTask(page.viewModel()->moveStory(2, 0));
+        QTRY_COMPARE(
+            order(), (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
+        QVERIFY(sameRows());
+
+        _editStatus = 200;
+        const Json longer { { "id", "s3" },
+            { "headline", json::toStd(QStringLiteral("A very long headline ").repeated(12)) },
+            { "pullQuotes", Json::array() } };
+        runTask(page.viewModel()->editStory(QStringLiteral("s3"), longer));
+        QTRY_VERIFY(page.viewModel()->state().busyKeys.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(sameRows());
+        QCOMPARE(list->item(1)->sizeHint().height(), oneLine);
+        // Drawn whole in the row it has: nothing wraps below the row's edge.
+        KitLabel* headline = nullptr;
+        for (KitLabel* label : list->itemWidget(list->item(1))->findChildren<KitLabel*>())
+            if (label->text().startsWith(QStringLiteral("A very long")))
+                headline = label;
+        QVERIFY(headline);
+        QTRY_VERIFY(headline->width() > 0);
+        QVERIFY(headline->width() < 420);
+        QVERIFY(headline->heightForWidth(headline->width()) <= headline->height());
+        QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 3);
     }
 };
 
