@@ -8,6 +8,8 @@
 #include "task_runner.h"
 #include "test_environment.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -132,6 +134,49 @@ private Q_SLOTS:
         QVERIFY(fonts[0]["family"] == "Inter");
         QVERIFY((*channel.reply("liar"))["format"] == "png");
         QCOMPARE((*channel.reply("c"))["options"].size(), size_t(3));
+
+        // Background removal answers the picture with its ground see-through;
+        // a text that is no picture is an error reply.
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(250, 250, 250));
+        picture.setPixelColor(20, 15, QColor(10, 60, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        post(Json { { "type", "requestRemoveBackground" }, { "requestId", "cut" },
+            { "imageBase64", png.toBase64().toStdString() } });
+        post(Json { { "type", "requestRemoveBackground" }, { "requestId", "junk" },
+            { "imageBase64", "bm90IGEgcGljdHVyZQ==" } });
+        QTRY_VERIFY_WITH_TIMEOUT(channel.reply("cut") && channel.reply("junk"), 10000);
+        const Json cut = *channel.reply("cut");
+        QVERIFY(cut["type"] == "backgroundRemoved");
+        const QImage back = QImage::fromData(
+            QByteArray::fromBase64(QByteArray::fromStdString(cut["imageBase64"].get<std::string>())), "PNG");
+        QCOMPARE(back.size(), picture.size());
+        QCOMPARE(back.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(back.pixelColor(20, 15).alpha(), 255);
+        QVERIFY(!channel.reply("junk")->contains("imageBase64"));
+    }
+
+    // The owner's conversation about the spring issue carries it, with the
+    // fingerprint the issue's edits expect.
+    void aConversationCarriesTheIssue()
+    {
+        DioClient& client = DioClient::instance();
+        const Json list = runTask(client.get(QStringLiteral("/conversations?search=Spring"))).body();
+        std::optional<QString> id;
+        for (const Json& c : list["data"]["items"])
+            if (c.value("title", "") == "Spring issue of the magazine")
+                id = json::toQString(c["id"].get<std::string>());
+        QVERIFY(id);
+        const Json artifacts
+            = runTask(client.get(QStringLiteral("/conversations/%1/artifacts").arg(*id))).body();
+        QCOMPARE(artifacts["artifacts"].size(), size_t(1));
+        const Json issue = artifacts["artifacts"][0];
+        QVERIFY(issue["kind"] == "magazine");
+        QVERIFY(issue["artifactId"] == "issue-1");
+        QVERIFY(issue["fingerprint"] == "issue-fp-1");
     }
 };
 
