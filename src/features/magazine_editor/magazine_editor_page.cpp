@@ -140,9 +140,11 @@ public:
         , _actions(std::move(actions))
     {
         auto* row = new QHBoxLayout;
+        _row = row;
         row->setSpacing(ZoomScope::px(parent, 12));
         row->addWidget(new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary), this));
         auto* texts = new QVBoxLayout;
+        _texts = texts;
         // A long headline ends in an ellipsis on one line.
         _headline = text(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
         _headline->setMaxLines(1);
@@ -182,6 +184,11 @@ public:
         _loader->setVisible(view.busy);
         _edit->setVisible(!view.busy);
         _remove->setVisible(!view.busy);
+        // A row not yet shown hears of no child's new size: its layouts
+        // measure again.
+        _texts->invalidate();
+        _row->invalidate();
+        bodyLayout()->invalidate();
     }
 
 private:
@@ -200,6 +207,8 @@ private:
     }
 
     Actions _actions;
+    QHBoxLayout* _row = nullptr;
+    QVBoxLayout* _texts = nullptr;
     KitLabel* _headline = nullptr;
     KitLabel* _pages = nullptr;
     TextActionButton* _template = nullptr;

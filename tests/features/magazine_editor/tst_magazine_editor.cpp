@@ -478,6 +478,22 @@ private Q_SLOTS:
             return list->count() == made.size();
         };
         const int oneLine = list->item(2)->sizeHint().height();
+        // Every row is tall enough for its texts from the first build on.
+        const auto textsFit = [list] {
+            for (int i = 0; i < list->count(); ++i) {
+                QWidget* row = list->itemWidget(list->item(i));
+                for (KitLabel* label : row->findChildren<KitLabel*>()) {
+                    if (label->isHidden() || label->text().isEmpty())
+                        continue;
+                    if (label->height() < label->heightForWidth(label->width())
+                        || label->geometry().bottom() >= row->height())
+                        return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(list->itemWidget(list->item(0))->isVisible());
+        QVERIFY(textsFit());
 
         runTask(page.viewModel()->moveStory(0, 3));
         QTRY_COMPARE(
@@ -512,6 +528,7 @@ private Q_SLOTS:
         QTRY_VERIFY(headline->width() > 0);
         QVERIFY(headline->width() < 420);
         QVERIFY(headline->heightForWidth(headline->width()) <= headline->height());
+        QVERIFY(textsFit());
         QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 3);
     }
 };
