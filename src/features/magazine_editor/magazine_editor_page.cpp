@@ -440,24 +440,57 @@ QWidget* MagazineEditorPage::buildStoriesTab()
     QPalette ground = list->palette();
     ground.setColor(QPalette::Base, AppTheme::bg(this));
     list->setPalette(ground);
-    connect(list->model(), &QAbstractItemModel::rowsMoved, this,
-        [this](const QModelIndex&, int start, int, const QModelIndex&, int destination) {
-            // The page's own reordering of its rows is no drop.
-            if (_syncingStories)
-                return;
-            QPointer<MagazineEditorViewModel> model = _model;
-            // After the drop has finished; the rows then follow the spec.
-            QMetaObject::invokeMethod(
-                this,
-                [model, start, destination] {
-                    if (model)
-                        runDetached(model->moveStory(start, destination));
-                },
-                Qt::QueuedConnection);
-        });
+    // A drop moves the row itself, or copies it and takes the old one
+    // away: once it has ended, the list's order says which story moved.
+    const auto dropped = [this] {
+        if (_syncingStories || _dropQueued)
+            return;
+        _dropQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { takeDroppedOrder(); }, Qt::QueuedConnection);
+    };
+    connect(list->model(), &QAbstractItemModel::rowsMoved, this, dropped);
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this, dropped);
+    connect(list->model(), &QAbstractItemModel::rowsRemoved, this, dropped);
     _stories = list;
     syncStoryRows(stories);
     return centred(list, listWidth, this);
+}
+
+void MagazineEditorPage::takeDroppedOrder()
+{
+    _dropQueued = false;
+    const MagazineEditorState& state = _model->state();
+    if (!_stories || !state.spec || state.tab != MagazineEditorTab::stories)
+        return;
+    const QList<MagazineStoryDraft> stories = magazineStories(*state.spec);
+    QStringList stored;
+    for (const MagazineStoryDraft& story : stories)
+        stored << story.id();
+    QStringList listed;
+    for (int i = 0; i < _stories->count(); ++i)
+        listed << _stories->item(i)->data(Qt::UserRole).toString();
+    if (listed == stored) {
+        syncStoryRows(stories);
+        return;
+    }
+    // The one story whose move turns the stored order into the listed one.
+    for (int from = 0; from < int(stored.size()); ++from) {
+        QStringList rest = stored;
+        const QString id = rest.takeAt(from);
+        for (int to = 0; to <= int(rest.size()); ++to) {
+            QStringList candidate = rest;
+            candidate.insert(to, id);
+            if (candidate != listed)
+                continue;
+            // As the view reports a drop: the index before the row is taken out.
+            runDetached(_model->moveStory(from, to > from ? to + 1 : to));
+            syncStoryRows(magazineStories(*_model->state().spec));
+            return;
+        }
+    }
+    // Not one move: the rows go back to the stored order.
+    syncStoryRows(stories);
 }
 
 void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
@@ -483,7 +516,18 @@ void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
         if (found < 0) {
             item = new QListWidgetItem;
             item->setData(Qt::UserRole, id);
+            // A drop lands between rows, never onto one.
+            item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
             list->insertItem(i, item);
+        } else {
+            if (found != i)
+                list->model()->moveRow(QModelIndex(), found, QModelIndex(), i);
+            item = list->item(i);
+            row = static_cast<StoryRow*>(list->itemWidget(item));
+        }
+        if (!row) {
+            // A row copied by a drop comes without its widget.
+            item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
             StoryRow::Actions actions;
             actions.swapTemplate
                 = [this, id](const QString& value) { runDetached(_model->swapTemplate(id, value)); };
@@ -491,11 +535,6 @@ void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
             actions.remove = [this, id] { runDetached(_model->removeStory(id)); };
             row = new StoryRow(std::move(actions), list);
             list->setItemWidget(item, row);
-        } else {
-            if (found != i)
-                list->model()->moveRow(QModelIndex(), found, QModelIndex(), i);
-            item = list->item(i);
-            row = static_cast<StoryRow*>(list->itemWidget(item));
         }
         StoryRow::View view;
         view.headline = story.headline().isEmpty() ? QStringLiteral("Untitled story") : story.headline();

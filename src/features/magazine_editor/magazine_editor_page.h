@@ -36,6 +36,8 @@ private:
     // Brings the kept story rows in line with the spec: moved, updated,
     // added or dropped, never all made again.
     void syncStoryRows(const QList<MagazineStoryDraft>& stories);
+    // After a drop on the story list: the move it made goes to the model.
+    void takeDroppedOrder();
     void editStory(const QString& storyId);
     void pop();
 
@@ -54,4 +56,5 @@ private:
     QListWidget* _stories = nullptr;
     bool _renderQueued = false;
     bool _syncingStories = false;
+    bool _dropQueued = false;
 };

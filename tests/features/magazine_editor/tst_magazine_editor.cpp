@@ -449,6 +449,33 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
     }
 
+    // A drop the view makes as a copy at the end and the old row taken
+    // away is one move as well; the copied row gets its widget again.
+    void aDropThatCopiesTheRowSendsTheMove()
+    {
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->selectTab(MagazineEditorTab::stories);
+        QTRY_VERIFY(page.storyList());
+        QListWidget* list = page.storyList();
+        auto* copy = new QListWidgetItem;
+        copy->setData(Qt::UserRole, QStringLiteral("s1"));
+        list->addItem(copy);
+        delete list->takeItem(0);
+        QTRY_COMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 1);
+        QVERIFY(lastOperation()
+            == (Json { { "operation", "reorder-story" }, { "storyId", "s1" }, { "toIndex", 2 } }));
+        QTRY_VERIFY(page.viewModel()->state().busyKeys.isEmpty());
+        QCOMPARE(storyIds(*page.viewModel()),
+            (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
+        QCOMPARE(list->count(), 3);
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(list->itemWidget(list->item(i)));
+        QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), QStringLiteral("s1"));
+    }
+
     // The rows are made once: a move, a refused move put back and an edit
     // reuse each story's own row; a long headline stays on one line.
     void theStoryRowsAreKeptAcrossChanges()
