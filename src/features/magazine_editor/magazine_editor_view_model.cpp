@@ -37,7 +37,13 @@ MagazineEditorViewModel::MagazineEditorViewModel(
     : StateViewModel(parent)
     , _artifact(artifact)
     , _services(std::move(services))
-{ }
+{
+    // The panel that holds the shared issue may go while the editor stays
+    // open: a copy kept in step carries the edits on.
+    if (artifact)
+        _own = std::make_unique<MagazineArtifact>(artifact->backendArtifactId(), artifact->title(),
+            artifact->downloadUrl(), artifact->savedFingerprint());
+}
 
 StudioDocumentIO MagazineEditorViewModel::io() const
 {
@@ -46,7 +52,7 @@ StudioDocumentIO MagazineEditorViewModel::io() const
 
 QString MagazineEditorViewModel::issueTitle() const
 {
-    const QString fallback = _artifact ? _artifact->title() : QString();
+    const QString fallback = issue() ? issue()->title() : QString();
     return _state.spec ? magazine_rules::issueTitle(*_state.spec, fallback) : fallback;
 }
 
@@ -91,9 +97,9 @@ QString MagazineEditorViewModel::errorText(std::exception_ptr error)
 QCoro::Task<> MagazineEditorViewModel::bootstrap()
 {
     QPointer<MagazineEditorViewModel> self(this);
-    if (!_artifact)
+    if (!issue())
         co_return;
-    const QString id = _artifact->backendArtifactId();
+    const QString id = issue()->backendArtifactId();
     const StudioDocumentIO studio = io();
     // Both at once: the editable spec and the issue's current layout.
     QCoro::Task<Json> specTask = studio.fetchMagazineSpec(id);
@@ -128,8 +134,9 @@ QCoro::Task<> MagazineEditorViewModel::bootstrap()
 
 QCoro::Task<> MagazineEditorViewModel::reload()
 {
-    if (_artifact)
-        _artifact->forgetFingerprint();
+    for (MagazineArtifact* copy : { _artifact.data(), _own.get() })
+        if (copy)
+            copy->forgetFingerprint();
     _state.loading = true;
     _state.errorText.reset();
     _state.spec.reset();
@@ -140,11 +147,13 @@ QCoro::Task<> MagazineEditorViewModel::reload()
 
 void MagazineEditorViewModel::applySaveResult(const MagazineSaveResult& result)
 {
-    if (_artifact) {
-        const QString url = result.boundArtifact.downloadUrl.value_or(_artifact->downloadUrl());
+    if (MagazineArtifact* held = issue()) {
+        const QString url = result.boundArtifact.downloadUrl.value_or(held->downloadUrl());
         const QString fingerprint
-            = result.boundArtifact.fingerprint.value_or(_artifact->savedFingerprint().value_or(QString()));
-        _artifact->updateAfterSave(fingerprint, url);
+            = result.boundArtifact.fingerprint.value_or(held->savedFingerprint().value_or(QString()));
+        for (MagazineArtifact* copy : { _artifact.data(), _own.get() })
+            if (copy)
+                copy->updateAfterSave(fingerprint, url);
     }
     _state.map = result.paginationMap;
     emitChanged();
@@ -155,12 +164,13 @@ QCoro::Task<bool> MagazineEditorViewModel::applyOps(Json operation, std::optiona
 {
     QPointer<MagazineEditorViewModel> self(this);
     QPointer<MagazineArtifact> artifact = _artifact;
-    if (!artifact)
+    const MagazineArtifact* held = issue();
+    if (!held)
         co_return false;
     if (busyKey)
         setBusy(*busyKey, true);
-    const std::optional<QString> fingerprint = artifact->savedFingerprint();
-    const QString id = artifact->backendArtifactId();
+    const std::optional<QString> fingerprint = held->savedFingerprint();
+    const QString id = held->backendArtifactId();
     const StudioDocumentIO studio = io();
     Json operations = Json::array({ std::move(operation) });
     bool accepted = false;
@@ -410,12 +420,12 @@ QCoro::Task<> MagazineEditorViewModel::clearSlot(QString slotId)
 
 QCoro::Task<> MagazineEditorViewModel::applyRetheme()
 {
-    if (!_state.pendingDesignLanguage || !_artifact || isBusy(QStringLiteral("retheme")))
+    if (!_state.pendingDesignLanguage || !issue() || isBusy(QStringLiteral("retheme")))
         co_return;
     QPointer<MagazineEditorViewModel> self(this);
     const QString language = *_state.pendingDesignLanguage;
-    const QString id = _artifact->backendArtifactId();
-    const std::optional<QString> fingerprint = _artifact->savedFingerprint();
+    const QString id = issue()->backendArtifactId();
+    const std::optional<QString> fingerprint = issue()->savedFingerprint();
     const std::optional<QString> wanted = language;
     setBusy(QStringLiteral("retheme"), true);
     const StudioDocumentIO studio = io();
@@ -455,11 +465,11 @@ QCoro::Task<> MagazineEditorViewModel::applyRetheme()
 
 QCoro::Task<> MagazineEditorViewModel::exportPdf()
 {
-    if (!_artifact || isBusy(QStringLiteral("export")))
+    if (!issue() || isBusy(QStringLiteral("export")))
         co_return;
     QPointer<MagazineEditorViewModel> self(this);
     setBusy(QStringLiteral("export"), true);
-    const QString id = _artifact->backendArtifactId();
+    const QString id = issue()->backendArtifactId();
     const StudioDocumentIO studio = io();
     try {
         const QByteArray pdf = co_await studio.exportMagazinePdf(id);
@@ -484,11 +494,11 @@ QCoro::Task<> MagazineEditorViewModel::exportPdf()
 
 QCoro::Task<> MagazineEditorViewModel::download()
 {
-    if (!_artifact || isBusy(QStringLiteral("download")))
+    if (!issue() || isBusy(QStringLiteral("download")))
         co_return;
     QPointer<MagazineEditorViewModel> self(this);
     setBusy(QStringLiteral("download"), true);
-    const QString url = _artifact->downloadUrl();
+    const QString url = issue()->downloadUrl();
     const ArtifactIO artifacts(&_services.http());
     try {
         const QByteArray bytes = co_await artifacts.fetchUrl(url, true, true);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 enum class MagazineEditorTab { pages, stories, adSpaces, design };
@@ -73,6 +74,10 @@ private:
     void emitChanged() { Q_EMIT changed(); }
     StudioDocumentIO io() const;
 
+    // The shared issue while it lives, else the copy kept in step with it.
+    MagazineArtifact* issue() const { return _artifact ? _artifact.data() : _own.get(); }
+
     QPointer<MagazineArtifact> _artifact;
+    std::unique_ptr<MagazineArtifact> _own;
     MagazineEditorServices _services;
 };

@@ -266,6 +266,23 @@ private Q_SLOTS:
         QVERIFY(m->state().busyKeys.isEmpty());
     }
 
+    // The panel holding the shared issue closes while the editor stays:
+    // changes still go out, each with the fingerprint of the one before.
+    void changesGoOnAfterTheSharedIssueIsGone()
+    {
+        auto m = opened();
+        _issue.reset();
+        runTask(m->swapTemplate(QStringLiteral("s2"), QStringLiteral("news-briefs")));
+        QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 1);
+        QCOMPARE(_f->api.lastRequest("POST", "/documents/magazine/:id/edit").path,
+            QStringLiteral("/documents/magazine/issue1/edit"));
+        runTask(m->moveStory(0, 3));
+        QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 2);
+        QCOMPARE(lastFingerprint(), std::optional<std::string>("fp-edit1"));
+        QCOMPARE(
+            storyIds(*m), (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
+    }
+
     void anAcceptedChangeReachesTheArtifactAfterThePageClosed()
     {
         auto m = opened();
