@@ -475,14 +475,42 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
                                 QStringLiteral("deck-hash-%1").arg(state->deckVersion).toStdString() },
                             { "fileName", "Pitch.quiro.html" } } } });
         });
-    // No image service runs here: background removal is always unavailable.
+    // Background removal: the picture comes back as a PNG whose pixels
+    // near its top-left corner's colour are see-through.
     api.on(
         "POST", QStringLiteral("/media/remove-background-bytes"), [&backend](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            return StandInReply::error(502, QStringLiteral("unavailable"),
-                QStringLiteral("Background removal is not available on the stand-in."));
+            const Json body = request.json();
+            const Json* text = json::find(body, "imageBase64");
+            const auto decoded = text && text->is_string()
+                ? QByteArray::fromBase64Encoding(QByteArray::fromStdString(text->get<std::string>()),
+                    QByteArray::AbortOnBase64DecodingErrors)
+                : QByteArray::FromBase64Result {};
+            QImage image;
+            if (!decoded || !image.loadFromData(*decoded))
+                return StandInReply::error(
+                    400, QStringLiteral("bad_image"), QStringLiteral("The picture could not be read."));
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            const QColor ground = image.pixelColor(0, 0);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = line[x];
+                    const int distance = qAbs(qRed(pixel) - ground.red())
+                        + qAbs(qGreen(pixel) - ground.green()) + qAbs(qBlue(pixel) - ground.blue());
+                    if (distance < 48)
+                        line[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 0);
+                }
+            }
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data", { { "imageBase64", png.toBase64().toStdString() } } } });
         });
     api.on("POST", QStringLiteral("/documents/deck/:id/export"),
         [&backend, file](const StandInRequest& request) {

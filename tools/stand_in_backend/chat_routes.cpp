@@ -345,6 +345,32 @@ void seedConversations(StandInBackend& backend, ChatStore& store)
                    << message(answerId, c.id, QStringLiteral("assistant"), QString::fromUtf8(seed.answer));
         list << c;
     }
+    // One whose answer carries the magazine issue, so its editor opens
+    // from the side panel.
+    {
+        StoredConversation c;
+        c.id = QStringLiteral("conv-") + QString::number(store.nextId++);
+        c.title = QStringLiteral("Spring issue of the magazine");
+        const QString at = QDateTime::currentDateTimeUtc().addSecs(-3600LL * 40).toString(Qt::ISODateWithMs);
+        c.createdAt = at;
+        c.updatedAt = at;
+        const QString questionId = QStringLiteral("msg-") + QString::number(store.nextId++);
+        const QString answerId = QStringLiteral("msg-") + QString::number(store.nextId++);
+        Json answer = message(answerId, c.id, QStringLiteral("assistant"),
+            QStringLiteral("Here is the spring issue, ready for your edits."));
+        const Json issue { { "artifactId", "issue-1" }, { "kind", "magazine" },
+            { "fileName", "The Spring Table.magazine.html" }, { "role", "CREATED" },
+            { "summary", "The spring issue, sixteen pages" }, { "fingerprint", "issue-fp-1" },
+            { "downloadUrl",
+                json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
+                    + QStringLiteral("/stand-in/media/issue.magazine.html?sig=stand-in")) },
+            { "boundAt", json::toStd(at) } };
+        answer["metadata"]["artifacts"] = Json::array({ issue });
+        c.messages << message(questionId, c.id, QStringLiteral("user"),
+            QStringLiteral("Put together the spring issue of our magazine."))
+                   << answer;
+        list << c;
+    }
     // Older ones, a day or more apart, so the history runs over several pages.
     const char* topics[] = { "Volunteer rota", "Newsletter ideas", "Grant application", "Event budget",
         "Press statement", "Donor thank-yous", "Social posts for May", "Board meeting notes",

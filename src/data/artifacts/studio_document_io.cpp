@@ -42,17 +42,6 @@ std::optional<QString> rawServerMessage(const HttpError& error)
     return body ? bodyMessage(*body) : std::nullopt;
 }
 
-// A list's JSON objects, in order; a missing list is empty.
-QList<Json> objectsOf(const json::Reader& reader, const char* key)
-{
-    QList<Json> rows;
-    for (const Json& row : reader.array(key)) {
-        if (row.is_object())
-            rows << row;
-    }
-    return rows;
-}
-
 QString studioPath(const char* kind, const QString& id, const QString& tail = {})
 {
     return QStringLiteral("/documents/") + QLatin1String(kind) + url_utils::pathSegment(id) + tail;
@@ -91,19 +80,6 @@ DeckSaveResult DeckSaveResult::fromJson(const Json& json)
 DeckExportResult DeckExportResult::fromJson(const Json& json)
 {
     return DeckExportResult { lenient(json, "downloadUrl"), lenient(json, "fileName") };
-}
-
-MagazinePaginationMap MagazinePaginationMap::fromJson(const Json& json)
-{
-    const json::Reader r(json);
-    MagazinePaginationMap map;
-    map.totalPages = int(r.number("totalPages", 0));
-    map.pages = objectsOf(r, "pages");
-    map.stories = objectsOf(r, "stories");
-    map.slotRows = objectsOf(r, "slots");
-    map.warnings = objectsOf(r, "warnings");
-    map.inventory = r.object("inventory");
-    return map;
 }
 
 MagazineSaveResult MagazineSaveResult::fromJson(const Json& json)

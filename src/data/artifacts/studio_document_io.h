@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/artifact_io.h"
+#include "data/artifacts/magazine_pagination.h"
 #include "data/chat_records/bound_artifact.h"
 #include "data/chat_records/document.h"
 
@@ -53,19 +54,6 @@ struct DeckExportResult {
     QString downloadUrl;
     QString fileName;
     static DeckExportResult fromJson(const Json& json);
-};
-
-// How a magazine issue is laid out in pages, as an edit or a re-theme
-// reply's "paginationMap" tells it. The lists keep only their JSON objects.
-struct MagazinePaginationMap {
-    int totalPages = 0;
-    QList<Json> pages;
-    QList<Json> stories;
-    QList<Json> slotRows; // "slots"
-    QList<Json> warnings;
-    Json inventory = Json::object();
-    // A member of the wrong JSON kind throws json::TypeError.
-    static MagazinePaginationMap fromJson(const Json& json);
 };
 
 // The issue after an edit or a re-theme: its new bound version and layout.

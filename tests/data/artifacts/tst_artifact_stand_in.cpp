@@ -137,7 +137,7 @@ private Q_SLOTS:
 VESK_TEST_MAIN(TstArtifactStandIn)
 #include "tst_artifact_stand_in.moc"
 // The seeded deck saves as a new version; a save against the version
-// before it is refused as stale. Background removal is never there.
+// before it is refused as stale. Background removal refuses what is no picture.
 void deckSavesAndBackgroundRemovalOnTheStandIn()
 {
     const StudioDocumentIO studio(&DioClient::instance());
@@ -152,10 +152,13 @@ void deckSavesAndBackgroundRemovalOnTheStandIn()
         QCOMPARE(e.message(), QStringLiteral("Someone saved this presentation after you opened it."));
     }
     const ArtifactIO io(&DioClient::instance());
+    // Bytes that are no picture are refused, and not as "unavailable".
     try {
         runTask(io.removeBackgroundBytes(QStringLiteral("aW1n")));
-        QFAIL("the stand-in has no background removal");
-    } catch (const BackgroundRemovalUnavailableException& e) {
-        QCOMPARE(e.message(), QStringLiteral("Background removal is not available on the stand-in."));
+        QFAIL("the stand-in cut the background of a text");
+    } catch (const BackgroundRemovalUnavailableException&) {
+        QFAIL("a picture that cannot be read was answered as the service being down");
+    } catch (const ArtifactIOError& e) {
+        QCOMPARE(e.message(), QStringLiteral("The picture could not be read."));
     }
 }

@@ -130,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(edited.paginationMap.totalPages, 12);
         QCOMPARE(edited.paginationMap.pages.size(), 1);
         QVERIFY(edited.paginationMap.stories.isEmpty());
-        QVERIFY(edited.paginationMap.inventory == (Json { { "photos", 3 } }));
+        // Counts the client does not know leave the inventory at zeros.
+        QVERIFY(edited.paginationMap.inventory == MagazinePaginationInventory {});
         FakeRequest request = _f->api.lastRequest();
         QCOMPARE(request.rawPath, QStringLiteral("/documents/magazine/i%2F1/edit"));
         QVERIFY(request.json() == (Json { { "operations", operations }, { "expectedFingerprint", "fp1" } }));

@@ -1,0 +1,209 @@
+#include "features/image_editor/image_editor_page.h"
+
+#include "base/async.h"
+#include "features/image_editor/image_library_picker.h"
+#include "navigation/router.h"
+#include "shell/page_top_bar.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/studio/editor_web_view.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+static void initEditorResources()
+{
+    Q_INIT_RESOURCE(image_editor);
+}
+
+ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    initEditorResources();
+    _services.dialogs = _services.dialogs.orKitOver(this);
+    if (!_services.pickLibraryImage) {
+        QPointer<ImageEditorPage> self(this);
+        DioClient* client = &_services.http();
+        _services.pickLibraryImage = [self, client]() -> QCoro::Task<std::optional<Document>> {
+            if (!self)
+                co_return std::nullopt;
+            const QPointer<QWidget> over(self.data());
+            co_return co_await pickLibraryImage(over, client);
+        };
+    }
+    const QString title = args.fileName.value_or(QStringLiteral("Image"));
+    _model = new ImageEditorViewModel(std::move(args), _services, {}, this);
+    _model->setTheme(themeString());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _bar = new PageTopBar(this);
+    _bar->setTitle(title);
+    _bar->setShowBack(true);
+    _bar->setOnBack([this] { back(); });
+    _done = PrimaryButton::topBar(QStringLiteral("Done"), this);
+    connect(_done, &PrimaryButton::activated, this, [this] { done(); });
+    _bar->setActions({ _done });
+    column->addWidget(_bar);
+
+    auto* body = new QWidget(this);
+    _stack = new QStackedLayout(body);
+    _stack->setStackingMode(QStackedLayout::StackAll);
+    _viewHolder = new QWidget(body);
+    auto* holder = new QVBoxLayout(_viewHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    _stack->addWidget(_viewHolder);
+
+    _loading = new QWidget(body);
+    _loading->setAutoFillBackground(true);
+    auto* loading = new QVBoxLayout(_loading);
+    loading->addStretch(1);
+    loading->addWidget(new CircularLoader(_loading), 0, Qt::AlignHCenter);
+    loading->addWidget(new KitLabel(QStringLiteral("Opening the image for editing…"), KitText::small,
+                           ink(&AppTheme::txtSecondary), _loading),
+        0, Qt::AlignHCenter);
+    loading->addStretch(1);
+    _stack->addWidget(_loading);
+
+    _failed = new QWidget(body);
+    auto* failed = new QVBoxLayout(_failed);
+    failed->addStretch(1);
+    failed->addWidget(
+        new KitIconView(KitIcon::image, 40, ink(&AppTheme::txtTertiary), _failed), 0, Qt::AlignHCenter);
+    _failedText = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), _failed);
+    _failedText->setAlignment(Qt::AlignHCenter);
+    failed->addWidget(_failedText, 0, Qt::AlignHCenter);
+    auto* retry = new TextActionButton(QStringLiteral("Try again"), _failed);
+    retry->setIcon(KitIcon::refresh);
+    connect(retry, &TextActionButton::activated, this, [this] {
+        _model->retryLoad();
+        createView();
+    });
+    failed->addWidget(retry, 0, Qt::AlignHCenter);
+    failed->addStretch(1);
+    _stack->addWidget(_failed);
+    column->addWidget(body, 1);
+
+    connect(_model, &ImageEditorViewModel::changed, this, &ImageEditorPage::render);
+    connect(&ThemeController::instance(), &ThemeController::changed, this,
+        [this] { _model->setTheme(themeString()); });
+    _model->start();
+    createView();
+    render();
+}
+
+ImageEditorPage::~ImageEditorPage()
+{
+    if (_leaveCheckedBy)
+        _leaveCheckedBy->setLeaveCheck(this, {});
+}
+
+QUrl ImageEditorPage::editorAddress()
+{
+    return QUrl(QString::fromLatin1(editorScheme) + QStringLiteral(":/image_editor.html"));
+}
+
+QString ImageEditorPage::themeString() const
+{
+    return AppTheme::isDark(this) ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+void ImageEditorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Router* router = Router::of(this);
+    if (!router || router == _leaveCheckedBy)
+        return;
+    if (_leaveCheckedBy)
+        _leaveCheckedBy->setLeaveCheck(this, {});
+    _leaveCheckedBy = router;
+    QPointer<ImageEditorViewModel> model = _model;
+    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+        if (!model)
+            co_return true;
+        co_return co_await model->handleBackPress();
+    });
+}
+
+void ImageEditorPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        _model->setTheme(themeString());
+}
+
+void ImageEditorPage::createView()
+{
+    if (_view) {
+        delete _view->widget();
+        _view = nullptr;
+    }
+    _view = EditorWebViewLoader::create(_viewHolder);
+    if (!_view) {
+        _model->setChannel(nullptr);
+        return;
+    }
+    _viewHolder->layout()->addWidget(_view->widget());
+    _model->setChannel(_view->channel());
+    EditorPageSource source;
+    source.address = editorAddress();
+    source.autoplay = true;
+    _view->open(source, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+}
+
+void ImageEditorPage::render()
+{
+    const ImageEditorState& state = _model->state();
+    _done->setEnabled(!state.saving);
+    _done->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Done"));
+    const bool failed = state.hasError && !state.errorMessage.isEmpty();
+    _failedText->setText(state.errorMessage);
+    _viewHolder->setVisible(!failed);
+    _loading->setVisible(state.loading && !failed);
+    _failed->setVisible(failed);
+    if (state.loading && !failed)
+        _loading->raise();
+    if (failed)
+        _failed->raise();
+}
+
+void ImageEditorPage::back()
+{
+    QPointer<ImageEditorPage> self(this);
+    runDetached([](QPointer<ImageEditorPage> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const bool leave = co_await self->_model->handleBackPress();
+        if (self && leave)
+            self->_services.popPage(self);
+    }(self));
+}
+
+void ImageEditorPage::done()
+{
+    QPointer<ImageEditorPage> self(this);
+    runDetached([](QPointer<ImageEditorPage> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const bool leave = co_await self->_model->handleDone();
+        if (self && leave)
+            self->_services.popPage(self);
+    }(self));
+}
+
+void ImageEditorPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bg(this));
+}

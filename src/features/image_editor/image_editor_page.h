@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/image_editor/image_editor_view_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class EditorWebView;
+class KitLabel;
+class PageTopBar;
+class PrimaryButton;
+class QStackedLayout;
+class Router;
+
+// "/documents/image/:fileId/editor": the application's own image editor
+// page ("vesk-editor:/image_editor.html") in the editor web view under the
+// top bar (title, back, Done). Leaving with unsaved changes asks first, also
+// when the router leaves it from elsewhere.
+class ImageEditorPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageEditorPage(
+        ImageEditorPageArgs args, ImageEditorServices services = {}, QWidget* parent = nullptr);
+    ~ImageEditorPage() override;
+
+    ImageEditorViewModel* viewModel() const { return _model; }
+    static QUrl editorAddress();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+    void createView();
+    void back();
+    void done();
+    QString themeString() const;
+
+    ImageEditorServices _services;
+    ImageEditorViewModel* _model = nullptr;
+    PageTopBar* _bar = nullptr;
+    PrimaryButton* _done = nullptr;
+    QStackedLayout* _stack = nullptr;
+    QWidget* _viewHolder = nullptr;
+    QWidget* _loading = nullptr;
+    QWidget* _failed = nullptr;
+    KitLabel* _failedText = nullptr;
+    EditorWebView* _view = nullptr;
+    QPointer<Router> _leaveCheckedBy;
+};

@@ -1,0 +1,89 @@
+#include "features/image_editor/image_editor_services.h"
+
+#include "data/chat_payloads/document_service.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroFuture>
+#include <QImage>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QPointer<ArtifactPanelController>& applicationPanel()
+{
+    static QPointer<ArtifactPanelController> panel;
+    return panel;
+}
+
+} // namespace
+
+DioClient& ImageEditorServices::http() const
+{
+    return client ? *client : DioClient::instance();
+}
+
+ArtifactPanelController* ImageEditorServices::panel() const
+{
+    return artifactPanel ? artifactPanel : applicationPanel().data();
+}
+
+void ImageEditorServices::setApplicationArtifactPanel(ArtifactPanelController* panel)
+{
+    applicationPanel() = panel;
+}
+
+QCoro::Task<std::optional<Document>> ImageEditorServices::document(QString id) const
+{
+    if (getDocument) {
+        const auto read = getDocument;
+        co_return co_await read(std::move(id));
+    }
+    const DocumentService service { DocumentRepository(&http()) };
+    co_return co_await service.getDocumentById(std::move(id));
+}
+
+QCoro::Task<QByteArray> ImageEditorServices::makeThumbnail(QByteArray bytes) const
+{
+    if (thumbnail) {
+        const auto make = thumbnail;
+        co_return co_await make(std::move(bytes));
+    }
+    co_return co_await QtConcurrent::run(downscaleForBrandThumbnail, bytes);
+}
+
+QByteArray downscaleForBrandThumbnail(const QByteArray& bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull())
+        return bytes;
+    if (std::max(image.width(), image.height()) > brandThumbnailSide) {
+        image = image.width() >= image.height()
+            ? image.scaledToWidth(brandThumbnailSide, Qt::SmoothTransformation)
+            : image.scaledToHeight(brandThumbnailSide, Qt::SmoothTransformation);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void ImageEditorServices::popPage(QWidget* page) const
+{
+    Router* router = Router::of(page);
+    if (!router)
+        router = appRouter();
+    // A direct pop: the page has asked its own question already.
+    const auto leave = [this, page, router] {
+        if (pop)
+            pop(page);
+        else if (router && router->canPop())
+            router->pop();
+    };
+    if (router)
+        router->runUnasked(leave);
+    else
+        leave();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "features/magazine_editor/magazine_editor_view_model.h"
+
+#include <QWidget>
+
+class ElegantSegmentedControl;
+class PageTopBar;
+class PanelIconButton;
+class QListWidget;
+class QScrollArea;
+class QStackedLayout;
+
+// "/documents/magazine/:fileId/editor": the issue under its top bar (title,
+// back, Export PDF, Download) with four tabs: the page wall, the stories
+// (drag to reorder, template, edit, remove), the ad spaces (fill, clear)
+// and the design language.
+class MagazineEditorPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MagazineEditorPage(
+        MagazineArtifact* artifact, MagazineEditorServices services = {}, QWidget* parent = nullptr);
+
+    MagazineEditorViewModel* viewModel() const { return _model; }
+    QListWidget* storyList() const { return _stories; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void render();
+    QWidget* buildPagesTab();
+    QWidget* buildStoriesTab();
+    QWidget* buildAdSpacesTab();
+    QWidget* buildDesignTab();
+    // Brings the kept story rows in line with the spec: moved, updated,
+    // added or dropped, never all made again.
+    void syncStoryRows(const QList<MagazineStoryDraft>& stories);
+    // After a drop on the story list: the move it made goes to the model.
+    void takeDroppedOrder();
+    void editStory(const QString& storyId);
+    void pop();
+
+    MagazineEditorServices _services;
+    MagazineEditorViewModel* _model = nullptr;
+    QStackedLayout* _stack = nullptr;
+    QWidget* _loading = nullptr;
+    QWidget* _editor = nullptr;
+    QWidget* _failed = nullptr;
+    PageTopBar* _bar = nullptr;
+    PageTopBar* _loadingBar = nullptr;
+    PanelIconButton* _export = nullptr;
+    PanelIconButton* _download = nullptr;
+    ElegantSegmentedControl* _tabs = nullptr;
+    QScrollArea* _body = nullptr;
+    QListWidget* _stories = nullptr;
+    bool _renderQueued = false;
+    bool _syncingStories = false;
+    bool _dropQueued = false;
+};
