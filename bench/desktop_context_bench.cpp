@@ -9,7 +9,7 @@
 #include "data/desktop_context/desktop_context_fakes.h"
 #include "data/desktop_context/desktop_context_service.h"
 #include "data/desktop_context/desktop_context_text.h"
-#include "platform/sqlite_box.h"
+#include "platform/box_store.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -79,8 +79,9 @@ int main(int argc, char** argv)
         FakeChannel* host = channel.get();
         deps.channel = std::move(channel);
         deps.api = std::make_unique<FakeApi>();
-        std::shared_ptr<Box> box
-            = SqliteBox::open(QStringLiteral("desktop_context_buffer"), dir.filePath("engine.sqlite"));
+        BoxStore store;
+        store.init(dir.filePath(QStringLiteral("engine")));
+        std::shared_ptr<Box> box = store.openBox(QStringLiteral("desktop_context_buffer"));
         deps.buffer = std::make_unique<DesktopContextBuffer>([box] { return box; });
         deps.runtime = timeline.runtime();
         deps.currentUserId = [] { return QStringLiteral("u1"); };
@@ -109,8 +110,9 @@ int main(int argc, char** argv)
 
     // 3. The buffer: push 20 and peek them back in a full buffer.
     {
-        std::shared_ptr<Box> box
-            = SqliteBox::open(QStringLiteral("desktop_context_buffer"), dir.filePath("buffer.sqlite"));
+        BoxStore store;
+        store.init(dir.filePath(QStringLiteral("buffer")));
+        std::shared_ptr<Box> box = store.openBox(QStringLiteral("desktop_context_buffer"));
         DesktopContextBuffer buffer([box] { return box; });
         DesktopContextEvent event;
         event.capturedAt = QDateTime::currentDateTime();

@@ -91,10 +91,11 @@ private Q_SLOTS:
         QVERIFY(reopened.messages().last().content.startsWith(QStringLiteral("You said: Plan my month")));
         QCOMPARE(reopened.messages().size(), 2);
 
-        // The owner's 45 seeded conversations and the new one, each with its last message.
+        // The owner's 46 seeded conversations (the magazine one among them)
+        // and the new one, each with its last message.
         const PaginationParams all { 1, 100 };
         auto list = QCoro::waitFor(ConversationService(&DioClient::instance()).getConversations(all));
-        QCOMPARE(list.items.size(), 46);
+        QCOMPARE(list.items.size(), 47);
         const auto created = std::find_if(list.items.begin(), list.items.end(),
             [&](const Conversation& c) { return c.id == conversationId; });
         QVERIFY(created != list.items.end());
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(
             QCoro::waitFor(ConversationService(&DioClient::instance()).deleteConversation(conversationId)));
         list = QCoro::waitFor(ConversationService(&DioClient::instance()).getConversations(all));
-        QCOMPARE(list.items.size(), 45);
+        QCOMPARE(list.items.size(), 46);
     }
 
     // "decide" ends the turn at a question; the answer resolves it on the server.

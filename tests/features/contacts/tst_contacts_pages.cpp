@@ -46,6 +46,7 @@ private Q_SLOTS:
         // The lists' answer renders the page again (and its rows with it): a
         // tap on a row it replaces is lost.
         QTRY_VERIFY(!page.viewModel()->lists().isLoading());
+        QCoreApplication::sendPostedEvents(); // that render is queued
         QVERIFY(page.peopleTable()->table()->isShaded(1));
         QVERIFY(!page.peopleTable()->table()->isShaded(2));
         const auto* badge = page.peopleTable()->row(3)->findChild<InitialBadge*>();
