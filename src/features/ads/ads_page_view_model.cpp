@@ -15,7 +15,8 @@ AdsPageViewModel::AdsPageViewModel(AdsServices services, QObject* parent)
 
 bool AdsPageViewModel::showsSkeleton() const
 {
-    return _ads && _ads->isLoading() && !_ads->hasLoaded();
+    // Until the first load starts, nothing held shows as loading too.
+    return _ads && !_ads->hasLoaded() && (_ads->isLoading() || !_opened);
 }
 
 bool AdsPageViewModel::canReload() const
@@ -84,8 +85,10 @@ void AdsPageViewModel::adsChanged()
 
 void AdsPageViewModel::open()
 {
+    _opened = true;
     if (_ads)
         runDetached(_ads->load(false));
+    adsChanged();
 }
 
 void AdsPageViewModel::reload()

@@ -29,7 +29,8 @@ public:
     AdsViewModel* ads() const { return _ads; }
     const AdsServices& services() const { return _services; }
 
-    // The first load ends on the skeleton; a load with figures held keeps them.
+    // Until the first load ends (or fails) the page shows its skeleton; a
+    // load with figures held keeps them.
     bool showsSkeleton() const;
     bool canReload() const;
     bool isBusy() const; // a reload with figures on screen: the table is inert
@@ -65,4 +66,5 @@ private:
     AdsServices _services;
     QPointer<AdsViewModel> _ads;
     bool _skeleton = false;
+    bool _opened = false;
 };

@@ -464,7 +464,7 @@ private Q_SLOTS:
         _f->serveStats(
             { { QStringLiteral("meta"), metaAccounts() }, { QStringLiteral("google"), googleAccounts() } });
         AdsPageViewModel first(_f->services());
-        QVERIFY(!first.showsSkeleton());
+        QVERIFY(first.showsSkeleton());
         first.open();
         QVERIFY(first.showsSkeleton());
         QVERIFY(!first.canReload());
