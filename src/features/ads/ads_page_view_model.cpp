@@ -158,10 +158,8 @@ QCoro::Task<> AdsPageViewModel::runAction(
             _services.presenter.error(ads_text::missingAccountText(action));
             co_return;
         }
-        if (_services.campaignDialog) {
-            const int which = int(action);
-            co_await _services.campaignDialog(page, which, campaign);
-        }
+        const int kind = int(action) - int(AdsAction::adjustBudget);
+        co_await _services.openDialog(page, kind, campaign);
         co_return;
     }
     case AdsAction::remove: {

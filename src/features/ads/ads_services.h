@@ -25,8 +25,8 @@ struct AdsServices {
     std::function<bool(const QUrl& address)> openExternal;
     // Whether the acting member holds a permission; unset: PermissionUtils.
     std::function<bool(const QString& key)> hasPermission;
-    // Shows the budget, schedule or time-of-day dialog of a campaign over
-    // `page` and completes when it closes; unset: the ads dialogs.
+    // Shows the budget (0), schedule (1) or time-of-day (2) dialog of a
+    // campaign over `page` and completes when it closes; unset: the ads dialogs.
     std::function<QCoro::Task<>(const QWidget* page, int action, AdCampaignMetrics campaign)> campaignDialog;
     FeaturePresenter presenter; // unset members: the kit's over the page
 
@@ -35,6 +35,7 @@ struct AdsServices {
     // Only http and https addresses with a host leave the app.
     bool openOutside(const QUrl& address) const;
     bool may(const QString& key) const;
+    QCoro::Task<> openDialog(const QWidget* page, int kind, AdCampaignMetrics campaign) const;
 };
 
 // The scope's ads data, made for the shared client on first use.

@@ -555,7 +555,7 @@ private Q_SLOTS:
         QVERIFY(_f->dialogs.isEmpty());
         _f->toasts.clear();
         runTask(vm->runAction(running, AdsAction::changeSchedule));
-        QCOMPARE(_f->dialogs, QStringList({ QString::number(int(AdsAction::changeSchedule)) + ":m-1" }));
+        QCOMPARE(_f->dialogs, QStringList({ "1:m-1" }));
 
         // Delete: cancelling sends nothing; a confirmation asks about the name.
         _f->confirmAnswer = std::nullopt;
