@@ -1,5 +1,6 @@
 #include "features/ads/ads_module.h"
 
+#include "features/ads/ad_detail_page.h"
 #include "features/ads/ads_page.h"
 #include "features/ads/ads_services.h"
 #include "navigation/route_registry.h"

@@ -1,6 +1,8 @@
 #include "ads_fixture.h"
 #include "data/insights/ads_view_model.h"
+#include "features/ads/ad_detail_page.h"
 #include "features/ads/ads_page.h"
+#include "features/ads/campaign_dialogs.h"
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/elegant_card.h"
@@ -9,6 +11,8 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_table.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_line_chart.h"
+#include "ui/kit/primary_button.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -216,6 +220,70 @@ private Q_SLOTS:
         AdsPage member(_f->services());
         member.show();
         QCOMPARE(member.campaignsTable()->table()->columns().size(), 7);
+    }
+
+    void detailPageByPathWithTrendAndAudiences()
+    {
+        _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
+        _f->net.api.onJson("POST", "/ads-analytics/daily", 200,
+            Json { { "success", true },
+                { "data",
+                    Json::array({ Json { { "daily",
+                                      Json::array({ Json { { "date", "2025-03-07" }, { "impressions", 10 } },
+                                          Json { { "date", "2025-03-08" }, { "impressions", 30 } } }) } },
+                        Json { { "daily",
+                            Json::array(
+                                { Json { { "date", "2025-03-07" }, { "impressions", 5 } } }) } } }) } });
+        _f->net.api.onJson("GET", "/ads-management/adsets", 200,
+            Json { { "success", true },
+                { "data",
+                    Json::array({ Json { { "adSets",
+                        Json::array({ Json {
+                            { "id", "as-1" }, { "name", "Returning" }, { "dailyBudget", 40 } } }) } } }) } });
+        _f->net.api.onJson("GET", "/ads-management/ads", 200,
+            Json { { "success", true },
+                { "data",
+                    Json::array({ Json {
+                        { "ads", Json::array({ Json { { "id", "ad-1" }, { "name", "Hero" } } }) } } }) } });
+        AdDetailPage page(QStringLiteral("meta"), QStringLiteral("m-1"), std::nullopt, _f->services());
+        page.resize(1280, 800);
+        page.show();
+        QCOMPARE(page.title(), QStringLiteral("Loading\u2026"));
+        QTRY_VERIFY(page.trendCard());
+        QCOMPARE(page.title(), QStringLiteral("m-1"));
+        // Two accounts on the same date add up.
+        QCOMPARE(page.trendCard()->chart()->values(), QList<double>({ 15, 30 }));
+        QVERIFY(!page.trendCard()->emptyLabel()->isVisible());
+        QTRY_VERIFY(_f->model->adSetsFor(AdsPlatform::meta, QStringLiteral("m-1")));
+        page.adSets()->toggle(QStringLiteral("as-1"));
+        page.adSets()->toggle(QStringLiteral("as-1"));
+        page.adSets()->toggle(QStringLiteral("as-1"));
+        QTRY_VERIFY(_f->model->adsFor(AdsPlatform::meta, QStringLiteral("as-1")));
+        QCOMPARE(_f->net.api.count("GET", QStringLiteral("/ads-management/ads")), 1);
+
+        AdDetailPage missing(QStringLiteral("meta"), QStringLiteral("nope"), std::nullopt, _f->services());
+        QCOMPARE(missing.title(), QStringLiteral("Campaign"));
+    }
+
+    void dialogCardBindings()
+    {
+        AdCampaignMetrics spring;
+        spring.id = QStringLiteral("c");
+        spring.name = QStringLiteral("Spring");
+        spring.platform = QStringLiteral("meta");
+        auto model
+            = new CampaignDialogViewModel(CampaignDialogViewModel::Kind::dayparting, spring, _f->services());
+        CampaignDialogCard card(model);
+        card.show();
+        QVERIFY(!card.errorLabel()->isVisible());
+        model->toggleDay(0, 1);
+        model->toggleDay(0, 2);
+        model->toggleDay(0, 3);
+        model->toggleDay(0, 4);
+        model->toggleDay(0, 5);
+        Q_EMIT card.saveButton()->activated();
+        QTRY_VERIFY(card.errorLabel()->isVisible());
+        QCOMPARE(card.errorLabel()->text(), QStringLiteral("Window 1: pick at least one day."));
     }
 };
 
