@@ -199,9 +199,18 @@ void AdsCampaignsTable::refresh()
         _table->setColumns(buildColumns(columns));
     }
     _rows = _model->rows();
-    _table->setRowCount(int(_rows.size()));
+    // Measured widths depend on which platforms are listed, not on the order:
+    // a sort keeps them.
+    QSet<QString> platforms;
+    for (const AdCampaignMetrics& row : _rows)
+        platforms.insert(row.platform);
+    if (_table->rowCount() != _rows.size())
+        _table->setRowCount(int(_rows.size()));
     _table->setSort(_model->state().sort);
-    _table->invalidateData();
+    if (platforms != _measuredPlatforms) {
+        _measuredPlatforms = platforms;
+        _table->invalidateData();
+    }
     _table->update();
 }
 
@@ -608,7 +617,16 @@ void AdsPage::render()
         _skeleton = nullptr;
     }
     _reload->setEnabled(_model->canReload());
-    _context->setContent(_model->snapshot());
+    // The assistant's list follows the ads data (a new list each load), not
+    // the filter or the sort.
+    const AdCampaignMetrics* held = _model->ads() ? _model->ads()->campaigns().constData() : nullptr;
+    const qsizetype count = _model->ads() ? _model->ads()->campaigns().size() : 0;
+    if (_snapshotDirty || held != _snapshotData || count != _snapshotCount) {
+        _snapshotDirty = false;
+        _snapshotData = held;
+        _snapshotCount = count;
+        _context->setContent(_model->snapshot());
+    }
     if (skeleton)
         return;
 

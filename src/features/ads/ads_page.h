@@ -3,6 +3,7 @@
 #include "features/ads/ads_page_view_model.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class CircularLoader;
@@ -40,6 +41,7 @@ private:
     QWidget* _menuAnchor;
     QList<AdCampaignMetrics> _rows;
     QList<ads_text::AdsColumn> _columns;
+    QSet<QString> _measuredPlatforms;
 };
 
 // "/ads": the ads of the window in sentences and a table over the account
@@ -95,4 +97,7 @@ private:
     KitLabel* _emptyText = nullptr;
     ElegantIconButton* _reload = nullptr;
     QList<AdsPlatform> _shownSelection;
+    bool _snapshotDirty = true;
+    const AdCampaignMetrics* _snapshotData = nullptr;
+    qsizetype _snapshotCount = -1;
 };
