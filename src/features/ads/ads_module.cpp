@@ -13,6 +13,15 @@ FeatureModule adsModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/ads"), [](const RouteState&) -> QWidget* { return new AdsPage; });
+        // The campaign handed over by the row, when the navigation carries one.
+        RouteRegistry::setPage(
+            QStringLiteral("/ads/:platform/:campaignId"), [](const RouteState& state) -> QWidget* {
+                std::optional<AdCampaignMetrics> campaign;
+                if (const auto* handed = state.extra.get<AdCampaignMetrics>())
+                    campaign = *handed;
+                return new AdDetailPage(state.pathParameter(QStringLiteral("platform")),
+                    state.pathParameter(QStringLiteral("campaignId")), campaign);
+            });
     };
     module.registerAccountScope = [] { provideAdsModel(); };
     return module;

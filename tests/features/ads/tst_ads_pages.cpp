@@ -261,6 +261,14 @@ private Q_SLOTS:
         QTRY_VERIFY(_f->model->adsFor(AdsPlatform::meta, QStringLiteral("as-1")));
         QCOMPARE(_f->net.api.count("GET", QStringLiteral("/ads-management/ads")), 1);
 
+        // Handed over with the navigation: shown at once, as it was.
+        AdCampaignMetrics handed = _f->model->campaigns().first();
+        handed.name = QStringLiteral("As handed over");
+        AdDetailPage given(QStringLiteral("meta"), handed.id, handed, _f->services());
+        given.show();
+        QCOMPARE(given.title(), QStringLiteral("As handed over"));
+        QVERIFY(given.trendCard());
+
         AdDetailPage missing(QStringLiteral("meta"), QStringLiteral("nope"), std::nullopt, _f->services());
         QCOMPARE(missing.title(), QStringLiteral("Campaign"));
     }
