@@ -482,7 +482,9 @@ void AdDetailPage::render()
     auto grid = new KitFlowLayout(tiles, ZoomScope::px(tiles, 12), ZoomScope::px(tiles, 12));
     for (const ads_detail::Tile& t : ads_detail::tiles(campaign.metrics)) {
         auto tile = new ElegantStatTile(t.value, t.label, ElegantTone::neutral);
-        tile->setFixedWidth(ZoomScope::px(tile, 140));
+        // 140 wide, wider when a full money text needs it.
+        tile->setMinimumWidth(ZoomScope::px(tile, 140));
+        tile->setMaximumWidth(ZoomScope::px(tile, 240));
         grid->addWidget(tile);
     }
     l->addWidget(tiles);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr QRgb dialogRed = 0xFFD9534F;
+constexpr QRgb dialogRed = AppTheme::criticalRed;
 
 QWidget* row(QWidget* parent, int spacing)
 {

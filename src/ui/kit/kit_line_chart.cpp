@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QLinearGradient>
@@ -105,7 +106,7 @@ void KitLineChart::paintEvent(QPaintEvent*)
     for (int step = 0; step * interval <= maxY + 1e-9 && step < 1000; ++step) {
         const double value = step * interval;
         const qreal y = plot.bottom() - plot.height() * value / maxY;
-        p.setPen(QPen(QColor(0, 0, 0, 13), 0.5));
+        p.setPen(QPen(AppTheme::shadeF(0.05), 0.5));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         if (_settings.leftLabel) {
             p.setPen(muted);
@@ -183,7 +184,7 @@ void KitLineChart::paintEvent(QPaintEvent*)
         fill.setAlphaF(0.92f);
         p.setBrush(fill);
         p.drawRoundedRect(box, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
-        KitPaint::drawText(p, this, tipSpec, text, box.topLeft() + QPointF(pad, pad), size.width(), Qt::white,
-            0, Qt::AlignHCenter);
+        KitPaint::drawText(p, this, tipSpec, text, box.topLeft() + QPointF(pad, pad), size.width(),
+            AppTheme::bgCard(this), 0, Qt::AlignHCenter);
     }
 }
