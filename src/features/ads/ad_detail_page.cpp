@@ -403,7 +403,8 @@ AdDetailPage::AdDetailPage(QString platform, QString campaignId, std::optional<A
         std::move(platform), std::move(campaignId), std::move(handedOver), std::move(services), this);
     auto content = new QWidget;
     _stack = new QVBoxLayout(content);
-    _stack->setContentsMargins(0, 0, 0, 0);
+    // Narrow windows give the body no side band: keep it off the edges.
+    Zoom::setMargins(content, _stack, 16, 16, 16, 24);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;

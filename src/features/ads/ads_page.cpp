@@ -375,7 +375,8 @@ AdsPage::AdsPage(AdsServices services, QWidget* parent)
 
     auto content = new QWidget;
     _stack = new QVBoxLayout(content);
-    _stack->setContentsMargins(0, 0, 0, 0);
+    // Narrow windows give the body no side band: keep it off the edges.
+    Zoom::setMargins(content, _stack, 16, 16, 16, 24);
     _stack->setSpacing(0);
     _context = new ContextualListView(content, _model->snapshot());
 
