@@ -23,6 +23,23 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+namespace {
+// Each visible shadow sits directly under a visible built row, around it.
+bool underlaysSitUnderTheirRows(const CenteredListView* list)
+{
+    const QObjectList& siblings = list->viewport()->children();
+    for (QObject* child : siblings) {
+        auto* underlay = qobject_cast<ShadowUnderlay*>(child);
+        if (!underlay || !underlay->isVisible())
+            continue;
+        auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
+        if (!target || !target->isVisible() || !underlay->geometry().contains(target->geometry()))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 class TestKitLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -137,17 +154,58 @@ private Q_SLOTS:
                     built.begin(), built.end(), [&](int i) { return list->rowWidget(i) == row; });
                 QVERIFY2(isBuilt, qPrintable(row->accessibleName()));
             }
-            for (QObject* child : list->viewport()->children()) {
-                auto* underlay = qobject_cast<ShadowUnderlay*>(child);
-                if (!underlay || !underlay->isVisible())
-                    continue;
-                // Directly under a visible built row, around it.
-                const QObjectList& siblings = list->viewport()->children();
-                auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
-                QVERIFY(target && target->isVisible());
-                QVERIFY(underlay->geometry().contains(target->geometry()));
-            }
+            QVERIFY(underlaysSitUnderTheirRows(list));
         }
+    }
+
+    // Keyed items: a row whose key the new items still have is the same
+    // widget, moved to its new place with its shadow; the others are built,
+    // and rows no key asks for any more are hidden and deleted.
+    void centeredListKeepsRowsByKey()
+    {
+        KitHost host(1000, 500);
+        auto* list = new CenteredListView;
+        QStringList keys;
+        for (int i = 0; i < 40; ++i)
+            keys << QStringLiteral("k%1").arg(i);
+        int builds = 0;
+        const auto builder = [&keys, &builds](int i) -> QWidget* {
+            ++builds;
+            CleanUpdateListItem::Content c;
+            c.title = keys.at(i);
+            c.summary = QStringLiteral("Summary");
+            return new CleanUpdateListItem(c);
+        };
+        const auto keyOf = [&keys](int i) { return keys.at(i); };
+        list->setItems(int(keys.size()), builder, keyOf);
+        host.column->addWidget(list, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QApplication::processEvents();
+        QPointer<QWidget> third = list->rowWidget(3);
+        QPointer<QWidget> first = list->rowWidget(0);
+        QVERIFY(third && first);
+        const int top = list->rowWidget(0)->y();
+
+        // A filter: k3 moves to the top, k0 is gone, "fresh" is new.
+        keys = { QStringLiteral("k3"), QStringLiteral("fresh"), QStringLiteral("k1") };
+        builds = 0;
+        list->setItems(int(keys.size()), builder, keyOf);
+        QCOMPARE(list->rowWidget(0), third.data());
+        QCOMPARE(list->rowWidget(0)->y(), top);
+        QCOMPARE(builds, 1);
+        QVERIFY(first && !first->isVisible());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(third);
+        QCOMPARE(list->builtRows(), QList<int>({ 0, 1, 2 }));
+        QVERIFY(underlaysSitUnderTheirRows(list));
+        // Without keys every row is built again.
+        builds = 0;
+        list->setItems(int(keys.size()), builder);
+        QCOMPARE(builds, 3);
+        QVERIFY(list->rowWidget(0) != third.data());
     }
 
     void scrollGuttersForwardWheel()
