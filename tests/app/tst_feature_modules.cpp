@@ -33,7 +33,7 @@ private Q_SLOTS:
         RouteRegistry::clearForTesting();
         registerApplicationRoutes();
         for (const char* path : { "/login", "/collect-email", "/reset-password", "/delete-account",
-                 "/unified-home", "/compact", "/team-selector" })
+                 "/unified-home", "/compact", "/team-selector", "/ads", "/ads/:platform/:campaignId" })
             QVERIFY2(RouteRegistry::hasPage(QString::fromLatin1(path)), path);
     }
 };

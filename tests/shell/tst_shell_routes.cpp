@@ -178,6 +178,8 @@ private slots:
                                    << "/cameras/7";
         QTest::newRow("shed id stays one segment") << true << "/farm/shed/a%2Fb"
                                                    << "/cameras/a%2Fb";
+        QTest::newRow("ads campaign id stays one segment") << true << "/ads/meta/a%2Fb"
+                                                           << "/ads/meta/a%2Fb";
         QTest::newRow("help") << true << "/help"
                               << "/contact";
         QTest::newRow("home") << true << "/home"

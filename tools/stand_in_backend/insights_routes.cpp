@@ -35,34 +35,122 @@ Json campaign(const char* id, const char* name, const char* status, int impressi
                 { "ctr", impressions ? 100.0 * clicks / impressions : 0.0 }, { "currency", "USD" } } } };
 }
 
+Json withStatus(Json c, const char* status)
+{
+    if (status)
+        c["status"] = status;
+    else
+        c.erase("status");
+    return c;
+}
+
+// Every case the campaigns table shows: each status bucket, no status, a
+// dormant row, locked accounts with and without a reason, a rejection,
+// conversions and reach, and an id with "/".
 Json adsStats(const QString& platform)
 {
-    if (platform == QLatin1String("meta"))
-        return Json::array({ Json { { "adAccountId", "act_1001" }, { "displayName", "Northwind Meta" },
-            { "totalStats", { { "impressions", 184000 }, { "clicks", 5120 }, { "spend", 2310.5 } } },
-            { "campaigns",
-                Json::array({ campaign("m-spring", "Spring launch", "ACTIVE", 120000, 3900, 1640.0),
-                    campaign("m-retarget", "Retargeting", "PAUSED", 64000, 1220, 670.5) }) } } });
+    if (platform == QLatin1String("meta")) {
+        Json rejected = campaign("m-rejected", "Festival reel", "REJECTED", 0, 0, 0);
+        rejected["rejection"] = { { "platformReason", "AD_TEXT_OVER_LIMIT" },
+            { "plainEnglish", "Meta flagged the reel's cover for too much text." },
+            { "suggestedAction", "Swap the cover for a cleaner frame and resubmit." } };
+        Json converting = campaign("m-spring", "Spring launch", "ACTIVE", 120000, 3900, 1640.0);
+        converting["metrics"]["conversions"] = 212;
+        converting["metrics"]["reach"] = 64000;
+        converting["createdAt"] = isoDaysAgo(40);
+        Json slash = campaign("m/2024/brand", "Brand always-on", "ACTIVE", 18000, 240, 310.0);
+        slash["createdAt"] = "2024-11-04T23:30:00-02:00";
+        return Json::array({
+            Json { { "adAccountId", "act_1001" }, { "displayName", "Northwind Meta" },
+                { "totalStats", { { "impressions", 184000 }, { "clicks", 5120 }, { "spend", 2310.5 } } },
+                { "campaigns",
+                    Json::array(
+                        { converting, campaign("m-retarget", "Retargeting", "PAUSED", 64000, 1220, 670.5),
+                            campaign("m-spinning", "Weekend offer", "META_IN_PROCESS", 0, 0, 0),
+                            campaign("m-draft", "Holiday teaser", "DRAFT", 0, 0, 0),
+                            campaign("m-archived", "Old launch", "ARCHIVED", 0, 0, 0), rejected, slash }) } },
+            Json { { "adAccountId", "act_2002" }, { "displayName", "Northwind Events" },
+                { "accountLocked", true },
+                { "campaigns",
+                    Json::array({ campaign("m-locked", "Gala night", "ACTIVE", 5200, 61, 48.0) }) } },
+        });
+    }
     if (platform == QLatin1String("google"))
         return Json::array({ Json { { "adAccountId", "g-22" }, { "displayName", "Northwind Search" },
             { "totalStats", { { "impressions", 91000 }, { "clicks", 4100 }, { "spend", 1480.0 } } },
             { "campaigns",
-                Json::array({ campaign("g-brand", "Brand terms", "ACTIVE", 91000, 4100, 1480.0) }) } } });
-    return Json::array(
-        { Json { { "adAccountId", "li-7" }, { "error", "Reconnect LinkedIn to see this account" } } });
+                Json::array({ campaign("g-brand", "Brand terms", "ACTIVE", 91000, 4100, 1480.0),
+                    withStatus(campaign("g-unknown", "", "DRAFT", 0, 0, 0), nullptr),
+                    campaign("g-review", "Display test", "IN_REVIEW", 0, 0, 0) }) } } });
+    return Json::array({
+        Json { { "adAccountId", "li-7" }, { "error", "Reconnect LinkedIn to see this account" } },
+        Json { { "adAccountId", "li-8" }, { "displayName", "Northwind B2B" }, { "accountLocked", true },
+            { "accountLockReason", "LinkedIn put this account on a billing hold." },
+            { "campaigns",
+                Json::array({ campaign("li-leads", "Lead gen Q2", "ACTIVE", 8800, 72, 96.0),
+                    campaign("li-done", "Q1 awareness", "LINKEDIN_COMPLETED", 0, 0, 0) }) } },
+    });
 }
 
+// Two Meta accounts report the same dates; Google one account.
 Json dailySeries(const QString& platform)
 {
-    Json days = Json::array();
-    for (int d = 29; d >= 0; --d) {
-        const int base = platform == QLatin1String("meta") ? 6000 : 3000;
-        days.push_back(
-            Json { { "date", QDate::currentDate().addDays(-d).toString(Qt::ISODate).toStdString() },
-                { "impressions", base + (d * 137) % 900 }, { "clicks", base / 35 + d % 17 },
-                { "spend", base / 80.0 + d % 9 } });
-    }
-    return Json::array({ Json { { "daily", days } } });
+    const auto days = [](int base, int shift) {
+        Json list = Json::array();
+        for (int d = 29; d >= 0; --d) {
+            list.push_back(
+                Json { { "date", QDate::currentDate().addDays(-d).toString(Qt::ISODate).toStdString() },
+                    { "impressions", base + (d * 137 + shift) % 900 }, { "clicks", base / 35 + d % 17 },
+                    { "spend", base / 80.0 + d % 9 } });
+        }
+        return list;
+    };
+    if (platform == QLatin1String("meta"))
+        return Json::array({ Json { { "daily", days(6000, 0) } }, Json { { "daily", days(900, 311) } } });
+    if (platform == QLatin1String("google"))
+        return Json::array({ Json { { "daily", days(3000, 0) } } });
+    return Json::array({ Json { { "error", "Reconnect LinkedIn to see this account" } } });
+}
+
+Json adSetsFor(const QString& campaignId, const QString& platform)
+{
+    if (platform == QLatin1String("linkedin"))
+        return Json::array({ Json { { "displayName", "Northwind B2B" }, { "adSets", Json::array() } } });
+    Json daily { { "id", "as-1" }, { "name", "Returning visitors" }, { "status", "ACTIVE" },
+        { "dailyBudget", 40 }, { "optimizationGoal", "LINK_CLICKS" },
+        { "metrics",
+            { { "impressions", 52000 }, { "clicks", 1800 }, { "spend", 410.0 }, { "ctr", 3.46 },
+                { "currency", "USD" } } } };
+    Json lifetime { { "id", "as-2" }, { "name", "Lookalike 2%" }, { "status", "PAUSED" },
+        { "lifetimeBudget", 1200 },
+        { "metrics",
+            { { "impressions", 9000 }, { "clicks", 40 }, { "spend", 88.0 }, { "ctr", 0.44 },
+                { "currency", "USD" } } } };
+    if (campaignId == QLatin1String("m-draft"))
+        return Json::array();
+    return Json::array({ Json { { "displayName", "Northwind Meta" },
+                             { "adSets", Json::array({ daily, lifetime }) } },
+        Json { { "displayName", "Northwind Events" }, { "error", "Meta is rate-limiting this account" } } });
+}
+
+// Pictures from the artifact media routes.
+Json adsFor(const QString& adSetId, const QString& mediaBase)
+{
+    const std::string photo = QString(mediaBase + QStringLiteral("/stand-in/media/photo.png")).toStdString();
+    Json withAssets { { "id", "ad-1" }, { "name", "Spring hero video" }, { "status", "ACTIVE" },
+        { "creativeType", "VIDEO" },
+        { "assets",
+            Json::array({ Json { { "type", "image" }, { "url", photo } },
+                Json { { "type", "image" }, { "url", photo } } }) },
+        { "metrics",
+            { { "impressions", 31000 }, { "clicks", 1200 }, { "spend", 240.0 }, { "ctr", 3.87 } } } };
+    Json previewOnly { { "id", "ad-2" }, { "name", "Carousel of blends" }, { "status", "IN_REVIEW" },
+        { "creativeType", "CAROUSEL" }, { "creativePreviewUrl", photo },
+        { "metrics", { { "impressions", 400 }, { "clicks", 0 }, { "spend", 3.0 }, { "ctr", 0 } } } };
+    Json neither { { "id", "ad-3" }, { "name", "" }, { "status", "PAUSED" } };
+    if (adSetId == QLatin1String("as-2"))
+        return Json::array({ Json { { "ads", Json::array() } } });
+    return Json::array({ Json { { "ads", Json::array({ withAssets, previewOnly, neither }) } } });
 }
 
 } // namespace
@@ -86,26 +174,49 @@ void registerInsightsRoutes(StandInBackend& backend)
             Json { { "success", true },
                 { "data", dailySeries(request.queryValue(QStringLiteral("platform"))) } });
     });
-    seed(backend, Host::api, "GET", QStringLiteral("/ads-management/adsets"),
-        Json { { "success", true },
-            { "data",
-                Json::array({ Json { { "displayName", "Northwind Meta" },
-                    { "adSets",
-                        Json::array({ Json { { "id", "as-1" }, { "name", "Returning visitors" },
-                            { "status", "ACTIVE" }, { "dailyBudget", 40 },
-                            { "metrics", { { "impressions", 52000 }, { "clicks", 1800 } } } } }) } } }) } });
-    seed(backend, Host::api, "GET", QStringLiteral("/ads-management/ads"),
-        Json { { "success", true },
-            { "data",
-                Json::array({ Json { { "ads",
-                    Json::array({ Json { { "id", "ad-1" }, { "name", "Spring hero video" },
-                        { "status", "ACTIVE" }, { "creativeType", "VIDEO" } } }) } } }) } });
-    for (const char* method : { "PUT", "DELETE" }) {
-        seed(backend, Host::api, method, QStringLiteral("/ads-management/campaigns/:id"),
-            Json { { "success", true } });
-    }
-    seed(backend, Host::api, "PUT", QStringLiteral("/ads-management/audiences/:id/dayparting"),
-        Json { { "success", true } });
+    api.on("GET", QStringLiteral("/ads-management/adsets"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "success", true },
+                { "data",
+                    adSetsFor(request.queryValue(QStringLiteral("campaignId")),
+                        request.queryValue(QStringLiteral("platform"))) } });
+    });
+    api.on("GET", QStringLiteral("/ads-management/ads"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "success", true },
+                { "data",
+                    adsFor(request.queryValue(QStringLiteral("adSetId")),
+                        backend.baseUrl(Host::api).toString()) } });
+    });
+
+    // Campaign changes: a campaign whose id holds "fail" is refused with the
+    // platform's own message, one holding "slow" answers after about two
+    // seconds; everything else succeeds.
+    const auto change = [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (id.contains(QStringLiteral("fail")) || id.contains(QStringLiteral("rejected")))
+            return StandInReply::json(400,
+                Json { { "success", false },
+                    { "message", "(#17) User request limit reached on this ad account" } });
+        StandInReply ok = StandInReply::json(200, Json { { "success", true } });
+        if (!id.contains(QStringLiteral("slow")) && !id.contains(QStringLiteral("spinning")))
+            return ok;
+        QList<QByteArray> pieces(100);
+        pieces << ok.body;
+        return StandInReply::stream("application/json", std::move(pieces));
+    };
+    for (const char* method : { "PUT", "DELETE" })
+        api.on(method, QStringLiteral("/ads-management/campaigns/:id"), change);
+    api.on("PUT", QStringLiteral("/ads-management/audiences/:id/dayparting"), change);
 
     const Json accounts = Json::array({
         Json { { "id", "sm-1" }, { "platform", "INSTAGRAM" }, { "platformUserId", "ig-501" },

@@ -82,7 +82,8 @@ void StandInAccounts::seed()
                                   "goals_view", "mandates_view", "contacts_view", "notes_management",
                                   "content_management", "files_management" })),
                 membership("leader-noor", "Noor Haddad", "noor@vesk.local", "VIEWER", false,
-                    permissions({ "ai_chat", "task_view", "calendar_view" })) }) },
+                    permissions({ "ai_chat", "task_view", "calendar_view", "ads_view", "analytics_access",
+                        "analytics_view" })) }) },
         { "isDemoAccount", false }, { "personaLayoutId", nullptr }, { "aiConsent", consentGranted() } };
     _accounts << member;
 

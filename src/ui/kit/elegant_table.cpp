@@ -13,8 +13,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -319,6 +322,33 @@ void ElegantTable::ensureRowVisible(int row)
     }
 }
 
+int ElegantTable::columnAt(const QPointF& pos) const
+{
+    const int row = rowAt(pos);
+    if (row < 0)
+        return -1;
+    for (int c = 0; c < _columns.size(); ++c) {
+        const QRectF cell = cellRect(row, c);
+        if (pos.x() >= cell.left() && pos.x() < cell.right())
+            return c;
+    }
+    return -1;
+}
+
+std::optional<ElegantCellSpot> ElegantTable::spotAt(const QPointF& pos) const
+{
+    const int row = rowAt(pos);
+    const int column = columnAt(pos);
+    if (row < 0 || column < 0 || !_columns[column].hitTest)
+        return std::nullopt;
+    return _columns[column].hitTest(row, cellRect(row, column), pos);
+}
+
+int ElegantTable::pendingTooltipDelay() const
+{
+    return _tipTimer ? _tipTimer->interval() : 0;
+}
+
 void ElegantTable::mouseMoveEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position());
@@ -327,6 +357,26 @@ void ElegantTable::mouseMoveEvent(QMouseEvent* event)
         update();
     }
     const int header = headerColumnAt(event->position());
+    const std::optional<ElegantCellSpot> spot = spotAt(event->position());
+    const QString tip = spot ? spot->tooltip : QString();
+    if (tip != _tipText) {
+        _tipText = tip;
+        QToolTip::hideText();
+        if (!_tipTimer) {
+            _tipTimer = new QTimer(this);
+            _tipTimer->setSingleShot(true);
+            connect(_tipTimer, &QTimer::timeout, this, [this] {
+                if (!_tipText.isEmpty() && underMouse())
+                    QToolTip::showText(mapToGlobal(_tipAt), _tipText, this);
+            });
+        }
+        _tipTimer->stop();
+        if (!tip.isEmpty()) {
+            _tipTimer->setInterval(spot->tooltipDelayMs);
+            _tipTimer->start();
+        }
+    }
+    _tipAt = event->position().toPoint();
     const bool clickable = row >= 0 || (header >= 0 && _columns[header].sortValue);
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     KitWidget::mouseMoveEvent(event);
@@ -335,6 +385,9 @@ void ElegantTable::mouseMoveEvent(QMouseEvent* event)
 void ElegantTable::leaveEvent(QEvent* event)
 {
     _hovered = -1;
+    _tipText.clear();
+    if (_tipTimer)
+        _tipTimer->stop();
     update();
     KitWidget::leaveEvent(event);
 }
@@ -345,6 +398,8 @@ void ElegantTable::mousePressEvent(QMouseEvent* event)
         return KitWidget::mousePressEvent(event);
     _pressedRow = rowAt(event->position());
     _pressedHeader = _pressedRow < 0 ? headerColumnAt(event->position()) : -1;
+    const std::optional<ElegantCellSpot> spot = spotAt(event->position());
+    _pressedColumn = spot && spot->clickable ? columnAt(event->position()) : -1;
     if (_pressedRow >= 0)
         _current = _pressedRow;
     setFocus(Qt::MouseFocusReason);
@@ -358,11 +413,26 @@ void ElegantTable::mouseReleaseEvent(QMouseEvent* event)
         return KitWidget::mouseReleaseEvent(event);
     const int row = rowAt(event->position());
     const int header = row < 0 ? headerColumnAt(event->position()) : -1;
-    if (_pressedRow >= 0 && row == _pressedRow)
+    const std::optional<ElegantCellSpot> spot = spotAt(event->position());
+    const int spotColumn = spot && spot->clickable ? columnAt(event->position()) : -1;
+    if (_pressedRow >= 0 && row == _pressedRow && _pressedColumn >= 0 && spotColumn == _pressedColumn) {
+        // The spot's click runs instead of the row's; the handler may end the table.
+        const QPointer<ElegantTable> self(this);
+        const auto click = _columns[spotColumn].click;
+        const QRectF cell = cellRect(row, spotColumn);
+        _pressedRow = _pressedHeader = _pressedColumn = -1;
+        if (click)
+            click(row, cell, event->position());
+        if (self)
+            update();
+        event->accept();
+        return;
+    }
+    if (_pressedRow >= 0 && row == _pressedRow && _pressedColumn < 0)
         Q_EMIT rowActivated(row);
     else if (_pressedHeader >= 0 && header == _pressedHeader && _columns[header].sortValue)
         Q_EMIT sortRequested(nextSort(header));
-    _pressedRow = _pressedHeader = -1;
+    _pressedRow = _pressedHeader = _pressedColumn = -1;
     update();
     event->accept();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QScrollBar;
+class QTimer;
 
 enum class ElegantSortDirection { ascending, descending };
 
@@ -33,6 +34,14 @@ struct ElegantColumnSize {
     static constexpr ElegantColumnSize flex(int share) { return { Kind::flex, qreal(qMax(1, share)) }; }
 };
 
+// A spot inside a painted cell that answers the pointer by itself: a
+// tooltip after its own delay, a click of its own instead of the row's.
+struct ElegantCellSpot {
+    QString tooltip; // empty: none
+    int tooltipDelayMs = 500;
+    bool clickable = false;
+};
+
 // One column, over row indexes. A cell shows `text(row)` on one line (elided)
 // unless `paint` draws it; `contentWidth` gives a painted cell's intrinsic
 // width for content sizing. With `sortValue` the header label is clickable.
@@ -44,6 +53,10 @@ struct ElegantTableColumn {
     std::function<QVariant(int row)> sortValue;
     ElegantColumnSize size = ElegantColumnSize::flex(1);
     Qt::Alignment align = Qt::AlignLeft;
+    // The spot under `pos` (widget coordinates) in the row's cell `cell`, or none.
+    std::function<std::optional<ElegantCellSpot>(int row, const QRectF& cell, const QPointF& pos)> hitTest;
+    // A click on a clickable spot, with the cell's rectangle (widget coordinates).
+    std::function<void(int row, const QRectF& cell, const QPointF& pos)> click;
 };
 
 struct TableStyle {
@@ -104,6 +117,13 @@ public:
     QRectF headerCellRect(int column) const;
     int rowAt(const QPointF& pos) const;
     int headerColumnAt(const QPointF& pos) const;
+    // The body column under `pos`, or -1.
+    int columnAt(const QPointF& pos) const;
+    // The spot of a column's hit test under `pos`, if any.
+    std::optional<ElegantCellSpot> spotAt(const QPointF& pos) const;
+    // The tooltip waiting to show or shown, and its delay (tests).
+    QString pendingTooltip() const { return _tipText; }
+    int pendingTooltipDelay() const;
     // The background a row is painted with (transparent for none).
     QColor rowBackground(int row) const;
     // Rows painted by the last paint (first, last), for checks of virtualisation.
@@ -153,6 +173,10 @@ private:
     mutable bool _naturalDirty = true;
     QScrollBar* _scroll;
     std::pair<int, int> _lastPainted { -1, -1 };
+    QTimer* _tipTimer = nullptr;
+    QString _tipText;
+    QPoint _tipAt;
+    int _pressedColumn = -1;
 };
 
 // A table over a list of items of type T, which sorts itself: a sort request

@@ -33,9 +33,10 @@ private Q_SLOTS:
         AdsViewModel ads(client);
         runTask(ads.load());
         QVERIFY(!ads.errorMessage());
-        QCOMPARE(ads.campaigns().size(), 3);
+        QCOMPARE(ads.campaigns().size(), 13);
         QVERIFY(ads.rollupFor(AdsPlatform::meta));
-        QVERIFY(!ads.rollupFor(AdsPlatform::linkedin)); // its one account reports an error
+        // One LinkedIn account reports an error, the other answers.
+        QVERIFY(ads.rollupFor(AdsPlatform::linkedin));
         QVERIFY(!ads.daily().isEmpty());
 
         AnalyticsViewModel analytics(client);

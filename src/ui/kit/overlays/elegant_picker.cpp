@@ -8,10 +8,12 @@
 #include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -183,8 +185,8 @@ DialogEntry* createPicker(const QWidget* context, const QString& title, const QS
 
 } // namespace overlay_detail
 
-QCoro::Task<std::optional<QDate>> showElegantDatePicker(
-    const QWidget* context, QDate firstDate, QDate initialDate, QDate lastDate, std::function<void()> onClear)
+QCoro::Task<std::optional<QDate>> showElegantDatePicker(const QWidget* context, QDate firstDate,
+    QDate initialDate, QDate lastDate, std::function<void()> onClear, QString helpText)
 {
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
@@ -206,7 +208,8 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(
 
     auto column = card->contentLayout();
     column->addWidget(
-        padded(heading(QStringLiteral("Pick a due date"), nullptr), s.titlePaddingH, s.titlePaddingV, card));
+        padded(heading(helpText.isEmpty() ? QStringLiteral("Pick a due date") : helpText, nullptr),
+            s.titlePaddingH, s.titlePaddingV, card));
     column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
     const auto bound = [](const QDate& date) -> std::optional<QDateTime> {
         if (!date.isValid())
@@ -256,4 +259,63 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(
 
     entry->open();
     co_return co_await overlay_detail::awaitResult<QDate>(state);
+}
+
+QCoro::Task<std::optional<QTime>> showElegantTimePicker(
+    const QWidget* context, QTime initial, QString helpText)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return std::nullopt;
+    const PickerStyle& s = pickerStyle();
+    auto card = new OverlaySurface;
+    card->setObjectName(QStringLiteral("timePickerCard"));
+    card->setDecoration(&pickerDecoration);
+    DialogFrame frame;
+    frame.maxWidth = 320;
+    frame.inset = s.windowInset;
+    auto entry = new DialogEntry(host, card, frame);
+    entry->setObjectName(QStringLiteral("TimePickerEntry"));
+    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
+    entry->setCountsAsModal(true);
+    auto state = std::make_shared<overlay_detail::OverlayState<QTime>>();
+    state->bind(entry, state);
+    OverlayCloser<QTime> closer(state);
+
+    auto column = card->contentLayout();
+    column->addWidget(padded(heading(helpText, nullptr), s.titlePaddingH, s.titlePaddingV, card));
+    column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
+    auto edit = new QTimeEdit(initial.isValid() ? initial : QTime(9, 0), card);
+    edit->setObjectName(QStringLiteral("timeEdit"));
+    edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+    edit->setAlignment(Qt::AlignCenter);
+    Zoom::setFont(edit, KitPaint::font(edit, TextSpec { 20, 500, 0.2, 1.3 }), 20);
+    column->addWidget(padded(edit, s.titlePaddingH, s.titlePaddingV, card));
+    column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
+
+    auto footer = new QWidget(card);
+    auto row = new QHBoxLayout(footer);
+    row->setContentsMargins(s.footerPaddingH, s.footerPaddingV, s.footerPaddingH, s.footerPaddingV);
+    row->setSpacing(0);
+    row->addStretch(1);
+    auto cancel = new TextActionButton(QStringLiteral("Cancel"), footer, TextActionButtonStyles::standard);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.dismiss(); });
+    row->addWidget(cancel);
+    row->addSpacing(s.footerGap);
+    TextActionButtonStyle accent = TextActionButtonStyles::standard;
+    accent.content = fixedInk(AppTheme::accent);
+    accent.label = accent.label.withWeight(600);
+    auto done = new TextActionButton(QStringLiteral("Done"), footer, accent);
+    done->setObjectName(QStringLiteral("doneButton"));
+    QPointer<QTimeEdit> editRef(edit);
+    QObject::connect(done, &TextActionButton::activated, done, [closer, editRef] {
+        if (editRef)
+            closer.close(QTime(editRef->time().hour(), editRef->time().minute()));
+    });
+    row->addWidget(done);
+    column->addWidget(footer);
+
+    entry->open();
+    co_return co_await overlay_detail::awaitResult<QTime>(state);
 }

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QTime>
 
 #include <functional>
 #include <optional>
@@ -61,5 +62,12 @@ QCoro::Task<std::optional<PickerResult<T>>> showElegantPicker(
 // the selected day; "Cancel", a barrier tap and Esc resolve to nothing. With
 // `onClear`, a "Clear due date" button calls it and then closes the dialog
 // without a result. Counts as an open modal while shown.
+// `helpText` replaces the title "Pick a due date" when it is not empty.
 QCoro::Task<std::optional<QDate>> showElegantDatePicker(const QWidget* context, QDate firstDate,
-    QDate initialDate, QDate lastDate, std::function<void()> onClear = {});
+    QDate initialDate, QDate lastDate, std::function<void()> onClear = {}, QString helpText = {});
+
+// A time of day (hours and minutes) in the same frame: `helpText` as its
+// title, `initial` preselected; "Done" resolves to the time, "Cancel", a
+// barrier tap and Esc to nothing. Counts as an open modal while shown.
+QCoro::Task<std::optional<QTime>> showElegantTimePicker(
+    const QWidget* context, QTime initial, QString helpText);

@@ -1,0 +1,352 @@
+#include "features/ads/campaign_dialogs.h"
+
+#include "base/async.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/overlay_surface.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb dialogRed = AppTheme::criticalRed;
+
+QWidget* row(QWidget* parent, int spacing)
+{
+    auto w = new QWidget(parent);
+    auto l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(w, l, spacing);
+    return w;
+}
+
+// One weekday of a window: its letter, bold in the accent colour with an
+// accent border when chosen, grey otherwise.
+class DayChip : public QWidget {
+public:
+    DayChip(QString letter, QString name, bool on, std::function<void()> toggle, QWidget* parent)
+        : QWidget(parent)
+        , _letter(std::move(letter))
+        , _on(on)
+        , _toggle(std::move(toggle))
+    {
+        setToolTip(name);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(ZoomScope::px(this, 32), ZoomScope::px(this, 32));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(_on ? QPen(accent, 1) : Qt::NoPen);
+        p.setBrush(AppTheme::bgSecondary(this));
+        p.drawRoundedRect(box, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+        QFont font = KitPaint::font(this, TextSpec { 13, _on ? 700 : 500, 0.2, 1.2 });
+        p.setFont(font);
+        p.setPen(_on ? accent : QColor::fromRgba(AppTheme::neutralInk));
+        p.drawText(rect(), Qt::AlignCenter, _letter);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (_toggle)
+            _toggle();
+    }
+
+private:
+    QString _letter;
+    bool _on;
+    std::function<void()> _toggle;
+};
+
+QString timeText(const QTime& time)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("h:mm AP"));
+}
+
+} // namespace
+
+CampaignDialogCard::CampaignDialogCard(CampaignDialogViewModel* model, QWidget* parent)
+    : QWidget(parent)
+    , _model(model)
+{
+    _model->setParent(this);
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    CardStyle style = CardStyles::lifted;
+    style.padding = KitInsets::all(20);
+    auto card = new ElegantCard(style, this);
+    outer->addWidget(card);
+    QVBoxLayout* column = card->bodyLayout();
+    Zoom::setSpacing(card, column, 8);
+    auto title = new KitLabel(_model->title(), KitText::title, ink(&AppTheme::txtPrimary), card);
+    column->addWidget(title);
+    auto subtitle = new KitLabel(_model->subtitle(), KitText::small, ink(&AppTheme::txtSecondary), card);
+    subtitle->setMaxLines(0);
+    column->addWidget(subtitle);
+    Zoom::addSpacing(card, column, 8);
+    if (_model->kind() == CampaignDialogViewModel::Kind::budget)
+        buildBudget(column);
+    _fields = new QWidget(card);
+    new QVBoxLayout(_fields);
+    _fields->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_fields);
+    _error = new KitLabel(QString(), KitText::small, fixedInk(dialogRed), card);
+    _error->setMaxLines(0);
+    column->addWidget(_error);
+
+    auto buttons = row(card, 8);
+    static_cast<QHBoxLayout*>(buttons->layout())->addStretch();
+    _cancel = new TextActionButton(
+        _model->explainsOnly() ? QStringLiteral("Close") : QStringLiteral("Cancel"), buttons);
+    connect(_cancel, &TextActionButton::activated, _model, &CampaignDialogViewModel::closeRequested);
+    buttons->layout()->addWidget(_cancel);
+    if (!_model->explainsOnly()) {
+        _save = new PrimaryButton(QStringLiteral("Save"), buttons);
+        connect(_save, &PrimaryButton::activated, _model, [this] { runDetached(_model->save()); });
+        buttons->layout()->addWidget(_save);
+    }
+    column->addWidget(buttons);
+    connect(_model, &ViewModel::changed, this, &CampaignDialogCard::render);
+    render();
+}
+
+void CampaignDialogCard::buildBudget(QVBoxLayout* column)
+{
+    column->addWidget(
+        new KitLabel(QStringLiteral("Amount"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    auto amountRow = row(nullptr, 8);
+    auto prefix = new KitLabel(_model->currencyHint(), KitText::subtitle, ink(&AppTheme::txtSecondary));
+    amountRow->layout()->addWidget(prefix);
+    auto field = new ElegantTextField;
+    field->setHint(QStringLiteral("0"));
+    field->setAutofocus(true);
+    field->setFormatter([](const QString& text) {
+        QString kept;
+        for (QChar c : text) {
+            if ((c.isDigit() && c.unicode() < 128) || c == QLatin1Char('.'))
+                kept += c;
+        }
+        return kept;
+    });
+    connect(field, &ElegantTextField::textChanged, _model, &CampaignDialogViewModel::setAmount);
+    connect(field, &ElegantTextField::submitted, _model, [this] { runDetached(_model->save()); });
+    amountRow->layout()->addWidget(field);
+    static_cast<QHBoxLayout*>(amountRow->layout())->setStretch(1, 1);
+    _amountField = field;
+    column->addWidget(amountRow);
+    Zoom::addSpacing(this, column, 8);
+    column->addWidget(
+        new KitLabel(QStringLiteral("Cadence"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    auto cadence = new ElegantSegmentedControl({ { QStringLiteral("DAILY"), QStringLiteral("Daily") },
+        { QStringLiteral("LIFETIME"), QStringLiteral("Lifetime cap") } });
+    connect(cadence, &ElegantSegmentedControl::valueChosen, _model,
+        [this](const QVariant& value) { _model->setBudgetType(value.toString()); });
+    _cadence = cadence;
+    column->addWidget(cadence);
+}
+
+void CampaignDialogCard::render()
+{
+    const CampaignDialogState& state = _model->state();
+    _error->setText(state.error.value_or(QString()));
+    _error->setVisible(state.error.has_value());
+    if (_save) {
+        _save->setEnabled(!state.saving);
+        _save->setText(state.saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Save"));
+    }
+    _cancel->setEnabled(!state.saving || _model->kind() != CampaignDialogViewModel::Kind::dayparting);
+    if (_amountField) {
+        auto field = static_cast<ElegantTextField*>(_amountField);
+        field->setEnabled(!state.saving);
+        field->setErrorText(state.error.value_or(QString()));
+        _error->hide();
+        static_cast<ElegantSegmentedControl*>(_cadence)->setSelectedValue(state.budgetType);
+        _cadence->setEnabled(!state.saving);
+    }
+    const bool fieldsChanged = !_built || state.start != _shown.start || state.end != _shown.end
+        || state.windows != _shown.windows || state.saving != _shown.saving;
+    _shown = state;
+    if (fieldsChanged)
+        renderFields();
+    _built = true;
+}
+
+void CampaignDialogCard::renderFields()
+{
+    QLayout* layout = _fields->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const CampaignDialogState& state = _model->state();
+    const QPointer<CampaignDialogViewModel> model(_model);
+    const QPointer<CampaignDialogCard> self(this);
+    if (_model->kind() == CampaignDialogViewModel::Kind::schedule) {
+        const auto dateRow = [&](const QString& label, const std::optional<QDate>& date, bool start) {
+            auto r = row(_fields, 8);
+            auto name = new KitLabel(label, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
+            name->setFixedWidth(ZoomScope::px(this, 64));
+            r->layout()->addWidget(name);
+            auto box = new TextActionButton(
+                date ? CampaignDialogViewModel::formatDay(*date) : QStringLiteral("Pick a date"));
+            box->setIcon(KitIcon::calendar);
+            box->setEnabled(!state.saving);
+            connect(box, &TextActionButton::activated, this, [self, model, start] {
+                if (!self || !model)
+                    return;
+                runDetached([](QPointer<CampaignDialogCard> card, QPointer<CampaignDialogViewModel> vm,
+                                bool isStart) -> QCoro::Task<> {
+                    const CampaignDialogViewModel::PickerRange range
+                        = isStart ? vm->startPicker() : vm->endPicker();
+                    const std::optional<QDate> picked = co_await showElegantDatePicker(
+                        card, range.first, range.initial, range.last, {}, range.help);
+                    if (!vm || !picked)
+                        co_return;
+                    if (isStart)
+                        vm->pickStart(*picked);
+                    else
+                        vm->pickEnd(*picked);
+                }(self, model, start));
+            });
+            r->layout()->addWidget(box);
+            if (date && !state.saving) {
+                auto clear = new ElegantIconButton(KitIcon::close, QStringLiteral("Clear"));
+                connect(clear, &ElegantIconButton::activated, this, [model, start] {
+                    if (model)
+                        start ? model->clearStart() : model->clearEnd();
+                });
+                r->layout()->addWidget(clear);
+            }
+            static_cast<QHBoxLayout*>(r->layout())->addStretch();
+            layout->addWidget(r);
+        };
+        dateRow(QStringLiteral("Starts"), state.start, true);
+        dateRow(QStringLiteral("Ends"), state.end, false);
+        return;
+    }
+    if (_model->kind() != CampaignDialogViewModel::Kind::dayparting || _model->explainsOnly())
+        return;
+    static const QStringList letters { "S", "M", "T", "W", "T", "F", "S" };
+    static const QStringList names { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    for (int i = 0; i < state.windows.size(); ++i) {
+        const DaypartWindow& window = state.windows[i];
+        CardStyle style = CardStyles::standard;
+        style.padding = KitInsets::all(12);
+        auto card = new ElegantCard(style, _fields);
+        auto header = row(card, 8);
+        header->layout()->addWidget(new KitLabel(QStringLiteral("Window ") + QString::number(i + 1),
+            KitText::captionSemiBold, ink(&AppTheme::txtPrimary)));
+        static_cast<QHBoxLayout*>(header->layout())->addStretch();
+        if (_model->canRemoveWindow()) {
+            auto remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"));
+            connect(remove, &ElegantIconButton::activated, this, [model, i] {
+                if (model)
+                    model->removeWindow(i);
+            });
+            header->layout()->addWidget(remove);
+        }
+        card->bodyLayout()->addWidget(header);
+        auto days = row(card, 6);
+        for (int d = 0; d < 7; ++d) {
+            days->layout()->addWidget(new DayChip(
+                letters[d], names[d], window.days.contains(d),
+                [model, i, d] {
+                    if (model)
+                        model->toggleDay(i, d);
+                },
+                days));
+        }
+        static_cast<QHBoxLayout*>(days->layout())->addStretch();
+        card->bodyLayout()->addWidget(days);
+        auto times = row(card, 8);
+        for (const bool start : { true, false }) {
+            times->layout()->addWidget(new KitLabel(start ? QStringLiteral("From") : QStringLiteral("To"),
+                KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            auto box = new TextActionButton(timeText(start ? window.start : window.end));
+            box->setEnabled(!state.saving);
+            const QTime current = start ? window.start : window.end;
+            connect(box, &TextActionButton::activated, this, [self, model, i, start, current] {
+                runDetached([](QPointer<CampaignDialogCard> card, QPointer<CampaignDialogViewModel> vm,
+                                int index, bool isStart, QTime value) -> QCoro::Task<> {
+                    if (!card || !vm)
+                        co_return;
+                    const QString help
+                        = isStart ? QStringLiteral("Window start") : QStringLiteral("Window end");
+                    const std::optional<QTime> picked = co_await showElegantTimePicker(card, value, help);
+                    if (!vm || !picked)
+                        co_return;
+                    if (isStart)
+                        vm->setWindowStart(index, *picked);
+                    else
+                        vm->setWindowEnd(index, *picked);
+                }(self, model, i, start, current));
+            });
+            times->layout()->addWidget(box);
+        }
+        static_cast<QHBoxLayout*>(times->layout())->addStretch();
+        card->bodyLayout()->addWidget(times);
+        layout->addWidget(card);
+        static_cast<QVBoxLayout*>(layout)->addSpacing(ZoomScope::px(this, 12));
+    }
+    if (state.windows.size() < CampaignDialogViewModel::maxWindows) {
+        TextActionButtonStyle accent = TextActionButtonStyles::standard;
+        accent.content = fixedInk(AppTheme::accent);
+        auto add = new TextActionButton(QStringLiteral("Add another window"), _fields, accent);
+        add->setIcon(KitIcon::plus);
+        add->setEnabled(!state.saving);
+        connect(add, &TextActionButton::activated, _model, &CampaignDialogViewModel::addWindow);
+        auto addRow = row(_fields, 0);
+        addRow->layout()->addWidget(add);
+        static_cast<QHBoxLayout*>(addRow->layout())->addStretch();
+        layout->addWidget(addRow);
+    }
+}
+
+QCoro::Task<> showCampaignDialog(
+    const QWidget* context, int kind, AdCampaignMetrics campaign, AdsServices services)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return;
+    const auto dialogKind = kind == 0 ? CampaignDialogViewModel::Kind::budget
+        : kind == 1                   ? CampaignDialogViewModel::Kind::schedule
+                                      : CampaignDialogViewModel::Kind::dayparting;
+    auto surface = new OverlaySurface;
+    surface->setPaintsDecoration(false);
+    surface->setDecoration([](const QWidget*) { return BoxDecoration {}; });
+    DialogFrame frame;
+    frame.maxWidth = dialogKind == CampaignDialogViewModel::Kind::budget ? 420
+        : dialogKind == CampaignDialogViewModel::Kind::schedule          ? 460
+                                                                         : 520;
+    frame.inset = 24;
+    auto entry = overlay_detail::createDialog(host, surface, frame, true, true);
+    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
+    state->bind(entry, state);
+    OverlayCloser<bool> closer(state);
+    auto model = new CampaignDialogViewModel(dialogKind, std::move(campaign), services);
+    model->setPresenter(services.presenter.orKitOver(context));
+    auto card = new CampaignDialogCard(model, surface);
+    QObject::connect(model, &CampaignDialogViewModel::closeRequested, card, [closer] { closer.dismiss(); });
+    surface->contentLayout()->addWidget(card);
+    entry->open();
+    co_await overlay_detail::awaitResult<bool>(state);
+}

@@ -1,0 +1,190 @@
+#include "ui/kit/kit_line_chart.h"
+
+#include "ui/kit/kit_paint.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr TextSpec axisSpec { 9, 400, 0.2, 1.3 };
+constexpr TextSpec tipSpec { 11, 600, 0.2, 1.3 };
+
+} // namespace
+
+KitLineChart::KitLineChart(QWidget* parent)
+    : KitWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void KitLineChart::setSeries(const QList<double>& values, Settings settings)
+{
+    _values = values;
+    _settings = std::move(settings);
+    _hovered = -1;
+    update();
+}
+
+QSize KitLineChart::sizeHint() const
+{
+    return QSize(ZoomScope::px(this, 320), ZoomScope::px(this, 180));
+}
+
+QRectF KitLineChart::plotRect() const
+{
+    const qreal left = ZoomScope::px(this, _settings.leftStrip);
+    const qreal bottom = ZoomScope::px(this, _settings.bottomStrip);
+    const qreal top = ZoomScope::px(this, 6);
+    return QRectF(left, top, std::max<qreal>(1, width() - left - ZoomScope::px(this, 8)),
+        std::max<qreal>(1, height() - top - bottom));
+}
+
+QPointF KitLineChart::pointAt(int index) const
+{
+    const QRectF plot = plotRect();
+    const int n = int(_values.size());
+    const qreal x = n <= 1 ? plot.center().x() : plot.left() + plot.width() * index / (n - 1);
+    const double maxY = _settings.maxY > 0 ? _settings.maxY : 1;
+    const qreal y = plot.bottom() - plot.height() * std::clamp(_values.value(index) / maxY, 0.0, 1.0);
+    return QPointF(x, y);
+}
+
+int KitLineChart::pointNear(const QPointF& pos) const
+{
+    int best = -1;
+    qreal bestDistance = ZoomScope::px(this, 10);
+    for (int i = 0; i < _values.size(); ++i) {
+        const qreal d = std::abs(pointAt(i).x() - pos.x());
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void KitLineChart::setHoveredPoint(int index)
+{
+    if (index == _hovered)
+        return;
+    _hovered = index;
+    update();
+}
+
+void KitLineChart::mouseMoveEvent(QMouseEvent* event)
+{
+    setHoveredPoint(pointNear(event->position()));
+    KitWidget::mouseMoveEvent(event);
+}
+
+void KitLineChart::leaveEvent(QEvent* event)
+{
+    setHoveredPoint(-1);
+    KitWidget::leaveEvent(event);
+}
+
+void KitLineChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect();
+    const QColor muted = AppTheme::txtTertiary(this);
+    const QColor colour = _settings.colour.isValid() ? _settings.colour : QColor::fromRgba(AppTheme::accent);
+    const double interval = _settings.interval > 0 ? _settings.interval : 1;
+    const double maxY = _settings.maxY > 0 ? _settings.maxY : 1;
+
+    // Grid and left labels.
+    p.setFont(KitPaint::font(this, axisSpec));
+    for (int step = 0; step * interval <= maxY + 1e-9 && step < 1000; ++step) {
+        const double value = step * interval;
+        const qreal y = plot.bottom() - plot.height() * value / maxY;
+        p.setPen(QPen(AppTheme::shadeF(0.05), 0.5));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        if (_settings.leftLabel) {
+            p.setPen(muted);
+            p.drawText(QRectF(0, y - 8, plot.left() - ZoomScope::px(this, 4), 16),
+                Qt::AlignRight | Qt::AlignVCenter, _settings.leftLabel(value));
+        }
+    }
+    const int n = int(_values.size());
+    if (_settings.bottomLabel) {
+        p.setPen(muted);
+        const int stepEvery = std::max(1, _settings.bottomStep);
+        for (int i = 0; i < n; i += stepEvery) {
+            const QPointF at = pointAt(i);
+            p.drawText(
+                QRectF(at.x() - 40, plot.bottom() + ZoomScope::px(this, 4), 80, ZoomScope::px(this, 14)),
+                Qt::AlignHCenter | Qt::AlignTop, _settings.bottomLabel(i));
+        }
+    }
+    if (n == 0)
+        return;
+
+    QPainterPath line;
+    line.moveTo(pointAt(0));
+    for (int i = 1; i < n; ++i) {
+        const QPointF a = pointAt(i - 1);
+        const QPointF b = pointAt(i);
+        if (!_settings.curved) {
+            line.lineTo(b);
+            continue;
+        }
+        const QPointF before = pointAt(std::max(0, i - 2));
+        const QPointF after = pointAt(std::min(n - 1, i + 1));
+        const qreal k = _settings.smoothness;
+        QPointF c1 = a + (b - before) * k;
+        QPointF c2 = b - (after - a) * k;
+        // Keep the curve inside the plot (no dips below zero).
+        c1.setY(std::min(c1.y(), plot.bottom()));
+        c2.setY(std::min(c2.y(), plot.bottom()));
+        line.cubicTo(c1, c2, b);
+    }
+    QPainterPath area = line;
+    area.lineTo(QPointF(pointAt(n - 1).x(), plot.bottom()));
+    area.lineTo(QPointF(pointAt(0).x(), plot.bottom()));
+    area.closeSubpath();
+    QColor top = colour;
+    top.setAlphaF(float(_settings.fillAlpha));
+    if (_settings.gradientFill) {
+        QLinearGradient gradient(plot.topLeft(), plot.bottomLeft());
+        gradient.setColorAt(0, top);
+        QColor bottom = colour;
+        bottom.setAlphaF(0);
+        gradient.setColorAt(1, bottom);
+        p.fillPath(area, gradient);
+    } else {
+        p.fillPath(area, top);
+    }
+    p.setPen(QPen(colour, ZoomScope::px(this, 2), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(line);
+
+    if (_hovered >= 0 && _hovered < n && _settings.tooltip) {
+        const QPointF at = pointAt(_hovered);
+        p.setBrush(colour);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(at, ZoomScope::px(this, 3), ZoomScope::px(this, 3));
+        const QString text = _settings.tooltip(_hovered);
+        const qreal maxWidth = ZoomScope::px(this, 120);
+        const QSizeF size = KitPaint::measureText(this, tipSpec, text, maxWidth);
+        const qreal pad = ZoomScope::px(this, 8);
+        QRectF box(at.x() - size.width() / 2 - pad, at.y() - size.height() - 2 * pad - ZoomScope::px(this, 6),
+            size.width() + 2 * pad, size.height() + 2 * pad);
+        box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, width() - box.width())));
+        box.moveTop(std::max(0.0, box.top()));
+        QColor fill = AppTheme::txtPrimary(this);
+        fill.setAlphaF(0.92f);
+        p.setBrush(fill);
+        p.drawRoundedRect(box, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+        KitPaint::drawText(p, this, tipSpec, text, box.topLeft() + QPointF(pad, pad), size.width(),
+            AppTheme::bgCard(this), 0, Qt::AlignHCenter);
+    }
+}

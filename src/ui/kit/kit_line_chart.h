@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/kit/kit_widget.h"
+
+#include <QList>
+
+#include <functional>
+
+// A painted line chart of one series at x = 0 .. n-1: horizontal grid
+// lines every `interval` from 0 to `maxY`, value labels on the left at the
+// grid lines and position labels below every `bottomStep` positions; the
+// line curved (with a smoothness) or straight, its area filled with a
+// vertical gradient or a flat tint. Hovering within 10 pixels of a point
+// shows its tooltip text above it.
+class KitLineChart : public KitWidget {
+    Q_OBJECT
+public:
+    struct Settings {
+        double maxY = 1;
+        double interval = 1;
+        bool curved = true;
+        qreal smoothness = 0.18;
+        bool gradientFill = true; // else a flat tint
+        qreal fillAlpha = 0.18;
+        QColor colour; // invalid: the accent
+        qreal leftStrip = 36;
+        qreal bottomStrip = 22;
+        int bottomStep = 1;
+        std::function<QString(double value)> leftLabel;
+        std::function<QString(int index)> bottomLabel;
+        std::function<QString(int index)> tooltip;
+    };
+
+    explicit KitLineChart(QWidget* parent = nullptr);
+    void setSeries(const QList<double>& values, Settings settings);
+    const QList<double>& values() const { return _values; }
+    const Settings& settings() const { return _settings; }
+
+    // The point of index i in widget coordinates.
+    QPointF pointAt(int index) const;
+    // The point within 10 pixels of `pos`, or -1.
+    int pointNear(const QPointF& pos) const;
+    int hoveredPoint() const { return _hovered; }
+    void setHoveredPoint(int index);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRectF plotRect() const;
+
+    QList<double> _values;
+    Settings _settings;
+    int _hovered = -1;
+};

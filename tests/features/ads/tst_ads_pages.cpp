@@ -1,0 +1,299 @@
+#include "ads_fixture.h"
+#include "data/insights/ads_view_model.h"
+#include "features/ads/ad_detail_page.h"
+#include "features/ads/ads_page.h"
+#include "features/ads/campaign_dialogs.h"
+#include "test_environment.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_table.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_line_chart.h"
+#include "ui/kit/primary_button.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+Json statsCampaign(const char* id, const char* status, int impressions, double spend)
+{
+    return Json { { "id", id }, { "name", id }, { "status", status },
+        { "metrics",
+            { { "impressions", impressions }, { "clicks", impressions / 50 }, { "spend", spend } } } };
+}
+
+Json metaAccounts()
+{
+    Json locked = statsCampaign("m-locked", "ACTIVE", 100, 2.0);
+    Json rejected = statsCampaign("m-rejected", "REJECTED", 50, 1.0);
+    rejected["rejection"] = { { "platformReason", "AD_POLICY" },
+        { "plainEnglish", "The image has too much text." }, { "suggestedAction", "Use a cleaner picture." } };
+    return Json::array({
+        Json { { "adAccountId", "act_1" }, { "displayName", "Acme Ads" },
+            { "campaigns", Json::array({ statsCampaign("m-1", "ACTIVE", 900, 40.0), rejected }) } },
+        Json {
+            { "adAccountId", "act_2" }, { "accountLocked", true }, { "campaigns", Json::array({ locked }) } },
+    });
+}
+
+Json googleAccounts()
+{
+    return Json::array({ Json { { "adAccountId", "g-1" },
+        { "campaigns", Json::array({ statsCampaign("g-1", "ACTIVE", 600, 10.0) }) } } });
+}
+
+int rowOf(AdsCampaignsTable* table, const QString& id)
+{
+    for (int i = 0; i < table->rows().size(); ++i) {
+        if (table->rows()[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The ads page over a fake host: skeleton, body, filter, table bindings and
+// the table's own spots.
+class TstAdsPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AdsFixture> _f;
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<AdsFixture>();
+        QVERIFY(_f->start());
+    }
+    void cleanup() { _f.reset(); }
+
+    void skeletonThenBodyAndFilter()
+    {
+        _f->serveStats(
+            { { QStringLiteral("meta"), metaAccounts() }, { QStringLiteral("google"), googleAccounts() } });
+        AdsPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(page.skeleton());
+        QTRY_VERIFY(page.body());
+        QVERIFY(!page.skeleton());
+        QVERIFY(page.reloadButton()->isEnabled());
+        QVERIFY(!page.errorBanner()->isVisible());
+        QCOMPARE(page.campaignsTable()->table()->rowCount(), 4);
+        QCOMPARE(page.campaignsTable()->table()->columns().size(), 8);
+        QCOMPARE(page.sectionCaption()->text(), QStringLiteral("Your campaigns"));
+        QCOMPARE(page.rangePicker()->selectedValue().toInt(), int(AdsTimeRange::last30Days));
+        QCOMPARE(page.screenContext()->content().items.size(), 4);
+
+        // The platform pill: six options, three of them coming soon.
+        ElegantListControls* controls = page.listControls();
+        const ListControlsDropdown& pill = controls->settings().filters.first();
+        QCOMPARE(pill.label, QStringLiteral("All platforms"));
+        QCOMPARE(pill.options.size(), 6);
+        QCOMPARE(pill.options[3].label, QStringLiteral("Snapchat (coming soon)"));
+        QVERIFY(!pill.options[3].enabled);
+        controls->chooseFilter(0, int(AdsPlatform::google));
+        QCOMPARE(page.campaignsTable()->table()->rowCount(), 1);
+        QCOMPARE(controls->settings().filters.first().label, QStringLiteral("Google"));
+        QCOMPARE(page.sectionCaption()->text(), QStringLiteral("Google campaigns"));
+        QCOMPARE(page.screenContext()->content().items.size(), 4);
+        controls->chooseFilter(0, int(AdsPlatform::google));
+        controls->chooseFilter(0, int(AdsPlatform::linkedin));
+        QVERIFY(!page.campaignsTable()->isVisible());
+        QCOMPARE(page.emptyText()->text(), QStringLiteral("Nothing is running on LinkedIn in this window."));
+
+        // Sorting through the header of "Impressions".
+        controls->chooseFilter(0, int(AdsPlatform::linkedin));
+        ElegantTable* table = page.campaignsTable()->table();
+        QTRY_VERIFY(table->width() > 0 && table->height() > 0);
+        QTest::mouseClick(table, Qt::LeftButton, {}, table->headerCellRect(4).center().toPoint());
+        QCOMPARE(page.viewModel()->state().sort, (ElegantTableSort { 4, ElegantSortDirection::descending }));
+        QCOMPARE(page.campaignsTable()->rows().first().id, QStringLiteral("m-1"));
+        QCOMPARE(table->sort(), page.viewModel()->state().sort);
+
+        // A row tap opens the campaign.
+        QTest::mouseClick(table, Qt::LeftButton, {}, table->cellRect(0, 2).center().toPoint());
+        QCOMPARE(_f->pushed, QStringList({ "/ads/meta/m-1" }));
+    }
+
+    void busyReloadDimsAndShields()
+    {
+        _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
+        runTask(_f->model->load());
+        AdsPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(page.body());
+        QVERIFY(!page.isSectionInert());
+        page.viewModel()->reload();
+        QVERIFY(_f->model->isRefreshing());
+        QVERIFY(page.isSectionInert());
+        QVERIFY(!page.reloadButton()->isEnabled());
+        // A range choice while busy snaps back.
+        Q_EMIT page.rangePicker()->valueChosen(int(AdsTimeRange::last90Days));
+        QCOMPARE(page.rangePicker()->selectedValue().toInt(), int(AdsTimeRange::last30Days));
+        QTRY_VERIFY(!page.isSectionInert());
+        QCOMPARE(_f->model->range(), AdsTimeRange::last30Days);
+    }
+
+    void unreachablePlatformsShowEmptyCards()
+    {
+        _f->net.api.onJson("POST", "/ads-analytics/stats", 500, Json { { "message", "down" } });
+        _f->net.api.onJson("POST", "/ads-analytics/daily", 500, Json { { "message", "down" } });
+        AdsPage page(_f->services());
+        page.show();
+        QTRY_VERIFY(page.body());
+        QVERIFY(_f->model->hasLoaded()); // each platform's failure reads as no campaigns
+        QVERIFY(!page.errorBanner()->isVisible());
+        QVERIFY(page.emptyText()->isVisible());
+        QCOMPARE(page.emptyText()->text(),
+            QStringLiteral(
+                "No ads are running across your connected platforms right now. Launch a campaign on "
+                "Meta, Google or LinkedIn and I'll keep an eye on it for you."));
+        QCOMPARE(
+            page.screenContext()->content().emptySummary, QStringLiteral("No campaigns in this window."));
+    }
+
+    void tableSpots()
+    {
+        _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
+        runTask(_f->model->load());
+        AdsPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        AdsCampaignsTable* campaigns = page.campaignsTable();
+        ElegantTable* table = campaigns->table();
+        QTRY_VERIFY(table->width() > 0 && table->height() > 0);
+
+        // The account text after 500 ms, over the whole cell.
+        const int plain = rowOf(campaigns, QStringLiteral("m-1"));
+        const QPointF accountAt = table->cellRect(plain, 1).center();
+        QMouseEvent move(
+            QEvent::MouseMove, accountAt, table->mapToGlobal(accountAt), Qt::NoButton, Qt::NoButton, {});
+        QVERIFY(table->spotAt(accountAt));
+        QCoreApplication::sendEvent(table, &move);
+        QCOMPARE(table->pendingTooltip(), QStringLiteral("Acme Ads"));
+        QCOMPARE(table->pendingTooltipDelay(), 500);
+
+        // The "Locked" chip after 400 ms with the platform's default reason.
+        const int locked = rowOf(campaigns, QStringLiteral("m-locked"));
+        const QRectF nameCell = table->cellRect(locked, 0);
+        std::optional<ElegantCellSpot> spot;
+        for (qreal y = nameCell.top() - 20; y < nameCell.bottom() + 20 && !spot; y += 1)
+            spot = table->spotAt(QPointF(nameCell.left() + 6, y));
+        QVERIFY(spot);
+        QVERIFY(spot->tooltip.startsWith(QStringLiteral("Meta isn't accepting edits")));
+        QCOMPARE(spot->tooltipDelayMs, 400);
+        QVERIFY(!spot->clickable);
+
+        // The rejection mark: a 400 ms tooltip and a click of its own.
+        const int rejected = rowOf(campaigns, QStringLiteral("m-rejected"));
+        const QRectF rejectedCell = table->cellRect(rejected, 0);
+        spot.reset();
+        QPointF markAt;
+        for (qreal x = rejectedCell.left(); x < rejectedCell.left() + 200 && !(spot && spot->clickable);
+             x += 1) {
+            for (qreal y = rejectedCell.top() - 20; y < rejectedCell.bottom() + 20; y += 1) {
+                spot = table->spotAt(QPointF(x, y));
+                if (spot && spot->clickable) {
+                    markAt = QPointF(x, y);
+                    break;
+                }
+            }
+        }
+        QVERIFY(spot && spot->clickable);
+        QCOMPARE(
+            spot->tooltip, QStringLiteral("The image has too much text.\n\nTry: Use a cleaner picture."));
+
+        // The kebab is a spot: clicking it does not open the campaign.
+        const QPoint kebab = table->cellRect(plain, 7).center().toPoint();
+        QVERIFY(table->spotAt(kebab) && table->spotAt(kebab)->clickable);
+        QTest::mouseClick(table, Qt::LeftButton, {}, kebab);
+        QVERIFY(_f->pushed.isEmpty());
+
+        // Without the right to manage ads there is no actions column.
+        _f->granted.clear();
+        AdsPage member(_f->services());
+        member.show();
+        QCOMPARE(member.campaignsTable()->table()->columns().size(), 7);
+    }
+
+    void detailPageByPathWithTrendAndAudiences()
+    {
+        _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
+        _f->net.api.onJson("POST", "/ads-analytics/daily", 200,
+            Json { { "success", true },
+                { "data",
+                    Json::array({ Json { { "daily",
+                                      Json::array({ Json { { "date", "2025-03-07" }, { "impressions", 10 } },
+                                          Json { { "date", "2025-03-08" }, { "impressions", 30 } } }) } },
+                        Json { { "daily",
+                            Json::array(
+                                { Json { { "date", "2025-03-07" }, { "impressions", 5 } } }) } } }) } });
+        _f->net.api.onJson("GET", "/ads-management/adsets", 200,
+            Json { { "success", true },
+                { "data",
+                    Json::array({ Json { { "adSets",
+                        Json::array({ Json {
+                            { "id", "as-1" }, { "name", "Returning" }, { "dailyBudget", 40 } } }) } } }) } });
+        _f->net.api.onJson("GET", "/ads-management/ads", 200,
+            Json { { "success", true },
+                { "data",
+                    Json::array({ Json {
+                        { "ads", Json::array({ Json { { "id", "ad-1" }, { "name", "Hero" } } }) } } }) } });
+        AdDetailPage page(QStringLiteral("meta"), QStringLiteral("m-1"), std::nullopt, _f->services());
+        page.resize(1280, 800);
+        page.show();
+        QCOMPARE(page.title(), QStringLiteral("Loading\u2026"));
+        QTRY_VERIFY(page.trendCard());
+        QCOMPARE(page.title(), QStringLiteral("m-1"));
+        // Two accounts on the same date add up.
+        QCOMPARE(page.trendCard()->chart()->values(), QList<double>({ 15, 30 }));
+        QVERIFY(!page.trendCard()->emptyLabel()->isVisible());
+        QTRY_VERIFY(_f->model->adSetsFor(AdsPlatform::meta, QStringLiteral("m-1")));
+        page.adSets()->toggle(QStringLiteral("as-1"));
+        page.adSets()->toggle(QStringLiteral("as-1"));
+        page.adSets()->toggle(QStringLiteral("as-1"));
+        QTRY_VERIFY(_f->model->adsFor(AdsPlatform::meta, QStringLiteral("as-1")));
+        QCOMPARE(_f->net.api.count("GET", QStringLiteral("/ads-management/ads")), 1);
+
+        // Handed over with the navigation: shown at once, as it was.
+        AdCampaignMetrics handed = _f->model->campaigns().first();
+        handed.name = QStringLiteral("As handed over");
+        AdDetailPage given(QStringLiteral("meta"), handed.id, handed, _f->services());
+        given.show();
+        QCOMPARE(given.title(), QStringLiteral("As handed over"));
+        QVERIFY(given.trendCard());
+
+        AdDetailPage missing(QStringLiteral("meta"), QStringLiteral("nope"), std::nullopt, _f->services());
+        QCOMPARE(missing.title(), QStringLiteral("Campaign"));
+    }
+
+    void dialogCardBindings()
+    {
+        AdCampaignMetrics spring;
+        spring.id = QStringLiteral("c");
+        spring.name = QStringLiteral("Spring");
+        spring.platform = QStringLiteral("meta");
+        auto model
+            = new CampaignDialogViewModel(CampaignDialogViewModel::Kind::dayparting, spring, _f->services());
+        CampaignDialogCard card(model);
+        card.show();
+        QVERIFY(!card.errorLabel()->isVisible());
+        model->toggleDay(0, 1);
+        model->toggleDay(0, 2);
+        model->toggleDay(0, 3);
+        model->toggleDay(0, 4);
+        model->toggleDay(0, 5);
+        Q_EMIT card.saveButton()->activated();
+        QTRY_VERIFY(card.errorLabel()->isVisible());
+        QCOMPARE(card.errorLabel()->text(), QStringLiteral("Window 1: pick at least one day."));
+    }
+};
+
+VESK_TEST_MAIN(TstAdsPages)
+#include "tst_ads_pages.moc"
