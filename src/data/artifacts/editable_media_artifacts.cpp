@@ -138,6 +138,12 @@ QCoro::Task<> EditableVideoArtifact::build(bool rethrowOnFailure)
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mp4"));
     std::exception_ptr failure;
     try {
+        // Looped music ends with the output's length; with nothing kept the
+        // tool would never stop.
+        if (kept.trimmedDurationMs(_sourceInfo.durationMs) == 0 && !kept.musicTracks.isEmpty())
+            throw FfmpegException(QStringLiteral(
+                "Nothing of the video is left between the trim handles, so there's nothing to build. "
+                "Move them apart and try again."));
         FfmpegService& tools = FfmpegService::instance();
         const std::optional<VideoEncoder> encoder = co_await tools.detectEncoder();
         if (!self) {
