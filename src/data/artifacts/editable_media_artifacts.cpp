@@ -191,7 +191,13 @@ QString EditableAudioArtifact::fingerprint() const
 
 QByteArray EditableAudioArtifact::serialize() const
 {
-    return _build->bytes().value_or(QByteArray());
+    if (_build->bytes())
+        return *_build->bytes();
+    // Without edits the content is the staged file itself.
+    if (!_params.isIdentity(_sourceInfo.durationMs))
+        return {};
+    QFile file(_sourcePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 double EditableAudioArtifact::previewVolume() const

@@ -95,7 +95,8 @@ public:
     QString fingerprint() const override;
     // Builds the edited file unless one is built; throws the build's failure.
     QCoro::Task<> flush() override;
-    // The built file's bytes; empty before a build.
+    // The built file's bytes; before a build the staged file's without
+    // edits, nothing with them.
     QByteArray serialize() const override;
     // After a save: back to no edit. Given the saved bytes, they become the
     // new source.
