@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/media_artifacts.h"
+#include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
@@ -186,6 +187,10 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
         _player = new MediaArtifactView(
             static_cast<AudioArtifact*>(preview), nullptr, std::nullopt, std::nullopt, this);
     column->addWidget(_player, 1);
+    if (!video && _audio) {
+        _audioControls = new AudioEditControls(_audio, this);
+        column->addWidget(_audioControls);
+    }
 }
 
 QString MediaEditView::previewUrl() const

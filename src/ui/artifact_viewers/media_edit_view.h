@@ -6,6 +6,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class AudioEditControls;
 class CircularLoader;
 class EditableArtifact;
 class EditableAudioArtifact;
@@ -69,6 +70,8 @@ public:
     TextActionButton* doneButton() const { return _done; }
     PrimaryButton* saveButton() const { return _save; }
     MediaArtifactView* player() const { return _player; }
+    // The trim, volume, fade and effect controls of an audio edit.
+    AudioEditControls* audioControls() const { return _audioControls; }
     // The preview's address (the staged file).
     QString previewUrl() const;
     QString errorText() const;
@@ -86,6 +89,7 @@ private:
     QPointer<ArtifactPanelController> _controller;
     QPointer<PlayedMediaArtifact> _preview;
     MediaArtifactView* _player = nullptr;
+    AudioEditControls* _audioControls = nullptr;
     TextActionButton* _done = nullptr;
     PrimaryButton* _save = nullptr;
     KitLabel* _error = nullptr;
