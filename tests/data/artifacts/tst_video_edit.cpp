@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -620,6 +622,48 @@ private Q_SLOTS:
         video.update(nothingKept);
         runTask(video.flush());
         QCOMPARE(fake.tools.renders.size(), 1);
+    }
+
+    // The whole path on the machine's own tools: a tiny generated clip is
+    // probed, turned and trimmed, and the built file probes as expected.
+    void realToolsBuildATinyClip()
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+        if (ffmpeg.isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+            QSKIP("ffmpeg and ffprobe are not installed (scripts/install-deps.sh adds them)");
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        QTemporaryDir dir;
+        const QString clip = dir.filePath("tiny.mp4");
+        QProcess make;
+        make.start(ffmpeg,
+            { "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=10", "-f", "lavfi", "-i",
+                "sine=frequency=440:sample_rate=8000", "-t", "2", "-c:v", "mpeg4", "-c:a", "aac", "-shortest",
+                clip });
+        QVERIFY(make.waitForFinished(60000));
+        QCOMPARE(make.exitCode(), 0);
+        FfmpegService tools;
+        FfmpegService::setInstanceForTesting(&tools);
+        const VideoSourceInfo info = runTask(tools.probe(clip));
+        QCOMPARE(info.width, 160);
+        QCOMPARE(info.height, 90);
+        QVERIFY(info.hasAudio);
+        EditableVideoArtifact video(info, clip, std::nullopt, "file");
+        VideoEditParams edit;
+        edit.quarterTurns = 1;
+        edit.trimEndMs = 1'000;
+        video.update(edit);
+        runTask(video.flush(), 120000);
+        QVERIFY(video.serialize().size() > 0);
+        const QString built = dir.filePath("built.mp4");
+        QFile out(built);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(video.serialize());
+        out.close();
+        const VideoSourceInfo result = runTask(tools.probe(built));
+        QCOMPARE(result.width, 90);
+        QCOMPARE(result.height, 160);
+        QVERIFY(result.durationMs > 800 && result.durationMs < 1300);
+        FfmpegService::setInstanceForTesting(nullptr);
     }
 
     void concurrentFlushesShareOneBuild()
