@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +32,10 @@ public:
 
 private:
     void sync();
+    // Offers the tools' download when they are missing, then asks the panel
+    // for the editable copy.
+    static QCoro::Task<> openEditor(
+        QPointer<VideoEditHeaderAction> self, QPointer<ArtifactPanelController> controller);
 
     QPointer<ArtifactPanelController> _controller;
     ElegantIconButton* _button = nullptr;
