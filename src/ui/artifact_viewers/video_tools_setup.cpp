@@ -75,8 +75,11 @@ VideoToolsSetupModel::VideoToolsSetupModel(VideoToolsManager& manager, QObject* 
 
 QString VideoToolsSetupModel::formatSize(qint64 bytes)
 {
-    return QStringLiteral("about ") + QString::number(std::llround(double(bytes) / 1048576.0))
-        + QStringLiteral(" MB");
+    const qint64 megabytes = std::llround(double(bytes) / 1048576.0);
+    // "about 0 MB" would read as nothing to download.
+    if (megabytes < 1)
+        return QStringLiteral("under 1 MB");
+    return QStringLiteral("about ") + QString::number(megabytes) + QStringLiteral(" MB");
 }
 
 QString VideoToolsSetupModel::bodyText() const
@@ -235,6 +238,9 @@ void VideoToolsSetupCard::sync()
     using Phase = VideoToolsSetupModel::Phase;
     const Phase phase = _model->phase();
     _body->setText(_model->bodyText());
+    // The dialog sizes the card from its hints: the wrapped body asks for
+    // the height of its lines at the card's width.
+    _body->setMinimumHeight(_body->heightForWidth(maximumWidth() - ZoomScope::px(this, 48)));
     _bar->setVisible(phase == Phase::downloading);
     static_cast<SetupProgressBar*>(_bar)->setProgress(_model->progress());
     _secondary->setText(phase == Phase::consent ? QStringLiteral("Not now") : QStringLiteral("Cancel"));

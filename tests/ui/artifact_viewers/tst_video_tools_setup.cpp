@@ -79,6 +79,8 @@ private Q_SLOTS:
         QCOMPARE(finished.first().first().toBool(), false);
         model.dismiss();
         QCOMPARE(finished.count(), 1); // closes once
+        QCOMPARE(VideoToolsSetupModel::formatSize(89'128'960), QStringLiteral("about 85 MB"));
+        QCOMPARE(VideoToolsSetupModel::formatSize(300), QStringLiteral("under 1 MB"));
     }
 
     // A failure stays in the dialog and offers another try, which clears it
