@@ -21,8 +21,6 @@
 
 namespace {
 
-// The media views' accent: the kept part, the handles and what is on.
-inline constexpr ThemeRole mediaAccent { fixedColour(0xFFD97548), fixedColour(0xFFD97548) };
 constexpr qreal kBarHeight = 96;
 constexpr qreal kGripWidth = 12;
 
@@ -78,7 +76,7 @@ void WaveformTrimBar::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const double w = width();
     const double h = height();
-    const QColor accent = AppTheme::role(this, mediaAccent);
+    const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
     const QColor neutral = AppTheme::txtTertiary(this);
     if (_peaks.isEmpty()) {
         p.setPen(QPen(neutral, 1));

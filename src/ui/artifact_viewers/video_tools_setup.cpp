@@ -21,7 +21,6 @@
 
 namespace {
 
-inline constexpr ThemeRole mediaAccent { fixedColour(0xFFD97548), fixedColour(0xFFD97548) };
 const QString kDidNotFinish = QStringLiteral("That didn't finish. Please try again.");
 
 // The media accent bar: filled to the progress, or a moving stretch while
@@ -52,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const QColor accent = AppTheme::role(this, mediaAccent);
+        const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
         p.fillRect(rect(), AppTheme::withAlpha(accent, 0.2));
         if (_progress)
             p.fillRect(QRectF(0, 0, width() * std::clamp(*_progress, 0.0, 1.0), height()), accent);
