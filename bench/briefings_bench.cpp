@@ -13,6 +13,7 @@
 #include "net/net_fixture.h"
 #include "platform/audio/fake_audio_stream_player.h"
 #include "test_environment.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
 {
     TestEnvironment environment;
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     NetFixture f;
     if (!f.start())
         return 0;

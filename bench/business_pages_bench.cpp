@@ -12,6 +12,7 @@
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnvironment environment;
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
 
     // Reading the body.
     const Json body = pipelineOf(100);

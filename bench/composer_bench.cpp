@@ -8,6 +8,7 @@
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,6 +66,7 @@ QImage photo()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
 
     // 1. Key press with a 5,000-character draft: the key handled and the bar
     //    repainted, measured per key.

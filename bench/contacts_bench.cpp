@@ -19,6 +19,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ Json pageReply(int page, int pages)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     if (!host.start())
         return 0;

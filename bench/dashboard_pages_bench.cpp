@@ -3,6 +3,7 @@
 // frame between a wide and a narrow width.
 #include "bench_report.h"
 #include "features/dashboard/dashboard_tile_grid.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     const QList<WidgetTileInputs> models = tiles();
 
     DashboardTileGrid grid;

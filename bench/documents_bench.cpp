@@ -15,6 +15,7 @@
 #include "features/documents/documents_library_view_model.h"
 #include "features/documents/manuscript_editor_session.h"
 #include "ui/studio/studio_scaffold.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
 
     // 1. Classifying 10,000 names.
     const char* extensions[]

@@ -15,6 +15,7 @@
 #include "signed_in_session.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,6 +56,7 @@ Json memoryItems(const char* prefix, int count)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     if (!host.start())
         return 0;

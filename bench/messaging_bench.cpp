@@ -259,6 +259,7 @@ void longThread(FakeHost& host, bench::Samples& paints)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     host.start();
     SignedInSession session;
@@ -299,3 +300,4 @@ int main(int argc, char** argv)
 }
 
 #include "messaging_bench.moc"
+#include "ui/style/app_theme.h"

@@ -19,6 +19,7 @@
 #include "features/team/team_pages.h"
 #include "signed_in_session.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,6 +210,7 @@ Figures figuresOf(std::vector<double> ms)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     const TaskClock clock = TaskClock::fixed(
         QDateTime(QDate(2026, 3, 11), QTime(9, 0), QTimeZone("Europe/Berlin")), QTimeZone("Europe/Berlin"));
 

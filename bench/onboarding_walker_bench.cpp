@@ -10,6 +10,7 @@
 #include "features/onboarding/walker_decisions.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/onboarding/onboarding_input_field.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ Figures figures(std::vector<double> samples)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     QWidget window;
     window.resize(1280, 800);
     auto* column = new QVBoxLayout(&window);

@@ -6,6 +6,7 @@
 #include "bench_report.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/clean_chat_list_item.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     const QDateTime now = QDateTime::currentDateTime();
     int pagesServed = 0;
     auto fetch = [&](int page, int limit) -> QCoro::Task<PaginatedResponse<Record>> {

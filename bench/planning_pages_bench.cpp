@@ -14,6 +14,7 @@
 #include "signed_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
 {
     TestEnvironment environment;
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     if (!host.start())
         return 1;

@@ -13,6 +13,7 @@
 #include "features/reports/reports_hub_page.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
 {
     TestEnvironment environment;
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
 
     // A goal report: from its record to its first painted screen.
     {

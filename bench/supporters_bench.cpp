@@ -16,6 +16,7 @@
 #include "signed_in_session.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -85,6 +86,7 @@ QString qrBase64(int seed)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     if (!host.start())
         return 0;

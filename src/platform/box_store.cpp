@@ -3,11 +3,12 @@
 #include "base/debug_print.h"
 #include "platform/memory_box.h"
 #include "platform/platform_folders.h"
-#include "platform/sqlite_box.h"
+#include "platform/sqlite_box_module_api.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -87,8 +88,28 @@ std::shared_ptr<Box> BoxStore::openBox(const QString& name)
 std::shared_ptr<Box> BoxStore::openFromDisk(const QString& name)
 {
     const QString filePath = QDir(_folder).filePath(fileNameFor(name));
+    const sqlite_box_module::Api* sqlite = sqlite_box_module::api();
+    if (!sqlite) {
+        // The file is left as it is for a later run that has the module.
+        debugPrint(kBoxStoreTag + QStringLiteral("Box \"") + name
+            + QStringLiteral("\" kept in memory for this session: boxes on disk are not available"));
+        return std::make_shared<MemoryBox>(name);
+    }
+    const auto open = [&] {
+        // The file and its companions are the user's alone; SQLite gives the
+        // companions the database file's mode, so a new file starts as 0600.
+        if (!QFileInfo::exists(filePath)) {
+            QFile created(filePath);
+            if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                created.close();
+        }
+        for (const QString& companion : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+            PlatformFolders::makePrivateFile(filePath + companion);
+        return std::shared_ptr<Box>(
+            sqlite->open(name, filePath, [](const QString& line) { debugPrint(line); }));
+    };
     try {
-        return std::shared_ptr<Box>(SqliteBox::open(name, filePath));
+        return open();
     } catch (const BoxError& e) {
         QString renamedTo;
         const bool cleared = setAside(filePath, &renamedTo);
@@ -99,7 +120,7 @@ std::shared_ptr<Box> BoxStore::openFromDisk(const QString& name)
                         + QStringLiteral(", starting a fresh box")));
         if (cleared) {
             try {
-                return std::shared_ptr<Box>(SqliteBox::open(name, filePath));
+                return open();
             } catch (const BoxError& again) {
                 debugPrint(kBoxStoreTag + QStringLiteral("Fresh box \"") + name
                     + QStringLiteral("\" failed too (") + QString::fromStdString(again.what())

@@ -1,10 +1,5 @@
 #include "platform/sqlite_box.h"
 
-#include "base/debug_print.h"
-#include "platform/platform_folders.h"
-
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -49,10 +44,11 @@ void run(QSqlQuery& query, const QString& what)
 }
 } // namespace
 
-SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName)
+SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log)
     : Box(std::move(name))
     , _filePath(std::move(filePath))
     , _connectionName(std::move(connectionName))
+    , _log(log)
 { }
 
 SqliteBox::~SqliteBox()
@@ -64,21 +60,13 @@ SqliteBox::~SqliteBox()
     QSqlDatabase::removeDatabase(_connectionName);
 }
 
-std::unique_ptr<SqliteBox> SqliteBox::open(const QString& name, const QString& filePath)
+std::unique_ptr<SqliteBox> SqliteBox::open(
+    const QString& name, const QString& filePath, sqlite_box_module::Log log)
 {
-    std::unique_ptr<SqliteBox> box(new SqliteBox(name, filePath, nextConnectionName(name)));
+    std::unique_ptr<SqliteBox> box(new SqliteBox(name, filePath, nextConnectionName(name), log));
     box->_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), box->_connectionName);
     if (!box->_db.isValid())
         throw BoxError("the SQLite driver is not available");
-    // The file and its companions are the user's alone; SQLite gives the
-    // companions the database file's mode, so a new file starts as 0600.
-    if (!QFileInfo::exists(filePath)) {
-        QFile created(filePath);
-        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            created.close();
-    }
-    for (const QString& companion : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
-        PlatformFolders::makePrivateFile(filePath + companion);
     box->_db.setDatabaseName(filePath);
     box->_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(kBusyTimeoutMs));
     if (!box->_db.open())
@@ -177,8 +165,8 @@ void SqliteBox::clear()
     // disk. A reader elsewhere can hold the log back; the next clear tries
     // again.
     QSqlQuery checkpoint(_db);
-    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
-        debugPrint(QStringLiteral("[BoxStore] Box \"") + name()
+    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && _log)
+        _log(QStringLiteral("[BoxStore] Box \"") + name()
             + QStringLiteral("\" cleared, but its log was not folded in: ") + checkpoint.lastError().text());
 }
 
@@ -197,4 +185,17 @@ int SqliteBox::count() const
     QSqlQuery query
         = exec(_db, QStringLiteral("SELECT COUNT(*) FROM entries"), QStringLiteral("read failed"));
     return query.next() ? query.value(0).toInt() : 0;
+}
+
+namespace {
+std::unique_ptr<Box> openBox(const QString& name, const QString& filePath, sqlite_box_module::Log log)
+{
+    return SqliteBox::open(name, filePath, log);
+}
+} // namespace
+
+extern "C" Q_DECL_EXPORT const sqlite_box_module::Api* vesk_sqlite_box_api()
+{
+    static const sqlite_box_module::Api api { &openBox };
+    return &api;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/box.h"
+#include "platform/sqlite_box_module_api.h"
 
 #include <QSqlDatabase>
 
@@ -12,7 +12,9 @@ class SqliteBox : public Box {
 public:
     // Opens or creates the box file and checks it; throws BoxError when the
     // file is not a usable box (not a database, damaged, locked, wrong table).
-    static std::unique_ptr<SqliteBox> open(const QString& name, const QString& filePath);
+    // The store gives the file its owner-only mode first.
+    static std::unique_ptr<SqliteBox> open(
+        const QString& name, const QString& filePath, sqlite_box_module::Log log = nullptr);
     ~SqliteBox() override;
 
     QString filePath() const { return _filePath; }
@@ -28,10 +30,11 @@ public:
     int count() const override;
 
 private:
-    SqliteBox(QString name, QString filePath, QString connectionName);
+    SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log);
 
     QString _filePath;
     QString _connectionName;
+    sqlite_box_module::Log _log;
     QSqlDatabase _db;
     mutable std::optional<qint64> _nextIntegerKey;
 };

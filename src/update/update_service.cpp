@@ -5,12 +5,12 @@
 #include "config/build_config.h"
 #include "config/env_config.h"
 #include "logging/file_logger.h"
+#include "net/reply_finished.h"
 #include "platform/platform_folders.h"
 #include "platform/window_manager.h"
 #include "system/app_version.h"
 #include "system/windows_hard_exit.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -234,7 +234,7 @@ QCoro::Task<bool> UpdateService::checkManifest()
         request.setTransferTimeout(int(std::chrono::milliseconds(manifestTimeout).count()));
         request.setRawHeader("Accept", "application/json");
         std::unique_ptr<QNetworkReply> reply(_network->get(request));
-        co_await reply.get();
+        co_await replyFinished(reply.get());
         if (!self)
             co_return false;
         if (reply->error() != QNetworkReply::NoError)
@@ -396,7 +396,7 @@ QCoro::Task<QString> UpdateService::download(PlatformDownloadDescriptor descript
         setProgress(UpdateProgress::downloading(std::clamp(double(received) / double(total), 0.0, 1.0)));
     });
 
-    co_await raw;
+    co_await replyFinished(raw);
     if (const QByteArray rest = raw->readAll(); !rest.isEmpty() && writeFailure->isEmpty()) {
         hash->addData(rest);
         if (file->write(rest) != rest.size())

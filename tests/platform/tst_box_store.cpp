@@ -1,6 +1,5 @@
 #include "base/debug_print.h"
 #include "platform/box_store.h"
-#include "platform/sqlite_box.h"
 #include "test_environment.h"
 
 #include <QApplication>

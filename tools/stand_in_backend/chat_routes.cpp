@@ -374,6 +374,16 @@ void registerChatRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<ChatStore>();
     seedConversations(backend, *store);
+    backend.setConversationOpener([store](const QString& account, const QString& id, const QString& title) {
+        if (store->find(account, id))
+            return;
+        StoredConversation c;
+        c.id = id;
+        c.title = title;
+        c.createdAt = now();
+        c.updatedAt = c.createdAt;
+        store->byAccount[account].prepend(c);
+    });
 
     StandInRouter& ai = backend.router(Host::ai);
     ai.on("POST", QStringLiteral("/conversation/respond"), [&backend, store](const StandInRequest& request) {

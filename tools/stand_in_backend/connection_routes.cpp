@@ -234,7 +234,21 @@ Json notificationCatalog()
                              { "alwaysFires", true } },
         Json { { "key", "mentions" }, { "label", "Mentions" }, { "description", "People talking about you." },
             { "defaultChannels", { { "push", true }, { "email", false }, { "inApp", true } } },
-            { "defaultMinRelevance", 60 } } });
+            { "defaultMinRelevance", 8 } },
+        // No saved preferences: the page shows these defaults.
+        Json { { "key", "developments" }, { "label", "Developments" },
+            { "description", "Stories that moved since you last looked." },
+            { "defaultChannels", { { "push", true }, { "email", true }, { "inApp", true } } },
+            { "defaultMinRelevance", 7 } },
+        // Saving this one with "Email me" on fails (the stand-in's failed save).
+        Json { { "key", "raw_feed" }, { "label", "Raw feed posts" },
+            { "description", "Everything I pick up, before I sort it. Email for these is refused here." },
+            { "defaultChannels", { { "push", false }, { "email", false }, { "inApp", true } } } },
+        // Not the user's to change: no card.
+        Json { { "key", "security" }, { "label", "Security" },
+            { "description", "Sign-ins and password changes." },
+            { "defaultChannels", { { "push", true }, { "email", true }, { "inApp", true } } },
+            { "userConfigurable", false }, { "alwaysFires", true } } });
 }
 
 } // namespace
@@ -373,6 +387,14 @@ void registerConnectionRoutes(StandInBackend& backend)
         signedIn(backend, [book](const StandInRequest& request, const QString& account) {
             Json prefs = book->notificationPrefs.value(account, defaultNotificationPrefs());
             const Json patch = request.json();
+            if (auto categories = patch.find("categories");
+                categories != patch.end() && categories->is_object()) {
+                if (auto raw = categories->find("raw_feed");
+                    raw != categories->end() && raw->is_object() && raw->value("email", false)) {
+                    return StandInReply::error(500, QStringLiteral("SAVE_FAILED"),
+                        QStringLiteral("The stand-in refuses e-mail for raw feed posts."));
+                }
+            }
             if (auto categories = patch.find("categories");
                 categories != patch.end() && categories->is_object()) {
                 for (auto it = categories->begin(); it != categories->end(); ++it)

@@ -160,15 +160,24 @@ void registerInsightsRoutes(StandInBackend& backend)
             Json { { "data", { { "items", Json::array() } } } });
     }
 
-    seed(backend, Host::api, "GET", QStringLiteral("/content/:type"),
-        Json { { "hasNextPage", false },
-            { "items",
-                Json::array({ Json { { "id", "c-1" }, { "title", "Coffee prices climb for the third month" },
-                                  { "contentType", "LINK" }, { "source", "Market Wire" },
-                                  { "publishedAt", isoDaysAgo(1) }, { "relevanceScore", 0.81 } },
-                    Json { { "id", "c-2" }, { "story", "A rival opened a second shop downtown." },
-                        { "contentType", "TEXT" }, { "authorUsername", "citybeans" },
-                        { "publishedAt", isoDaysAgo(2) } } }) } });
+    // "/content/all" is the updates feed's (routes/updates_routes.cpp).
+    const Json typedContent = Json { { "hasNextPage", false },
+        { "items",
+            Json::array({ Json { { "id", "c-1" }, { "title", "Coffee prices climb for the third month" },
+                              { "contentType", "LINK" }, { "source", "Market Wire" },
+                              { "publishedAt", isoDaysAgo(1) }, { "relevanceScore", 0.81 } },
+                Json { { "id", "c-2" }, { "story", "A rival opened a second shop downtown." },
+                    { "contentType", "TEXT" }, { "authorUsername", "citybeans" },
+                    { "publishedAt", isoDaysAgo(2) } } }) } };
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/content/:type"), [&backend, typedContent](const StandInRequest& request) {
+            if (request.params.value(QStringLiteral("type")) == QLatin1String("all"))
+                return StandInReply::passOn();
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200, typedContent);
+        });
 
     seed(backend, Host::api, "GET", QStringLiteral("/competitors"),
         Json { { "status", "success" },

@@ -877,23 +877,26 @@ void registerPlanningRoutes(StandInBackend& backend)
     // A setup session (Strategize on a goal): the conversation it opens in.
     // Like the server, each one leaves a setup draft among the strategies
     // until the session is finished.
-    on("POST", QStringLiteral("/setup/sessions"), [store](auto& caller, const StandInRequest& request) {
-        const Json body = request.json();
-        if (!body.is_object() || body.value("kind", std::string()).empty())
-            return StandInReply::error(
-                400, QStringLiteral("bad_request"), QStringLiteral("kind is required"));
-        const std::string conversationId = "setup-" + std::to_string(++store->nextSetupSession);
-        if (caller.account->id == QLatin1String(kPlanningOwnerId)) {
-            Json draft { { "id", "draft-" + conversationId }, { "name", "(draft — Setup Session)" },
-                { "narrative", "" }, { "status", "PENDING" }, { "goalIds", Json::array() },
-                { "proposedAt", planningNow().toStdString() } };
-            const Json* context = json::find(body, "context");
-            if (context && context->is_object() && context->contains("goalId"))
-                draft["goalIds"].push_back((*context)["goalId"]);
-            store->list(QStringLiteral("strategies")).push_back(draft);
-        }
-        return StandInReply::json(200, Json { { "data", { { "conversationId", conversationId } } } });
-    });
+    on("POST", QStringLiteral("/setup/sessions"),
+        [store, &backend](auto& caller, const StandInRequest& request) {
+            const Json body = request.json();
+            if (!body.is_object() || body.value("kind", std::string()).empty())
+                return StandInReply::error(
+                    400, QStringLiteral("bad_request"), QStringLiteral("kind is required"));
+            const std::string conversationId = "setup-" + std::to_string(++store->nextSetupSession);
+            backend.openConversation(
+                caller.account->id, json::toQString(conversationId), QStringLiteral("Setup Session"));
+            if (caller.account->id == QLatin1String(kPlanningOwnerId)) {
+                Json draft { { "id", "draft-" + conversationId }, { "name", "(draft — Setup Session)" },
+                    { "narrative", "" }, { "status", "PENDING" }, { "goalIds", Json::array() },
+                    { "proposedAt", planningNow().toStdString() } };
+                const Json* context = json::find(body, "context");
+                if (context && context->is_object() && context->contains("goalId"))
+                    draft["goalIds"].push_back((*context)["goalId"]);
+                store->list(QStringLiteral("strategies")).push_back(draft);
+            }
+            return StandInReply::json(200, Json { { "data", { { "conversationId", conversationId } } } });
+        });
 
     // Projects: "data" lists and objects.
     on("GET", QStringLiteral("/projects"), [store](auto& caller, const StandInRequest&) {

@@ -82,8 +82,21 @@ public:
         return _connectionLookup && _connectionLookup(account, provider);
     }
 
+    // Files an empty conversation `id` titled `title` for `account`, as a
+    // server-side session (a setup session) does before the client opens it.
+    // The chat routes answer it; does nothing until they are registered.
+    using ConversationOpener
+        = std::function<void(const QString& account, const QString& id, const QString& title)>;
+    void setConversationOpener(ConversationOpener opener) { _conversationOpener = std::move(opener); }
+    void openConversation(const QString& account, const QString& id, const QString& title) const
+    {
+        if (_conversationOpener)
+            _conversationOpener(account, id, title);
+    }
+
 private:
     ConnectionLookup _connectionLookup;
+    ConversationOpener _conversationOpener;
     Options _options;
     StandInAccounts _accounts;
     std::array<StandInRouter, 4> _routers;

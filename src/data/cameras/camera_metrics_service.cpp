@@ -1,8 +1,8 @@
 #include "data/cameras/camera_metrics_service.h"
 
 #include "config/env_config.h"
+#include "net/reply_finished.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<CameraLiveMetrics>> CameraMetricsService::fetch(QStrin
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     timer->start(deadline);
-    co_await reply;
+    co_await replyFinished(reply);
     timer->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && status == 200;

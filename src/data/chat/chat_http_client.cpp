@@ -1,6 +1,5 @@
 #include "data/chat/chat_http_client.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,12 +1,12 @@
 #include "data/chat/chat_stream_reader.h"
 
 #include "base/debug_print.h"
-
-#include <simdjson.h>
+#include "data/chat/stream_json_module_api.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,44 +37,13 @@ bool equals(const char* begin, const char* end, const char* text)
     return size_t(end - begin) == n && std::memcmp(begin, text, n) == 0;
 }
 
-Json toJson(simdjson::dom::element element)
-{
-    using Type = simdjson::dom::element_type;
-    switch (element.type()) {
-    case Type::OBJECT: {
-        Json object = Json::object();
-        for (auto [key, value] : simdjson::dom::object(element))
-            object[std::string(key)] = toJson(value); // a repeated key: the last value, first position
-        return object;
-    }
-    case Type::ARRAY: {
-        Json array = Json::array();
-        for (simdjson::dom::element value : simdjson::dom::array(element))
-            array.push_back(toJson(value));
-        return array;
-    }
-    case Type::STRING:
-        return Json(std::string(std::string_view(element)));
-    case Type::INT64:
-        return Json(int64_t(element));
-    case Type::UINT64:
-        return Json(uint64_t(element));
-    case Type::DOUBLE:
-        return Json(double(element));
-    case Type::BOOL:
-        return Json(bool(element));
-    case Type::NULL_VALUE:
-        return Json(nullptr);
-    }
-    return Json(nullptr);
-}
-
 } // namespace
 
-// The parsed line an event refers to: a simdjson document, or (for the rare
-// line only the reference parser reads) an already built JSON value.
+// The parsed line an event refers to: the fast parser's document, or (for
+// the line only the reference parser reads, or every line when the fast one
+// is missing) an already built JSON value.
 struct ChatStreamEvent::Data {
-    simdjson::dom::element root;
+    const stream_json_module::LineParser* document = nullptr;
     const Json* fallback = nullptr;
 };
 
@@ -83,67 +52,29 @@ const Json& ChatStreamEvent::json() const
     if (_data.fallback)
         return *_data.fallback;
     if (!_json)
-        _json = toJson(_data.root);
+        _json = _data.document->toJson();
     return *_json;
 }
 
 std::optional<ChatStreamToken> ChatStreamEvent::token() const
 {
-    if (_data.fallback)
-        return std::nullopt;
-    simdjson::dom::object event;
-    if (_data.root.get_object().get(event))
-        return std::nullopt;
-
-    // A top-level kind routes the event elsewhere before tokens are looked at.
-    simdjson::dom::element type;
-    if (!event["type"].get(type) && !type.is_null()) {
-        std::string_view kind;
-        if (type.get_string().get(kind))
-            return std::nullopt;
-        for (std::string_view routed :
-            { "meta", "interrupt_created", "entity_changed", "stopped", "message", "interrupt" }) {
-            if (kind == routed)
-                return std::nullopt;
-        }
-    }
-    simdjson::dom::object metadata;
-    if (event["metadata"].get_object().get(metadata))
-        return std::nullopt;
-    std::string_view kind;
-    if (metadata["type"].get_string().get(kind))
-        return std::nullopt;
-    ChatStreamToken token;
-    if (kind == "reasoning_token")
-        token.reasoningToken = true;
-    else if (kind != "llm_token")
-        return std::nullopt;
-    if (event["text"].get_string().get(token.text) || token.text.empty())
-        return std::nullopt;
-
-    auto flag = [&](const char* key, bool& out) {
-        simdjson::dom::element value;
-        if (metadata[key].get(value) || value.is_null())
-            return true;
-        return !value.get_bool().get(out);
-    };
-    if (!flag("isSynthesis", token.isSynthesis) || !flag("segmentBoundary", token.segmentBoundary))
-        return std::nullopt; // a wrong type: the full reading reports it
-    simdjson::dom::element round;
-    if (!metadata["roundIndex"].get(round) && !round.is_null()) {
-        if (round.is_int64())
-            token.roundIndex = int64_t(round);
-        else if (round.is_uint64())
-            token.roundIndex = qint64(uint64_t(round));
-        else if (round.is_double())
-            token.roundIndex = std::llround(double(round));
-    }
-    return token;
+    return _data.fallback ? std::nullopt : _data.document->token();
 }
 
+// The fast parser, made with the first line (when its module loads);
+// without it every line goes to the reference parser.
 struct ChatStreamReader::Parser {
-    simdjson::dom::parser parser;
-    std::string padded; // the line, followed by the padding simdjson reads past its end
+    std::unique_ptr<stream_json_module::LineParser> fast;
+    bool looked = false;
+
+    stream_json_module::LineParser* get()
+    {
+        if (!std::exchange(looked, true)) {
+            if (const stream_json_module::Api* api = stream_json_module::api())
+                fast = api->create();
+        }
+        return fast.get();
+    }
 };
 
 ChatStreamReader::ChatStreamReader(EventHandler onEvent, EndHandler onEndMark)
@@ -256,22 +187,21 @@ void ChatStreamReader::handleLine(const char* begin, const char* end)
         return;
     }
 
-    const size_t length = size_t(end - begin);
-    std::string& padded = _parser->padded;
-    padded.assign(begin, length);
-    padded.resize(length + simdjson::SIMDJSON_PADDING, '\0');
-
+    using Result = stream_json_module::LineParser::Result;
     ChatStreamEvent::Data parsed;
     std::optional<Json> fallback;
-    const simdjson::error_code error = _parser->parser.parse(padded.data(), length, false).get(parsed.root);
-    if (error == simdjson::UTF8_ERROR) {
+    stream_json_module::LineParser* fast = _parser->get();
+    const Result result = fast ? fast->parse(begin, size_t(end - begin)) : Result::refused;
+    if (result == Result::invalidUtf8) {
         ++_stats.invalidUtf8;
         skip(QStringLiteral("invalid UTF-8"), begin, end);
         return;
     }
-    if (error) {
-        // What simdjson refuses beyond broken text (a number out of its range)
-        // the reference parser decides.
+    if (result == Result::parsed) {
+        parsed.document = fast;
+    } else {
+        // What the fast parser refuses beyond broken text (a number out of
+        // its range) the reference parser decides.
         try {
             fallback = json::parseOrThrow(begin, end);
         } catch (const json::ParseError& e) {
@@ -281,8 +211,7 @@ void ChatStreamReader::handleLine(const char* begin, const char* end)
         }
         parsed.fallback = &*fallback;
     }
-    const bool isObject = parsed.fallback ? parsed.fallback->is_object()
-                                          : parsed.root.type() == simdjson::dom::element_type::OBJECT;
+    const bool isObject = parsed.fallback ? parsed.fallback->is_object() : parsed.document->isObject();
     if (!isObject) {
         ++_stats.malformed;
         skip(QStringLiteral("not a JSON object"), begin, end);

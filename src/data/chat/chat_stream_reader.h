@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "data/chat/chat_stream_token.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,16 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-
-// The fields of a token event ("llm_token" or "reasoning_token" with text),
-// read without building the JSON document. Valid while the handler runs.
-struct ChatStreamToken {
-    std::string_view text; // never empty
-    bool reasoningToken = false; // "reasoning_token"; otherwise "llm_token"
-    bool isSynthesis = false;
-    bool segmentBoundary = false;
-    std::optional<qint64> roundIndex;
-};
 
 // One event of the stream, valid while the handler runs. Token events, the
 // bulk of a reply, can be read through token() without building the

@@ -85,8 +85,8 @@ QString autoSendLabel(bool on)
 
 bool matches(const Decision& rule, const Filters& filters)
 {
-    const QString search = filters.search.trimmed().toLower();
-    if (!search.isEmpty() && !rule.condition.toLower().contains(search))
+    const QString search = filters.search.trimmed();
+    if (!search.isEmpty() && !rule.condition.contains(search, Qt::CaseInsensitive))
         return false;
     if (filters.scopeKey) {
         const ScopeFilter* option = findScopeFilter(*filters.scopeKey);

@@ -9,6 +9,7 @@
 #include "features/planning/planning_libraries.h"
 #include "features/planning/projects_view_model.h"
 #include "shell/app_scaffold.h"
+#include "ui/content/content_fonts.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
@@ -23,6 +24,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
@@ -33,7 +35,10 @@
 
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -684,6 +689,75 @@ ElegantTone elegant(plan_timeline::Tone tone)
     return ElegantTone::neutral;
 }
 
+// One chip of the person strip: a label, the accent look while selected and an
+// optional small dot in a person's tone before the label.
+class ScopeChip : public KitWidget {
+public:
+    ScopeChip(QString label, bool selected, std::optional<QColor> dot, std::function<void(QWidget*)> onTap)
+        : _label(std::move(label))
+        , _selected(selected)
+        , _dot(std::move(dot))
+        , _onTap(std::move(onTap))
+    {
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAccessibleName(_label);
+        if (_selected)
+            setAccessibleDescription(QStringLiteral("selected"));
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(labelFont());
+        const int dot = _dot ? px(6) + px(6) : 0;
+        return QSize(px(12) + dot + fm.horizontalAdvance(_label) + px(12), fm.height() + px(12));
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap(this);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::accent));
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = _selected ? AppTheme::withAlpha(accent, 0.12) : QColor(Qt::transparent);
+        if (!_selected && isHovered())
+            fill = AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.05);
+        p.setPen(QPen(_selected ? AppTheme::withAlpha(accent, 0.5) : AppTheme::bdrNeutral(this), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        qreal x = px(12);
+        if (_dot) {
+            const qreal d = pxf(6);
+            p.setPen(Qt::NoPen);
+            p.setBrush(*_dot);
+            p.drawEllipse(QRectF(x, (height() - d) / 2, d, d));
+            x += d + px(6);
+        }
+        p.setFont(labelFont());
+        p.setPen(_selected ? accent : AppTheme::txtPrimary(this));
+        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, _label);
+    }
+
+private:
+    QFont labelFont() const
+    {
+        return ContentFonts::pixelFont(px(13), _selected ? QFont::DemiBold : QFont::Medium);
+    }
+
+    QString _label;
+    bool _selected = false;
+    std::optional<QColor> _dot;
+    std::function<void(QWidget*)> _onTap;
+};
+
 QString dotGlyph(plan_timeline::Dot dot)
 {
     switch (dot) {
@@ -825,35 +899,42 @@ QWidget* PlanDetailPage::buildContent()
         column->addWidget(new KitLabel(description, KitText::body, ink(&AppTheme::txtSecondary)));
 
     if (!_vm->enrollments().isEmpty()) {
+        // One row that scrolls sideways.
         auto* strip = new QWidget;
-        auto* flow = new KitFlowLayout(strip, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(ZoomScope::px(this, 6));
         for (const PlanDetailViewModel::Chip& chip : _vm->strip()) {
-            const QString dot = chip.dot ? QStringLiteral("● ") : QString();
-            auto* button = new TextActionButton(dot + chip.label);
-            if (chip.selected) {
-                QFont font = button->font();
-                font.setBold(true);
-                button->setFont(font);
-                button->setAccessibleDescription(QStringLiteral("selected"));
-            }
+            std::optional<QColor> dot;
+            if (chip.dot)
+                dot = ElegantSurface::toneColour(elegant(*chip.dot));
             const std::optional<int> target = chip.enrollment;
-            QPointer<TextActionButton> anchor(button);
-            connect(button, &TextActionButton::activated, this, [vm, target, anchor] {
+            row->addWidget(new ScopeChip(chip.label, chip.selected, dot, [vm, target](QWidget* self) {
                 if (!vm)
                     return;
                 if (!target) {
                     vm->focusOn(std::nullopt);
                 } else if (*target >= 0) {
                     vm->focusOn(vm->enrollments().at(*target).id);
-                } else if (anchor) {
+                } else {
                     // Everyone on the plan, searchable.
-                    const QPointer<QWidget> over(anchor.data());
+                    const QPointer<QWidget> over(self);
                     runDetached(focusPicked(over, vm));
                 }
-            });
-            flow->addWidget(button);
+            }));
         }
-        column->addWidget(strip);
+        row->addStretch();
+        auto* scroller = new QScrollArea;
+        scroller->setObjectName(QStringLiteral("personStrip"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroller->viewport()->setAutoFillBackground(false);
+        scroller->setWidget(strip);
+        scroller->setFixedHeight(
+            strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
+        column->addWidget(scroller);
     }
 
     const QList<plan_timeline::Cell> cells = _vm->cells();

@@ -331,7 +331,11 @@ void DecisionsPage::render()
     _noMatch->setText(noMatch);
     _noMatch->setVisible(!noMatch.isEmpty());
     _stack->setVisible(noMatch.isEmpty());
-    _context->setContent(_vm->snapshotContent());
+    // What the assistant is told is the whole loaded list, so only a new load changes it.
+    if (s.rulesGeneration != _contextGeneration) {
+        _contextGeneration = s.rulesGeneration;
+        _context->setContent(_vm->snapshotContent());
+    }
 
     if (s.loading) {
         _stack->setCurrentWidget(_skeleton);
@@ -379,7 +383,16 @@ void DecisionsPage::render()
         for (int i = 0; i < group.rules.size(); ++i)
             _entries << Entry { group.rank, 0, group.rules[i], i == group.rules.size() - 1 };
     }
-    _navigator->setItems(int(_entries.size()), [this](int index) { return buildEntry(index); });
+    // A filter change keeps the rows still shown: a row looks the same for
+    // the same rule of the same load in the same place within its group.
+    _navigator->setItems(
+        int(_entries.size()), [this](int index) { return buildEntry(index); },
+        [this, generation = s.rulesGeneration](int index) -> QString {
+            const Entry& entry = _entries.at(index);
+            if (!entry.rule)
+                return QStringLiteral("h%1:%2:%3").arg(entry.rank).arg(entry.count).arg(index == 0);
+            return QStringLiteral("r%1:%2:").arg(generation).arg(entry.lastInGroup) + entry.rule->id;
+        });
     _stack->setCurrentWidget(_navigator);
 }
 

@@ -71,5 +71,6 @@ private:
     QString _emptyKey;
     CenteredListView* _navigator = nullptr;
     ContextualListView* _context = nullptr;
+    int _contextGeneration = 0; // of the rules the context lists
     QList<Entry> _entries;
 };

@@ -70,6 +70,7 @@ QCoro::Task<> DecisionsViewModel::doLoad()
         co_return;
     }
     _state.rules = std::move(collected);
+    ++_state.rulesGeneration;
     _state.lastLoadHadRules = !_state.rules.isEmpty();
     _state.capped = capped;
     _state.loading = false;
@@ -131,12 +132,18 @@ bool DecisionsViewModel::controlsVisible() const
 
 QList<Decision> DecisionsViewModel::filtered() const
 {
+    FilteredCache& cache = _filtered;
+    if (cache.rulesGeneration == _state.rulesGeneration && cache.search == _state.search
+        && cache.scopeFilter == _state.scopeFilter && cache.autoSendOnly == _state.autoSendOnly)
+        return cache.rules;
     const rule_filters::Filters filters { _state.search, _state.scopeFilter, _state.autoSendOnly };
     QList<Decision> out;
     for (const Decision& rule : _state.rules) {
         if (rule_filters::matches(rule, filters))
             out << rule;
     }
+    cache = FilteredCache { _state.rulesGeneration, _state.search, _state.scopeFilter, _state.autoSendOnly,
+        out };
     return out;
 }
 

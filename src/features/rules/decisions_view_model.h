@@ -15,6 +15,7 @@
 
 struct DecisionsState {
     QList<Decision> rules; // the last successful load, in server order
+    int rulesGeneration = 0; // counts the loads that replaced `rules`
     bool loading = true;
     std::optional<FriendlyError> error; // of the last failed load, for "your decisions"
     bool lastLoadHadRules = false;
@@ -83,4 +84,14 @@ private:
 
     RulesServices _services;
     int _generation = 0;
+    // The last filtered list and what it was filtered from and by: a render
+    // asks for it several times.
+    struct FilteredCache {
+        int rulesGeneration = -1;
+        QString search;
+        std::optional<QString> scopeFilter;
+        bool autoSendOnly = false;
+        QList<Decision> rules;
+    };
+    mutable FilteredCache _filtered;
 };

@@ -15,6 +15,16 @@
 
 namespace {
 
+CalendarEventCard::OpenVoice& installedVoiceOpener()
+{
+    static CalendarEventCard::OpenVoice opener;
+    return opener;
+}
+
+} // namespace
+
+namespace {
+
 struct EventCardStyle {
     qreal padding = 16;
     qreal tile = 48;
@@ -167,6 +177,13 @@ void CalendarEventCard::openAction(int index)
     const QString label = QString::fromLatin1(quickActions[index].label);
     if (_openVoice)
         _openVoice(label, prefilledText(label));
+    else if (installedVoiceOpener())
+        installedVoiceOpener()(label, prefilledText(label));
+}
+
+void CalendarEventCard::setVoiceOpener(OpenVoice opener)
+{
+    installedVoiceOpener() = std::move(opener);
 }
 
 void CalendarEventCard::paintEvent(QPaintEvent*)

@@ -18,6 +18,9 @@ public:
     using OpenVoice = std::function<void(const QString& label, const QString& prompt)>;
 
     explicit CalendarEventCard(TrackedEvent event, OpenVoice openVoice = {}, QWidget* parent = nullptr);
+    // What a card made without its own `openVoice` calls: the voice page's
+    // opener, installed once by the feature that holds that page.
+    static void setVoiceOpener(OpenVoice opener);
 
     const TrackedEvent& event() const { return _event; }
 

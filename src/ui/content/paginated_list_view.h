@@ -25,7 +25,8 @@ struct PagedRowState {
 };
 
 struct PaginatedListSettings {
-    int pageSize = 25; // limit of the page-1 request
+    int pageSize = 25; // limit of the first page's request
+    int firstPage = 1; // the number of the first page (a feed that counts from 0 gives 0)
     double loadMoreThreshold = 0.85; // fraction of the scroll extent that asks for the next page
     // When 0 or more: the next page is asked for once the scroll position
     // is less than this many logical pixels from the end (in place of the
@@ -193,6 +194,13 @@ public:
     {
         if (state() == PaginationState::loading)
             return;
+        restart();
+    }
+    // Loads the first page again even while a load runs (its filters
+    // changed): the answers of every earlier load, first or next page, are
+    // dropped when they come.
+    void restart()
+    {
         setLoading();
         runDetached(doLoadFirst(bumpGeneration(), _settings.pageSize));
     }
@@ -233,7 +241,7 @@ protected:
             PaginatedResponse<T> response = co_await std::move(task);
             co_return FetchedPage { std::move(response), std::nullopt };
         }
-        const std::optional<QString> cursor = pageNumber == 1 ? std::nullopt : _cursor;
+        const std::optional<QString> cursor = pageNumber == _settings.firstPage ? std::nullopt : _cursor;
         auto task = _cursorFetch(cursor, limit);
         CursorPage<T> page = co_await std::move(task);
         FetchedPage fetched;
@@ -241,7 +249,7 @@ protected:
         fetched.response.pagination.page = pageNumber;
         fetched.response.pagination.limit = limit;
         fetched.response.pagination.hasNext = page.nextCursor.has_value();
-        fetched.response.pagination.hasPrevious = pageNumber > 1;
+        fetched.response.pagination.hasPrevious = pageNumber > _settings.firstPage;
         fetched.nextCursor = std::move(page.nextCursor);
         co_return fetched;
     }
@@ -253,7 +261,7 @@ private:
         std::optional<FetchedPage> fetched;
         std::exception_ptr failure;
         try {
-            auto task = fetchPage(1, limit);
+            auto task = fetchPage(_settings.firstPage, limit);
             fetched = co_await std::move(task);
         } catch (...) {
             failure = std::current_exception();
@@ -265,7 +273,9 @@ private:
             co_return;
         }
         PaginatedResponse<T>* page = &fetched->response;
-        debugPrint(QStringLiteral("[PaginatedListView] Loaded page 1: %1 items").arg(page->items.size()));
+        debugPrint(QStringLiteral("[PaginatedListView] Loaded page %1: %2 items")
+                       .arg(_settings.firstPage)
+                       .arg(page->items.size()));
         debugPrint(QStringLiteral("[PaginatedListView] hasNext: %1, total: %2")
                        .arg(page->pagination.hasNext ? QStringLiteral("true") : QStringLiteral("false"))
                        .arg(page->pagination.total));

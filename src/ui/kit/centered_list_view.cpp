@@ -32,15 +32,35 @@ void releaseRow(QWidget* row)
 
 void CenteredListView::setItems(int itemCount, ItemBuilder builder)
 {
-    for (QWidget* w : std::as_const(_rows))
-        releaseRow(w);
+    setItems(itemCount, std::move(builder), {});
+}
+
+void CenteredListView::setItems(int itemCount, ItemBuilder builder, ItemKey keyOf)
+{
+    // Rows the new items may take over keep their widget and height; the
+    // rest go. Spares nobody took are released once the new rows are laid out.
+    for (auto it = _rows.cbegin(); it != _rows.cend(); ++it) {
+        const auto key = _rowKeys.constFind(it.key());
+        if (keyOf && key != _rowKeys.cend() && !_spares.contains(*key)) {
+            const int h = size_t(it.key()) < _heights.size() ? _heights[size_t(it.key())] : -1;
+            _spares.insert(*key, Spare { it.value(), h });
+        } else {
+            releaseRow(it.value());
+        }
+    }
     _rows.clear();
+    _rowKeys.clear();
     _count = qMax(0, itemCount);
     _builder = std::move(builder);
+    _keyOf = std::move(keyOf);
     _heights.assign(size_t(_count), -1);
     _offsetsDirty = true;
-    _remeasure = true;
+    // Taken-over rows keep their heights; only new ones are measured.
+    _remeasure = _spares.isEmpty();
     relayout();
+    for (const Spare& spare : std::as_const(_spares))
+        releaseRow(spare.row);
+    _spares.clear();
 }
 
 void CenteredListView::refresh()
@@ -48,6 +68,7 @@ void CenteredListView::refresh()
     for (QWidget* w : std::as_const(_rows))
         releaseRow(w);
     _rows.clear();
+    _rowKeys.clear();
     std::fill(_heights.begin(), _heights.end(), -1);
     _offsetsDirty = true;
     _remeasure = true;
@@ -165,12 +186,29 @@ void CenteredListView::relayout()
             QWidget* row = _rows.value(i);
             bool built = false;
             if (!row) {
-                row = _builder ? _builder(i) : nullptr;
-                if (!row)
-                    continue;
-                row->setParent(viewport());
+                const QString key = _keyOf ? _keyOf(i) : QString();
+                if (const auto spare = _spares.constFind(key); _keyOf && spare != _spares.cend()) {
+                    row = spare->row;
+                    if (spare->height >= 0 && !_remeasure) {
+                        if (_heights[size_t(i)] != spare->height) {
+                            _heights[size_t(i)] = spare->height;
+                            _offsetsDirty = true;
+                            changed = true;
+                        }
+                    } else {
+                        built = true; // measured below
+                    }
+                    _spares.erase(spare);
+                } else {
+                    row = _builder ? _builder(i) : nullptr;
+                    if (!row)
+                        continue;
+                    row->setParent(viewport());
+                    built = true;
+                }
                 _rows.insert(i, row);
-                built = true;
+                if (_keyOf)
+                    _rowKeys.insert(i, key);
             }
             if (!built && !_remeasure && _heights[size_t(i)] >= 0)
                 continue;
@@ -199,6 +237,7 @@ void CenteredListView::relayout()
         const int h = _heights[size_t(i)] >= 0 ? _heights[size_t(i)] : _estimate;
         if (top + h < from || top > to) {
             releaseRow(it.value());
+            _rowKeys.remove(i);
             it = _rows.erase(it);
             continue;
         }

@@ -20,12 +20,18 @@ class CenteredListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     using ItemBuilder = std::function<QWidget*(int index)>;
+    // What a row shows, as a key: two rows with the same key look the same.
+    using ItemKey = std::function<QString(int index)>;
 
     explicit CenteredListView(QWidget* parent = nullptr);
     ~CenteredListView() override;
 
     // Replaces the rows; the scroll position is kept where possible.
     void setItems(int itemCount, ItemBuilder builder);
+    // The same, keeping each built row whose key the new items still have
+    // (moved to its new place, measured height kept) instead of building it
+    // again; a filter keystroke then builds only the rows that came into view.
+    void setItems(int itemCount, ItemBuilder builder, ItemKey keyOf);
     int itemCount() const { return _count; }
     // Rebuilds the rows in view (their content changed).
     void refresh();
@@ -69,6 +75,13 @@ private:
     int _estimate = 64;
     int _measuredWidth = -1;
     QHash<int, QWidget*> _rows;
+    ItemKey _keyOf;
+    QHash<int, QString> _rowKeys; // of the built rows, while keyed
+    struct Spare {
+        QWidget* row = nullptr;
+        int height = -1;
+    };
+    QHash<QString, Spare> _spares; // rows of the previous items, during setItems
     // Whether the next relayout measures every built row again (content,
     // width or zoom changed, or a row asked for a new size); otherwise only
     // rows built during that pass are measured, rows that merely moved keep

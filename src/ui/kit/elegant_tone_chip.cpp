@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -60,15 +62,46 @@ QSize ElegantToneChip::minimumSizeHint() const
 
 void ElegantToneChip::paintEvent(QPaintEvent*)
 {
+    // Lists show the same few chips over and over ("Active", "Paused"): a
+    // chip is drawn once per look and size, and then copied, instead of
+    // shaping and eliding its text at every paint of every row.
+    const QSize hint = sizeHint();
+    const QSize chip(qMin(width(), hint.width()), hint.height());
+    if (chip.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QColor fill = fillColour();
+    const QColor ink = textColour();
+    const QString key = QStringLiteral("toneChip|%1|%2|%3|%4x%5@%6|%7,%8,%9,%10|")
+                            .arg(fill.rgba())
+                            .arg(ink.rgba())
+                            .arg(zoom())
+                            .arg(chip.width())
+                            .arg(chip.height())
+                            .arg(dpr)
+                            .arg(_style.label.size)
+                            .arg(_style.label.weight)
+                            .arg(_style.radius)
+                            .arg(_style.padding.left)
+        + _text;
+    QPixmap image;
+    if (!QPixmapCache::find(key, &image)) {
+        image = QPixmap(QSize(int(std::ceil(chip.width() * dpr)), int(std::ceil(chip.height() * dpr))));
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(QPointF(0, 0), QSizeF(chip));
+        p.fillPath(KitPaint::roundedRect(r, pxf(_style.radius)), fill);
+        const QFont f = KitPaint::font(this, _style.label);
+        p.setFont(f);
+        p.setPen(ink);
+        const QRectF text = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetricsF(f).elidedText(_text, Qt::ElideRight, text.width() + 1));
+        p.end();
+        QPixmapCache::insert(key, image);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(0, (height() - sizeHint().height()) / 2.0, qMin<qreal>(width(), sizeHint().width()),
-        sizeHint().height());
-    p.fillPath(KitPaint::roundedRect(r, pxf(_style.radius)), fillColour());
-    const QFont f = KitPaint::font(this, _style.label);
-    p.setFont(f);
-    p.setPen(textColour());
-    const QRectF text = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetricsF(f).elidedText(_text, Qt::ElideRight, text.width() + 1));
+    p.drawPixmap(QPointF(0, (height() - chip.height()) / 2.0), image);
 }

@@ -193,6 +193,48 @@ private Q_SLOTS:
         QCOMPARE(help_catalog::howTos().first().action->label, QStringLiteral("Get my invite PDF"));
     }
 
+    void helpCatalogContent()
+    {
+        const QList<HelpPrompt>& prompts = help_catalog::prompts();
+        const QList<HelpHowTo>& howTos = help_catalog::howTos();
+        QCOMPARE(howTos.size(), 18);
+        // Catalogue order is the order inside a topic group: spot the ends and a middle.
+        QCOMPARE(prompts.first().question, QStringLiteral("How do I set a goal I'm driving toward?"));
+        QCOMPARE(prompts.at(8).question, QStringLiteral("How do I put my unpaid invoices on my dashboard?"));
+        QCOMPARE(prompts.at(8).topics, (QList<HelpTopic> { HelpTopic::dashboard, HelpTopic::money }));
+        QCOMPARE(prompts.last().question, QStringLiteral("How do I turn a script into a voice clip?"));
+        QCOMPARE(howTos.at(16).title, QStringLiteral("Connecting Zoho Books and Razorpay"));
+        QCOMPARE(howTos.at(16).topics, (QList<HelpTopic> { HelpTopic::money, HelpTopic::accounts }));
+        QCOMPARE(howTos.last().title, QStringLiteral("Using a Playbook"));
+
+        // Example counts, in catalogue order.
+        const QList<int> counts { 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 1, 2, 2, 2, 1, 1, 1, 2, 2, 2, 1,
+            2, 2, 1, 1, 1, 1, 2, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 3, 2, 3, 3, 3, 2, 2, 3 };
+        QCOMPARE(prompts.size(), counts.size());
+        for (int i = 0; i < prompts.size(); ++i)
+            QVERIFY2(prompts.at(i).examples.size() == counts.at(i), qPrintable(prompts.at(i).question));
+
+        int actions = 0;
+        for (const HelpHowTo& h : howTos) {
+            QVERIFY2(h.steps.size() >= 3 && h.steps.size() <= 5, qPrintable(h.title));
+            actions += h.action ? 1 : 0;
+        }
+        QCOMPARE(actions, 1);
+        QCOMPARE(howTos.first().action->kind, HelpActionKind::supporterPdf);
+
+        // The two shared steps read the same in both guides.
+        QCOMPARE(howTos.at(1).steps.at(0).text, howTos.at(16).steps.at(0).text);
+        QCOMPARE(howTos.at(1).steps.at(2).text, howTos.at(16).steps.at(2).text);
+        QCOMPARE(howTos.at(1).steps.at(2).text,
+            QStringLiteral("Sign in when the provider asks. I only get the access you approve."));
+
+        // Placeholders stay in the texts the Copy button takes.
+        QVERIFY(prompts.at(15).examples.at(1).contains(QStringLiteral("<name>")));
+        QCOMPARE(help_catalog::howTosFor(HelpTopic::accounts).size(), 2);
+        QCOMPARE(help_catalog::promptsFor(HelpTopic::approvals).size(), 1);
+        QCOMPARE(help_catalog::howTosFor(HelpTopic::approvals).size(), 1);
+    }
+
     void subjects()
     {
         const Subject s = Subject::fromJson(parsed(R"({"id":12,"aliases":["x",3]})"));

@@ -180,7 +180,14 @@ private Q_SLOTS:
             { "context", { { "goalId", "goal-1" } } } };
         const HttpResponse opened = runTask(DioClient::instance().post(path, session));
         QCOMPARE(opened.statusCode(), 200);
-        QVERIFY(!opened.body()["data"].value("conversationId", std::string()).empty());
+        const std::string conversationId = opened.body()["data"].value("conversationId", std::string());
+        QVERIFY(!conversationId.empty());
+        // The session's conversation is there to open, empty until the first turn.
+        const QString conversationPath = QStringLiteral("/conversations/") + json::toQString(conversationId);
+        const HttpResponse conversation = runTask(DioClient::instance().get(conversationPath));
+        QCOMPARE(conversation.statusCode(), 200);
+        QCOMPARE(conversation.body()["data"].value("title", std::string()), std::string("Setup Session"));
+        QVERIFY(conversation.body()["data"]["messages"].empty());
         QCOMPARE(count(QStringLiteral("goal-1"), std::nullopt), 12);
         const Json noKind = Json::object();
         QVERIFY(throwsFrom(DioClient::instance().post(path, noKind)));

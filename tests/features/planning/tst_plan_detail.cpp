@@ -177,8 +177,26 @@ private Q_SLOTS:
         page.resize(1000, 800);
         QTRY_VERIFY(page.viewModel()->plan().has_value());
         QCOMPARE(page.viewModel()->cells().size(), 5);
-        page.viewModel()->focusOn(QStringLiteral("e1"));
+
+        // The person strip's chips focus their person, "Everyone" no one; the
+        // page rebuilds with the tapped chip selected.
+        const auto chip = [&page](const QString& name) -> QWidget* {
+            auto* strip = page.findChild<QWidget*>(QStringLiteral("personStrip"));
+            if (!strip)
+                return nullptr;
+            for (QWidget* w : strip->findChildren<QWidget*>())
+                if (w->accessibleName() == name)
+                    return w;
+            return nullptr;
+        };
+        QTRY_VERIFY(chip(QStringLiteral("Person 1")));
+        QCOMPARE(chip(QStringLiteral("Everyone"))->accessibleDescription(), QStringLiteral("selected"));
+        QTest::mouseClick(chip(QStringLiteral("Person 1")), Qt::LeftButton);
         QVERIFY(page.viewModel()->focusedIndex() == 1);
+        QTRY_COMPARE(chip(QStringLiteral("Person 1"))->accessibleDescription(), QStringLiteral("selected"));
+        QVERIFY(chip(QStringLiteral("Everyone"))->accessibleDescription().isEmpty());
+        QTest::keyClick(chip(QStringLiteral("Everyone")), Qt::Key_Space);
+        QTRY_VERIFY(!page.viewModel()->focusedIndex());
     }
 };
 

@@ -313,6 +313,36 @@ private slots:
         QCOMPARE(loadedCalls, 2);
     }
 
+    // A feed counting pages from 0 that asks 900 pixels before the end; a
+    // restart while its first page is still on the way drops that page.
+    void zeroBasedPagesAndARestartedSlowFirstPage()
+    {
+        FakeServer server;
+        PaginatedListSettings settings;
+        settings.pageSize = 40;
+        settings.firstPage = 0;
+        settings.loadMoreWithinPixels = 900;
+        auto list = makeList(server, settings);
+        QCOMPARE(server.last()->page, 0);
+        QPointer<PendingPage> slow = server.last();
+        list->reload(); // a plain reload waits for the running load
+        QCOMPARE(server.requests.size(), 1);
+        list->restart();
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(server.last()->page, 0);
+        server.last()->respond(40, true, 40, 500);
+        QTRY_COMPARE(list->items().size(), 40);
+        slow->respond(40, true, 40, 0);
+        QTest::qWait(10);
+        QCOMPARE(list->items().first(), 500);
+        QTRY_VERIFY(bar(*list)->maximum() > 900);
+        bar(*list)->setValue(bar(*list)->maximum() - 900);
+        QCOMPARE(server.requests.size(), 2);
+        bar(*list)->setValue(bar(*list)->maximum() - 899);
+        QCOMPARE(server.requests.size(), 3);
+        QCOMPARE(server.last()->page, 1);
+    }
+
     void answerAfterTheListIsGoneDoesNothing()
     {
         FakeServer server;

@@ -150,6 +150,64 @@ private Q_SLOTS:
         }
     }
 
+    // Keyed items: a row whose key the new items still have is the same
+    // widget, moved to its new place with its shadow; the others are built,
+    // and rows no key asks for any more are hidden and deleted.
+    void centeredListKeepsRowsByKey()
+    {
+        KitHost host(1000, 500);
+        auto* list = new CenteredListView;
+        QStringList keys;
+        for (int i = 0; i < 40; ++i)
+            keys << QStringLiteral("k%1").arg(i);
+        int builds = 0;
+        const auto builder = [&keys, &builds](int i) -> QWidget* {
+            ++builds;
+            CleanUpdateListItem::Content c;
+            c.title = keys.at(i);
+            c.summary = QStringLiteral("Summary");
+            return new CleanUpdateListItem(c);
+        };
+        const auto keyOf = [&keys](int i) { return keys.at(i); };
+        list->setItems(int(keys.size()), builder, keyOf);
+        host.column->addWidget(list, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QApplication::processEvents();
+        QPointer<QWidget> third = list->rowWidget(3);
+        QPointer<QWidget> first = list->rowWidget(0);
+        QVERIFY(third && first);
+        const int top = list->rowWidget(0)->y();
+
+        // A filter: k3 moves to the top, k0 is gone, "fresh" is new.
+        keys = { QStringLiteral("k3"), QStringLiteral("fresh"), QStringLiteral("k1") };
+        builds = 0;
+        list->setItems(int(keys.size()), builder, keyOf);
+        QCOMPARE(list->rowWidget(0), third.data());
+        QCOMPARE(list->rowWidget(0)->y(), top);
+        QCOMPARE(builds, 1);
+        QVERIFY(first && !first->isVisible());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(third);
+        QCOMPARE(list->builtRows(), QList<int>({ 0, 1, 2 }));
+        for (QObject* child : list->viewport()->children()) {
+            auto* underlay = qobject_cast<ShadowUnderlay*>(child);
+            if (!underlay || !underlay->isVisible())
+                continue;
+            const QObjectList& siblings = list->viewport()->children();
+            auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
+            QVERIFY(target && target->isVisible());
+            QVERIFY(underlay->geometry().contains(target->geometry()));
+        }
+        // Without keys every row is built again.
+        builds = 0;
+        list->setItems(int(keys.size()), builder);
+        QCOMPARE(builds, 3);
+        QVERIFY(list->rowWidget(0) != third.data());
+    }
+
     void scrollGuttersForwardWheel()
     {
         KitHost host(1400, 500);

@@ -1,0 +1,288 @@
+#include "features/help/help_hub_page.h"
+
+#include "data/core/help_catalog.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/elegant_accordion.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_dropdown_button.h"
+#include "ui/kit/elegant_filter_bar.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/page_search_field.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr CardStyle exampleStyle { KitInsets::symmetric(12, 8), 6, ElegantElevation::flat,
+    ink(&AppTheme::bgSecondary) };
+
+const QString filterIcon = QStringLiteral("assets/icons/filter.svg");
+
+QString topicIcon(HelpTopic topic)
+{
+    switch (topic) {
+    case HelpTopic::goalsStrategy:
+        return QStringLiteral("assets/icons/target.svg");
+    case HelpTopic::watching:
+        return QStringLiteral("assets/icons/eye_open.svg");
+    case HelpTopic::dashboard:
+        return QStringLiteral("assets/icons/home.svg");
+    case HelpTopic::approvals:
+        return QStringLiteral("assets/icons/check.svg");
+    case HelpTopic::checkIns:
+        return QStringLiteral("assets/icons/automated.svg");
+    case HelpTopic::messaging:
+        return QStringLiteral("assets/icons/messaging.svg");
+    case HelpTopic::office:
+        return QStringLiteral("assets/icons/office.svg");
+    case HelpTopic::publishing:
+        return QStringLiteral("assets/icons/post.svg");
+    case HelpTopic::teamSupporters:
+        return QStringLiteral("assets/icons/team.svg");
+    case HelpTopic::analytics:
+        return QStringLiteral("assets/icons/analytics.svg");
+    case HelpTopic::ads:
+        return QStringLiteral("assets/icons/campaign.svg");
+    case HelpTopic::money:
+        return QStringLiteral("assets/icons/business.svg");
+    case HelpTopic::personalizing:
+        return QStringLiteral("assets/icons/personalized.svg");
+    case HelpTopic::research:
+        return QStringLiteral("assets/icons/article.svg");
+    case HelpTopic::documents:
+        return QStringLiteral("assets/icons/documents.svg");
+    case HelpTopic::creating:
+        return QStringLiteral("assets/icons/magic.svg");
+    case HelpTopic::accounts:
+        return QStringLiteral("assets/icons/account.svg");
+    }
+    return filterIcon;
+}
+
+QWidget* glyph(KitIcon icon)
+{
+    auto* view = new KitIconView(icon, 18, ink(&AppTheme::txtTertiary));
+    return view;
+}
+
+} // namespace
+
+HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _model = new HelpHubViewModel(std::move(services), start, this);
+    _search = new KitTextController(this);
+
+    // Controls bar.
+    auto* bar = new ElegantFilterBar;
+    auto* field = new PageSearchField(_search, QStringLiteral("Search prompts and how-tos"));
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addControl(field);
+    _typeButton = new ElegantDropdownButton(help_hub::typeLabel(start.type));
+    _topicButton = new ElegantDropdownButton(help_hub::topicLabel(start.topic));
+    bar->addControl(_typeButton);
+    bar->addControl(_topicButton);
+    connect(_typeButton, &ElegantDropdownButton::activated, this, &HelpHubPage::openTypeMenu);
+    connect(_topicButton, &ElegantDropdownButton::activated, this, &HelpHubPage::openTopicMenu);
+    connect(_search, &KitTextController::textChanged, _model, &HelpHubViewModel::setQuery);
+
+    // The list: every row once, in display order.
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(this, column, 8);
+    const QList<HelpPrompt>& prompts = help_catalog::prompts();
+    const QList<HelpHowTo>& howTos = help_catalog::howTos();
+    for (const HelpRow& row : help_hub::allRows()) {
+        QWidget* widget = nullptr;
+        switch (row.kind) {
+        case HelpRow::Kind::group: {
+            auto* label = new ElegantSectionLabel(help_topic::label(row.topic));
+            label->setContentsMargins(0, ZoomScope::px(this, 12), 0, 0);
+            widget = label;
+            break;
+        }
+        case HelpRow::Kind::howTo:
+            widget = buildHowTo(howTos.at(row.index));
+            break;
+        case HelpRow::Kind::prompt:
+            widget = buildPrompt(prompts.at(row.index));
+            break;
+        }
+        column->addWidget(widget);
+        _rows << widget;
+    }
+    column->addStretch(1);
+    _scroll = new QScrollArea;
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setWidget(list);
+
+    auto* empty = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(
+        new KitIconView(KitIcon::search, 32, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
+    auto* emptyText
+        = new KitLabel(QString::fromUtf8(help_hub::emptyText), KitText::body, ink(&AppTheme::txtSecondary));
+    emptyText->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(emptyText);
+    emptyColumn->addStretch(1);
+    _empty = empty;
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, bodyColumn, 12);
+    // The frame's band centres the page at most 1,280 pixels wide.
+    bodyColumn->addWidget(bar);
+    bodyColumn->addWidget(_scroll, 1);
+    bodyColumn->addWidget(_empty, 1);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.introCard = PageIntroContent { QStringLiteral("profile.help"), QStringLiteral("Help"),
+        QStringLiteral(
+            "Things you can ask me to do, and step-by-step guides. Copy a prompt into chat, or follow a "
+            "how-to. Search or filter to find what you need."),
+        {}, {} };
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new AppScaffold(QStringLiteral("Help"), body, options));
+
+    connect(_model, &ViewModel::changed, this, &HelpHubPage::render);
+    render();
+}
+
+QWidget* HelpHubPage::buildPrompt(const HelpPrompt& prompt)
+{
+    auto* examples = new QWidget;
+    auto* column = new QVBoxLayout(examples);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(this, column, 8);
+    for (const QString& example : prompt.examples) {
+        auto* inner = new QWidget;
+        auto* row = new QHBoxLayout(inner);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* text = new KitLabel(example, KitText::small);
+        row->addWidget(text, 1);
+        auto* copy = new ElegantIconButton(KitIcon::copy, QStringLiteral("Copy"));
+        row->addWidget(copy, 0, Qt::AlignTop);
+        connect(
+            copy, &ElegantIconButton::activated, _model, [this, example] { _model->copyExample(example); });
+        column->addWidget(new ElegantCard(inner, exampleStyle, nullptr));
+    }
+    auto* accordion = new ElegantAccordion(new KitLabel(prompt.question, KitText::subtitle), examples);
+    accordion->setLeading(glyph(KitIcon::lightbulb));
+    return accordion;
+}
+
+QWidget* HelpHubPage::buildHowTo(const HelpHowTo& howTo)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(this, column, 10);
+    column->addWidget(new KitLabel(howTo.summary, KitText::small, ink(&AppTheme::txtSecondary)));
+    for (int i = 0; i < howTo.steps.size(); ++i) {
+        auto* row = new QHBoxLayout;
+        Zoom::setSpacing(this, row, 8);
+        row->addWidget(new KitLabel(QString::number(i + 1) + QLatin1Char('.'), TextSpec { 14, 600, 0.2, 1.4 },
+                           fixedInk(AppTheme::accent)),
+            0, Qt::AlignTop);
+        row->addWidget(new KitLabel(howTo.steps.at(i).text, KitText::small), 1);
+        column->addLayout(row);
+    }
+    if (howTo.action) {
+        auto* button = new PrimaryButton(howTo.action->label);
+        const HelpActionKind kind = howTo.action->kind;
+        connect(button, &PrimaryButton::activated, _model, [this, kind] { _model->runAction(kind); });
+        column->addWidget(button, 0, Qt::AlignLeft);
+        _actionButtons << button;
+    }
+    auto* accordion = new ElegantAccordion(new KitLabel(howTo.title, KitText::subtitle), content);
+    accordion->setLeading(glyph(KitIcon::listChecks));
+    return accordion;
+}
+
+void HelpHubPage::render()
+{
+    const HelpHubState& s = _model->state();
+    _typeButton->setLabel(help_hub::typeLabel(s.type));
+    _topicButton->setLabel(help_hub::topicLabel(s.topic));
+    const QList<bool> shown = _model->rowVisibility();
+    bool any = false;
+    for (int i = 0; i < _rows.size(); ++i) {
+        _rows.at(i)->setVisible(shown.at(i));
+        any = any || shown.at(i);
+    }
+    _scroll->setVisible(any);
+    _empty->setVisible(!any);
+    for (PrimaryButton* button : std::as_const(_actionButtons))
+        button->setEnabled(!s.busy);
+}
+
+void HelpHubPage::openTypeMenu()
+{
+    const HelpTypeFilter current = _model->state().type;
+    QList<ElegantPopupItem<HelpTypeFilter>> items;
+    for (HelpTypeFilter type : { HelpTypeFilter::all, HelpTypeFilter::prompts, HelpTypeFilter::howTos }) {
+        ElegantPopupItem<HelpTypeFilter> item { type, help_hub::typeLabel(type) };
+        if (type == HelpTypeFilter::all)
+            item.iconAsset = filterIcon;
+        else
+            item.icon = type == HelpTypeFilter::prompts ? KitIcon::lightbulb : KitIcon::listChecks;
+        item.selected = type == current;
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    const QPointer<HelpHubViewModel> model(_model);
+    showElegantPopup<HelpTypeFilter>(
+        _typeButton, items,
+        [model](const HelpTypeFilter& type) {
+            if (model)
+                model->setType(type);
+        },
+        options);
+}
+
+void HelpHubPage::openTopicMenu()
+{
+    // -1 stands for "All topics".
+    const std::optional<HelpTopic> current = _model->state().topic;
+    QList<ElegantPopupItem<int>> items;
+    ElegantPopupItem<int> all { -1, help_topic::allTopicsLabel() };
+    all.iconAsset = filterIcon;
+    all.selected = !current;
+    items << all;
+    for (HelpTopic topic : help_topic::all()) {
+        ElegantPopupItem<int> item { static_cast<int>(topic), help_topic::label(topic) };
+        item.iconAsset = topicIcon(topic);
+        item.selected = current == topic;
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    const QPointer<HelpHubViewModel> model(_model);
+    showElegantPopup<int>(
+        _topicButton, items,
+        [model](const int& value) {
+            if (!model)
+                return;
+            model->setTopic(
+                value < 0 ? std::nullopt : std::optional<HelpTopic>(static_cast<HelpTopic>(value)));
+        },
+        options);
+}

@@ -1,0 +1,6 @@
+#include "features/settings/ai_consent_page_factory.h"
+
+QWidget* makeReadOnlyAiConsentPage()
+{
+    return nullptr;
+}

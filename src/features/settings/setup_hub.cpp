@@ -1,0 +1,184 @@
+#include "features/settings/setup_hub.h"
+
+#include "auth/auth_service.h"
+#include "base/async.h"
+#include "buses/menu_counts_bus.h"
+#include "data/account/user.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
+#include "shell/menu_list_column.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_list_section_card.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace setup_hub {
+
+std::optional<qint64> badge(const MenuItem& item, const MenuCounts& counts)
+{
+    if (!item.countKey)
+        return std::nullopt;
+    const qint64 n = counts.byKey(*item.countKey);
+    return n > 0 ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<Identity> identity(const std::optional<User>& user)
+{
+    if (!user)
+        return std::nullopt;
+    Identity id;
+    const QString name = user->name.value_or(QString()).trimmed();
+    id.title = name.isEmpty() ? user->email : name;
+    if (!name.isEmpty())
+        id.subtitle = user->email;
+    id.initial = id.title.isEmpty() ? QStringLiteral("?") : id.title.left(1).toUpper();
+    if (user->avatar && !user->avatar->trimmed().isEmpty())
+        id.avatar = user->avatar;
+    return id;
+}
+
+} // namespace setup_hub
+
+namespace {
+
+// The avatar: a 68-pixel circle with a ring, the initial in white bold.
+class InitialAvatar : public QWidget {
+public:
+    explicit InitialAvatar(const QString& initial)
+        : _initial(initial)
+    {
+        setFixedSize(ZoomScope::px(this, 68), ZoomScope::px(this, 68));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient ring(rect().topLeft(), rect().bottomRight());
+        ring.setColorAt(0, QColor::fromRgba(AppTheme::accent));
+        ring.setColorAt(1, QColor::fromRgba(AppTheme::accentGradientEnd));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ring);
+        p.drawEllipse(rect());
+        p.setBrush(AppTheme::bgCard(this));
+        p.drawEllipse(rect().adjusted(3, 3, -3, -3));
+        p.setBrush(ring);
+        p.drawEllipse(rect().adjusted(6, 6, -6, -6));
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(ZoomScope::px(this, 26));
+        p.setFont(font);
+        p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
+        p.drawText(rect(), Qt::AlignCenter, _initial);
+    }
+
+private:
+    QString _initial;
+};
+
+} // namespace
+
+MobileSetupPage::MobileSetupPage(Sources sources, QWidget* parent)
+    : QWidget(parent)
+    , _sources(std::move(sources))
+{
+    if (!_sources.user)
+        _sources.user = [] { return AuthService::instance().currentUser(); };
+    if (!_sources.sections)
+        _sources.sections = [] { return filterMenuSectionsByPermission(menu_sections::setupMenuSections()); };
+    if (!_sources.push) {
+        _sources.push = [this](const QString& route) {
+            if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+                runDetached([](Router* r, QString where) -> QCoro::Task<> { co_await r->push(where); }(
+                                                             router, route));
+        };
+    }
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    Zoom::setMargins(body, column, 16, 16, 16, 24);
+    Zoom::setSpacing(body, column, 16);
+    _identity = new QWidget;
+    new QVBoxLayout(_identity);
+    _identity->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_identity);
+    _sections = new QWidget;
+    auto* sectionsColumn = new QVBoxLayout(_sections);
+    sectionsColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_sections, sectionsColumn, 16);
+    column->addWidget(_sections);
+    column->addStretch(1);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.maxContentWidth = 720;
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new AppScaffold(QStringLiteral("Setup"), body, options));
+
+    MenuCountsBus& bus = MenuCountsBus::instance();
+    connect(&bus, &MenuCountsBus::changed, this, &MobileSetupPage::render);
+    bus.ensureLoaded();
+    render();
+}
+
+int MobileSetupPage::sectionCount() const
+{
+    return _sections->layout()->count();
+}
+
+void MobileSetupPage::render()
+{
+    for (QWidget* holder : { _identity, _sections }) {
+        while (QLayoutItem* item = holder->layout()->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+    }
+    if (const std::optional<setup_hub::Identity> id = setup_hub::identity(_sources.user())) {
+        auto* inner = new QWidget;
+        auto* row = new QHBoxLayout(inner);
+        row->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(inner, row, 16);
+        row->addWidget(new InitialAvatar(id->initial));
+        auto* texts = new QVBoxLayout;
+        texts->addStretch(1);
+        texts->addWidget(new KitLabel(id->title, KitText::title));
+        if (id->subtitle)
+            texts->addWidget(new KitLabel(*id->subtitle, KitText::small, ink(&AppTheme::txtSecondary)));
+        texts->addStretch(1);
+        row->addLayout(texts, 1);
+        _identity->layout()->addWidget(new ElegantCard(inner, CardStyles::standard, nullptr));
+    }
+    const MenuCounts& counts = MenuCountsBus::instance().counts();
+    const QList<MenuSection> sections = _sources.sections();
+    for (const MenuSection& section : sections) {
+        QList<ElegantListRow> rows;
+        for (const MenuItem& item : section.items) {
+            ElegantListRow row;
+            row.iconAsset = item.iconAsset;
+            row.title = item.label;
+            if (const std::optional<qint64> n = setup_hub::badge(item, counts))
+                row.count = int(*n);
+            rows << row;
+        }
+        auto* card = new ElegantListSectionCard(section.title, rows);
+        const QList<MenuItem> items = section.items;
+        connect(card, &ElegantListSectionCard::rowActivated, this, [this, items](int index) {
+            if (index < 0 || index >= items.size())
+                return;
+            const MenuItem& item = items.at(index);
+            if (item.onTap)
+                item.onTap(this);
+            else
+                _sources.push(item.route);
+        });
+        _sections->layout()->addWidget(card);
+    }
+}

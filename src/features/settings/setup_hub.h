@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/core/menu_counts.h"
+#include "navigation/menu_sections.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+struct User;
+
+namespace setup_hub {
+
+// The badge of a row: the count of its key when above 0.
+std::optional<qint64> badge(const MenuItem& item, const MenuCounts& counts);
+
+// The identity card's texts.
+struct Identity {
+    QString title; // the name trimmed, else the e-mail
+    std::optional<QString> subtitle; // the e-mail, only under a name
+    QString initial; // the title's first character upper-cased, "?" when empty
+    std::optional<QString> avatar;
+};
+std::optional<Identity> identity(const std::optional<User>& user);
+
+} // namespace setup_hub
+
+// "/setup-hub": the identity card and the setup menu's sections as cards,
+// with the menu's permission filter and badges, computed at every render.
+class MobileSetupPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Sources {
+        // Unset: the signed-in user of the authentication service.
+        std::function<std::optional<User>()> user;
+        // Unset: setupMenuSections() through the acting member's permissions.
+        std::function<QList<MenuSection>()> sections;
+        // Unset: the router's push.
+        std::function<void(const QString& route)> push;
+    };
+    explicit MobileSetupPage(Sources sources = {}, QWidget* parent = nullptr);
+
+    QWidget* sectionColumn() const { return _sections; }
+    int sectionCount() const;
+
+private:
+    void render();
+
+    Sources _sources;
+    QWidget* _identity = nullptr;
+    QWidget* _sections = nullptr;
+};

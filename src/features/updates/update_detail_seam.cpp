@@ -1,0 +1,6 @@
+#include "features/updates/update_detail_seam.h"
+
+QWidget* makeUpdateDetailPage(const SocialUpdate&)
+{
+    return nullptr;
+}

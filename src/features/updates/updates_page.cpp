@@ -1,0 +1,309 @@
+#include "features/updates/updates_page.h"
+
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "features/updates/update_detail_seam.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString iconAsset(const QString& slug)
+{
+    return QStringLiteral("assets/icons/") + (slug.isEmpty() ? QStringLiteral("updates") : slug)
+        + QStringLiteral(".svg");
+}
+
+QString summaryOf(const SocialUpdate& u)
+{
+    if (const std::optional<QString> personal = u.cardPersonalSummary(); personal && !personal->isEmpty())
+        return *personal;
+    if (const std::optional<QString> brief = u.cardBriefSummary(); brief && !brief->isEmpty())
+        return *brief;
+    return u.story;
+}
+
+// One update as a card at most 800 pixels wide, centred with gutters of 20.
+// Every text is drawn as plain text.
+void paintUpdate(
+    QWidget* context, QPainter& p, const QRect& rect, const SocialUpdate& u, const PagedRowState& state)
+{
+    const int gutter = ZoomScope::px(context, 20);
+    const int width = qMin(rect.width() - 2 * gutter, ZoomScope::px(context, 800));
+    const QRect card(rect.left() + (rect.width() - width) / 2, rect.top() + ZoomScope::px(context, 6), width,
+        rect.height() - ZoomScope::px(context, 12));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(card, 8, 8);
+    p.fillPath(path, state.hovered ? AppTheme::bgSecondary(context) : AppTheme::bgCard(context));
+    p.setPen(AppTheme::bdrLight(context));
+    p.drawPath(path);
+    const int pad = ZoomScope::px(context, 14);
+    QRect inner = card.adjusted(pad, pad, -pad, -pad);
+    p.setFont(KitPaint::font(context, KitText::captionLight));
+    p.setPen(AppTheme::txtSecondary(context));
+    QStringList meta { u.platformDisplayName(), u.formattedDate() };
+    if (const std::optional<QString> source = u.sourceLabel();
+        source && !source->isEmpty() && !meta.contains(*source))
+        meta << *source;
+    if (u.relevanceScore)
+        meta << QStringLiteral("Relevance ") + QString::number(*u.relevanceScore, 'g', 3);
+    const int metaHeight = ZoomScope::px(context, 18);
+    p.drawText(QRect(inner.left(), inner.top(), inner.width(), metaHeight),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.fontMetrics().elidedText(meta.join(QStringLiteral(" · ")), Qt::ElideRight, inner.width()));
+    inner.setTop(inner.top() + metaHeight + ZoomScope::px(context, 4));
+    p.setFont(KitPaint::font(context, KitText::subtitle));
+    p.setPen(AppTheme::txtPrimary(context));
+    const int titleHeight = ZoomScope::px(context, 24);
+    p.drawText(QRect(inner.left(), inner.top(), inner.width(), titleHeight),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.fontMetrics().elidedText(u.displayTitle(), Qt::ElideRight, inner.width()));
+    inner.setTop(inner.top() + titleHeight + ZoomScope::px(context, 4));
+    p.setFont(KitPaint::font(context, KitText::small));
+    p.setPen(AppTheme::txtSecondary(context));
+    QString text = summaryOf(u).simplified();
+    const QFontMetrics metrics = p.fontMetrics();
+    // Two lines at most, the second cut with an ellipsis.
+    const int lineHeight = metrics.lineSpacing();
+    int cut = text.size();
+    while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > inner.width())
+        cut = text.lastIndexOf(QLatin1Char(' '), cut - 1);
+    if (cut <= 0)
+        cut = text.size();
+    p.drawText(QRect(inner.left(), inner.top(), inner.width(), lineHeight), Qt::TextSingleLine,
+        metrics.elidedText(text.left(cut), Qt::ElideRight, inner.width()));
+    const QString rest = text.mid(cut).trimmed();
+    if (!rest.isEmpty()) {
+        p.drawText(QRect(inner.left(), inner.top() + lineHeight, inner.width(), lineHeight),
+            Qt::TextSingleLine, metrics.elidedText(rest, Qt::ElideRight, inner.width()));
+    }
+    p.restore();
+}
+
+} // namespace
+
+UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    _model = new UpdatesFeedViewModel(std::move(services), this);
+
+    PaginatedListSettings settings;
+    settings.pageSize = updates_feed::pageSize;
+    settings.firstPage = updates_feed::firstPage;
+    settings.loadMoreWithinPixels = updates_feed::loadMoreWithinPixels;
+    const QPointer<UpdatesFeedViewModel> model(_model);
+    auto fetch = [model](int page, int limit) -> QCoro::Task<PaginatedResponse<SocialUpdate>> {
+        if (!model)
+            co_return PaginatedResponse<SocialUpdate> {};
+        co_return co_await model->fetchPage(page, limit);
+    };
+    QWidget* self = this;
+    _list = new PaginatedListView<SocialUpdate>(
+        fetch,
+        [self](QPainter& p, const QRect& rect, const SocialUpdate& u, int, const PagedRowState& state) {
+            paintUpdate(self, p, rect, u, state);
+        },
+        [self](const SocialUpdate&, int, int) { return ZoomScope::px(self, 124); }, settings);
+
+    // Empty state.
+    auto* empty = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->addStretch(1);
+    _emptyTitle = new KitLabel({}, KitText::title);
+    _emptyTitle->setAlignment(Qt::AlignHCenter);
+    _emptyText = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    _emptyText->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(_emptyTitle);
+    emptyColumn->addWidget(_emptyText);
+    auto* clear = new PrimaryButton(QStringLiteral("Clear date filter"));
+    connect(clear, &PrimaryButton::activated, _model, [this] { _model->setDay(std::nullopt); });
+    emptyColumn->addWidget(clear, 0, Qt::AlignHCenter);
+    _clearDate = clear;
+    emptyColumn->addStretch(1);
+    _list->setEmptyState(empty);
+    _list->setErrorBuilder([this](std::exception_ptr, std::function<void()>) -> QWidget* {
+        auto* view = new QWidget;
+        auto* column = new QVBoxLayout(view);
+        column->addStretch(1);
+        auto* text = new KitLabel(
+            QStringLiteral("Failed to load updates"), KitText::body, ink(&AppTheme::txtSecondary));
+        text->setAlignment(Qt::AlignHCenter);
+        column->addWidget(text);
+        auto* retry = new PrimaryButton(QStringLiteral("Retry"));
+        connect(retry, &PrimaryButton::activated, _list, [this] { _list->restart(); });
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        return view;
+    });
+    connect(_list, &PaginatedListBase::rowActivated, this, &UpdatesPage::openItem);
+    _list->setOnItemsLoaded([this](const QList<SocialUpdate>&) { reportItems(); });
+    connect(_model, &UpdatesFeedViewModel::restartRequested, _list, [this] { _list->restart(); });
+
+    // Active filters.
+    _chips = new QWidget;
+    _chipRow = new QHBoxLayout(_chips);
+    Zoom::setMargins(_chips, _chipRow, 20, 8, 20, 0);
+    Zoom::setSpacing(_chips, _chipRow, 8);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_chips);
+    ContextualListContent content;
+    content.source = QStringLiteral("updates.list");
+    content.moduleId = QStringLiteral("updates.list");
+    content.title = QStringLiteral("Latest updates");
+    content.envelopeKey = QStringLiteral("updates");
+    content.emptySummary = QStringLiteral("No updates in this window.");
+    _context = new ContextualListView(_list, content);
+    column->addWidget(_context, 1);
+
+    _dateButton = new ElegantIconButton(KitIcon::calendar, updates_feed::dateFilterText({}));
+    _dateButton->setActiveColour(QColor::fromRgba(AppTheme::accent));
+    _filterButton = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter by platform"));
+    connect(_dateButton, &ElegantIconButton::activated, this, &UpdatesPage::openDayDialog);
+    connect(_filterButton, &ElegantIconButton::activated, this, &UpdatesPage::openPlatformFilter);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    options.actions = { _dateButton, _filterButton };
+    options.introCard = PageIntroContent { QStringLiteral("updates"),
+        QStringLiteral("Important Developments"),
+        QStringLiteral(
+            "A running newsfeed of everything moving in your world — what I picked up overnight, what's "
+            "breaking, what your team did."),
+        {}, QStringLiteral("\"Your opponent held a press conference at 4pm; here's what they said.\"") };
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new AppScaffold(QStringLiteral("Latest updates"), body, options));
+
+    connect(_model, &ViewModel::changed, this, &UpdatesPage::render);
+    render();
+}
+
+void UpdatesPage::render()
+{
+    const UpdatesFilter& f = _model->state();
+    _dateButton->setToolTip(updates_feed::dateFilterText(f.day));
+    _dateButton->setShowDot(f.day.has_value());
+    while (QLayoutItem* item = _chipRow->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    auto chip = [this](const QString& label, std::function<void()> remove) {
+        auto* button = new TextActionButton(label);
+        button->setIcon(KitIcon::close);
+        button->setToolTip(QStringLiteral("Clear ") + label + QStringLiteral(" filter"));
+        connect(button, &TextActionButton::activated, this, [remove] { remove(); });
+        _chipRow->addWidget(button);
+    };
+    for (int index : f.tabs)
+        chip(updates_feed::tabs().at(index).label, [this, index] { _model->toggleTab(index); });
+    if (f.day)
+        chip(updates_feed::dateFilterText(f.day), [this] { _model->setDay(std::nullopt); });
+    _chipRow->addStretch(1);
+    _chips->setVisible(!f.tabs.isEmpty() || f.day);
+    renderEmpty();
+}
+
+void UpdatesPage::renderEmpty()
+{
+    const auto [title, text] = updates_feed::emptyTexts(_model->state());
+    _emptyTitle->setText(title);
+    _emptyText->setText(text);
+    _clearDate->setVisible(_model->state().day.has_value());
+}
+
+void UpdatesPage::reportItems()
+{
+    ContextualListContent content = _context->content();
+    const QList<int> tabs = _model->state().tabs;
+    content.setItems<SocialUpdate>(
+        _list->items(), [](const SocialUpdate& u) { return updates_feed::contextItem(u); },
+        [tabs](const QList<SocialUpdate>& items) -> std::optional<QString> {
+            return updates_feed::summary(tabs, int(items.size()));
+        });
+    _context->setContent(content);
+}
+
+void UpdatesPage::openPlatformFilter()
+{
+    const QList<int> selected = _model->state().tabs;
+    QList<ElegantPopupItem<int>> items;
+    for (int i = 0; i < updates_feed::tabs().size(); ++i) {
+        const UpdatesTab& tab = updates_feed::tabs().at(i);
+        ElegantPopupItem<int> item { i, tab.label };
+        item.iconAsset = iconAsset(tab.iconSlug);
+        item.selected = i == 0 ? selected.isEmpty() : selected.contains(i);
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.multiSelect = true;
+    const QPointer<UpdatesFeedViewModel> model(_model);
+    showElegantPopup<int>(
+        _filterButton, items,
+        [model](const int& index) {
+            if (model)
+                model->toggleTab(index);
+        },
+        options);
+}
+
+void UpdatesPage::openDayDialog()
+{
+    const QDate today = _model->services().currentDay();
+    const QDate start = _model->state().day.value_or(today);
+    const QPointer<UpdatesFeedViewModel> model(_model);
+    const QPointer<UpdatesPage> self(this);
+    runDetached([](QPointer<UpdatesPage> page, QPointer<UpdatesFeedViewModel> vm, QDate initial,
+                    QDate last) -> QCoro::Task<> {
+        const QDate first(2020, 1, 1);
+        const std::optional<QDate> picked = co_await showElegantDatePicker(page, first, initial, last);
+        if (page && vm && picked)
+            vm->setDay(*picked);
+    }(self, model, start, today));
+}
+
+void UpdatesPage::openItem(int index)
+{
+    if (index < 0 || index >= _list->items().size())
+        return;
+    const SocialUpdate update = _list->items().at(index);
+    if (QWidget* detail = makeUpdateDetailPage(update)) {
+        if (Router* router = Router::of(this)) {
+            runDetached(
+                [](Router* r, QWidget* w) -> QCoro::Task<> { co_await r->pushPage(w); }(router, detail));
+            return;
+        }
+        delete detail;
+    }
+    const QString location = QStringLiteral("/updates/") + url_utils::pathSegment(update.id);
+    if (_model->services().push) {
+        _model->services().push(location);
+        return;
+    }
+    if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+        runDetached(
+            [](Router* r, QString where) -> QCoro::Task<> { co_await r->push(where); }(router, location));
+}

@@ -1,0 +1,146 @@
+#include "features/voice_conversation/voice_conversation_page.h"
+
+#include "config/brand_config.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_waveform.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/voice_palette.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+SpeechService* VoiceConversationPage::sharedSpeech()
+{
+    static SpeechService* shared = SpeechService::overDesktopAudio(&DioClient::instance());
+    return shared;
+}
+
+VoiceConversationPage::VoiceConversationPage(
+    SpeechService* speech, FeaturePresenter presenter, std::function<void()> close, QWidget* parent)
+    : QWidget(parent)
+{
+    const QPointer<VoiceConversationPage> self(this);
+    VoiceConversationViewModel::Effects effects;
+    effects.presenter = presenter.orKitOver(this);
+    effects.close = close ? std::move(close) : std::function<void()>([self] {
+        if (self)
+            self->leave();
+    });
+    _model = new VoiceConversationViewModel(speech ? speech : sharedSpeech(), std::move(effects), this);
+
+    _loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(_loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
+    auto* starting = new KitLabel(QStringLiteral("Starting..."), KitText::body, ink(&AppTheme::txtSecondary));
+    starting->setAlignment(Qt::AlignHCenter);
+    loadingColumn->addWidget(starting);
+    loadingColumn->addStretch(1);
+
+    _active = new QWidget;
+    auto* activeColumn = new QVBoxLayout(_active);
+    Zoom::setMargins(_active, activeColumn, 16, 16, 16, 16);
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"));
+    connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
+    top->addWidget(_close);
+    activeColumn->addLayout(top);
+    _status = new KitLabel({}, TextSpec { 16, 500, 2.0, 1.4 });
+    _status->setAlignment(Qt::AlignHCenter);
+    activeColumn->addWidget(_status);
+    _waveform = new ElegantWaveform;
+    activeColumn->addWidget(_waveform, 1);
+    _instruction = new KitLabel({}, KitText::bodyLarge);
+    _instruction->setAlignment(Qt::AlignHCenter);
+    activeColumn->addWidget(_instruction);
+    _mute = new ElegantIconButton(KitIcon::mic, QStringLiteral("Mute"));
+    connect(_mute, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::toggleMute);
+    activeColumn->addWidget(_mute, 0, Qt::AlignHCenter);
+
+    auto* voiceArea = new QWidget;
+    _faces = new QStackedLayout(voiceArea);
+    _faces->addWidget(_loading);
+    _faces->addWidget(_active);
+
+    // The typed fallback.
+    auto* bar = new QWidget;
+    auto* barRow = new QHBoxLayout(bar);
+    Zoom::setMargins(bar, barRow, 16, 8, 16, 16);
+    _input = new ElegantTextField;
+    _input->setHint(QStringLiteral("Or type your message..."));
+    barRow->addWidget(_input, 1);
+    auto* voice = new ElegantIconButton(KitIcon::mic, QStringLiteral("Speak"));
+    connect(voice, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::voiceButton);
+    auto* send = new ElegantIconButton(KitIcon::send, QStringLiteral("Send"));
+    connect(send, &ElegantIconButton::activated, this, [this] {
+        if (_model->speech() && _model->speech()->state() == SpeechState::processing)
+            return; // busy while the assistant thinks
+        const QString text = _input->text();
+        _input->setText(QString());
+        _model->sendText(text);
+    });
+    barRow->addWidget(voice);
+    barRow->addWidget(send);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(voiceArea, 1);
+    column->addWidget(bar);
+
+    connect(_model, &ViewModel::changed, this, &VoiceConversationPage::render);
+    render();
+    _model->initialize();
+}
+
+void VoiceConversationPage::render()
+{
+    const bool ready = _model->state().ready;
+    _faces->setCurrentWidget(ready ? _active : _loading);
+    const SpeechService* speech = _model->speech();
+    const SpeechState state = speech ? speech->state() : SpeechState::idle;
+    const VoicePresentation look = voice_conversation::presentationFor(state, BrandConfig::appName());
+    _status->setText(look.status);
+    _status->setInk(look.statusColour ? fixedInk(look.statusColour) : ink(&AppTheme::txtSecondary));
+    _instruction->setText(look.instruction);
+    _waveform->setActive(look.waveformActive);
+    _mute->setVisible(voice_conversation::showsMute(state));
+    const bool muted = speech && speech->isMuted();
+    _mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+    _mute->setActiveColour(QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive));
+    _mute->setActive(true);
+}
+
+void VoiceConversationPage::mousePressEvent(QMouseEvent* event)
+{
+    // A tap anywhere on the active view outside its controls.
+    if (_model->state().ready && _active->isVisible() && _active->geometry().contains(event->pos()))
+        _model->tap();
+    QWidget::mousePressEvent(event);
+}
+
+void VoiceConversationPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Back)) {
+        _model->close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VoiceConversationPage::leave()
+{
+    if (Router* router = Router::of(this) ? Router::of(this) : appRouter()) {
+        if (router->canPop())
+            router->pop();
+    }
+}

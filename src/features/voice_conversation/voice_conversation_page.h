@@ -1,0 +1,48 @@
+#pragma once
+
+#include "features/voice_conversation/voice_conversation_view_model.h"
+
+#include <QWidget>
+
+class ElegantIconButton;
+class ElegantTextField;
+class ElegantWaveform;
+class KitLabel;
+class QStackedLayout;
+
+// The full-page spoken conversation: the waveform, the status and
+// instruction lines of the state, mute and close, and a typed fallback.
+class VoiceConversationPage : public QWidget {
+    Q_OBJECT
+public:
+    // `speech` unset: the application's speech service for this page.
+    explicit VoiceConversationPage(SpeechService* speech = nullptr, FeaturePresenter presenter = {},
+        std::function<void()> close = {}, QWidget* parent = nullptr);
+
+    VoiceConversationViewModel* viewModel() const { return _model; }
+    KitLabel* status() const { return _status; }
+    KitLabel* instruction() const { return _instruction; }
+    ElegantIconButton* muteButton() const { return _mute; }
+
+    // The speech service the page uses when none is given: one for the run.
+    static SpeechService* sharedSpeech();
+
+protected:
+    void mousePressEvent(class QMouseEvent* event) override;
+    void keyPressEvent(class QKeyEvent* event) override;
+
+private:
+    void render();
+    void leave();
+
+    VoiceConversationViewModel* _model;
+    QStackedLayout* _faces = nullptr;
+    QWidget* _loading = nullptr;
+    QWidget* _active = nullptr;
+    ElegantWaveform* _waveform = nullptr;
+    KitLabel* _status = nullptr;
+    KitLabel* _instruction = nullptr;
+    ElegantIconButton* _mute = nullptr;
+    ElegantIconButton* _close = nullptr;
+    ElegantTextField* _input = nullptr;
+};

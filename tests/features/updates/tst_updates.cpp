@@ -1,0 +1,220 @@
+#include "features/updates/updates_feed.h"
+#include "features/updates/updates_page.h"
+#include "net/net_fixture.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QListView>
+#include <QScrollBar>
+
+#include "ui/kit/elegant_icon_button.h"
+#include <QTest>
+
+namespace {
+
+SocialUpdate item(int n)
+{
+    SocialUpdate u;
+    u.id = QStringLiteral("u") + QString::number(n);
+    u.title = QStringLiteral("Update ") + QString::number(n);
+    return u;
+}
+
+QList<SocialUpdate> items(int count, int from = 0)
+{
+    QList<SocialUpdate> list;
+    for (int i = 0; i < count; ++i)
+        list << item(from + i);
+    return list;
+}
+
+// A page request the test answers by hand.
+class Pending : public QObject {
+    Q_OBJECT
+public:
+    UpdatesRequest request;
+    std::optional<QList<SocialUpdate>> answer;
+    void respond(std::optional<QList<SocialUpdate>> a)
+    {
+        answer = std::move(a);
+        Q_EMIT settled();
+    }
+Q_SIGNALS:
+    void settled();
+};
+
+struct Feed {
+    QList<QPointer<Pending>> requests;
+    std::optional<bool> hint;
+    std::shared_ptr<QObject> owner = std::make_shared<QObject>();
+
+    UpdatesServices services()
+    {
+        UpdatesServices s;
+        s.fetch = [this](UpdatesRequest r) -> QCoro::Task<std::optional<QList<SocialUpdate>>> {
+            auto* p = new Pending;
+            p->setParent(owner.get());
+            p->request = r;
+            requests << p;
+            QPointer<Pending> guard(p);
+            co_await qCoro(p, &Pending::settled);
+            co_return guard ? guard->answer : std::nullopt;
+        };
+        s.lastHasNextPage = [this] { return hint; };
+        s.today = [] { return QDate(2026, 12, 27); };
+        return s;
+    }
+};
+
+} // namespace
+
+class TstUpdates : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requests_data()
+    {
+        QTest::addColumn<QList<int>>("taps"); // tab indices tapped in order
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("nothing chosen") << QList<int> {} << "all" << QStringList {};
+        QTest::newRow("twitter then facebook")
+            << QList<int> { 2, 6 } << "tweet" << QStringList { "tweet", "post" };
+        QTest::newRow("tapped twice is off") << QList<int> { 3, 1, 3 } << "news" << QStringList { "news" };
+        QTest::newRow("all clears") << QList<int> { 3, 1, 0 } << "all" << QStringList {};
+    }
+    void requests()
+    {
+        QFETCH(QList<int>, taps);
+        QFETCH(QString, contentType);
+        QFETCH(QStringList, types);
+        UpdatesFilter filter;
+        for (int tap : taps)
+            filter.tabs = updates_feed::toggled(filter.tabs, tap);
+        const UpdatesRequest first = updates_feed::request(filter, 0);
+        QCOMPARE(first.contentType, contentType);
+        QCOMPARE(first.types, types);
+        QVERIFY(first.forceRefresh);
+        QVERIFY(!first.date);
+        filter.day = QDate(2024, 3, 5);
+        const UpdatesRequest next = updates_feed::request(filter, 1);
+        QVERIFY(!next.forceRefresh);
+        QCOMPARE(next.date, std::optional(QStringLiteral("2024-03-05")));
+        QCOMPARE(updates_feed::dateFilterText(filter.day), QStringLiteral("05/03/2024"));
+        QCOMPARE(updates_feed::dateFilterText(std::nullopt), QStringLiteral("All Dates"));
+    }
+
+    void hasNextRules_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("flag"); // -1: none, 0 false, 1 true
+        QTest::addColumn<bool>("more");
+        QTest::newRow("full page, no flag") << 30 << -1 << true;
+        QTest::newRow("29, no flag") << 29 << -1 << false;
+        QTest::newRow("full page, flag false") << 30 << 0 << false;
+        QTest::newRow("short page, flag true") << 5 << 1 << true;
+        QTest::newRow("empty page, flag true") << 0 << 1 << false;
+    }
+    void hasNextRules()
+    {
+        QFETCH(int, count);
+        QFETCH(int, flag);
+        QFETCH(bool, more);
+        QCOMPARE(updates_feed::hasMoreAfter(count, flag < 0 ? std::nullopt : std::optional<bool>(flag == 1)),
+            more);
+    }
+
+    void texts()
+    {
+        UpdatesFilter filter;
+        QCOMPARE(updates_feed::emptyTexts(filter).first, QStringLiteral("No updates available"));
+        filter.tabs = { 2, 6 };
+        QCOMPARE(updates_feed::emptyTexts(filter).first, QStringLiteral("No Selected updates available"));
+        filter.tabs = { 3 };
+        QCOMPARE(updates_feed::emptyTexts(filter).second,
+            QStringLiteral("YouTube updates will appear here when available"));
+        QCOMPARE(updates_feed::summary(filter.tabs, 1), QStringLiteral("1 YouTube update"));
+        QCOMPARE(updates_feed::summary({ 2, 6 }, 4), QStringLiteral("4 2 platform updates"));
+        QCOMPARE(updates_feed::summary({}, 3), QStringLiteral("3 All updates"));
+        filter.day = QDate(2026, 1, 2);
+        QCOMPARE(updates_feed::emptyTexts(filter).first, QStringLiteral("No updates for 02/01/2026"));
+    }
+
+    // Page 0 first, then page 1; an empty or failed page ends the feed.
+    void pagingThroughThePage()
+    {
+        Feed feed;
+        UpdatesPage page(feed.services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_COMPARE(feed.requests.size(), 1);
+        QCOMPARE(feed.requests.last()->request.page, 0);
+        QVERIFY(feed.requests.last()->request.forceRefresh);
+        feed.requests.last()->respond(items(30));
+        QTRY_COMPARE(page.list()->items().size(), 30);
+        QScrollBar* bar = page.list()->listView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(feed.requests.size(), 2);
+        QCOMPARE(feed.requests.last()->request.page, 1);
+        QVERIFY(!feed.requests.last()->request.forceRefresh);
+        feed.requests.last()->respond(std::nullopt); // the service failed: the end
+        QTRY_VERIFY(page.list()->hasReachedEnd());
+        QCOMPARE(page.list()->items().size(), 30);
+        bar->setValue(bar->maximum());
+        QTest::qWait(10);
+        QCOMPARE(feed.requests.size(), 2);
+    }
+
+    // A filter change while the old filter's first page is still on its way:
+    // the old answer is dropped.
+    void olderGenerationIsDropped()
+    {
+        Feed feed;
+        UpdatesPage page(feed.services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_COMPARE(feed.requests.size(), 1);
+        QPointer<Pending> slow = feed.requests.last();
+        page.viewModel()->toggleTab(3);
+        QTRY_COMPARE(feed.requests.size(), 2);
+        QCOMPARE(feed.requests.last()->request.types, QStringList { QStringLiteral("youtube") });
+        feed.requests.last()->respond(items(2, 100));
+        QTRY_COMPARE(page.list()->items().size(), 2);
+        slow->respond(items(30));
+        QTest::qWait(10);
+        QCOMPARE(page.list()->items().size(), 2);
+        QCOMPARE(page.list()->items().first().id, QStringLiteral("u100"));
+        QVERIFY(page.chipStrip()->isVisibleTo(&page));
+        // A day shows the dot and loads again.
+        page.viewModel()->setDay(QDate(2026, 12, 1));
+        QVERIFY(page.dateButton()->showsDot());
+        QTRY_COMPARE(feed.requests.size(), 3);
+        QCOMPARE(feed.requests.last()->request.date, std::optional(QStringLiteral("2026-12-01")));
+    }
+
+    void wireQuery()
+    {
+        NetFixture net;
+        QVERIFY(net.start());
+        net.api.onJson("GET", "/content/all", 200,
+            Json { { "status", "success" }, { "data", Json::array() }, { "hasNextPage", false } });
+        UpdatesServices services;
+        services.client = net.client.get();
+        UpdatesFeedViewModel model(services);
+        model.toggleTab(6);
+        model.toggleTab(2);
+        model.setDay(QDate(2026, 12, 24));
+        auto task = model.fetchPage(0, 30);
+        QVERIFY(net.api.waitForRequests("GET", "/content/all", 1));
+        const FakeRequest sent = net.api.lastRequest("GET", "/content/all");
+        QCOMPARE(sent.queryValue(QStringLiteral("page")), QStringLiteral("0"));
+        QCOMPARE(sent.queryValue(QStringLiteral("limit")), QStringLiteral("30"));
+        QCOMPARE(sent.queryValue(QStringLiteral("types")), QStringLiteral("post,tweet"));
+        QCOMPARE(sent.queryValue(QStringLiteral("date")), QStringLiteral("2026-12-24"));
+    }
+};
+
+VESK_TEST_MAIN(TstUpdates)
+#include "tst_updates.moc"
