@@ -8,6 +8,7 @@
 #include "data/attachments/attachment_intake.h"
 #include "features/chat/chat_services.h"
 #include "features/documents/documents_services.h"
+#include "features/video_studio/video_studio_services.h"
 #include "navigation/route_utils.h"
 #include "net/dio_client.h"
 #include "shell/artifact_panel_place.h"
@@ -95,6 +96,7 @@ void installArtifactPanel()
     ShellSlots::instance().artifactPanel = [] { return new ArtifactPanelPlace(applicationArtifactPanel()); };
     ChatServices::setApplicationArtifactPanel(&panel);
     DocumentsServices::setApplicationArtifactPanel(&panel);
+    VideoStudioServices::setApplicationArtifactPanel(&panel);
     ShellSlots::instance().composerHost = [] {
         FloatingComposerHostServices services;
         services.activeArtifact = &activeArtifactFor;
