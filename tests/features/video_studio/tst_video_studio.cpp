@@ -1,5 +1,7 @@
 #include "data/artifacts/editable_media_artifacts.h"
+#include "data/artifacts/fake_video_tools.h"
 #include "data/artifacts/media_artifacts.h"
+#include "data/attachments/attachment.h"
 #include "features/video_studio/video_editor_page.h"
 #include "features/video_studio/video_editor_rails.h"
 #include "features/video_studio/video_editor_rails_view.h"
@@ -8,9 +10,11 @@
 #include "ui/kit/primary_button.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_scaffold.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(VideoSourceInfo)
@@ -239,6 +243,35 @@ private slots:
 
         VideoEditorSession stored(&video, nullptr, u"c1"_s, u"doc1"_s, "Clip");
         QCOMPARE(stored.saveLabel(), u"Save"_s);
+    }
+
+    void aSavedCopyIsCleanSoTheNextSaveIsNotTheSameUpload()
+    {
+        FakeVideoToolsScope tools;
+        QList<Attachment> uploads;
+        ArtifactPanelController panel(
+            [&uploads](Attachment attachment) -> QCoro::Task<Attachment> {
+                uploads.append(attachment);
+                attachment.id = QStringLiteral("up") + QString::number(uploads.size());
+                co_return attachment;
+            },
+            &tools.tools);
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(u"clip.mp4"_s);
+        QFile file(clip);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("source");
+        file.close();
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), clip, std::nullopt, "u");
+        VideoEditorSession session(&video, &panel, std::nullopt, std::nullopt, "Clip");
+        video.update(edit([](auto& p) { p.speed = 2.0; }));
+        QVERIFY(session.isDirty());
+        QVERIFY(finish(session.save()));
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().fileName, u"Clip (copy).mp4"_s);
+        QVERIFY(!session.isDirty());
+        QCOMPARE(tools.tools.renders.size(), 1);
+        video.dispose();
     }
 
     void closesOnlyOnceTheEditEnded_data()
