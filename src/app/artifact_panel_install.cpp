@@ -9,6 +9,7 @@
 #include "features/chat/chat_services.h"
 #include "features/documents/documents_services.h"
 #include "features/image_editor/image_editor_services.h"
+#include "features/video_studio/video_studio_services.h"
 #include "navigation/route_utils.h"
 #include "net/dio_client.h"
 #include "shell/artifact_panel_place.h"
@@ -97,6 +98,7 @@ void installArtifactPanel()
     ChatServices::setApplicationArtifactPanel(&panel);
     DocumentsServices::setApplicationArtifactPanel(&panel);
     ImageEditorServices::setApplicationArtifactPanel(&panel);
+    VideoStudioServices::setApplicationArtifactPanel(&panel);
     ShellSlots::instance().composerHost = [] {
         FloatingComposerHostServices services;
         services.activeArtifact = &activeArtifactFor;

@@ -119,11 +119,16 @@ QString UpdateService::platformName()
 #endif
 }
 
-QString UpdateService::defaultManifestUrl()
+QString UpdateService::downloadsBaseUrl()
 {
     if (EnvConfig::isLocal())
-        return EnvConfig::apiBaseUrl() + QStringLiteral("/nuvoro/latest.json");
-    return QStringLiteral("https://") + downloadHost() + QStringLiteral("/nuvoro/latest.json");
+        return EnvConfig::apiBaseUrl();
+    return QStringLiteral("https://") + downloadHost();
+}
+
+QString UpdateService::defaultManifestUrl()
+{
+    return downloadsBaseUrl() + QStringLiteral("/nuvoro/latest.json");
 }
 
 QString UpdateService::downloadPageAddress()

@@ -87,6 +87,9 @@ public:
     // The default manifest address: the download host + "/nuvoro/latest.json"
     // (a local-environment build asks the stand-in backend instead).
     static QString defaultManifestUrl();
+    // The downloads host ("https://downloads." + the service domain; a
+    // local-environment build: the stand-in backend), without a trailing "/".
+    static QString downloadsBaseUrl();
     // The download page named in the generic failure message ("downloads.example.com/download").
     static QString downloadPageAddress();
     // Whether `url` may be fetched: https, or http to a loopback address.

@@ -4,6 +4,7 @@
 // export, and one broadcast review ("saga-demo") whose rows can be sent,
 // held, edited and redrafted; its state lives as long as the stand-in.
 
+#include "stand_in_audio.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -353,6 +355,7 @@ Json standInMediaArtifacts(const StandInBackend& backend, const Json& like)
         { "photo-1", "image", "photo.png", "The launch picture", "photo.png" },
         { "report-1", "pdf", "report.pdf", "The quarterly report", "report.pdf" },
         { "clip-1", "video", "launch.avi", "The launch clip", "launch.avi" },
+        { "jingle-1", "audio", "jingle.wav", "The launch jingle", "jingle.wav" },
     };
     Json list = Json::array();
     for (const MediaFile& f : files) {
@@ -389,6 +392,23 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
     api.on("GET", QStringLiteral("/stand-in/media/launch.avi"), [](const StandInRequest& request) {
         static const QByteArray clip = standInMotionJpegAvi(320, 180, 12, 36);
         return mediaRange(request, "video/x-msvideo", clip);
+    });
+
+    // Four seconds of a tone that swells and fades, for the audio editor's waveform.
+    api.on("GET", QStringLiteral("/stand-in/media/jingle.wav"), [](const StandInRequest& request) {
+        static const QByteArray jingle = [] {
+            constexpr int rate = 8000;
+            QByteArray pcm;
+            for (int i = 0; i < rate * 4; ++i) {
+                const double t = double(i) / rate;
+                const double envelope = std::sin(3.14159265 * t / 4.0);
+                const auto sample = qint16(12000.0 * envelope * std::sin(2 * 3.14159265 * 440.0 * t));
+                pcm.append(char(sample & 0xff));
+                pcm.append(char((sample >> 8) & 0xff));
+            }
+            return monoWav16(pcm, rate);
+        }();
+        return mediaRange(request, "audio/wav", jingle);
     });
 
     api.on("GET", QStringLiteral("/documents/deck-1/versions"),

@@ -10,6 +10,7 @@ void registerStandInRoutes(StandInBackend& backend)
     registerCoreRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
+    registerVideoToolsRoutes(backend);
     registerInsightsRoutes(backend);
     registerPlanningRoutes(backend);
     registerOnboardingRoutes(backend);

@@ -13,6 +13,8 @@ void registerUserRoutes(StandInBackend& backend);
 void registerCoreRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
+// The video tools manifest and files, and the server render jobs.
+void registerVideoToolsRoutes(StandInBackend& backend);
 void registerInsightsRoutes(StandInBackend& backend);
 // Work items (rules, streams, goals, strategies, projects, plans, check-ins,
 // notes, playbooks, subjects) seeded for the owner account.

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <QCoro/QCoroSignal>
 
 #include <stdexcept>
@@ -21,18 +23,33 @@ QString sha256Hex(const QString& text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-void removeQuietly(const std::optional<QString>& path)
-{
-    if (path && QFile::exists(*path))
-        QFile::remove(*path);
-}
-
 } // namespace
 
 QString shortUrlHash(const QString& url)
 {
     return sha256Hex(url).left(16);
 }
+
+namespace {
+
+MediaBuildTexts videoBuildTexts()
+{
+    return MediaBuildTexts { QStringLiteral("[EditableVideoArtifact]"), QStringLiteral("nuvoro_export_"),
+        QStringLiteral(".mp4"),
+        QStringLiteral("The video changed while it was being built. Please build it again."),
+        QStringLiteral("Couldn't finish building the video. Please try again."),
+        QStringLiteral("This computer isn't set up to build videos yet.") };
+}
+
+MediaBuildTexts audioBuildTexts()
+{
+    return MediaBuildTexts { QStringLiteral("[EditableAudioArtifact]"), QStringLiteral("nuvoro_audio_"),
+        QStringLiteral(".m4a"),
+        QStringLiteral("The audio changed while it was being built. Please build it again."),
+        QStringLiteral("The audio couldn't be built. Please try again."), QString() };
+}
+
+} // namespace
 
 EditableVideoArtifact::EditableVideoArtifact(VideoSourceInfo sourceInfo, QString sourcePath,
     std::optional<QString> sourceArtifactId, QString sourceUrl, QObject* parent)
@@ -41,11 +58,12 @@ EditableVideoArtifact::EditableVideoArtifact(VideoSourceInfo sourceInfo, QString
     , _sourcePath(std::move(sourcePath))
     , _sourceArtifactId(std::move(sourceArtifactId))
     , _sourceUrl(std::move(sourceUrl))
+    , _build(std::make_shared<MediaBuildUnit>(videoBuildTexts(), [this] { notifyChanged(); }))
 { }
 
 EditableVideoArtifact::~EditableVideoArtifact()
 {
-    removeQuietly(_bakedPath);
+    _build->detach();
 }
 
 QString EditableVideoArtifact::fingerprint() const
@@ -56,9 +74,9 @@ QString EditableVideoArtifact::fingerprint() const
 
 QByteArray EditableVideoArtifact::serialize() const
 {
-    if (!_bakedBytes)
+    if (!_build->bytes())
         throw std::logic_error("Video has not been built yet — call flush() before serialize().");
-    return *_bakedBytes;
+    return *_build->bytes();
 }
 
 void EditableVideoArtifact::notifyChanged()
@@ -80,7 +98,7 @@ void EditableVideoArtifact::update(const VideoEditParams& params)
         FileLogger::logFixedText(QStringLiteral("[VIDEO_EDIT] first param update accepted"));
     }
     _params = params;
-    invalidateRender();
+    _build->invalidate();
     markDirty();
     notifyChanged();
 }
@@ -89,163 +107,63 @@ void EditableVideoArtifact::resetAll()
 {
     if (!_params.isIdentity(_sourceInfo.durationMs)) {
         _params = VideoEditParams();
-        invalidateRender();
+        _build->invalidate();
     }
     notifyChanged();
-}
-
-void EditableVideoArtifact::invalidateRender()
-{
-    _bakedBytes.reset();
-    removeQuietly(_bakedPath);
-    _bakedPath.reset();
-    if (_phase != VideoRenderPhase::rendering) {
-        _phase = VideoRenderPhase::idle;
-        _progress = 0.0;
-        _renderError.reset();
-    }
 }
 
 QCoro::Task<> EditableVideoArtifact::exportVideo(bool rethrowOnFailure)
 {
-    if (_bakedBytes)
+    if (_build->isBuilt())
         co_return;
-    if (!_building) {
-        co_await build(rethrowOnFailure);
-        co_return;
-    }
-    // Join the running build and end the way it ends.
-    QPointer<EditableVideoArtifact> self(this);
-    co_await qCoro(this, &EditableVideoArtifact::buildEnded);
-    if (self && _buildFailure)
-        std::rethrow_exception(_buildFailure);
-}
-
-QCoro::Task<> EditableVideoArtifact::build(bool rethrowOnFailure)
-{
-    QPointer<EditableVideoArtifact> self(this);
-    _building = true;
-    _buildFailure = nullptr;
-    auto handle = std::make_shared<FfmpegRenderHandle>();
-    _renderHandle = handle;
-    FileLogger::logFixedText(QStringLiteral("[VIDEO_EDIT] export start"));
-    _phase = VideoRenderPhase::rendering;
-    _progress = 0.0;
-    _renderError.reset();
-    notifyChanged();
+    if (!_build->isBuilding())
+        FileLogger::logFixedText(QStringLiteral("[VIDEO_EDIT] export start"));
     const VideoEditParams kept = _params;
-    const QString output = QDir::temp().filePath(QStringLiteral("nuvoro_export_")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mp4"));
-    std::exception_ptr failure;
-    try {
+    const VideoSourceInfo source = _sourceInfo;
+    const QString input = _sourcePath;
+    MediaBuildUnit::Runner run
+        = [kept, source, input](QString output, std::shared_ptr<FfmpegRenderHandle> handle,
+              std::function<void(double)> progress) -> QCoro::Task<> {
+        // Looped music ends with the output's length; with nothing kept the
+        // tool would never stop.
+        if (kept.trimmedDurationMs(source.durationMs) == 0 && !kept.musicTracks.isEmpty())
+            throw FfmpegException(QStringLiteral(
+                "Nothing of the video is left between the trim handles, so there's nothing to build. "
+                "Move them apart and try again."));
         FfmpegService& tools = FfmpegService::instance();
         const std::optional<VideoEncoder> encoder = co_await tools.detectEncoder();
-        if (!self) {
-            removeQuietly(output);
-            co_return;
-        }
         if (!encoder)
             throw FfmpegUnavailableException();
-        const QStringList args = buildFfmpegArgs(*encoder, _sourceInfo, _sourcePath, output, kept);
-        std::function<void(double)> onProgress = [self](double fraction) {
-            if (!self)
-                return;
-            self->_progress = fraction;
-            self->notifyChanged();
-        };
-        co_await tools.render(args, kept.outputDurationMs(_sourceInfo.durationMs), handle, onProgress);
-        if (!self || isDisposed()) {
-            removeQuietly(output);
-            co_return;
-        }
-        if (_params.canonical() != kept.canonical()) {
-            removeQuietly(output);
-            _phase = VideoRenderPhase::idle;
-            _progress = 0.0;
-            notifyChanged();
-            if (rethrowOnFailure)
-                throw FfmpegException(
-                    QStringLiteral("The video changed while it was being built. Please build it again."));
-        } else {
-            QFile file(output);
-            if (!file.open(QIODevice::ReadOnly))
-                throw FfmpegException(
-                    QStringLiteral("Couldn't finish building the video. Please try again."));
-            const QByteArray bytes = file.readAll();
-            file.close();
-            removeQuietly(_bakedPath);
-            _bakedBytes = bytes;
-            _bakedPath = output;
-            _phase = VideoRenderPhase::done;
-            _progress = 1.0;
-        }
-    } catch (const FfmpegCancelledException&) {
-        failure = std::current_exception();
-        if (self) {
-            _phase = VideoRenderPhase::idle;
-            _progress = 0.0;
-        }
-    } catch (const FfmpegUnavailableException&) {
-        failure = std::current_exception();
-        if (self) {
-            _phase = VideoRenderPhase::error;
-            _renderError = QStringLiteral("This computer isn't set up to build videos yet.");
-        }
-    } catch (const FfmpegException& error) {
-        failure = std::current_exception();
-        if (self) {
-            _phase = VideoRenderPhase::error;
-            _renderError = error.message();
-        }
-    } catch (const std::exception& error) {
-        failure = std::current_exception();
-        debugPrint(
-            QStringLiteral("[EditableVideoArtifact] export failed: ") + QString::fromUtf8(error.what()));
-        if (self) {
-            _phase = VideoRenderPhase::error;
-            _renderError = QStringLiteral("Couldn't finish building the video. Please try again.");
-        }
-    }
-    if (failure && (!self || _bakedPath != output))
-        removeQuietly(output);
-    if (!self)
-        co_return;
-    _renderHandle.reset();
-    _building = false;
-    _buildFailure = rethrowOnFailure ? failure : nullptr;
-    notifyChanged();
-    Q_EMIT buildEnded();
+        const QStringList args = buildFfmpegArgs(*encoder, source, input, output, kept);
+        co_await tools.render(args, kept.outputDurationMs(source.durationMs), handle, progress);
+    };
+    QPointer<EditableVideoArtifact> self(this);
+    std::function<QString()> currentKey = [self] { return self ? self->_params.canonical() : QString(); };
+    const std::shared_ptr<MediaBuildUnit> build = _build;
+    const MediaBuildOutcome outcome
+        = co_await build->build(kept.canonical(), run, currentKey, rethrowOnFailure);
+    const std::exception_ptr failure = outcome.failure;
     if (failure && rethrowOnFailure)
         std::rethrow_exception(failure);
 }
 
 void EditableVideoArtifact::cancelExport()
 {
-    if (_phase == VideoRenderPhase::rendering && _renderHandle)
-        _renderHandle->cancel();
+    _build->cancel();
 }
 
 QCoro::Task<> EditableVideoArtifact::flush()
 {
     QPointer<EditableVideoArtifact> self(this);
-    if (!_bakedBytes)
+    if (!_build->isBuilt())
         co_await exportVideo(true);
-    if (!self || !_bakedBytes)
+    if (!self || !_build->isBuilt())
         throw FfmpegException(QStringLiteral("The video couldn't be built, so there's nothing to save yet."));
 }
 
 void EditableVideoArtifact::release()
 {
-    if (_renderHandle) {
-        _renderHandle->cancel();
-        _renderHandle.reset();
-    }
-    removeQuietly(_bakedPath);
-    _bakedPath.reset();
-    _bakedBytes.reset();
-    // Callers waiting on a build hear that it will not finish here.
-    if (_building)
-        Q_EMIT buildEnded();
+    _build->detach();
 }
 
 EditableAudioArtifact::EditableAudioArtifact(
@@ -255,17 +173,216 @@ EditableAudioArtifact::EditableAudioArtifact(
     , _sourcePath(std::move(sourcePath))
     , _peaks(std::move(peaks))
     , _sourceUrl(std::move(sourceUrl))
+    , _build(std::make_shared<MediaBuildUnit>(audioBuildTexts(), [this] { notifyChanged(); }))
 { }
+
+EditableAudioArtifact::~EditableAudioArtifact()
+{
+    _build->detach();
+    if (_ownStagedPath)
+        deleteMediaFileQuietly(*_ownStagedPath, QStringLiteral("[EditableAudioArtifact]"));
+}
 
 QString EditableAudioArtifact::fingerprint() const
 {
-    return QStringLiteral("audio:") + shortUrlHash(_sourceUrl);
+    return QStringLiteral("audio:") + shortUrlHash(_sourceUrl) + QLatin1Char(':')
+        + sha256Hex(_params.canonical());
 }
 
 QByteArray EditableAudioArtifact::serialize() const
 {
-    QFile file(_sourcePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (_build->bytes())
+        return *_build->bytes();
+    // Without edits the content is the staged file itself.
+    if (!_params.isIdentity(_sourceInfo.durationMs))
         return {};
-    return file.readAll();
+    QFile file(_sourcePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double EditableAudioArtifact::previewVolume() const
+{
+    return std::clamp(_params.linearGain(), 0.0, 2.0);
+}
+
+void EditableAudioArtifact::notifyChanged()
+{
+    if (!isDisposed())
+        Q_EMIT changed();
+}
+
+void EditableAudioArtifact::update(const AudioEditParams& params)
+{
+    if (isDisposed() || params.canonical() == _params.canonical())
+        return;
+    _params = params;
+    _build->reset();
+    markDirty();
+    notifyChanged();
+}
+
+void EditableAudioArtifact::setTrim(std::optional<qint64> startMs, std::optional<qint64> endMs)
+{
+    AudioEditParams next = _params;
+    next.trimStartMs = startMs.value_or(next.trimStartMs);
+    next.trimEndMs = endMs.value_or(next.trimEndMs);
+    update(next);
+}
+
+void EditableAudioArtifact::setGainDb(double gainDb)
+{
+    AudioEditParams next = _params;
+    next.gainDb = gainDb;
+    update(next);
+}
+
+void EditableAudioArtifact::setFadeIn(qint64 ms)
+{
+    AudioEditParams next = _params;
+    next.fadeInMs = ms;
+    update(next);
+}
+
+void EditableAudioArtifact::setFadeOut(qint64 ms)
+{
+    AudioEditParams next = _params;
+    next.fadeOutMs = ms;
+    update(next);
+}
+
+void EditableAudioArtifact::toggleNormalize()
+{
+    AudioEditParams next = _params;
+    next.normalize = !next.normalize;
+    update(next);
+}
+
+void EditableAudioArtifact::toggleReverse()
+{
+    if (!_params.reverse && _params.reverseTooLongFor(_sourceInfo.durationMs))
+        return;
+    AudioEditParams next = _params;
+    next.reverse = !next.reverse;
+    update(next);
+}
+
+void EditableAudioArtifact::resetAll()
+{
+    if (!_params.isIdentity(_sourceInfo.durationMs))
+        update(AudioEditParams());
+}
+
+QCoro::Task<> EditableAudioArtifact::exportAudio()
+{
+    QPointer<EditableAudioArtifact> self(this);
+    // A save's file is still being measured: build from it once it is.
+    while (_restage) {
+        const std::shared_ptr<SharedFlight<bool>> restaging = _restage;
+        co_await restaging->wait();
+        if (!self)
+            co_return;
+    }
+    if (_build->isBuilt())
+        co_return;
+    const AudioEditParams kept = _params;
+    const AudioSourceInfo source = _sourceInfo;
+    const QString input = _sourcePath;
+    MediaBuildUnit::Runner run
+        = [kept, source, input](QString output, std::shared_ptr<FfmpegRenderHandle> handle,
+              std::function<void(double)> progress) -> QCoro::Task<> {
+        const QStringList args = buildAudioFfmpegArgs(source, input, output, kept);
+        co_await FfmpegService::instance().render(
+            args, kept.trimmedDurationMs(source.durationMs), handle, progress);
+    };
+    std::function<QString()> currentKey = [self] { return self ? self->_params.canonical() : QString(); };
+    const std::shared_ptr<MediaBuildUnit> build = _build;
+    const MediaBuildOutcome outcome = co_await build->build(kept.canonical(), run, currentKey, true);
+    const std::exception_ptr failure = outcome.failure;
+    if (!failure)
+        co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FfmpegCancelledException&) {
+        co_return;
+    }
+}
+
+void EditableAudioArtifact::cancelExport()
+{
+    _build->cancel();
+}
+
+QCoro::Task<> EditableAudioArtifact::flush()
+{
+    QPointer<EditableAudioArtifact> self(this);
+    if (!_build->isBuilt())
+        co_await exportAudio();
+    if (!self || !_build->isBuilt())
+        throw FfmpegException(QStringLiteral("The audio couldn't be built, so there's nothing to save yet."));
+}
+
+void EditableAudioArtifact::markClean(const std::optional<QByteArray>& newOriginalBytes)
+{
+    const qint64 savedLength = _params.trimmedDurationMs(_sourceInfo.durationMs);
+    const bool edited = !_params.isIdentity(_sourceInfo.durationMs);
+    _params = AudioEditParams();
+    _build->reset();
+    EditableArtifact::markClean(newOriginalBytes);
+    // The saved file is the source now: the next edit starts from it, not
+    // from the file the editor opened.
+    if (!isDisposed() && edited && newOriginalBytes && !newOriginalBytes->isEmpty()) {
+        if (savedLength > 0)
+            _sourceInfo.durationMs = savedLength;
+        restage(*newOriginalBytes);
+    }
+    notifyChanged();
+}
+
+QCoro::Task<> EditableAudioArtifact::restage(QByteArray saved)
+{
+    const QString tag = QStringLiteral("[EditableAudioArtifact]");
+    const QString path = QDir::temp().filePath(QStringLiteral("nuvoro_audio_src_")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(saved) != saved.size()) {
+        debugPrint(tag + QStringLiteral(" could not stage the saved audio: ") + file.errorString());
+        file.close();
+        deleteMediaFileQuietly(path, tag);
+        co_return;
+    }
+    file.close();
+    const QString previous = _sourcePath;
+    _sourcePath = path;
+    // The copy the editor opened is of no use any more.
+    deleteMediaFileQuietly(previous, tag);
+    _ownStagedPath = path;
+    _peaks.clear();
+    auto flight = std::make_shared<SharedFlight<bool>>();
+    _restage = flight;
+    QPointer<EditableAudioArtifact> self(this);
+    FfmpegService& tools = FfmpegService::instance();
+    std::optional<AudioSourceInfo> measured;
+    try {
+        measured = co_await tools.probeAudio(path);
+    } catch (const std::exception& error) {
+        debugPrint(
+            tag + QStringLiteral(" probe of the saved audio failed: ") + QString::fromUtf8(error.what()));
+    }
+    QList<double> peaks;
+    if (self && measured)
+        peaks = co_await tools.decodePcmPeaks(path);
+    if (self && _sourcePath == path) {
+        if (measured)
+            _sourceInfo = *measured;
+        _peaks = peaks;
+        if (_restage == flight)
+            _restage.reset();
+        notifyChanged();
+    }
+    flight->complete(true);
+}
+
+void EditableAudioArtifact::release()
+{
+    _build->detach();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/artifacts/artifact.h"
+#include "data/artifacts/audio_edit.h"
+#include "data/artifacts/media_build_unit.h"
 #include "data/artifacts/video_edit.h"
 
 #include <QByteArray>
@@ -13,7 +15,8 @@
 
 class FfmpegRenderHandle;
 
-enum class VideoRenderPhase { idle, rendering, done, error };
+using VideoRenderPhase = MediaBuildPhase;
+using AudioRenderPhase = MediaBuildPhase;
 
 // A video being edited: a staged local copy of the file and the edit kept as
 // parameters; the edited file is built with the local video tools when a
@@ -42,10 +45,10 @@ public:
     const std::optional<QString>& sourceArtifactId() const { return _sourceArtifactId; }
     const QString& sourceUrl() const { return _sourceUrl; }
     const VideoEditParams& params() const { return _params; }
-    VideoRenderPhase renderPhase() const { return _phase; }
-    double renderProgress() const { return _progress; }
-    const std::optional<QString>& renderError() const { return _renderError; }
-    bool isBuilt() const { return _bakedBytes.has_value(); }
+    VideoRenderPhase renderPhase() const { return _build->phase(); }
+    double renderProgress() const { return _build->progress(); }
+    const std::optional<QString>& renderError() const { return _build->error(); }
+    bool isBuilt() const { return _build->isBuilt(); }
 
     // A new edit: nothing happens when it is the same edit; otherwise the
     // built file is dropped and the artifact turns dirty. Refused once
@@ -58,58 +61,97 @@ public:
     QCoro::Task<> exportVideo(bool rethrowOnFailure = false);
     void cancelExport();
 
-Q_SIGNALS:
-    void buildEnded();
-
 protected:
     void release() override;
 
 private:
     void notifyChanged();
-    void invalidateRender();
-    QCoro::Task<> build(bool rethrowOnFailure);
 
     VideoSourceInfo _sourceInfo;
     QString _sourcePath;
     std::optional<QString> _sourceArtifactId;
     QString _sourceUrl;
     VideoEditParams _params;
-    VideoRenderPhase _phase = VideoRenderPhase::idle;
-    double _progress = 0.0;
-    std::optional<QString> _renderError;
-    std::optional<QByteArray> _bakedBytes;
-    std::optional<QString> _bakedPath;
-    std::shared_ptr<FfmpegRenderHandle> _renderHandle;
-    bool _building = false;
-    // What the running build ends with, for callers that joined it.
-    std::exception_ptr _buildFailure;
+    std::shared_ptr<MediaBuildUnit> _build;
     bool _firstUpdateLogged = false;
 };
 
-// An audio file being edited from a staged local copy, with the waveform
-// peaks the editor draws. Without edits its content is the staged file.
+// An audio file being edited: a staged local copy, its waveform peaks and
+// the edit kept as parameters; the edited file (m4a) is built with the local
+// video tools when a save or an export needs it. After a save to the source
+// the saved file becomes the new source (staged, measured and drawn anew), so
+// that the next edit starts from what was saved.
 class EditableAudioArtifact : public EditableArtifact {
     Q_OBJECT
 public:
     EditableAudioArtifact(AudioSourceInfo sourceInfo, QString sourcePath, QList<double> peaks,
         QString sourceUrl, QObject* parent = nullptr);
+    ~EditableAudioArtifact() override;
 
     QString kind() const override { return QStringLiteral("audio"); }
     DocumentFormat format() const override { return DocumentFormat::audio; }
+    // "audio:" + 16 hex digits of the address's SHA-256 + ":" + the SHA-256
+    // of the edit's canonical text.
     QString fingerprint() const override;
-    // The staged file's bytes; empty when it cannot be read.
+    // Builds the edited file unless one is built; throws the build's failure.
+    QCoro::Task<> flush() override;
+    // The built file's bytes; before a build the staged file's without
+    // edits, nothing with them.
     QByteArray serialize() const override;
+    // After a save: back to no edit. Given the saved bytes, they become the
+    // new source.
+    void markClean(const std::optional<QByteArray>& newOriginalBytes = std::nullopt) override;
 
     const AudioSourceInfo& sourceInfo() const { return _sourceInfo; }
     const QString& sourcePath() const { return _sourcePath; }
     const QList<double>& peaks() const { return _peaks; }
     const QString& sourceUrl() const { return _sourceUrl; }
+    const AudioEditParams& params() const { return _params; }
+    AudioRenderPhase renderPhase() const { return _build->phase(); }
+    double renderProgress() const { return _build->progress(); }
+    const std::optional<QString>& renderError() const { return _build->error(); }
+    bool isBuilt() const { return _build->isBuilt(); }
+    // The saved file is being measured as the new source.
+    bool isRestaging() const { return _restage != nullptr; }
+
+    // What the preview plays: the kept span at the gain (up to 2.0); fades,
+    // normalising and reversing are heard only in the built file.
+    qint64 previewClipStartMs() const { return _params.trimStartMs; }
+    qint64 previewClipEndMs() const { return _params.effectiveEndMs(_sourceInfo.durationMs); }
+    double previewVolume() const;
+
+    // A new edit: nothing happens when it is the same edit; otherwise the
+    // built file goes and the artifact turns dirty. Refused once disposed.
+    void update(const AudioEditParams& params);
+    void setTrim(std::optional<qint64> startMs, std::optional<qint64> endMs);
+    void setGainDb(double gainDb);
+    void setFadeIn(qint64 ms);
+    void setFadeOut(qint64 ms);
+    void toggleNormalize();
+    // Switching on is refused for a kept span over ten minutes.
+    void toggleReverse();
+    void resetAll();
+    // Builds the edited file unless one exists; concurrent callers share one
+    // build. Throws the build's failure (not a cancellation).
+    QCoro::Task<> exportAudio();
+    void cancelExport();
+
+protected:
+    void release() override;
 
 private:
+    void notifyChanged();
+    QCoro::Task<> restage(QByteArray saved);
+
     AudioSourceInfo _sourceInfo;
     QString _sourcePath;
     QList<double> _peaks;
     QString _sourceUrl;
+    AudioEditParams _params;
+    std::shared_ptr<MediaBuildUnit> _build;
+    // The source this artifact staged itself from a save; deleted when it ends.
+    std::optional<QString> _ownStagedPath;
+    std::shared_ptr<SharedFlight<bool>> _restage;
 };
 
 // The address's SHA-256 as the first 16 lower-case hexadecimal digits.

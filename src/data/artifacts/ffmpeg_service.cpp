@@ -1,5 +1,7 @@
 #include "data/artifacts/ffmpeg_service.h"
 
+#include "data/artifacts/video_tools_manager.h"
+
 #include "base/debug_print.h"
 #include "platform/preferences_store.h"
 
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroSignal>
@@ -199,36 +202,67 @@ QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::locate()
     co_return found;
 }
 
+bool FfmpegService::isWorldWritable(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.exists() && info.permissions().testFlag(QFileDevice::WriteOther);
+}
+
 QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::lookup()
 {
-    // Beside the program, then the search path, the usual install folders
-    // on Windows, then the configured folder.
-    QStringList folders { QCoreApplication::applicationDirPath(), QString() };
+    struct Candidate {
+        QString folder;
+        bool installed = false;
+    };
+    // The installed build, beside the program, the search path, the usual
+    // install folders on Windows, then the configured folder.
+    QList<Candidate> candidates;
+    if (const std::optional<QString> installed = VideoToolsManager::instance().installedToolsDir())
+        candidates << Candidate { *installed, true };
+    candidates << Candidate { QCoreApplication::applicationDirPath() };
+    const QString onPath = QStandardPaths::findExecutable(toolName("ffmpeg"));
+    if (!onPath.isEmpty())
+        candidates << Candidate { QFileInfo(onPath).absolutePath() };
 #ifdef Q_OS_WIN
     const QString programFiles = qEnvironmentVariable("ProgramFiles");
     if (!programFiles.isEmpty())
-        folders << QDir(programFiles).filePath(QStringLiteral("ffmpeg/bin"));
-    folders << QStringLiteral("C:/ffmpeg/bin");
+        candidates << Candidate { QDir(programFiles).filePath(QStringLiteral("ffmpeg/bin")) };
+    candidates << Candidate { QStringLiteral("C:/ffmpeg/bin") };
 #endif
     const QString custom = PreferencesStore::instance()
                                .getString(QStringLiteral("ffmpeg_custom_dir"))
                                .value_or(QString())
                                .trimmed();
-    if (!custom.isEmpty())
-        folders << custom;
-    for (const QString& folder : folders) {
-        const bool bare = folder.isEmpty();
-        const QString ffmpeg = bare ? toolName("ffmpeg") : QDir(folder).filePath(toolName("ffmpeg"));
-        const QString ffprobe = bare ? toolName("ffprobe") : QDir(folder).filePath(toolName("ffprobe"));
-        if (!bare && (!QFileInfo(ffmpeg).isExecutable() || !QFileInfo(ffprobe).isExecutable()))
+    if (!custom.isEmpty()) {
+        if (QDir::isAbsolutePath(custom))
+            candidates << Candidate { QDir::cleanPath(custom) };
+        else
+            debugPrint(QStringLiteral("[ffmpeg] custom dir is not an absolute path, skipped: ") + custom);
+    }
+    for (const Candidate& candidate : candidates) {
+        const QString& folder = candidate.folder;
+        const QString ffmpeg = QDir(folder).filePath(toolName("ffmpeg"));
+        const QString ffprobe = QDir(folder).filePath(toolName("ffprobe"));
+        if (!QFileInfo(ffmpeg).isExecutable() || !QFileInfo(ffprobe).isExecutable())
             continue;
+        // Anyone could have put the tools in such a folder.
+        if (isWorldWritable(folder)) {
+            debugPrint(QStringLiteral("[ffmpeg] skipped a folder anyone can write to: ") + folder);
+            continue;
+        }
+        if (candidate.installed && !VideoToolsManager::verifyInstalledBuild(folder)) {
+            debugPrint(
+                QStringLiteral("[ffmpeg] installed tools do not match their recorded digests, not run: ")
+                + folder);
+            continue;
+        }
         const bool videoFfmpegToolRuns = co_await isRunnable(ffmpeg);
         if (!videoFfmpegToolRuns)
             continue;
         const bool probeFfmpegToolRuns = co_await isRunnable(ffprobe);
         if (!probeFfmpegToolRuns)
             continue;
-        debugPrint(QStringLiteral("[ffmpeg] using ") + (bare ? QStringLiteral("PATH") : folder));
+        debugPrint(QStringLiteral("[ffmpeg] using ") + folder);
         co_return FfmpegBinaries { ffmpeg, ffprobe };
     }
     debugPrint(QStringLiteral("[ffmpeg] not found (bundled / PATH / configured all missed)"));
@@ -290,10 +324,19 @@ QList<double> FfmpegService::peaksFromSamples(const QByteArray& pcm)
     return peaks;
 }
 
+QList<VideoEncoder> FfmpegService::encoderSearchOrder()
+{
+#ifdef Q_OS_WIN
+    return { VideoEncoder::mediaFoundation, VideoEncoder::openH264, VideoEncoder::mpeg4, VideoEncoder::x264 };
+#else
+    // Browsers and the composer play H.264 but not MPEG-4 part 2.
+    return { VideoEncoder::mediaFoundation, VideoEncoder::openH264, VideoEncoder::x264, VideoEncoder::mpeg4 };
+#endif
+}
+
 std::optional<VideoEncoder> FfmpegService::encoderFromListing(const QString& listing)
 {
-    for (const VideoEncoder encoder :
-        { VideoEncoder::mediaFoundation, VideoEncoder::openH264, VideoEncoder::mpeg4, VideoEncoder::x264 }) {
+    for (const VideoEncoder encoder : encoderSearchOrder()) {
         const QRegularExpression line(QStringLiteral("^\\s*\\S+\\s+")
                 + QRegularExpression::escape(videoEncoderName(encoder)) + QStringLiteral("\\s"),
             QRegularExpression::MultilineOption);

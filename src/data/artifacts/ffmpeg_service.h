@@ -101,7 +101,11 @@ public:
     static AudioSourceInfo readAudioProbe(const QByteArray& output);
     static QList<double> peaksFromSamples(const QByteArray& pcm);
     static std::optional<VideoEncoder> encoderFromListing(const QString& listing);
+    // The encoders in the order they are tried on this platform.
+    static QList<VideoEncoder> encoderSearchOrder();
     static constexpr int peakCount = 600;
+    // Tools in such a folder are never run.
+    static bool isWorldWritable(const QString& folder);
 
 private:
     QCoro::Task<std::optional<FfmpegBinaries>> lookup();

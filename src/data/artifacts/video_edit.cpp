@@ -1,5 +1,8 @@
 #include "data/artifacts/video_edit.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -118,7 +121,20 @@ qint64 VideoEditParams::trimmedDurationMs(qint64 sourceDurationMs) const
 
 qint64 VideoEditParams::outputDurationMs(qint64 sourceDurationMs) const
 {
-    return std::llround(double(trimmedDurationMs(sourceDurationMs)) / speed);
+    return std::llround(double(trimmedDurationMs(sourceDurationMs)) / clampedSpeed(speed));
+}
+
+double clampedSpeed(double speed)
+{
+    if (!std::isfinite(speed))
+        return 1.0;
+    return std::clamp(speed, kMinSpeed, kMaxSpeed);
+}
+
+QStringList toolInputArgs(const QString& path)
+{
+    return { QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-i"),
+        QStringLiteral("file:") + path };
 }
 
 int evenDim(double size)
@@ -137,10 +153,9 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
         args << QStringLiteral("-ss") << secondsText(params.trimStartMs);
     if (kept > 0)
         args << QStringLiteral("-t") << secondsText(kept);
-    args << QStringLiteral("-i") << input;
+    args << toolInputArgs(input);
     for (const VideoAudioTrack& track : params.musicTracks)
-        args << QStringLiteral("-stream_loop") << QStringLiteral("-1") << QStringLiteral("-i")
-             << track.localPath;
+        args << QStringLiteral("-stream_loop") << QStringLiteral("-1") << toolInputArgs(track.localPath);
 
     QStringList videoFilters;
     switch (quarterTurnsOf(params.quarterTurns)) {
@@ -184,7 +199,7 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
         height = evenDim(height);
         videoFilters << QStringLiteral("scale=%1:%2").arg(width).arg(height);
     }
-    const double speed = std::clamp(params.speed, 0.5, 2.0);
+    const double speed = clampedSpeed(params.speed);
     const bool speedActive = std::abs(speed - 1.0) > kEditEpsilon;
     if (speedActive)
         videoFilters << QStringLiteral("setpts=PTS/") + factorText(speed);
@@ -274,7 +289,7 @@ Json toComposition(
                 { "assetKind", "audio" }, { "start", 0 }, { "gain", roundTo4(track.volume) },
                 { "metadata",
                     Json { { "name", json::toStd(track.name) },
-                        { "localPath", json::toStd(track.localPath) } } } });
+                        { "localPath", json::toStd(QFileInfo(track.localPath).fileName()) } } } });
         }
         tracks.push_back(Json { { "id", "t2" }, { "kind", "audio" }, { "clips", clips } });
     }
@@ -318,7 +333,27 @@ qint64 recipeInteger(const Json& object, const char* key)
 
 } // namespace
 
-std::optional<VideoEditParams> fromComposition(const Json& document)
+namespace {
+
+// The staged music file a recipe names, when it is a plain file name that
+// exists in `stagingFolder`.
+std::optional<QString> stagedMusicPath(const QString& recorded, const QString& stagingFolder)
+{
+    // Recipes written before kept the whole path: only its name counts.
+    const QString name = QFileInfo(QString(recorded).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return std::nullopt;
+    const QString path = QDir(stagingFolder).filePath(name);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+std::optional<VideoEditParams> fromComposition(
+    const Json& document, const QString& stagingFolder, QStringList* droppedTracks)
 {
     try {
         if (!document.is_object()
@@ -362,7 +397,7 @@ std::optional<VideoEditParams> fromComposition(const Json& document)
         params.cropRight = 1.0 - recipeNumber(crop, "right").value_or(0.0);
         params.cropBottom = 1.0 - recipeNumber(crop, "bottom").value_or(0.0);
         params.scale = recipeNumber(transform, "scale").value_or(1.0);
-        params.speed = recipeNumber(clip, "speed").value_or(1.0);
+        params.speed = clampedSpeed(recipeNumber(clip, "speed").value_or(1.0));
         params.originalVolume = recipeNumber(clip, "gain").value_or(1.0);
         for (const Json& music : audioClips) {
             const Json& musicMeta = recipeObject(music, "metadata");
@@ -371,7 +406,13 @@ std::optional<VideoEditParams> fromComposition(const Json& document)
             const std::optional<QString> id = recipeText(music, "id");
             if (!path || !name || !id)
                 continue;
-            params.musicTracks << VideoAudioTrack { *id, *path, *name,
+            const std::optional<QString> staged = stagedMusicPath(*path, stagingFolder);
+            if (!staged) {
+                if (droppedTracks)
+                    *droppedTracks << *name;
+                continue;
+            }
+            params.musicTracks << VideoAudioTrack { *id, *staged, *name,
                 recipeNumber(music, "gain").value_or(1.0) };
         }
         return params;

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,16 @@ struct VideoEditParams {
     qint64 outputDurationMs(qint64 sourceDurationMs) const;
 };
 
+// The speeds a build can make; a recipe's speed and the output duration use
+// the value limited to them.
+inline constexpr double kMinSpeed = 0.5;
+inline constexpr double kMaxSpeed = 2.0;
+double clampedSpeed(double speed);
+
+// One input of the video tool: only local files may be read, so a path that
+// looks like an address or a protocol is still read as a file.
+QStringList toolInputArgs(const QString& path);
+
 // The largest even whole number not above `size`, at least 2.
 int evenDim(double size);
 
@@ -74,10 +85,14 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
 
 // The composition recipe ("videoCompositionV1") saved beside a derived
 // version, and back. fromComposition never throws: anything it does not
-// understand gives nothing.
+// understand gives nothing. The recipe names each music file by its file name
+// only; reading it back keeps a track only when that file is still staged in
+// `stagingFolder` (the temporary folder) and lists the names of the others in
+// `droppedTracks`.
 Json toComposition(
     const VideoEditParams& params, const QString& sourceDocumentId, const VideoSourceInfo& source);
-std::optional<VideoEditParams> fromComposition(const Json& document);
+std::optional<VideoEditParams> fromComposition(const Json& document,
+    const QString& stagingFolder = QDir::tempPath(), QStringList* droppedTracks = nullptr);
 // A one-line account of the edit ("Trimmed to 1:15, Rotated 90°"); empty
 // when nothing changed.
 QString summarizeVideoEdit(const VideoEditParams& params, qint64 sourceDurationMs);

@@ -2,12 +2,16 @@
 
 #include "base/async.h"
 #include "data/artifacts/editable_media_artifacts.h"
+#include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
+#include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/media_player_view.h"
+#include "ui/artifact_viewers/video_tools_setup.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -52,11 +56,38 @@ VideoEditHeaderAction::VideoEditHeaderAction(
     row->addWidget(_spinner);
     connect(_button, &ElegantIconButton::activated, this, [this] {
         if (_controller && !_controller->isPreparingVideoEdit())
-            runDetached(_controller->enterVideoEditMode());
+            runDetached(openEditor(this, _controller));
     });
     if (_controller)
         connect(_controller, &ArtifactPanelController::changed, this, &VideoEditHeaderAction::sync);
     sync();
+}
+
+QCoro::Task<> VideoEditHeaderAction::openEditor(
+    QPointer<VideoEditHeaderAction> self, QPointer<ArtifactPanelController> controller)
+{
+    // Without the tools, their one-time download is offered first.
+    const std::optional<FfmpegBinaries> tools = co_await FfmpegService::instance().locate();
+    bool justInstalled = false;
+    if (!tools) {
+        if (!self)
+            co_return;
+        const QPointer<QWidget> context(self.data());
+        justInstalled = co_await artifact_viewers::showVideoToolsSetupDialog(context);
+        if (!justInstalled)
+            co_return;
+    }
+    if (!controller)
+        co_return;
+    const std::optional<QString> errorBefore = controller->loadError();
+    co_await controller->enterVideoEditMode();
+    if (!controller)
+        co_return;
+    const std::optional<OpenArtifact>& current = controller->current();
+    const bool editing = current && qobject_cast<EditableVideoArtifact*>(current->artifact.data());
+    if (!editing && justInstalled && controller->loadError() == errorBefore && self)
+        showInfo(self, QStringLiteral("Video tools are ready"),
+            QStringLiteral("Open the video and tap Edit again."));
 }
 
 bool VideoEditHeaderAction::isBusy() const
@@ -186,6 +217,10 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
         _player = new MediaArtifactView(
             static_cast<AudioArtifact*>(preview), nullptr, std::nullopt, std::nullopt, this);
     column->addWidget(_player, 1);
+    if (!video && _audio) {
+        _audioControls = new AudioEditControls(_audio, this);
+        column->addWidget(_audioControls);
+    }
 }
 
 QString MediaEditView::previewUrl() const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class ArtifactPanelController;
+class AudioEditControls;
 class CircularLoader;
 class EditableArtifact;
 class EditableAudioArtifact;
@@ -30,6 +32,10 @@ public:
 
 private:
     void sync();
+    // Offers the tools' download when they are missing, then asks the panel
+    // for the editable copy.
+    static QCoro::Task<> openEditor(
+        QPointer<VideoEditHeaderAction> self, QPointer<ArtifactPanelController> controller);
 
     QPointer<ArtifactPanelController> _controller;
     ElegantIconButton* _button = nullptr;
@@ -69,6 +75,8 @@ public:
     TextActionButton* doneButton() const { return _done; }
     PrimaryButton* saveButton() const { return _save; }
     MediaArtifactView* player() const { return _player; }
+    // The trim, volume, fade and effect controls of an audio edit.
+    AudioEditControls* audioControls() const { return _audioControls; }
     // The preview's address (the staged file).
     QString previewUrl() const;
     QString errorText() const;
@@ -86,6 +94,7 @@ private:
     QPointer<ArtifactPanelController> _controller;
     QPointer<PlayedMediaArtifact> _preview;
     MediaArtifactView* _player = nullptr;
+    AudioEditControls* _audioControls = nullptr;
     TextActionButton* _done = nullptr;
     PrimaryButton* _save = nullptr;
     KitLabel* _error = nullptr;

@@ -115,6 +115,9 @@ inline constexpr ThemeRole hitlHeader { fixedColour(0xD9D97548), fixedColour(0xF
 // Selected entries of popups and the sidebar's popups: the warm accent in the
 // dark theme, the indigo in the light one.
 inline constexpr ThemeRole selectionAccent { fixedColour(0xFFD97548), fixedColour(0xFF3D4A94) };
+// The media editors' accent in both themes: the kept part of a trim or a
+// waveform, handles, sliders, what is switched on and build progress.
+inline constexpr ThemeRole mediaAccent { fixedColour(0xFFD97548), fixedColour(0xFFD97548) };
 // The indigo of the approval reviews' tiles, badges and labels: a lighter
 // shade on the dark theme, where the deep one does not read.
 inline constexpr ThemeRole reviewIndigo { fixedColour(0xFFA9B4F2), fixedColour(0xFF3D4A94) };

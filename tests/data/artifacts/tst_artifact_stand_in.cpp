@@ -6,8 +6,11 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/document_format_detector.h"
+#include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/studio_document_io.h"
+#include "data/artifacts/video_compose_service.h"
+#include "data/artifacts/video_tools_manager.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
@@ -20,6 +23,8 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstArtifactStandIn : public QObject {
@@ -131,6 +136,57 @@ private Q_SLOTS:
 
         const QByteArray pdf = runTask(io.convertMarkdown("Plan.md", "# Plan", "pdf"));
         QVERIFY(pdf.startsWith("%PDF"));
+    }
+
+    // The tools setup of a local build: the stand-in's two scripts install
+    // and run; with the flag one of them fails its digest.
+    void videoToolsInstallFromTheStandIn()
+    {
+        QTemporaryDir root;
+        VideoToolsManager& tools = VideoToolsManager::instance();
+        tools.setToolsRootForTesting(QDir(root.path()).filePath("video-tools"));
+        tools.setManifestUrlForTesting(_session->backend->baseUrl(StandInBackend::Host::api).toString()
+            + "/video-tools/linux-x64/latest.json");
+        qputenv("STAND_IN_VIDEO_TOOLS_BAD_HASH", "1");
+        QString message;
+        try {
+            runTask(tools.ensureTools(nullptr, {}, {}));
+        } catch (const VideoToolsException& error) {
+            message = error.message();
+        }
+        QCOMPARE(message, QStringLiteral("The download didn't check out. Please try again."));
+        qunsetenv("STAND_IN_VIDEO_TOOLS_BAD_HASH");
+        QCOMPARE(runTask(tools.downloadSizeBytes()).value_or(0) > 0, true);
+        runTask(tools.ensureTools(nullptr, {}, {}));
+        QCOMPARE(tools.installedBuild(), QStringLiteral("stand-in-1"));
+        const std::optional<FfmpegBinaries> found = runTask(FfmpegService::instance().locate());
+        QVERIFY(found && found->ffmpegPath.startsWith(*tools.installedToolsDir()));
+        FfmpegService::instance().resetCache();
+        tools.setToolsRootForTesting({});
+        tools.setManifestUrlForTesting({});
+    }
+
+    // A render job queues, runs and succeeds; a recipe named to fail fails.
+    void renderJobsOnTheStandIn()
+    {
+        VideoComposeService compose(&DioClient::instance());
+        compose.setTimingForTesting(std::chrono::milliseconds(1), std::chrono::seconds(20));
+        QStringList labels;
+        std::function<void(QString, std::optional<double>)> onPhase
+            = [&labels](QString label, std::optional<double>) { labels << label; };
+        const QString job = runTask(compose.submitRenderJob("recipe-1"));
+        const QString output = runTask(compose.waitForRenderJob(job, {}, onPhase));
+        QCOMPARE(output, QStringLiteral("upload-") + job);
+        labels.removeDuplicates();
+        QCOMPARE(labels, QStringList({ "Queued", "Building", "Finishing" }));
+        const QString failing = runTask(compose.submitRenderJob("recipe-fail"));
+        QString message;
+        try {
+            runTask(compose.waitForRenderJob(failing, {}, {}));
+        } catch (const VideoComposeError& error) {
+            message = error.message();
+        }
+        QCOMPARE(message, QStringLiteral("The stand-in render was asked to fail."));
     }
 };
 

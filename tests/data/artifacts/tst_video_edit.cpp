@@ -9,8 +9,13 @@
 
 #include <QCoreApplication>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -57,10 +62,11 @@ private Q_SLOTS:
     {
         const QStringList args = buildFfmpegArgs(
             VideoEncoder::x264, source(1920, 1080, 10'000, true), "/in.mp4", "/out.mp4", VideoEditParams());
-        const QStringList expected { "-y", "-hide_banner", "-t", "10.000", "-i", "/in.mp4", "-filter_complex",
-            "[0:a:0]volume=1[a0]", "-map", "0:v:0", "-map", "[a0]", "-t", "10.000", "-c:v", "libx264",
-            "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k",
-            "-movflags", "+faststart", "-progress", "pipe:1", "-nostats", "/out.mp4" };
+        const QStringList expected { "-y", "-hide_banner", "-t", "10.000", "-protocol_whitelist", "file",
+            "-i", "file:/in.mp4", "-filter_complex", "[0:a:0]volume=1[a0]", "-map", "0:v:0", "-map", "[a0]",
+            "-t", "10.000", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p",
+            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-progress", "pipe:1", "-nostats",
+            "/out.mp4" };
         QCOMPARE(args, expected);
     }
 
@@ -214,12 +220,19 @@ private Q_SLOTS:
         QVERIFY(recipe["tracks"][1]["id"] == Json("t2"));
         QVERIFY(recipe["tracks"][1]["clips"][0]["assetId"].is_null());
 
-        const std::optional<VideoEditParams> back = fromComposition(json::parseOrThrow(json::dump(recipe)));
+        // The recipe names the music by its file name, never by the path.
+        QVERIFY(recipe["tracks"][1]["clips"][0]["metadata"]["localPath"] == Json("m1.mp3"));
+        QTemporaryDir staging;
+        QFile staged(staging.filePath("m1.mp3"));
+        QVERIFY(staged.open(QIODevice::WriteOnly));
+        staged.close();
+        const std::optional<VideoEditParams> back
+            = fromComposition(json::parseOrThrow(json::dump(recipe)), staging.path());
         QVERIFY(back);
         VideoEditParams expected = edit;
         expected.quarterTurns = 1;
         QCOMPARE(back->canonical(), expected.canonical());
-        QCOMPARE(back->musicTracks.first().localPath, edit.musicTracks.first().localPath);
+        QCOMPARE(back->musicTracks.first().localPath, QFileInfo(staged).absoluteFilePath());
         QVERIFY(
             toComposition(edit, "d", source(1080, 1080, 1, false))["canvas"]["preset"] == Json("landscape"));
     }
@@ -253,8 +266,9 @@ private Q_SLOTS:
                     Json { { "id", "b" }, { "gain", 0.5 },
                         { "metadata", Json { { "name", "n" }, { "localPath", "/p" } } } },
                     7 }) } } });
-        QTest::newRow("music without a path is dropped")
-            << json::dump(recipeWith(clip, music)) << true << 1 << 1;
+        // "/p" is not staged either: music is restored only from staged files.
+        QTest::newRow("music without a path or a staged file is dropped")
+            << json::dump(recipeWith(clip, music)) << true << 1 << 0;
         QTest::newRow("wrongly typed members count as empty") << QByteArray(
             R"({"schema":"videoCompositionV1","tracks":[{"kind":"video","clips":[{"metadata":5,"crop":[]}]}]})")
                                                               << true << 0 << 0;
@@ -377,8 +391,77 @@ private Q_SLOTS:
         QCOMPARE(FfmpegService::peaksFromSamples(pairs)[599], 0.25);
     }
 
+    // A recipe is outside input: its music names files the tool will read,
+    // and its speed may be any number.
+    void recipeMusicAndSpeedAreChecked_data()
+    {
+        QTest::addColumn<QString>("recordedPath");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("staged file") << "nuvoro_music_a.mp3" << true;
+        QTest::newRow("older recipe with the whole path") << "/home/someone/tmp/nuvoro_music_a.mp3" << true;
+        QTest::newRow("windows path") << "C:\\Users\\x\\Temp\\nuvoro_music_a.mp3" << true;
+        QTest::newRow("file no longer staged") << "nuvoro_music_gone.mp3" << false;
+        QTest::newRow("climbs out of the folder") << "../nuvoro_music_a.mp3/.." << false;
+        QTest::newRow("a folder") << "sub" << false;
+    }
+    void recipeMusicAndSpeedAreChecked()
+    {
+        QFETCH(QString, recordedPath);
+        QFETCH(bool, restored);
+        QTemporaryDir staging;
+        QFile staged(staging.filePath("nuvoro_music_a.mp3"));
+        QVERIFY(staged.open(QIODevice::WriteOnly));
+        staged.close();
+        QVERIFY(QDir(staging.path()).mkdir("sub"));
+        const Json music = Json::array({ Json { { "kind", "audio" },
+            { "clips",
+                Json::array({ Json { { "id", "a" },
+                    { "metadata",
+                        Json { { "name", "Song" }, { "localPath", json::toStd(recordedPath) } } } } }) } } });
+        const Json clip { { "speed", 8 } };
+        QStringList dropped;
+        const std::optional<VideoEditParams> params
+            = fromComposition(recipeWith(clip, music), staging.path(), &dropped);
+        QVERIFY(params);
+        QCOMPARE(params->speed, 2.0);
+        QCOMPARE(int(params->musicTracks.size()), restored ? 1 : 0);
+        QCOMPARE(dropped, restored ? QStringList() : QStringList { "Song" });
+        if (restored)
+            QCOMPARE(params->musicTracks.first().localPath, QFileInfo(staged).absoluteFilePath());
+
+        // A speed beyond the range builds and lasts as the range's end.
+        VideoEditParams tooFast;
+        tooFast.speed = 8.0;
+        QCOMPARE(tooFast.outputDurationMs(10'000), 5'000);
+        tooFast.speed = 0.1;
+        QCOMPARE(tooFast.outputDurationMs(10'000), 20'000);
+        QCOMPARE(fromComposition(recipeWith(Json { { "speed", 0.01 } }))->speed, 0.5);
+    }
+
+    // Every input is read as a local file, music included.
+    void everyInputIsALocalFile()
+    {
+        VideoEditParams songs;
+        songs.musicTracks = { track("s1"), track("s2") };
+        const QStringList args = buildFfmpegArgs(
+            VideoEncoder::x264, source(1920, 1080, 10'000, true), "http://x/in.mp4", "/out.mp4", songs);
+        QCOMPARE(args.count("-i"), 3);
+        for (qsizetype at = args.indexOf("-i"); at >= 0; at = args.indexOf("-i", at + 1)) {
+            QCOMPARE(args.mid(at - 2, 2), QStringList({ "-protocol_whitelist", "file" }));
+            QVERIFY(args[at + 1].startsWith("file:"));
+        }
+        QCOMPARE(argsAfter(args, "-i"), QStringLiteral("file:http://x/in.mp4"));
+    }
+
     void encoderChoice()
     {
+#ifndef Q_OS_WIN
+        // MPEG-4 part 2 plays in neither the browsers nor the composer.
+        const QString mpeg4AndX264 = QStringLiteral(" V....D mpeg4   x\n V....D libx264  y\n");
+        QCOMPARE(FfmpegService::encoderFromListing(mpeg4AndX264), VideoEncoder::x264);
+        QCOMPARE(
+            FfmpegService::encoderFromListing(QStringLiteral(" V....D mpeg4   x\n")), VideoEncoder::mpeg4);
+#endif
         const QString onlyX264 = QStringLiteral(" V....D libx264              H.264 / AVC\n");
         QCOMPARE(FfmpegService::encoderFromListing(onlyX264), VideoEncoder::x264);
         const QString both = QStringLiteral(" V....D libx264   x\n V..... h264_mf  y\n");
@@ -513,6 +596,74 @@ private Q_SLOTS:
         QVERIFY(!video.isBuilt());
         for (const QStringList& args : fake.tools.renders)
             QVERIFY(!QFile::exists(args.last()));
+    }
+
+    // Looped music under a span of nothing would make a build that never
+    // ends: it is refused before the tool runs.
+    void zeroSpanWithMusicIsRefused()
+    {
+        FakeVideoToolsScope fake;
+        EditableVideoArtifact video(source(1280, 720, 5'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditParams nothingKept;
+        nothingKept.trimStartMs = 5'000;
+        nothingKept.musicTracks = { track("s1") };
+        video.update(nothingKept);
+        QString message;
+        try {
+            runTask(video.flush());
+        } catch (const FfmpegException& error) {
+            message = error.message();
+        }
+        QVERIFY(message.startsWith("Nothing of the video is left between the trim handles"));
+        QCOMPARE(video.renderError(), message);
+        QVERIFY(fake.tools.renders.isEmpty());
+        // Without music the same span still builds (the tool stops at the end).
+        nothingKept.musicTracks.clear();
+        video.update(nothingKept);
+        runTask(video.flush());
+        QCOMPARE(fake.tools.renders.size(), 1);
+    }
+
+    // The whole path on the machine's own tools: a tiny generated clip is
+    // probed, turned and trimmed, and the built file probes as expected.
+    void realToolsBuildATinyClip()
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+        if (ffmpeg.isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+            QSKIP("ffmpeg and ffprobe are not installed (scripts/install-deps.sh adds them)");
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        QTemporaryDir dir;
+        const QString clip = dir.filePath("tiny.mp4");
+        QProcess make;
+        make.start(ffmpeg,
+            { "-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=10", "-f", "lavfi", "-i",
+                "sine=frequency=440:sample_rate=8000", "-t", "2", "-c:v", "mpeg4", "-c:a", "aac", "-shortest",
+                clip });
+        QVERIFY(make.waitForFinished(60000));
+        QCOMPARE(make.exitCode(), 0);
+        FfmpegService tools;
+        FfmpegService::setInstanceForTesting(&tools);
+        const VideoSourceInfo info = runTask(tools.probe(clip));
+        QCOMPARE(info.width, 160);
+        QCOMPARE(info.height, 90);
+        QVERIFY(info.hasAudio);
+        EditableVideoArtifact video(info, clip, std::nullopt, "file");
+        VideoEditParams edit;
+        edit.quarterTurns = 1;
+        edit.trimEndMs = 1'000;
+        video.update(edit);
+        runTask(video.flush(), 120000);
+        QVERIFY(video.serialize().size() > 0);
+        const QString built = dir.filePath("built.mp4");
+        QFile out(built);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(video.serialize());
+        out.close();
+        const VideoSourceInfo result = runTask(tools.probe(built));
+        QCOMPARE(result.width, 90);
+        QCOMPARE(result.height, 160);
+        QVERIFY(result.durationMs > 800 && result.durationMs < 1300);
+        FfmpegService::setInstanceForTesting(nullptr);
     }
 
     void concurrentFlushesShareOneBuild()

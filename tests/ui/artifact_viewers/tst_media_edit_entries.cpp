@@ -1,11 +1,13 @@
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/fake_video_tools.h"
 #include "data/artifacts/media_artifacts.h"
+#include "data/artifacts/video_tools_manager.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/media_player_view.h"
+#include "ui/artifact_viewers/video_tools_setup.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/primary_button.h"
 #include "viewer_test_util.h"
@@ -216,19 +218,26 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(stagedPath));
     }
 
-    // Without the local video tools the press says so plainly and the video
-    // keeps playing.
+    // Without the local video tools the press offers their download; "Not
+    // now" changes nothing and the video keeps playing.
     void withoutVideoToolsTheVideoKeepsPlaying()
     {
         tools().available = false;
+        // The dialog asks the download's size of a loopback host (no manifest there).
+        VideoToolsManager::instance().setManifestUrlForTesting(foreign("/video-tools/linux-x64/latest.json"));
         openMedia("/v.mp4", DocumentFormat::video);
         VideoEditHeaderAction* action = headerAction();
         clickOn(action->button());
-        QTRY_COMPARE(panel().loadError().value_or(QString()),
-            QStringLiteral("This computer isn't set up to edit videos yet."));
-        QTRY_VERIFY(!action->button()->isHidden());
+        VideoToolsSetupCard* setup = nullptr;
+        QTRY_VERIFY((setup = _window->findChild<VideoToolsSetupCard*>()));
+        QCOMPARE(setup->secondaryButton()->text(), QStringLiteral("Not now"));
+        setup->secondaryButton()->activated();
+        QTRY_VERIFY(!_window->findChild<VideoToolsSetupCard*>());
+        QCOMPARE(panel().loadError(), std::nullopt);
+        QVERIFY(!action->isBusy());
         QVERIFY(currentAs<VideoArtifact>());
         QVERIFY(body<MediaArtifactView>()); // the video keeps playing
+        VideoToolsManager::instance().setManifestUrlForTesting({});
     }
 
     void savingTheEditAsANewVersion_data()

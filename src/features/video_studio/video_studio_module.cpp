@@ -1,0 +1,24 @@
+#include "features/video_studio/video_studio_module.h"
+
+#include "features/video_studio/video_editor_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/studio/studio_missing_artifact_page.h"
+
+FeatureModule videoStudioModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("video_studio");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/documents/video/:fileId/editor"), [](const RouteState& state) -> QWidget* {
+                const auto* args = state.extra.get<VideoEditorPageArgs>();
+                if (!args || !args->video)
+                    return new StudioMissingArtifactPage(QStringLiteral("Video"), KitIcon::monitor,
+                        QStringLiteral("Couldn't open this video. Go back and try again."));
+                return new VideoEditorPage(*args);
+            });
+    };
+    return module;
+}

@@ -1,0 +1,314 @@
+#include "ui/artifact_viewers/audio_edit_controls.h"
+
+#include "data/artifacts/editable_media_artifacts.h"
+#include "ui/artifact_viewers/audio_edit_texts.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/theme_roles.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kBarHeight = 96;
+constexpr qreal kGripWidth = 12;
+
+} // namespace
+
+WaveformTrimBar::WaveformTrimBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(ZoomScope::px(this, kBarHeight));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+}
+
+QSize WaveformTrimBar::sizeHint() const
+{
+    return QSize(ZoomScope::px(this, 320), ZoomScope::px(this, kBarHeight));
+}
+
+void WaveformTrimBar::setState(
+    const QList<double>* peaks, qint64 durationMs, double startFraction, double endFraction)
+{
+    const bool same = _durationMs == durationMs && _start == startFraction && _end == endFraction
+        && (!peaks || *peaks == _peaks);
+    if (same)
+        return;
+    _peaks = peaks ? *peaks : QList<double>();
+    _durationMs = durationMs;
+    _start = startFraction;
+    _end = endFraction;
+    update();
+}
+
+WaveformTrimBar::Grip WaveformTrimBar::gripAt(double x) const
+{
+    if (!hasHandles())
+        return Grip::none;
+    const double half = ZoomScope::px(this, kGripWidth) / 2.0;
+    const double startX = _start * width();
+    const double endX = _end * width();
+    // The nearer handle wins where they overlap.
+    const double toStart = std::abs(x - startX);
+    const double toEnd = std::abs(x - endX);
+    if (toStart <= half && toStart <= toEnd)
+        return Grip::start;
+    if (toEnd <= half)
+        return Grip::end;
+    return Grip::none;
+}
+
+void WaveformTrimBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = width();
+    const double h = height();
+    const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
+    const QColor neutral = AppTheme::txtTertiary(this);
+    if (_peaks.isEmpty()) {
+        p.setPen(QPen(neutral, 1));
+        p.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
+    } else {
+        const double slot = w / double(_peaks.size());
+        for (int i = 0; i < _peaks.size(); ++i) {
+            const double half = std::clamp(_peaks[i] * h / 2.0, 1.0, h / 2.0);
+            const double at = double(i) / double(_peaks.size());
+            p.fillRect(QRectF(i * slot, h / 2.0 - half, 0.8 * slot, 2 * half),
+                at >= _start && at <= _end ? accent : neutral);
+        }
+    }
+    if (!hasHandles())
+        return;
+    const QColor shade = AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.08);
+    if (_start > 0)
+        p.fillRect(QRectF(0, 0, _start * w, h), shade);
+    if (_end < 1)
+        p.fillRect(QRectF(_end * w, 0, w - _end * w, h), shade);
+    const double grip = ZoomScope::px(this, kGripWidth);
+    const double bar = std::max(2.0, grip / 4.0);
+    for (const double fraction : { _start, _end })
+        p.fillRect(QRectF(fraction * w - bar / 2.0, 0, bar, h), accent);
+}
+
+void WaveformTrimBar::mousePressEvent(QMouseEvent* event)
+{
+    _dragging = gripAt(event->position().x());
+    _lastX = event->position().x();
+}
+
+void WaveformTrimBar::mouseMoveEvent(QMouseEvent* event)
+{
+    const double x = event->position().x();
+    if (_dragging == Grip::none) {
+        setCursor(gripAt(x) == Grip::none ? Qt::ArrowCursor : Qt::SizeHorCursor);
+        return;
+    }
+    const double dx = x - _lastX;
+    _lastX = x;
+    if (_dragging == Grip::start)
+        Q_EMIT startDragged(dx, width());
+    else
+        Q_EMIT endDragged(dx, width());
+}
+
+void WaveformTrimBar::mouseReleaseEvent(QMouseEvent*)
+{
+    _dragging = Grip::none;
+}
+
+MediaSliderRow::MediaSliderRow(const QString& label, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    Zoom::setMargins(this, row, 0, 0, 0, 0);
+    Zoom::setSpacing(this, row, 12);
+    auto* name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary), this);
+    name->setMaxLines(1);
+    name->setFixedWidth(ZoomScope::px(this, 110));
+    _slider = new QSlider(Qt::Horizontal, this);
+    _slider->setRange(0, steps);
+    _value = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), this);
+    _value->setFixedWidth(ZoomScope::px(this, 64));
+    _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(name, 0, Qt::AlignVCenter);
+    row->addWidget(_slider, 1, Qt::AlignVCenter);
+    row->addWidget(_value, 0, Qt::AlignVCenter);
+    connect(_slider, &QSlider::valueChanged, this, [this](int) { Q_EMIT moved(value()); });
+}
+
+void MediaSliderRow::setState(double minimum, double maximum, double value, const QString& valueText)
+{
+    _minimum = minimum;
+    _maximum = maximum > minimum ? maximum : minimum + 1.0;
+    const double clamped = std::clamp(value, _minimum, _maximum);
+    const QSignalBlocker blocker(_slider);
+    _slider->setValue(int(std::lround((clamped - _minimum) / (_maximum - _minimum) * steps)));
+    _value->setText(valueText);
+}
+
+double MediaSliderRow::value() const
+{
+    return _minimum + (_maximum - _minimum) * double(_slider->value()) / double(steps);
+}
+
+QString MediaSliderRow::valueText() const
+{
+    return _value->text();
+}
+
+AudioEditControls::AudioEditControls(EditableAudioArtifact* audio, QWidget* parent)
+    : QWidget(parent)
+    , _audio(audio)
+{
+    auto* column = new QVBoxLayout(this);
+    Zoom::setMargins(this, column, 16, 12, 16, 12);
+    Zoom::setSpacing(this, column, 12);
+
+    _trim = new WaveformTrimBar(this);
+    column->addWidget(_trim);
+    connect(_trim, &WaveformTrimBar::startDragged, this, [this](double dx, double width) {
+        if (_audio)
+            _audio->setTrim(audio_edit_texts::draggedStartMs(
+                                _audio->params(), _audio->sourceInfo().durationMs, width, dx),
+                std::nullopt);
+    });
+    connect(_trim, &WaveformTrimBar::endDragged, this, [this](double dx, double width) {
+        if (_audio)
+            _audio->setTrim(std::nullopt,
+                audio_edit_texts::draggedEndMs(_audio->params(), _audio->sourceInfo().durationMs, width, dx));
+    });
+
+    auto* transport = new QHBoxLayout;
+    Zoom::setSpacing(this, transport, 8);
+    _length = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
+    transport->addWidget(_length, 1, Qt::AlignVCenter);
+    _building = new QWidget(this);
+    auto* buildingRow = new QHBoxLayout(_building);
+    Zoom::setMargins(_building, buildingRow, 0, 0, 0, 0);
+    Zoom::setSpacing(_building, buildingRow, 6);
+    _spinner = new CircularLoader(_building);
+    buildingRow->addWidget(_spinner);
+    buildingRow->addWidget(
+        new KitLabel(QStringLiteral("Building…"), KitText::small, ink(&AppTheme::txtSecondary), _building));
+    transport->addWidget(_building);
+    _reset = new TextActionButton(QStringLiteral("Reset"), this);
+    connect(_reset, &TextActionButton::activated, this, [this] {
+        if (_audio)
+            _audio->resetAll();
+    });
+    transport->addWidget(_reset);
+    column->addLayout(transport);
+
+    _volume = new MediaSliderRow(QStringLiteral("Volume"), this);
+    _fadeIn = new MediaSliderRow(QStringLiteral("Fade in"), this);
+    _fadeOut = new MediaSliderRow(QStringLiteral("Fade out"), this);
+    connect(_volume, &MediaSliderRow::moved, this, [this](double value) {
+        if (_audio)
+            _audio->setGainDb(value);
+    });
+    connect(_fadeIn, &MediaSliderRow::moved, this, [this](double value) {
+        if (_audio)
+            _audio->setFadeIn(std::llround(value));
+    });
+    connect(_fadeOut, &MediaSliderRow::moved, this, [this](double value) {
+        if (_audio)
+            _audio->setFadeOut(std::llround(value));
+    });
+    column->addWidget(_volume);
+    column->addWidget(_fadeIn);
+    column->addWidget(_fadeOut);
+
+    auto* toggles = new QHBoxLayout;
+    Zoom::setSpacing(this, toggles, 8);
+    _normalize = new TextActionButton(QStringLiteral("Even out volume"), this);
+    _reverse = new TextActionButton(QStringLiteral("Reverse"), this);
+    connect(_normalize, &TextActionButton::activated, this, [this] {
+        if (_audio)
+            _audio->toggleNormalize();
+    });
+    connect(_reverse, &TextActionButton::activated, this, [this] {
+        if (_audio)
+            _audio->toggleReverse();
+    });
+    toggles->addWidget(_normalize);
+    toggles->addWidget(_reverse);
+    toggles->addStretch(1);
+    column->addLayout(toggles);
+
+    _footnote = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtTertiary), this);
+    column->addWidget(_footnote);
+    _error = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), this);
+    _error->hide();
+    column->addWidget(_error);
+
+    if (_audio)
+        connect(_audio, &Artifact::changed, this, &AudioEditControls::sync);
+    sync();
+}
+
+void AudioEditControls::sync()
+{
+    if (!_audio)
+        return;
+    const AudioEditParams& params = _audio->params();
+    const qint64 duration = _audio->sourceInfo().durationMs;
+    _trim->setState(&_audio->peaks(), duration, audio_edit_texts::startFraction(params, duration),
+        audio_edit_texts::endFraction(params, duration));
+    _length->setText(audio_edit_texts::clockText(params.trimmedDurationMs(duration)));
+    const bool building = _audio->renderPhase() == AudioRenderPhase::rendering;
+    _building->setVisible(building);
+    _reset->setVisible(!building);
+    _reset->setEnabled(!params.isIdentity(duration));
+
+    _volume->setState(-20, 20, params.gainDb, audio_edit_texts::gainText(params.gainDb));
+    const qint64 fadeMax = audio_edit_texts::fadeMaximumMs(params, duration);
+    const double top = fadeMax > 0 ? double(fadeMax) : 1.0;
+    _fadeIn->setState(0, top, double(params.fadeInMs), audio_edit_texts::fadeText(params.fadeInMs));
+    _fadeOut->setState(0, top, double(params.fadeOutMs), audio_edit_texts::fadeText(params.fadeOutMs));
+
+    _normalize->setIcon(params.normalize ? KitIcon::check : KitIcon::none);
+    _normalize->setProperty("on", params.normalize);
+    _reverse->setIcon(params.reverse ? KitIcon::check : KitIcon::none);
+    _reverse->setProperty("on", params.reverse);
+    const bool reverseRefused = !params.reverse && params.reverseTooLongFor(duration);
+    _reverse->setEnabled(!reverseRefused);
+    _reverse->setToolTip(reverseRefused ? QStringLiteral("This clip is too long to reverse") : QString());
+
+    _footnote->setText(audio_edit_texts::footnote(params));
+    const std::optional<QString>& error = _audio->renderError();
+    _error->setText(error.value_or(QString()));
+    _error->setVisible(error.has_value());
+}
+
+QString AudioEditControls::lengthText() const
+{
+    return _length->text();
+}
+
+QString AudioEditControls::footnoteText() const
+{
+    return _footnote->text();
+}
+
+QString AudioEditControls::errorText() const
+{
+    return _error->isHidden() ? QString() : _error->text();
+}
+
+bool AudioEditControls::isShowingBuild() const
+{
+    return !_building->isHidden();
+}

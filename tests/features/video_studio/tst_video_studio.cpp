@@ -1,0 +1,338 @@
+#include "data/artifacts/editable_media_artifacts.h"
+#include "data/artifacts/fake_video_tools.h"
+#include "data/artifacts/media_artifacts.h"
+#include "data/attachments/attachment.h"
+#include "features/video_studio/video_editor_page.h"
+#include "features/video_studio/video_editor_rails.h"
+#include "features/video_studio/video_editor_rails_view.h"
+#include "features/video_studio/video_editor_session.h"
+#include "test_environment.h"
+#include "ui/kit/primary_button.h"
+#include "ui/studio/studio_frame_model.h"
+#include "ui/studio/studio_scaffold.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(VideoSourceInfo)
+Q_DECLARE_METATYPE(VideoEditParams)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+VideoSourceInfo source(int width, int height, qint64 durationMs, bool hasAudio)
+{
+    VideoSourceInfo info;
+    info.width = width;
+    info.height = height;
+    info.durationMs = durationMs;
+    info.hasAudio = hasAudio;
+    return info;
+}
+
+VideoAudioTrack track(const QString& name, double volume = 1.0)
+{
+    VideoAudioTrack music;
+    music.id = name;
+    music.name = name;
+    music.localPath = QStringLiteral("/tmp/") + name;
+    music.volume = volume;
+    return music;
+}
+
+template<class F> VideoEditParams edit(F change)
+{
+    VideoEditParams params;
+    change(params);
+    return params;
+}
+
+// Runs a task to its end on the event loop; false when it threw.
+bool finish(QCoro::Task<> task)
+{
+    bool done = false;
+    bool ok = true;
+    auto run = [](QCoro::Task<> inner, bool* done, bool* ok) -> QCoro::Task<> {
+        try {
+            co_await inner;
+        } catch (...) {
+            *ok = false;
+        }
+        *done = true;
+    };
+    auto runner = run(std::move(task), &done, &ok);
+    (void)QTest::qWaitFor([&] { return done; }, 2000);
+    return done && ok;
+}
+
+} // namespace
+
+class TstVideoStudio : public QObject {
+    Q_OBJECT
+private slots:
+    void outputSize_data()
+    {
+        QTest::addColumn<VideoSourceInfo>("info");
+        QTest::addColumn<VideoEditParams>("params");
+        QTest::addColumn<QSize>("expected");
+        const VideoSourceInfo hd = source(1920, 1080, 10'000, true);
+        QTest::newRow("unedited") << hd << VideoEditParams() << QSize(1920, 1080);
+        QTest::newRow("a quarter turn swaps the sides")
+            << hd << edit([](auto& p) { p.quarterTurns = 1; }) << QSize(1080, 1920);
+        QTest::newRow("three quarter turns too")
+            << hd << edit([](auto& p) { p.quarterTurns = 3; }) << QSize(1080, 1920);
+        QTest::newRow("half scale of a width crop") << hd << edit([](auto& p) {
+            p.scale = 0.5;
+            p.cropLeft = 0.1;
+            p.cropRight = 0.9;
+        }) << QSize(768, 540);
+        QTest::newRow("an odd width is lowered")
+            << source(1282, 720, 1000, false) << edit([](auto& p) { p.scale = 0.5; }) << QSize(640, 360);
+        QTest::newRow("an odd source width is lowered")
+            << source(1281, 720, 1000, false) << VideoEditParams() << QSize(1280, 720);
+        QTest::newRow("a crop down to a pixel keeps two") << hd << edit([](auto& p) {
+            p.cropLeft = 0.5;
+            p.cropRight = 0.5 + 1.0 / 1920;
+        }) << QSize(2, 1080);
+    }
+    void outputSize()
+    {
+        QFETCH(VideoSourceInfo, info);
+        QFETCH(VideoEditParams, params);
+        QFETCH(QSize, expected);
+        QCOMPARE(videoOutputSize(info, params), expected);
+    }
+
+    void outputLength_data()
+    {
+        QTest::addColumn<VideoEditParams>("params");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << VideoEditParams() << qint64(10'000) << u"00:10"_s;
+        QTest::newRow("end 0 is the end, at double speed") << edit([](auto& p) {
+            p.trimStartMs = 2'000;
+            p.speed = 2.0;
+        }) << qint64(4'000) << u"00:04"_s;
+        QTest::newRow("an end past the source is the end")
+            << edit([](auto& p) { p.trimEndMs = 99'000; }) << qint64(10'000) << u"00:10"_s;
+        QTest::newRow("a start past the end keeps nothing") << edit([](auto& p) {
+            p.trimStartMs = 12'000;
+            p.trimEndMs = 5'000;
+        }) << qint64(0) << u"00:00"_s;
+        QTest::newRow("no speed reads as 1")
+            << edit([](auto& p) { p.speed = 0; }) << qint64(10'000) << u"00:10"_s;
+        QTest::newRow("slow rounds to whole ms") << edit([](auto& p) {
+            p.trimEndMs = 1'001;
+            p.speed = 0.75;
+        }) << qint64(1'335) << u"00:01"_s;
+    }
+    void outputLength()
+    {
+        QFETCH(VideoEditParams, params);
+        QFETCH(qint64, expected);
+        QFETCH(QString, text);
+        const qint64 length = videoOutputLengthMs(source(1920, 1080, 10'000, true), params);
+        QCOMPARE(length, expected);
+        QCOMPARE(videoLengthText(length), text);
+    }
+
+    void lengthTextRoundsAndDoesNotCapMinutes()
+    {
+        QCOMPARE(videoLengthText(65'400), u"01:05"_s);
+        QCOMPARE(videoLengthText(65'500), u"01:06"_s);
+        QCOMPARE(videoLengthText(75 * 60'000), u"75:00"_s);
+        QCOMPARE(videoLengthText(0), u"00:00"_s);
+    }
+
+    void tracksAndLayers()
+    {
+        const VideoSourceInfo silent = source(640, 480, 1000, false);
+        const VideoSourceInfo voiced = source(640, 480, 1000, true);
+        QCOMPARE(videoTracksText(silent, VideoEditParams()), u"Silent"_s);
+        QCOMPARE(videoTracksText(voiced, VideoEditParams()), u"1 audio track"_s);
+        const VideoEditParams mutedWithMusic = edit([](auto& p) {
+            p.originalVolume = 0;
+            p.musicTracks = { track("song.mp3", 0.35) };
+        });
+        QCOMPARE(videoTracksText(voiced, mutedWithMusic), u"1 audio track"_s);
+        QCOMPARE(videoTracksText(voiced, edit([](auto& p) {
+            p.musicTracks = { track("a"), track("b") };
+        })),
+            u"3 audio tracks"_s);
+
+        const QList<VideoLayerRow> layers = videoLayerRows(voiced, mutedWithMusic);
+        QCOMPARE(layers.size(), 3);
+        QCOMPARE(layers[0].value, u"640 × 480"_s);
+        QCOMPARE(layers[1].name, u"Original sound"_s);
+        QCOMPARE(layers[1].value, u"Muted"_s);
+        QVERIFY(layers[1].muted);
+        QCOMPARE(layers[2].name, u"song.mp3"_s);
+        QCOMPARE(layers[2].value, u"35%"_s);
+        QVERIFY(!layers[2].muted);
+        // No sound, no original-sound layer.
+        QCOMPARE(videoLayerRows(silent, VideoEditParams()).size(), 1);
+    }
+
+    void detailsHighlightWhatDiffers_data()
+    {
+        QTest::addColumn<VideoSourceInfo>("info");
+        QTest::addColumn<VideoEditParams>("params");
+        QTest::addColumn<QString>("highlighted"); // labels of the highlighted output rows
+        QTest::addColumn<bool>("unchanged");
+        const VideoSourceInfo hd = source(1920, 1080, 10'000, true);
+        QTest::newRow("fresh") << hd << VideoEditParams() << QString() << true;
+        QTest::newRow("odd source width")
+            << source(1281, 720, 1000, true) << VideoEditParams() << u"Size"_s << false;
+        QTest::newRow("turned") << hd << edit([](auto& p) { p.quarterTurns = 1; }) << u"Size"_s << false;
+        QTest::newRow("a square turned is the same")
+            << source(720, 720, 1000, true) << edit([](auto& p) { p.quarterTurns = 1; }) << QString() << true;
+        QTest::newRow("speed counts through the length")
+            << hd << edit([](auto& p) { p.speed = 2.0; }) << u"Length,Speed"_s << false;
+        QTest::newRow("volume, music and flips do not count") << hd << edit([](auto& p) {
+            p.originalVolume = 0.2;
+            p.flipH = true;
+            p.musicTracks = { track("m") };
+        }) << QString() << true;
+    }
+    void detailsHighlightWhatDiffers()
+    {
+        QFETCH(VideoSourceInfo, info);
+        QFETCH(VideoEditParams, params);
+        QFETCH(QString, highlighted);
+        QFETCH(bool, unchanged);
+        const VideoDetails details = videoDetails(info, params);
+        QStringList marked;
+        for (const VideoDetailRow& row : details.output) {
+            if (row.highlighted)
+                marked.append(row.label);
+        }
+        QCOMPARE(marked.join(QLatin1Char(',')), highlighted);
+        QCOMPARE(details.unchanged, unchanged);
+    }
+
+    void sessionFollowsTheVideoAndDiscardsToTheOriginal()
+    {
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorSession session(&video, nullptr, std::nullopt, std::nullopt, "Clip");
+        QCOMPARE(session.saveLabel(), u"Save a copy"_s);
+        QSignalSpy dirty(&session, &EditorSessionContract::dirtyChanged);
+        QVERIFY(!session.isDirty());
+        video.update(edit([](auto& p) { p.quarterTurns = 1; }));
+        QVERIFY(session.isDirty());
+        QVERIFY(!dirty.isEmpty());
+        QCOMPARE(dirty.last().first().toBool(), true);
+
+        QVERIFY(finish(session.discard()));
+        QVERIFY(!session.isDirty());
+        QVERIFY(video.params().isIdentity(10'000));
+        QCOMPARE(dirty.last().first().toBool(), false);
+
+        // Without a panel a save fails rather than claiming success.
+        video.update(edit([](auto& p) { p.speed = 2.0; }));
+        QVERIFY(!finish(session.save()));
+        QVERIFY(session.isDirty());
+
+        session.dispose();
+        dirty.clear();
+        video.update(edit([](auto& p) { p.speed = 1.5; }));
+        QVERIFY(dirty.isEmpty());
+
+        VideoEditorSession stored(&video, nullptr, u"c1"_s, u"doc1"_s, "Clip");
+        QCOMPARE(stored.saveLabel(), u"Save"_s);
+    }
+
+    void aSavedCopyIsCleanSoTheNextSaveIsNotTheSameUpload()
+    {
+        FakeVideoToolsScope tools;
+        QList<Attachment> uploads;
+        ArtifactPanelController panel(
+            [&uploads](Attachment attachment) -> QCoro::Task<Attachment> {
+                uploads.append(attachment);
+                attachment.id = QStringLiteral("up") + QString::number(uploads.size());
+                co_return attachment;
+            },
+            &tools.tools);
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(u"clip.mp4"_s);
+        QFile file(clip);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("source");
+        file.close();
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), clip, std::nullopt, "u");
+        VideoEditorSession session(&video, &panel, std::nullopt, std::nullopt, "Clip");
+        video.update(edit([](auto& p) { p.speed = 2.0; }));
+        QVERIFY(session.isDirty());
+        QVERIFY(finish(session.save()));
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().fileName, u"Clip (copy).mp4"_s);
+        QVERIFY(!session.isDirty());
+        QCOMPARE(tools.tools.renders.size(), 1);
+        video.dispose();
+    }
+
+    void closesOnlyOnceTheEditEnded_data()
+    {
+        QTest::addColumn<int>("shown"); // 0 nothing, 1 its own video, 2 another editable video, 3 a player
+        QTest::addColumn<bool>("seen");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("own video") << 1 << true << true << false;
+        QTest::newRow("another editable video") << 2 << true << true << false;
+        QTest::newRow("closed after seen") << 0 << true << true << true;
+        QTest::newRow("a player after seen") << 3 << true << true << true;
+        QTest::newRow("never seen") << 0 << false << true << false;
+        QTest::newRow("a dialog over the page") << 3 << true << false << false;
+    }
+    void closesOnlyOnceTheEditEnded()
+    {
+        QFETCH(int, shown);
+        QFETCH(bool, seen);
+        QFETCH(bool, onTop);
+        QFETCH(bool, closes);
+        EditableVideoArtifact own(source(640, 480, 1000, false), "/tmp/a.mp4", std::nullopt, "a");
+        EditableVideoArtifact other(source(640, 480, 1000, false), "/tmp/b.mp4", std::nullopt, "b");
+        VideoArtifact player(u"https://x/v.mp4"_s);
+        const Artifact* current = shown == 1 ? static_cast<Artifact*>(&own)
+            : shown == 2                     ? static_cast<Artifact*>(&other)
+            : shown == 3                     ? static_cast<Artifact*>(&player)
+                                             : nullptr;
+        QCOMPARE(videoEditorShouldClose(current, &own, seen, onTop), closes);
+        player.dispose();
+    }
+
+    void pageShowsTheRailsAndFollowsEdits()
+    {
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        page->resize(1280, 800);
+        QCOMPARE(page->frame()->saveButton()->text(), u"Save a copy"_s);
+        QVERIFY(page->layersRail()->texts().contains(
+            u"Add music from the panel below to layer another track."_s));
+        QVERIFY(page->detailsRail()->texts().contains(
+            u"Nothing changed yet — this would come out the same as the original."_s));
+        VideoEditParams turned;
+        turned.quarterTurns = 1;
+        turned.musicTracks = { track("song.mp3", 0.5) };
+        video->update(turned);
+        const QStringList details = page->detailsRail()->texts();
+        QVERIFY(details.contains(u"1080 × 1920"_s));
+        QVERIFY(!details.contains(u"Nothing changed yet — this would come out the same as the original."_s));
+        QVERIFY(page->layersRail()->texts().contains(u"song.mp3"_s));
+        QVERIFY(page->layersRail()->texts().contains(u"50%"_s));
+        QTRY_VERIFY(page->frame()->model()->canSave());
+        delete page;
+        video->dispose();
+        delete video;
+    }
+};
+
+VESK_TEST_MAIN(TstVideoStudio)
+#include "tst_video_studio.moc"

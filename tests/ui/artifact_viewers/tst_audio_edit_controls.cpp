@@ -1,0 +1,176 @@
+#include "data/artifacts/editable_media_artifacts.h"
+#include "data/artifacts/fake_video_tools.h"
+#include "test_environment.h"
+#include "ui/artifact_viewers/audio_edit_controls.h"
+#include "ui/artifact_viewers/audio_edit_texts.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTest>
+
+using namespace audio_edit_texts;
+
+class TstAudioEditControls : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void texts()
+    {
+        const QList<QPair<qint64, QString>> clocks { { 7'000, "0:07" }, { 750'000, "12:30" }, { 499, "0:00" },
+            { 59'600, "1:00" } };
+        for (const auto& [ms, text] : clocks)
+            QCOMPARE(clockText(ms), text);
+        QCOMPARE(gainText(0), QStringLiteral("+0.0 dB"));
+        QCOMPARE(gainText(-3.5), QStringLiteral("-3.5 dB"));
+        QCOMPARE(fadeText(1'260), QStringLiteral("1.3s"));
+        AudioEditParams params;
+        QCOMPARE(fadeMaximumMs(params, 15'000), 7'500);
+        QCOMPARE(fadeMaximumMs(params, 40'000), 10'000);
+        QCOMPARE(fadeMaximumMs(params, 0), 0);
+    }
+
+    void footnotes_data()
+    {
+        QTest::addColumn<bool>("fades");
+        QTest::addColumn<bool>("normalize");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << false << false << false << "Saves as .m4a.";
+        QTest::newRow("one") << false << true << false
+                             << "You'll hear evening out the volume once you save. Saves as .m4a.";
+        QTest::newRow("two") << true << false << true
+                             << "You'll hear fades and reverse once you save. Saves as .m4a.";
+        QTest::newRow("three")
+            << true << true << true
+            << "You'll hear fades, evening out the volume and reverse once you save. Saves as .m4a.";
+    }
+    void footnotes()
+    {
+        QFETCH(bool, fades);
+        QFETCH(bool, normalize);
+        QFETCH(bool, reverse);
+        QFETCH(QString, text);
+        AudioEditParams params;
+        params.fadeOutMs = fades ? 500 : 0;
+        params.normalize = normalize;
+        params.reverse = reverse;
+        QCOMPARE(footnote(params), text);
+    }
+
+    // The handles stay 100 ms apart and inside the source.
+    void handleDrags_data()
+    {
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<bool>("startHandle");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<qint64>("result");
+        // A bar of 1000 px: one pixel is a thousandth of the source.
+        QTest::newRow("start moves") << qint64(10'000) << qint64(0) << qint64(0) << true << 100.0
+                                     << qint64(1'000);
+        QTest::newRow("start stops before the end")
+            << qint64(10'000) << qint64(0) << qint64(5'000) << true << 900.0 << qint64(4'900);
+        QTest::newRow("start stays at 0")
+            << qint64(10'000) << qint64(1'000) << qint64(0) << true << -500.0 << qint64(0);
+        QTest::newRow("end stops after the start")
+            << qint64(10'000) << qint64(3'000) << qint64(0) << false << -900.0 << qint64(3'100);
+        QTest::newRow("end stays at the end")
+            << qint64(10'000) << qint64(0) << qint64(8'000) << false << 500.0 << qint64(10'000);
+        QTest::newRow("a 60 ms source keeps its end")
+            << qint64(60) << qint64(0) << qint64(0) << false << -900.0 << qint64(60);
+    }
+    void handleDrags()
+    {
+        QFETCH(qint64, duration);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(bool, startHandle);
+        QFETCH(double, dx);
+        QFETCH(qint64, result);
+        AudioEditParams params;
+        params.trimStartMs = start;
+        params.trimEndMs = end;
+        QCOMPARE(startHandle ? draggedStartMs(params, duration, 1000, dx)
+                             : draggedEndMs(params, duration, 1000, dx),
+            result);
+    }
+
+    // The controls follow the artifact and change it; a drag on the bar
+    // moves the trim.
+    void controlsFollowAndChangeTheArtifact()
+    {
+        EditableAudioArtifact audio({ 700'000 }, "/tmp/none.mp3", QList<double>(600, 0.4), "u");
+        AudioEditControls controls(&audio);
+        controls.resize(640, 480);
+        controls.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&controls));
+        QVERIFY(!controls.resetButton()->isEnabled());
+        QCOMPARE(controls.lengthText(), QStringLiteral("11:40"));
+        QCOMPARE(controls.footnoteText(), QStringLiteral("Saves as .m4a."));
+        // Over ten minutes: reversing is refused, and the toggle says why.
+        QVERIFY(!controls.reverseToggle()->isEnabled());
+        QCOMPARE(controls.reverseToggle()->toolTip(), QStringLiteral("This clip is too long to reverse"));
+
+        controls.volumeRow()->slider()->setValue(750); // three quarters of -20..20
+        QCOMPARE(audio.params().gainDb, 10.0);
+        QCOMPARE(controls.volumeRow()->valueText(), QStringLiteral("+10.0 dB"));
+        QVERIFY(controls.resetButton()->isEnabled());
+
+        WaveformTrimBar* bar = controls.trimBar();
+        QVERIFY(bar->hasHandles());
+        const int y = bar->height() / 2;
+        const int endX = bar->width() - 1;
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(endX, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(endX / 2.0, y), bar->mapToGlobal(QPointF(endX / 2.0, y)),
+            Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(endX / 2, y));
+        QVERIFY(audio.params().trimEndMs > 300'000 && audio.params().trimEndMs < 400'000);
+        QVERIFY(controls.reverseToggle()->isEnabled());
+        QCOMPARE(bar->endFraction(), double(audio.params().trimEndMs) / 700'000.0);
+
+        audio.toggleReverse();
+        audio.toggleNormalize();
+        QCOMPARE(controls.reverseToggle()->property("on").toBool(), true);
+        QCOMPARE(controls.footnoteText(),
+            QStringLiteral("You'll hear evening out the volume and reverse once you save. Saves as .m4a."));
+        controls.resetButton()->activated();
+        QVERIFY(audio.params().isIdentity(700'000));
+        QVERIFY(!controls.resetButton()->isEnabled());
+    }
+
+    void emptySourceAndBuildStates()
+    {
+        EditableAudioArtifact empty({ 0 }, "/tmp/none.mp3", {}, "u");
+        AudioEditControls none(&empty);
+        QVERIFY(!none.trimBar()->hasHandles());
+        QCOMPARE(none.fadeInRow()->value(), 0.0);
+
+        FakeVideoToolsScope fake;
+        fake.tools.renderDelayMs = 40;
+        fake.tools.renderFailure = QStringLiteral("Couldn't finish building the video. Please try again.");
+        EditableAudioArtifact audio({ 8'000 }, "/tmp/none.mp3", {}, "u");
+        AudioEditControls controls(&audio);
+        audio.setFadeIn(500);
+        bool ended = false;
+        auto build = [&]() -> QCoro::Task<> {
+            try {
+                co_await audio.exportAudio();
+            } catch (...) { }
+            ended = true;
+        };
+        auto running = build();
+        QVERIFY(controls.isShowingBuild());
+        QVERIFY(controls.resetButton()->isHidden());
+        QTRY_VERIFY(ended);
+        QVERIFY(!controls.isShowingBuild());
+        QCOMPARE(
+            controls.errorText(), QStringLiteral("Couldn't finish building the video. Please try again."));
+    }
+};
+
+VESK_TEST_MAIN(TstAudioEditControls)
+#include "tst_audio_edit_controls.moc"
