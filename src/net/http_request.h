@@ -86,6 +86,14 @@ private:
 
 // Per-request options read by the client's steps.
 struct RequestOptions {
+    // Options that only suppress the error toast (the caller reports failures).
+    static RequestOptions quiet()
+    {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        return options;
+    }
+
     // Sends without the token check, the bearer token and the acting-for
     // headers; the fixed client headers are still added.
     bool skipAuthInterceptor = false;

@@ -56,13 +56,6 @@ QString sagaPath(const QString& sagaId, const QString& tail)
     return QStringLiteral("/broadcast/saga/") + url_utils::pathSegment(sagaId) + tail;
 }
 
-RequestOptions quietOptions()
-{
-    RequestOptions options;
-    options.suppressErrorToast = true;
-    return options;
-}
-
 // Rows of `page` appended to `into`: a section of a channel and mode already
 // there takes the rows, any other is added after the others.
 void mergeSections(QList<SagaReviewSection>& into, const QList<SagaReviewSection>& page)
@@ -273,7 +266,7 @@ DioClient& HttpSagaReviewDataSource::http() const
 
 QCoro::Task<SagaReviewResponse> HttpSagaReviewDataSource::fetchReview(QString sagaId, int limit, int offset)
 {
-    RequestOptions options = quietOptions();
+    RequestOptions options = RequestOptions::quiet();
     options.query = { { QStringLiteral("offset"), QString::number(offset) },
         { QStringLiteral("limit"), QString::number(limit) } };
     const HttpResponse response = co_await http().get(sagaPath(sagaId, QStringLiteral("/review")), options);
@@ -324,12 +317,12 @@ QCoro::Task<> HttpSagaReviewDataSource::release(
     QString sagaId, QString scope, QStringList postIds, std::optional<int> canaryCount)
 {
     co_await http().post(sagaPath(sagaId, QStringLiteral("/release")),
-        releaseBody(scope, postIds, canaryCount), quietOptions());
+        releaseBody(scope, postIds, canaryCount), RequestOptions::quiet());
 }
 
 QCoro::Task<> HttpSagaReviewDataSource::cancel(QString sagaId)
 {
-    co_await http().post(sagaPath(sagaId, QStringLiteral("/cancel")), RequestBody(), quietOptions());
+    co_await http().post(sagaPath(sagaId, QStringLiteral("/cancel")), RequestBody(), RequestOptions::quiet());
 }
 
 QCoro::Task<> HttpSagaReviewDataSource::regenerate(QString sagaId, QString guidance, QStringList postIds)
@@ -338,14 +331,15 @@ QCoro::Task<> HttpSagaReviewDataSource::regenerate(QString sagaId, QString guida
     for (const QString& id : postIds)
         ids.push_back(json::toStd(id));
     Json body { { "postIds", std::move(ids) }, { "guidance", json::toStd(guidance) } };
-    co_await http().post(sagaPath(sagaId, QStringLiteral("/regenerate")), std::move(body), quietOptions());
+    co_await http().post(
+        sagaPath(sagaId, QStringLiteral("/regenerate")), std::move(body), RequestOptions::quiet());
 }
 
 QCoro::Task<> HttpSagaReviewDataSource::patchPost(
     QString sagaId, QString postId, std::optional<bool> skip, std::optional<QMap<QString, QString>> variables)
 {
     co_await http().patch(sagaPath(sagaId, QStringLiteral("/posts/") + url_utils::pathSegment(postId)),
-        patchBody(skip, variables), quietOptions());
+        patchBody(skip, variables), RequestOptions::quiet());
 }
 
 SagaReviewApi::SagaReviewApi(std::shared_ptr<SagaReviewDataSource> source)

@@ -43,13 +43,6 @@ double numberOr(const Json& object, const char* key, double fallback)
     return value && value->is_number() ? value->get<double>() : fallback;
 }
 
-RequestOptions quietOptions()
-{
-    RequestOptions options;
-    options.suppressErrorToast = true;
-    return options;
-}
-
 } // namespace
 
 RenderJobStatus RenderJobStatus::fromJson(const Json& reply)
@@ -78,7 +71,7 @@ QCoro::Task<QString> VideoComposeService::submitRenderJob(QString recipeFileId) 
 {
     const Json body { { "recipeFileId", json::toStd(recipeFileId) } };
     const HttpResponse response
-        = co_await _client->post(QStringLiteral("/render/jobs"), body, quietOptions());
+        = co_await _client->post(QStringLiteral("/render/jobs"), body, RequestOptions::quiet());
     const std::optional<QString> jobId
         = response.hasObjectBody() ? nonEmptyText(response.body(), "jobId") : std::nullopt;
     if (!jobId)
@@ -89,7 +82,7 @@ QCoro::Task<QString> VideoComposeService::submitRenderJob(QString recipeFileId) 
 QCoro::Task<RenderJobStatus> VideoComposeService::getRenderJobStatus(QString jobId) const
 {
     const HttpResponse response = co_await _client->get(
-        QStringLiteral("/render/jobs/") + url_utils::pathSegment(jobId), quietOptions());
+        QStringLiteral("/render/jobs/") + url_utils::pathSegment(jobId), RequestOptions::quiet());
     if (!response.isJson() || response.body().is_null()
         || (response.body().is_object() && response.body().empty()))
         throw VideoComposeError(QStringLiteral("I didn't get a status back for that build."));

@@ -308,8 +308,8 @@ private Q_SLOTS:
             service.messages().last().content.contains(QStringLiteral("Share the summary with the team")));
         QCOMPARE(service.messages().last().suggestedPrompts().size(), 2);
     }
-    // A turn that mentions media also brings the seeded deck, picture, PDF
-    // and video, each with an address the stand-in serves.
+    // A turn that mentions media also brings the seeded deck, picture, PDF,
+    // video and audio, each with an address the stand-in serves.
     void mediaTurnBringsTheViewersSamples()
     {
         ChatService service(&DioClient::instance());
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         QVERIFY(!service.error());
         const QList<BoundArtifact> artifacts = service.messages().last().artifacts();
-        QCOMPARE(artifacts.size(), 9);
+        QCOMPARE(artifacts.size(), 10);
         QStringList kinds;
         for (qsizetype i = 5; i < artifacts.size(); ++i) {
             kinds << artifacts.at(i).kind;
@@ -326,7 +326,7 @@ private Q_SLOTS:
         }
         QCOMPARE(kinds,
             (QStringList { QStringLiteral("deck"), QStringLiteral("image"), QStringLiteral("pdf"),
-                QStringLiteral("video") }));
+                QStringLiteral("video"), QStringLiteral("audio") }));
         QCOMPARE(artifacts.at(5).artifactId, QStringLiteral("deck-1"));
     }
 };
