@@ -14,8 +14,6 @@ packages=(
   qt6-pdf-dev qt6-svg-dev qt6-charts-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   libmpv-dev qt6-multimedia-dev libqrencode-dev qt6-httpserver-dev libsimdjson-dev
-  # the local video tools the video and audio editors build with
-  ffmpeg
   # QtMultimedia 6.4 plays through GStreamer here: containers, decoders, http sources
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl-dev libxkbcommon-dev
