@@ -78,8 +78,8 @@ struct MagazinePaginationMap {
     static MagazinePaginationMap fromJson(const Json& json);
 };
 
-// A view over one story object of the editable spec (the object
-// itself, not a copy: it lives as long as the spec is not changed).
+// A view over one story object of the editable document (the object
+// itself, not a copy: it lives as long as the document is not changed).
 class MagazineStoryDraft {
 public:
     explicit MagazineStoryDraft(const Json& story)
@@ -105,7 +105,7 @@ private:
     const Json* _story;
 };
 
-// A view over one ad or branding space object of the spec.
+// A view over one ad or branding space object of the document.
 class MagazineSlotDraft {
 public:
     explicit MagazineSlotDraft(const Json& slot)

@@ -19,7 +19,7 @@ namespace handle_cleaning {
 const QList<CompetitorPlatformSpec>& specs();
 const CompetitorPlatformSpec* specFor(const QString& key);
 
-// The bare handle or path of a typed or pasted text: trimmed, the spec's
+// The bare handle or path of a typed or pasted text: trimmed, the known
 // address forms removed from the front, one leading "@" dropped, cut at the
 // first "?" and then "#", trailing "/" removed. Letters keep their case.
 QString normalize(const CompetitorPlatformSpec& spec, const QString& text);

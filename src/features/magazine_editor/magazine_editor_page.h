@@ -33,7 +33,7 @@ private:
     QWidget* buildStoriesTab();
     QWidget* buildAdSpacesTab();
     QWidget* buildDesignTab();
-    // Brings the kept story rows in line with the spec: moved, updated,
+    // Brings the kept story rows in line with the issue: moved, updated,
     // added or dropped, never all made again.
     void syncStoryRows(const QList<MagazineStoryDraft>& stories);
     // After a drop on the story list: the move it made goes to the model.

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The first entry of `key` in the spec with that id, or null.
+// The first entry of `key` in the document with that id, or null.
 Json* entryById(Json& spec, const char* key, const QString& id)
 {
     if (!spec.is_object() || !spec.contains(key) || !spec[key].is_array())
