@@ -30,6 +30,7 @@
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/bundled_fonts.h"
 #include "ui/style/scroll_bar_style.h"
 #include "update/update_service.h"
 
@@ -154,7 +155,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     *root = std::make_shared<MyApp>(window.data());
     // The update check (TLS set-up and the certificate store) waits for the
     // page to be on screen.
-    window->afterContentFrame(window.data(), [] { runDetached(UpdateService::instance().checkForUpdate()); });
+    window->afterContentFrame(window.data(), [] {
+        AppTheme::loadReadingFonts();
+        runDetached(UpdateService::instance().checkForUpdate());
+    });
     if (hooks.onFirstFrame)
         window->afterFirstFrame(window.data(), hooks.onFirstFrame);
     debugPrint(QStringLiteral("[MAIN] \U0001F389 App is now running!"));
@@ -171,7 +175,8 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     VeskApplication::setApplicationName(QStringLiteral("vesk"));
     VeskApplication::setOrganizationName(QStringLiteral("Vesk"));
     installQtMessageRouting();
-    AppTheme::loadFonts();
+    // The faces of documents and code follow the first page (startUp).
+    AppTheme::loadInterfaceFonts();
     VeskApplication::setStyle(new ScrollBarStyle);
     // One tooltip style: every widget's tooltip is the kit's bubble.
     KitTooltip::installForToolTips();

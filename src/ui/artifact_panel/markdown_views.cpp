@@ -225,7 +225,7 @@ QFont MarkdownEditorView::editorFont()
 {
     QFont font;
     font.setFamilies({ QStringLiteral("Menlo"), QStringLiteral("Consolas"),
-        QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Courier New"), QStringLiteral("monospace") });
+        AppTheme::monoFontFamily(), QStringLiteral("Courier New"), QStringLiteral("monospace") });
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(fontPixels);
     return font;

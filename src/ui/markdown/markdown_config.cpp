@@ -19,7 +19,7 @@ enum class FaceFamily { sans, serif, mono, paperMono };
 
 QStringList paperMonoFamilies()
 {
-    return { QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
+    return { QStringLiteral("Menlo"), QStringLiteral("Consolas"), AppTheme::monoFontFamily(),
         QStringLiteral("Courier New"), QStringLiteral("monospace") };
 }
 

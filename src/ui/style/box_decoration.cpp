@@ -87,22 +87,53 @@ std::array<int, 3> boxSizes(double sigma)
     return sizes;
 }
 
-// One box blur pass of radius r along rows (horizontal) or columns.
-void boxBlurPass(std::vector<float>& src, std::vector<float>& dst, int w, int h, int r, bool horizontal)
+// One box blur pass of radius r along each row: every output pixel is the
+// mean of the 2r + 1 pixels around it, pixels outside the image counting as
+// zero.
+void boxBlurRows(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int r)
 {
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    const int stride = horizontal ? 1 : w;
     const float scale = 1.0f / float(2 * r + 1);
-    for (int line = 0; line < lines; ++line) {
-        const int base = horizontal ? line * w : line;
-        auto at = [&](int i) { return (i < 0 || i >= length) ? 0.0f : src[size_t(base + i * stride)]; };
+    for (int y = 0; y < h; ++y) {
+        const float* in = src.data() + size_t(y) * size_t(w);
+        float* out = dst.data() + size_t(y) * size_t(w);
         float acc = 0;
-        for (int i = -r; i <= r; ++i)
-            acc += at(i);
-        for (int i = 0; i < length; ++i) {
-            dst[size_t(base + i * stride)] = acc * scale;
-            acc += at(i + r + 1) - at(i - r);
+        for (int i = 0; i <= std::min(r, w - 1); ++i)
+            acc += in[i];
+        for (int i = 0; i < w; ++i) {
+            out[i] = acc * scale;
+            if (i + r + 1 < w)
+                acc += in[i + r + 1];
+            if (i - r >= 0)
+                acc -= in[i - r];
+        }
+    }
+}
+
+// The same pass down the columns, all columns at once (row by row, so that
+// memory is read in order and the inner loops vectorise).
+void boxBlurColumns(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int r)
+{
+    const float scale = 1.0f / float(2 * r + 1);
+    std::vector<float> acc(size_t(w), 0.0f);
+    auto row = [&src, w](int y) { return src.data() + size_t(y) * size_t(w); };
+    for (int y = 0; y <= std::min(r, h - 1); ++y) {
+        const float* in = row(y);
+        for (int x = 0; x < w; ++x)
+            acc[size_t(x)] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        float* out = dst.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            out[x] = acc[size_t(x)] * scale;
+        if (y + r + 1 < h) {
+            const float* in = row(y + r + 1);
+            for (int x = 0; x < w; ++x)
+                acc[size_t(x)] += in[x];
+        }
+        if (y - r >= 0) {
+            const float* in = row(y - r);
+            for (int x = 0; x < w; ++x)
+                acc[size_t(x)] -= in[x];
         }
     }
 }
@@ -116,8 +147,8 @@ void gaussianBlurAlpha(std::vector<float>& alpha, int w, int h, double sigma)
         const int r = (size - 1) / 2;
         if (r <= 0)
             continue;
-        boxBlurPass(alpha, tmp, w, h, r, true);
-        boxBlurPass(tmp, alpha, w, h, r, false);
+        boxBlurRows(alpha, tmp, w, h, r);
+        boxBlurColumns(tmp, alpha, w, h, r);
     }
 }
 
@@ -194,7 +225,7 @@ private:
             for (int x = 0; x < w; ++x) {
                 const float coverage
                     = std::clamp(alpha[size_t(y) * size_t(w) + size_t(x)] / 255.0f, 0.0f, 1.0f);
-                const int a = int(std::lround(coverage * float(c.alpha())));
+                const int a = int(coverage * float(c.alpha()) + 0.5f);
                 line[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), a));
             }
         }

@@ -1,4 +1,5 @@
 #include "ui/style/app_theme.h"
+#include "ui/style/bundled_fonts.h"
 
 #include "base/debug_print.h"
 #include "ui/style/zoom_scope.h"
@@ -9,6 +10,12 @@
 
 #include <array>
 #include <cmath>
+
+// Resources of a static library are registered by hand (outside any namespace).
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(theme_fonts);
+}
 
 namespace {
 
@@ -44,28 +51,52 @@ const QString kSerifFamily = QStringLiteral("Source Serif 4");
 const QString kMonoFamily = QStringLiteral("DejaVu Sans Mono");
 const QString kIconFamily = QStringLiteral("lucide");
 
-constexpr const char* kFontFiles[] = {
+// The faces of the interface, registered before the first window paints.
+constexpr const char* kInterfaceFontFiles[] = {
     ":/vesk/fonts/Inter-Light.otf",
     ":/vesk/fonts/Inter-Regular.otf",
     ":/vesk/fonts/Inter-Medium.otf",
     ":/vesk/fonts/Inter-SemiBold.otf",
     ":/vesk/fonts/Inter-Bold.otf",
+    ":/vesk/fonts/lucide.ttf",
+};
+
+// The faces of documents and code, registered once the first page is on
+// screen, or by the first caller that asks for their family.
+constexpr const char* kReadingFontFiles[] = {
     ":/vesk/fonts/SourceSerif4-Regular.ttf",
     ":/vesk/fonts/SourceSerif4-Italic.ttf",
     ":/vesk/fonts/SourceSerif4-SemiBold.ttf",
     ":/vesk/fonts/SourceSerif4-Bold.ttf",
     ":/vesk/fonts/DejaVuSansMono.ttf",
     ":/vesk/fonts/DejaVuSansMono-Bold.ttf",
-    ":/vesk/fonts/lucide.ttf",
 };
 
-} // namespace
-
-// Resources of a static library are registered by hand (outside any namespace).
-static void initFontResources()
+// Registers `files` once; true when every one of them loaded.
+template<size_t N> bool registerFaces(const char* const (&files)[N], int& loaded)
 {
-    Q_INIT_RESOURCE(theme_fonts);
+    if (loaded >= 0)
+        return loaded == int(N);
+    // The font database needs the application; a caller before it (or
+    // without one) finds the faces unregistered and a later call loads them.
+    if (!qGuiApp)
+        return false;
+    loaded = 0;
+    initFontResources();
+    for (const char* file : files) {
+        const QString path = QString::fromLatin1(file);
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            debugPrint(QStringLiteral("[AppTheme] Could not load font ") + path);
+        else
+            ++loaded;
+    }
+    return loaded == int(N);
 }
+
+int interfaceFacesLoaded = -1;
+int readingFacesLoaded = -1;
+
+} // namespace
 
 TextStyle TextStyle::withWeight(int cssWeight) const
 {
@@ -116,10 +147,12 @@ QString fontFamily()
 }
 QString serifFontFamily()
 {
+    loadReadingFonts();
     return kSerifFamily;
 }
 QString monoFontFamily()
 {
+    loadReadingFonts();
     return kMonoFamily;
 }
 QString iconFontFamily()
@@ -129,31 +162,34 @@ QString iconFontFamily()
 
 QStringList monoFontFamilies()
 {
+    loadReadingFonts();
     return { kMonoFamily, QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("Courier New"),
         QStringLiteral("monospace") };
 }
 
-bool loadFonts()
+bool loadInterfaceFonts()
 {
-    static int loaded = -1;
-    if (loaded >= 0)
-        return loaded == int(std::size(kFontFiles));
-    loaded = 0;
-    initFontResources();
-    for (const char* file : kFontFiles) {
-        const QString path = QString::fromLatin1(file);
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            debugPrint(QStringLiteral("[AppTheme] Could not load font ") + path);
-        else
-            ++loaded;
-    }
+    if (interfaceFacesLoaded >= 0)
+        return interfaceFacesLoaded == int(std::size(kInterfaceFontFiles));
+    const bool all = registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
     // Plain toolkit widgets (labels, menus, tooltips, text fields) take the
     // ramp's face too, at the small body size, instead of the system face.
     QFont base(kSansFamily);
     base.setPixelSize(14);
     base.setStyleStrategy(QFont::PreferAntialias);
     QGuiApplication::setFont(base);
-    return loaded == int(std::size(kFontFiles));
+    return all;
+}
+
+bool loadReadingFonts()
+{
+    return registerFaces(kReadingFontFiles, readingFacesLoaded);
+}
+
+bool loadFonts()
+{
+    const bool interface = loadInterfaceFonts();
+    return loadReadingFonts() && interface;
 }
 
 } // namespace AppTheme

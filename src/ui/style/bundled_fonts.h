@@ -1,0 +1,13 @@
+#pragma once
+
+namespace AppTheme {
+
+// The two halves of loadFonts(): the sans and icon faces that the first
+// window paints (and the application font), and the serif and mono faces of
+// documents and code, which the family accessors also register on first
+// use. Idempotent; true when every face of the half loaded. Call after the
+// QGuiApplication exists.
+bool loadInterfaceFonts();
+bool loadReadingFonts();
+
+} // namespace AppTheme
