@@ -12,7 +12,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/elegant_sheet.h"
-#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/side_panel_entry.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -56,49 +56,6 @@ protected:
 };
 
 } // namespace
-
-// The drawer at the window's right edge, full height, sliding in by its own
-// width over 240 ms.
-class CatalogDrawerEntry : public OverlayEntry {
-public:
-    explicit CatalogDrawerEntry(OverlayHost* host)
-        : OverlayEntry(host)
-        , _holder(new QWidget(this))
-    {
-        setObjectName(QStringLiteral("widgetCatalogDrawerEntry"));
-        auto* layout = new QVBoxLayout(_holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        _holder->setAutoFillBackground(true);
-        // Esc closes it; a tap beside it does not.
-        setDismissible(true);
-        setCountsAsModal(true);
-        setTransition(240, QEasingCurve::OutCubic);
-        setBarrierColor(AppTheme::shadeF(0.25));
-    }
-    void setContent(QWidget* content)
-    {
-        _holder->layout()->addWidget(content);
-        layoutContent();
-    }
-
-protected:
-    void layoutContent() override
-    {
-        if (width() <= 0)
-            return;
-        const int w = width() >= 720 ? 380 : int(width() * 0.92);
-        const int x = width() - w + int((1.0 - transitionValue()) * w);
-        _holder->setGeometry(x, 0, w, height());
-        QPalette palette = _holder->palette();
-        palette.setColor(QPalette::Window, AppTheme::bg(this));
-        _holder->setPalette(palette);
-    }
-    bool isOnSurface(const QPoint& pos) const override { return _holder->geometry().contains(pos); }
-    void barrierTapped() override { }
-
-private:
-    QWidget* _holder;
-};
 
 QString WidgetCatalogDrawer::loadFailedText()
 {
@@ -388,7 +345,15 @@ QCoro::Task<> showWidgetCatalogDrawer(
     if (!host)
         co_return;
     if (ResponsiveUtils::isWindowExpanded(context)) {
-        auto* entry = new CatalogDrawerEntry(host);
+        // The drawer at the window's right edge, full height, sliding in by
+        // its own width over 240 ms; a tap beside it does not close it.
+        SidePanelOptions options;
+        options.width = [](int windowWidth) { return windowWidth >= 720 ? 380 : int(windowWidth * 0.92); };
+        options.barrierColor = AppTheme::shadeF(0.25);
+        options.barrierTapCloses = false;
+        options.durationMs = 240;
+        auto* entry = new SidePanelEntry(host, std::move(options));
+        entry->setObjectName(QStringLiteral("widgetCatalogDrawerEntry"));
         auto* drawer = new WidgetCatalogDrawer(
             std::move(services), WidgetCatalogDrawer::Presentation::sideDrawer, std::move(onChanged));
         QObject::connect(drawer, &WidgetCatalogDrawer::closeRequested, entry, &OverlayEntry::finish);

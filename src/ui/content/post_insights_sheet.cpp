@@ -1,0 +1,258 @@
+#include "ui/content/post_insights_sheet.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "data/core/format_utils.h"
+#include "ui/content/post_insights.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/side_panel_entry.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// A rounded box on the secondary surface holding an optional icon in the
+// accent colour, a bold figure and its label.
+class InsightTile : public QWidget {
+public:
+    InsightTile(KitIcon icon, const QString& figure, const QString& label)
+    {
+        setObjectName(QStringLiteral("postInsightTile"));
+        setAccessibleName(label + QLatin1Char(' ') + figure);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(10, 10, 10, 10);
+        column->setSpacing(2);
+        if (icon != KitIcon::none) {
+            auto* glyph = new IconBox(icon);
+            column->addWidget(glyph, 0, Qt::AlignHCenter);
+        }
+        auto* value = new KitLabel(figure, KitText::subtitle.withWeight(700));
+        value->setObjectName(QStringLiteral("postInsightFigure"));
+        column->addWidget(value, 0, Qt::AlignHCenter);
+        auto* caption = new KitLabel(label, KitText::captionLight, ink(&AppTheme::txtSecondary));
+        caption->setObjectName(QStringLiteral("postInsightLabel"));
+        column->addWidget(caption, 0, Qt::AlignHCenter);
+        setMinimumWidth(96);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        BoxDecoration box;
+        box.fill = AppTheme::bgSecondary(this);
+        box.setRadius(12);
+        paintDecoration(painter, QRectF(rect()), box);
+    }
+
+private:
+    class IconBox : public QWidget {
+    public:
+        explicit IconBox(KitIcon icon)
+            : _icon(icon)
+        {
+            setFixedSize(20, 20);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            KitIcons::paint(painter, QRectF(rect()), _icon, QColor::fromRgba(AppTheme::accent));
+        }
+
+    private:
+        KitIcon _icon;
+    };
+};
+
+KitLabel* sectionTitle(const QString& text)
+{
+    auto* label = new KitLabel(text, KitText::small.withWeight(700), ink(&AppTheme::txtSecondary));
+    label->setObjectName(QStringLiteral("postInsightsSection"));
+    return label;
+}
+
+bool fetchedPlatform(const QString& upper)
+{
+    return upper == QLatin1String("FACEBOOK") || upper == QLatin1String("INSTAGRAM")
+        || upper == QLatin1String("LINKEDIN");
+}
+
+} // namespace
+
+PostInsightsView::PostInsightsView(PostInsightsArgs args, PostInsightsFetch fetch, QWidget* parent)
+    : QWidget(parent)
+    , _args(std::move(args))
+    , _fetch(std::move(fetch))
+{
+    setObjectName(QStringLiteral("postInsightsView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 16, 20);
+    column->setSpacing(12);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new KitLabel(QStringLiteral("Post Insights"), KitText::title.withWeight(700)), 1);
+    auto* close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("postInsightsClose"));
+    connect(close, &ElegantIconButton::activated, this, &PostInsightsView::closeRequested);
+    titleRow->addWidget(close);
+    column->addLayout(titleRow);
+
+    if (_args.postText && !_args.postText->isEmpty()) {
+        auto* text = new KitLabel(*_args.postText, KitText::small, ink(&AppTheme::txtSecondary));
+        text->setObjectName(QStringLiteral("postInsightsText"));
+        text->setMaxLines(3);
+        column->addWidget(text);
+    }
+
+    column->addWidget(sectionTitle(QStringLiteral("Engagement")));
+    auto* engagement = new QHBoxLayout;
+    engagement->setSpacing(8);
+    engagement->addWidget(
+        new InsightTile(KitIcon::thumbsUp, formatCount(_args.likes), QStringLiteral("Likes")), 1);
+    engagement->addWidget(
+        new InsightTile(KitIcon::messageCircle, formatCount(_args.comments), QStringLiteral("Comments")), 1);
+    if (_args.shares > 0)
+        engagement->addWidget(
+            new InsightTile(KitIcon::share2, formatCount(_args.shares), QStringLiteral("Shares")), 1);
+    column->addLayout(engagement);
+
+    _figures = new QVBoxLayout;
+    _figures->setSpacing(8);
+    column->addLayout(_figures);
+    column->addStretch(1);
+    start();
+}
+
+bool PostInsightsView::hasLocalMetrics() const
+{
+    return _args.localMetrics && _args.localMetrics->is_object() && !_args.localMetrics->empty();
+}
+
+QString PostInsightsView::insightsHeading() const
+{
+    if (_state.loading || _state.error || _state.insights.empty())
+        return {};
+    return hasLocalMetrics() ? QStringLiteral("Public Metrics") : QStringLiteral("Performance");
+}
+
+void PostInsightsView::start()
+{
+    if (hasLocalMetrics()) {
+        _state.insights = *_args.localMetrics;
+        _state.loading = false;
+    } else if (_args.platformUserId) {
+        runDetached(fetchInsights());
+    } else {
+        _state.loading = false;
+    }
+    render();
+}
+
+QCoro::Task<> PostInsightsView::fetchInsights()
+{
+    const QString platform = _args.platform.toUpper();
+    if (!fetchedPlatform(platform) || !_fetch) {
+        _state.loading = false;
+        render();
+        co_return;
+    }
+    QPointer<PostInsightsView> self(this);
+    const QString userId = *_args.platformUserId;
+    const QString postId = _args.postId;
+    const std::optional<QString> contentType = _args.contentType;
+    std::optional<Json> reply;
+    QString failure;
+    try {
+        reply = co_await _fetch(platform, userId, postId, contentType);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!reply)
+        debugPrint(QStringLiteral("[PostInsights] Fetch error: ") + failure);
+    // Closing the sheet drops a fetch that is still running.
+    if (!self)
+        co_return;
+    if (reply)
+        _state.insights = reply->is_object() ? *reply : Json::object();
+    else
+        _state.error = errorText();
+    _state.loading = false;
+    render();
+}
+
+void PostInsightsView::render()
+{
+    while (QLayoutItem* item = _figures->takeAt(0)) {
+        // Nothing of the figures sends the call that renders: delete now.
+        delete item->widget();
+        delete item;
+    }
+    if (_state.loading) {
+        auto* spinner = new CircularLoader;
+        spinner->setObjectName(QStringLiteral("postInsightsLoading"));
+        spinner->setColour(QColor::fromRgba(AppTheme::accent));
+        spinner->setFixedSize(20, 20);
+        _figures->addWidget(spinner, 0, Qt::AlignHCenter);
+        return;
+    }
+    if (_state.error) {
+        auto* error = new KitLabel(*_state.error, KitText::small, ink(&AppTheme::txtTertiary));
+        error->setObjectName(QStringLiteral("postInsightsError"));
+        _figures->addWidget(error);
+        return;
+    }
+    if (_state.insights.empty())
+        return;
+    _figures->addWidget(sectionTitle(insightsHeading()));
+    const post_insights::Figures figures = post_insights::parse(_args.platform, _state.insights);
+    if (figures.isEmpty()) {
+        auto* empty = new KitLabel(emptyText(), KitText::small, ink(&AppTheme::txtTertiary));
+        empty->setObjectName(QStringLiteral("postInsightsEmpty"));
+        _figures->addWidget(empty);
+        return;
+    }
+    auto* grid = new QWidget;
+    auto* flow = new KitFlowLayout(grid, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [label, value] : figures) {
+        QString figure = formatCount(value);
+        if (label == QLatin1String("Avg Watch Time"))
+            figure += QLatin1Char('s');
+        flow->addWidget(new InsightTile(KitIcon::none, figure, label));
+    }
+    _figures->addWidget(grid);
+}
+
+void showPostInsightsSheet(const QWidget* context, PostInsightsArgs args, PostInsightsFetch fetch)
+{
+    const OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        return;
+    const OverlayContent<bool> content
+        = [args = std::move(args), fetch = std::move(fetch)](const OverlayCloser<bool>& closer) -> QWidget* {
+        auto* view = new PostInsightsView(args, fetch);
+        QObject::connect(view, &PostInsightsView::closeRequested, view, [closer] { closer.dismiss(); });
+        return view;
+    };
+    if (sheet_geometry::isExpandedWidth(host->width())) {
+        SidePanelOptions options;
+        options.barrierLabel = QStringLiteral("Close insights");
+        runDetached(showElegantSidePanel<bool>(context, content, std::move(options)));
+        return;
+    }
+    ElegantDraggableSheetOptions options;
+    options.initialSize = 0.6;
+    options.maxSize = 0.85;
+    runDetached(showElegantDraggableSheet<bool>(context, content, options));
+}
