@@ -224,8 +224,8 @@ MarkdownTocController* MarkdownView::tocController() const
 QFont MarkdownEditorView::editorFont()
 {
     QFont font;
-    font.setFamilies({ QStringLiteral("Menlo"), QStringLiteral("Consolas"),
-        AppTheme::monoFontFamily(), QStringLiteral("Courier New"), QStringLiteral("monospace") });
+    font.setFamilies({ QStringLiteral("Menlo"), QStringLiteral("Consolas"), AppTheme::monoFontFamily(),
+        QStringLiteral("Courier New"), QStringLiteral("monospace") });
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(fontPixels);
     return font;

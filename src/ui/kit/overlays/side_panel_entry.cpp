@@ -1,6 +1,7 @@
 #include "ui/kit/overlays/side_panel_entry.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -16,7 +17,7 @@ SidePanelEntry::SidePanelEntry(OverlayHost* host, SidePanelOptions options)
     setDismissible(true);
     setCountsAsModal(true);
     setTransition(_options.durationMs, _options.curve);
-    setBarrierColor(_options.barrierColor.value_or(QColor(0, 0, 0, 0x42)));
+    setBarrierColor(_options.barrierColor.value_or(AppTheme::shade(0x42)));
     if (!_options.barrierLabel.isEmpty())
         setAccessibleName(_options.barrierLabel);
 }
