@@ -1,0 +1,16 @@
+#include "features/profile/profile_module.h"
+
+#include "features/profile/what_i_make_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+FeatureModule profileModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("profile");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(QStringLiteral("/profile/what-i-make"),
+            [](const RouteState&) -> QWidget* { return new WhatIMakePage; });
+    };
+    return module;
+}
