@@ -49,6 +49,8 @@ QCoro::Task<FfmpegToolRun> runTool(QString program, QStringList args, std::chron
     process.setProgram(program);
     process.setArguments(args);
     process.setStandardErrorFile(QProcess::nullDevice());
+    // The tools read commands from their input: it is empty and closed.
+    process.setStandardInputFile(QProcess::nullDevice());
     FfmpegToolRun run;
     process.start(QIODevice::ReadOnly);
     run.started = co_await qCoro(process).waitForStarted(timeout);
@@ -427,6 +429,9 @@ QCoro::Task<> FfmpegService::render(QStringList args, qint64 expectedDurationMs,
     QProcess process;
     process.setProgram(tools->ffmpegPath);
     process.setArguments(args);
+    // Nothing is ever written to the tool; an input left open would keep
+    // anything that reads it waiting for good.
+    process.setStandardInputFile(QProcess::nullDevice());
     QStringList errorLines;
     QByteArray pendingOut;
     QObject::connect(&process, &QProcess::readyReadStandardError, [&process, &errorLines] {
