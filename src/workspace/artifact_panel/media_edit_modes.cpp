@@ -15,6 +15,8 @@
 #include "workspace/artifact_panel/artifact_panel_presence.h"
 #include "workspace/artifact_panel/conversation_bindings.h"
 
+#include <QDir>
+
 using artifact_panel::deleteFileQuietly;
 using artifact_panel::deleteStagedFileLater;
 
@@ -277,6 +279,11 @@ QCoro::Task<Artifact*> MediaEditModes::buildVideoEditor(QString stagedPath, QStr
     if (reopen) {
         editable->update(reopen->params);
         editable->markClean();
+        if (!reopen->droppedTracks.isEmpty()) {
+            logVideoEdit(QStringLiteral("[VIDEO_EDIT] recipe music not staged, left out: ")
+                + reopen->droppedTracks.join(QStringLiteral(", ")));
+            editable->setMissingMusic(reopen->droppedTracks);
+        }
     }
     co_return editable;
 }
@@ -338,7 +345,9 @@ QCoro::Task<std::optional<MediaEditModes::ReopenSource>> MediaEditModes::resolve
         const std::optional<Json> recipe = json::parse(bytes);
         if (!recipe || !recipe->is_object())
             co_return std::nullopt;
-        const std::optional<VideoEditParams> params = fromComposition(*recipe);
+        QStringList droppedTracks;
+        const std::optional<VideoEditParams> params
+            = fromComposition(*recipe, QDir::tempPath(), &droppedTracks);
         if (!params)
             co_return std::nullopt;
         const QList<BoundArtifact> versions = co_await io.fetchVersions(*item.backendArtifactId);
@@ -348,7 +357,7 @@ QCoro::Task<std::optional<MediaEditModes::ReopenSource>> MediaEditModes::resolve
         const BoundArtifact& first = versions.first();
         if (first.artifactId == *item.backendArtifactId || first.downloadUrl.value_or(QString()).isEmpty())
             co_return std::nullopt;
-        const ReopenSource source { *first.downloadUrl, *params, first.artifactId };
+        const ReopenSource source { *first.downloadUrl, *params, first.artifactId, droppedTracks };
         co_return source;
     } catch (const std::exception& error) {
         debugPrint(QStringLiteral("[ArtifactPanel] video recipe reopen resolve failed (non-fatal): ")

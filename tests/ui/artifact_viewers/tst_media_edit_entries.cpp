@@ -218,6 +218,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(stagedPath));
     }
 
+    // "Edit video" and the panel's "Open the editor" push the full-screen
+    // editor over the panel's own editable video.
+    void theEditorRouteCarriesThePanelsEditableVideo()
+    {
+        ViewerEnvironmentGuard environment;
+        openMedia("/v.mp4", DocumentFormat::video);
+        VideoEditHeaderAction* action = headerAction();
+        QVERIFY(action);
+        clickOn(action->button());
+        QTRY_COMPARE(environment.env->events, QStringList { "route:/documents/video/v1/editor" });
+        auto* editable = currentAs<EditableVideoArtifact>();
+        QVERIFY(editable);
+        const auto* args = environment.env->lastRouteExtra.get<VideoEditorPageArgs>();
+        QVERIFY(args);
+        QCOMPARE(args->video.data(), editable);
+        QCOMPARE(args->title, QStringLiteral("v.mp4"));
+        QCOMPARE(args->backendArtifactId, QStringLiteral("v1"));
+        QCOMPARE(args->conversationId, QStringLiteral("c1"));
+        QTRY_VERIFY(NetFixture::fileLog().contains("[VIDEO_EDIT] push studio fileId=v1"));
+
+        environment.env->events.clear();
+        auto* view = body<MediaEditView>();
+        QVERIFY(view && view->openEditorButton());
+        QVERIFY(!view->missingMusicLabel());
+        clickOn(view->openEditorButton());
+        QCOMPARE(environment.env->events, QStringList { "route:/documents/video/v1/editor" });
+        QCOMPARE(environment.env->lastRouteExtra.get<VideoEditorPageArgs>()->video.data(), editable);
+
+        // Nothing to edit, nothing pushed.
+        panel().exitVideoEditMode();
+        environment.env->events.clear();
+        QVERIFY(!artifact_viewers::openVideoEditor(panel()));
+        QVERIFY(environment.env->events.isEmpty());
+    }
+
     // Without the local video tools the press offers their download; "Not
     // now" changes nothing and the video keeps playing.
     void withoutVideoToolsTheVideoKeepsPlaying()
