@@ -10,6 +10,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
+#include "data/artifacts/video_tools_manager.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "data/chat_payloads/literal_dispatcher.h"
 #include "data/chat_payloads/thread_reply_sender.h"
@@ -154,7 +155,12 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     *root = std::make_shared<MyApp>(window.data());
     // The update check (TLS set-up and the certificate store) waits for the
     // page to be on screen.
-    window->afterContentFrame(window.data(), [] { runDetached(UpdateService::instance().checkForUpdate()); });
+    // So does the quiet look for a newer build of the video tools (nothing
+    // is asked when none is installed).
+    window->afterContentFrame(window.data(), [] {
+        runDetached(UpdateService::instance().checkForUpdate());
+        runDetached(VideoToolsManager::instance().checkForUpdate());
+    });
     if (hooks.onFirstFrame)
         window->afterFirstFrame(window.data(), hooks.onFirstFrame);
     debugPrint(QStringLiteral("[MAIN] \U0001F389 App is now running!"));

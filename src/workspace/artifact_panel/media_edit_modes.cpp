@@ -8,6 +8,7 @@
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/url_artifacts.h"
+#include "data/artifacts/video_tools_manager.h"
 #include "data/chat_payloads/document_service.h"
 #include "logging/file_logger.h"
 #include "net/error_translator.h"
@@ -233,6 +234,8 @@ QCoro::Task<> MediaEditModes::enterEditMode(Kind kind, QString openedUrl)
                     _presence.replaceInPlace(
                         withArtifact(*_presence.current(), editable, kind.format), false);
                     log(QStringLiteral("[VIDEO_EDIT] editor open"));
+                    // A newer tools build, looked for quietly while editing.
+                    runDetached(VideoToolsManager::instance().checkForUpdate());
                 }
             }
         }
