@@ -116,12 +116,32 @@ AudioEditButton::AudioEditButton(ArtifactPanelController* controller, QWidget* p
     row->addWidget(_spinner);
     row->addWidget(_button);
     connect(_button, &TextActionButton::activated, this, [this] {
-        if (_controller && !_controller->isPreparingAudioEdit())
-            runDetached(_controller->enterAudioEditMode());
+        if (_controller && !_controller->isPreparingAudioEdit() && !_askingForTools)
+            runDetached(openEditor(this, _controller));
     });
     if (_controller)
         connect(_controller, &ArtifactPanelController::changed, this, &AudioEditButton::sync);
     sync();
+}
+
+QCoro::Task<> AudioEditButton::openEditor(
+    QPointer<AudioEditButton> self, QPointer<ArtifactPanelController> controller)
+{
+    // Without the tools, their one-time download is offered first, as for a video.
+    const std::optional<FfmpegBinaries> tools = co_await FfmpegService::instance().locate();
+    if (!tools) {
+        if (!self)
+            co_return;
+        self->_askingForTools = true;
+        const QPointer<QWidget> context(self.data());
+        const bool installed = co_await artifact_viewers::showVideoToolsSetupDialog(context);
+        if (self)
+            self->_askingForTools = false;
+        if (!installed)
+            co_return;
+    }
+    if (controller)
+        co_await controller->enterAudioEditMode();
 }
 
 void AudioEditButton::sync()

@@ -53,10 +53,15 @@ public:
 
 private:
     void sync();
+    // Offers the tools' download when they are missing, then asks the panel
+    // for the editable copy.
+    static QCoro::Task<> openEditor(
+        QPointer<AudioEditButton> self, QPointer<ArtifactPanelController> controller);
 
     QPointer<ArtifactPanelController> _controller;
     TextActionButton* _button = nullptr;
     CircularLoader* _spinner = nullptr;
+    bool _askingForTools = false;
 };
 
 // The panel body while a video or an audio file is open for editing: the

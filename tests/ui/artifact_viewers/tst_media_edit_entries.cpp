@@ -275,6 +275,34 @@ private Q_SLOTS:
         VideoToolsManager::instance().setManifestUrlForTesting({});
     }
 
+    // The audio "Edit" offers the same download; "Not now" keeps the
+    // audio playing, and once the tools are there it opens the editor.
+    void audioEditOffersTheVideoTools()
+    {
+        tools().available = false;
+        VideoToolsManager::instance().setManifestUrlForTesting(foreign("/video-tools/linux-x64/latest.json"));
+        openMedia("/a.mp3", DocumentFormat::audio);
+        auto* player = body<MediaArtifactView>();
+        QVERIFY(player && player->editButton());
+        TextActionButton* edit = player->editButton()->button();
+        clickOn(edit);
+        VideoToolsSetupCard* setup = nullptr;
+        QTRY_VERIFY((setup = _window->findChild<VideoToolsSetupCard*>()));
+        clickOn(edit); // a second press while asked opens nothing more
+        QCOMPARE(_window->findChildren<VideoToolsSetupCard*>().size(), 1);
+        setup->secondaryButton()->activated();
+        QTRY_VERIFY(!_window->findChild<VideoToolsSetupCard*>());
+        QCOMPARE(panel().loadError(), std::nullopt);
+        QVERIFY(currentAs<AudioArtifact>());
+        QVERIFY(tools().probedPaths.isEmpty());
+
+        tools().available = true;
+        clickOn(edit);
+        QTRY_VERIFY(currentAs<EditableAudioArtifact>());
+        QVERIFY(!_window->findChild<VideoToolsSetupCard*>());
+        VideoToolsManager::instance().setManifestUrlForTesting({});
+    }
+
     void savingTheEditAsANewVersion_data()
     {
         QTest::addColumn<int>("bindStatus");
