@@ -636,6 +636,8 @@ private Q_SLOTS:
             = "#!/bin/sh\n"
               "if [ \"$2\" = \"-encoders\" ]; then echo ' V....D libx264  H.264'; exit 0; fi\n"
               "if [ \"$1\" = \"-version\" ]; then echo 'tool 1'; exit 0; fi\n"
+              "if [ \"$1\" = \"-v\" ]; then echo '{\"streams\":[{\"codec_type\":\"video\",\"width\":160,"
+              "\"height\":90}],\"format\":{\"duration\":\"2.5\"}}'; exit 0; fi\n"
               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
             + QFile::encodeName(argsFile)
             + "'\n"
@@ -665,6 +667,9 @@ private Q_SLOTS:
         FfmpegService::setInstanceForTesting(&tools);
         const auto restoreTools = qScopeGuard([] { FfmpegService::setInstanceForTesting(nullptr); });
 
+        const VideoSourceInfo probed = runTask(tools.probe("/tmp/with space.mp4"));
+        QCOMPARE(probed.width, 160);
+        QCOMPARE(probed.durationMs, 2'500);
         EditableVideoArtifact video(source(160, 90, 2'000, true), "/tmp/with space.mp4", std::nullopt, "u");
         VideoEditParams turned;
         turned.quarterTurns = 1;
