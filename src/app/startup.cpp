@@ -10,6 +10,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
+#include "data/artifacts/video_tools_manager.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "data/chat_payloads/literal_dispatcher.h"
 #include "data/chat_payloads/thread_reply_sender.h"
@@ -154,10 +155,12 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
         co_return;
     *root = std::make_shared<MyApp>(window.data());
     // The update check (TLS set-up and the certificate store) waits for the
-    // page to be on screen.
+    // page to be on screen. So do the faces of documents and code, and the quiet look for a newer
+    // build of the video tools (nothing is asked when none is installed).
     window->afterContentFrame(window.data(), [] {
         AppTheme::loadReadingFonts();
         runDetached(UpdateService::instance().checkForUpdate());
+        runDetached(VideoToolsManager::instance().checkForUpdate());
     });
     if (hooks.onFirstFrame)
         window->afterFirstFrame(window.data(), hooks.onFirstFrame);

@@ -8,9 +8,11 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QUuid>
 
 // The panel these tests drive: their own, made on first use (after the test
 // set-up) and kept for the whole run.
@@ -307,6 +309,49 @@ private Q_SLOTS:
             QVERIFY(editable->params().isIdentity(10'000));
             QCOMPARE(editable->sourceArtifactId(), std::nullopt);
         }
+    }
+
+    // A saved edit's music is read back only while its file is still
+    // staged here; the others are left out and named for the editor's notice.
+    void reopenedEditNamesTheMusicItLeftOut()
+    {
+        _f->api.clearRoutes();
+        _f->api.on("GET", "/documents/:id", [this](const FakeRequest& request, FakeResponder& responder) {
+            if (request.path.endsWith("/r1"))
+                responder.json(200, documentReply("r1", Json(), foreign("/recipe.json")));
+            else
+                responder.json(200, documentReply("v2", Json { { "recipeFileId", "r1" } }));
+        });
+        const QString keptPath
+            = QDir(QDir::tempPath())
+                  .filePath(
+                      QStringLiteral("kept-%1.mp3").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        QFile kept(keptPath);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("music");
+        kept.close();
+        VideoEditParams saved;
+        saved.musicTracks = { VideoAudioTrack { "t1", keptPath, "Kept.mp3", 0.5 },
+            VideoAudioTrack { "t2", QDir::tempPath() + "/gone-for-good-h57.mp3", "Gone.mp3", 1.0 } };
+        _f->foreign.onReply("GET", "/recipe.json",
+            FakeReply::json(
+                200, toComposition(saved, "v-orig", VideoSourceInfo { 1920, 1080, 10'000, true })));
+        _f->api.onJson("GET", "/documents/:id/versions", 200,
+            Json { { "data",
+                Json::array(
+                    { boundRow("v-orig", foreign("/orig.mp4")), boundRow("v2", foreign("/v2.mp4")) }) } });
+        _f->foreign.onReply("GET", "/orig.mp4", FakeReply::text(200, "original-bytes"));
+        openVideo("/v2.mp4", "v2");
+        QCOMPARE(enterAndGetError(), QString());
+        auto* editable = currentAs<EditableVideoArtifact>();
+        QVERIFY(editable);
+        QCOMPARE(editable->missingMusic(), QStringList { "Gone.mp3" });
+        QCOMPARE(editable->params().musicTracks.size(), 1);
+        QCOMPARE(editable->params().musicTracks.first().name, QStringLiteral("Kept.mp3"));
+        QVERIFY(!editable->isDirty());
+        QTRY_VERIFY(
+            NetFixture::fileLog().contains("[VIDEO_EDIT] recipe music not staged, left out: Gone.mp3"));
+        QFile::remove(keptPath);
     }
 
     void anOpenDuringPreparationWins_data()

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -49,6 +51,10 @@ public:
     double renderProgress() const { return _build->progress(); }
     const std::optional<QString>& renderError() const { return _build->error(); }
     bool isBuilt() const { return _build->isBuilt(); }
+    // The names of the saved edit's music files that were no longer on this
+    // computer when it reopened, and were left out of the edit.
+    const QStringList& missingMusic() const { return _missingMusic; }
+    void setMissingMusic(QStringList names) { _missingMusic = std::move(names); }
 
     // A new edit: nothing happens when it is the same edit; otherwise the
     // built file is dropped and the artifact turns dirty. Refused once
@@ -73,7 +79,17 @@ private:
     QString _sourceUrl;
     VideoEditParams _params;
     std::shared_ptr<MediaBuildUnit> _build;
+    QStringList _missingMusic;
     bool _firstUpdateLogged = false;
+};
+
+// What the video editor's route is opened with, taken from the panel's open
+// video.
+struct VideoEditorPageArgs {
+    QPointer<EditableVideoArtifact> video; // the panel's own, edited in place
+    QString title;
+    std::optional<QString> backendArtifactId; // absent: not a stored document
+    std::optional<QString> conversationId; // where the video was opened from
 };
 
 // An audio file being edited: a staged local copy, its waveform peaks and

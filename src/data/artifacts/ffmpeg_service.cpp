@@ -49,12 +49,16 @@ QCoro::Task<FfmpegToolRun> runTool(QString program, QStringList args, std::chron
     process.setProgram(program);
     process.setArguments(args);
     process.setStandardErrorFile(QProcess::nullDevice());
+    // The tools read commands from their input: it is empty and closed.
+    process.setStandardInputFile(QProcess::nullDevice());
     FfmpegToolRun run;
     process.start(QIODevice::ReadOnly);
-    run.started = co_await qCoro(process).waitForStarted(timeout);
+    // The awaited wrapper is a named local (no temporary across the wait).
+    auto awaitedProcess = qCoro(process);
+    run.started = co_await awaitedProcess.waitForStarted(timeout);
     if (!run.started)
         co_return run;
-    const bool finished = co_await qCoro(process).waitForFinished(timeout);
+    const bool finished = co_await awaitedProcess.waitForFinished(timeout);
     if (!finished) {
         process.kill();
         process.waitForFinished(1000);
@@ -186,11 +190,16 @@ FfmpegService::~FfmpegService() = default;
 
 QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::locate()
 {
-    if (_resolved)
-        co_return _located;
+    // Copies: GCC 12 moves a member named in co_return, which would empty
+    // the kept answer for every later caller.
+    if (_resolved) {
+        std::optional<FfmpegBinaries> kept = _located;
+        co_return kept;
+    }
     if (_lookupInFlight) {
         co_await qCoro(_lookupNotice.get(), &FfmpegLookupNotice::finished);
-        co_return _located;
+        std::optional<FfmpegBinaries> kept = _located;
+        co_return kept;
     }
     _lookupInFlight = true;
     std::optional<FfmpegBinaries> found = co_await lookup();
@@ -427,6 +436,9 @@ QCoro::Task<> FfmpegService::render(QStringList args, qint64 expectedDurationMs,
     QProcess process;
     process.setProgram(tools->ffmpegPath);
     process.setArguments(args);
+    // Nothing is ever written to the tool; an input left open would keep
+    // anything that reads it waiting for good.
+    process.setStandardInputFile(QProcess::nullDevice());
     QStringList errorLines;
     QByteArray pendingOut;
     QObject::connect(&process, &QProcess::readyReadStandardError, [&process, &errorLines] {
@@ -455,10 +467,13 @@ QCoro::Task<> FfmpegService::render(QStringList args, qint64 expectedDurationMs,
     process.start(QIODevice::ReadOnly);
     if (handle)
         handle->attach(&process);
-    const bool started = co_await qCoro(process).waitForStarted(std::chrono::seconds(30));
+    auto awaitedProcess = qCoro(process);
+    const std::chrono::milliseconds startLimit = std::chrono::seconds(30);
+    const std::chrono::milliseconds runLimit = std::chrono::hours(6);
+    const bool started = co_await awaitedProcess.waitForStarted(startLimit);
     bool finished = false;
     if (started)
-        finished = co_await qCoro(process).waitForFinished(std::chrono::hours(6));
+        finished = co_await awaitedProcess.waitForFinished(runLimit);
     if (started && !finished) {
         process.kill();
         process.waitForFinished(2000);
@@ -470,6 +485,7 @@ QCoro::Task<> FfmpegService::render(QStringList args, qint64 expectedDurationMs,
         if (handle && handle->isCancelled())
             throw FfmpegCancelledException();
         debugPrint(QStringLiteral("[ffmpeg] render failed (") + QString::number(exitCode)
+            + (started ? QString() : QStringLiteral(", did not start: ") + process.errorString())
             + QStringLiteral("):\n") + errorLines.join(QLatin1Char('\n')));
         throw FfmpegException(QStringLiteral("Couldn't finish building the video. Please try again."));
     }

@@ -1,12 +1,20 @@
 #include "data/artifacts/video_compose_service.h"
 
 #include "base/url_utils.h"
+#include "data/artifacts/document_format.h"
+#include "data/artifacts/ffmpeg_service.h"
+#include "data/attachments/file_upload_service.h"
+#include "logging/file_logger.h"
 #include "net/dio_client.h"
 #include "net/error_translator.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +71,255 @@ RenderJobStatus RenderJobStatus::fromJson(const Json& reply)
     return status;
 }
 
-VideoComposeService::VideoComposeService(DioClient* client)
+VideoComposeService::VideoComposeService(DioClient* client, VideoComposePorts ports)
     : _client(client)
+    , _ports(std::move(ports))
 { }
+
+Json VideoComposeAsset::toJson() const
+{
+    Json object { { "assetId", json::toStd(assetId) }, { "url", json::toStd(url) },
+        { "kind", json::toStd(kind) } };
+    if (durationMs)
+        object["durationMs"] = *durationMs;
+    if (width)
+        object["width"] = *width;
+    if (height)
+        object["height"] = *height;
+    return object;
+}
+
+Json VideoComposeAssetData::toJson() const
+{
+    return Json { { "assetId", json::toStd(assetId) }, { "base64", json::toStd(base64) },
+        { "mime", json::toStd(mime) } };
+}
+
+QCoro::Task<std::optional<Document>> VideoComposeService::findDocument(QString id) const
+{
+    if (!_ports.findDocument)
+        throw VideoComposeError(QStringLiteral("Couldn't find that video."));
+    co_return co_await _ports.findDocument(id);
+}
+
+QCoro::Task<Document> VideoComposeService::requireVideoDocument(QString documentId) const
+{
+    const std::optional<Document> document = co_await findDocument(documentId);
+    if (!document)
+        throw VideoComposeError(QStringLiteral("Couldn't find that video."));
+    const bool video = document->mimeType.value_or(QString()).startsWith(QStringLiteral("video/"))
+        || document->fileType.toLower() == QStringLiteral("video");
+    if (!video)
+        throw VideoComposeError(QStringLiteral("This isn't a video. There's nothing to compose."));
+    co_return *document;
+}
+
+QCoro::Task<std::optional<Json>> VideoComposeService::fetchRecipe(std::optional<Json> metadata) const
+{
+    // What cannot be read counts as no recipe.
+    try {
+        const std::optional<QString> recipeId
+            = metadata ? nonEmptyText(*metadata, "recipeFileId") : std::nullopt;
+        if (!recipeId)
+            co_return std::nullopt;
+        const std::optional<Document> record = co_await findDocument(*recipeId);
+        if (!record || !record->documentUrl || record->documentUrl->isEmpty())
+            co_return std::nullopt;
+        const ArtifactIO io(_client);
+        const QByteArray bytes = co_await io.fetchUrl(*record->documentUrl, false, true);
+        std::optional<Json> recipe = json::parse(bytes);
+        if (!recipe || !recipe->is_object())
+            co_return std::nullopt;
+        co_return recipe;
+    } catch (const std::exception&) { }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Json>> VideoComposeService::loadCompositionOnly(QString documentId) const
+{
+    const Document document = co_await requireVideoDocument(documentId);
+    co_return co_await fetchRecipe(document.metadata);
+}
+
+QCoro::Task<VideoComposeInitData> VideoComposeService::loadInitData(QString documentId) const
+{
+    const Document document = co_await requireVideoDocument(documentId);
+    if (!document.documentUrl || document.documentUrl->isEmpty())
+        throw VideoComposeError(QStringLiteral("This video isn't available yet."));
+    VideoComposeInitData data;
+    data.composition = co_await fetchRecipe(document.metadata);
+    const ArtifactIO io(_client);
+    const QByteArray bytes = co_await io.fetchUrl(*document.documentUrl, false, true);
+    const QString probePath = QDir::temp().filePath(QStringLiteral("nuvoro_compose_probe_")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mp4"));
+    VideoSourceInfo probed;
+    try {
+        ArtifactIO::writeBytesTo(probePath, bytes);
+        probed = co_await FfmpegService::instance().probe(probePath);
+    } catch (...) {
+        QFile::remove(probePath);
+        throw;
+    }
+    QFile::remove(probePath);
+    data.sourceAsset = VideoComposeAsset { documentId, *document.documentUrl, QStringLiteral("video"),
+        probed.durationMs, probed.width, probed.height };
+    data.assets << data.sourceAsset;
+    if (data.composition) {
+        const QList<QPair<QString, QString>> kinds = compositionAssetKinds(*data.composition);
+        for (const auto& [id, kind] : kinds) {
+            const bool known = std::any_of(data.assets.cbegin(), data.assets.cend(),
+                [&id](const VideoComposeAsset& asset) { return asset.assetId == id; });
+            if (known)
+                continue;
+            try {
+                const std::optional<Document> record = co_await findDocument(id);
+                if (record && record->documentUrl && !record->documentUrl->isEmpty())
+                    data.assets << VideoComposeAsset { id, *record->documentUrl, kind, std::nullopt,
+                        std::nullopt, std::nullopt };
+            } catch (const std::exception&) {
+                // An asset that cannot be resolved is left out.
+            }
+        }
+    }
+    const Json* canvas = data.composition ? json::find(*data.composition, "canvas") : nullptr;
+    if (canvas && canvas->is_object()) {
+        data.canvas = *canvas;
+    } else {
+        data.canvas = Json { { "preset", probed.width < probed.height ? "portrait" : "landscape" },
+            { "width", probed.width }, { "height", probed.height }, { "fps", 30 } };
+    }
+    co_return data;
+}
+
+QCoro::Task<VideoComposeAssetData> VideoComposeService::fetchAssetData(QString assetId) const
+{
+    const std::optional<Document> record = co_await findDocument(assetId);
+    if (!record)
+        throw VideoComposeError(QStringLiteral("Couldn't find that clip."));
+    if (!record->documentUrl || record->documentUrl->isEmpty())
+        throw VideoComposeError(QStringLiteral("That clip isn't available right now."));
+    const QString tooLarge = record->fileName
+        + QStringLiteral(" is too large to preview here (over 80MB). The built video will still include it.");
+    if (record->size && *record->size > maxAssetBytes)
+        throw VideoComposeError(tooLarge);
+    const ArtifactIO io(_client);
+    const QByteArray bytes = co_await io.fetchUrl(*record->documentUrl, false, true);
+    if (bytes.size() > maxAssetBytes)
+        throw VideoComposeError(tooLarge);
+    const QString mime
+        = record->mimeType && !record->mimeType->isEmpty() ? *record->mimeType : guessMime(record->fileName);
+    co_return VideoComposeAssetData { assetId, QString::fromLatin1(bytes.toBase64()), mime };
+}
+
+QCoro::Task<QByteArray> VideoComposeService::fetchCurrentBytes(QString documentId) const
+{
+    const std::optional<Document> record = co_await findDocument(documentId);
+    if (!record || !record->documentUrl || record->documentUrl->isEmpty())
+        throw VideoComposeError(QStringLiteral("This video isn't available right now."));
+    const ArtifactIO io(_client);
+    co_return co_await io.fetchUrl(*record->documentUrl, false, true);
+}
+
+QCoro::Task<ImageDerivedVersionResult> VideoComposeService::bindRecipe(Json recipe,
+    std::optional<QString> conversationId, QByteArray videoBytes, QString documentId,
+    std::optional<QString> summary, QString title) const
+{
+    // The upload service refuses larger files; nothing is sent for them.
+    if (videoBytes.size() > FileUploadService::maxFileBytes)
+        throw VideoComposeError(
+            QStringLiteral("This video is too large to save as a new version here (over 25 MB)."));
+    if (!_ports.upload)
+        throw ArtifactIOError(QStringLiteral("Uploading files is not available here."));
+    const QString fileName = ArtifactIO::documentFilename(title, DocumentFormat::video);
+    const QString path = QDir::temp().filePath(QStringLiteral("video_compose_")
+        + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + fileName);
+    Attachment attachment;
+    attachment.id = QStringLiteral("pending");
+    attachment.fileName = fileName;
+    attachment.fileType = document_format::attachmentFileType(DocumentFormat::video);
+    attachment.mimeType = QStringLiteral("video/mp4");
+    attachment.size = videoBytes.size();
+    attachment.localPath = path;
+    attachment.uploadStatus = UploadStatus::uploading;
+    attachment.uploadProgress = 0;
+    Attachment uploaded;
+    try {
+        ArtifactIO::writeBytesTo(path, videoBytes);
+        uploaded = co_await _ports.upload(attachment);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    QFile::remove(path);
+    if (uploaded.uploadStatus == UploadStatus::error)
+        throw ArtifactIOError(uploaded.errorMessage.value_or(QStringLiteral("Upload failed.")));
+    QString uploadedId = uploaded.id;
+    // The same bytes are already on record: bind that record.
+    if (uploaded.uploadStatus == UploadStatus::duplicate && uploaded.duplicateOf
+        && !uploaded.duplicateOf->id.isEmpty())
+        uploadedId = uploaded.duplicateOf->id;
+    if (uploadedId.isEmpty() || uploadedId == QStringLiteral("pending"))
+        throw ArtifactIOError(QStringLiteral("Upload failed."));
+    const ArtifactIO io(_client);
+    ImageDerivedVersionResult result;
+    std::exception_ptr bindFailure;
+    QString bindError;
+    try {
+        result = co_await io.saveVideoDerivedVersion(conversationId, documentId, recipe, summary, uploadedId);
+    } catch (const std::exception& error) {
+        bindFailure = std::current_exception();
+        bindError = QString::fromUtf8(error.what());
+    }
+    if (bindFailure) {
+        // A record that was there before the upload is not this call's to take back.
+        if (uploaded.uploadStatus != UploadStatus::duplicate) {
+            std::optional<QString> cleanupError;
+            try {
+                co_await io.deleteUpload(uploadedId);
+            } catch (const std::exception& cleanup) {
+                cleanupError = QString::fromUtf8(cleanup.what());
+            }
+            if (cleanupError) {
+                const QString line
+                    = QStringLiteral("[VIDEO_COMPOSE] bind failed AND orphan cleanup failed — FileUpload ")
+                    + uploadedId + QStringLiteral(" leaked (bind: ") + bindError
+                    + QStringLiteral(", cleanup: ") + *cleanupError + QStringLiteral(")");
+                co_await FileLogger::log(line);
+            }
+        }
+        std::rethrow_exception(bindFailure);
+    }
+    co_return result;
+}
+
+QCoro::Task<BoundArtifact> VideoComposeService::buildVideo(Json recipe, std::optional<QString> conversationId,
+    QString documentId, std::function<bool()> cancelled,
+    std::function<void(QString label, std::optional<double> progress)> onPhase, QString title,
+    std::optional<QString> changeSummary,
+    std::function<void(BoundArtifact version, std::optional<QString> conversationId, QString sourceId)>
+        applied) const
+{
+    if (onPhase)
+        onPhase(QStringLiteral("Preparing"), std::nullopt);
+    const QByteArray bytes = co_await fetchCurrentBytes(documentId);
+    const ImageDerivedVersionResult bound
+        = co_await bindRecipe(recipe, conversationId, bytes, documentId, changeSummary, title);
+    if (!bound.recipeFileId || bound.recipeFileId->isEmpty())
+        throw VideoComposeError(QStringLiteral("Couldn't prepare this edit for building."));
+    if (onPhase)
+        onPhase(QStringLiteral("Building"), 0.0);
+    const QString jobId = co_await submitRenderJob(*bound.recipeFileId);
+    const QString outputFileId = co_await waitForRenderJob(jobId, cancelled, onPhase);
+    if (onPhase)
+        onPhase(QStringLiteral("Finishing"), 1.0);
+    const ArtifactIO io(_client);
+    const QString boundId = bound.boundArtifact.artifactId;
+    const ImageDerivedVersionResult built
+        = co_await io.saveVideoDerivedVersion(conversationId, boundId, recipe, changeSummary, outputFileId);
+    if (applied)
+        applied(built.boundArtifact, conversationId, boundId);
+    co_return built.boundArtifact;
+}
 
 QCoro::Task<QString> VideoComposeService::submitRenderJob(QString recipeFileId) const
 {

@@ -5,7 +5,9 @@
 #include "data/artifacts/media_artifacts.h"
 #include "features/video_studio/video_editor_rails_view.h"
 #include "logging/file_logger.h"
+#include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/media_player_view.h"
+#include "ui/kit/kit_label.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -45,7 +47,21 @@ VideoEditorPage::VideoEditorPage(VideoEditorPageArgs args, VideoStudioServices s
     const QString path = _args.video ? _args.video->sourcePath() : QString();
     _previewSource = new VideoArtifact(QUrl::fromLocalFile(path).toString(), this);
     _player = new MediaArtifactView(_previewSource.data(), nullptr, std::nullopt, std::nullopt);
-    parts.body = _player;
+    const QStringList missing = _args.video ? _args.video->missingMusic() : QStringList();
+    if (missing.isEmpty()) {
+        parts.body = _player;
+    } else {
+        // A reopened edit whose music is gone from this computer says so.
+        auto* body = new QWidget;
+        auto* stack = new QVBoxLayout(body);
+        stack->setContentsMargins(0, 0, 0, 0);
+        _missingMusic = new KitLabel(artifact_viewers::missingMusicNotice(missing), KitText::small,
+            ink(&AppTheme::txtSecondary), body);
+        _missingMusic->setContentsMargins(12, 8, 12, 8);
+        stack->addWidget(_missingMusic);
+        stack->addWidget(_player, 1);
+        parts.body = body;
+    }
     _layers = new VideoEditorRail(VideoEditorRail::Side::layers, _args.video);
     _details = new VideoEditorRail(VideoEditorRail::Side::details, _args.video);
     parts.leftRail = _layers;

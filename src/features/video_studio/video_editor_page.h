@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class ArtifactPanelController;
+class KitLabel;
 class MediaArtifactView;
 class StudioScaffold;
 class VideoArtifact;
@@ -29,6 +30,8 @@ public:
     VideoEditorRail* layersRail() const { return _layers; }
     VideoEditorRail* detailsRail() const { return _details; }
     MediaArtifactView* preview() const { return _player; }
+    // The line naming the music a reopened edit left out, or null.
+    KitLabel* missingMusicLabel() const { return _missingMusic; }
 
 private:
     void onPanelChanged();
@@ -41,6 +44,7 @@ private:
     VideoEditorRail* _layers = nullptr;
     VideoEditorRail* _details = nullptr;
     MediaArtifactView* _player = nullptr;
+    KitLabel* _missingMusic = nullptr;
     QPointer<VideoArtifact> _previewSource;
     bool _seen = false;
 };

@@ -11,14 +11,6 @@
 class Artifact;
 class ArtifactPanelController;
 
-// What the editor route is opened with, taken from the panel's open video.
-struct VideoEditorPageArgs {
-    QPointer<EditableVideoArtifact> video; // the panel's own, edited in place
-    QString title;
-    std::optional<QString> backendArtifactId; // absent: not a stored document
-    std::optional<QString> conversationId; // where the video was opened from
-};
-
 // The studio session over the panel's editable video. With a stored
 // document behind it a save builds the edit and binds it as a derived
 // version of that document ("Save"); without one it uploads a copy as a new

@@ -1,9 +1,11 @@
 #include "ui/artifact_viewers/media_edit_view.h"
 
 #include "base/async.h"
+#include "base/url_utils.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
+#include "logging/file_logger.h"
 #include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/video_tools_setup.h"
@@ -83,8 +85,7 @@ QCoro::Task<> VideoEditHeaderAction::openEditor(
     co_await controller->enterVideoEditMode();
     if (!controller)
         co_return;
-    const std::optional<OpenArtifact>& current = controller->current();
-    const bool editing = current && qobject_cast<EditableVideoArtifact*>(current->artifact.data());
+    const bool editing = artifact_viewers::openVideoEditor(*controller);
     if (!editing && justInstalled && controller->loadError() == errorBefore && self)
         showInfo(self, QStringLiteral("Video tools are ready"),
             QStringLiteral("Open the video and tap Edit again."));
@@ -115,12 +116,32 @@ AudioEditButton::AudioEditButton(ArtifactPanelController* controller, QWidget* p
     row->addWidget(_spinner);
     row->addWidget(_button);
     connect(_button, &TextActionButton::activated, this, [this] {
-        if (_controller && !_controller->isPreparingAudioEdit())
-            runDetached(_controller->enterAudioEditMode());
+        if (_controller && !_controller->isPreparingAudioEdit() && !_askingForTools)
+            runDetached(openEditor(this, _controller));
     });
     if (_controller)
         connect(_controller, &ArtifactPanelController::changed, this, &AudioEditButton::sync);
     sync();
+}
+
+QCoro::Task<> AudioEditButton::openEditor(
+    QPointer<AudioEditButton> self, QPointer<ArtifactPanelController> controller)
+{
+    // Without the tools, their one-time download is offered first, as for a video.
+    const std::optional<FfmpegBinaries> tools = co_await FfmpegService::instance().locate();
+    if (!tools) {
+        if (!self)
+            co_return;
+        self->_askingForTools = true;
+        const QPointer<QWidget> context(self.data());
+        const bool installed = co_await artifact_viewers::showVideoToolsSetupDialog(context);
+        if (self)
+            self->_askingForTools = false;
+        if (!installed)
+            co_return;
+    }
+    if (controller)
+        co_await controller->enterAudioEditMode();
 }
 
 void AudioEditButton::sync()
@@ -199,6 +220,13 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
     connect(_done, &TextActionButton::activated, this, &MediaEditView::finish);
     row->addWidget(_done);
     if (video) {
+        _openEditor = new TextActionButton(QStringLiteral("Open the editor"), bar);
+        _openEditor->setIcon(KitIcon::monitor);
+        connect(_openEditor, &TextActionButton::activated, this, [this] {
+            if (_controller && !_saving)
+                artifact_viewers::openVideoEditor(*_controller);
+        });
+        row->addWidget(_openEditor);
         _save = PrimaryButton::topBar(QStringLiteral("Save as new version"), bar);
         connect(_save, &PrimaryButton::activated, this, &MediaEditView::save);
         row->addWidget(_save);
@@ -209,6 +237,12 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
     _error->setContentsMargins(12, 0, 12, 8);
     _error->hide();
     column->addWidget(_error);
+    if (video && _video && !_video->missingMusic().isEmpty()) {
+        _notice = new KitLabel(artifact_viewers::missingMusicNotice(_video->missingMusic()), KitText::small,
+            ink(&AppTheme::txtSecondary), this);
+        _notice->setContentsMargins(12, 0, 12, 8);
+        column->addWidget(_notice);
+    }
 
     // A local file needs no link renewal, and the copy offers no second "Edit".
     if (auto* videoPreview = qobject_cast<VideoArtifact*>(preview))
@@ -236,6 +270,8 @@ QString MediaEditView::errorText() const
 void MediaEditView::sync()
 {
     _done->setEnabled(!_saving);
+    if (_openEditor)
+        _openEditor->setEnabled(!_saving);
     if (!_save)
         return;
     // A derived version needs the original on the server and an edit to save.
@@ -299,6 +335,31 @@ void MediaEditView::save()
 }
 
 namespace artifact_viewers {
+
+QString missingMusicNotice(const QStringList& names)
+{
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("This music isn't on this computer any more, so it was left out: ")
+        + names.join(QStringLiteral(", "));
+}
+
+bool openVideoEditor(const ArtifactPanelController& controller)
+{
+    const std::optional<OpenArtifact>& current = controller.current();
+    auto* video = current ? qobject_cast<EditableVideoArtifact*>(current->artifact.data()) : nullptr;
+    if (!video)
+        return false;
+    const QString fileId = current->backendArtifactId.value_or(current->id);
+    runDetached(FileLogger::log(QStringLiteral("[VIDEO_EDIT] push studio fileId=") + fileId));
+    const VideoEditorPageArgs args { video, current->title, current->backendArtifactId,
+        current->openedFromConversationId ? current->openedFromConversationId
+                                          : controller.activeConversationId() };
+    ViewerEnvironment::current().openRoute(
+        QStringLiteral("/documents/video/") + url_utils::pathSegment(fileId) + QStringLiteral("/editor"),
+        RouteExtra::of(args));
+    return true;
+}
 
 QWidget* createMediaEditHeaderActions(ArtifactPanelController& controller, QWidget* parent)
 {

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -52,10 +53,15 @@ public:
 
 private:
     void sync();
+    // Offers the tools' download when they are missing, then asks the panel
+    // for the editable copy.
+    static QCoro::Task<> openEditor(
+        QPointer<AudioEditButton> self, QPointer<ArtifactPanelController> controller);
 
     QPointer<ArtifactPanelController> _controller;
     TextActionButton* _button = nullptr;
     CircularLoader* _spinner = nullptr;
+    bool _askingForTools = false;
 };
 
 // The panel body while a video or an audio file is open for editing: the
@@ -73,6 +79,10 @@ public:
     ~MediaEditView() override;
 
     TextActionButton* doneButton() const { return _done; }
+    // A video's way into the full-screen editor.
+    TextActionButton* openEditorButton() const { return _openEditor; }
+    // The line naming a reopened edit's music that was left out, or null.
+    KitLabel* missingMusicLabel() const { return _notice; }
     PrimaryButton* saveButton() const { return _save; }
     MediaArtifactView* player() const { return _player; }
     // The trim, volume, fade and effect controls of an audio edit.
@@ -96,13 +106,21 @@ private:
     MediaArtifactView* _player = nullptr;
     AudioEditControls* _audioControls = nullptr;
     TextActionButton* _done = nullptr;
+    TextActionButton* _openEditor = nullptr;
     PrimaryButton* _save = nullptr;
     KitLabel* _error = nullptr;
+    KitLabel* _notice = nullptr;
     bool _saving = false;
     bool _panelVisible = true;
 };
 
 namespace artifact_viewers {
+// Pushes the full-screen video editor over the panel's editable video
+// ("/documents/video/<file id>/editor"); false when the panel holds none.
+bool openVideoEditor(const ArtifactPanelController& controller);
+// "This music isn't on this computer any more, so it was left out: a.mp3,
+// b.mp3"; empty without names.
+QString missingMusicNotice(const QStringList& names);
 // "Edit video" for a video the panel plays, or nullptr.
 QWidget* createMediaEditHeaderActions(ArtifactPanelController& controller, QWidget* parent);
 // The editing body for an editable video or audio file, or nullptr.

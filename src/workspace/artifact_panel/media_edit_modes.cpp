@@ -8,12 +8,15 @@
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/url_artifacts.h"
+#include "data/artifacts/video_tools_manager.h"
 #include "data/chat_payloads/document_service.h"
 #include "logging/file_logger.h"
 #include "net/error_translator.h"
 #include "workspace/artifact_panel/artifact_panel_dependencies.h"
 #include "workspace/artifact_panel/artifact_panel_presence.h"
 #include "workspace/artifact_panel/conversation_bindings.h"
+
+#include <QDir>
 
 using artifact_panel::deleteFileQuietly;
 using artifact_panel::deleteStagedFileLater;
@@ -231,6 +234,8 @@ QCoro::Task<> MediaEditModes::enterEditMode(Kind kind, QString openedUrl)
                     _presence.replaceInPlace(
                         withArtifact(*_presence.current(), editable, kind.format), false);
                     log(QStringLiteral("[VIDEO_EDIT] editor open"));
+                    // A newer tools build, looked for quietly while editing.
+                    runDetached(VideoToolsManager::instance().checkForUpdate());
                 }
             }
         }
@@ -277,6 +282,11 @@ QCoro::Task<Artifact*> MediaEditModes::buildVideoEditor(QString stagedPath, QStr
     if (reopen) {
         editable->update(reopen->params);
         editable->markClean();
+        if (!reopen->droppedTracks.isEmpty()) {
+            logVideoEdit(QStringLiteral("[VIDEO_EDIT] recipe music not staged, left out: ")
+                + reopen->droppedTracks.join(QStringLiteral(", ")));
+            editable->setMissingMusic(reopen->droppedTracks);
+        }
     }
     co_return editable;
 }
@@ -338,7 +348,9 @@ QCoro::Task<std::optional<MediaEditModes::ReopenSource>> MediaEditModes::resolve
         const std::optional<Json> recipe = json::parse(bytes);
         if (!recipe || !recipe->is_object())
             co_return std::nullopt;
-        const std::optional<VideoEditParams> params = fromComposition(*recipe);
+        QStringList droppedTracks;
+        const std::optional<VideoEditParams> params
+            = fromComposition(*recipe, QDir::tempPath(), &droppedTracks);
         if (!params)
             co_return std::nullopt;
         const QList<BoundArtifact> versions = co_await io.fetchVersions(*item.backendArtifactId);
@@ -348,7 +360,7 @@ QCoro::Task<std::optional<MediaEditModes::ReopenSource>> MediaEditModes::resolve
         const BoundArtifact& first = versions.first();
         if (first.artifactId == *item.backendArtifactId || first.downloadUrl.value_or(QString()).isEmpty())
             co_return std::nullopt;
-        const ReopenSource source { *first.downloadUrl, *params, first.artifactId };
+        const ReopenSource source { *first.downloadUrl, *params, first.artifactId, droppedTracks };
         co_return source;
     } catch (const std::exception& error) {
         debugPrint(QStringLiteral("[ArtifactPanel] video recipe reopen resolve failed (non-fatal): ")

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,6 +52,7 @@ private:
         QString url;
         VideoEditParams params;
         QString artifactId;
+        QStringList droppedTracks; // the recipe's music no longer staged here
     };
     QCoro::Task<> enterEditMode(Kind kind, QString openedUrl);
     QCoro::Task<Artifact*> buildVideoEditor(QString stagedPath, QString openedUrl, OpenArtifact item,

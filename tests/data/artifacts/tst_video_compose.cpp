@@ -1,10 +1,14 @@
+#include "data/artifacts/fake_video_tools.h"
 #include "data/artifacts/video_compose_service.h"
+#include "data/attachments/file_upload_service.h"
 #include "fake_host.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
+#include <QFile>
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -32,7 +36,51 @@ QString failureOf(QCoro::Task<QString> task)
     return {};
 }
 
+Document composeDocument(const QString& id, const QString& fileName, std::optional<QString> url,
+    const char* fileType = "video", std::optional<qint64> size = std::nullopt, Json metadata = Json())
+{
+    Document document;
+    document.id = id;
+    document.fileName = fileName;
+    document.fileType = QString::fromLatin1(fileType);
+    document.documentUrl = std::move(url);
+    document.size = size;
+    if (!metadata.is_null())
+        document.metadata = metadata;
+    return document;
+}
+
 } // namespace
+
+template<typename T> QString failureOfAny(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const VideoComposeError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QStringLiteral("other: ") + QString::fromUtf8(error.what());
+    }
+    return {};
+}
+QString failureOfBytes(QCoro::Task<QByteArray> task)
+{
+    return failureOfAny(std::move(task));
+}
+QString failureOfInit(QCoro::Task<VideoComposeInitData> task)
+{
+    return failureOfAny(std::move(task));
+}
+QString failureOfBound(QCoro::Task<BoundArtifact> task)
+{
+    return failureOfAny(std::move(task));
+}
+QString failureOfBytes(QCoro::Task<VideoComposeAssetData> task)
+{
+    return failureOfAny(std::move(task));
+}
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 class TstVideoCompose : public QObject {
     Q_OBJECT
@@ -40,9 +88,40 @@ class TstVideoCompose : public QObject {
     FakeHost _host;
     SignedInSession _session;
 
-    VideoComposeService service() const
+    // The records the compose service finds, and what its uploads answered.
+    QHash<QString, Document> _documents;
+    QList<Attachment> _uploads;
+    std::function<Attachment(Attachment)> _uploadAnswer;
+
+    VideoComposePorts ports()
     {
-        VideoComposeService compose(&DioClient::instance());
+        VideoComposePorts composePorts;
+        composePorts.findDocument = [this](QString id) -> QCoro::Task<std::optional<Document>> {
+            std::optional<Document> found;
+            if (_documents.contains(id))
+                found = _documents.value(id);
+            co_return found;
+        };
+        composePorts.upload = [this](Attachment attachment) -> QCoro::Task<Attachment> {
+            QFile file(attachment.localPath.value_or(QString()));
+            attachment.uploadProgress = file.exists() ? 100 : -1;
+            _uploads << attachment;
+            Attachment answer = _uploadAnswer ? _uploadAnswer(attachment) : attachment;
+            co_return answer;
+        };
+        return composePorts;
+    }
+    Json boundReply(const char* id, const char* recipeFileId = "recipe-9")
+    {
+        return Json { { "boundArtifact",
+                          { { "artifactId", id }, { "kind", "video" }, { "fileName", "Trip.mp4" },
+                              { "role", "DERIVED" } } },
+            { "recipeFileId", recipeFileId } };
+    }
+
+    VideoComposeService service()
+    {
+        VideoComposeService compose(&DioClient::instance(), ports());
         compose.setTimingForTesting(std::chrono::milliseconds(5), std::chrono::milliseconds(400));
         return compose;
     }
@@ -57,6 +136,231 @@ private Q_SLOTS:
     {
         _host.clearRoutes();
         _host.clearRecord();
+        _documents.clear();
+        _uploads.clear();
+        _uploadAnswer = [](Attachment attachment) {
+            attachment.id = QStringLiteral("up-1");
+            attachment.uploadStatus = UploadStatus::success;
+            return attachment;
+        };
+    }
+
+    // The bytes go up again and are bound with the recipe; a duplicate
+    // answer binds the record the server already has, a refused binding
+    // takes a new upload back, and a file past the upload limit is refused
+    // before anything is sent.
+    void bindingARecipe_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("bindStatus");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("boundUpload"); // empty: no bind call
+        QTest::addColumn<int>("deletes");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("new upload") << "success" << 200 << qint64(10) << "up-1" << 0 << "";
+        QTest::newRow("duplicate binds the record on file")
+            << "duplicate" << 200 << qint64(10) << "doc-old" << 0 << "";
+        QTest::newRow("refused bind takes the upload back")
+            << "success" << 500 << qint64(10) << "up-1" << 1 << "other";
+        QTest::newRow("refused bind keeps a record that was there")
+            << "duplicate" << 500 << qint64(10) << "doc-old" << 0 << "other";
+        QTest::newRow("upload error") << "error" << 200 << qint64(10) << "" << 0 << "other: Disk full.";
+        QTest::newRow("past the upload limit")
+            << "success" << 200 << qint64(FileUploadService::maxFileBytes + 1) << "" << 0
+            << "This video is too large to save as a new version here (over 25 MB).";
+    }
+    void bindingARecipe()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, bindStatus);
+        QFETCH(qint64, size);
+        QFETCH(QString, boundUpload);
+        QFETCH(int, deletes);
+        QFETCH(QString, failure);
+        _uploadAnswer = [answer](Attachment attachment) {
+            attachment.id = QStringLiteral("up-1");
+            attachment.uploadStatus = answer == "duplicate" ? UploadStatus::duplicate
+                : answer == "error"                         ? UploadStatus::error
+                                                            : UploadStatus::success;
+            if (answer == "duplicate")
+                attachment.duplicateOf = ExistingDocumentMatch { "doc-old", "Trip.mp4", "", std::nullopt };
+            if (answer == "error")
+                attachment.errorMessage = QStringLiteral("Disk full.");
+            return attachment;
+        };
+        if (bindStatus == 200)
+            _host.onJson("POST", "/documents/:id/derived-video-version", 200, boundReply("v9"));
+        else
+            _host.onJson(
+                "POST", "/documents/:id/derived-video-version", bindStatus, Json { { "message", "Nope." } });
+        _host.onJson("DELETE", "/upload/:id", 200, Json::object());
+        const Json recipe { { "schema", "videoCompositionV1" }, { "tracks", Json::array() } };
+        const VideoComposeService compose = service();
+        QString outcome;
+        try {
+            const ImageDerivedVersionResult result = runTask(compose.bindRecipe(
+                recipe, QString("c/1"), QByteArray(size, 'v'), "doc 1", QString(" Trimmed "), "Trip: day 1"));
+            QCOMPARE(result.boundArtifact.artifactId, QStringLiteral("v9"));
+            QCOMPARE(result.recipeFileId, QStringLiteral("recipe-9"));
+        } catch (const VideoComposeError& error) {
+            outcome = error.message();
+        } catch (const ArtifactIOError& error) {
+            outcome
+                = (bindStatus == 200 ? QStringLiteral("other: ") + error.message() : QStringLiteral("other"));
+        } catch (const std::exception&) {
+            outcome = QStringLiteral("other");
+        }
+        QCOMPARE(outcome, failure);
+        QCOMPARE(_uploads.size(), size > FileUploadService::maxFileBytes ? 0 : 1);
+        if (!_uploads.isEmpty()) {
+            QCOMPARE(_uploads.first().mimeType, QStringLiteral("video/mp4"));
+            QCOMPARE(_uploads.first().uploadProgress, 100); // the copy was on disk while it went up
+            QVERIFY(!QFile::exists(_uploads.first().localPath.value_or(QString())));
+        }
+        QCOMPARE(_host.count("POST", "/documents/:id/derived-video-version"), boundUpload.isEmpty() ? 0 : 1);
+        if (!boundUpload.isEmpty()) {
+            const FakeRequest bind = _host.lastRequest("POST", "/documents/:id/derived-video-version");
+            QCOMPARE(bind.rawPath, QStringLiteral("/documents/doc%201/derived-video-version"));
+            QVERIFY(bind.json()["uploadedFileId"] == Json(json::toStd(boundUpload)));
+            QVERIFY(bind.json()["recipeJson"] == recipe);
+        }
+        QCOMPARE(_host.count("DELETE", "/upload/:id"), deletes);
+    }
+
+    // An asset is refused past 80 MiB by its stated size before any
+    // download, else by its bytes; exactly 80 MiB passes.
+    void assetBytesForTheComposer_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("statedSize");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("fetched");
+        QTest::addColumn<QString>("failure");
+        const QString tooLarge
+            = "b-roll.mov is too large to preview here (over 80MB). The built video will still include it.";
+        QTest::newRow("small") << std::optional<qint64>() << qint64(4) << true << QString();
+        QTest::newRow("exactly the cap")
+            << std::optional<qint64>() << VideoComposeService::maxAssetBytes << true << QString();
+        QTest::newRow("one byte over")
+            << std::optional<qint64>() << VideoComposeService::maxAssetBytes + 1 << true << tooLarge;
+        QTest::newRow("stated too large") << std::optional<qint64>(VideoComposeService::maxAssetBytes + 1)
+                                          << qint64(4) << false << tooLarge;
+    }
+    void assetBytesForTheComposer()
+    {
+        QFETCH(std::optional<qint64>, statedSize);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, fetched);
+        QFETCH(QString, failure);
+        _documents.insert(
+            "a1", composeDocument("a1", "b-roll.mov", _host.url("/a1.mov").toString(), "video", statedSize));
+        _host.onReply("GET", "/a1.mov", FakeReply::text(200, QByteArray(bytes, 'x')));
+        const VideoComposeService compose = service();
+        QString outcome;
+        try {
+            const VideoComposeAssetData data = runTask(compose.fetchAssetData("a1"));
+            QCOMPARE(data.mime, QStringLiteral("video/quicktime"));
+            QCOMPARE(data.base64.size(), ((bytes + 2) / 3) * 4);
+            QVERIFY(data.toJson()["assetId"] == Json("a1"));
+        } catch (const VideoComposeError& error) {
+            outcome = error.message();
+        }
+        QCOMPARE(outcome, failure);
+        QCOMPARE(_host.count("GET", "/a1.mov"), fetched ? 1 : 0);
+        QCOMPARE(failureOfBytes(compose.fetchAssetData("nope")), QStringLiteral("Couldn't find that clip."));
+        _documents.insert("a2", composeDocument("a2", "x.mp4", std::nullopt));
+        QCOMPARE(failureOfBytes(compose.fetchAssetData("a2")),
+            QStringLiteral("That clip isn't available right now."));
+    }
+
+    // The composer's start: the recipe, the probed source first, then the
+    // recipe's assets that resolve, and the canvas.
+    void initDataForTheComposer()
+    {
+        FakeVideoToolsScope tools;
+        tools.tools.videoInfo = VideoSourceInfo { 720, 1280, 4'000, true };
+        const Json recipe { { "schema", "videoCompositionV1" },
+            { "tracks",
+                Json::array({ videoTrack(Json::array(
+                    { Json { { "assetId", "v1" } }, Json { { "assetId", "img" }, { "assetKind", "image" } },
+                        Json { { "assetId", "gone" } } })) }) } };
+        _host.onReply("GET", "/recipe.json", FakeReply::json(200, recipe));
+        _host.onReply("GET", "/v1.mp4", FakeReply::text(200, "video-bytes"));
+        _documents.insert("v1",
+            composeDocument("v1", "Trip.mp4", _host.url("/v1.mp4").toString(), "video", std::nullopt,
+                Json { { "recipeFileId", "r1" } }));
+        _documents.insert(
+            "r1", composeDocument("r1", "recipe.json", _host.url("/recipe.json").toString(), "json"));
+        _documents.insert("img", composeDocument("img", "a.png", _host.url("/a.png").toString(), "image"));
+        const VideoComposeService compose = service();
+        VideoComposeInitData data = runTask(compose.loadInitData("v1"));
+        QVERIFY(data.composition && *data.composition == recipe);
+        QCOMPARE(data.assets.size(), 2);
+        QVERIFY(data.assets[0].toJson()
+            == (Json { { "assetId", "v1" }, { "url", json::toStd(_host.url("/v1.mp4").toString()) },
+                { "kind", "video" }, { "durationMs", 4000 }, { "width", 720 }, { "height", 1280 } }));
+        QVERIFY(data.assets[1].toJson()
+            == (Json { { "assetId", "img" }, { "url", json::toStd(_host.url("/a.png").toString()) },
+                { "kind", "image" } }));
+        QVERIFY(data.canvas
+            == (Json { { "preset", "portrait" }, { "width", 720 }, { "height", 1280 }, { "fps", 30 } }));
+        QCOMPARE(tools.tools.probedBytes, QByteArray("video-bytes"));
+        QVERIFY(!QFile::exists(tools.tools.probedPaths.first()));
+
+        // An unreadable recipe counts as none.
+        _host.onReply("GET", "/recipe.json", FakeReply::text(200, "not json"));
+        data = runTask(compose.loadInitData("v1"));
+        QVERIFY(!data.composition);
+        QCOMPARE(data.assets.size(), 1);
+
+        _documents.insert("doc", composeDocument("doc", "a.pdf", _host.url("/a.pdf").toString(), "pdf"));
+        QCOMPARE(failureOfInit(compose.loadInitData("doc")),
+            QStringLiteral("This isn't a video. There's nothing to compose."));
+        QCOMPARE(failureOfInit(compose.loadInitData("none")), QStringLiteral("Couldn't find that video."));
+        _documents.insert("v0", composeDocument("v0", "v.mp4", std::nullopt));
+        QCOMPARE(
+            failureOfInit(compose.loadInitData("v0")), QStringLiteral("This video isn't available yet."));
+    }
+
+    // A build binds the recipe, renders it and binds the result as a
+    // version of the bound recipe version.
+    void buildingAVideo()
+    {
+        _documents.insert("v1", composeDocument("v1", "Trip.mp4", _host.url("/v1.mp4").toString()));
+        _host.onReply("GET", "/v1.mp4", FakeReply::text(200, "video-bytes"));
+        _host.onSequence("POST", "/documents/:id/derived-video-version",
+            { FakeReply::json(200, boundReply("bound-1")), FakeReply::json(200, boundReply("built-2")) });
+        _host.onJson("POST", "/render/jobs", 200, Json { { "jobId", "job-1" } });
+        _host.onSequence("GET", "/render/jobs/:id",
+            { FakeReply::json(200, Json { { "status", "RUNNING" }, { "progress", 0.5 } }),
+                FakeReply::json(200, Json { { "status", "SUCCEEDED" }, { "outputFileId", "out-1" } }) });
+        const Json recipe { { "schema", "videoCompositionV1" }, { "tracks", Json::array() } };
+        QStringList phases;
+        std::function<void(QString, std::optional<double>)> onPhase
+            = [&phases](QString label, std::optional<double>) { phases << label; };
+        QStringList applied;
+        std::function<void(BoundArtifact, std::optional<QString>, QString)> onApplied
+            = [&applied](BoundArtifact version, std::optional<QString> conversation, QString source) {
+                  applied << version.artifactId << conversation.value_or("") << source;
+              };
+        const VideoComposeService compose = service();
+        const BoundArtifact built = runTask(
+            compose.buildVideo(recipe, QString("c1"), "v1", {}, onPhase, "Trip", QString("Cut"), onApplied));
+        QCOMPARE(built.artifactId, QStringLiteral("built-2"));
+        QCOMPARE(applied, (QStringList { "built-2", "c1", "bound-1" }));
+        phases.removeDuplicates();
+        QCOMPARE(phases, (QStringList { "Preparing", "Building", "Finishing" }));
+        const FakeRequest last = _host.lastRequest("POST", "/documents/:id/derived-video-version");
+        QCOMPARE(last.rawPath, QStringLiteral("/documents/bound-1/derived-video-version"));
+        QVERIFY(last.json()["uploadedFileId"] == Json("out-1"));
+        QVERIFY(_host.lastRequest("POST", "/render/jobs").json()["recipeFileId"] == Json("recipe-9"));
+
+        // A bind without a recipe file cannot be built.
+        _host.onJson("POST", "/documents/:id/derived-video-version", 200, boundReply("bound-1", ""));
+        QCOMPARE(
+            failureOfBound(compose.buildVideo(recipe, std::nullopt, "v1", {}, {}, "Trip", std::nullopt, {})),
+            QStringLiteral("Couldn't prepare this edit for building."));
+        QCOMPARE(failureOfBytes(compose.fetchCurrentBytes("none")),
+            QStringLiteral("This video isn't available right now."));
     }
 
     void renderJobReadings_data()

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -622,6 +623,68 @@ private Q_SLOTS:
         video.update(nothingKept);
         runTask(video.flush());
         QCOMPARE(fake.tools.renders.size(), 1);
+    }
+
+    // A build on a tool process of its own (a script that talks like the
+    // video tool): its arguments reach it as they are, its progress lines
+    // are read while it runs, and the file it writes is the build.
+    void aBuildRunsTheToolProcessToItsEnd()
+    {
+        QTemporaryDir bin;
+        const QString argsFile = QDir(bin.path()).filePath("args.txt");
+        const QByteArray script
+            = "#!/bin/sh\n"
+              "if [ \"$2\" = \"-encoders\" ]; then echo ' V....D libx264  H.264'; exit 0; fi\n"
+              "if [ \"$1\" = \"-version\" ]; then echo 'tool 1'; exit 0; fi\n"
+              "if [ \"$1\" = \"-v\" ]; then echo '{\"streams\":[{\"codec_type\":\"video\",\"width\":160,"
+              "\"height\":90}],\"format\":{\"duration\":\"2.5\"}}'; exit 0; fi\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+            + QFile::encodeName(argsFile)
+            + "'\n"
+              "read -r line < /dev/stdin || true\n"
+              "echo 'out_time_us=250000'; echo 'progress=continue'; sleep 0.3\n"
+              "echo 'some warning' >&2\n"
+              "echo 'out_time_us=500000'; echo 'progress=end'\n"
+              "for last; do :; done\n"
+              "printf 'built-by-tool' > \"$last\"\n"
+              "exit 0\n";
+        for (const char* name : { "ffmpeg", "ffprobe" }) {
+            QFile tool(QDir(bin.path()).filePath(QString::fromLatin1(name)));
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write(script);
+            tool.close();
+            QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        QFile::setPermissions(bin.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        PreferencesStore::instance().setString("ffmpeg_custom_dir", bin.path());
+        // Tools on the machine's search path would be taken first.
+        QTemporaryDir emptyPath;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(emptyPath.path()));
+        const auto restorePath = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
+        FfmpegService tools;
+        FfmpegService::setInstanceForTesting(&tools);
+        const auto restoreTools = qScopeGuard([] { FfmpegService::setInstanceForTesting(nullptr); });
+
+        const VideoSourceInfo probed = runTask(tools.probe("/tmp/with space.mp4"));
+        QCOMPARE(probed.width, 160);
+        QCOMPARE(probed.durationMs, 2'500);
+        EditableVideoArtifact video(source(160, 90, 2'000, true), "/tmp/with space.mp4", std::nullopt, "u");
+        VideoEditParams turned;
+        turned.quarterTurns = 1;
+        turned.trimEndMs = 1'000;
+        video.update(turned);
+        QList<double> progress;
+        connect(&video, &Artifact::changed, this, [&] { progress << video.renderProgress(); });
+        runTask(video.flush(), 20000);
+        QCOMPARE(video.serialize(), QByteArray("built-by-tool"));
+        QVERIFY(std::find(progress.begin(), progress.end(), 0.25) != progress.end());
+        QFile recorded(argsFile);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        const QStringList passed = QString::fromUtf8(recorded.readAll()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(passed.contains("file:/tmp/with space.mp4"));
+        QCOMPARE(passed.first(), QStringLiteral("-y"));
     }
 
     // The whole path on the machine's own tools: a tiny generated clip is

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -341,6 +342,13 @@ private Q_SLOTS:
     // folder counts only as an absolute path.
     void lookupSkipsUnsafeFolders()
     {
+        // Real tools on the search path would be found before the configured
+        // folder: the search path is an empty folder here.
+        QTemporaryDir emptyPath;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(emptyPath.path()));
+        const auto restorePath = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
+        FfmpegService::instance().resetCache();
         QTemporaryDir shared;
         writeFile(QDir(shared.path()).filePath("ffmpeg"), kToolScript);
         writeFile(QDir(shared.path()).filePath("ffprobe"), kToolScript);

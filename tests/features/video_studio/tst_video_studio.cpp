@@ -7,6 +7,7 @@
 #include "features/video_studio/video_editor_rails_view.h"
 #include "features/video_studio/video_editor_session.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_scaffold.h"
@@ -328,6 +329,33 @@ private slots:
         QVERIFY(page->layersRail()->texts().contains(u"song.mp3"_s));
         QVERIFY(page->layersRail()->texts().contains(u"50%"_s));
         QTRY_VERIFY(page->frame()->model()->canSave());
+        delete page;
+        video->dispose();
+        delete video;
+    }
+
+    // A reopened edit whose music is gone says which above the preview.
+    void pageNamesTheMusicLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("two") << QStringList { "a.mp3",
+            "b.mp3" } << u"This music isn't on this computer any more, so it was left out: a.mp3, b.mp3"_s;
+    }
+    void pageNamesTheMusicLeftOut()
+    {
+        QFETCH(QStringList, missing);
+        QFETCH(QString, notice);
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        video->setMissingMusic(missing);
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        QCOMPARE(page->missingMusicLabel() ? page->missingMusicLabel()->text() : QString(), notice);
+        QVERIFY(page->preview());
         delete page;
         video->dispose();
         delete video;

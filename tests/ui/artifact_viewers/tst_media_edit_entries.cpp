@@ -218,6 +218,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(stagedPath));
     }
 
+    // "Edit video" and the panel's "Open the editor" push the full-screen
+    // editor over the panel's own editable video.
+    void theEditorRouteCarriesThePanelsEditableVideo()
+    {
+        ViewerEnvironmentGuard environment;
+        openMedia("/v.mp4", DocumentFormat::video);
+        VideoEditHeaderAction* action = headerAction();
+        QVERIFY(action);
+        clickOn(action->button());
+        QTRY_COMPARE(environment.env->events, QStringList { "route:/documents/video/v1/editor" });
+        auto* editable = currentAs<EditableVideoArtifact>();
+        QVERIFY(editable);
+        const auto* args = environment.env->lastRouteExtra.get<VideoEditorPageArgs>();
+        QVERIFY(args);
+        QCOMPARE(args->video.data(), editable);
+        QCOMPARE(args->title, QStringLiteral("v.mp4"));
+        QCOMPARE(args->backendArtifactId, QStringLiteral("v1"));
+        QCOMPARE(args->conversationId, QStringLiteral("c1"));
+        QTRY_VERIFY(NetFixture::fileLog().contains("[VIDEO_EDIT] push studio fileId=v1"));
+
+        environment.env->events.clear();
+        auto* view = body<MediaEditView>();
+        QVERIFY(view && view->openEditorButton());
+        QVERIFY(!view->missingMusicLabel());
+        clickOn(view->openEditorButton());
+        QCOMPARE(environment.env->events, QStringList { "route:/documents/video/v1/editor" });
+        QCOMPARE(environment.env->lastRouteExtra.get<VideoEditorPageArgs>()->video.data(), editable);
+
+        // Nothing to edit, nothing pushed.
+        panel().exitVideoEditMode();
+        environment.env->events.clear();
+        QVERIFY(!artifact_viewers::openVideoEditor(panel()));
+        QVERIFY(environment.env->events.isEmpty());
+    }
+
     // Without the local video tools the press offers their download; "Not
     // now" changes nothing and the video keeps playing.
     void withoutVideoToolsTheVideoKeepsPlaying()
@@ -237,6 +272,34 @@ private Q_SLOTS:
         QVERIFY(!action->isBusy());
         QVERIFY(currentAs<VideoArtifact>());
         QVERIFY(body<MediaArtifactView>()); // the video keeps playing
+        VideoToolsManager::instance().setManifestUrlForTesting({});
+    }
+
+    // The audio "Edit" offers the same download; "Not now" keeps the
+    // audio playing, and once the tools are there it opens the editor.
+    void audioEditOffersTheVideoTools()
+    {
+        tools().available = false;
+        VideoToolsManager::instance().setManifestUrlForTesting(foreign("/video-tools/linux-x64/latest.json"));
+        openMedia("/a.mp3", DocumentFormat::audio);
+        auto* player = body<MediaArtifactView>();
+        QVERIFY(player && player->editButton());
+        TextActionButton* edit = player->editButton()->button();
+        clickOn(edit);
+        VideoToolsSetupCard* setup = nullptr;
+        QTRY_VERIFY((setup = _window->findChild<VideoToolsSetupCard*>()));
+        clickOn(edit); // a second press while asked opens nothing more
+        QCOMPARE(_window->findChildren<VideoToolsSetupCard*>().size(), 1);
+        setup->secondaryButton()->activated();
+        QTRY_VERIFY(!_window->findChild<VideoToolsSetupCard*>());
+        QCOMPARE(panel().loadError(), std::nullopt);
+        QVERIFY(currentAs<AudioArtifact>());
+        QVERIFY(tools().probedPaths.isEmpty());
+
+        tools().available = true;
+        clickOn(edit);
+        QTRY_VERIFY(currentAs<EditableAudioArtifact>());
+        QVERIFY(!_window->findChild<VideoToolsSetupCard*>());
         VideoToolsManager::instance().setManifestUrlForTesting({});
     }
 

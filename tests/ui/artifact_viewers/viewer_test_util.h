@@ -60,10 +60,12 @@ public:
         return true;
     }
     void copyToClipboard(const QString& text) override { events << QStringLiteral("copy:") + text; }
-    void openRoute(const QString& location, RouteExtra) override
+    void openRoute(const QString& location, RouteExtra extra) override
     {
         events << QStringLiteral("route:") + location;
+        lastRouteExtra = std::move(extra);
     }
+    RouteExtra lastRouteExtra;
     bool mayReleaseBroadcasts() const override { return mayRelease; }
     bool canSendToConversation(const std::optional<QString>& id) const override { return chatBound && id; }
     QList<QPair<QPointer<QObject>, std::function<void()>>> bindingWatchers;
