@@ -48,6 +48,16 @@ struct OnboardingPlanServices {
     // Connects an account in the web-authentication window and offers the
     // page picker its callback asks for; unset: the application's connect.
     std::function<QCoro::Task<OAuthConnectResult>(QWidget* page, QString provider)> connectAccount;
+    // Connects an account for a product (the connection plan's "connect
+    // via"); unset: `connectAccount` when no product is given, else the
+    // application's connect.
+    std::function<QCoro::Task<OAuthConnectResult>(
+        QWidget* page, QString provider, std::optional<QString> product)>
+        connectAccountVia;
+    // Opens the setup page of `key` over `page` and returns once it closed;
+    // unset: the page the setup page look-up has for the key, pushed on the
+    // page's router (an unknown key does nothing and logs once).
+    std::function<QCoro::Task<>(QWidget* page, QString key)> openSetupPage;
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
@@ -55,7 +65,12 @@ struct OnboardingPlanServices {
     OnboardingReviewPlanApi reviewApi() const;
     OnboardingWatchPlanApi watchApi() const;
     OnboardingTrackingPlanApi trackingApi() const;
+    OnboardingPlanSheetApi planSheetsApi() const;
+    OnboardingConnectionPlanApi connectionPlanApi() const;
     QCoro::Task<OAuthConnectResult> connectAccountFor(QWidget* page, QString provider) const;
+    QCoro::Task<OAuthConnectResult> connectAccountFor(
+        QWidget* page, QString provider, std::optional<QString> product) const;
+    QCoro::Task<> openSetupPageFor(QWidget* page, QString key) const;
     QCoro::Task<QHash<QString, QString>> fetchGoalNames() const;
     QCoro::Task<> storeTimezone(QString zone) const;
     std::chrono::milliseconds clockNow() const;

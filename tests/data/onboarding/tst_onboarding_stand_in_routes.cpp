@@ -208,7 +208,7 @@ private Q_SLOTS:
                      .at("buckets")
                      .at("needed")
                      .size(),
-            1u);
+            4u); // Instagram, the billing pair and the app store's own set-up
         call("POST", QStringLiteral("/onboarding/connection-plan/ack"), Json::object());
 
         // Each plan: still being prepared on the first read, then ready.

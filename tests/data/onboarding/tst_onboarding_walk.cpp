@@ -175,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("connection-plan"));
         const OnboardingConnectionPlanApi connections(transport(onboarding::ClientKind::connectionPlan));
         const ConnectionPlanResponse plan = runTask(connections.getConnectionPlan());
-        QCOMPARE(plan.needed.size(), 1);
+        QCOMPARE(plan.needed.size(), 4);
+        QCOMPARE(plan.optional.size(), 2);
         QVERIFY(runTask(connections.requestAssisted(QStringLiteral("pos"))));
         QVERIFY(!runTask(connections.ackConnectionPlan(ConnectionPlanAck {})).ackedAt.isEmpty());
 
