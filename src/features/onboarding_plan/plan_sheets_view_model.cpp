@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/onboarding/onboarding_errors.h"
+#include "features/onboarding_plan/plan_read.h"
 #include "ui/onboarding/plan_wording.h"
 
 #include <QDebug>
@@ -228,57 +229,23 @@ QCoro::Task<> PlanSheetsViewModel::fetchSheets(bool isPoll)
 {
     QPointer<PlanSheetsViewModel> self(this);
     const OnboardingPlanSheetApi api = _api;
-    std::optional<PlanSheetsResponse> reply;
-    bool noGoals = false;
-    std::optional<QString> failure;
-    try {
-        reply = co_await api.getPlanSheets();
-    } catch (const PlanSheetsNoGoalsException&) {
-        noGoals = true;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
+    QCoro::Task<PlanSheetsResponse> call = api.getPlanSheets();
+    PlanRead<PlanSheetsResponse> read = co_await readPlan<PlanSheetsNoGoalsException>(std::move(call));
     if (!self)
         co_return;
-    if (noGoals) {
-        _poll.stop();
-        _state.loading = false;
-        _state.generating = false;
-        _state.noGoals = true;
-        Q_EMIT changed();
+    const PlanReadEnd end
+        = settleGeneratingRead(_state, _poll, read, isPoll, read.reply && read.reply->generating);
+    if (end == PlanReadEnd::pollFailed) {
+        qDebug().noquote() << QStringLiteral("[PlanSheetPage] poll error (non-fatal): ") + *read.failure;
         co_return;
     }
-    if (failure) {
-        if (isPoll) {
-            qDebug().noquote() << QStringLiteral("[PlanSheetPage] poll error (non-fatal): ") + *failure;
-            co_return;
-        }
-        _poll.stop();
-        _state.loading = false;
-        _state.generating = false;
-        _state.loadError = failure;
-        Q_EMIT changed();
-        co_return;
+    if (end == PlanReadEnd::ready) {
+        _state.degraded = read.reply->degraded;
+        QList<SheetReview> sheets;
+        for (PlanSheet& sheet : read.reply->sheets)
+            sheets << SheetReview::of(std::move(sheet));
+        _state.sheets = std::move(sheets);
     }
-    if (reply->generating) {
-        _state.loading = false;
-        _state.generating = true;
-        _state.loadError.reset();
-        _poll.start();
-        Q_EMIT changed();
-        co_return;
-    }
-    _poll.stop();
-    _state.loading = false;
-    _state.generating = false;
-    _state.loadError.reset();
-    _state.degraded = reply->degraded;
-    QList<SheetReview> sheets;
-    for (PlanSheet& sheet : reply->sheets)
-        sheets << SheetReview::of(std::move(sheet));
-    _state.sheets = std::move(sheets);
     Q_EMIT changed();
 }
 
