@@ -1196,7 +1196,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
 
     on("GET", QStringLiteral("/onboarding/connection-plan"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
-            if (!walk.goalsCommitted)
+            if (!walk.goalsCommitted && !walk.finished) // a finished leader has goals
                 return refusal(409, "Commit your goals first.");
             const auto planRow = [](const char* provider, const char* name, bool assisted, const char* why,
                                      const char* goal = "sg-growth") {
@@ -1242,7 +1242,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
 
     on("GET", QStringLiteral("/onboarding/plan-sheets"),
         [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
-            if (!walk.goalsCommitted)
+            if (!walk.goalsCommitted && !walk.finished) // a finished leader has goals
                 return refusal(409, "Commit your goals first.");
             if (firstRead(walk, "sheets"))
                 return data(Json { { "status", "generating" }, { "sheets", Json::array() } });
