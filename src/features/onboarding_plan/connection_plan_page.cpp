@@ -17,6 +17,8 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGuiApplication>
@@ -30,33 +32,33 @@ namespace {
 
 // How a provider's tile looks: a logo on its brand colour, or a glyph alone.
 struct ConnectionPlanLook {
-    std::optional<QColor> brand;
+    std::optional<QRgb> brand;
     QString logo; // the provider icon's key
-    char32_t glyph = 0;
+    KitIcon glyph = KitIcon::none;
 };
 
 const QHash<QString, ConnectionPlanLook>& connectionPlanLooks()
 {
     static const QHash<QString, ConnectionPlanLook> looks {
-        { QStringLiteral("twitter"), { QColor(Qt::black), QStringLiteral("twitter") } },
-        { QStringLiteral("linkedin"), { QColor(0xFF0A66C2), QStringLiteral("linkedin") } },
-        { QStringLiteral("linkedincommunity"), { QColor(0xFF0A66C2), QStringLiteral("linkedin") } },
-        { QStringLiteral("facebook"), { QColor(0xFF0866FF), QStringLiteral("facebook") } },
-        { QStringLiteral("instagram"), { QColor(0xFFE1306C), QStringLiteral("instagram") } },
-        { QStringLiteral("youtube"), { QColor(0xFFFF0000), QStringLiteral("youtube") } },
-        { QStringLiteral("whatsapp"), { QColor(0xFF25D366), QStringLiteral("whatsapp") } },
-        { QStringLiteral("reddit"), { QColor(0xFFFF4500), QStringLiteral("reddit") } },
-        { QStringLiteral("google_workspace"), { std::nullopt, {}, 57615 } },
-        { QStringLiteral("microsoft"), { std::nullopt, {}, 57615 } },
-        { QStringLiteral("app_store_connect"), { std::nullopt, {}, 57699 } },
-        { QStringLiteral("google_play_console"), { std::nullopt, {}, 57699 } },
-        { QStringLiteral("razorpay"), { std::nullopt, {}, 57514 } },
-        { QStringLiteral("zoho_books"), { std::nullopt, {}, 57442 } },
-        { QStringLiteral("zoho_crm"), { std::nullopt, {}, 57764 } },
-        { QStringLiteral("google_business_profile"), { std::nullopt, {}, 57617 } },
-        { QStringLiteral("amazon_seller_central"), { std::nullopt, {}, 58060 } },
-        { QStringLiteral("gmail"), { std::nullopt, {}, 57615 } },
-        { QStringLiteral("shopify"), { std::nullopt, {}, 58060 } },
+        { QStringLiteral("twitter"), { BrandColours::x, QStringLiteral("twitter") } },
+        { QStringLiteral("linkedin"), { BrandColours::linkedIn, QStringLiteral("linkedin") } },
+        { QStringLiteral("linkedincommunity"), { BrandColours::linkedIn, QStringLiteral("linkedin") } },
+        { QStringLiteral("facebook"), { BrandColours::facebookPages, QStringLiteral("facebook") } },
+        { QStringLiteral("instagram"), { BrandColours::instagramChart, QStringLiteral("instagram") } },
+        { QStringLiteral("youtube"), { BrandColours::youTubeChart, QStringLiteral("youtube") } },
+        { QStringLiteral("whatsapp"), { BrandColours::whatsApp, QStringLiteral("whatsapp") } },
+        { QStringLiteral("reddit"), { BrandColours::reddit, QStringLiteral("reddit") } },
+        { QStringLiteral("google_workspace"), { std::nullopt, {}, KitIcon::mail } },
+        { QStringLiteral("microsoft"), { std::nullopt, {}, KitIcon::mail } },
+        { QStringLiteral("app_store_connect"), { std::nullopt, {}, KitIcon::circlePlay } },
+        { QStringLiteral("google_play_console"), { std::nullopt, {}, KitIcon::circlePlay } },
+        { QStringLiteral("razorpay"), { std::nullopt, {}, KitIcon::barChart } },
+        { QStringLiteral("zoho_books"), { std::nullopt, {}, KitIcon::briefcase } },
+        { QStringLiteral("zoho_crm"), { std::nullopt, {}, KitIcon::users } },
+        { QStringLiteral("google_business_profile"), { std::nullopt, {}, KitIcon::globe } },
+        { QStringLiteral("amazon_seller_central"), { std::nullopt, {}, KitIcon::fileText } },
+        { QStringLiteral("gmail"), { std::nullopt, {}, KitIcon::mail } },
+        { QStringLiteral("shopify"), { std::nullopt, {}, KitIcon::fileText } },
     };
     return looks;
 }
@@ -72,12 +74,11 @@ public:
         , _ringed(ringed)
     {
         setFixedSize(px(_size), px(_size));
-        if (_look.glyph) {
+        if (_look.glyph != KitIcon::none) {
             auto* layout = new QHBoxLayout(this);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new KitIconView(static_cast<KitIcon>(_look.glyph), _size * 20 / 44,
-                                  ink(&AppTheme::txtSecondary)),
-                0, Qt::AlignCenter);
+            layout->addWidget(new KitIconView(_look.glyph, _size * 20 / 44, ink(&AppTheme::txtSecondary)), 0,
+                Qt::AlignCenter);
         }
     }
 
@@ -89,10 +90,10 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = KitPaint::roundedRect(box, pxf(_ringed ? 4 : 6));
         if (_look.brand) {
-            painter.fillPath(shape, *_look.brand);
+            painter.fillPath(shape, QColor(*_look.brand));
             const qreal logo = width() / 2.0;
             ProviderIcons::paint(painter, QRectF((width() - logo) / 2, (height() - logo) / 2, logo, logo),
-                _look.logo, Qt::white);
+                _look.logo, QColor(AppTheme::inkOnFill));
         } else {
             painter.fillPath(shape, AppTheme::bgSecondary(this));
             painter.setPen(QPen(AppTheme::bdrLight(this), 1));
@@ -314,8 +315,10 @@ QWidget* OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
     const ConnectionPlanState& state = _model->state();
     auto* box = new QWidget;
     auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, ZoomScope::px(this, 10), ZoomScope::px(this, 0), ZoomScope::px(this, 10));
+    line->setContentsMargins(0, ZoomScope::px(this, 10), 0, ZoomScope::px(this, 10));
     line->setSpacing(ZoomScope::px(this, 12));
+    // The small tile reaches 8 px past the 44 px area, into the gap: the
+    // title lines up with the other rows'.
     auto* tiles = new QWidget;
     tiles->setFixedSize(ZoomScope::px(this, 52), ZoomScope::px(this, 48));
     auto* first = new ConnectionPlanTile(rows.at(0).provider, 44, false, tiles);
@@ -323,6 +326,7 @@ QWidget* OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
     auto* second = new ConnectionPlanTile(rows.at(1).provider, 24, true, tiles);
     second->move(ZoomScope::px(this, 44 + 8 - 24), ZoomScope::px(this, 44 + 4 - 24));
     line->addWidget(tiles, 0, Qt::AlignTop);
+    line->addSpacing(-ZoomScope::px(this, 8));
 
     QStringList names;
     QString why;
@@ -387,9 +391,9 @@ void OnboardingConnectionPlanPage::openBillingMenu(QWidget* anchor, const QList<
 {
     QList<ElegantPopupItem<QString>> items;
     for (const ConnectionPlanRow& row : rows)
-        items << ElegantPopupItem<QString> { row.provider, row.displayName, static_cast<KitIcon>(58239) };
+        items << ElegantPopupItem<QString> { row.provider, row.displayName, KitIcon::briefcase };
     items << ElegantPopupItem<QString> { QStringLiteral("none"),
-        QStringLiteral("Neither, keep a simple list with you"), static_cast<KitIcon>(57778) };
+        QStringLiteral("Neither, keep a simple list with you"), KitIcon::tableOfContents };
     ElegantPopupOptions options;
     options.menuWidth = 260;
     QPointer<OnboardingConnectionPlanPage> self(this);

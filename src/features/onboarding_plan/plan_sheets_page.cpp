@@ -419,7 +419,12 @@ QWidget* PlanSheetCard::buildRowView(const SheetReview& review, int rowIndex)
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(ZoomScope::px(this, 6));
         if (plan_sheet::bindingBound(row)) {
-            line->addWidget(new KitIconView(KitIcon::check, 16, ink(&AppTheme::successClr)), 0, Qt::AlignTop);
+            // The check sits on the first line of the text.
+            auto* check = new QVBoxLayout;
+            check->setContentsMargins(0, ZoomScope::px(this, 4), 0, 0);
+            check->addWidget(new KitIconView(KitIcon::check, 16, ink(&AppTheme::successClr)));
+            line->addLayout(check);
+            line->setAlignment(check, Qt::AlignTop);
             line->addWidget(new KitLabel(value, KitText::body), 1);
         } else {
             line->addWidget(new KitLabel(value, KitText::body, ink(&AppTheme::txtSecondary)), 1);

@@ -264,7 +264,8 @@ private Q_SLOTS:
         QCOMPARE(content->rowTexts(QStringLiteral("slot")).last(), QStringLiteral("On Tuesday: 9am"));
         QCOMPARE(content->rowTexts(QStringLiteral("pillar1")).last(), QStringLiteral("Recipes"));
         // The pillar's goal that is not the sheet's own.
-        QCOMPARE(content->rowGoalChips(QStringLiteral("pillar1")), QStringList({ QStringLiteral("Sell more") }));
+        QCOMPARE(
+            content->rowGoalChips(QStringLiteral("pillar1")), QStringList({ QStringLiteral("Sell more") }));
         QCOMPARE(content->goalChips(), QStringList({ QStringLiteral("Grow reach") }));
         QCOMPARE(content->questionsHeading(), QStringLiteral("A couple of questions"));
         PlanSheetCard* ladder = page.cards().at(1);
