@@ -240,7 +240,7 @@ private Q_SLOTS:
             425);
         QCOMPARE(
             call("GET", QStringLiteral("/onboarding/tracking-plan")).body.at("data").at("sections").size(),
-            2u);
+            3u); // social, customer messages (the same account) and dates
         QCOMPARE(call("POST", QStringLiteral("/onboarding/tracking-plan/commit"),
                      Json { { "sections", Json::array() } })
                      .status,

@@ -203,7 +203,7 @@ private Q_SLOTS:
         const OnboardingTrackingPlanApi tracking(transport(onboarding::ClientKind::trackingPlan));
         QVERIFY(runTask(tracking.getTrackingPlan()).warming);
         QVERIFY(refusedWith<TrackingPlanWarmingException>(tracking.commitTrackingPlan({})));
-        QCOMPARE(runTask(tracking.getTrackingPlan()).sections.size(), 2);
+        QCOMPARE(runTask(tracking.getTrackingPlan()).sections.size(), 3);
         QCOMPARE(runTask(tracking.commitTrackingPlan({})).watchRowsCommitted, 1);
         QVERIFY(refusedWith<TrackingPlanConflictException>(tracking.commitTrackingPlan({})));
 
