@@ -112,7 +112,7 @@ QCoro::Task<> ConnectionPlanViewModel::fetchAll()
     // Both requests are under way before either answer is awaited; each is
     // awaited to its end.
     QCoro::Task<ConnectionPlanResponse> planTask = api.getConnectionPlan();
-    QCoro::Task<QHash<QString, QString>> namesTask = services.fetchGoalNames();
+    QCoro::Task<QHash<QString, QString>> namesTask = services.fetchAllGoalNames();
     try {
         plan = co_await std::move(planTask);
     } catch (const ConnectionPlanNoGoalsException&) {

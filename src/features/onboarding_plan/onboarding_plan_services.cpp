@@ -94,10 +94,10 @@ QCoro::Task<> appOpenSetupPage(QPointer<QWidget> page, QString key, OnboardingPl
         co_await router->pushPage(entry->make());
 }
 
-QCoro::Task<QHash<QString, QString>> sharedGoalNames()
+QCoro::Task<QHash<QString, QString>> sharedGoalNames(std::optional<int> take)
 {
     const GoalService goals(&DioClient::instance());
-    const QList<Goal> list = co_await goals.listGoals(50);
+    const QList<Goal> list = co_await goals.listGoals(take);
     QHash<QString, QString> names;
     for (const Goal& goal : list)
         names.insert(goal.id, goal.name);
@@ -137,7 +137,12 @@ QCoro::Task<> OnboardingPlanServices::openSetupPageFor(QWidget* page, QString ke
 
 QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchGoalNames() const
 {
-    return goalNames ? goalNames() : sharedGoalNames();
+    return goalNames ? goalNames() : sharedGoalNames(50);
+}
+
+QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchAllGoalNames() const
+{
+    return goalNames ? goalNames() : sharedGoalNames(std::nullopt);
 }
 
 QCoro::Task<> OnboardingPlanServices::storeTimezone(QString zone) const

@@ -39,8 +39,8 @@ struct OnboardingPlanServices {
     std::function<void(const QString& line)> consoleError;
     // The signed-in user's name (the progress strip's greeting).
     std::function<QString()> userName;
-    // The leader's goals by id, their names as values (at most 50); unset:
-    // the goal list on the shared client.
+    // The leader's goals by id, their names as values; unset: the goal list
+    // on the shared client (at most 50, or all for the connection plan).
     std::function<QCoro::Task<QHash<QString, QString>>()> goalNames;
     // Stores the leader's time zone (a PUT of {"timezone": id} to
     // "/user/profile"); unset: on the shared client. Throws on failure.
@@ -72,6 +72,8 @@ struct OnboardingPlanServices {
         QWidget* page, QString provider, std::optional<QString> product) const;
     QCoro::Task<> openSetupPageFor(QWidget* page, QString key) const;
     QCoro::Task<QHash<QString, QString>> fetchGoalNames() const;
+    // Every goal, without the limit of 50 (the connection plan).
+    QCoro::Task<QHash<QString, QString>> fetchAllGoalNames() const;
     QCoro::Task<> storeTimezone(QString zone) const;
     std::chrono::milliseconds clockNow() const;
     void logError(const QString& line) const;
