@@ -128,6 +128,31 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
+// ----- Plan review seeds: the rows of the two plan sheets, a row of every
+// kind between them.
+Json planSheetSeedRows(const QString& sheetId)
+{
+    const auto row = [](const char* key, const char* type, const char* label, Json value, bool editable) {
+        Json out { { "key", key }, { "type", type }, { "label", label }, { "value", std::move(value) } };
+        if (editable)
+            out["editableKeys"] = Json::array({ "value" });
+        return out;
+    };
+    if (sheetId == QLatin1String("sheet-content"))
+        return Json::array({ row("cadence", "threshold", "Posts a week", 3, true),
+            row("channel", "choice", "Main channel", "Instagram", false),
+            row("primary_channel", "choice", "Paid or organic", "organic social", true),
+            row("voice", "binding", "Voice", "Warm and personal", false),
+            row("slot", "routine", "When I post", "weekly|Tuesday|9:00", false),
+            row("pillar1", "text", "Theme", "Behind the counter|sg-growth,sg-vigilance", false) });
+    Json ladder = row("ladder", "ladder", "Reminders", nullptr, false);
+    ladder.erase("value");
+    ladder["params"] = Json { { "step1", "3|email|polite" }, { "step2", "7|WhatsApp|firm" },
+        { "step3", "14|phone|urgent" } };
+    return Json::array({ row("cadence", "threshold", "Invoices overdue before I start", 1, true), ladder,
+        row("approver", "binding", "Who approves", "You or your manager", false) });
+}
+
 // The older step-based onboarding's steps.
 struct StepDef {
     const char* id;
@@ -1072,27 +1097,45 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 return data(Json { { "warming", true }, { "sections", Json::array() } });
             return data(Json { { "timezone", { { "label", "Paris" }, { "iana", "Europe/Paris" } } },
                 { "sections",
-                    Json::array(
-                        { Json { { "key", "social" }, { "title", "Social" },
-                              { "helpsWith",
-                                  { { "line", "Reach more people" },
-                                      { "goalIds", Json::array({ "sg-growth" }) } } },
-                              { "connect",
-                                  { { "mode", "choice" },
-                                      { "providers",
-                                          Json::array({ Json { { "provider", "instagram" },
-                                              { "displayName", "Instagram" },
-                                              { "connected", false } } }) } } },
-                              { "rows",
-                                  Json::array({ Json { { "rowId", "t-1" }, { "source", "instagram" },
-                                      { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
-                                      { "cadenceOptions",
-                                          Json::array({ Json { { "label", "Hourly" }, { "value", 60 } } }) },
-                                      { "why", "Your own posts." } } }) } },
-                            Json { { "key", "dates" }, { "title", "Important dates" },
-                                { "rows",
-                                    Json::array({ Json { { "rowId", "d-1" }, { "title", "Shop anniversary" },
-                                        { "date", "2027-03-14" }, { "recurrence", "yearly" } } }) } } }) },
+                    Json::array({ Json { { "key", "social" }, { "title", "Social" },
+                                      { "helpsWith",
+                                          { { "line", "Reach more people" },
+                                              { "goalIds", Json::array({ "sg-growth" }) } } },
+                                      { "connect",
+                                          { { "mode", "choice" },
+                                              { "providers",
+                                                  Json::array({ Json { { "provider", "instagram" },
+                                                      { "displayName", "Instagram" },
+                                                      { "connected", false } } }) } } },
+                                      { "rows",
+                                          Json::array({ Json { { "rowId", "t-1" }, { "source", "instagram" },
+                                              { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
+                                              { "cadenceOptions",
+                                                  Json::array(
+                                                      { Json { { "label", "Hourly" }, { "value", 60 } } }) },
+                                              { "why", "Your own posts." } } }) } },
+                        // A second section needing the same account: one connect
+                        // serves both.
+                        Json { { "key", "messages" }, { "title", "Customer messages" },
+                            { "helpsWith",
+                                { { "line", "Answer customers quickly" },
+                                    { "goalIds", Json::array({ "sg-growth" }) } } },
+                            { "connect",
+                                { { "mode", "choice" },
+                                    { "providers",
+                                        Json::array({ Json { { "provider", "instagram" },
+                                            { "displayName", "Instagram" }, { "connected", false } } }) } } },
+                            { "rows",
+                                Json::array({ Json { { "rowId", "t-2" }, { "source", "instagram" },
+                                    { "identifier", "Direct messages" }, { "cadenceMinutes", 30 },
+                                    { "cadenceOptions",
+                                        Json::array(
+                                            { Json { { "label", "Every 30 minutes" }, { "value", 30 } } }) },
+                                    { "why", "Questions about orders." } } }) } },
+                        Json { { "key", "dates" }, { "title", "Important dates" },
+                            { "rows",
+                                Json::array({ Json { { "rowId", "d-1" }, { "title", "Shop anniversary" },
+                                    { "date", "2027-03-14" }, { "recurrence", "yearly" } } }) } } }) },
                 { "catalog",
                     Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
                                       { "line", "What customers say" }, { "mode", "connect" } },
@@ -1171,12 +1214,12 @@ void registerOnboardingRoutes(StandInBackend& backend)
 
     on("GET", QStringLiteral("/onboarding/connection-plan"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
-            if (!walk.goalsCommitted)
+            if (!walk.goalsCommitted && !walk.finished) // a finished leader has goals
                 return refusal(409, "Commit your goals first.");
-            const auto planRow = [](const char* provider, const char* name, bool assisted) {
-                Json row { { "provider", provider }, { "displayName", name },
-                    { "why", "Your goals read it." }, { "forGoalIds", Json::array({ "sg-growth" }) },
-                    { "maturity", "ga" } };
+            const auto planRow = [](const char* provider, const char* name, bool assisted, const char* why,
+                                     const char* goal = "sg-growth") {
+                Json row { { "provider", provider }, { "displayName", name }, { "why", why },
+                    { "forGoalIds", Json::array({ goal }) }, { "maturity", "ga" } };
                 if (assisted) {
                     row["assisted"] = true;
                     row["assistedCategory"] = "pos";
@@ -1185,11 +1228,25 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 }
                 return row;
             };
+            // Connected, needed (with the billing pair and an app store set
+            // up on its own page), optional, and a goal that needs nothing.
+            Json appStore = planRow("app_store_connect", "App Store Connect", false, "Your app's reviews.");
+            appStore.erase("connectVia");
+            appStore["setupRoute"] = "wizard:app-store-connect";
             return data(Json {
                 { "buckets",
-                    { { "connected", Json::array({ planRow("gmail", "Gmail", false) }) },
-                        { "needed", Json::array({ planRow("instagram", "Instagram", false) }) },
-                        { "optional", Json::array({ planRow("assisted:pos", "Your till", true) }) } } },
+                    { { "connected",
+                          Json::array({ planRow("gmail", "Gmail", false, "Your orders arrive here.") }) },
+                        { "needed",
+                            Json::array(
+                                { planRow("instagram", "Instagram", false, "Your posts and messages."),
+                                    planRow("zoho_books", "Zoho Books", false, "Invoices and who owes you."),
+                                    planRow("razorpay", "Razorpay", false, "Payments as they come in."),
+                                    appStore }) },
+                        { "optional",
+                            Json::array({ planRow("assisted:pos", "Your till", true, "Sales by day."),
+                                planRow("google_business_profile", "Google Business Profile", false,
+                                    "Reviews of the shop.", "sg-vigilance") }) } } },
                 { "noConnectionNeeded",
                     Json::array({ Json {
                         { "goalId", "sg-vigilance" }, { "note", "Public sources are enough." } } }) },
@@ -1203,31 +1260,29 @@ void registerOnboardingRoutes(StandInBackend& backend)
 
     on("GET", QStringLiteral("/onboarding/plan-sheets"),
         [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
-            if (!walk.goalsCommitted)
+            if (!walk.goalsCommitted && !walk.finished) // a finished leader has goals
                 return refusal(409, "Commit your goals first.");
             if (firstRead(walk, "sheets"))
                 return data(Json { { "status", "generating" }, { "sheets", Json::array() } });
             const auto sheet = [&walk](const char* id, const char* templ, const char* title) {
                 const bool approved = walk.approvedSheets.contains(QLatin1String(id));
+                Json questions = Json::array();
+                if (QLatin1String(id) == QLatin1String("sheet-content"))
+                    questions = Json::array(
+                        { Json { { "key", "first" }, { "label", "Where first?" }, { "kind", "choice" },
+                              { "options", Json::array({ "Instagram", "Newsletter" }) } },
+                            Json { { "key", "boost" }, { "label", "Boost the best post each month?" },
+                                { "kind", "budget" }, { "answer", "yes:2000" } } });
                 return Json { { "sheetId", id }, { "template", templ }, { "title", title },
                     { "goalIds", Json::array({ "sg-growth" }) },
-                    { "rows",
-                        Json::array(
-                            { Json { { "key", "cadence" }, { "type", "number" }, { "label", "Posts a week" },
-                                  { "value", 3 }, { "editableKeys", Json::array({ "value" }) } },
-                                Json { { "key", "tone" }, { "type", "text" }, { "label", "Tone" },
-                                    { "value", "warm" }, { "params", { { "maxLength", 40 } } } } }) },
-                    { "questions",
-                        Json::array(
-                            { Json { { "key", "channel" }, { "label", "Where first?" }, { "kind", "choice" },
-                                { "options", Json::array({ "Instagram", "Newsletter" }) } } }) },
+                    { "rows", planSheetSeedRows(QLatin1String(id)) }, { "questions", questions },
                     { "approved", approved },
                     { "approvedAt", approved ? Json(json::toStd(nowText())) : Json(nullptr) },
                     { "strategyId", nullptr } };
             };
             return data(Json { { "sheets",
                                    Json::array({ sheet("sheet-content", "content-plan", "Content plan"),
-                                       sheet("sheet-growth", "generic", "Growth plan") }) },
+                                       sheet("sheet-growth", "follow-up", "Get paid on time") }) },
                 { "generatedAt", json::toStd(nowText()) }, { "degraded", false }, { "status", "ready" } });
         });
     on("POST", QStringLiteral("/onboarding/plan-sheets/:id/approve"),
@@ -1260,7 +1315,26 @@ void registerOnboardingRoutes(StandInBackend& backend)
                         { "data", { { "message", "We could not apply that to this row." } } } });
             Json previous = body.value("row", Json { { "rowKey", body.value("rowKey", Json()) } });
             Json patched = previous;
-            patched["label"] = instruction;
+            const std::string surface = body.value("surface", std::string());
+            if (surface == "plan-sheet") {
+                // The sheet's own row with the new words as its value.
+                const std::string key = body.value("rowKey", Json()).is_string()
+                    ? body.at("rowKey").get<std::string>()
+                    : std::string();
+                for (const Json& row : planSheetSeedRows(sheet)) {
+                    if (row.value("key", std::string()) == key)
+                        previous = row;
+                }
+                patched = previous;
+                patched["value"] = instruction;
+            } else if (body.value("rulesRowType", std::string()) == "judge") {
+                previous = Json { { "text", "Anything that costs money first." } };
+                patched = Json { { "text", instruction } };
+            } else if (surface == "decision-rule") {
+                patched["condition"] = instruction;
+            } else {
+                patched["label"] = instruction;
+            }
             return data(Json { { "patched", patched }, { "previous", previous },
                 { "summary", "Rewrote the row: " + instruction } });
         });

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/onboarding/onboarding_errors.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QPointer>
 
@@ -22,11 +23,6 @@ QStringList textEntries(const Json& list)
             texts << QString::fromStdString(entry.get<std::string>());
     }
     return texts;
-}
-
-QString describe(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -55,39 +51,19 @@ QCoro::Task<> DecisionsPlanViewModel::fetchPlan(bool isPoll)
 {
     QPointer<DecisionsPlanViewModel> self(this);
     const OnboardingDecisionsPlanApi api = _api;
-    std::optional<DecisionsPlanResponse> plan;
-    std::optional<QString> failure;
-    try {
-        plan = co_await api.getDecisionsPlan();
-    } catch (const std::exception& e) {
-        failure = describe(e);
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
+    QCoro::Task<DecisionsPlanResponse> call = api.getDecisionsPlan();
+    PlanRead<DecisionsPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
     if (!self)
         co_return;
-    if (failure) {
-        // A failed poll changes nothing; the poll goes on.
-        if (isPoll)
-            co_return;
-        _poll.stop();
-        _state.loading = false;
-        _state.loadError = failure;
+    const PlanReadEnd end
+        = settleGeneratingRead(_state, _poll, read, isPoll, read.reply && read.reply->generating);
+    if (end == PlanReadEnd::pollFailed)
+        co_return;
+    if (end != PlanReadEnd::ready) {
         Q_EMIT changed();
         co_return;
     }
-    if (plan->generating) {
-        _state.loading = false;
-        _state.loadError.reset();
-        _state.generating = true;
-        _poll.start();
-        Q_EMIT changed();
-        co_return;
-    }
-    _poll.stop();
-    _state.loading = false;
-    _state.generating = false;
-    _state.loadError.reset();
+    std::optional<DecisionsPlanResponse>& plan = read.reply;
     _state.degraded = plan->degraded;
     _state.degradedReason = plan->degradedReason;
     _state.judgeText = plan->judgeText;

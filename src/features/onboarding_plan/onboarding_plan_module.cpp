@@ -1,6 +1,8 @@
 #include "features/onboarding_plan/onboarding_plan_module.h"
 
+#include "features/onboarding_plan/connection_plan_page.h"
 #include "features/onboarding_plan/decisions_plan_page.h"
+#include "features/onboarding_plan/plan_sheets_page.h"
 #include "features/onboarding_plan/review_plan_page.h"
 #include "features/onboarding_plan/rules_plan_page.h"
 #include "features/onboarding_plan/tracking_plan_page.h"
@@ -35,6 +37,16 @@ FeatureModule onboardingPlanModule()
             { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
             RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
                 return new OnboardingReviewPlanPage({}, state.path);
+            });
+        for (const QString& path :
+            { QStringLiteral("/onboarding/plan-sheets"), QStringLiteral("/_dev/plan-sheets") })
+            RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
+                return new OnboardingPlanSheetPage({}, state.path);
+            });
+        for (const QString& path :
+            { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
+            RouteRegistry::setPage(path, [](const RouteState& state) -> QWidget* {
+                return new OnboardingConnectionPlanPage({}, state.path);
             });
     };
     return module;

@@ -7,9 +7,11 @@
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "ui/connections/oauth_asset_picker.h"
+#include "ui/connections/setup_page_registry.h"
 #include "ui/onboarding/onboarding_timers.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
@@ -43,6 +45,18 @@ OnboardingTrackingPlanApi OnboardingPlanServices::trackingApi() const
                          : OnboardingTrackingPlanApi(&DioClient::instance());
 }
 
+OnboardingPlanSheetApi OnboardingPlanServices::planSheetsApi() const
+{
+    return planTransport ? OnboardingPlanSheetApi(planTransport())
+                         : OnboardingPlanSheetApi(&DioClient::instance());
+}
+
+OnboardingConnectionPlanApi OnboardingPlanServices::connectionPlanApi() const
+{
+    return planTransport ? OnboardingConnectionPlanApi(planTransport())
+                         : OnboardingConnectionPlanApi(&DioClient::instance());
+}
+
 namespace {
 
 QCoro::Task<OAuthConnectResult> appConnect(QPointer<QWidget> page, QString provider)
@@ -54,10 +68,36 @@ QCoro::Task<OAuthConnectResult> appConnect(QPointer<QWidget> page, QString provi
     co_return result;
 }
 
-QCoro::Task<QHash<QString, QString>> sharedGoalNames()
+QCoro::Task<OAuthConnectResult> appConnectVia(
+    QPointer<QWidget> page, QString provider, std::optional<QString> product)
+{
+    OAuthConnectResult result = co_await OAuthConnectionService::connect(provider, product);
+    if (!page)
+        co_return result;
+    co_await maybePresentOAuthAssetPickerForResult(page.data(), result);
+    co_return result;
+}
+
+QCoro::Task<> appOpenSetupPage(QPointer<QWidget> page, QString key, OnboardingPlanServices services)
+{
+    const SetupPageEntry* entry = SetupPageRegistry::instance().lookup(key);
+    if (!entry) {
+        static QSet<QString> reported;
+        if (!reported.contains(key)) {
+            reported.insert(key);
+            services.logError(QStringLiteral("[ConnectionPlan] no setup page for ") + key);
+        }
+        co_return;
+    }
+    Router* router = page ? Router::of(page) : nullptr;
+    if (router)
+        co_await router->pushPage(entry->make());
+}
+
+QCoro::Task<QHash<QString, QString>> sharedGoalNames(std::optional<int> take)
 {
     const GoalService goals(&DioClient::instance());
-    const QList<Goal> list = co_await goals.listGoals(50);
+    const QList<Goal> list = co_await goals.listGoals(take);
     QHash<QString, QString> names;
     for (const Goal& goal : list)
         names.insert(goal.id, goal.name);
@@ -79,9 +119,30 @@ QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(
                           : appConnect(QPointer<QWidget>(page), std::move(provider));
 }
 
+QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(
+    QWidget* page, QString provider, std::optional<QString> product) const
+{
+    if (connectAccountVia)
+        return connectAccountVia(page, std::move(provider), std::move(product));
+    if (connectAccount && !product)
+        return connectAccount(page, std::move(provider));
+    return appConnectVia(QPointer<QWidget>(page), std::move(provider), std::move(product));
+}
+
+QCoro::Task<> OnboardingPlanServices::openSetupPageFor(QWidget* page, QString key) const
+{
+    return openSetupPage ? openSetupPage(page, std::move(key))
+                         : appOpenSetupPage(QPointer<QWidget>(page), std::move(key), *this);
+}
+
 QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchGoalNames() const
 {
-    return goalNames ? goalNames() : sharedGoalNames();
+    return goalNames ? goalNames() : sharedGoalNames(50);
+}
+
+QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchAllGoalNames() const
+{
+    return goalNames ? goalNames() : sharedGoalNames(std::nullopt);
 }
 
 QCoro::Task<> OnboardingPlanServices::storeTimezone(QString zone) const

@@ -39,8 +39,8 @@ struct OnboardingPlanServices {
     std::function<void(const QString& line)> consoleError;
     // The signed-in user's name (the progress strip's greeting).
     std::function<QString()> userName;
-    // The leader's goals by id, their names as values (at most 50); unset:
-    // the goal list on the shared client.
+    // The leader's goals by id, their names as values; unset: the goal list
+    // on the shared client (at most 50, or all for the connection plan).
     std::function<QCoro::Task<QHash<QString, QString>>()> goalNames;
     // Stores the leader's time zone (a PUT of {"timezone": id} to
     // "/user/profile"); unset: on the shared client. Throws on failure.
@@ -48,6 +48,16 @@ struct OnboardingPlanServices {
     // Connects an account in the web-authentication window and offers the
     // page picker its callback asks for; unset: the application's connect.
     std::function<QCoro::Task<OAuthConnectResult>(QWidget* page, QString provider)> connectAccount;
+    // Connects an account for a product (the connection plan's "connect
+    // via"); unset: `connectAccount` when no product is given, else the
+    // application's connect.
+    std::function<QCoro::Task<OAuthConnectResult>(
+        QWidget* page, QString provider, std::optional<QString> product)>
+        connectAccountVia;
+    // Opens the setup page of `key` over `page` and returns once it closed;
+    // unset: the page the setup page look-up has for the key, pushed on the
+    // page's router (an unknown key does nothing and logs once).
+    std::function<QCoro::Task<>(QWidget* page, QString key)> openSetupPage;
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
@@ -55,8 +65,15 @@ struct OnboardingPlanServices {
     OnboardingReviewPlanApi reviewApi() const;
     OnboardingWatchPlanApi watchApi() const;
     OnboardingTrackingPlanApi trackingApi() const;
+    OnboardingPlanSheetApi planSheetsApi() const;
+    OnboardingConnectionPlanApi connectionPlanApi() const;
     QCoro::Task<OAuthConnectResult> connectAccountFor(QWidget* page, QString provider) const;
+    QCoro::Task<OAuthConnectResult> connectAccountFor(
+        QWidget* page, QString provider, std::optional<QString> product) const;
+    QCoro::Task<> openSetupPageFor(QWidget* page, QString key) const;
     QCoro::Task<QHash<QString, QString>> fetchGoalNames() const;
+    // Every goal, without the limit of 50 (the connection plan).
+    QCoro::Task<QHash<QString, QString>> fetchAllGoalNames() const;
     QCoro::Task<> storeTimezone(QString zone) const;
     std::chrono::milliseconds clockNow() const;
     void logError(const QString& line) const;

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/onboarding/onboarding_errors.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_read.h"
 #include "ui/onboarding/plan_wording.h"
 
 #include <QPointer>
@@ -68,15 +69,10 @@ QCoro::Task<> ReviewPlanViewModel::load()
     _state.loadError.reset();
     Q_EMIT changed();
     const OnboardingReviewPlanApi api = _api;
-    std::optional<ReviewPlanResponse> plan;
-    std::optional<QString> failure;
-    try {
-        plan = co_await api.getReviewPlan();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
+    QCoro::Task<ReviewPlanResponse> call = api.getReviewPlan();
+    PlanRead<ReviewPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
+    std::optional<ReviewPlanResponse>& plan = read.reply;
+    const std::optional<QString>& failure = read.failure;
     if (!self)
         co_return;
     _state.loading = false;

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/onboarding/onboarding_errors.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QPointer>
 
@@ -70,50 +71,19 @@ QCoro::Task<> RulesPlanViewModel::fetchPlan(bool isPoll)
 {
     QPointer<RulesPlanViewModel> self(this);
     const OnboardingRulesPlanApi api = _api;
-    std::optional<RulesPlanData> plan;
-    std::optional<QString> failure;
-    bool noGoals = false;
-    try {
-        plan = co_await api.getRulesPlan();
-    } catch (const RulesPlanNoGoalsException&) {
-        noGoals = true;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
+    QCoro::Task<RulesPlanData> call = api.getRulesPlan();
+    PlanRead<RulesPlanData> read = co_await readPlan<RulesPlanNoGoalsException>(std::move(call));
     if (!self)
         co_return;
-    if (noGoals) {
-        // A poll meeting "no goals" ends the poll too.
-        _poll.stop();
-        _state.loading = false;
-        _state.generating = false;
-        _state.noGoals = true;
+    const PlanReadEnd end
+        = settleGeneratingRead(_state, _poll, read, isPoll, read.reply && read.reply->generating);
+    if (end == PlanReadEnd::pollFailed)
+        co_return;
+    if (end != PlanReadEnd::ready) {
         Q_EMIT changed();
         co_return;
     }
-    if (failure) {
-        if (isPoll)
-            co_return;
-        _poll.stop();
-        _state.loading = false;
-        _state.loadError = failure;
-        Q_EMIT changed();
-        co_return;
-    }
-    if (plan->generating) {
-        _state.loading = false;
-        _state.generating = true;
-        _state.loadError.reset();
-        _poll.start();
-        Q_EMIT changed();
-        co_return;
-    }
-    _poll.stop();
-    _state.loading = false;
-    _state.generating = false;
-    _state.loadError.reset();
+    std::optional<RulesPlanData>& plan = read.reply;
     _state.degraded = plan->degraded;
     _state.floorLabels = plan->floorLabels;
     _state.flag = plan->flag;

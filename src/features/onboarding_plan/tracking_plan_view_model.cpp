@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "data/onboarding/onboarding_errors.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QHash>
 #include <QLocale>
@@ -202,15 +203,10 @@ QCoro::Task<> TrackingPlanViewModel::fetch()
 {
     QPointer<TrackingPlanViewModel> self(this);
     const OnboardingTrackingPlanApi api = _api;
-    std::optional<TrackingPlanResponse> plan;
-    std::optional<QString> failure;
-    try {
-        plan = co_await api.getTrackingPlan();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
+    QCoro::Task<TrackingPlanResponse> call = api.getTrackingPlan();
+    PlanRead<TrackingPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
+    std::optional<TrackingPlanResponse>& plan = read.reply;
+    const std::optional<QString>& failure = read.failure;
     if (!self)
         co_return;
     if (failure) {

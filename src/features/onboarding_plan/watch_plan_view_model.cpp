@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/onboarding/onboarding_errors.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_read.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_wording.h"
 
@@ -202,15 +203,10 @@ QCoro::Task<> WatchPlanViewModel::fetchPlan()
 {
     QPointer<WatchPlanViewModel> self(this);
     const OnboardingWatchPlanApi api = _api;
-    std::optional<WatchPlanResponse> plan;
-    std::optional<QString> failure;
-    try {
-        plan = co_await api.getWatchPlan();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown failure");
-    }
+    QCoro::Task<WatchPlanResponse> call = api.getWatchPlan();
+    PlanRead<WatchPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
+    std::optional<WatchPlanResponse>& plan = read.reply;
+    const std::optional<QString>& failure = read.failure;
     if (!self)
         co_return;
     if (failure) {

@@ -208,7 +208,7 @@ private Q_SLOTS:
                      .at("buckets")
                      .at("needed")
                      .size(),
-            1u);
+            4u); // Instagram, the billing pair and the app store's own set-up
         call("POST", QStringLiteral("/onboarding/connection-plan/ack"), Json::object());
 
         // Each plan: still being prepared on the first read, then ready.
@@ -240,7 +240,7 @@ private Q_SLOTS:
             425);
         QCOMPARE(
             call("GET", QStringLiteral("/onboarding/tracking-plan")).body.at("data").at("sections").size(),
-            2u);
+            3u); // social, customer messages (the same account) and dates
         QCOMPARE(call("POST", QStringLiteral("/onboarding/tracking-plan/commit"),
                      Json { { "sections", Json::array() } })
                      .status,

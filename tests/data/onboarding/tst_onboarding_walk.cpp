@@ -175,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("connection-plan"));
         const OnboardingConnectionPlanApi connections(transport(onboarding::ClientKind::connectionPlan));
         const ConnectionPlanResponse plan = runTask(connections.getConnectionPlan());
-        QCOMPARE(plan.needed.size(), 1);
+        QCOMPARE(plan.needed.size(), 4);
+        QCOMPARE(plan.optional.size(), 2);
         QVERIFY(runTask(connections.requestAssisted(QStringLiteral("pos"))));
         QVERIFY(!runTask(connections.ackConnectionPlan(ConnectionPlanAck {})).ackedAt.isEmpty());
 
@@ -202,7 +203,7 @@ private Q_SLOTS:
         const OnboardingTrackingPlanApi tracking(transport(onboarding::ClientKind::trackingPlan));
         QVERIFY(runTask(tracking.getTrackingPlan()).warming);
         QVERIFY(refusedWith<TrackingPlanWarmingException>(tracking.commitTrackingPlan({})));
-        QCOMPARE(runTask(tracking.getTrackingPlan()).sections.size(), 2);
+        QCOMPARE(runTask(tracking.getTrackingPlan()).sections.size(), 3);
         QCOMPARE(runTask(tracking.commitTrackingPlan({})).watchRowsCommitted, 1);
         QVERIFY(refusedWith<TrackingPlanConflictException>(tracking.commitTrackingPlan({})));
 

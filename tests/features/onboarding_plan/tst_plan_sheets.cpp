@@ -1,0 +1,469 @@
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_sheets_page.h"
+#include "features/onboarding_plan/plan_sheets_view_model.h"
+#include "plan_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
+#include "ui/onboarding/plan_select_chip.h"
+#include "ui/onboarding/row_edit_affordance.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString sheetsPath = QStringLiteral("/onboarding/plan-sheets");
+const QString approvePath = QStringLiteral("/onboarding/plan-sheets/s%2F1/approve");
+const QString patchPath = QStringLiteral("/onboarding/patch-row");
+
+FakeOnboardingTransport::Reply ok(const Json& body)
+{
+    return FakeOnboardingTransport::json(200, body);
+}
+
+// A content plan with a row of every type and both kinds of question, and a
+// follow-up ladder without questions.
+Json sheets(bool secondApproved = false)
+{
+    Json content { { "sheetId", "s/1" }, { "template", "content-plan" }, { "title", "Content plan" },
+        { "goalIds", { "g1", "g3" } },
+        { "rows",
+            { { { "key", "posts" }, { "type", "threshold" }, { "label", "Posts a week" }, { "value", 3 },
+                  { "editableKeys", { "value" } } },
+                { { "key", "floor" }, { "type", "threshold" }, { "label", "Floor" } },
+                { { "key", "channel" }, { "type", "choice" }, { "label", "Channel" }, { "value", "Email" },
+                    { "editableKeys", { "value" } } },
+                { { "key", "voice" }, { "type", "binding" }, { "label", "Voice" }, { "value", "Warm" } },
+                { { "key", "slot" }, { "type", "routine" }, { "label", "When" },
+                    { "value", "t|Tuesday|9am" } },
+                { { "key", "pillar1" }, { "type", "text" }, { "label", "Pillar" },
+                    { "value", "Recipes|g1,g2" } } } },
+        { "questions",
+            { { { "key", "tone" }, { "label", "Which tone?" }, { "options", { "Playful", "Plain" } } },
+                { { "key", "ads" }, { "label", "Spend on ads?" }, { "kind", "budget" } } } } };
+    Json ladder { { "sheetId", "s2" }, { "template", "follow-up" }, { "title", "Get paid" },
+        { "goalIds", { "g1" } },
+        { "rows",
+            { { { "key", "steps" }, { "type", "ladder" }, { "label", "Reminders" },
+                { "params", { { "s1", "1|email|polite" }, { "s2", "7|WhatsApp|urgent" } } } } } },
+        { "approved", secondApproved } };
+    return { { "data", { { "sheets", { content, ladder } } } } };
+}
+
+struct SheetsFixture : PlanPageFixture {
+    SheetsFixture() { path = QStringLiteral("/onboarding/plan-sheets"); }
+    OnboardingPlanServices services()
+    {
+        OnboardingPlanServices s = PlanPageFixture::services();
+        s.goalNames = []() -> QCoro::Task<QHash<QString, QString>> {
+            co_return QHash<QString, QString> { { QStringLiteral("g1"), QStringLiteral("Grow reach") },
+                { QStringLiteral("g2"), QStringLiteral("Sell more") },
+                { QStringLiteral("g3"), QStringLiteral("content plan ") } };
+        };
+        return s;
+    }
+};
+
+PlanSheetRow sheetRow(const Json& json)
+{
+    return PlanSheetRow::fromJson(json);
+}
+
+} // namespace
+
+class TestPlanSheets : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowWordsFollowTheirType()
+    {
+        QCOMPARE(plan_sheet::ladderStepLine(QStringLiteral("2|WhatsApp|Urgent")),
+            std::optional<QString>(QStringLiteral("Day 2: an urgent follow-up by WhatsApp")));
+        QCOMPARE(plan_sheet::ladderStepLine(QStringLiteral("3||Polite")),
+            std::optional<QString>(QStringLiteral("Day 3: a friendly reminder")));
+        QCOMPARE(plan_sheet::ladderStepLine(QStringLiteral("5|email|Firm")),
+            std::optional<QString>(QStringLiteral("Day 5: a firmer nudge by email")));
+        QCOMPARE(plan_sheet::ladderStepLine(QStringLiteral("4|sms|gentle")),
+            std::optional<QString>(QStringLiteral("Day 4: a gentle reminder by sms")));
+        QCOMPARE(plan_sheet::ladderStepLine(QStringLiteral("9")),
+            std::optional<QString>(QStringLiteral("Day 9: a reminder")));
+        QCOMPARE(plan_sheet::ladderStepLine(QStringLiteral("  |email|firm")), std::nullopt);
+
+        // Keys compared as texts: s1, s10, s2; a blank step gives no line.
+        const PlanSheetRow ladder = sheetRow({ { "key", "l" }, { "type", "ladder" },
+            { "params",
+                { { "s2", "2|email|firm" }, { "s1", "1" }, { "s10", "10|sms|" }, { "s3", " |x|y" } } } });
+        QCOMPARE(plan_sheet::ladderLines(ladder),
+            QStringList({ QStringLiteral("Day 1: a reminder"), QStringLiteral("Day 10: a reminder by sms"),
+                QStringLiteral("Day 2: a firmer nudge by email") }));
+
+        const PlanSheetRow channel = sheetRow({ { "key", "channel" }, { "value", "Email" } });
+        QCOMPARE(plan_sheet::choiceChips(channel),
+            QStringList({ QStringLiteral("Email"), QStringLiteral("WhatsApp"), QStringLiteral("LinkedIn") }));
+        QCOMPARE(plan_sheet::choiceChips(sheetRow({ { "key", "other" }, { "value", "x" } })),
+            QStringList({ QStringLiteral("x") }));
+
+        QVERIFY(plan_sheet::bindingBound(sheetRow({ { "value", "Gmail" } })));
+        QVERIFY(!plan_sheet::bindingBound(sheetRow({ { "value", "Gmail or Outlook" } })));
+        QVERIFY(!plan_sheet::bindingBound(sheetRow({ { "value", "  " } })));
+
+        const PlanSheetRow routine = sheetRow({ { "value", "tag|Tuesday | 9am" } });
+        QCOMPARE(plan_sheet::routineText(routine, true), QStringLiteral("On Tuesday: 9am"));
+        QCOMPARE(plan_sheet::routineText(routine, false), QStringLiteral("Tag|Tuesday | 9am"));
+        QCOMPARE(plan_sheet::routineText(sheetRow({ { "value", "a|b" } }), true), QStringLiteral("a|b"));
+        QCOMPARE(plan_sheet::valueText(Json(12)), QStringLiteral("12"));
+        QCOMPARE(plan_sheet::valueText(std::nullopt), QString());
+
+        PlanSheet sheet
+            = PlanSheet::fromJson({ { "template", "content-plan" }, { "goalIds", { "g1", "g3" } } });
+        const plan_sheet::PillarText pillar = plan_sheet::pillarText(
+            sheetRow({ { "key", "pillar2" }, { "value", "Recipes | g1, g2,," } }), sheet);
+        QCOMPARE(pillar.text, QStringLiteral("Recipes"));
+        QCOMPARE(pillar.goalIds, QStringList({ QStringLiteral("g2") }));
+        sheet.templateName = QStringLiteral("generic");
+        QCOMPARE(plan_sheet::pillarText(sheetRow({ { "key", "pillar2" }, { "value", "R|g2" } }), sheet).text,
+            QStringLiteral("R|g2"));
+
+        QCOMPARE(plan_sheet::lockedInLine(QStringLiteral("2026-03-05T12:00:00")),
+            QStringLiteral("Locked in on 5 Mar."));
+        QCOMPARE(plan_sheet::lockedInLine(QStringLiteral("soon")), QStringLiteral("Locked in."));
+        QCOMPARE(plan_sheet::lockedInLine(std::nullopt), QStringLiteral("Locked in."));
+    }
+
+    void budgetAnswersOpenAndSendAsStored_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-" for none
+        QTest::addColumn<int>("opens"); // -1 unanswered, 0 "Not for now", 1 "Yes"
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("typed"); // "-" to leave the amount
+        QTest::addColumn<QString>("sent"); // "-" for none
+        QTest::newRow("yes with a spaced amount") << "yes: 1200" << 1 << "1200"
+                                                  << "-"
+                                                  << "yes:1200";
+        QTest::newRow("yes amount typed with a comma") << "yes" << 1 << ""
+                                                       << "5,000"
+                                                       << "yes:5000";
+        QTest::newRow("yes without amount") << "yes:" << 1 << ""
+                                            << "-"
+                                            << "yes";
+        QTest::newRow("no") << "no" << 0 << ""
+                            << "-"
+                            << "no";
+        QTest::newRow("another answer opens unanswered") << "maybe" << -1 << ""
+                                                         << "-"
+                                                         << "maybe";
+        QTest::newRow("none stays none") << "-" << -1 << ""
+                                         << "-"
+                                         << "-";
+    }
+    void budgetAnswersOpenAndSendAsStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, opens);
+        QFETCH(QString, amount);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        Json question { { "key", "ads" }, { "label", "Spend?" }, { "kind", "budget" } };
+        if (stored != u"-")
+            question["answer"] = stored.toStdString();
+        SheetReview review = SheetReview::of(PlanSheet::fromJson({ { "questions", { question } } }));
+        QCOMPARE(review.budgetAnswers.contains(QStringLiteral("ads")), opens >= 0);
+        if (opens >= 0)
+            QCOMPARE(review.budgetAnswers.value(QStringLiteral("ads")), opens == 1);
+        QCOMPARE(review.budgetAmounts.value(QStringLiteral("ads")), amount);
+        QCOMPARE(review.allQuestionsAnswered(), opens >= 0);
+        if (typed != u"-")
+            review.budgetAmounts[QStringLiteral("ads")] = typed;
+        const std::optional<QString> answer = review.questionsToSend().first().answer;
+        QCOMPARE(answer.value_or(QStringLiteral("-")), sent);
+    }
+
+    void generatingPollsEvery4sUntilReadyAndAFailedPollChangesNothing()
+    {
+        SheetsFixture fixture;
+        fixture.transport->onSequence("GET", sheetsPath,
+            { ok({ { "data", { { "status", "generating" } } } }), FakeOnboardingTransport::empty(500),
+                ok(sheets()) });
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_VERIFY(page.viewModel()->state().generating);
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
+        QVERIFY(page.frame()->showsGeneratingLine());
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression("^\\[PlanSheetPage\\] poll error \\(non-fatal\\): "));
+        fixture.timers->advance(4s);
+        QTRY_COMPARE(fixture.count("GET", sheetsPath), 2);
+        QVERIFY(page.viewModel()->state().generating);
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
+        fixture.timers->advance(4s);
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QCOMPARE(fixture.timers->pending(), 0);
+        QCOMPARE(page.cards().size(), 2);
+    }
+
+    void noGoalsDuringThePollEndsIt()
+    {
+        SheetsFixture fixture;
+        fixture.transport->onSequence("GET", sheetsPath,
+            { ok({ { "data", { { "status", "generating" } } } }), FakeOnboardingTransport::empty(409) });
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_VERIFY(page.viewModel()->state().generating);
+        fixture.timers->advance(4s);
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::noGoals);
+        QCOMPARE(fixture.timers->pending(), 0);
+    }
+
+    void failedFirstLoadOffersTryAgain()
+    {
+        SheetsFixture fixture;
+        fixture.transport->onSequence(
+            "GET", sheetsPath, { FakeOnboardingTransport::failConnection(), ok(sheets()) });
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::loadError);
+        Q_EMIT page.frame()->retryButton()->activated();
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+    }
+
+    void emptyOrApprovedListsStayOnThePage()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok({ { "data", { { "sheets", Json::array() } } } }));
+        {
+            OnboardingPlanSheetPage page(fixture.services());
+            QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+            QVERIFY(page.showsNoSheetsCard());
+            QVERIFY(!page.showsAllApprovedStrip());
+        }
+        Json approved = sheets(true);
+        approved["data"]["sheets"][0]["approved"] = true;
+        approved["data"]["degraded"] = true;
+        fixture.transport->on("GET", sheetsPath, ok(approved));
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QVERIFY(page.showsAllApprovedStrip());
+        QVERIFY(page.showsDegradedNote());
+        QVERIFY(page.cards().at(0)->showsApproved());
+        QCOMPARE(page.cards().at(0)->approvedLine(), QStringLiteral("Locked in."));
+        fixture.timers->advance(2s);
+        QVERIFY(fixture.navigations.isEmpty());
+    }
+
+    void cardShowsItsRowsGoalsAndQuestions()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_VERIFY(!page.viewModel()->state().goalNames.isEmpty());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* content = page.cards().at(0);
+        // g3's name is the title's (case and blanks aside): no chip for it.
+        QCOMPARE(content->rowTexts(QStringLiteral("floor")),
+            QStringList({ QStringLiteral("Floor"), QStringLiteral("0") }));
+        QCOMPARE(content->rowTexts(QStringLiteral("slot")).last(), QStringLiteral("On Tuesday: 9am"));
+        QCOMPARE(content->rowTexts(QStringLiteral("pillar1")).last(), QStringLiteral("Recipes"));
+        // The pillar's goal that is not the sheet's own.
+        QCOMPARE(
+            content->rowGoalChips(QStringLiteral("pillar1")), QStringList({ QStringLiteral("Sell more") }));
+        QCOMPARE(content->goalChips(), QStringList({ QStringLiteral("Grow reach") }));
+        QCOMPARE(content->questionsHeading(), QStringLiteral("A couple of questions"));
+        PlanSheetCard* ladder = page.cards().at(1);
+        QCOMPARE(ladder->questionsHeading(), QString());
+        QCOMPARE(ladder->rowTexts(QStringLiteral("steps")),
+            QStringList({ QStringLiteral("Reminders"), QStringLiteral("Day 1: a friendly reminder by email"),
+                QStringLiteral("Day 7: an urgent follow-up by WhatsApp"),
+                QStringLiteral("Nothing goes out without your approval.") }));
+        QVERIFY(ladder->approveButton()->isEnabled()); // no questions
+    }
+
+    void editsAndAnswersGoOutWithTheApproval()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        fixture.transport->on(
+            "POST", approvePath, ok({ { "data", { { "approvedAt", "2026-03-05T12:00:00" } } } }));
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* card = page.cards().at(0);
+        QVERIFY(!card->approveButton()->isEnabled());
+
+        // The threshold: a row without "value" among its editable keys
+        // ignores taps; an empty commit keeps the old number.
+        card->tapValue(QStringLiteral("floor"));
+        QVERIFY(!card->editField());
+        card->tapValue(QStringLiteral("posts"));
+        QVERIFY(card->editField());
+        QCOMPARE(card->editField()->text(), QStringLiteral("3"));
+        card->editField()->setText(QString());
+        Q_EMIT card->editField()->submitted(QString());
+        QTRY_VERIFY(!card->editField());
+        QCOMPARE(card->rowTexts(QStringLiteral("posts")).last(), QStringLiteral("3"));
+        card->tapValue(QStringLiteral("posts"));
+        card->editField()->setText(QStringLiteral("5x"));
+        QCOMPARE(card->editField()->text(), QStringLiteral("5"));
+        Q_EMIT card->editField()->submitted(QStringLiteral("5"));
+        QTRY_VERIFY(!card->editField());
+
+        // The choice row: the current value is selected and not tappable.
+        QList<PlanSelectChip*> chips = card->chipsOf(QStringLiteral("channel"));
+        QCOMPARE(chips.size(), 3);
+        QVERIFY(chips.at(0)->isSelected() && !chips.at(0)->isTappable());
+        chips.at(1)->tap();
+        QVERIFY(card->chipsOf(QStringLiteral("channel")).at(0)->caption() == u"WhatsApp");
+
+        card->chipsOf(QStringLiteral("?tone")).at(1)->tap();
+        QVERIFY(!card->approveButton()->isEnabled());
+        card->chipsOf(QStringLiteral("?ads")).at(0)->tap();
+        QVERIFY(card->approveButton()->isEnabled()); // an amount is not required
+        card->budgetField(QStringLiteral("ads"))->setText(QStringLiteral("2500"));
+        Q_EMIT card->approveButton()->activated();
+        QVERIFY(card->approveBusy());
+        QTRY_VERIFY(card->showsApproved());
+        QCOMPARE(card->approvedLine(), QStringLiteral("Locked in on 5 Mar."));
+        QCOMPARE(QString::fromUtf8(json::dump(fixture.transport->last("POST", approvePath)->body)),
+            QStringLiteral(R"({"rows":[{"key":"posts","type":"threshold","label":"Posts a week","value":5,)"
+                           R"("editableKeys":["value"]},{"key":"floor","type":"threshold","label":"Floor"},)"
+                           R"({"key":"channel","type":"choice","label":"Channel","value":"WhatsApp",)"
+                           R"("editableKeys":["value"]},{"key":"voice","type":"binding","label":"Voice",)"
+                           R"("value":"Warm"},{"key":"slot","type":"routine","label":"When",)"
+                           R"("value":"t|Tuesday|9am"},{"key":"pillar1","type":"text","label":"Pillar",)"
+                           R"("value":"Recipes|g1,g2"}],"questions":[{"key":"tone","label":"Which tone?",)"
+                           R"("kind":"choice","options":["Playful","Plain"],"answer":"Plain"},)"
+                           R"({"key":"ads","label":"Spend on ads?","kind":"budget","answer":"yes:2500"}]})"));
+        // One sheet is left: no return yet.
+        fixture.timers->advance(1s);
+        QVERIFY(fixture.navigations.isEmpty());
+    }
+
+    void lastApprovalReturnsToTheWalkerOnlyUnderOnboarding_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("navigations");
+        QTest::newRow("onboarding") << "/onboarding/plan-sheets" << 1;
+        QTest::newRow("dev route") << "/_dev/plan-sheets" << 0;
+    }
+    void lastApprovalReturnsToTheWalkerOnlyUnderOnboarding()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, navigations);
+        SheetsFixture fixture;
+        fixture.path = path;
+        Json list = sheets();
+        list["data"]["sheets"][0]["approved"] = true;
+        fixture.transport->on("GET", sheetsPath, ok(list));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/plan-sheets/s2/approve"),
+            FakeOnboardingTransport::empty(409));
+        OnboardingPlanSheetPage page(fixture.services(), path);
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        Q_EMIT page.cards().at(1)->approveButton()->activated();
+        QTRY_VERIFY(page.cards().at(1)->showsApproved());
+        QCOMPARE(page.cards().at(1)->approvedLine(),
+            QStringLiteral("Already approved earlier. Nothing more to do here."));
+        QVERIFY(page.showsAllApprovedStrip());
+        fixture.timers->advance(599ms);
+        QVERIFY(fixture.navigations.isEmpty());
+        fixture.timers->advance(1ms);
+        QCOMPARE(fixture.navigations.size(), navigations);
+        if (navigations)
+            QCOMPARE(fixture.navigations.first(), QStringLiteral("/onboarding/walker"));
+    }
+
+    void refusedApprovalsShowOnTheCard_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("validation") << 400 << QByteArray(R"({"message":"Posts must be 1 or more."})")
+                                    << "Posts must be 1 or more.";
+        QTest::newRow("validation without message")
+            << 400 << QByteArray("{}") << "That change did not go through.";
+        QTest::newRow("server") << 500 << QByteArray() << "Something went wrong. Please try again.";
+    }
+    void refusedApprovalsShowOnTheCard()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/plan-sheets/s2/approve"),
+            FakeOnboardingTransport::text(status, body));
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* card = page.cards().at(1);
+        Q_EMIT card->approveButton()->activated();
+        QTRY_COMPARE(card->errorText(), error);
+        QVERIFY(!card->showsApproved());
+        QVERIFY(card->approveButton()->isEnabled());
+    }
+
+    void rewritesReplaceTheRowAndAReloadKeepsTheAffordances()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        fixture.transport->on("POST", patchPath,
+            ok({ { "data",
+                { { "previous", Json::object() },
+                    { "patched",
+                        { { "key", "voice" }, { "type", "binding" }, { "label", "Voice" },
+                            { "value", "Warm or witty" } } } } } }));
+        OnboardingPlanSheetPage page(fixture.services());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* card = page.cards().at(0);
+        QPointer<RowEditAffordance> voice = card->affordance(QStringLiteral("voice"));
+        voice->openPanel();
+        voice->field()->setText(QStringLiteral("let it be playful too"));
+        voice->submit();
+        QTRY_COMPARE(card->rowTexts(QStringLiteral("voice")).last(), QStringLiteral("Warm or witty"));
+        QCOMPARE(page.viewModel()->state().sheets.at(0).sheet.rows.at(3).value,
+            std::optional<Json>("Warm or witty"));
+        const QString request
+            = QString::fromUtf8(json::dump(fixture.transport->last("POST", patchPath)->body));
+        QCOMPARE(request,
+            QStringLiteral(R"({"surface":"plan-sheet","instruction":"let it be playful too","sheetId":"s/1",)"
+                           R"("rowKey":"voice"})"));
+
+        // A local edit, then a reload (a row conflict): the edit is gone, the
+        // card and its row affordances are the same widgets.
+        card->chipsOf(QStringLiteral("?tone")).at(0)->tap();
+        voice->openPanel();
+        voice->field()->setText(QStringLiteral("half typed"));
+        page.viewModel()->reload();
+        QTRY_COMPARE(fixture.count("GET", sheetsPath), 2);
+        QTRY_VERIFY(!page.viewModel()->state().sheets.at(0).sheet.questions.at(0).answer);
+        QCOMPARE(page.cards().at(0), card);
+        QCOMPARE(card->affordance(QStringLiteral("voice")), voice.data());
+        QVERIFY(voice->isOpen());
+        QCOMPARE(voice->field()->text(), QStringLiteral("half typed"));
+    }
+
+    void pageDeletedWhileLoadingOrApprovingDropsTheAnswer()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        fixture.transport->held = true;
+        auto* page = new OnboardingPlanSheetPage(fixture.services());
+        QTRY_VERIFY(fixture.transport->waiting >= 1);
+        delete page;
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.transport->waiting, 0);
+
+        fixture.transport->on("POST", QStringLiteral("/onboarding/plan-sheets/s2/approve"),
+            ok({ { "data", { { "approvedAt", "2026-03-05T12:00:00Z" } } } }));
+        page = new OnboardingPlanSheetPage(fixture.services());
+        QTRY_COMPARE(page->frame()->view(), PlanBeatFrame::View::body);
+        fixture.transport->held = true;
+        Q_EMIT page->cards().at(1)->approveButton()->activated();
+        QTRY_VERIFY(fixture.transport->waiting >= 1);
+        delete page;
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.transport->waiting, 0);
+        QTest::qWait(20);
+        fixture.timers->advance(1s);
+        QVERIFY(fixture.navigations.isEmpty());
+    }
+};
+
+VESK_TEST_MAIN(TestPlanSheets)
+#include "tst_plan_sheets.moc"
