@@ -4,6 +4,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_section_label.h"
@@ -24,6 +25,12 @@ CleanButton* accountsActionButton(const QString& text, CleanButtonVariant varian
     button->setObjectName(
         QStringLiteral("accounts-action-") + text.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
     return button;
+}
+
+// The card that holds a section's rows, under its caption.
+ElegantCard* accountsPanelOf(const QWidget* frame)
+{
+    return frame->findChild<ElegantCard*>(QStringLiteral("accounts-panel"), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -118,7 +125,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     setObjectName(QStringLiteral("accounts-connections-page"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    Zoom::setMargins(body, column, 0, 8, 0, 32);
+    Zoom::setMargins(body, column, 16, 8, 16, 32);
     Zoom::setSpacing(body, column, 16);
     column->addWidget(new KitLabel(
         QStringLiteral("Connected Accounts"), KitText::heading, ink(&AppTheme::txtPrimary), body));
@@ -191,7 +198,7 @@ QList<AccountsEntryRow*> AccountsConnectionsPage::visibleRows() const
         const QWidget* frame = _sectionFrames.value(_vm->state().viewMode + QLatin1Char(':') + key);
         if (!frame || frame->isHidden())
             continue;
-        const auto* layout = static_cast<QVBoxLayout*>(frame->layout());
+        const QVBoxLayout* layout = accountsPanelOf(frame)->bodyLayout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto* row = qobject_cast<AccountsEntryRow*>(layout->itemAt(i)->widget());
                 row && !row->isHidden())
@@ -308,21 +315,23 @@ void AccountsConnectionsPage::renderIssues()
     _issuesLayout->addWidget(new ElegantSectionLabel(QStringLiteral("NEEDS A LOOK"), _issues));
     QPointer<AccountsConnectionsViewModel> model(_vm);
     for (const ConnectionHealthIssue& issue : issues) {
-        auto* card = new QWidget(_issues);
+        const QColor tone
+            = ElegantSurface::toneColour(issue.isBroken ? ElegantTone::critical : ElegantTone::warning);
+        auto* card = new ElegantCard(CardStyles::flat, _issues);
         card->setObjectName(QStringLiteral("health-issue-") + issue.connectionId);
-        auto* line = new QHBoxLayout(card);
-        Zoom::setMargins(card, line, 16, 12, 16, 12);
+        card->setAccentColour(tone);
+        auto* inner = new QWidget(card);
+        auto* line = new QHBoxLayout(inner);
+        Zoom::setMargins(inner, line, 0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
         const QString title = connectionIssueTitle(issue);
-        texts->addWidget(new KitLabel(title, KitText::subtitle,
-            fixedInk(ElegantSurface::toneColour(issue.isBroken ? ElegantTone::critical : ElegantTone::warning)
-                         .rgba()),
-            card));
+        texts->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), inner));
         texts->addWidget(new KitLabel(
-            connectionProblemSentence(issue, title), KitText::small, ink(&AppTheme::txtSecondary), card));
+            connectionProblemSentence(issue, title), KitText::small, ink(&AppTheme::txtSecondary), inner));
         line->addLayout(texts, 1);
         if (issue.needsReconnect) {
-            auto* reconnect = new CleanButton(QStringLiteral("Reconnect"), CleanButtonVariant::primary, card);
+            auto* reconnect
+                = new CleanButton(QStringLiteral("Reconnect"), CleanButtonVariant::primary, inner);
             const QString provider = issue.provider;
             const std::optional<QString> product = issue.productKey;
             connect(reconnect, &CleanButton::activated, card, [model, provider, product] {
@@ -331,6 +340,7 @@ void AccountsConnectionsPage::renderIssues()
             });
             line->addWidget(reconnect, 0, Qt::AlignVCenter);
         }
+        card->setChild(inner);
         _issuesLayout->addWidget(card);
     }
 }
@@ -360,11 +370,16 @@ void AccountsConnectionsPage::renderCatalogue()
             layout->setContentsMargins(0, 0, 0, 0);
             Zoom::setSpacing(frame, layout, 4);
             layout->addWidget(new ElegantSectionLabel(section.label, frame));
+            auto* panel = new ElegantCard(CardStyles::flat, frame);
+            panel->setObjectName(QStringLiteral("accounts-panel"));
+            panel->setPadding(KitInsets::all(0));
+            layout->addWidget(panel);
             _sectionFrames.insert(frameKey, frame);
         }
-        auto* layout = static_cast<QVBoxLayout*>(frame->layout());
-        while (layout->count() > 1)
-            delete layout->takeAt(1);
+        ElegantCard* panel = accountsPanelOf(frame);
+        QVBoxLayout* layout = panel->bodyLayout();
+        while (layout->count() > 0)
+            delete layout->takeAt(0);
         for (const ConnectorCatalogEntry& entry : section.entries) {
             AccountsEntryRow* row = byTitle.value(entry.title);
             if (!row)
@@ -376,7 +391,7 @@ void AccountsConnectionsPage::renderCatalogue()
         for (const OAuthConnection& system : section.systems) {
             const QString label = system.providerAccountId.value_or(QString()).trimmed();
             auto* systemRow = new KitLabel(label.isEmpty() ? QStringLiteral("Custom system") : label,
-                KitText::subtitle, ink(&AppTheme::txtPrimary), frame);
+                KitText::subtitle, ink(&AppTheme::txtPrimary), panel);
             systemRow->setObjectName(QStringLiteral("accounts-system-") + system.id.value_or(QString()));
             layout->addWidget(systemRow);
             _systemRows.append(systemRow);
