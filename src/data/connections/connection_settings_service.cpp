@@ -1,5 +1,6 @@
 #include "data/connections/connection_settings_service.h"
 
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "data/connections/tracking_surfaces.h"
@@ -131,4 +132,215 @@ QCoro::Task<ConnectionStreamSettings> ConnectionSettingsService::patchPlaces(
         throw UnexpectedReply();
     const Json* data = json::find(response.body(), "data");
     co_return ConnectionStreamSettings::fromJson(data && data->is_object() ? *data : response.body());
+}
+
+namespace {
+
+// One page of raw stream rows: the object items, how many items the page
+// had (objects or not) and the total when the server gave one.
+struct StreamRowPage {
+    QList<Json> rows;
+    int itemCount = 0;
+    std::optional<qint64> total;
+};
+
+StreamRowPage readStreamRowPage(const HttpResponse& response)
+{
+    StreamRowPage page;
+    if (!response.hasObjectBody())
+        return page;
+    const Json& body = response.body();
+    const Json* data = json::find(body, "data");
+    const Json* items = nullptr;
+    if (data && data->is_object()) {
+        items = json::find(*data, "items");
+        if (const Json* total = json::find(*data, "total"); total && total->is_number())
+            page.total = total->is_number_integer() ? total->get<qint64>() : qint64(total->get<double>());
+    }
+    if (!items)
+        items = json::find(body, "items");
+    if (!items || !items->is_array())
+        return page;
+    for (const Json& item : *items) {
+        ++page.itemCount;
+        if (item.is_object())
+            page.rows << item;
+    }
+    return page;
+}
+
+std::optional<ConnectionStreamSettings> settingsFromReply(const HttpResponse& response)
+{
+    if (!response.hasObjectBody())
+        return std::nullopt;
+    return ConnectionStreamSettings::fromJson(response.body());
+}
+
+Json stringArray(const QStringList& values)
+{
+    Json out = Json::array();
+    for (const QString& value : values)
+        out.push_back(json::toStd(value));
+    return out;
+}
+
+} // namespace
+
+Json ConnectionStreamPatch::toJson() const
+{
+    Json body = Json::object();
+    if (webhookMode)
+        body["webhookMode"] = json::toStd(*webhookMode);
+    if (aggregationWindowMinutes)
+        body["aggregationWindowMinutes"] = *aggregationWindowMinutes;
+    if (cadenceMinutes)
+        body["cadenceMinutes"] = *cadenceMinutes;
+    if (status)
+        body["status"] = json::toStd(*status);
+    if (watchedSurfaces)
+        body["watchedSurfaces"] = stringArray(*watchedSurfaces);
+    if (placeSubjectIds)
+        body["placeSubjectIds"] = stringArray(*placeSubjectIds);
+    return body;
+}
+
+bool AttachedWidget::isNew() const
+{
+    return outcome == QLatin1String("created") || outcome == QLatin1String("attached")
+        || outcome == QLatin1String("cloned");
+}
+
+AttachedWidget AttachedWidget::fromJson(const Json& value)
+{
+    const json::Reader r(value);
+    r.optString("subjectId");
+    r.optString("subjectName");
+    r.optBoolean("subjectCreated");
+    r.optString("widgetInstanceId");
+    r.optString("shapeId");
+    AttachedWidget widget;
+    widget.outcome = r.string("outcome", widget.outcome);
+    return widget;
+}
+
+bool ConnectionSettingsService::isNotFound(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        if (http.response())
+            return http.status() == 404;
+        return QString::fromUtf8(http.what()).contains(QLatin1String("404"));
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what()).contains(QLatin1String("404"));
+    } catch (...) { }
+    return false;
+}
+
+QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::fetchByConnectionId(
+    QString connectionId, std::optional<QString> schemaTag) const
+{
+    DioClient& client = *_client;
+    RequestOptions options;
+    options.query.append({ QStringLiteral("connectionId"), connectionId });
+    if (schemaTag && !schemaTag->isEmpty())
+        options.query.append({ QStringLiteral("schemaTag"), *schemaTag });
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response
+            = co_await client.get(QStringLiteral("/bios/input-streams/by-connection"), options);
+        co_return settingsFromReply(response);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isNotFound(failure))
+        co_return std::nullopt;
+    debugPrint(QStringLiteral("[ConnectionSettingsService] fetchByConnectionId error: ")
+        + describeException(failure));
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::fetchByProduct(
+    std::optional<QString> product, QString provider) const
+{
+    DioClient& client = *_client;
+    RequestOptions options;
+    options.query.append({ QStringLiteral("provider"), provider });
+    if (product && !product->isEmpty())
+        options.query.append({ QStringLiteral("product"), *product });
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response
+            = co_await client.get(QStringLiteral("/bios/input-streams/by-product"), options);
+        co_return settingsFromReply(response);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isNotFound(failure))
+        co_return std::nullopt;
+    debugPrint(
+        QStringLiteral("[ConnectionSettingsService] fetchByProduct error: ") + describeException(failure));
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<QList<Json>> ConnectionSettingsService::fetchStreamsForConnection(QString connectionId) const
+{
+    DioClient& client = *_client;
+    QList<Json> rows;
+    int offset = 0;
+    while (offset < streamReadCap) {
+        RequestOptions options;
+        options.literalQueryCommas = true;
+        options.query.append({ QStringLiteral("status"), QStringLiteral("ACTIVE,PAUSED,FAILED") });
+        options.query.append({ QStringLiteral("connectionId"), connectionId });
+        options.query.append({ QStringLiteral("limit"), QString::number(streamPageSize) });
+        options.query.append({ QStringLiteral("offset"), QString::number(offset) });
+        const HttpResponse response = co_await client.get(QStringLiteral("/bios/input-streams"), options);
+        const StreamRowPage page = readStreamRowPage(response);
+        if (page.itemCount == 0)
+            break;
+        rows << page.rows;
+        if (page.total && rows.size() >= *page.total)
+            break;
+        offset += page.itemCount;
+        if (page.itemCount < streamPageSize)
+            break;
+    }
+    QList<Json> own;
+    for (const Json& row : rows) {
+        const Json* id = json::find(row, "connectionId");
+        if (id && id->is_string() && json::toQString(id->get<std::string>()) == connectionId)
+            own << row;
+    }
+    co_return own;
+}
+
+QCoro::Task<ConnectionStreamPatchResult> ConnectionSettingsService::patch(
+    QString streamId, ConnectionStreamPatch changes) const
+{
+    DioClient& client = *_client;
+    const Json body = changes.toJson();
+    const HttpResponse response = co_await client.patch(
+        QStringLiteral("/bios/input-streams/") + url_utils::pathSegment(streamId), body);
+    if (!response.hasObjectBody())
+        throw UnexpectedReply();
+    ConnectionStreamPatchResult result;
+    result.settings = ConnectionStreamSettings::fromJson(response.body());
+    if (const Json* note = json::find(response.body(), "cadenceAdjustment"); note && note->is_object())
+        result.cadenceAdjustment = CadenceAdjustment::fromJson(*note);
+    co_return result;
+}
+
+QCoro::Task<AttachedWidget> ConnectionSettingsService::attachWidget(
+    QString streamId, QString subjectName) const
+{
+    DioClient& client = *_client;
+    Json body = Json::object();
+    body["subjectName"] = json::toStd(subjectName);
+    const HttpResponse response = co_await client.post(QStringLiteral("/bios/input-streams/")
+            + url_utils::pathSegment(streamId) + QStringLiteral("/attach-widget"),
+        body);
+    if (!response.hasObjectBody())
+        throw UnexpectedAttachReply();
+    co_return AttachedWidget::fromJson(response.body());
 }

@@ -2,18 +2,54 @@
 
 #include "data/planning/connection_stream_settings.h"
 
+#include "base/json.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <optional>
 #include <stdexcept>
 
 class DioClient;
 
-// The connection settings calls the places pages make over the injected
-// client: the location-scoped streams, the operator places and the stream's
-// place patch.
+// The members a stream write sends; unset members are left out of the body
+// (never sent as null); an empty place list is sent as an empty array.
+struct ConnectionStreamPatch {
+    std::optional<QStringList> placeSubjectIds;
+    std::optional<QString> webhookMode;
+    std::optional<qint64> aggregationWindowMinutes;
+    std::optional<qint64> cadenceMinutes;
+    std::optional<QString> status;
+    std::optional<QStringList> watchedSurfaces;
+
+    Json toJson() const;
+};
+
+// What a stream write answered: the updated settings and, when the server
+// changed the cadence asked for, its note.
+struct ConnectionStreamPatchResult {
+    ConnectionStreamSettings settings;
+    std::optional<CadenceAdjustment> cadenceAdjustment;
+};
+
+// The reply of the attach-widget call. Every listed member is type-tested;
+// only the outcome is kept.
+struct AttachedWidget {
+    QString outcome = QStringLiteral("created");
+
+    bool isNew() const;
+    // Throws json::TypeError for a member of the wrong type.
+    static AttachedWidget fromJson(const Json& value);
+};
+
+// The client of the data streams behind connections, over the injected
+// client: the settings of the stream of a connection or of a product, the
+// raw stream rows of a connection, the location-scoped streams, the operator
+// places, the stream write and the dashboard widget of a new stream. Ids go
+// into paths as one percent-encoded segment.
 class ConnectionSettingsService {
 public:
     // A stream write whose reply is not a JSON object (the write reached the
@@ -24,7 +60,39 @@ public:
         { }
     };
 
+    // A stream-widget reply that is not a JSON object.
+    struct UnexpectedAttachReply : std::runtime_error {
+        UnexpectedAttachReply()
+            : std::runtime_error("Unexpected attach-widget response shape")
+        { }
+    };
+
     explicit ConnectionSettingsService(DioClient* client);
+
+    // GET "/bios/input-streams/by-connection" (`connectionId`, and
+    // `schemaTag` when not empty). None for a 404 or a reply that is not an
+    // object; any other failure is logged and thrown again.
+    QCoro::Task<std::optional<ConnectionStreamSettings>> fetchByConnectionId(
+        QString connectionId, std::optional<QString> schemaTag = {}) const;
+    // GET "/bios/input-streams/by-product" (`provider`, and `product` when
+    // not empty); as fetchByConnectionId().
+    QCoro::Task<std::optional<ConnectionStreamSettings>> fetchByProduct(
+        std::optional<QString> product, QString provider) const;
+    // The stream rows of one connection (raw objects), read in pages of 200
+    // up to offset 2,000; rows of another connection are dropped. Failures
+    // propagate.
+    QCoro::Task<QList<Json>> fetchStreamsForConnection(QString connectionId) const;
+    // PATCH "/bios/input-streams/{id}". Throws the client's HttpError for a
+    // transport or HTTP failure and UnexpectedReply for an answer that is
+    // not an object (the two are counted apart by the callers).
+    QCoro::Task<ConnectionStreamPatchResult> patch(QString streamId, ConnectionStreamPatch changes) const;
+    // POST "/bios/input-streams/{id}/attach-widget" with {"subjectName": ...}.
+    // Throws HttpError, UnexpectedAttachReply or json::TypeError.
+    QCoro::Task<AttachedWidget> attachWidget(QString streamId, QString subjectName) const;
+
+    // A failure that means "no such record": the reply's status when the
+    // error carries a reply; only for an error without one, "404" in its text.
+    static bool isNotFound(std::exception_ptr error);
 
     // The location-scoped streams, read in pages of 200 (at most 2,000); when
     // the provider filter gives none, all streams filtered by their product.

@@ -3,6 +3,7 @@
 #include "data/connections/connection_health_copy.h"
 #include "data/connections/connector_catalog.h"
 #include "shell/app_scaffold.h"
+#include "ui/connections/connector_connect_flow.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
-#include "ui/proposal_cards/card_links.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -111,19 +111,22 @@ private:
 
 namespace {
 
-// Reconnect runs the connections core's in-place connect where the page stands.
+// Reconnect runs the one connect flow over the page; the view model reloads
+// the report itself once the flow ends.
 SystemAlertsViewModel::Services withConnect(SystemAlertsViewModel::Services services, QWidget* page)
 {
     if (services.reconnect)
         return services;
     QPointer<QWidget> where(page);
     services.reconnect
-        = [where](QString provider, std::optional<QString> product, QString) -> QCoro::Task<bool> {
+        = [where](QString provider, std::optional<QString> product, QString title) -> QCoro::Task<bool> {
         if (!where)
             co_return false;
-        const OAuthConnectTarget target { provider, product };
-        const InPlaceConnectResult result = co_await card_links::connectInPlace(where, target);
-        co_return result == InPlaceConnectResult::success;
+        const ConnectorConnectFlow::Refresh reloadAfter;
+        const std::optional<QString> label(title);
+        const ConnectOutcome outcome
+            = co_await ConnectorConnectFlow::run(where, product, provider, reloadAfter, label);
+        co_return outcome == ConnectOutcome::connected;
     };
     return services;
 }

@@ -130,7 +130,7 @@ QCoro::Task<> AreasPickerModel::doConnect(AreaConnector connector)
             co_return;
         if (outcome == ConnectOutcome::connected)
             _state.connectedHere.insert(connector.provider);
-        else if (outcome == ConnectOutcome::accessDeniedOnX)
+        else if (outcome == ConnectOutcome::xAccessDenied)
             _presenter.info(QStringLiteral("X sign-in was cancelled. Tap the chip to try again."));
     } catch (...) {
         if (guard)

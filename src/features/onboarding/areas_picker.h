@@ -2,8 +2,8 @@
 
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
-#include "features/onboarding/connector_connect_flow.h"
 #include "features/onboarding/substep_registry.h"
+#include "ui/connections/connector_connect_flow.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>

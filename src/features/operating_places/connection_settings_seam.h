@@ -20,6 +20,6 @@ struct ConnectionSettingsTarget {
 };
 
 // Opens the connection settings page ("wizard:connection-settings") over
-// `page` and completes when it is closed. The page belongs to the
-// connections hub; until it lands this completes at once.
+// `page` and completes when it is closed; at once when no settings page is
+// registered with the connect flow.
 QCoro::Task<> openConnectionSettingsPage(QWidget* page, ConnectionSettingsTarget target);

@@ -1,0 +1,108 @@
+#include "features/connections/connections_services.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "base/lenient_json.h"
+#include "data/connections/connection_health_fetch.h"
+#include "data/connections/oauth_connection_service.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "net/http_request.h"
+#include "platform/preferences_store.h"
+#include "system/windows_auth_webview_reset.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+const QString connectionsViewModeKey = QStringLiteral("connectors_view_mode");
+
+QCoro::Task<QSet<QString>> connectionsFetchPendingReviewIds()
+{
+    try {
+        const HttpResponse response = co_await DioClient::instance().get(
+            QStringLiteral("/connections/proposals/pending"), RequestOptions::quiet());
+        co_return pendingReviewIdsFromJson(response.body());
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ConnectionProposalService] fetchPending error: ")
+            + QString::fromUtf8(error.what()));
+    }
+    co_return QSet<QString> {};
+}
+
+} // namespace
+
+QSet<QString> pendingReviewIdsFromJson(const Json& body)
+{
+    const Json* list = &body;
+    if (body.is_object()) {
+        list = lenient::firstSet(body, { "data", "proposals" });
+        if (!list)
+            return {};
+    }
+    QSet<QString> ids;
+    if (!list->is_array())
+        return ids;
+    for (const Json& item : *list) {
+        if (!item.is_object())
+            continue;
+        const std::optional<QString> id = lenient::text(lenient::firstSet(item, { "connectionId" }));
+        if (id && !id->isEmpty())
+            ids.insert(*id);
+    }
+    return ids;
+}
+
+ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
+{
+    ConnectionsServices out = *this;
+    if (!out.fetchConnections)
+        out.fetchConnections = [] { return OAuthConnectionService::fetchConnections(); };
+    if (!out.fetchProductConnections)
+        out.fetchProductConnections = [] { return OAuthConnectionService::fetchProductConnections(); };
+    if (!out.fetchHealth)
+        out.fetchHealth = [] { return connection_health::fetchHealthIssues(&DioClient::instance()); };
+    if (!out.fetchPendingReviewIds)
+        out.fetchPendingReviewIds = connectionsFetchPendingReviewIds;
+    if (!out.connect) {
+        QPointer<QWidget> where(page);
+        out.connect
+            = [where](std::optional<QString> product, QString provider, ConnectorConnectFlow::Refresh refresh,
+                  std::optional<QString> label, ConnectorConnectFlow::ConnectionIdsFor ids) {
+                  return ConnectorConnectFlow::run(where.data(), std::move(product), std::move(provider),
+                      std::move(refresh), std::move(label), std::move(ids));
+              };
+    }
+    if (!out.disconnectProvider)
+        out.disconnectProvider
+            = [](QString provider) { return OAuthConnectionService::disconnectProvider(provider); };
+    if (!out.disconnectProduct)
+        out.disconnectProduct
+            = [](QString product) { return OAuthConnectionService::disconnectProduct(product); };
+    if (!out.presentPicker) {
+        QPointer<QWidget> where(page);
+        out.presentPicker
+            = [where](QString provider) { return presentOAuthAssetPicker(where.data(), provider); };
+    }
+    if (!out.clearSignInWindow)
+        out.clearSignInWindow = [] { return WindowsAuthWebviewReset::clear(); };
+    if (!out.readViewMode)
+        out.readViewMode = [] { return PreferencesStore::instance().getString(connectionsViewModeKey); };
+    if (!out.writeViewMode)
+        out.writeViewMode = [](const QString& mode) {
+            PreferencesStore::instance().setString(connectionsViewModeKey, mode);
+        };
+    if (!out.push) {
+        QPointer<QWidget> where(page);
+        out.push = [where](const QString& location) {
+            Router* router = where ? Router::of(where) : nullptr;
+            if (!router)
+                router = appRouter();
+            if (router)
+                runDetached(router->push(location));
+        };
+    }
+    out.presenter = presenter.orKitOver(page);
+    return out;
+}

@@ -1,0 +1,513 @@
+#include "features/connections/accounts_connections_page.h"
+#include "features/connections/accounts_connections_view_model.h"
+#include "features/connections/connections_services.h"
+#include "test_environment.h"
+
+#include "ui/kit/clean_button.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+OAuthConnection accountsOAuth(
+    const char* provider, bool connected, const char* id = nullptr, const char* accountId = nullptr)
+{
+    OAuthConnection c;
+    c.provider = QString::fromLatin1(provider);
+    c.connected = connected;
+    if (id)
+        c.id = QString::fromLatin1(id);
+    if (accountId)
+        c.providerAccountId = QString::fromLatin1(accountId);
+    return c;
+}
+
+ProductConnection accountsProduct(
+    const char* product, bool connected, const char* status, QStringList accountIds = {})
+{
+    ProductConnection p;
+    p.product = QString::fromLatin1(product);
+    p.connected = connected;
+    p.status = QString::fromLatin1(status);
+    for (const QString& id : accountIds) {
+        ProductConnectionAccount account;
+        account.id = id;
+        p.connections.append(account);
+    }
+    p.accountCount = p.connections.size();
+    return p;
+}
+
+// The page's world: what the loads answer and what the actions did.
+struct AccountsWorld {
+    QList<OAuthConnection> connections;
+    QList<ProductConnection> products;
+    QList<ConnectionHealthIssue> issues;
+    QSet<QString> pending;
+    std::optional<QString> storedMode;
+    QStringList written;
+    int loads = 0;
+    QStringList shown; // "confirm:..", "success:..", "error:..", "info:.."
+    QList<std::optional<bool>> answers; // confirmations, in order
+    QStringList calls; // "connect:<product>|<provider>|<label>", "disconnect:.."
+    QList<ConnectOutcome> outcomes; // connect results, in order
+    std::optional<QSet<QString>> idsSeen;
+    bool disconnectWorks = true;
+    std::optional<OAuthAssetPickerResult> picked;
+};
+
+ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
+{
+    ConnectionsServices s;
+    s.fetchConnections = [w]() -> QCoro::Task<QList<OAuthConnection>> {
+        ++w->loads;
+        co_return w->connections;
+    };
+    s.fetchProductConnections = [w]() -> QCoro::Task<QList<ProductConnection>> { co_return w->products; };
+    s.fetchHealth = [w]() -> QCoro::Task<ConnectionHealthSnapshot> {
+        ConnectionHealthSnapshot snapshot;
+        snapshot.issues = w->issues;
+        co_return snapshot;
+    };
+    s.fetchPendingReviewIds = [w]() -> QCoro::Task<QSet<QString>> { co_return w->pending; };
+    s.connect = [w](std::optional<QString> product, QString provider, ConnectorConnectFlow::Refresh refresh,
+                    std::optional<QString> label,
+                    ConnectorConnectFlow::ConnectionIdsFor ids) -> QCoro::Task<ConnectOutcome> {
+        w->calls << QStringLiteral("connect:%1|%2|%3")
+                        .arg(product.value_or(QString()), provider, label.value_or(QString()));
+        if (ids && product)
+            w->idsSeen = ids(*product);
+        co_await refresh();
+        co_return w->outcomes.isEmpty() ? ConnectOutcome::connected : w->outcomes.takeFirst();
+    };
+    s.disconnectProvider = [w](QString provider) -> QCoro::Task<bool> {
+        w->calls << QStringLiteral("disconnect:") + provider;
+        co_return w->disconnectWorks;
+    };
+    s.disconnectProduct = [w](QString product) -> QCoro::Task<bool> {
+        w->calls << QStringLiteral("disconnect-product:") + product;
+        co_return w->disconnectWorks;
+    };
+    s.presentPicker = [w](QString provider) -> QCoro::Task<OAuthAssetPickerResult> {
+        w->calls << QStringLiteral("picker:") + provider;
+        co_return w->picked.value_or(OAuthAssetPickerResult {});
+    };
+    s.clearSignInWindow = [w]() -> QCoro::Task<> {
+        w->calls << QStringLiteral("clear-sign-in");
+        co_return;
+    };
+    s.readViewMode = [w] { return w->storedMode; };
+    s.writeViewMode = [w](const QString& mode) { w->written << mode; };
+    s.push = [w](const QString& location) { w->calls << QStringLiteral("push:") + location; };
+    s.presenter.toast = [w](ToastVariant variant, QString title, QString) {
+        const char* kind = variant == ToastVariant::error ? "error:"
+            : variant == ToastVariant::success            ? "success:"
+                                                          : "info:";
+        w->shown << QString::fromLatin1(kind) + title;
+    };
+    s.presenter.confirm = [w](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+        w->shown << QStringLiteral("confirm:") + request.title;
+        co_return w->answers.isEmpty() ? std::optional<bool>() : w->answers.takeFirst();
+    };
+    return s;
+}
+
+QStringList sectionKeys(const QList<AccountsSection>& sections)
+{
+    QStringList keys;
+    for (const AccountsSection& s : sections)
+        keys << s.key;
+    return keys;
+}
+
+QStringList shownTitles(const QList<AccountsSection>& sections)
+{
+    QStringList titles;
+    for (const AccountsSection& s : sections)
+        for (const ConnectorCatalogEntry& e : s.entries)
+            titles << e.title;
+    return titles;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+class TstAccountsConnections : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<AccountsWorld> _w;
+    std::unique_ptr<AccountsConnectionsViewModel> _vm;
+
+    void openPage()
+    {
+        _vm = std::make_unique<AccountsConnectionsViewModel>(accountsServices(_w));
+        _vm->open();
+        QTRY_VERIFY(!_vm->state().loading);
+    }
+
+private Q_SLOTS:
+    void init() { _w = std::make_shared<AccountsWorld>(); }
+    void cleanup()
+    {
+        _vm.reset();
+        _w.reset();
+    }
+
+    void loadAppliesTheConnectionsAndPendingReviews()
+    {
+        _w->connections = { accountsOAuth("linkedin", true), accountsOAuth("employee_hub", true, "c1", "HR"),
+            accountsOAuth("custom", true), accountsOAuth("custom", false, "c2", "Ledger") };
+        _w->products = { accountsProduct("google_youtube", true, "connected", { "y1" }) };
+        ConnectionHealthIssue issue;
+        issue.connectionId = QStringLiteral("h1");
+        _w->issues = { issue };
+        _w->pending = { QStringLiteral("y1") };
+        openPage();
+        const AccountsConnectionsState& s = _vm->state();
+        QCOMPARE(s.customSystems.size(), 2); // the system without an id is left out
+        QCOMPARE(*s.customSystems[1].id, QStringLiteral("c2"));
+        QCOMPARE(s.healthIssues.size(), 1);
+        QTRY_COMPARE(_vm->state().pendingReviewConnectionIds, QSet<QString> { QStringLiteral("y1") });
+        QCOMPARE(_w->loads, 1);
+    }
+
+    // A provider is connected when any of its connections is, whatever the
+    // order the server lists them in.
+    void providerConnectedWhenAnyConnectionIs_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("connected, then a later disconnected account") << true << false << true;
+        QTest::newRow("disconnected, then connected") << false << true << true;
+        QTest::newRow("both disconnected") << false << false << false;
+    }
+    void providerConnectedWhenAnyConnectionIs()
+    {
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        QFETCH(bool, connected);
+        _w->connections = { accountsOAuth("twitter", first, "t1"), accountsOAuth("twitter", second, "t2") };
+        openPage();
+        ConnectorCatalogEntry x;
+        for (const ConnectorCatalogEntry& e : connector_catalog::entries())
+            if (e.platform == QStringLiteral("Twitter"))
+                x = e;
+        QCOMPARE(x.title, QStringLiteral("Twitter / X"));
+        QCOMPARE(_vm->isConnectorConnected(x), connected);
+        QCOMPARE(_vm->actionFor(x),
+            connected ? AccountsConnectionsViewModel::CardAction::reconnectOrDisconnect
+                      : AccountsConnectionsViewModel::CardAction::connect);
+    }
+
+    void listControlsCutTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("byVendor");
+        QTest::newRow("search in titles, trimmed and any case")
+            << "  GMAIL "
+            << "all"
+            << ""
+            << ""
+            << "curated" << QStringList { "Gmail" } << false;
+        QTest::newRow("search in subtitles") << "short-form"
+                                             << "all"
+                                             << ""
+                                             << ""
+                                             << "curated" << QStringList { "TikTok" } << false;
+        QTest::newRow("connected only") << ""
+                                        << "connected"
+                                        << ""
+                                        << ""
+                                        << "curated" << QStringList { "YouTube", "LinkedIn" } << false;
+        QTest::newRow("vendor and A to Z") << ""
+                                           << "all"
+                                           << ""
+                                           << "zoho"
+                                           << "az"
+                                           << QStringList { "Zoho Books", "Zoho CRM", "Zoho Desk",
+                                                  "Zoho Inventory", "Zoho People", "Zoho Projects" }
+                                           << true;
+        QTest::newRow("nothing matches") << "no such thing"
+                                         << "all"
+                                         << ""
+                                         << ""
+                                         << "curated" << QStringList {} << false;
+    }
+    void listControlsCutTheCatalogue()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, status);
+        QFETCH(QString, area);
+        QFETCH(QString, vendor);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, byVendor);
+        _w->connections = { accountsOAuth("linkedin", true) };
+        _w->products = { accountsProduct("google_youtube", true, "connected"),
+            accountsProduct("meta_facebook", false, "disconnected") };
+        openPage();
+        if (byVendor)
+            _vm->setViewMode(QStringLiteral("provider"));
+        _vm->setSearch(search);
+        _vm->setStatusFilter(status);
+        if (!area.isEmpty())
+            _vm->setAreaFilter(area);
+        if (!vendor.isEmpty())
+            _vm->setVendorFilter(vendor);
+        _vm->setSortMode(sort);
+        const QList<AccountsSection> sections = _vm->sections();
+        QCOMPARE(shownTitles(sections), titles);
+        QVERIFY(_vm->hasActiveListControls());
+        _vm->clearListControls();
+        QVERIFY(!_vm->hasActiveListControls());
+        QCOMPARE(_vm->state().sortMode, sort); // sort stays
+    }
+
+    void sectionsFollowTheGroupingInCatalogueOrder()
+    {
+        _w->connections = { accountsOAuth("custom", true, "c9", "Ledger Box") };
+        openPage();
+        const QList<AccountsSection> byArea = _vm->sections();
+        QStringList expected;
+        for (const QString& key : connector_catalog::areaOrder())
+            if (sectionKeys(byArea).contains(key))
+                expected << key;
+        QCOMPARE(sectionKeys(byArea), expected); // area order
+        for (const AccountsSection& s : byArea) {
+            QCOMPARE(s.systems.isEmpty(), s.key != QStringLiteral("custom"));
+            for (const ConnectorCatalogEntry& e : s.entries) {
+                QCOMPARE(e.function, s.key);
+                QVERIFY(e.enabled); // "Alohaa Live Calling" and "Gnani" never show
+            }
+            QCOMPARE(s.label, s.label.toUpper());
+        }
+        _vm->setViewMode(QStringLiteral("provider"));
+        QCOMPARE(_w->written, QStringList { "provider" });
+        for (const AccountsSection& s : _vm->sections())
+            for (const ConnectorCatalogEntry& e : s.entries)
+                QCOMPARE(e.providerTag, s.key);
+        // Saved systems follow the search by their account id, not the status filter.
+        _vm->setStatusFilter(QStringLiteral("connected"));
+        _vm->setSearch(QStringLiteral("ledger"));
+        const QList<AccountsSection> found = _vm->sections();
+        QCOMPARE(sectionKeys(found), QStringList { "custom" });
+        QCOMPARE(found.first().systems.size(), 1);
+        _vm->setAreaFilter(QStringLiteral("social"));
+        QVERIFY(_vm->sections().isEmpty());
+    }
+
+    void storedViewModeIsReadWhenValid_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("vendors") << std::optional<QString>("provider") << "provider";
+        QTest::newRow("unknown value") << std::optional<QString>("grid") << "function";
+        QTest::newRow("none") << std::optional<QString>() << "function";
+    }
+    void storedViewModeIsReadWhenValid()
+    {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QString, mode);
+        _w->storedMode = stored;
+        openPage();
+        QCOMPARE(_vm->state().viewMode, mode);
+        _vm->setViewMode(QStringLiteral("grid")); // ignored
+        QCOMPARE(_vm->state().viewMode, mode);
+        QVERIFY(_w->written.isEmpty());
+    }
+
+    void productActionsFollowTheStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("action");
+        using A = AccountsConnectionsViewModel::CardAction;
+        QTest::newRow("pending assets") << "pending_assets" << true << int(A::finishSetupPicker);
+        QTest::newRow("needs attention") << "needs_attention" << true << int(A::finishSetupConnect);
+        QTest::newRow("connected") << "connected" << true << int(A::reconnectOrDisconnect);
+        QTest::newRow("disconnected") << "disconnected" << false << int(A::connect);
+    }
+    void productActionsFollowTheStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, connected);
+        QFETCH(int, action);
+        _w->products = { accountsProduct("meta_facebook", connected, status.toLatin1().constData()),
+            accountsProduct("meta_instagram", true, "connected") };
+        openPage();
+        QCOMPARE(
+            int(_vm->actionFor(*connector_catalog::_catalogEntryForKey(QStringLiteral("meta_facebook")))),
+            action);
+        // A read-only product offers nothing.
+        QCOMPARE(_vm->actionFor(*connector_catalog::_catalogEntryForKey(QStringLiteral("meta_instagram"))),
+            AccountsConnectionsViewModel::CardAction::none);
+    }
+
+    void connectRunsTheFlowWithTheProductsAccountIds()
+    {
+        _w->products = { accountsProduct("google_youtube", true, "connected", { "a1", "a2" }) };
+        openPage();
+        QSignalSpy changes(_vm.get(), &AccountsConnectionsViewModel::changed);
+        _vm->connectProduct(QStringLiteral("google"), QStringLiteral("google_youtube"));
+        QTRY_VERIFY(!_vm->state().connectingKey && _w->loads == 2);
+        QCOMPARE(_w->calls, QStringList { "connect:google_youtube|google|YouTube" });
+        QCOMPARE(*_w->idsSeen, (QSet<QString> { "a1", "a2" }));
+        QVERIFY(changes.size() >= 2); // busy on, then off
+    }
+
+    void xRefusalOffersTheAccountSwitch_data()
+    {
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("switch, refused again: no second prompt")
+            << std::optional<bool>(true)
+            << QStringList { "connect:|twitter|Twitter / X", "clear-sign-in", "connect:|twitter|Twitter / X" }
+            << QStringList { "confirm:Sign-in stopped", "info:Switching X account" };
+        QTest::newRow("not now") << std::optional<bool>(false)
+                                 << QStringList { "connect:|twitter|Twitter / X" }
+                                 << QStringList { "confirm:Sign-in stopped", "error:Failed to connect" };
+        QTest::newRow("dismissed") << std::optional<bool>() << QStringList { "connect:|twitter|Twitter / X" }
+                                   << QStringList { "confirm:Sign-in stopped", "error:Failed to connect" };
+    }
+    void xRefusalOffersTheAccountSwitch()
+    {
+        QFETCH(std::optional<bool>, answer);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, shown);
+        _w->outcomes = { ConnectOutcome::xAccessDenied, ConnectOutcome::xAccessDenied };
+        _w->answers = { answer };
+        openPage();
+        _vm->connectPlatform(QStringLiteral("Twitter"));
+        QTRY_COMPARE(_w->calls, calls);
+        QTRY_VERIFY(!_vm->state().xSwitchPromptOpen && !_vm->state().connectingKey);
+        QCOMPARE(_w->shown, shown);
+    }
+
+    void disconnectAsksThenReloads_data()
+    {
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("provider, done")
+            << false << std::optional<bool>(true) << true
+            << QStringList { "confirm:Disconnect LinkedIn?", "success:LinkedIn disconnected" } << 2;
+        QTest::newRow("provider, refused by the server")
+            << false << std::optional<bool>(true) << false
+            << QStringList { "confirm:Disconnect LinkedIn?", "error:Failed to disconnect LinkedIn" } << 1;
+        QTest::newRow("provider, cancelled") << false << std::optional<bool>(false) << true
+                                             << QStringList { "confirm:Disconnect LinkedIn?" } << 1;
+        QTest::newRow("product, done")
+            << true << std::optional<bool>(true) << true
+            << QStringList { "confirm:Disconnect?", "success:Disconnected successfully" } << 2;
+        QTest::newRow("product, refused")
+            << true << std::optional<bool>(true) << false
+            << QStringList { "confirm:Disconnect?", "error:Failed to disconnect" } << 1;
+        QTest::newRow("product, dismissed")
+            << true << std::optional<bool>() << true << QStringList { "confirm:Disconnect?" } << 1;
+    }
+    void disconnectAsksThenReloads()
+    {
+        QFETCH(bool, product);
+        QFETCH(std::optional<bool>, answer);
+        QFETCH(bool, works);
+        QFETCH(QStringList, shown);
+        QFETCH(int, loads);
+        _w->answers = { answer };
+        _w->disconnectWorks = works;
+        openPage();
+        if (product)
+            _vm->confirmDisconnectProduct(QStringLiteral("google_youtube"));
+        else
+            _vm->confirmDisconnect(QStringLiteral("LinkedIn"));
+        QTRY_COMPARE(_w->shown, shown);
+        QCOMPARE(_w->loads, loads);
+        const bool called = answer == true;
+        QCOMPARE(_w->calls.size(), called ? 1 : 0);
+        if (called)
+            QCOMPARE(_w->calls.first(),
+                product ? QStringLiteral("disconnect-product:google_youtube")
+                        : QStringLiteral("disconnect:linkedin"));
+    }
+
+    void finishSetupReloadsOnlyWhenPagesWereAttached_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("attached")
+            << int(OAuthAssetPickerOutcome::attached)
+            << QStringList { "success:Connected. 2 Pages added. 1 of them need a reconnect to "
+                             "finish setting up." }
+            << 2;
+        QTest::newRow("dismissed") << int(OAuthAssetPickerOutcome::skipped) << QStringList {} << 1;
+    }
+    void finishSetupReloadsOnlyWhenPagesWereAttached()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QStringList, shown);
+        QFETCH(int, loads);
+        _w->picked = OAuthAssetPickerResult { OAuthAssetPickerOutcome(outcome), 2, 1 };
+        openPage();
+        _vm->finishSetup(QStringLiteral("facebook"), QStringLiteral("meta_facebook"));
+        QTRY_COMPARE(_w->loads, loads);
+        QTRY_COMPARE(_w->shown, shown);
+        QCOMPARE(_w->calls, QStringList { "picker:facebook" });
+        QVERIFY(!_vm->state().connectingKey);
+    }
+
+    // The page builds one row per entry once, then shows, hides and moves
+    // them as the controls change; a row's Connect runs the flow.
+    void pageKeepsItsRowsAcrossSearches()
+    {
+        _w->connections = { accountsOAuth("linkedin", true) };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        int enabled = 0;
+        for (const ConnectorCatalogEntry& e : connector_catalog::entries())
+            enabled += e.enabled ? 1 : 0;
+        const QList<AccountsEntryRow*> all = page.visibleRows();
+        QCOMPARE(all.size(), enabled);
+        page.viewModel()->setSearch(QStringLiteral("zoho"));
+        const QList<AccountsEntryRow*> zoho = page.visibleRows();
+        QCOMPARE(zoho.size(), 6);
+        for (AccountsEntryRow* row : zoho)
+            QVERIFY(all.contains(row));
+        page.viewModel()->setSearch(QString());
+        QCOMPARE(page.visibleRows().size(), enabled);
+
+        AccountsEntryRow* linkedin = page.rowFor(QStringLiteral("LinkedIn"));
+        QVERIFY(
+            linkedin && !linkedin->reconnectButton()->isHidden() && linkedin->connectButton()->isHidden());
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail && !gmail->connectButton()->isHidden());
+        Q_EMIT gmail->connectButton()->activated();
+        QTRY_VERIFY(!_w->calls.isEmpty());
+        QVERIFY(
+            _w->calls.first().startsWith(QStringLiteral("connect:google_workspace_gmail|google_workspace|")));
+    }
+
+    void pendingReviewIdsReadTheirTextForm()
+    {
+        const Json body
+            = Json::parse(R"({"data":[{"connectionId":42},{"connectionId":"c-7"},{"other":1},3]})");
+        QCOMPARE(pendingReviewIdsFromJson(body), (QSet<QString> { "42", "c-7" }));
+        QVERIFY(pendingReviewIdsFromJson(Json::parse(R"({"data":"oops"})")).isEmpty());
+    }
+};
+
+VESK_TEST_MAIN(TstAccountsConnections)
+#include "tst_accounts_connections.moc"
