@@ -150,9 +150,10 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
 
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    // The frame's band centres the page at most 1,280 pixels wide; the
+    // gutters keep the bar and the rows off a narrow window's edges.
+    Zoom::setMargins(body, bodyColumn, 16, 8, 16, 0);
     Zoom::setSpacing(body, bodyColumn, 12);
-    // The frame's band centres the page at most 1,280 pixels wide.
     bodyColumn->addWidget(bar);
     bodyColumn->addWidget(_scroll, 1);
     bodyColumn->addWidget(_empty, 1);
