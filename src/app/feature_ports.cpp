@@ -1,12 +1,16 @@
 #include "app/feature_ports.h"
 
 #include "data/chat/chat_service.h"
+#include "features/briefings/update_pages.h"
 #include "features/chat/chat_services.h"
 #include "features/chat/chat_view.h"
 #include "features/chat/conversation_page.h"
 #include "features/dashboard/dashboard_chat_port.h"
 #include "features/dashboard/dashboard_module.h"
 #include "features/home/home_module.h"
+#include "features/onboarding/onboarding_pages.h"
+#include "features/settings/ai_consent_page_factory.h"
+#include "features/updates/update_detail_seam.h"
 #include "ui/composer/interaction_preset.h"
 
 #include <QPointer>
@@ -53,4 +57,10 @@ void installFeaturePorts()
         return new ChatView(std::move(inputs));
     };
     dashboard_chat_port::install(std::move(chat));
+
+    // "/settings/ai-and-your-data" shows the onboarding's AI consent page
+    // read-only; the updates feed pushes the update in hand.
+    setReadOnlyAiConsentPageBuilder([]() -> QWidget* { return new AiConsentPage(false, false); });
+    setUpdateDetailPageBuilder(
+        [](const SocialUpdate& update) -> QWidget* { return new UpdateDetailPage(update); });
 }

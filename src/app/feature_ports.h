@@ -8,5 +8,8 @@
 // - the unified home ("/unified-home", home): the conversation page on a
 //   wide window (chat) and the narrow home page (dashboard);
 // - the narrow home's conversation mode and add-widget modal (dashboard):
-//   the chat view and the first message of a conversation (chat).
+//   the chat view and the first message of a conversation (chat);
+// - "/settings/ai-and-your-data" (settings): the read-only AI consent page
+//   (onboarding); the updates feed (updates): the page of an update in hand
+//   (briefings).
 void installFeaturePorts();

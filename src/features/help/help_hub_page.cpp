@@ -21,52 +21,59 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 constexpr CardStyle exampleStyle { KitInsets::symmetric(12, 8), 6, ElegantElevation::flat,
     ink(&AppTheme::bgSecondary) };
 
-const QString filterIcon = QStringLiteral("assets/icons/filter.svg");
+const QString helpFilterAsset = QStringLiteral("assets/icons/filter.svg");
 
-QString topicIcon(HelpTopic topic)
+// Each topic's asset and the outline glyph drawn when the build ships no
+// such file (it ships few).
+std::pair<QString, KitIcon> topicIcon(HelpTopic topic)
 {
+    const auto asset = [](const char* name) -> QString {
+        return QStringLiteral("assets/icons/") + QLatin1String(name) + QStringLiteral(".svg");
+    };
     switch (topic) {
     case HelpTopic::goalsStrategy:
-        return QStringLiteral("assets/icons/target.svg");
+        return { asset("target"), KitIcon::target };
     case HelpTopic::watching:
-        return QStringLiteral("assets/icons/eye_open.svg");
+        return { asset("eye_open"), KitIcon::activity };
     case HelpTopic::dashboard:
-        return QStringLiteral("assets/icons/home.svg");
+        return { asset("home"), KitIcon::layoutDashboard };
     case HelpTopic::approvals:
-        return QStringLiteral("assets/icons/check.svg");
+        return { asset("check"), KitIcon::clipboardCheck };
     case HelpTopic::checkIns:
-        return QStringLiteral("assets/icons/automated.svg");
+        return { asset("automated"), KitIcon::workflow };
     case HelpTopic::messaging:
-        return QStringLiteral("assets/icons/messaging.svg");
+        return { asset("messaging"), KitIcon::messageSquare };
     case HelpTopic::office:
-        return QStringLiteral("assets/icons/office.svg");
+        return { asset("office"), KitIcon::briefcase };
     case HelpTopic::publishing:
-        return QStringLiteral("assets/icons/post.svg");
+        return { asset("post"), KitIcon::send };
     case HelpTopic::teamSupporters:
-        return QStringLiteral("assets/icons/team.svg");
+        return { asset("team"), KitIcon::users };
     case HelpTopic::analytics:
-        return QStringLiteral("assets/icons/analytics.svg");
+        return { asset("analytics"), KitIcon::barChart };
     case HelpTopic::ads:
-        return QStringLiteral("assets/icons/campaign.svg");
+        return { asset("campaign"), KitIcon::megaphone };
     case HelpTopic::money:
-        return QStringLiteral("assets/icons/business.svg");
+        return { asset("business"), KitIcon::wallet };
     case HelpTopic::personalizing:
-        return QStringLiteral("assets/icons/personalized.svg");
+        return { asset("personalized"), KitIcon::userCog };
     case HelpTopic::research:
-        return QStringLiteral("assets/icons/article.svg");
+        return { asset("article"), KitIcon::newspaper };
     case HelpTopic::documents:
-        return QStringLiteral("assets/icons/documents.svg");
+        return { asset("documents"), KitIcon::files };
     case HelpTopic::creating:
-        return QStringLiteral("assets/icons/magic.svg");
+        return { asset("magic"), KitIcon::sparkles };
     case HelpTopic::accounts:
-        return QStringLiteral("assets/icons/account.svg");
+        return { asset("account"), KitIcon::user };
     }
-    return filterIcon;
+    return { helpFilterAsset, KitIcon::filter };
 }
 
 QWidget* glyph(KitIcon icon)
@@ -143,9 +150,10 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
 
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    // The frame's band centres the page at most 1,280 pixels wide; the
+    // gutters keep the bar and the rows off a narrow window's edges.
+    Zoom::setMargins(body, bodyColumn, 16, 8, 16, 0);
     Zoom::setSpacing(body, bodyColumn, 12);
-    // The frame's band centres the page at most 1,280 pixels wide.
     bodyColumn->addWidget(bar);
     bodyColumn->addWidget(_scroll, 1);
     bodyColumn->addWidget(_empty, 1);
@@ -233,19 +241,47 @@ void HelpHubPage::render()
         button->setEnabled(!s.busy);
 }
 
-void HelpHubPage::openTypeMenu()
+namespace help_hub {
+
+QList<ElegantPopupItem<HelpTypeFilter>> typeMenuItems(HelpTypeFilter current)
 {
-    const HelpTypeFilter current = _model->state().type;
     QList<ElegantPopupItem<HelpTypeFilter>> items;
     for (HelpTypeFilter type : { HelpTypeFilter::all, HelpTypeFilter::prompts, HelpTypeFilter::howTos }) {
         ElegantPopupItem<HelpTypeFilter> item { type, help_hub::typeLabel(type) };
-        if (type == HelpTypeFilter::all)
-            item.iconAsset = filterIcon;
-        else
+        if (type == HelpTypeFilter::all) {
+            item.iconAsset = helpFilterAsset;
+            item.icon = KitIcon::filter;
+        } else {
             item.icon = type == HelpTypeFilter::prompts ? KitIcon::lightbulb : KitIcon::listChecks;
+        }
         item.selected = type == current;
         items << item;
     }
+    return items;
+}
+
+QList<ElegantPopupItem<int>> topicMenuItems(std::optional<HelpTopic> current)
+{
+    QList<ElegantPopupItem<int>> items;
+    ElegantPopupItem<int> all { -1, help_topic::allTopicsLabel() };
+    all.iconAsset = helpFilterAsset;
+    all.icon = KitIcon::filter;
+    all.selected = !current;
+    items << all;
+    for (HelpTopic topic : help_topic::all()) {
+        ElegantPopupItem<int> item { static_cast<int>(topic), help_topic::label(topic) };
+        std::tie(item.iconAsset, item.icon) = topicIcon(topic);
+        item.selected = current == topic;
+        items << item;
+    }
+    return items;
+}
+
+} // namespace help_hub
+
+void HelpHubPage::openTypeMenu()
+{
+    const QList<ElegantPopupItem<HelpTypeFilter>> items = help_hub::typeMenuItems(_model->state().type);
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
     const QPointer<HelpHubViewModel> model(_model);
@@ -261,18 +297,7 @@ void HelpHubPage::openTypeMenu()
 void HelpHubPage::openTopicMenu()
 {
     // -1 stands for "All topics".
-    const std::optional<HelpTopic> current = _model->state().topic;
-    QList<ElegantPopupItem<int>> items;
-    ElegantPopupItem<int> all { -1, help_topic::allTopicsLabel() };
-    all.iconAsset = filterIcon;
-    all.selected = !current;
-    items << all;
-    for (HelpTopic topic : help_topic::all()) {
-        ElegantPopupItem<int> item { static_cast<int>(topic), help_topic::label(topic) };
-        item.iconAsset = topicIcon(topic);
-        item.selected = current == topic;
-        items << item;
-    }
+    const QList<ElegantPopupItem<int>> items = help_hub::topicMenuItems(_model->state().topic);
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
     const QPointer<HelpHubViewModel> model(_model);

@@ -2,6 +2,8 @@
 
 #include "features/help/help_hub_view_model.h"
 
+#include "ui/kit/overlays/elegant_popup.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -9,6 +11,13 @@ class ElegantDropdownButton;
 class KitTextController;
 class PrimaryButton;
 class QScrollArea;
+
+namespace help_hub {
+// The rows of the type and topic menus, each with its glyph (the topic's
+// asset where the build ships one); -1 stands for "All topics".
+QList<ElegantPopupItem<HelpTypeFilter>> typeMenuItems(HelpTypeFilter current);
+QList<ElegantPopupItem<int>> topicMenuItems(std::optional<HelpTopic> current);
+} // namespace help_hub
 
 // "Help": the catalogue's prompts and how-tos grouped by topic. Every row is
 // built once; the filters only show and hide them.

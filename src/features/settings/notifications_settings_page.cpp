@@ -1,6 +1,7 @@
 #include "features/settings/notifications_settings_page.h"
 
 #include "base/async.h"
+#include "features/settings/relevance_slider.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPointer>
-#include <QSlider>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -239,22 +239,13 @@ void NotificationsSettingsPage::rebuildContent()
                 nullptr));
         }
         if (card.showsSlider) {
-            auto* caption
-                = new KitLabel(notification_settings::relevanceCaption(card.relevance), KitText::small);
-            column->addWidget(caption);
-            auto* slider = new QSlider(Qt::Horizontal);
-            slider->setRange(5, 10);
-            slider->setPageStep(1);
-            slider->setTickInterval(1);
-            slider->setTickPosition(QSlider::TicksBelow);
-            slider->setValue(int(card.sliderPosition));
-            connect(slider, &QSlider::sliderPressed, this, [this] { _dragging = true; });
-            connect(slider, &QSlider::sliderReleased, this, [this] {
+            auto* slider = new RelevanceSlider(card.relevance);
+            connect(slider, &RelevanceSlider::dragStarted, this, [this] { _dragging = true; });
+            connect(slider, &RelevanceSlider::dragEnded, this, [this] {
                 _dragging = false;
                 render();
             });
-            connect(slider, &QSlider::valueChanged, body, [model, key, prefs, caption](int value) {
-                caption->setText(notification_settings::relevanceCaption(value));
+            connect(slider, &RelevanceSlider::changed, body, [model, key, prefs](int value) {
                 if (!model)
                     return;
                 CategoryPrefs next = prefs;

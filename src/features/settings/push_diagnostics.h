@@ -48,6 +48,8 @@ public:
         // build has none and throws.
         std::function<QCoro::Task<>()> requestPermission;
         std::function<QDateTime()> now;
+        // The page's "open /dashboard" (it replaces the location); unset: the page's router.
+        std::function<void(const QString& location)> open;
     };
 
     explicit PushDiagnosticsViewModel(Services services, QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "features/settings/push_diagnostics_page.h"
 
+#include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -34,6 +35,7 @@ QWidget* section(const QString& title, QWidget* body)
 PushDiagnosticsPage::PushDiagnosticsPage(PushDiagnosticsViewModel::Services services, QWidget* parent)
     : QWidget(parent)
 {
+    const std::function<void(const QString&)> open = services.open;
     _model = new PushDiagnosticsViewModel(std::move(services), this);
     auto button = [this](const QString& label, auto action) {
         auto* b = new PrimaryButton(label);
@@ -101,7 +103,17 @@ PushDiagnosticsPage::PushDiagnosticsPage(PushDiagnosticsViewModel::Services serv
     options.scrollable = true;
     auto* rerun = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Run diagnostics again"));
     connect(rerun, &ElegantIconButton::activated, _model, &PushDiagnosticsViewModel::runInitialDiagnostics);
-    options.actions = { rerun };
+    _dashboard = new ElegantIconButton(KitIcon::layoutDashboard, QStringLiteral("Open dashboard"));
+    connect(_dashboard, &ElegantIconButton::activated, this, [this, open] {
+        const QString home = QStringLiteral("/dashboard");
+        if (open) {
+            open(home);
+            return;
+        }
+        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+            router->go(home);
+    });
+    options.actions = { rerun, _dashboard };
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AppScaffold(QStringLiteral("FCM Debug"), body, options));

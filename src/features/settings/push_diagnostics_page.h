@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class ElegantIconButton;
 class QPlainTextEdit;
 class QVBoxLayout;
 class PrimaryButton;
@@ -19,6 +20,7 @@ public:
     PushDiagnosticsViewModel* viewModel() const { return _model; }
     const QList<PrimaryButton*>& buttons() const { return _buttons; }
     QPlainTextEdit* log() const { return _log; }
+    ElegantIconButton* dashboardButton() const { return _dashboard; }
 
 private:
     void render();
@@ -27,6 +29,7 @@ private:
     PushDiagnosticsViewModel* _model;
     QList<PrimaryButton*> _buttons; // everything the busy flag disables
     QPlainTextEdit* _log = nullptr;
+    ElegantIconButton* _dashboard = nullptr;
     QWidget* _failed = nullptr;
     int _shownLines = 0;
     int _shownFailed = -1;

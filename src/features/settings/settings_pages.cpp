@@ -242,6 +242,7 @@ void PrivacySettingsPage::render()
             field->setText(text);
     }
     _submit->setText(s.updating ? QStringLiteral("Updating…") : QStringLiteral("Update Password"));
+    _submit->setBusy(s.updating);
     _submit->setEnabled(_model->canSubmit());
 }
 

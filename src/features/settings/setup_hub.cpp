@@ -9,12 +9,16 @@
 #include "shell/menu_list_column.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_section_card.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace setup_hub {
@@ -44,45 +48,55 @@ std::optional<Identity> identity(const std::optional<User>& user)
 
 } // namespace setup_hub
 
-namespace {
+SetupHubAvatar::SetupHubAvatar(const QString& initial, const std::optional<QString>& picture, QWidget* parent)
+    : QWidget(parent)
+    , _initial(initial)
+{
+    setFixedSize(ZoomScope::px(this, 68), ZoomScope::px(this, 68));
+    if (!picture)
+        return;
+    const QPointer<SetupHubAvatar> self(this);
+    KitImageSource::fetch(QUrl(picture->trimmed()), this, [self](const QImage& image) {
+        if (!self || image.isNull())
+            return; // the initial stays
+        self->_picture = image;
+        self->update();
+    });
+}
 
-// The avatar: a 68-pixel circle with a ring, the initial in white bold.
-class InitialAvatar : public QWidget {
-public:
-    explicit InitialAvatar(const QString& initial)
-        : _initial(initial)
-    {
-        setFixedSize(ZoomScope::px(this, 68), ZoomScope::px(this, 68));
+void SetupHubAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QLinearGradient ring(rect().topLeft(), rect().bottomRight());
+    ring.setColorAt(0, QColor::fromRgba(AppTheme::accent));
+    ring.setColorAt(1, QColor::fromRgba(AppTheme::accentGradientEnd));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ring);
+    p.drawEllipse(rect());
+    p.setBrush(AppTheme::bgCard(this));
+    p.drawEllipse(rect().adjusted(3, 3, -3, -3));
+    const QRectF inner = QRectF(rect()).adjusted(6, 6, -6, -6);
+    if (!_picture.isNull()) {
+        // The picture cropped to a centred square, inside the ring.
+        const int side = qMin(_picture.width(), _picture.height());
+        const QRect square((_picture.width() - side) / 2, (_picture.height() - side) / 2, side, side);
+        QPainterPath clip;
+        clip.addEllipse(inner);
+        p.setClipPath(clip);
+        p.drawImage(inner, _picture, square);
+        return;
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient ring(rect().topLeft(), rect().bottomRight());
-        ring.setColorAt(0, QColor::fromRgba(AppTheme::accent));
-        ring.setColorAt(1, QColor::fromRgba(AppTheme::accentGradientEnd));
-        p.setPen(Qt::NoPen);
-        p.setBrush(ring);
-        p.drawEllipse(rect());
-        p.setBrush(AppTheme::bgCard(this));
-        p.drawEllipse(rect().adjusted(3, 3, -3, -3));
-        p.setBrush(ring);
-        p.drawEllipse(rect().adjusted(6, 6, -6, -6));
-        QFont font = p.font();
-        font.setBold(true);
-        font.setPixelSize(ZoomScope::px(this, 26));
-        p.setFont(font);
-        p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
-        p.drawText(rect(), Qt::AlignCenter, _initial);
-    }
-
-private:
-    QString _initial;
-};
-
-} // namespace
+    p.setBrush(ring);
+    p.drawEllipse(inner);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(ZoomScope::px(this, 26));
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
+    p.drawText(rect(), Qt::AlignCenter, _initial);
+}
 
 MobileSetupPage::MobileSetupPage(Sources sources, QWidget* parent)
     : QWidget(parent)
@@ -146,7 +160,7 @@ void MobileSetupPage::render()
         auto* row = new QHBoxLayout(inner);
         row->setContentsMargins(0, 0, 0, 0);
         Zoom::setSpacing(inner, row, 16);
-        row->addWidget(new InitialAvatar(id->initial));
+        row->addWidget(new SetupHubAvatar(id->initial, id->avatar));
         auto* texts = new QVBoxLayout;
         texts->addStretch(1);
         texts->addWidget(new KitLabel(id->title, KitText::title));

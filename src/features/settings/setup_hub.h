@@ -3,6 +3,7 @@
 #include "data/core/menu_counts.h"
 #include "navigation/menu_sections.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,23 @@ struct Identity {
 std::optional<Identity> identity(const std::optional<User>& user);
 
 } // namespace setup_hub
+
+// The identity card's avatar: a 68-pixel circle with a gradient ring; the
+// picture at the user's avatar address once it arrived, else the initial in
+// white bold on the gradient.
+class SetupHubAvatar : public QWidget {
+    Q_OBJECT
+public:
+    SetupHubAvatar(const QString& initial, const std::optional<QString>& picture, QWidget* parent = nullptr);
+    bool showsPicture() const { return !_picture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _initial;
+    QImage _picture;
+};
 
 // "/setup-hub": the identity card and the setup menu's sections as cards,
 // with the menu's permission filter and badges, computed at every render.

@@ -7,16 +7,18 @@
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -29,6 +31,66 @@ QString iconAsset(const QString& slug)
     return QStringLiteral("assets/icons/") + (slug.isEmpty() ? QStringLiteral("updates") : slug)
         + QStringLiteral(".svg");
 }
+
+constexpr ElegantIconButtonStyle updatesChipClear { .size = 22, .glyph = 14 };
+
+} // namespace
+
+namespace updates_feed {
+
+KitIcon tabGlyph(const QString& slug)
+{
+    // The outline font has no brand marks: the same stand-ins the other
+    // platform lists use.
+    static const QHash<QString, KitIcon> glyphs {
+        { QStringLiteral("updates"), KitIcon::layoutDashboard },
+        { QStringLiteral("newspaper"), KitIcon::newspaper },
+        { QStringLiteral("x"), KitIcon::atSign },
+        { QStringLiteral("youtube"), KitIcon::circlePlay },
+        { QStringLiteral("instagram"), KitIcon::camera },
+        { QStringLiteral("reddit"), KitIcon::messagesSquare },
+        { QStringLiteral("facebook"), KitIcon::thumbsUp },
+    };
+    return glyphs.value(slug.isEmpty() ? QStringLiteral("updates") : slug, KitIcon::globe);
+}
+
+} // namespace updates_feed
+
+UpdatesFilterChip::UpdatesFilterChip(
+    const QString& label, const QString& asset, KitIcon glyph, std::function<void()> remove, QWidget* parent)
+    : QWidget(parent)
+    , _label(label)
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* row = new QHBoxLayout(this);
+    Zoom::setMargins(this, row, 10, 3, 4, 3);
+    Zoom::setSpacing(this, row, 6);
+    _icon = new KitIconView(glyph, 14, fixedInk(AppTheme::accent));
+    if (!asset.isEmpty() && KitIcons::svgExists(asset))
+        _icon->setSvg(asset);
+    row->addWidget(_icon);
+    row->addWidget(new KitLabel(label, KitText::small, fixedInk(AppTheme::accent)));
+    _clear = new ElegantIconButton(KitIcon::close,
+        QStringLiteral("Clear ") + label + QStringLiteral(" filter"), nullptr, updatesChipClear);
+    _clear->setActiveColour(QColor::fromRgba(AppTheme::accent));
+    _clear->setActive(true);
+    connect(_clear, &ElegantIconButton::activated, this, [remove] { remove(); });
+    row->addWidget(_clear);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void UpdatesFilterChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor accent = QColor::fromRgba(AppTheme::accent);
+    p.setPen(QPen(AppTheme::withAlpha(accent, 0.45), 1));
+    p.setBrush(AppTheme::withAlpha(accent, 0.12));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
+
+namespace {
 
 QString summaryOf(const SocialUpdate& u)
 {
@@ -210,17 +272,16 @@ void UpdatesPage::render()
             w->deleteLater();
         delete item;
     }
-    auto chip = [this](const QString& label, std::function<void()> remove) {
-        auto* button = new TextActionButton(label);
-        button->setIcon(KitIcon::close);
-        button->setToolTip(QStringLiteral("Clear ") + label + QStringLiteral(" filter"));
-        connect(button, &TextActionButton::activated, this, [remove] { remove(); });
-        _chipRow->addWidget(button);
-    };
-    for (int index : f.tabs)
-        chip(updates_feed::tabs().at(index).label, [this, index] { _model->toggleTab(index); });
-    if (f.day)
-        chip(updates_feed::dateFilterText(f.day), [this] { _model->setDay(std::nullopt); });
+    for (int index : f.tabs) {
+        const UpdatesTab& tab = updates_feed::tabs().at(index);
+        _chipRow->addWidget(new UpdatesFilterChip(tab.label, iconAsset(tab.iconSlug),
+            updates_feed::tabGlyph(tab.iconSlug), [this, index] { _model->toggleTab(index); }));
+    }
+    if (f.day) {
+        _chipRow->addWidget(new UpdatesFilterChip(updates_feed::dateFilterText(f.day),
+            QStringLiteral("assets/icons/calendar.svg"), KitIcon::calendar,
+            [this] { _model->setDay(std::nullopt); }));
+    }
     _chipRow->addStretch(1);
     _chips->setVisible(!f.tabs.isEmpty() || f.day);
     renderEmpty();
@@ -254,6 +315,7 @@ void UpdatesPage::openPlatformFilter()
         const UpdatesTab& tab = updates_feed::tabs().at(i);
         ElegantPopupItem<int> item { i, tab.label };
         item.iconAsset = iconAsset(tab.iconSlug);
+        item.icon = updates_feed::tabGlyph(tab.iconSlug);
         item.selected = i == 0 ? selected.isEmpty() : selected.contains(i);
         items << item;
     }
@@ -291,7 +353,7 @@ void UpdatesPage::openItem(int index)
         return;
     const SocialUpdate update = _list->items().at(index);
     if (QWidget* detail = makeUpdateDetailPage(update)) {
-        if (Router* router = Router::of(this)) {
+        if (Router* router = Router::of(this) ? Router::of(this) : appRouter()) {
             runDetached(
                 [](Router* r, QWidget* w) -> QCoro::Task<> { co_await r->pushPage(w); }(router, detail));
             return;

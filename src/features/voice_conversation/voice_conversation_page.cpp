@@ -3,14 +3,16 @@
 #include "config/brand_config.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
-#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/voice_palette.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +22,13 @@
 
 SpeechService* VoiceConversationPage::sharedSpeech()
 {
-    static SpeechService* shared = SpeechService::overDesktopAudio(&DioClient::instance());
+    // The application's one conversation service: whichever page needs it
+    // first (a chat surface, the dictation, this page) makes and installs it.
+    SpeechService* shared = SpeechService::shared();
+    if (!shared) {
+        shared = SpeechService::overDesktopAudio(&DioClient::instance(), QCoreApplication::instance());
+        SpeechService::setShared(shared);
+    }
     return shared;
 }
 
@@ -72,25 +80,25 @@ VoiceConversationPage::VoiceConversationPage(
     _faces->addWidget(_loading);
     _faces->addWidget(_active);
 
-    // The typed fallback.
+    // The typed fallback: the shared composer, its voice button starting
+    // the conversation instead of dictation.
+    _composer = new Composer;
+    _composer->bar()->setVoiceHandler([this] { _model->voiceButton(); });
+    const QPointer<VoiceConversationViewModel> model(_model);
+    _composer->bar()->setSendHandler(
+        [model](QString text, std::optional<QList<Attachment>>) -> QCoro::Task<bool> {
+            if (!model)
+                co_return false;
+            const SpeechService* speech = model->speech();
+            if (speech && speech->state() == SpeechState::processing)
+                co_return false; // busy while the assistant thinks: the text stays
+            model->sendText(text);
+            co_return true;
+        });
     auto* bar = new QWidget;
     auto* barRow = new QHBoxLayout(bar);
     Zoom::setMargins(bar, barRow, 16, 8, 16, 16);
-    _input = new ElegantTextField;
-    _input->setHint(QStringLiteral("Or type your message..."));
-    barRow->addWidget(_input, 1);
-    auto* voice = new ElegantIconButton(KitIcon::mic, QStringLiteral("Speak"));
-    connect(voice, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::voiceButton);
-    auto* send = new ElegantIconButton(KitIcon::send, QStringLiteral("Send"));
-    connect(send, &ElegantIconButton::activated, this, [this] {
-        if (_model->speech() && _model->speech()->state() == SpeechState::processing)
-            return; // busy while the assistant thinks
-        const QString text = _input->text();
-        _input->setText(QString());
-        _model->sendText(text);
-    });
-    barRow->addWidget(voice);
-    barRow->addWidget(send);
+    barRow->addWidget(_composer, 1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,11 +121,19 @@ void VoiceConversationPage::render()
     _status->setInk(look.statusColour ? fixedInk(look.statusColour) : ink(&AppTheme::txtSecondary));
     _instruction->setText(look.instruction);
     _waveform->setActive(look.waveformActive);
+    _waveform->setIntensity(look.intensity);
     _mute->setVisible(voice_conversation::showsMute(state));
     const bool muted = speech && speech->isMuted();
     _mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
     _mute->setActiveColour(QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive));
     _mute->setActive(true);
+
+    ComposerInputs inputs;
+    inputs.defaultHint = QStringLiteral("Or type your message...");
+    inputs.showAttachButton = false;
+    inputs.mode = ComposerMode::youPlusAiRefine;
+    inputs.isSending = state == SpeechState::processing;
+    _composer->setInputs(inputs);
 }
 
 void VoiceConversationPage::mousePressEvent(QMouseEvent* event)

@@ -5,13 +5,14 @@
 #include <QWidget>
 
 class ElegantIconButton;
-class ElegantTextField;
+class Composer;
 class ElegantWaveform;
 class KitLabel;
 class QStackedLayout;
 
 // The full-page spoken conversation: the waveform, the status and
-// instruction lines of the state, mute and close, and a typed fallback.
+// instruction lines of the state, mute and close, and the composer as the
+// typed fallback.
 class VoiceConversationPage : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +24,11 @@ public:
     KitLabel* status() const { return _status; }
     KitLabel* instruction() const { return _instruction; }
     ElegantIconButton* muteButton() const { return _mute; }
+    ElegantWaveform* waveform() const { return _waveform; }
+    Composer* composer() const { return _composer; }
 
-    // The speech service the page uses when none is given: one for the run.
+    // The speech service the page uses when none is given: the application's
+    // shared one, made and installed here when no page made it yet.
     static SpeechService* sharedSpeech();
 
 protected:
@@ -44,5 +48,5 @@ private:
     KitLabel* _instruction = nullptr;
     ElegantIconButton* _mute = nullptr;
     ElegantIconButton* _close = nullptr;
-    ElegantTextField* _input = nullptr;
+    Composer* _composer = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,6 +58,16 @@ void ElegantWaveform::setActive(bool active)
         _rotation->stop();
         _pulse->stop();
     }
+}
+
+void ElegantWaveform::setIntensity(qreal intensity)
+{
+    intensity = std::clamp(intensity, 0.0, 1.0);
+    if (qFuzzyCompare(_intensity, intensity))
+        return;
+    _intensity = intensity;
+    _glowCache.clear(); // the glow's colour carries the opacity
+    update();
 }
 
 qreal ElegantWaveform::rotation() const
@@ -138,12 +149,14 @@ void ElegantWaveform::paintEvent(QPaintEvent*)
     for (int i = 0; i < _style.rings; ++i) {
         const qreal t = _style.rings > 1 ? qreal(i) / (_style.rings - 1) : 0;
         const qreal b = std::sin(t * M_PI) * 0.8 + 0.2;
-        const qreal alpha = ringOpacity(i, _style.rings);
+        const qreal ringAlpha = ringOpacity(i, _style.rings);
+        const qreal alpha = ringAlpha * _intensity;
         const qreal d = ringRadius(i, outer, _style.rings);
         const qreal speed = 0.3 + 0.2 * t;
         const qreal s = (b * 0.5 + 1) * 2 * zoom();
         const QColor star = AppTheme::withAlpha(base, alpha);
-        const QImage* glow = alpha > 0.5 ? &glowSprite(s, AppTheme::withAlpha(base, alpha * 0.3)) : nullptr;
+        const QImage* glow
+            = ringAlpha > 0.5 && alpha > 0 ? &glowSprite(s, AppTheme::withAlpha(base, alpha * 0.3)) : nullptr;
         QPolygonF shape;
         for (int n = 0; n < 8; ++n) {
             const qreal a = n * M_PI / 4;

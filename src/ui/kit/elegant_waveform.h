@@ -25,7 +25,8 @@ inline constexpr WaveformStyle standard {};
 // The animated ring of stars around the brand monogram behind the voice
 // conversation: twelve rings turning in alternate directions and the
 // monogram breathing between 96 % and 102 %. Active: both animations run;
-// inactive: they freeze where they stand.
+// inactive: they freeze where they stand. The intensity (0 to 1, 1 at
+// first) is how strongly the stars show: their opacity is scaled by it.
 class ElegantWaveform : public KitWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
 
     void setActive(bool active);
     bool isActive() const { return _active; }
+    void setIntensity(qreal intensity);
+    qreal intensity() const { return _intensity; }
     qreal rotation() const;
     qreal pulseScale() const;
 
@@ -54,6 +57,7 @@ private:
 
     WaveformStyle _style;
     bool _active = false;
+    qreal _intensity = 1.0;
     KitAnimation* _rotation;
     KitAnimation* _pulse;
     QHash<quint64, QImage> _glowCache;

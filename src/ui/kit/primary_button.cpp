@@ -1,5 +1,6 @@
 #include "ui/kit/primary_button.h"
 
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -59,6 +60,22 @@ void PrimaryButton::setFillWidth(bool fill)
     setSizePolicy(fill ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void PrimaryButton::setBusy(bool busy)
+{
+    if (_busy == busy)
+        return;
+    _busy = busy;
+    if (busy) {
+        if (!_spin)
+            _spin = new KitAnimation(this);
+        _spin->startLoop(CircularLoaderStyles::standard.periodMs);
+    } else if (_spin) {
+        _spin->stop();
+    }
+    updateGeometry();
+    update();
+}
+
 qreal PrimaryButton::overlayAlpha() const
 {
     return isEnabled() ? _overlay->value() : 0.0;
@@ -70,7 +87,7 @@ QSize PrimaryButton::sizeHint() const
     if (_width > 0)
         return { px(_width), h };
     qreal content = KitPaint::textWidth(this, _style.label, _text);
-    if (_icon != KitIcon::none)
+    if (_icon != KitIcon::none || _busy)
         content += pxf(_style.iconSize) + (_text.isEmpty() ? 0 : pxf(_style.iconGap));
     return { int(std::ceil(content + pxf(_style.padding.horizontal()))), h };
 }
@@ -134,10 +151,14 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     const QRectF inner = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
     qreal contentWidth = KitPaint::textWidth(this, _style.label, _text);
     const qreal iconSize = pxf(_style.iconSize);
-    if (_icon != KitIcon::none)
+    if (_icon != KitIcon::none || _busy)
         contentWidth += iconSize + (_text.isEmpty() ? 0 : pxf(_style.iconGap));
     qreal x = inner.left() + qMax<qreal>(0, (inner.width() - contentWidth) / 2);
-    if (_icon != KitIcon::none) {
+    if (_busy) {
+        CircularLoader::paintSpinner(p, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize),
+            _spin->value(), content, pxf(CircularLoaderStyles::standard.stroke));
+        x += iconSize + pxf(_style.iconGap);
+    } else if (_icon != KitIcon::none) {
         KitIcons::paint(p, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize), _icon, content);
         x += iconSize + pxf(_style.iconGap);
     }

@@ -46,6 +46,10 @@ public:
     // the button take the width of its row.
     void setButtonWidth(qreal logicalWidth);
     void setFillWidth(bool fill);
+    // Busy: a small spinner turns in the icon's place (the caller sets the
+    // busy text and usually disables the button).
+    void setBusy(bool busy);
+    bool isBusy() const { return _busy; }
 
     const PrimaryButtonStyle& style() const { return _style; }
     // Current overlay alpha (0 at rest; tests and the gallery read it).
@@ -72,4 +76,6 @@ private:
     qreal _width = 0;
     KitAnimation* _overlay;
     KitAnimation* _enabledness;
+    KitAnimation* _spin = nullptr; // made on the first busy
+    bool _busy = false;
 };

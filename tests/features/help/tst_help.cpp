@@ -3,12 +3,17 @@
 #include "features/help/help_hub_view_model.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_text_controller.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <set>
 
 namespace {
 
@@ -273,6 +278,36 @@ private Q_SLOTS:
         QTest::qWait(60);
         QVERIFY(r.opened.isEmpty());
         QCOMPARE(r.shown, QStringList { QStringLiteral("info:Preparing your invite PDF…") });
+    }
+
+    // Every row of the type and topic menus shows an icon: its asset where
+    // the build ships it, else its glyph; the current choice carries the mark.
+    void menusShowAnIconOnEveryRow()
+    {
+        const auto drawsIcon = [](KitIcon icon, const QString& asset) {
+            if (icon != KitIcon::none)
+                return true;
+            QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            return !asset.isEmpty() && KitIcons::paintSvg(painter, QRectF(0, 0, 24, 24), asset, Qt::black);
+        };
+        const auto types = help_hub::typeMenuItems(HelpTypeFilter::prompts);
+        QCOMPARE(types.size(), 3);
+        for (const auto& item : types) {
+            QVERIFY2(drawsIcon(item.icon, item.iconAsset), qPrintable(item.label));
+            QCOMPARE(item.selected, item.value == HelpTypeFilter::prompts);
+        }
+        const auto topics = help_hub::topicMenuItems(HelpTopic::money);
+        QCOMPARE(topics.size(), help_topic::all().size() + 1);
+        std::set<char32_t> glyphs;
+        for (const auto& item : topics) {
+            QVERIFY2(drawsIcon(item.icon, item.iconAsset), qPrintable(item.label));
+            QCOMPARE(item.selected, item.value == int(HelpTopic::money));
+            glyphs.insert(char32_t(item.icon));
+        }
+        QCOMPARE(qsizetype(glyphs.size()), topics.size()); // each topic tells itself apart
+        QVERIFY(help_hub::topicMenuItems(std::nullopt).first().selected);
     }
 
     void pageShowsAndHidesItsRows()

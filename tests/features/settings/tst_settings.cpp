@@ -6,14 +6,19 @@
 #include "features/settings/notifications_settings_view_model.h"
 #include "features/settings/privacy_view_model.h"
 #include "features/settings/push_diagnostics.h"
+#include "features/settings/push_diagnostics_page.h"
 #include "features/settings/quiet_period.h"
+#include "features/settings/relevance_slider.h"
 #include "features/settings/settings_pages.h"
 #include "features/settings/settings_parts.h"
 #include "features/settings/settings_services.h"
 #include "features/settings/setup_hub.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
 #include "ui/style/theme_provider.h"
 
 #include <QApplication>
@@ -22,6 +27,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
 
@@ -455,6 +461,71 @@ private Q_SLOTS:
         QCOMPARE(page.sectionCount(), 6);
     }
 
+    // The identity card shows the picture at the avatar address once it
+    // arrives; no address, or one that gives no picture, keeps the initial.
+    void setupHubAvatarPicture()
+    {
+        QStringList asked;
+        KitImageSource::setFetcher([&asked](const QUrl& url, QObject*, KitImageSource::Done done) {
+            asked << url.toString();
+            QImage picture;
+            if (url.path().endsWith(QLatin1String(".png"))) {
+                picture = QImage(40, 30, QImage::Format_ARGB32);
+                picture.fill(Qt::red);
+            }
+            QTimer::singleShot(0, [done, picture] { done(picture); });
+        });
+        const auto avatarOf = [](const std::optional<QString>& address) {
+            User user;
+            user.name = QStringLiteral("Ann");
+            user.avatar = address;
+            MobileSetupPage::Sources sources;
+            sources.user = [user] { return std::optional<User>(user); };
+            sources.sections = [] { return QList<MenuSection> {}; };
+            sources.push = [](const QString&) {};
+            auto page = std::make_unique<MobileSetupPage>(sources);
+            return page;
+        };
+        auto withPicture = avatarOf(QStringLiteral(" https://media.example.org/ann.png "));
+        auto* avatar = withPicture->findChild<SetupHubAvatar*>();
+        QVERIFY(avatar);
+        QTRY_VERIFY(avatar->showsPicture());
+        QImage drawn(avatar->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        avatar->render(&drawn);
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::red));
+
+        auto broken = avatarOf(QStringLiteral("https://media.example.org/not-a-picture"));
+        auto blank = avatarOf(QStringLiteral("   "));
+        QCOMPARE(asked,
+            (QStringList { QStringLiteral("https://media.example.org/ann.png"),
+                QStringLiteral("https://media.example.org/not-a-picture") }));
+        QTest::qWait(20); // the failed fetch has answered
+        QVERIFY(!broken->findChild<SetupHubAvatar*>()->showsPicture());
+        QVERIFY(!blank->findChild<SetupHubAvatar*>()->showsPicture());
+        KitImageSource::setFetcher({});
+    }
+
+    // The push page's top bar: run the checks again, and open the dashboard.
+    void pushDiagnosticsOpensTheDashboard()
+    {
+        NetFixture net;
+        QVERIFY(net.start());
+        PushDiagnosticsViewModel::Services services;
+        services.client = net.client.get();
+        services.failedNotifications = [] { return QList<Json> {}; };
+        QStringList opened;
+        services.open = [&opened](const QString& location) { opened << location; };
+        PushDiagnosticsPage page(services);
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().busy);
+        QVERIFY(page.dashboardButton()->isVisibleTo(&page));
+        QCOMPARE(page.dashboardButton()->toolTip(), QStringLiteral("Open dashboard"));
+        Q_EMIT page.dashboardButton()->activated();
+        QCOMPARE(opened, QStringList { QStringLiteral("/dashboard") });
+    }
+
     void pushDiagnosticsLog()
     {
         NetFixture net;
@@ -577,6 +648,66 @@ private Q_SLOTS:
                 : theme.themeMode() == ThemeMode::dark ? QStringLiteral("Dark")
                                                        : QStringLiteral("System"));
         theme.setThemeMode(ThemeMode::system);
+    }
+
+    // The relevance floor moves by whole scores within 5..10, by keys, a
+    // click or the wheel, telling each step once; a saved floor below 5 is
+    // named as it is while the thumb sits at 5.
+    void relevanceSlider()
+    {
+        RelevanceSlider slider(3);
+        slider.resize(300, 60);
+        slider.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&slider));
+        QCOMPARE(slider.value(), 5);
+        QCOMPARE(slider.caption()->text(), QStringLiteral("Only tell me about ones scoring 3 or higher"));
+        QCOMPARE(slider.valueLabel()->text(), QStringLiteral("3"));
+        QSignalSpy changes(&slider, &RelevanceSlider::changed);
+        QTest::keyClick(slider.track(), Qt::Key_Left); // already lowest: nothing
+        QTest::keyClick(slider.track(), Qt::Key_Right);
+        QTest::keyClick(slider.track(), Qt::Key_End);
+        QTest::keyClick(slider.track(), Qt::Key_End); // already highest: nothing
+        QTest::keyClick(slider.track(), Qt::Key_Down);
+        QTest::mouseClick(slider.track(), Qt::LeftButton, {},
+            QPoint(int(slider.pointOf(7)) + 3, slider.track()->height() / 2));
+        QWheelEvent wheel(QPointF(10, 10), slider.track()->mapToGlobal(QPointF(10, 10)), {}, { 0, -120 },
+            Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider.track(), &wheel);
+        QList<int> told;
+        for (const QList<QVariant>& change : changes)
+            told << change.first().toInt();
+        QCOMPARE(told, (QList<int> { 6, 10, 9, 7, 6 }));
+        QCOMPARE(slider.caption()->text(), QStringLiteral("Only tell me about ones scoring 6 or higher"));
+        QCOMPARE(slider.valueLabel()->text(), QStringLiteral("6"));
+        for (int score = RelevanceSlider::lowest; score <= RelevanceSlider::highest; ++score)
+            QCOMPARE(slider.scoreAt(slider.pointOf(score)), score);
+        QCOMPARE(slider.scoreAt(-50), 5);
+        QCOMPARE(slider.scoreAt(5000), 10);
+        slider.setValue(42);
+        QCOMPARE(slider.value(), 10);
+        QCOMPARE(changes.size(), 5);
+    }
+
+    // While the change is on its way the button turns its spinner, reads
+    // "Updating…" and takes no second tap; afterwards it is back.
+    void passwordButtonBusyWhileUpdating()
+    {
+        Recorder r;
+        PrivacySettingsPage page(r.services());
+        page.resize(1100, 700);
+        page.show();
+        page.viewModel()->setCurrent(QStringLiteral("old-one"));
+        page.viewModel()->setNext(QStringLiteral("Swordfish-42"));
+        page.viewModel()->setConfirmation(QStringLiteral("Swordfish-42"));
+        QVERIFY(page.submitButton()->isEnabled());
+        QVERIFY(!page.submitButton()->isBusy());
+        page.viewModel()->submit();
+        QVERIFY(page.submitButton()->isBusy());
+        QCOMPARE(page.submitButton()->text(), QStringLiteral("Updating…"));
+        QVERIFY(!page.submitButton()->isEnabled());
+        QTRY_VERIFY(!page.submitButton()->isBusy());
+        QCOMPARE(page.submitButton()->text(), QStringLiteral("Update Password"));
+        QCOMPARE(r.passwords.size(), 1);
     }
 
     void notificationCards()

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_icon_view.h"
 #include <QTest>
 
 namespace {
@@ -192,6 +193,52 @@ private Q_SLOTS:
         QVERIFY(page.dateButton()->showsDot());
         QTRY_COMPARE(feed.requests.size(), 3);
         QCOMPARE(feed.requests.last()->request.date, std::optional(QStringLiteral("2026-12-01")));
+    }
+
+    // The strip shows one chip per selected platform, in selection order,
+    // then the day's: each with its icon and a clear control that removes
+    // only its own filter; every platform of the menu has a glyph.
+    void filterChips()
+    {
+        Feed feed;
+        UpdatesPage page(feed.services());
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(!page.chipStrip()->isVisibleTo(&page));
+        page.viewModel()->toggleTab(6);
+        page.viewModel()->toggleTab(2);
+        page.viewModel()->setDay(QDate(2026, 12, 1));
+        const auto shownChips = [&page] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the retired strip
+            return page.chipStrip()->findChildren<UpdatesFilterChip*>();
+        };
+        QList<UpdatesFilterChip*> chips = shownChips();
+        QStringList labels;
+        for (UpdatesFilterChip* chip : chips) {
+            labels << chip->label();
+            QVERIFY(chip->icon()->icon() != KitIcon::none || !chip->icon()->svg().isEmpty());
+            QCOMPARE(chip->clearButton()->toolTip(),
+                QStringLiteral("Clear ") + chip->label() + QStringLiteral(" filter"));
+        }
+        QCOMPARE(labels,
+            (QStringList {
+                QStringLiteral("Facebook"), QStringLiteral("Twitter"), QStringLiteral("01/12/2026") }));
+        QCOMPARE(chips.at(2)->icon()->icon(), KitIcon::calendar);
+        Q_EMIT chips.at(1)->clearButton()->activated();
+        QCOMPARE(page.viewModel()->state().tabs, QList<int> { 6 });
+        QCOMPARE(page.viewModel()->state().day, std::optional(QDate(2026, 12, 1)));
+        chips = shownChips();
+        QCOMPARE(chips.size(), 2);
+        Q_EMIT chips.at(1)->clearButton()->activated();
+        QVERIFY(!page.viewModel()->state().day);
+
+        QSet<int> glyphs;
+        for (const UpdatesTab& tab : updates_feed::tabs()) {
+            const KitIcon glyph = updates_feed::tabGlyph(tab.iconSlug);
+            QVERIFY2(glyph != KitIcon::none && glyph != KitIcon::globe, qPrintable(tab.label));
+            glyphs.insert(int(glyph));
+        }
+        QCOMPARE(glyphs.size(), updates_feed::tabs().size());
     }
 
     void wireQuery()

@@ -1,10 +1,15 @@
 #include "data/voice/voice_fixture.h"
+#include "features/voice_conversation/voice_conversation_page.h"
 #include "features/voice_conversation/voice_conversation_view_model.h"
 #include "platform/audio/fake_audio_capture.h"
 #include "platform/audio/fake_audio_clip_player.h"
 #include "test_environment.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
+#include "ui/kit/elegant_waveform.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -90,14 +95,17 @@ private Q_SLOTS:
         QTest::addColumn<uint>("colour");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("mute");
-        QTest::newRow("idle") << SpeechState::idle << "Ready" << 0u << false << false;
+        QTest::addColumn<double>("intensity");
+        QTest::newRow("idle") << SpeechState::idle << "Ready" << 0u << false << false << 0.4;
         QTest::newRow("connecting") << SpeechState::connecting << "Connecting..." << 0xFF42A5F5u << true
-                                    << true;
-        QTest::newRow("listening") << SpeechState::listening << "Listening..." << 0xFF6A3D94u << true << true;
-        QTest::newRow("processing") << SpeechState::processing << "Thinking..." << 0xFFFFA726u << true
-                                    << true;
-        QTest::newRow("speaking") << SpeechState::speaking << "Speaking..." << 0xFF4CAF50u << true << true;
-        QTest::newRow("error") << SpeechState::error << "Ready" << 0u << false << true;
+                                    << true << 0.6;
+        QTest::newRow("listening") << SpeechState::listening << "Listening..." << 0xFF6A3D94u << true << true
+                                   << 1.0;
+        QTest::newRow("processing") << SpeechState::processing << "Thinking..." << 0xFFFFA726u << true << true
+                                    << 0.7;
+        QTest::newRow("speaking") << SpeechState::speaking << "Speaking..." << 0xFF4CAF50u << true << true
+                                  << 0.9;
+        QTest::newRow("error") << SpeechState::error << "Ready" << 0u << false << true << 0.4;
     }
     void stateTable()
     {
@@ -106,11 +114,13 @@ private Q_SLOTS:
         QFETCH(uint, colour);
         QFETCH(bool, active);
         QFETCH(bool, mute);
+        QFETCH(double, intensity);
         const VoicePresentation look = voice_conversation::presentationFor(state, QStringLiteral("Vesk"));
         QCOMPARE(look.status, status);
         QCOMPARE(uint(look.statusColour), colour);
         QCOMPARE(look.waveformActive, active);
         QCOMPARE(voice_conversation::showsMute(state), mute);
+        QCOMPARE(look.intensity, intensity);
         if (!active)
             QCOMPARE(look.instruction, QStringLiteral("Tap anywhere to start speaking with Vesk"));
     }
@@ -187,6 +197,63 @@ private Q_SLOTS:
         second.reset(); // the page goes without its close flow
         QTRY_VERIFY(!_capture->isRunning());
         QTRY_VERIFY(!_speech->isConnected());
+    }
+
+    // Without a service of its own the page speaks through the application's
+    // shared one, the same one every other page uses.
+    void pageUsesTheSharedService()
+    {
+        SpeechService::setShared(_speech.get());
+        {
+            VoiceConversationPage page;
+            QCOMPARE(page.viewModel()->speech(), _speech.get());
+            QCOMPARE(VoiceConversationPage::sharedSpeech(), _speech.get());
+        }
+        SpeechService::setShared(nullptr);
+    }
+
+    // The page's composer: its hint, no attachments, the voice button
+    // starting the conversation, typed text going to the live conversation,
+    // and a send refused (the text kept) while the assistant thinks; the
+    // waveform takes the state's intensity.
+    void pageComposerAndWaveform()
+    {
+        VoiceConversationPage page(_speech.get(), {}, [this] { ++_closes; });
+        page.resize(800, 700);
+        page.show();
+        InputBar* bar = page.composer()->bar();
+        QCOMPARE(bar->options().hint, QStringLiteral("Or type your message..."));
+        QVERIFY(!bar->options().showAttachButton);
+        QVERIFY(!bar->options().isSending);
+        QCOMPARE(page.waveform()->intensity(), 0.4);
+
+        // The action button on an empty field is the voice button: it starts.
+        bar->handleAction();
+        QVERIFY(_host->waitForWebSockets(1));
+        FakeWebSocket socket = _host->lastWebSocket();
+        socket.waitForMessages(1);
+        socket.sendText(QStringLiteral(R"({"type":"session_started"})"));
+        QTRY_COMPARE(_speech->state(), SpeechState::listening);
+        QCOMPARE(page.waveform()->intensity(), 1.0);
+
+        const int sent = int(socket.textMessages().size());
+        bar->setText(QStringLiteral("what is on today"));
+        bar->handleSend();
+        QVERIFY(socket.waitForMessages(sent + 1));
+        QVERIFY(socket.textMessages().last().contains(QStringLiteral("what is on today")));
+        QTRY_VERIFY(bar->text().isEmpty());
+
+        socket.sendText(QStringLiteral(R"({"type":"processing_started"})"));
+        QTRY_COMPARE(_speech->state(), SpeechState::processing);
+        QVERIFY(bar->options().isSending);
+        QCOMPARE(page.waveform()->intensity(), 0.7);
+        const int before = int(socket.textMessages().size());
+        bar->setText(QStringLiteral("and tomorrow"));
+        bar->handleSend();
+        QTest::qWait(50); // a quiet window: nothing goes out meanwhile
+        QCOMPARE(int(socket.textMessages().size()), before);
+        QCOMPARE(bar->text(), QStringLiteral("and tomorrow"));
+        QVERIFY(_toasts.isEmpty());
     }
 };
 

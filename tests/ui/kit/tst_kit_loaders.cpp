@@ -213,6 +213,42 @@ private Q_SLOTS:
         QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(wave->rotation(), frozen);
     }
+
+    // The intensity is kept within 0..1 and dims the stars: the same frame
+    // painted at a lower intensity differs less from the empty background,
+    // and at 0 only the monogram is left.
+    void waveformIntensityDimsTheStars()
+    {
+        ElegantWaveform wave;
+        wave.resize(300, 300);
+        QCOMPARE(wave.intensity(), 1.0);
+        wave.setIntensity(1.7);
+        QCOMPARE(wave.intensity(), 1.0);
+        wave.setIntensity(-0.2);
+        QCOMPARE(wave.intensity(), 0.0);
+
+        const auto inkOf = [&wave](qreal intensity) {
+            wave.setIntensity(intensity);
+            QImage frame(wave.size(), QImage::Format_ARGB32_Premultiplied);
+            frame.fill(Qt::transparent);
+            wave.render(&frame, {}, {}, QWidget::RenderFlags());
+            // Outside the monogram's box: the rings alone.
+            qint64 sum = 0;
+            for (int y = 0; y < frame.height(); ++y) {
+                for (int x = 0; x < frame.width(); ++x) {
+                    if (std::hypot(x - 150, y - 150) > 100)
+                        sum += qAlpha(frame.pixel(x, y));
+                }
+            }
+            return sum;
+        };
+        const qint64 full = inkOf(1.0);
+        const qint64 idle = inkOf(0.4);
+        QVERIFY(full > 0);
+        QVERIFY2(idle < full * 0.6, qPrintable(QStringLiteral("%1 of %2").arg(idle).arg(full)));
+        QVERIFY(idle > 0);
+        QCOMPARE(inkOf(0.0), 0);
+    }
 };
 
 VESK_TEST_MAIN(TestKitLoaders)
