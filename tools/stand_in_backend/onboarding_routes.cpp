@@ -766,6 +766,10 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const Json body = request.json();
             const bool async = isTrue(body, "async");
             if (module == QLatin1String("research")) {
+                // The persona without research pieces: the walker's look at
+                // the beat's one substep finds nothing.
+                if (walk.pieces.isEmpty() && substep == QLatin1String("research"))
+                    return ok(Json { { "candidates", Json::array() }, { "source", "stand-in" } });
                 if (!walk.pieces.contains(substep))
                     return refusal(404, "No such research piece.");
                 if (async && (isTrue(body, "force") || !walk.piecesGenerating.contains(substep))) {

@@ -151,6 +151,10 @@ private Q_SLOTS:
         QVERIFY(state->currentSubstep);
         QCOMPARE(state->currentSubstep->kind, WalkerSubstepKind::research);
         QVERIFY(state->researchStatuses.empty());
+        // The walker's look at that substep finds nothing (no error toast).
+        QVERIFY(call(client.post(QStringLiteral("/onboarding/substep/research/")
+                + state->currentSubstep->substepId + QStringLiteral("/generate"),
+            RequestBody(Json::object()))));
 
         FakeOnboardingTimers timers;
         QStringList routes;
