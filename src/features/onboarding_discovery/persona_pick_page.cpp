@@ -103,6 +103,8 @@ public:
     }
 
     bool isSelected() const { return _selected; }
+    // Room inside the tile's own rectangle for its shadow.
+    static constexpr qreal shadowRoom = 6;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -151,8 +153,6 @@ protected:
     }
 
 private:
-    // Room inside the tile's own rectangle for its shadow.
-    static constexpr qreal shadowRoom = 6;
     PickTileKind _kind;
     bool _selected;
     std::function<void()> _onTap;
@@ -211,24 +211,28 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(
     lead->setAlignment(Qt::AlignHCenter);
     column->addWidget(lead);
     Zoom::addSpacing(content, column, 8);
-    const auto part = [column] {
+    // The tiles keep room for their shadows inside their own rectangles;
+    // the parts without tiles are inset as much, so that every edge lines up.
+    const int tileRoom = ZoomScope::px(this, PickTile::shadowRoom);
+    const auto part = [column](int inset) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(0, 0, 0, 0);
+        box->setContentsMargins(inset, 0, inset, 0);
         box->setSpacing(12);
         column->addLayout(box);
         return box;
     };
-    _gate = part();
-    _section = part();
-    _grid = part();
-    _preview = part();
+    _gate = part(0);
+    _section = part(tileRoom);
+    _grid = part(0);
+    _preview = part(tileRoom);
+    _footer = part(tileRoom);
     _error = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), content);
     _error->setObjectName(QStringLiteral("persona-error"));
-    column->addWidget(_error);
+    _footer->addWidget(_error);
     _continue = new PrimaryButton(QStringLiteral("Continue"), content);
     _continue->setObjectName(QStringLiteral("persona-continue"));
     connect(_continue, &PrimaryButton::activated, this, &OnboardingPersonaPickPage::pressContinue);
-    column->addWidget(_continue, 0, Qt::AlignRight);
+    _footer->addWidget(_continue, 0, Qt::AlignRight);
     column->addStretch(1);
 
     OnboardingChromeShell::Options frame;
@@ -269,9 +273,8 @@ void OnboardingPersonaPickPage::placeColumn()
     _column->setFixedWidth(_columnWidth);
     // Continue spans the column on narrow windows and sits at the right
     // otherwise.
-    auto* column = static_cast<QVBoxLayout*>(_column->layout());
     const bool narrow = width() < 620;
-    column->setAlignment(_continue, narrow ? Qt::Alignment() : Qt::AlignRight);
+    _footer->setAlignment(_continue, narrow ? Qt::Alignment() : Qt::AlignRight);
     _continue->setSizePolicy(narrow ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

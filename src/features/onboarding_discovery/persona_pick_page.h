@@ -65,5 +65,6 @@ private:
     QString _previewKey;
     int _columns = 0; // the grid's column count when it was drawn
     QWidget* _column = nullptr; // the page's one column
+    QVBoxLayout* _footer = nullptr; // the error line and Continue
     int _columnWidth = 0;
 };
