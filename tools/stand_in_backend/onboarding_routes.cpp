@@ -89,6 +89,15 @@ int beatIndex(const QString& id)
     return -1;
 }
 
+// ----- A persona whose research has nothing to look into: the think tank
+// lists no research pieces, so the research page goes back to the walker
+// once, comes straight back and stops with its error and Retry.
+bool researchFindsNoPieces(const QString& professionType)
+{
+    return professionType.compare(QLatin1String("think_tank"), Qt::CaseInsensitive) == 0;
+}
+// ----- (end of the persona without research)
+
 // The research pieces of a profession type (the persona pick's types, or
 // the older lower-case ones). Past the founder's, plain for the scripted
 // walk, each type has one piece whose first result fails and one that finds
@@ -96,6 +105,8 @@ int beatIndex(const QString& id)
 QStringList researchPieces(const QString& professionType)
 {
     const QString type = professionType.toLower();
+    if (researchFindsNoPieces(type))
+        return {};
     if (type == QLatin1String("restaurant") || type == QLatin1String("restaurant_owner"))
         return { QStringLiteral("menu-and-reviews"), QStringLiteral("local-competition"),
             QStringLiteral("delivery-presence") };
@@ -245,8 +256,10 @@ Json substepFor(const Walk& walk, int index)
                 break;
             }
         }
-        if (piece.isEmpty())
+        if (piece.isEmpty() && !walk.pieces.isEmpty())
             piece = walk.pieces.last();
+        if (piece.isEmpty())
+            piece = QStringLiteral("research"); // the persona without research pieces
         // The places research found and the competitors it proposes, for the
         // page's two chapters.
         const Json config { { "professionType", json::toStd(walk.professionType) },
@@ -778,6 +791,10 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const Json body = request.json();
             const bool async = isTrue(body, "async");
             if (module == QLatin1String("research")) {
+                // The persona without research pieces: the walker's look at
+                // the beat's one substep finds nothing.
+                if (walk.pieces.isEmpty() && substep == QLatin1String("research"))
+                    return ok(Json { { "candidates", Json::array() }, { "source", "stand-in" } });
                 if (!walk.pieces.contains(substep))
                     return refusal(404, "No such research piece.");
                 if (async && (isTrue(body, "force") || !walk.piecesGenerating.contains(substep))) {

@@ -56,6 +56,14 @@ QString normalizeWebsite(const QString& text)
     return QStringLiteral("https://") + trimmed;
 }
 
+int columnWidth(int windowWidth)
+{
+    if (windowWidth < 720)
+        return qMax(windowWidth - 32, 0);
+    const double share = windowWidth >= 1440 ? 0.6 : 0.8;
+    return std::clamp(int(windowWidth * share), 720, 1320);
+}
+
 int gridColumns(int width, int roleCount)
 {
     if (width >= 900)

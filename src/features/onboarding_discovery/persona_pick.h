@@ -31,6 +31,10 @@ QString previewHeading(const QString& label);
 // Trimmed; "https://" in front unless it starts with "http://" or
 // "https://" (case-sensitive).
 QString normalizeWebsite(const QString& text);
+// The page column's width for a window width: below 720 pixels the window
+// less 16 on each side; from 720, 80 % of it (60 % from 1,440) within
+// 720..1,320.
+int columnWidth(int windowWidth);
 // The role grid's columns for a grid width and the number of listed roles.
 int gridColumns(int width, int roleCount);
 // The self-description text after dictation: the text and the transcript,

@@ -8,12 +8,16 @@
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -29,34 +33,78 @@
 using persona_pick::AccountType;
 
 namespace {
-// A tappable tile: the account types, the roles and "Something else". The
-// selected one takes the warm accent.
+// The tiles of the pick: the two account types, the roles of the grid and
+// "Something else" across the width.
+enum class PickTileKind { account, role, freestyle };
+
+// A tappable tile. Account and freestyle tiles: the glyph, the title and
+// its text, and a trailing mark (the selected-state check, or the freestyle
+// tile's forward arrow); selected, a warm tint, border and a stronger
+// shadow. Role tiles: the glyph at the top and the label at the bottom;
+// selected, filled with the warm accent in white with a glow. A dimmed tile
+// fades while another role is picked.
 class PickTile : public QWidget {
 public:
-    PickTile(const QString& title, const QString& text, bool selected, bool dimmed,
-        std::function<void()> onTap, QWidget* parent)
+    PickTile(PickTileKind kind, KitIcon glyph, const QString& title, const QString& text, bool selected,
+        bool dimmed, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent)
+        , _kind(kind)
         , _selected(selected)
         , _onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("persona-tile"));
         setCursor(Qt::PointingHandCursor);
-        auto* column = new QVBoxLayout(this);
-        const int pad = ZoomScope::px(this, 16);
-        column->setContentsMargins(pad, pad, pad, pad);
-        column->setSpacing(ZoomScope::px(this, 6));
-        auto* head = new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
-        head->setMaxLines(2);
-        column->addWidget(head);
-        if (!text.isEmpty())
-            column->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary), this));
-        column->addStretch(1);
+        setAttribute(Qt::WA_Hover);
+        const int inset = ZoomScope::px(this, shadowRoom);
+        if (kind == PickTileKind::role) {
+            auto* column = new QVBoxLayout(this);
+            const int pad = ZoomScope::px(this, 14) + inset;
+            column->setContentsMargins(pad, pad, pad, pad);
+            column->setSpacing(ZoomScope::px(this, 6));
+            const KitInk onTile = selected ? fixedInk(AppTheme::inkOnFill) : fixedInk(AppTheme::accent);
+            column->addWidget(new KitIconView(glyph, 26, onTile, this), 0, Qt::AlignLeft);
+            column->addStretch(1);
+            auto* label = new KitLabel(title, TextSpec { 15, selected ? 600 : 500, 0.1, 1.3 },
+                selected ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtPrimary), this);
+            label->setObjectName(QStringLiteral("persona-tile-label"));
+            label->setMaxLines(2);
+            column->addWidget(label);
+        } else {
+            auto* row = new QHBoxLayout(this);
+            const int pad = ZoomScope::px(this, 18) + inset;
+            row->setContentsMargins(pad, pad, pad, pad);
+            row->setSpacing(ZoomScope::px(this, 14));
+            auto* badge = new KitIconView(glyph, 22, fixedInk(AppTheme::accent), this);
+            row->addWidget(badge, 0, Qt::AlignTop);
+            auto* words = new QVBoxLayout;
+            words->setSpacing(ZoomScope::px(this, 4));
+            auto* head = new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), this);
+            head->setObjectName(QStringLiteral("persona-tile-label"));
+            words->addWidget(head);
+            if (!text.isEmpty())
+                words->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary), this));
+            words->addStretch(1);
+            row->addLayout(words, 1);
+            const KitIcon mark = selected         ? KitIcon::checkCircleFilled
+                : kind == PickTileKind::freestyle ? KitIcon::chevronRight
+                                                  : KitIcon::none;
+            if (mark != KitIcon::none) {
+                auto* trailing = new KitIconView(
+                    mark, 20, selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), this);
+                trailing->setObjectName(QStringLiteral("persona-tile-mark"));
+                row->addWidget(trailing, 0, Qt::AlignVCenter);
+            }
+        }
         if (dimmed) {
             auto* effect = new QGraphicsOpacityEffect(this);
             effect->setOpacity(0.42);
             setGraphicsEffect(effect);
         }
     }
+
+    bool isSelected() const { return _selected; }
+    // Room inside the tile's own rectangle for its shadow.
+    static constexpr qreal shadowRoom = 6;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -72,13 +120,40 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = QColor::fromRgba(AppTheme::accent);
-        painter.setPen(QPen(_selected ? accent : AppTheme::bdrHairline(this), _selected ? 1.5 : 1));
-        painter.setBrush(_selected ? AppTheme::withAlpha(accent, 0.10) : AppTheme::bgCard(this));
-        const qreal radius = ZoomScope::px(this, 12);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        const qreal inset = ZoomScope::px(this, shadowRoom);
+        const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        BoxDecoration look;
+        look.setRadius(ZoomScope::px(this, _kind == PickTileKind::role ? 14 : 16));
+        const bool hover = underMouse();
+        if (_kind == PickTileKind::role && _selected) {
+            look.fill = accent;
+            look.shadows = { BoxShadow { AppTheme::withAlpha(accent, 0.35), QPointF(0, 2), 8, 0 } };
+        } else if (_selected) {
+            look.fill = AppTheme::accentBgTint(this, accent);
+            look.border = accent;
+            look.borderWidth = 1.5;
+            look.shadows = AppTheme::shadowThemedMd(this);
+        } else {
+            look.fill = AppTheme::bgCard(this);
+            look.border = hover ? AppTheme::withAlpha(accent, 0.6) : AppTheme::bdrLight(this);
+            look.borderWidth = 1;
+            look.shadows = AppTheme::shadowThemed(this);
+        }
+        paintDecoration(painter, box, look);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QWidget::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QWidget::leaveEvent(event);
+        update();
     }
 
 private:
+    PickTileKind _kind;
     bool _selected;
     std::function<void()> _onTap;
 };
@@ -122,37 +197,61 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ZoomScope::px(this, 16));
-    column->addWidget(discovery_parts::heroHeader(QStringLiteral("Tell me about yourself"),
+    // The header: the title and, centred under it, what the page asks.
+    auto* title = new KitLabel(QStringLiteral("Tell me about yourself"), TextSpec { 30, 700, -0.2, 1.25 },
+        ink(&AppTheme::txtPrimary), content);
+    title->setObjectName(QStringLiteral("persona-title"));
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    auto* lead = new KitLabel(
         QStringLiteral(
-            "Who this is for, what you do, and the accounts you want me to read. You can change any of "
-            "it later.")));
-    const auto part = [column] {
+            "Who this is for, what you do, and the accounts you want me to read. You can change any "
+            "of it later."),
+        KitText::body, ink(&AppTheme::txtSecondary), content);
+    lead->setAlignment(Qt::AlignHCenter);
+    column->addWidget(lead);
+    Zoom::addSpacing(content, column, 8);
+    // The tiles keep room for their shadows inside their own rectangles;
+    // the parts without tiles are inset as much, so that every edge lines up.
+    const int tileRoom = ZoomScope::px(this, PickTile::shadowRoom);
+    const auto part = [column](int inset) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(0, 0, 0, 0);
+        box->setContentsMargins(inset, 0, inset, 0);
         box->setSpacing(12);
         column->addLayout(box);
         return box;
     };
-    _gate = part();
-    _section = part();
-    _grid = part();
-    _preview = part();
+    _gate = part(0);
+    _section = part(tileRoom);
+    _grid = part(0);
+    _preview = part(tileRoom);
+    _footer = part(tileRoom);
     _error = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), content);
     _error->setObjectName(QStringLiteral("persona-error"));
-    column->addWidget(_error);
+    _footer->addWidget(_error);
     _continue = new PrimaryButton(QStringLiteral("Continue"), content);
     _continue->setObjectName(QStringLiteral("persona-continue"));
     connect(_continue, &PrimaryButton::activated, this, &OnboardingPersonaPickPage::pressContinue);
-    column->addWidget(_continue, 0, Qt::AlignRight);
+    _footer->addWidget(_continue, 0, Qt::AlignRight);
     column->addStretch(1);
 
     OnboardingChromeShell::Options frame;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(16, 24));
+    // The column's width follows the window (see persona_pick::columnWidth),
+    // centred between stretches.
+    _column = content;
+    auto* band = new QWidget;
+    auto* bandRow = new QHBoxLayout(band);
+    bandRow->setContentsMargins(0, 0, 0, 0);
+    bandRow->addStretch(1);
+    bandRow->addWidget(content);
+    bandRow->addStretch(1);
+    auto* scroll = new CenteredScrollView(band, QWIDGETSIZE_MAX, KitInsets::symmetric(0, 24));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
     connect(_model, &ViewModel::changed, this, &OnboardingPersonaPickPage::render);
+    placeColumn();
     render();
     runDetached(_model->loadIntroduction());
 }
@@ -164,12 +263,26 @@ void OnboardingPersonaPickPage::pressContinue()
 
 int OnboardingPersonaPickPage::gridColumns() const
 {
-    return persona_pick::gridColumns(qMax(width() - 64, 320), int(_model->visibleRoles().size()));
+    return persona_pick::gridColumns(_columnWidth, int(_model->visibleRoles().size()));
+}
+
+void OnboardingPersonaPickPage::placeColumn()
+{
+    // Never wider than the window less the scroll bar's side margins.
+    _columnWidth = qMin(persona_pick::columnWidth(width()), qMax(width() - 32, 0));
+    _column->setFixedWidth(_columnWidth);
+    // Continue spans the column on narrow windows and sits at the right
+    // otherwise.
+    const bool narrow = width() < 620;
+    _footer->setAlignment(_continue, narrow ? Qt::Alignment() : Qt::AlignRight);
+    _continue->setSizePolicy(narrow ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void OnboardingPersonaPickPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeColumn();
+    renderGate();
     if (_model->state().accountType && gridColumns() != _columns) {
         _gridKey.clear();
         renderGrid();
@@ -187,17 +300,19 @@ void OnboardingPersonaPickPage::render()
 
 void OnboardingPersonaPickPage::renderGate()
 {
-    const QString key = accountKey(_model->state().accountType);
+    const QString key = accountKey(_model->state().accountType) + (_columnWidth >= 620 ? u'|' : u'-');
     if (key == _gateKey)
         return;
     _gateKey = key;
     discovery_parts::clear(_gate);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
+    // Side by side (16 apart) from 620 pixels of column, else stacked 12 apart.
+    const bool sideBySide = _columnWidth >= 620;
+    auto* row = new QBoxLayout(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    row->setSpacing(ZoomScope::px(this, sideBySide ? 16 : 12));
     QPointer<PersonaPickViewModel> model(_model);
-    const auto tile = [&](AccountType type, const QString& title, const QString& text) {
+    const auto tile = [&](AccountType type, KitIcon glyph, const QString& title, const QString& text) {
         auto* t = new PickTile(
-            title, text, _model->state().accountType == type, false,
+            PickTileKind::account, glyph, title, text, _model->state().accountType == type, false,
             [model, type] {
                 if (model)
                     model->tapAccountType(type);
@@ -205,10 +320,10 @@ void OnboardingPersonaPickPage::renderGate()
             nullptr);
         row->addWidget(t, 1);
     };
-    tile(AccountType::self, QStringLiteral("For myself"),
+    tile(AccountType::self, KitIcon::user, QStringLiteral("For myself"),
         QStringLiteral(
             "Personal brand, my own audience, my own automations. Founder, leader, creator, public figure."));
-    tile(AccountType::business, QStringLiteral("For a business or group"),
+    tile(AccountType::business, KitIcon::users, QStringLiteral("For a business or group"),
         QStringLiteral(
             "A company, shop, restaurant or farm. Also a non-profit, a party, a publication, or a page I "
             "run for a community."));
@@ -257,18 +372,19 @@ void OnboardingPersonaPickPage::renderGrid()
     const int columns = gridColumns();
     _columns = columns;
     auto* grid = new QGridLayout;
-    grid->setSpacing(20);
+    grid->setSpacing(ZoomScope::px(this, 20) - 2 * ZoomScope::px(this, 6)); // the tiles keep 6 for shadow
     for (int i = 0; i < roles.size(); ++i) {
         const PersonaRole role = roles.at(i);
         const bool selected = s.selectedRole && s.selectedRole->id == role.id;
         auto* tile = new PickTile(
-            role.label, QString(), selected, s.selectedRole && !selected,
+            PickTileKind::role, KitIcon(role.icon), role.label, QString(), selected,
+            s.selectedRole && !selected,
             [model, role] {
                 if (model)
                     model->tapRole(role);
             },
             nullptr);
-        tile->setFixedHeight(112);
+        tile->setFixedHeight(ZoomScope::px(tile, 112 + 12)); // with the shadow's room
         grid->addWidget(tile, i / columns, i % columns);
     }
     for (int c = 0; c < columns; ++c)
@@ -277,7 +393,7 @@ void OnboardingPersonaPickPage::renderGrid()
     const PersonaRole& freestyle = persona_catalog::freestyle();
     const bool freeSelected = s.selectedRole && s.selectedRole->id == freestyle.id;
     _grid->addWidget(new PickTile(
-        QStringLiteral("Something else"),
+        PickTileKind::freestyle, KitIcon(char32_t(0xE09B)), QStringLiteral("Something else"),
         QStringLiteral(
             "None of these quite fit? Tell me what you do and I'll research your world, then shape your "
             "workspace around it."),
@@ -403,9 +519,7 @@ QWidget* OnboardingPersonaPickPage::selfDescriptionSection()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
-    head->addWidget(new KitLabel(QStringLiteral("Tell me about yourself"), KitText::captionSemiBold,
-                        ink(&AppTheme::txtSecondary)),
-        1);
+    head->addWidget(new ElegantSectionLabel(QStringLiteral("Tell me about yourself")), 1, Qt::AlignVCenter);
     _micButton = new ElegantIconButton(KitIcon::mic, QStringLiteral("Say it instead of typing"));
     _micButton->setObjectName(QStringLiteral("persona-dictation"));
     connect(_micButton, &ElegantIconButton::activated, this,

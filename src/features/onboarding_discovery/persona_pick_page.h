@@ -33,6 +33,7 @@ protected:
 
 private:
     int gridColumns() const;
+    void placeColumn();
     void render();
     void renderGate();
     void renderSection();
@@ -63,4 +64,7 @@ private:
     QString _gridKey;
     QString _previewKey;
     int _columns = 0; // the grid's column count when it was drawn
+    QWidget* _column = nullptr; // the page's one column
+    QVBoxLayout* _footer = nullptr; // the error line and Continue
+    int _columnWidth = 0;
 };

@@ -1,6 +1,7 @@
 #include "features/onboarding_discovery/qa_interview_card.h"
 
 #include "base/async.h"
+#include "base/provider_icon_assets.h"
 #include "config/brand_config.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "ui/kit/elegant_card.h"
@@ -13,13 +14,123 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_input_field.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 using step_onboarding::QAAnswerType;
+
+namespace {
+// A choice of the interview: 16 by 12 pixels of padding, corners of 6 and a
+// 1-pixel border; chosen, filled and outlined in indigo with its label in
+// white at weight 600; otherwise on the secondary surface with the light
+// border and the label at weight 500.
+class QaChoiceChip : public QWidget {
+public:
+    QaChoiceChip(const QString& text, bool selected, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _selected(selected)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("qa-chip"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(text);
+        auto* row = new QHBoxLayout(this);
+        Zoom::setMargins(this, row, 16, 12, 16, 12);
+        _label = new KitLabel(text, TextSpec { 14, selected ? 600 : 500, 0.2, 1.3 },
+            selected ? fixedInk(AppTheme::inkOnAccent) : ink(&AppTheme::txtPrimary), this);
+        row->addWidget(_label);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->pos()))
+            tap();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            tap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.6);
+        const QColor indigo = QColor::fromRgba(AppTheme::primary);
+        painter.setPen(QPen(_selected ? indigo : AppTheme::bdrLight(this), 1));
+        painter.setBrush(_selected ? indigo : AppTheme::bgSecondary(this));
+        const qreal radius = ZoomScope::px(this, 6);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        if (hasFocus()) {
+            painter.setPen(QPen(AppTheme::withAlpha(indigo, 0.5), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        }
+    }
+
+private:
+    void tap()
+    {
+        if (!_onTap)
+            return;
+        auto run = _onTap;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [run] { run(); }, Qt::QueuedConnection);
+    }
+    bool _selected;
+    std::function<void()> _onTap;
+    KitLabel* _label = nullptr;
+};
+
+// The provider's tile of the connect card: 44 by 44 pixels in the
+// provider's colour with its icon file, 22 pixels and white.
+class QaProviderTile : public QWidget {
+public:
+    QaProviderTile(ThemeColor colour, const QString& providerKey, QWidget* parent)
+        : QWidget(parent)
+        , _colour(colour)
+    {
+        setObjectName(QStringLiteral("qa-connect-tile"));
+        setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        _icon = new KitIconView(KitIcon::globe, 22, fixedInk(AppTheme::inkOnFill), this);
+        _icon->setObjectName(QStringLiteral("qa-connect-icon"));
+        if (const std::optional<QString> asset = providerIconAsset(providerKey))
+            _icon->setSvg(*asset);
+        row->addWidget(_icon, 0, Qt::AlignCenter);
+    }
+    KitIconView* icon() const { return _icon; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_colour(this));
+        const qreal radius = ZoomScope::px(this, 10);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+
+private:
+    ThemeColor _colour;
+    KitIconView* _icon = nullptr;
+};
+} // namespace
 
 OnboardingQACard::OnboardingQACard(QaInterviewCalls calls, QString stepId, QString substepId,
     std::function<void(const step_onboarding::QANextResponse&)> onDone, QWidget* parent)
@@ -154,16 +265,14 @@ QWidget* OnboardingQACard::question(QWidget* parent)
             const bool selected = response.answerType == QAAnswerType::multiSelect
                 ? state.multiChoice.contains(option)
                 : state.singleChoice == option;
-            auto* chip = new TextActionButton(
-                option, chips, selected ? TextActionButtonStyles::accent : TextActionButtonStyles::standard);
-            chip->setObjectName(QStringLiteral("qa-chip"));
+            auto* chip = new QaChoiceChip(
+                option, selected,
+                [self, option] {
+                    if (self)
+                        self->_model->pick(option);
+                },
+                chips);
             chip->setEnabled(!state.submitting);
-            if (selected)
-                chip->setIcon(KitIcon::check);
-            connect(chip, &TextActionButton::activated, this, [self, option] {
-                if (self)
-                    self->_model->pick(option);
-            });
             flow->addWidget(chip);
         }
         column->addWidget(chips);
@@ -258,7 +367,7 @@ QWidget* OnboardingQACard::connectCard(const QString& word, QWidget* parent)
     QPointer<OnboardingQACard> self(this);
     auto* row = new QHBoxLayout;
     Zoom::setSpacing(box, row, 16);
-    row->addWidget(new KitIconView(KitIcon::shieldCheck, 22, ink(provider->tile), box));
+    row->addWidget(new QaProviderTile(provider->tile, provider->target.provider, box), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->addWidget(new KitLabel(QStringLiteral("Connect with ") + provider->label, KitText::subtitle,
         ink(&AppTheme::txtPrimary), box));

@@ -65,6 +65,8 @@ public:
     bool operatesDone() const { return _operatesApproved && !_operatesError; }
     bool competitorsDone() const { return _competitorsApproved && !_competitorsError; }
     bool competitorsHaveIssue() const;
+    // Unclean outcomes have already stopped one Continue.
+    bool outcomeWarningGiven() const { return _outcomeWarningGiven; }
 
 Q_SIGNALS:
     void changed();

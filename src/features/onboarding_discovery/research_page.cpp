@@ -26,7 +26,10 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -126,6 +129,19 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingDiscoveryServices servi
     frame.beatId = QStringLiteral("research");
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(_content, 1008, KitInsets::symmetric(24, 20));
+    _scroll = scroll;
+    scroll->widget()->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
+    connect(scroll->verticalScrollBar(), &QScrollBar::sliderPressed, this, [self] {
+        if (self)
+            self->letGoOfContinue();
+    });
+    _pinRelease.setSingleShot(true);
+    _pinRelease.setInterval(600);
+    connect(&_pinRelease, &QTimer::timeout, this, [self] {
+        if (self)
+            self->_pinnedTop = -1;
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _shell = new OnboardingChromeShell(scroll, frame, this);
@@ -156,6 +172,10 @@ QString OnboardingResearchPage::shape() const
 
 void OnboardingResearchPage::render()
 {
+    // A Continue has run (the content follows it a pass later): the next
+    // refresh keeps the button in place.
+    if (_model->saving())
+        _anchorContinue = true;
     _strip->setProgress(_model->progress());
     // Back hides once the walker names no beat before research.
     _shell->setShowBack(_model->canGoBack());
@@ -299,22 +319,33 @@ void OnboardingResearchPage::buildContent(QVBoxLayout* column, QWidget* body)
     _contextHint->setObjectName(QStringLiteral("research-context-hint"));
     column->addWidget(_contextHint);
     Zoom::addSpacing(body, column, 24);
-    _waitingHint
-        = new KitLabel(ResearchPageModel::waitingHint(), KitText::small, ink(&AppTheme::txtTertiary), body);
-    _waitingHint->setObjectName(QStringLiteral("research-waiting-hint"));
-    _waitingHint->setAlignment(Qt::AlignRight);
-    column->addWidget(_waitingHint);
+    // Continue with, beside it, why it is off or why the last one stopped:
+    // the lines share the button's row, so their coming and going moves
+    // nothing on the page.
+    auto* continueRow = new QHBoxLayout;
+    Zoom::setSpacing(body, continueRow, 16);
+    auto* notes = new QVBoxLayout;
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->setSpacing(0);
+    notes->addStretch(1);
+    _continueReason = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtTertiary), body);
+    _continueReason->setObjectName(QStringLiteral("research-continue-reason"));
+    _continueReason->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    notes->addWidget(_continueReason);
     _continueError = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), body);
     _continueError->setObjectName(QStringLiteral("research-continue-error"));
-    _continueError->setAlignment(Qt::AlignRight);
-    column->addWidget(_continueError);
+    _continueError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    notes->addWidget(_continueError);
+    notes->addStretch(1);
+    continueRow->addLayout(notes, 1);
     _continue = new PrimaryButton(QStringLiteral("Continue"), body);
     _continue->setObjectName(QStringLiteral("research-continue"));
     connect(_continue, &PrimaryButton::activated, this, [self] {
         if (self)
             runDetached(self->_model->onContinue());
     });
-    column->addWidget(_continue, 0, Qt::AlignRight);
+    continueRow->addWidget(_continue, 0, Qt::AlignVCenter);
+    column->addLayout(continueRow);
     Zoom::addSpacing(body, column, 24);
 }
 
@@ -490,10 +521,74 @@ void OnboardingResearchPage::rebuildChapters()
     _chaptersBox->setVisible(chapters.showsOperates() || chapters.showsCompetitors());
 }
 
+int OnboardingResearchPage::continueTopInView() const
+{
+    if (!_scroll || !_continue || !_continue->isVisible())
+        return -1;
+    QWidget* viewport = _scroll->viewport();
+    const int top = _continue->mapTo(viewport, QPoint(0, 0)).y();
+    if (top + _continue->height() <= 0 || top >= viewport->height())
+        return -1;
+    return top;
+}
+
+void OnboardingResearchPage::holdContinue()
+{
+    _holdQueued = false;
+    if (_pinnedTop < 0 || !_scroll || !_continue)
+        return;
+    const int now = _continue->mapTo(_scroll->viewport(), QPoint(0, 0)).y();
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    bar->setValue(bar->value() + now - _pinnedTop);
+}
+
+void OnboardingResearchPage::queueHold()
+{
+    if (_pinnedTop < 0 || _holdQueued)
+        return;
+    _holdQueued = true;
+    QMetaObject::invokeMethod(this, &OnboardingResearchPage::holdContinue, Qt::QueuedConnection);
+}
+
+void OnboardingResearchPage::letGoOfContinue()
+{
+    _pinnedTop = -1;
+    if (_scroll && _scroll->widget()->minimumHeight() > 0)
+        _scroll->widget()->setMinimumHeight(0);
+}
+
+bool OnboardingResearchPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (_pinnedTop >= 0) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize)
+            && (watched == _continue || (_scroll && watched == _scroll->widget())))
+            queueHold();
+    }
+    // The leader scrolling lets go of the button and of the page's height.
+    if (event->type() == QEvent::Wheel && _scroll && watched == _scroll->viewport())
+        letGoOfContinue();
+    return QWidget::eventFilter(watched, event);
+}
+
 void OnboardingResearchPage::refreshContent()
 {
     if (_model->view() != ResearchPageModel::View::content || !_continue)
         return;
+    // While a Continue runs and as it ends, a chapter folding above the
+    // button (or opening again on a stop) keeps the button where it was.
+    const bool anchor = _model->saving() || _anchorContinue;
+    if (!_model->saving())
+        _anchorContinue = false;
+    if (anchor && _pinnedTop < 0) {
+        _pinnedTop = continueTopInView();
+        if (_pinnedTop >= 0) {
+            _continue->installEventFilter(this);
+            // Nor may the page grow shorter under the button (the view would
+            // be pulled down to its new end) until the leader scrolls.
+            _scroll->widget()->setMinimumHeight(_scroll->widget()->height());
+        }
+    }
     for (ResearchPieceView* view : std::as_const(_pieceViews))
         view->refresh();
     const std::optional<QString> summary = _model->summaryLine();
@@ -507,11 +602,22 @@ void OnboardingResearchPage::refreshContent()
     _dictationMessage->setText(dictation.message.value_or(QString()));
     _dictationMessage->setVisible(dictation.message.has_value());
     _contextHint->setVisible(_model->needsOperatorContext());
-    _waitingHint->setVisible(!_model->saving() && _model->waitingForPieces());
+    const std::optional<QString> reason = _model->continueReason();
+    _continueReason->setText(reason.value_or(QString()));
+    _continueReason->setVisible(reason.has_value());
     _continueError->setText(_model->continueError().value_or(QString()));
     _continueError->setVisible(_model->continueError().has_value());
     _continue->setText(_model->continueLabel());
     _continue->setEnabled(_model->continueEnabled());
+    if (_pinnedTop >= 0) {
+        queueHold();
+        // Held while the Continue runs and for a moment after, while the
+        // chapters settle.
+        if (!_model->saving())
+            _pinRelease.start();
+        else
+            _pinRelease.stop();
+    }
 }
 
 void OnboardingResearchPage::refreshCandidates()

@@ -11,6 +11,8 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -47,6 +49,14 @@ private:
     void refreshContent();
     void rebuildChapters();
     void refreshCandidates();
+    // Where Continue's top sits in the scroll view, or -1 when it is out of
+    // sight. While a Continue runs (and shortly after) the button is held
+    // there: every move of it or resize of the content scrolls it back.
+    int continueTopInView() const;
+    void holdContinue();
+    void queueHold();
+    void letGoOfContinue();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString chaptersShape() const;
     QString shape() const;
 
@@ -73,7 +83,12 @@ private:
     QPointer<TextActionButton> _mic;
     QPointer<KitLabel> _dictationMessage;
     QPointer<KitLabel> _contextHint;
-    QPointer<KitLabel> _waitingHint;
+    QPointer<KitLabel> _continueReason;
     QPointer<KitLabel> _continueError;
     QPointer<PrimaryButton> _continue;
+    QPointer<QScrollArea> _scroll;
+    bool _anchorContinue = false;
+    int _pinnedTop = -1;
+    bool _holdQueued = false;
+    QTimer _pinRelease;
 };

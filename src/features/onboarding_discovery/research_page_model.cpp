@@ -252,6 +252,25 @@ bool ResearchPageModel::continueEnabled() const
     return !_saving && !needsOperatorContext() && !waitingForPieces() && _chapters->operatesReady();
 }
 
+std::optional<QString> ResearchPageModel::continueReason() const
+{
+    if (_saving)
+        return std::nullopt;
+    if (waitingForPieces())
+        return waitingHint();
+    if (needsOperatorContext())
+        return contextReason();
+    if (!_chapters->operatesReady())
+        return _chapters->singleMode() ? singlePlaceReason() : namePlaceReason();
+    if (_chapters->operatesError())
+        return operatesStoppedReason();
+    if (_chapters->competitorsError())
+        return competitorsStoppedReason();
+    if (_chapters->outcomeWarningGiven() && _chapters->competitorsHaveIssue())
+        return outcomesStoppedReason();
+    return std::nullopt;
+}
+
 QString ResearchPageModel::continueLabel() const
 {
     if (!_saving)

@@ -90,6 +90,11 @@ public:
     // A committable piece is still being read up on.
     bool waitingForPieces() const;
     bool continueEnabled() const;
+    // The short line beside Continue: why it is off (pieces still loading,
+    // nothing given yet, where the leader operates not settled), or why the
+    // last Continue stopped on a chapter; none while saving or when nothing
+    // holds it up.
+    std::optional<QString> continueReason() const;
     QString continueLabel() const;
     // The first ready piece's summary that is not blank, trimmed.
     std::optional<QString> summaryLine() const;
@@ -112,6 +117,32 @@ public:
     static QString waitingHint()
     {
         return QStringLiteral("Still reading up on you. Continue opens once every part has loaded.");
+    }
+    static QString contextReason()
+    {
+        return QStringLiteral("Continue opens once you tell me a little about yourself above.");
+    }
+    static QString singlePlaceReason()
+    {
+        return QStringLiteral("Continue opens once you confirm where you operate.");
+    }
+    static QString namePlaceReason()
+    {
+        return QStringLiteral("Continue opens once you name at least one place where you operate.");
+    }
+    static QString operatesStoppedReason()
+    {
+        return QStringLiteral("I couldn't save where you operate. Look above, then Continue again.");
+    }
+    static QString competitorsStoppedReason()
+    {
+        return QStringLiteral("I couldn't save your competitors. Look above, then Continue again.");
+    }
+    static QString outcomesStoppedReason()
+    {
+        return QStringLiteral(
+            "Some competitors can't be tracked everywhere (see above). Continue again to go "
+            "on anyway.");
     }
 
 Q_SIGNALS:

@@ -3,10 +3,12 @@
 #include "auth/auth_service.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
+#include "base/provider_icon_assets.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "features/onboarding_discovery/step_onboarding_view.h"
 #include "net/dio_client.h"
 #include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -21,14 +23,23 @@
 #include "ui/onboarding/onboarding_input_field.h"
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace step_onboarding;
 
@@ -68,31 +79,300 @@ ElegantTone toneOf(OnboardingStepState state)
     return ElegantTone::neutral;
 }
 
-// A status box: its icon and message, and for a failed step its buttons.
+constexpr QRgb stepTint(QRgb colour, int alpha)
+{
+    return AppTheme::withAlpha8(colour, alpha);
+}
+
+// A rounded box in given colours (theme roles or fixed ones) holding a
+// layout: the status boxes, the notice, the chips and the substep list.
+class StepTintBox : public QWidget {
+public:
+    StepTintBox(KitInk fill, KitInk border, qreal borderWidth, qreal radius, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , _fill(fill)
+        , _border(border)
+        , _borderWidth(borderWidth)
+        , _radius(radius)
+    { }
+    void setLook(KitInk fill, KitInk border, qreal borderWidth)
+    {
+        _fill = fill;
+        _border = border;
+        _borderWidth = borderWidth;
+        update();
+    }
+    void setShadows(QList<BoxShadow> shadows)
+    {
+        _shadows = std::move(shadows);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        BoxDecoration look;
+        look.fill = _fill.resolve(this);
+        look.border = _border.resolve(this);
+        look.borderWidth = _borderWidth;
+        look.setRadius(ZoomScope::px(this, _radius));
+        look.shadows = _shadows;
+        paintDecoration(painter, QRectF(rect()), look);
+    }
+
+private:
+    KitInk _fill;
+    KitInk _border;
+    qreal _borderWidth;
+    qreal _radius;
+    QList<BoxShadow> _shadows;
+};
+
+// A glyph in white on a filled circle: the status boxes' icons.
+class StepBadgeGlyph : public QWidget {
+public:
+    StepBadgeGlyph(KitIcon glyph, KitInk circle, qreal size, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , _glyph(glyph)
+        , _circle(circle)
+        , _size(size)
+    {
+        setFixedSize(ZoomScope::px(this, size), ZoomScope::px(this, size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_circle.resolve(this));
+        painter.drawEllipse(QRectF(rect()));
+        const qreal inset = width() * 0.22;
+        KitIcons::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), _glyph,
+            QColor::fromRgba(AppTheme::inkOnFill));
+    }
+
+private:
+    KitIcon _glyph;
+    KitInk _circle;
+    qreal _size;
+};
+
+// The number of a pending step in a 1.5-pixel circle: filled with the
+// indicator colour and the number in white for the current step, else an
+// empty circle and the number in the indicator colour.
+class StepNumberMark : public QWidget {
+public:
+    StepNumberMark(int number, KitInk colour, bool filled, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , _number(number)
+        , _colour(colour)
+        , _filled(filled)
+    {
+        setFixedSize(ZoomScope::px(this, 18), ZoomScope::px(this, 18));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = _colour.resolve(this);
+        const qreal pen = ZoomScope::px(this, 1.5);
+        painter.setPen(QPen(colour, pen));
+        painter.setBrush(_filled ? QBrush(colour) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+        QFont font(AppTheme::fontFamily());
+        font.setPixelSize(ZoomScope::px(this, 10));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(_filled ? QColor::fromRgba(AppTheme::inkOnFill) : colour);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(_number));
+    }
+
+private:
+    int _number;
+    KitInk _colour;
+    bool _filled;
+};
+
+// The overall bar: a 6-pixel track and, over it, the progress in a gradient
+// from indigo to violet; a change of width eases out over 300 ms.
+class StepProgressBar : public QWidget {
+public:
+    explicit StepProgressBar(double progress, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , _shown(std::clamp(progress, 0.0, 1.0))
+    {
+        setObjectName(QStringLiteral("onboarding-progress-bar"));
+        setFixedHeight(ZoomScope::px(this, 6));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        _motion.setDuration(300);
+        _motion.setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(&_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            _shown = value.toDouble();
+            update();
+        });
+    }
+    void setProgress(double progress)
+    {
+        const double target = std::clamp(progress, 0.0, 1.0);
+        _motion.stop();
+        _motion.setStartValue(_shown);
+        _motion.setEndValue(target);
+        _motion.start();
+    }
+    double shown() const { return _shown; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = ZoomScope::px(this, 4);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.setClipPath(clip);
+        painter.fillRect(rect(), AppTheme::dividerClr(this));
+        const QRectF fill(0, 0, width() * _shown, height());
+        QLinearGradient gradient(fill.topLeft(), fill.topRight());
+        gradient.setColorAt(0, QColor::fromRgba(AppTheme::primary));
+        gradient.setColorAt(1, QColor::fromRgba(AppTheme::secondary));
+        painter.fillRect(fill, gradient);
+    }
+
+private:
+    double _shown;
+    QVariantAnimation _motion;
+};
+
+// One chip of the progress header: its mark and title in the colours of
+// its case (see step_view::chipLook).
+QWidget* stepChip(int number, const QString& title, bool current, OnboardingStepState state, QWidget* parent)
+{
+    const step_view::ChipLook look = step_view::chipLook(current, state);
+    KitInk fill = ink(&AppTheme::bgSecondary);
+    KitInk border = fixedInk(stepTint(AppTheme::shadowInk, 0x0A));
+    qreal borderWidth = 0.5;
+    KitInk text = ink(&AppTheme::txtSecondary);
+    KitInk mark = ink(&AppTheme::txtTertiary);
+    switch (look.colours) {
+    case step_view::ChipColours::current:
+        fill = fixedInk(AppTheme::primary, 0.08);
+        border = fixedInk(AppTheme::primary, 0.25);
+        borderWidth = 1.5;
+        text = mark = fixedInk(AppTheme::primary);
+        break;
+    case step_view::ChipColours::completed:
+        fill = fixedInk(stepTint(AppTheme::successGreen, 0x0A));
+        border = fixedInk(stepTint(AppTheme::successGreen, 0x1F));
+        text = mark = fixedInk(AppTheme::checkGreen);
+        break;
+    case step_view::ChipColours::failed:
+        fill = fixedInk(stepTint(AppTheme::errorRed, 0x0A));
+        border = fixedInk(stepTint(AppTheme::errorRed, 0x1F));
+        text = mark = fixedInk(AppTheme::errorRed);
+        break;
+    case step_view::ChipColours::neutral:
+        break;
+    }
+    auto* chip = new StepTintBox(fill, border, borderWidth, 16, parent);
+    chip->setObjectName(QStringLiteral("onboarding-step-chip"));
+    if (current)
+        chip->setShadows(
+            { BoxShadow { QColor::fromRgba(stepTint(AppTheme::shadowInk, 4)), QPointF(0, 1), 3, 0 },
+                BoxShadow { QColor::fromRgba(stepTint(AppTheme::shadowInk, 3)), QPointF(0, 2), 8, -1 } });
+    auto* row = new QHBoxLayout(chip);
+    Zoom::setMargins(chip, row, 10, 6, 12, 6);
+    Zoom::setSpacing(chip, row, 6);
+    QWidget* indicator = nullptr;
+    switch (look.mark) {
+    case step_view::ChipMark::spinner: {
+        auto* spinner = new CircularLoader(chip, CircularLoaderStyle { 16, 2 });
+        spinner->setColour(mark.resolve(chip));
+        indicator = spinner;
+        break;
+    }
+    case step_view::ChipMark::check:
+        indicator = new KitIconView(KitIcon::checkCircle, 16, fixedInk(AppTheme::checkGreen), chip);
+        break;
+    case step_view::ChipMark::skip:
+        indicator = new KitIconView(KitIcon(char32_t(0xE160)), 16, ink(&AppTheme::txtTertiary), chip);
+        break;
+    case step_view::ChipMark::alert:
+        indicator = new KitIconView(KitIcon::alertCircle, 16, fixedInk(AppTheme::errorRed), chip);
+        break;
+    case step_view::ChipMark::number:
+        indicator = new StepNumberMark(number, mark, current, chip);
+        break;
+    }
+    indicator->setObjectName(QStringLiteral("onboarding-step-chip-mark"));
+    row->addWidget(indicator, 0, Qt::AlignVCenter);
+    auto* label = new KitLabel(title, TextSpec { 13, look.medium ? 500 : 400, 0.1, 1.3 }, text, chip);
+    label->setMaxLines(1);
+    row->addWidget(label, 0, Qt::AlignVCenter);
+    return chip;
+}
+
+// A status box: its icon and message in the colours of its kind, and for
+// a failed step its buttons, each an equal share of the row.
 QWidget* statusBox(const step_view::StepBody& body, std::function<void()> retry, std::function<void()> skip,
     bool submitting, QWidget* parent)
 {
-    auto* box = new ElegantCard(parent);
+    KitInk fill = fixedInk(stepTint(AppTheme::noticeBlue, 0x0A));
+    KitInk border = fixedInk(stepTint(AppTheme::noticeBlue, 0x1F));
+    KitInk text = fixedInk(AppTheme::infoBlue);
+    QWidget* icon = nullptr;
+    auto* box = new StepTintBox(fill, border, 0.5, 10, parent);
     box->setObjectName(QStringLiteral("step-status"));
-    box->setRadius(8);
-    box->setPadding(KitInsets::all(12));
+    switch (body.kind) {
+    case step_view::BodyKind::completed:
+        fill = fixedInk(stepTint(AppTheme::successGreen, 0x0A));
+        border = fixedInk(stepTint(AppTheme::successGreen, 0x1F));
+        text = fixedInk(AppTheme::checkGreen);
+        icon = new StepBadgeGlyph(KitIcon::check, fixedInk(AppTheme::checkGreen), 20, box);
+        break;
+    case step_view::BodyKind::failed:
+        fill = fixedInk(stepTint(AppTheme::errorRed, 0x0A));
+        border = fixedInk(stepTint(AppTheme::errorRed, 0x1F));
+        text = fixedInk(AppTheme::errorRed);
+        icon = new StepBadgeGlyph(KitIcon::close, fixedInk(AppTheme::errorRed), 20, box);
+        break;
+    case step_view::BodyKind::skipped:
+        fill = ink(&AppTheme::bgSecondary);
+        border = ink(&AppTheme::bdrNeutral);
+        text = ink(&AppTheme::txtSecondary);
+        icon = new StepBadgeGlyph(KitIcon(char32_t(0xE160)), ink(&AppTheme::txtTertiary), 20, box);
+        break;
+    default: {
+        auto* spinner = new CircularLoader(box, CircularLoaderStyle { 18, 2.5 });
+        spinner->setColour(AppTheme::withAlpha(QColor::fromRgba(AppTheme::primary), 0.8));
+        icon = spinner;
+        break;
+    }
+    }
+    box->setLook(fill, border, 0.5);
+    auto* column = new QVBoxLayout(box);
+    Zoom::setMargins(box, column, 14, 12, 14, 12);
+    Zoom::setSpacing(box, column, 12);
     auto* row = new QHBoxLayout;
     Zoom::setSpacing(box, row, 10);
-    const KitIcon icon = body.kind == step_view::BodyKind::completed ? KitIcon::checkCircle
-        : body.kind == step_view::BodyKind::failed                   ? KitIcon::xCircle
-        : body.kind == step_view::BodyKind::skipped                  ? KitIcon::chevronRight
-                                                                     : KitIcon::refresh;
-    const KitInk colour = body.kind == step_view::BodyKind::completed ? fixedInk(AppTheme::checkGreen)
-        : body.kind == step_view::BodyKind::failed                    ? fixedInk(AppTheme::errorRed)
-                                                                      : ink(&AppTheme::txtSecondary);
-    row->addWidget(new KitIconView(icon, 18, colour, box));
-    row->addWidget(new KitLabel(body.message, KitText::small, colour, box), 1);
-    box->bodyLayout()->addLayout(row);
+    icon->setObjectName(QStringLiteral("step-status-icon"));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* message = new KitLabel(body.message, KitText::small, text, box);
+    message->setObjectName(QStringLiteral("step-status-message"));
+    row->addWidget(message, 1);
+    column->addLayout(row);
     if (body.kind == step_view::BodyKind::failed && (body.offersRetry || body.offersSkip)) {
         auto* actions = new QHBoxLayout;
+        Zoom::setSpacing(box, actions, 10);
         if (body.offersRetry) {
             auto* again = new PrimaryButton(QStringLiteral("Retry"), box);
             again->setObjectName(QStringLiteral("step-retry"));
+            again->setIcon(KitIcon::refresh);
             again->setEnabled(!submitting);
             QObject::connect(again, &PrimaryButton::activated, box, retry);
             actions->addWidget(again, 1);
@@ -100,12 +380,160 @@ QWidget* statusBox(const step_view::StepBody& body, std::function<void()> retry,
         if (body.offersSkip) {
             auto* later = new TextActionButton(QStringLiteral("Skip"), box);
             later->setObjectName(QStringLiteral("step-failed-skip"));
+            later->setIcon(KitIcon(char32_t(0xE160)));
             later->setEnabled(!submitting);
             QObject::connect(later, &TextActionButton::activated, box, skip);
             actions->addWidget(later, 1);
         }
-        box->bodyLayout()->addLayout(actions);
+        column->addLayout(actions);
     }
+    return box;
+}
+
+// The substep list: a box on the secondary surface, one row per substep with
+// its glyph, its title and, for a failed one, its error.
+QWidget* substepList(const QList<SubstepStatus>& substeps, QWidget* parent)
+{
+    auto* box = new StepTintBox(ink(&AppTheme::bgSecondary), fixedInk(0), 0, 10, parent);
+    box->setObjectName(QStringLiteral("step-substeps"));
+    auto* column = new QVBoxLayout(box);
+    Zoom::setMargins(box, column, 12, 10, 12, 10);
+    Zoom::setSpacing(box, column, 8);
+    for (const SubstepStatus& substep : substeps) {
+        auto* row = new QHBoxLayout;
+        Zoom::setSpacing(box, row, 10);
+        QWidget* glyph = nullptr;
+        switch (substep.status) {
+        case OnboardingStepState::pending:
+            glyph = new StepBadgeGlyph(KitIcon::none, ink(&AppTheme::txtTertiary, 0.4), 8, box);
+            break;
+        case OnboardingStepState::inProgress: {
+            auto* spinner = new CircularLoader(box, CircularLoaderStyle { 14, 2 });
+            spinner->setColour(QColor::fromRgba(AppTheme::primary));
+            glyph = spinner;
+            break;
+        }
+        case OnboardingStepState::completed:
+            glyph = new KitIconView(KitIcon::checkCircle, 16, fixedInk(AppTheme::checkGreen), box);
+            break;
+        case OnboardingStepState::failed:
+            glyph = new KitIconView(KitIcon::alertCircle, 16, fixedInk(AppTheme::errorRed), box);
+            break;
+        case OnboardingStepState::skipped:
+            glyph = new KitIconView(KitIcon(char32_t(0xE160)), 16, fixedInk(AppTheme::warningAmber), box);
+            break;
+        }
+        glyph->setObjectName(QStringLiteral("step-substep-glyph"));
+        auto* slot = new QWidget(box);
+        slot->setFixedWidth(ZoomScope::px(box, 16));
+        auto* slotRow = new QHBoxLayout(slot);
+        slotRow->setContentsMargins(0, 0, 0, 0);
+        slotRow->addWidget(glyph, 0, Qt::AlignCenter);
+        row->addWidget(slot, 0, Qt::AlignTop);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(ZoomScope::px(box, 2));
+        words->addWidget(new KitLabel(step_view::substepTitle(substep), TextSpec { 14, 500, 0.2, 1.4 },
+            ink(&AppTheme::txtPrimary), box));
+        if (substep.status == OnboardingStepState::failed && substep.error && !substep.error->isEmpty()) {
+            auto* error = new KitLabel(*substep.error, KitText::small, fixedInk(AppTheme::errorRed), box);
+            error->setMaxLines(2);
+            words->addWidget(error);
+        }
+        row->addLayout(words, 1);
+        column->addLayout(row);
+    }
+    return box;
+}
+
+// A platform of the introduction: the platform's logo and label, and a
+// check while chosen; chosen, filled and outlined in indigo with light text,
+// logo and check; otherwise on the secondary surface with the light border,
+// the label in the primary text colour and the logo in the secondary one.
+class StepPlatformChip : public QWidget {
+public:
+    StepPlatformChip(
+        const QString& label, const QString& logo, bool chosen, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _chosen(chosen)
+        , _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(label);
+        auto* row = new QHBoxLayout(this);
+        Zoom::setMargins(this, row, 12, 8, 14, 8);
+        Zoom::setSpacing(this, row, 8);
+        const KitInk light = fixedInk(AppTheme::inkOnAccent);
+        auto* mark = new KitIconView(KitIcon::globe, 16, chosen ? light : ink(&AppTheme::txtSecondary), this);
+        mark->setObjectName(QStringLiteral("platform-logo"));
+        mark->setSvg(logo);
+        row->addWidget(mark);
+        row->addWidget(new KitLabel(label, TextSpec { 14, chosen ? 600 : 500, 0.2, 1.3 },
+            chosen ? light : ink(&AppTheme::txtPrimary), this));
+        if (chosen)
+            row->addWidget(new KitIconView(KitIcon::check, 16, light, this));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+            tap();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            tap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor indigo = QColor::fromRgba(AppTheme::primary);
+        painter.setPen(QPen(_chosen ? indigo : AppTheme::bdrLight(this), hasFocus() ? 2 : 1));
+        painter.setBrush(_chosen ? indigo : AppTheme::bgSecondary(this));
+        const qreal radius = ZoomScope::px(this, 8);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+
+private:
+    void tap()
+    {
+        if (!_onTap)
+            return;
+        auto run = _onTap;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [run] { run(); }, Qt::QueuedConnection);
+    }
+    bool _chosen;
+    std::function<void()> _onTap;
+};
+
+// The step's icon box: a rounded square tinted by the step's state holding
+// the step's glyph (or its provider's picture) in the state's colour.
+QWidget* stepIconBox(const OnboardingStep& step, OnboardingStepState state, QWidget* parent)
+{
+    KitInk fill = fixedInk(AppTheme::primary, 0.10);
+    KitInk colour = fixedInk(AppTheme::primary);
+    if (state == OnboardingStepState::completed || state == OnboardingStepState::skipped) {
+        fill = fixedInk(stepTint(AppTheme::successGreen, 0x0A));
+        colour = fixedInk(AppTheme::checkGreen);
+    } else if (state == OnboardingStepState::failed) {
+        fill = fixedInk(stepTint(AppTheme::errorRed, 0x0A));
+        colour = fixedInk(AppTheme::errorRed);
+    }
+    auto* box = new StepTintBox(fill, fixedInk(0), 0, 10, parent);
+    box->setObjectName(QStringLiteral("step-icon"));
+    box->setFixedSize(ZoomScope::px(box, 40), ZoomScope::px(box, 40));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    const step_view::StepGlyph glyph = step_view::stepGlyph(step.icon);
+    auto* view = new KitIconView(KitIcon(glyph.glyph), 20, colour, box);
+    if (glyph.asset)
+        view->setSvg(*glyph.asset);
+    row->addWidget(view, 0, Qt::AlignCenter);
     return box;
 }
 } // namespace
@@ -264,26 +692,43 @@ void OnboardingStepsPage::render()
         auto* header = new QWidget;
         auto* column = new QVBoxLayout(header);
         column->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(header, column, 10);
         auto* top = new QHBoxLayout;
         top->addWidget(new KitLabel(QStringLiteral("Setup Progress"), KitText::subtitle,
                            ink(&AppTheme::txtPrimary), header),
             1);
-        auto* percent = new KitLabel(step_view::percentText(_provider->progress()), KitText::subtitle,
-            fixedInk(AppTheme::primary), header);
+        auto* percent = new KitLabel(step_view::percentText(_provider->progress()),
+            TextSpec { 16, 600, 0.2, 1.4 }, fixedInk(AppTheme::primary), header);
         percent->setObjectName(QStringLiteral("onboarding-percent"));
         top->addWidget(percent);
         column->addLayout(top);
-        auto* chips = new QHBoxLayout;
-        Zoom::setSpacing(header, chips, 6);
+        // The bar keeps the width it showed, then eases to the new one.
+        auto* bar = new StepProgressBar(_shownProgress, header);
+        bar->setProgress(_provider->progress());
+        _shownProgress = _provider->progress();
+        column->addWidget(bar);
+        // One chip per step in a row that scrolls sideways.
+        auto* strip = new QWidget;
+        auto* chips = new QHBoxLayout(strip);
+        chips->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(strip, chips, 8);
         for (int i = 0; i < steps.size(); ++i) {
             const StepStatus stepStatus = status->getStepStatus(steps.at(i).id);
             const bool current = status->currentStepId == steps.at(i).id;
-            auto* chip = new ElegantToneChip(QStringLiteral("%1 %2").arg(i + 1).arg(steps.at(i).title),
-                current ? ElegantTone::info : toneOf(stepStatus.status), current, header);
-            chips->addWidget(chip);
+            chips->addWidget(stepChip(i + 1, steps.at(i).title, current, stepStatus.status, strip));
         }
         chips->addStretch(1);
-        column->addLayout(chips);
+        auto* chipScroll = new QScrollArea(header);
+        chipScroll->setObjectName(QStringLiteral("onboarding-step-chips"));
+        chipScroll->setFrameShape(QFrame::NoFrame);
+        chipScroll->setWidgetResizable(true);
+        chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        chipScroll->viewport()->setAutoFillBackground(false);
+        strip->setAutoFillBackground(false);
+        chipScroll->setWidget(strip);
+        chipScroll->setFixedHeight(ZoomScope::px(header, 36) + 2 * ZoomScope::px(header, 6));
+        column->addWidget(chipScroll);
         _column->addWidget(header);
         Zoom::addSpacing(this, _column, 16);
     }
@@ -324,10 +769,13 @@ QWidget* OnboardingStepsPage::stepCard(const OnboardingStep& step)
     auto* inner = card->bodyLayout();
     Zoom::setSpacing(card, inner, 10);
     auto* head = new QHBoxLayout;
+    Zoom::setSpacing(card, head, 12);
+    head->addWidget(stepIconBox(step, status.status, card), 0, Qt::AlignVCenter);
     head->addWidget(new KitLabel(step.title, KitText::title, ink(&AppTheme::txtPrimary), card), 1);
     if (step_view::headerSkip(step, status)) {
         auto* skipButton = new TextActionButton(QStringLiteral("Skip"), card);
         skipButton->setObjectName(QStringLiteral("step-skip"));
+        skipButton->setIcon(KitIcon(char32_t(0xE160)));
         skipButton->setEnabled(!submitting);
         connect(skipButton, &TextActionButton::activated, this, [self, id] {
             if (self)
@@ -368,15 +816,14 @@ QWidget* OnboardingStepsPage::stepCard(const OnboardingStep& step)
                 { std::pair { "twitter", "Twitter / X" }, std::pair { "linkedin", "LinkedIn" } }) {
                 const QString platform = QString::fromLatin1(key);
                 const bool chosen = _provider->onboardingPlatforms().contains(platform);
-                auto* chip = new TextActionButton(QString::fromUtf8(label), extra,
-                    chosen ? TextActionButtonStyles::accent : TextActionButtonStyles::standard);
+                auto* chip = new StepPlatformChip(
+                    QString::fromUtf8(label), providerIconAsset(platform).value_or(QString()), chosen,
+                    [self, platform] {
+                        if (self)
+                            self->_provider->togglePlatform(platform);
+                    },
+                    extra);
                 chip->setObjectName(QStringLiteral("platform-") + platform);
-                if (chosen)
-                    chip->setIcon(KitIcon::check);
-                connect(chip, &TextActionButton::activated, this, [self, platform] {
-                    if (self)
-                        self->_provider->togglePlatform(platform);
-                });
                 row->addWidget(chip);
             }
             row->addStretch(1);
@@ -417,9 +864,16 @@ QWidget* OnboardingStepsPage::stepCard(const OnboardingStep& step)
         break;
     }
     case step_view::BodyKind::startsByItself: {
-        auto* notice = new KitLabel(QStringLiteral("This step will start automatically"), KitText::small,
-            ink(&AppTheme::infoClr), card);
+        auto* notice = new StepTintBox(fixedInk(stepTint(AppTheme::noticeBlue, 0x0A)),
+            fixedInk(stepTint(AppTheme::noticeBlue, 0x1F)), 0.5, 10, card);
         notice->setObjectName(QStringLiteral("step-starts-by-itself"));
+        auto* noticeRow = new QHBoxLayout(notice);
+        Zoom::setMargins(notice, noticeRow, 14, 12, 14, 12);
+        Zoom::setSpacing(notice, noticeRow, 10);
+        noticeRow->addWidget(new KitIconView(KitIcon::info, 18, fixedInk(AppTheme::infoBlue), notice));
+        noticeRow->addWidget(new KitLabel(QStringLiteral("This step will start automatically"),
+                                 KitText::small, fixedInk(AppTheme::infoBlue), notice),
+            1);
         inner->addWidget(notice);
         break;
     }
@@ -438,24 +892,8 @@ QWidget* OnboardingStepsPage::stepCard(const OnboardingStep& step)
                     self->skip(id);
             },
             submitting, card));
-        if (body.showsSubsteps) {
-            for (const SubstepStatus& substep : status.substeps) {
-                auto* row = new QHBoxLayout;
-                row->addWidget(new KitLabel(step_view::substepTitle(substep), KitText::small,
-                                   ink(&AppTheme::txtPrimary), card),
-                    1);
-                row->addWidget(new ElegantToneChip(
-                    step_view::statusLabel(substep.status), toneOf(substep.status), false, card));
-                inner->addLayout(row);
-                if (substep.status == OnboardingStepState::failed && substep.error
-                    && !substep.error->isEmpty()) {
-                    auto* error
-                        = new KitLabel(*substep.error, KitText::small, fixedInk(AppTheme::errorRed), card);
-                    error->setMaxLines(2);
-                    inner->addWidget(error);
-                }
-            }
-        }
+        if (body.showsSubsteps && !status.substeps.isEmpty())
+            inner->addWidget(substepList(status.substeps, card));
         break;
     }
     return card;

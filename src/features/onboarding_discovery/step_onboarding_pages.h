@@ -77,6 +77,7 @@ private:
     QVBoxLayout* _column = nullptr;
     QPointer<OnboardingInputField> _input;
     QString _inputKey;
+    double _shownProgress = 0; // the progress the bar last showed, eased from on the next render
     QString _typed;
     bool _leaving = false;
 };

@@ -1,8 +1,11 @@
 #include "features/onboarding_discovery/step_onboarding_view.h"
 
+#include "base/provider_icon_assets.h"
+
 #include "data/onboarding/onboarding_provider.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 
 #include <cmath>
@@ -81,6 +84,60 @@ QString substepTitle(const SubstepStatus& substep)
 QString percentText(double progress)
 {
     return QString::number(qint64(std::round(progress * 100.0))) + QLatin1Char('%');
+}
+
+StepGlyph stepGlyph(const std::optional<QString>& iconName)
+{
+    const QString name = iconName.value_or(QString()).toLower();
+    if (const std::optional<QString> asset = providerIconAsset(name))
+        return { asset, 0 };
+    static const QHash<QString, char32_t> glyphs {
+        { QStringLiteral("person"), 0xE19F },
+        { QStringLiteral("introduction"), 0xE19F },
+        { QStringLiteral("search"), 0xE151 },
+        { QStringLiteral("research"), 0xE151 },
+        { QStringLiteral("article"), 0xE0CC },
+        { QStringLiteral("narrative"), 0xE0CC },
+        { QStringLiteral("rss_feed"), 0xE14A },
+        { QStringLiteral("news"), 0xE14A },
+        { QStringLiteral("news_feeds"), 0xE14A },
+        { QStringLiteral("calendar"), 0xE063 },
+        { QStringLiteral("calendar_today"), 0xE063 },
+        { QStringLiteral("chat"), 0xE116 },
+        { QStringLiteral("settings"), 0xE154 },
+        { QStringLiteral("check"), 0xE07C },
+        { QStringLiteral("done"), 0xE07C },
+    };
+    return { std::nullopt, glyphs.value(name, 0xE076) };
+}
+
+ChipLook chipLook(bool current, OnboardingStepState state)
+{
+    ChipLook look;
+    const bool completed = state == OnboardingStepState::completed;
+    look.colours = current                     ? ChipColours::current
+        : completed                            ? ChipColours::completed
+        : state == OnboardingStepState::failed ? ChipColours::failed
+                                               : ChipColours::neutral;
+    switch (state) {
+    case OnboardingStepState::inProgress:
+        look.mark = ChipMark::spinner;
+        break;
+    case OnboardingStepState::completed:
+        look.mark = ChipMark::check;
+        break;
+    case OnboardingStepState::skipped:
+        look.mark = ChipMark::skip;
+        break;
+    case OnboardingStepState::failed:
+        look.mark = ChipMark::alert;
+        break;
+    case OnboardingStepState::pending:
+        look.mark = ChipMark::number;
+        break;
+    }
+    look.medium = current || completed;
+    return look;
 }
 
 QString inputLabel(const QString& stepId)

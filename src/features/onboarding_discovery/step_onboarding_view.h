@@ -38,6 +38,31 @@ QString substepTitle(const SubstepStatus& substep);
 // "13%" for 0.125.
 QString percentText(double progress);
 
+// The step card's glyph for the step's icon name, read in lower case: the
+// provider's picture when the name is a provider's, else a glyph of the icon
+// font (a person, a magnifier, a document, a feed, a calendar, a speech
+// bubble, a cog, a check in a circle, or an empty circle for anything else).
+struct StepGlyph {
+    std::optional<QString> asset;
+    char32_t glyph = 0;
+    bool operator==(const StepGlyph&) const = default;
+};
+StepGlyph stepGlyph(const std::optional<QString>& iconName);
+
+// A chip of the progress header: its colours by the first case that holds
+// (current, completed, failed, else neutral), its leading mark (a spinner
+// while in progress, a check once completed, the skip glyph, the alert
+// glyph, else the step's number in a circle) and its title's weight.
+enum class ChipColours { current, completed, failed, neutral };
+enum class ChipMark { spinner, check, skip, alert, number };
+struct ChipLook {
+    ChipColours colours = ChipColours::neutral;
+    ChipMark mark = ChipMark::number;
+    bool medium = false; // the title in medium weight
+    bool operator==(const ChipLook&) const = default;
+};
+ChipLook chipLook(bool current, OnboardingStepState state);
+
 // The input form's texts.
 QString inputLabel(const QString& stepId);
 QString inputHint(const QString& stepId);

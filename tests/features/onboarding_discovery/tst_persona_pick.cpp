@@ -131,6 +131,18 @@ private Q_SLOTS:
         QCOMPARE(persona_pick::gridColumns(500, 13), 2);
     }
 
+    void theColumnFollowsTheWindow()
+    {
+        const QList<QPair<int, int>> cases {
+            { 400, 368 }, // narrow: 16 pixels each side
+            { 719, 687 }, { 720, 720 }, // 80 %, at least 720
+            { 800, 720 }, { 1280, 1024 }, { 1439, 1151 }, { 1440, 864 }, // 60 % from 1,440
+            { 2000, 1200 }, { 2400, 1320 }, // at most 1,320
+        };
+        for (const auto& [window, column] : cases)
+            QVERIFY2(persona_pick::columnWidth(window) == column, qPrintable(QString::number(window)));
+    }
+
     void accountTypeChangeClearsTheBusinessDetails()
     {
         PickFixture f;

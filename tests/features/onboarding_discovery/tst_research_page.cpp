@@ -375,6 +375,88 @@ private Q_SLOTS:
         QCOMPARE(f.routes(), QStringList { u"/onboarding/walker"_qs });
     }
 
+    // The line beside Continue: why it is off, or why the last Continue
+    // stopped on a chapter; nothing while it saves or once nothing holds it.
+    void continueSaysWhyItIsOffOrWhyItStopped()
+    {
+        const QString footprint = QStringLiteral("/onboarding/substep/footprint/locations/commit");
+        const QString competitors = QStringLiteral("/onboarding/substep/competitors/confirm/commit");
+        struct Case {
+            const char* name;
+            Json config;
+            FakeOnboardingTransport::Reply generate; // of the one piece
+            FakeOnboardingTransport::Reply footprintReply;
+            FakeOnboardingTransport::Reply competitorsReply;
+            QString before; // before any Continue
+            QString after; // after one Continue that did not leave
+        };
+        const Json blankRow { { "operatesCandidates", Json::array({ { { "name", "  " } } }) } };
+        const Json singlePlace { { "operatesCandidates", { { "singleLocationLikely", true } } } };
+        const Json named { { "operatesCandidates", Json::array({ { { "name", "Lyon" } } }) } };
+        const Json withRivals { { "operatesCandidates", Json::array({ { { "name", "Lyon" } } }) },
+            { "competitorProposals", Json::array({ { { "id", "a" }, { "name", "Acme" } } }) } };
+        const auto okReply = FakeOnboardingTransport::json(200, Json::object());
+        const auto text = FakeOnboardingTransport::json(200, ready({ u"A"_qs }));
+        const auto unclean = FakeOnboardingTransport::json(200,
+            Json { { "outcomes", Json::array({ { { "name", "Acme" }, { "status", "no-handles" } } }) } });
+        const QList<Case> cases {
+            { "loading", Json::object(), FakeOnboardingTransport::json(202, Json::object()), okReply, okReply,
+                ResearchPageModel::waitingHint(), {} },
+            { "nothing given", Json::object(), FakeOnboardingTransport::json(200, ready({})), okReply,
+                okReply, ResearchPageModel::contextReason(), {} },
+            { "blank place", blankRow, text, okReply, okReply, ResearchPageModel::namePlaceReason(), {} },
+            { "one place unconfirmed", singlePlace, text, okReply, okReply,
+                ResearchPageModel::singlePlaceReason(), {} },
+            { "places not saved", named, text, FakeOnboardingTransport::json(500, Json::object()), okReply,
+                {}, ResearchPageModel::operatesStoppedReason() },
+            { "competitors not saved", withRivals, text, okReply,
+                FakeOnboardingTransport::json(500, Json::object()), {},
+                ResearchPageModel::competitorsStoppedReason() },
+            { "competitors not tracked everywhere", withRivals, text, okReply, unclean, {},
+                ResearchPageModel::outcomesStoppedReason() },
+        };
+        for (const Case& c : cases) {
+            Fixture f;
+            f.transport->on("GET", substepsPath, FakeOnboardingTransport::json(200, substeps({ "p1" })));
+            f.transport->on("GET", statePath,
+                FakeOnboardingTransport::json(
+                    200, Fixture::state(Json::object(), "research", "research", c.config)));
+            f.transport->on("POST", piecePath("p1", "generate"), c.generate);
+            f.transport->on("POST", piecePath("p1", "commit"), okReply);
+            f.transport->on("POST", footprint, c.footprintReply);
+            f.transport->on("POST", competitors, c.competitorsReply);
+            f.boot();
+            const auto expected
+                = [](const QString& t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
+            QVERIFY2(f.model->continueReason() == expected(c.before), c.name);
+            QVERIFY2(f.model->continueEnabled() == c.before.isEmpty(), c.name);
+            if (!c.before.isEmpty())
+                continue;
+            f.transport->gatedPath = piecePath("p1", "commit");
+            f.run(f.model->onContinue());
+            QVERIFY2(f.model->saving(), c.name);
+            QVERIFY2(!f.model->continueReason(), c.name);
+            Q_EMIT f.transport->gate.opened();
+            QCoreApplication::processEvents();
+            QVERIFY2(!f.model->saving(), c.name);
+            QVERIFY2(f.navigations.isEmpty(), c.name);
+            QVERIFY2(f.model->continueReason() == expected(c.after), c.name);
+        }
+
+        // Settling the chapter lifts the line: a named place, the one place
+        // confirmed.
+        Fixture f;
+        f.transport->on("GET", substepsPath, FakeOnboardingTransport::json(200, substeps({ "p1" })));
+        f.transport->on("GET", statePath,
+            FakeOnboardingTransport::json(
+                200, Fixture::state(Json::object(), "research", "research", blankRow)));
+        f.transport->on("POST", piecePath("p1", "generate"), text);
+        f.boot();
+        f.model->chapters().rows().setName(0, u"Lyon"_qs);
+        QVERIFY(!f.model->continueReason());
+        QVERIFY(f.model->continueEnabled());
+    }
+
     void needsOperatorContextUntilTheLeaderGivesSomething()
     {
         // Each piece as: ready with text (t), ready empty (e), skipped (s),

@@ -9,6 +9,8 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_accordion.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -77,7 +79,9 @@ private Q_SLOTS:
         editor->setText(u"- Bakes bread\n- Wedding cakes"_qs);
         // The second piece still loads: Continue is off and says why.
         QVERIFY(!page.continueButton()->isEnabled());
-        QVERIFY(page.findChild<KitLabel*>(u"research-waiting-hint"_qs)->isVisibleTo(&page));
+        const KitLabel* reason = page.findChild<KitLabel*>(u"research-continue-reason"_qs);
+        QVERIFY(reason->isVisibleTo(&page));
+        QCOMPARE(reason->text(), ResearchPageModel::waitingHint());
 
         f.timers.advance(4s);
         QCoreApplication::processEvents();
@@ -87,7 +91,81 @@ private Q_SLOTS:
         QCOMPARE(
             page.model()->store().picks(u"p1"_qs), QStringList({ u"Bakes bread"_qs, u"Wedding cakes"_qs }));
         QVERIFY(page.continueButton()->isEnabled());
-        QVERIFY(!page.findChild<KitLabel*>(u"research-waiting-hint"_qs)->isVisibleTo(&page));
+        QVERIFY(!reason->isVisibleTo(&page));
+    }
+
+    // Continue commits the places (their chapter folds) and stops on the
+    // competitors that cannot be tracked everywhere (their notices open):
+    // the button stays where it was in the view, and the line beside it says
+    // why it stopped.
+    void continueStaysPutWhenTheChaptersChangeAboveIt()
+    {
+        ResearchPageModel::resetEmptyRounds();
+        Fixture f;
+        const Json config { { "operatesCandidates",
+                                Json::array(
+                                    { { { "name", "Market Street" } }, { { "name", "Old Town" } } }) },
+            { "competitorProposals",
+                Json::array(
+                    { { { "id", "a" }, { "name", "Acme" } }, { { "id", "b" }, { "name", "Bolt" } } }) } };
+        f.transport->on("GET", QStringLiteral("/onboarding/state"),
+            FakeOnboardingTransport::json(200,
+                Json { { "currentSubstep",
+                           { { "moduleId", "research" }, { "substepId", "p1" }, { "kind", "research" },
+                               { "config", config } } },
+                    { "progress", { { "completed", 2 }, { "total", 12 } } } }));
+        f.transport->on("POST", piecePath(u"p2"_qs, "generate"),
+            FakeOnboardingTransport::json(200,
+                Json { { "source", "web" },
+                    { "candidates", Json::array({ { { "id", "b" }, { "label", "Sells online" } } }) } }));
+        for (const char* piece : { "p1", "p2" })
+            f.transport->on("POST", piecePath(QString::fromLatin1(piece), "commit"),
+                FakeOnboardingTransport::json(200, Json::object()));
+        f.transport->on("POST", QStringLiteral("/onboarding/substep/footprint/locations/commit"),
+            FakeOnboardingTransport::json(200, Json::object()));
+        f.transport->on("POST", QStringLiteral("/onboarding/substep/competitors/confirm/commit"),
+            FakeOnboardingTransport::json(200,
+                Json { { "outcomes",
+                    Json::array({ { { "name", "Acme" }, { "status", "no-handles" } },
+                        { { "name", "Bolt" }, { "status", "no-handles" } } }) } }));
+        OnboardingResearchPage page(f.pageServices(), DictationCalls {}, f.timers);
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.continueButton() && page.continueButton()->isEnabled());
+        auto* scroll = page.findChild<QScrollArea*>();
+        QWidget* viewport = scroll->viewport();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        // Continue in sight, in the lower half of the view.
+        const auto continueTop = [&] { return page.continueButton()->mapTo(viewport, QPoint(0, 0)).y(); };
+        bar->setValue(bar->value() + continueTop() - viewport->height() * 3 / 4);
+        QCoreApplication::processEvents();
+        const int before = continueTop();
+        QVERIFY(before > viewport->height() / 2 && before < viewport->height());
+        QVERIFY(!page.model()->chapters().operatesApproved());
+
+        runDetached(page.model()->onContinue());
+        QTRY_VERIFY(!page.model()->saving());
+        QCoreApplication::processEvents();
+        QVERIFY(page.model()->chapters().operatesApproved());
+        QVERIFY(page.model()->chapters().competitorsHaveIssue());
+        QVERIFY(f.navigations.isEmpty());
+        // Let every layout pass of the change run.
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(
+            qAbs(continueTop() - before) <= 1, qPrintable(u"%1 -> %2"_qs.arg(before).arg(continueTop())));
+        const KitLabel* reason = page.findChild<KitLabel*>(u"research-continue-reason"_qs);
+        QVERIFY(reason->isVisibleTo(&page));
+        QCOMPARE(reason->text(), ResearchPageModel::outcomesStoppedReason());
+        // The line sits beside the button, not above it.
+        const QRect line(reason->mapTo(&page, QPoint(0, 0)), reason->size());
+        const QRect button(page.continueButton()->mapTo(&page, QPoint(0, 0)), page.continueButton()->size());
+        QVERIFY(line.right() < button.left());
+        QVERIFY(line.bottom() > button.top() && line.top() < button.bottom());
     }
 
     void anOpenCardClosesOnlyThroughItsOwnButtons()

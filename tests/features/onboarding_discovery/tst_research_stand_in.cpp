@@ -129,6 +129,52 @@ private Q_SLOTS:
         QVERIFY(state->currentSubstep);
         QCOMPARE(state->currentSubstep->moduleId, u"module-picker"_qs);
     }
+
+    // The think tank's research has no pieces: the walker still sends the
+    // leader to research, the page goes back once, and on its second arrival
+    // stops with the error and Retry instead of going round again.
+    void aPersonaWithoutPiecesStopsWithRetry()
+    {
+        DioClient& client = DioClient::instance();
+        QVERIFY(call(client.post(QStringLiteral("/onboarding/reset"), RequestBody(Json::object()))));
+        QVERIFY(call(client.put(QStringLiteral("/onboarding/step/introduction"),
+            RequestBody(
+                Json { { "introduction", { { "data", { { "professionType", "THINK_TANK" } } } } } }))));
+        QVERIFY(call(client.post(QStringLiteral("/onboarding/substep/connect/connect/commit"),
+            RequestBody(Json { { "editedOutputs", { { "selectedProviders", Json::array() } } } }))));
+
+        std::optional<WalkerState> state;
+        runDetached([](OnboardingWalkerApi api, std::optional<WalkerState>* out) -> QCoro::Task<> {
+            *out = co_await api.getState();
+        }(OnboardingWalkerApi(&client), &state));
+        QTRY_VERIFY_WITH_TIMEOUT(state.has_value(), 5000);
+        QVERIFY(state->currentSubstep);
+        QCOMPARE(state->currentSubstep->kind, WalkerSubstepKind::research);
+        QVERIFY(state->researchStatuses.empty());
+        // The walker's look at that substep finds nothing (no error toast).
+        QVERIFY(call(client.post(QStringLiteral("/onboarding/substep/research/")
+                + state->currentSubstep->substepId + QStringLiteral("/generate"),
+            RequestBody(Json::object()))));
+
+        FakeOnboardingTimers timers;
+        QStringList routes;
+        ResearchPageModel::resetEmptyRounds();
+        ResearchPageModel::Calls calls;
+        calls.go = [&routes](const QString& route, const Json&) { routes << route; };
+        calls.serverProfessionType
+            = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("THINK_TANK"); };
+        {
+            ResearchPageModel first(OnboardingWalkerApi(&client), calls, timers);
+            runDetached(first.bootstrap());
+            QTRY_COMPARE_WITH_TIMEOUT(routes, QStringList { u"/onboarding/walker"_qs }, 5000);
+        }
+        ResearchPageModel again(OnboardingWalkerApi(&client), calls, timers);
+        runDetached(again.bootstrap());
+        QTRY_COMPARE_WITH_TIMEOUT(again.view(), ResearchPageModel::View::error, 5000);
+        QCOMPARE(again.loadError(), std::optional<QString>(ResearchPageModel::noPiecesText()));
+        QCOMPARE(routes.size(), 1);
+        ResearchPageModel::resetEmptyRounds();
+    }
 };
 
 VESK_TEST_MAIN(TstResearchStandIn)

@@ -123,6 +123,59 @@ private Q_SLOTS:
         QCOMPARE(step_view::percentText(1), u"100%"_qs);
     }
 
+    void theHeaderChipsTakeTheirCaseAndMark()
+    {
+        using step_view::ChipColours;
+        using step_view::ChipLook;
+        using step_view::ChipMark;
+        using State = OnboardingStepState;
+        struct Case {
+            bool current;
+            State state;
+            ChipLook look;
+        };
+        const QList<Case> cases {
+            { false, State::pending, { ChipColours::neutral, ChipMark::number, false } },
+            { true, State::pending, { ChipColours::current, ChipMark::number, true } },
+            // Current wins over completed, but the mark is still the check.
+            { true, State::completed, { ChipColours::current, ChipMark::check, true } },
+            { true, State::inProgress, { ChipColours::current, ChipMark::spinner, true } },
+            { false, State::inProgress, { ChipColours::neutral, ChipMark::spinner, false } },
+            { false, State::completed, { ChipColours::completed, ChipMark::check, true } },
+            { false, State::failed, { ChipColours::failed, ChipMark::alert, false } },
+            { true, State::failed, { ChipColours::current, ChipMark::alert, true } },
+            { false, State::skipped, { ChipColours::neutral, ChipMark::skip, false } },
+        };
+        for (int i = 0; i < cases.size(); ++i)
+            QVERIFY2(step_view::chipLook(cases.at(i).current, cases.at(i).state) == cases.at(i).look,
+                qPrintable(QString::number(i)));
+    }
+
+    void theStepGlyphFollowsTheIconName()
+    {
+        const QList<std::pair<std::optional<QString>, char32_t>> glyphs {
+            { u"person"_qs, 0xE19F },
+            { u"Introduction"_qs, 0xE19F },
+            { u"RESEARCH"_qs, 0xE151 },
+            { u"article"_qs, 0xE0CC },
+            { u"news_feeds"_qs, 0xE14A },
+            { u"calendar_today"_qs, 0xE063 },
+            { u"chat"_qs, 0xE116 },
+            { u"settings"_qs, 0xE154 },
+            { u"done"_qs, 0xE07C },
+            { u"rocket"_qs, 0xE076 },
+            { std::nullopt, 0xE076 },
+        };
+        for (const auto& [name, glyph] : glyphs) {
+            const step_view::StepGlyph got = step_view::stepGlyph(name);
+            QVERIFY2(!got.asset && got.glyph == glyph, qPrintable(name.value_or(u"(none)"_qs)));
+        }
+        // A provider's name draws its picture instead.
+        const step_view::StepGlyph linkedIn = step_view::stepGlyph(u"LinkedIn"_qs);
+        QVERIFY(linkedIn.asset);
+        QCOMPARE(linkedIn.glyph, char32_t(0));
+    }
+
     void theIntroductionSendsItsPlatforms()
     {
         const QStringList both { u"twitter"_qs, u"linkedin"_qs };
