@@ -98,17 +98,25 @@ void SocialPostList::setParameters(SocialPostListModel::Parameters parameters, s
     _model->setParameters(std::move(parameters));
 }
 
+void SocialPostList::rebuildAll()
+{
+    _shownVersion = ~quint64(0); // the next rebuild starts over
+    rebuild();
+}
+
 void SocialPostList::setMedia(Media media)
 {
     _media = std::move(media);
-    rebuild();
+    rebuildAll();
 }
 
 QList<PostCard*> SocialPostList::cards() const
 {
     QList<PostCard*> list;
-    if (_content) {
-        for (PostCard* card : _content->findChildren<PostCard*>(Qt::FindDirectChildrenOnly))
+    if (_shown != Shown::posts)
+        return list;
+    for (const QString& id : _shownIds) {
+        if (PostCard* card = _cards.value(id))
             list << card;
     }
     return list;
@@ -121,6 +129,8 @@ PostCard* SocialPostList::cardFor(const QString& postId) const
 
 void SocialPostList::rebuild()
 {
+    if (updateInPlace())
+        return;
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -171,35 +181,81 @@ void SocialPostList::rebuild()
     _shown = Shown::posts;
     column->addWidget(new KitLabel(
         QStringLiteral("Recent Posts"), KitText::subtitle.withWeight(700), ink(&AppTheme::txtSecondary)));
-    const auto insights = postInsightsOpener();
     for (const NormalizedPost& post : _model->posts()) {
-        PostCard::Parameters card;
-        card.post = post;
-        card.isExpanded = _model->expandedPostId() == post.id;
-        const QString id = post.id;
-        if (_model->canExpand())
-            card.onToggle = [this, id] { _model->togglePost(id); };
-        if (insights && _model->canShowInsights(post)) {
-            PostInsightsRequest request { params.platform, params.platformUserId, post.id, post.text,
-                post.postType, post.metrics, post.likes, post.comments, post.shares };
-            card.onInsights = [this, insights, request] { insights(this, request); };
-        }
-        if (card.isExpanded)
-            card.commentsSection = buildComments();
-        card.openImages = [this](QStringList images, int index) {
-            if (_media.openImages)
-                _media.openImages(this, images, index);
-            else
-                openPostImagesOverWindow(this, images, index);
-        };
-        card.openVideo = [this](QString url) {
-            if (_media.openVideo)
-                _media.openVideo(this, url);
-        };
-        auto widget = new PostCard(std::move(card), _clock);
-        _cards.insert(id, widget);
+        PostCard* widget = buildCard(post);
+        _cards.insert(post.id, widget);
         column->addWidget(widget);
     }
+    _shownIds.clear();
+    for (const NormalizedPost& post : _model->posts())
+        _shownIds << post.id;
+    _shownVersion = params.postsVersion;
+    _shownExpanded = _model->expandedPostId();
+}
+
+bool SocialPostList::updateInPlace()
+{
+    const auto& params = _model->parameters();
+    if (!_content || _shown != Shown::posts || params.isLoading || params.error
+        || params.postsVersion != _shownVersion || _model->posts().size() != _shownIds.size())
+        return false;
+    for (int i = 0; i < _shownIds.size(); ++i) {
+        if (_model->posts().at(i).id != _shownIds.at(i))
+            return false;
+    }
+    // Only the card that closes and the one that is open change.
+    QStringList changed;
+    if (_shownExpanded)
+        changed << *_shownExpanded;
+    if (_model->expandedPostId() && !changed.contains(*_model->expandedPostId()))
+        changed << *_model->expandedPostId();
+    auto* column = static_cast<QVBoxLayout*>(_content->layout());
+    for (const QString& id : changed) {
+        const int at = int(_shownIds.indexOf(id));
+        PostCard* old = _cards.value(id);
+        if (at < 0 || !old)
+            continue;
+        const int index = column->indexOf(old);
+        PostCard* widget = buildCard(_model->posts().at(at));
+        column->insertWidget(index, widget);
+        if (_content->isVisible())
+            widget->show();
+        old->hide();
+        old->deleteLater();
+        _cards.insert(id, widget);
+    }
+    _shownExpanded = _model->expandedPostId();
+    return true;
+}
+
+PostCard* SocialPostList::buildCard(const NormalizedPost& post)
+{
+    const auto& params = _model->parameters();
+    const auto insights = postInsightsOpener();
+    PostCard::Parameters card;
+    card.post = post;
+    card.isExpanded = _model->expandedPostId() == post.id;
+    const QString id = post.id;
+    if (_model->canExpand())
+        card.onToggle = [this, id] { _model->togglePost(id); };
+    if (insights && _model->canShowInsights(post)) {
+        PostInsightsRequest request { params.platform, params.platformUserId, post.id, post.text,
+            post.postType, post.metrics, post.likes, post.comments, post.shares };
+        card.onInsights = [this, insights, request] { insights(this, request); };
+    }
+    if (card.isExpanded)
+        card.commentsSection = buildComments();
+    card.openImages = [this](QStringList images, int index) {
+        if (_media.openImages)
+            _media.openImages(this, images, index);
+        else
+            openPostImagesOverWindow(this, images, index);
+    };
+    card.openVideo = [this](QString url) {
+        if (_media.openVideo)
+            _media.openVideo(this, url);
+    };
+    return new PostCard(std::move(card), _clock);
 }
 
 QWidget* SocialPostList::buildComments()

@@ -49,6 +49,11 @@ public:
 
 private:
     void rebuild();
+    void rebuildAll();
+    // The same posts as shown: rebuilds only the cards whose opening or
+    // comments changed. False when everything has to be built again.
+    bool updateInPlace();
+    PostCard* buildCard(const NormalizedPost& post);
     QWidget* buildComments();
     void scrollToPost(const QString& postId);
 
@@ -61,4 +66,7 @@ private:
     QWidget* _content = nullptr;
     Shown _shown = Shown::loading;
     QHash<QString, QPointer<PostCard>> _cards;
+    QStringList _shownIds;
+    quint64 _shownVersion = 0;
+    std::optional<QString> _shownExpanded;
 };
