@@ -14,6 +14,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -105,6 +106,15 @@ CommentTile::CommentTile(Parameters parameters, std::function<QDateTime()> now, 
     _column->addLayout(actions);
 
     connect(_box, &CommentReplyBox::changed, this, &CommentTile::syncReplyBox);
+}
+
+void CommentTile::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CommentTile::sendReply()

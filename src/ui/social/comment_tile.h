@@ -52,6 +52,11 @@ public:
     // Sends the field's text (the keyboard's send and the send button).
     void sendReply();
 
+protected:
+    // Enter in the reply field sends; it never reaches the card around the
+    // tile, whose Enter toggles the post.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void syncReplyBox();
 

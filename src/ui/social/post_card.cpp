@@ -170,8 +170,10 @@ void PostMediaView::paintEvent(QPaintEvent*)
         return;
     }
     for (int i = 0; i < rects.size() && i < _loaded.size(); ++i) {
-        // A picture still loading and one that failed look alike until it arrives.
-        paintPostPicture(painter, rects.at(i), _loaded.at(i), true, this);
+        // A picture still loading and one that failed look alike until it
+        // arrives; under the "+n" veil the mark would clash with the count.
+        const bool overflow = _kind == PostMediaKind::Grid && !_tiles.at(i).overflowMark.isEmpty();
+        paintPostPicture(painter, rects.at(i), _loaded.at(i), !overflow, this);
         if (_kind == PostMediaKind::Grid && !_tiles.at(i).overflowMark.isEmpty()) {
             painter.fillRect(rects.at(i), AppTheme::shadeF(0.45));
             painter.setPen(QColor(AppTheme::inkOnFill));

@@ -447,6 +447,32 @@ private Q_SLOTS:
         QCOMPARE(port.calls.count(QStringLiteral("comments page1_0")), 2);
     }
 
+    void enterInTheReplyFieldSendsAndKeepsThePostOpen()
+    {
+        InstantPort port;
+        port.commentsByPost[QStringLiteral("page1_0")] = { facebookComment(QStringLiteral("c1"), 5) };
+        SocialPostList list(&port, FeaturePresenter {}, widgetsClock);
+        list.resize(600, 800);
+        list.setParameters(facebookPosts(1), {});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        Q_EMIT list.cardFor(QStringLiteral("page1_0"))->activated();
+        settleWidgets();
+        CommentTile* tile = visibleOf<CommentTile>(list.cardFor(QStringLiteral("page1_0"))).first();
+        Q_EMIT tile->replyLink()->activated();
+        QWidget* editor = tile->replyField();
+        for (QWidget* w : tile->replyField()->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                editor = w;
+        }
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("thanks"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        settleWidgets();
+        QVERIFY(port.calls.contains(QStringLiteral("reply c1 thanks")));
+        QCOMPARE(list.model()->expandedPostId(), std::optional<QString>(QStringLiteral("page1_0")));
+    }
+
     void aFocusedPostOpensAndScrollsIntoView()
     {
         InstantPort port;
