@@ -141,18 +141,23 @@ StandInReply socialModeration(const StandInRequest& request)
 
 void registerSocialRoutes(StandInBackend& backend)
 {
-    const QString media = backend.baseUrl(Host::api).toString() + QStringLiteral("/stand-in/media/");
-    const std::string photo = QString(media + QStringLiteral("photo.png?sig=stand-in")).toStdString();
-    const std::string clip = QString(media + QStringLiteral("launch.avi?sig=stand-in")).toStdString();
+    // The addresses are read when asked: the ports are known once the stand-in listens.
+    const auto media = [&backend](const char* name) {
+        return QString(backend.baseUrl(Host::api).toString() + QStringLiteral("/stand-in/media/")
+            + QLatin1String(name) + QStringLiteral("?sig=stand-in"))
+            .toStdString();
+    };
 
-    socialRoute(backend, "GET", QStringLiteral("/facebook/get-user-profile"), [photo](const StandInRequest&) {
+    socialRoute(backend, "GET", QStringLiteral("/facebook/get-user-profile"), [media](const StandInRequest&) {
+        const std::string photo = media("photo.png");
         return StandInReply::json(200,
             Json { { "data",
                 { { "name", "Northwind Coffee Roasters" },
                     { "about", "Small-batch roastery and café by the harbour. Open daily 7–18." },
                     { "followers_count", 5300 }, { "fan_count", 5120 }, { "profile_picture", photo } } } });
     });
-    socialRoute(backend, "POST", QStringLiteral("/instagram/profiles"), [photo](const StandInRequest&) {
+    socialRoute(backend, "POST", QStringLiteral("/instagram/profiles"), [media](const StandInRequest&) {
+        const std::string photo = media("photo.png");
         return StandInReply::json(200,
             Json { { "data",
                 Json::array({ Json { { "name", "Northwind Coffee" }, { "username", "northwind.coffee" },
@@ -161,8 +166,8 @@ void registerSocialRoutes(StandInBackend& backend)
                     { "profile_picture_url", photo } } }) } });
     });
     // A page's posts; a tracked page's public posts are asked by address.
-    socialRoute(backend, "GET", QStringLiteral("/facebook/get-user-posts"),
-        [photo, clip](const StandInRequest& request) {
+    socialRoute(
+        backend, "GET", QStringLiteral("/facebook/get-user-posts"), [media](const StandInRequest& request) {
             if (request.queryValue(QStringLiteral("pageId")).isEmpty())
                 return StandInReply::json(200,
                     Json { { "data",
@@ -170,10 +175,12 @@ void registerSocialRoutes(StandInBackend& backend)
                             { Json { { "id", "fb-p1" }, { "message", "Our new roastery opens Saturday." },
                                 { "likes", { { "summary", { { "total_count", 96 } } } } },
                                 { "created_time", socialIsoDaysAgo(3) } } }) } });
-            return StandInReply::json(200, Json { { "data", facebookPostsSeed(photo, clip) } });
+            return StandInReply::json(
+                200, Json { { "data", facebookPostsSeed(media("photo.png"), media("launch.avi")) } });
         });
-    socialRoute(backend, "POST", QStringLiteral("/instagram/media"), [photo, clip](const StandInRequest&) {
-        return StandInReply::json(200, Json { { "data", instagramPostsSeed(photo, clip) } });
+    socialRoute(backend, "POST", QStringLiteral("/instagram/media"), [media](const StandInRequest&) {
+        return StandInReply::json(
+            200, Json { { "data", instagramPostsSeed(media("photo.png"), media("launch.avi")) } });
     });
     socialRoute(backend, "GET", QStringLiteral("/facebook/get-comments"), [](const StandInRequest& request) {
         return StandInReply::json(
