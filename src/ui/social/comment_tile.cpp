@@ -10,6 +10,7 @@
 #include "ui/social/comment_reply_box.h"
 #include "ui/social/social_avatar.h"
 #include "ui/social/social_comment.h"
+#include "ui/social/social_line_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -56,14 +57,14 @@ CommentTile::CommentTile(Parameters parameters, std::function<QDateTime()> now, 
     header->setContentsMargins(0, 0, 0, 0);
     const QString author = _params.author.value_or(QString());
     if (!author.isEmpty()) {
-        auto name = new KitLabel(author, KitText::small.withWeight(600));
+        auto name = new SocialLineLabel(author, KitText::small.withWeight(600));
         name->setMaxLines(1);
         header->addWidget(name, 1);
     } else {
         header->addStretch(1);
     }
     if (!_age.isEmpty())
-        header->addWidget(new KitLabel(_age, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+        header->addWidget(new SocialLineLabel(_age, KitText::captionLight, ink(&AppTheme::txtTertiary)));
     _column->addLayout(header);
 
     const TextSpec textSpec = KitText::small.withLineHeight(1.5).withItalic(_params.isHidden);
@@ -78,7 +79,7 @@ CommentTile::CommentTile(Parameters parameters, std::function<QDateTime()> now, 
         auto likes = new QHBoxLayout;
         Zoom::setSpacing(column, likes, 4);
         likes->addWidget(new KitIconView(KitIcon::thumbsUp, 14, ink(&AppTheme::txtTertiary)));
-        likes->addWidget(new KitLabel(
+        likes->addWidget(new SocialLineLabel(
             QString::number(_params.likeCount), KitText::captionLight, ink(&AppTheme::txtTertiary)));
         actions->addLayout(likes);
     }

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/social/social_comment.h"
+#include "ui/social/social_line_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -234,7 +235,7 @@ PostCard::PostCard(Parameters parameters, const std::function<QDateTime()>& now,
         group->addWidget(new KitIconView(icon, 16, ink(&AppTheme::txtTertiary)));
         const QString shown = formatCount(value);
         _counts << shown;
-        group->addWidget(new KitLabel(shown, KitText::small, ink(&AppTheme::txtSecondary)));
+        group->addWidget(new SocialLineLabel(shown, KitText::small, ink(&AppTheme::txtSecondary)));
         counts->addLayout(group);
     };
     addCount(KitIcon::thumbsUp, post.likes);
@@ -257,7 +258,7 @@ PostCard::PostCard(Parameters parameters, const std::function<QDateTime()>& now,
     counts->addStretch(1);
     if (post.timestamp && now) {
         _age = formatAge(*post.timestamp, now());
-        counts->addWidget(new KitLabel(_age, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+        counts->addWidget(new SocialLineLabel(_age, KitText::captionLight, ink(&AppTheme::txtTertiary)));
     }
     body->addLayout(counts);
 
