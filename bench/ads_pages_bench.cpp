@@ -101,7 +101,6 @@ int main(int argc, char** argv)
     bench::report("sort click repaint, worst of 100", sortWorst, "ms", 16);
     bench::report("platform toggle repaint, median of 100", toggles.median(), "ms", 16);
     bench::report("platform toggle repaint, worst of 100", toggleWorst, "ms", 16);
-    std::printf("social account page (50 posts) and opening a post with 200 comments: not measured, "
-                "those pages are not built yet\n");
+    // The social account page's figures are social_pages_bench's.
     return 0;
 }

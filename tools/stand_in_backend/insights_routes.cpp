@@ -252,16 +252,8 @@ void registerInsightsRoutes(StandInBackend& backend)
     seed(backend, Host::api, "GET", QStringLiteral("/analytics"),
         Json { { "status", "success" }, { "data", captures } });
 
-    seed(backend, Host::sm, "POST", QStringLiteral("/instagram/media"),
-        Json { { "data",
-            Json::array({ Json { { "id", "ig-m1" }, { "caption", "First light roast of the season" },
-                { "media_type", "IMAGE" }, { "like_count", 412 }, { "comments_count", 23 },
-                { "timestamp", isoDaysAgo(2) } } }) } });
-    seed(backend, Host::sm, "GET", QStringLiteral("/facebook/get-user-posts"),
-        Json { { "data",
-            Json::array({ Json { { "id", "fb-p1" }, { "message", "Our new roastery opens Saturday." },
-                { "likes", { { "summary", { { "total_count", 96 } } } } },
-                { "created_time", isoDaysAgo(3) } } }) } });
+    // The connected accounts' posts, comments and profiles are the social
+    // pages' (routes/social_routes.cpp).
 
     seed(backend, Host::api, "GET", QStringLiteral("/tracking/news/feeds"),
         Json { { "feeds",

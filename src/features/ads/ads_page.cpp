@@ -29,6 +29,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using ads_text::AdsColumn;
@@ -175,13 +177,23 @@ AdsCampaignsTable::AdsCampaignsTable(AdsPageViewModel* model, QWidget* parent)
 {
     TableStyle style;
     style.rowPadding = KitInsets::symmetric(16, 20);
-    _table = new ElegantTable(this, style);
+    _table = new ElegantTable(nullptr, style);
+    _table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _menuAnchor = new QWidget(_table);
     _menuAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
     _menuAnchor->hide();
+    // Sideways only: the page's own scroll area scrolls the rows.
+    _sideways = new QScrollArea;
+    _sideways->setFrameShape(QFrame::NoFrame);
+    _sideways->setWidgetResizable(true);
+    _sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _sideways->setAutoFillBackground(false);
+    _sideways->viewport()->setAutoFillBackground(false);
+    _sideways->setWidget(_table);
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_table);
+    layout->addWidget(_sideways);
     connect(_table, &ElegantTable::sortRequested, this,
         [this](std::optional<ElegantTableSort> sort) { _model->setSort(sort); });
     connect(_table, &ElegantTable::rowActivated, this, [this](int row) {
@@ -211,7 +223,44 @@ void AdsCampaignsTable::refresh()
         _measuredPlatforms = platforms;
         _table->invalidateData();
     }
+    fitTable();
     _table->update();
+}
+
+int AdsCampaignsTable::minimumTableWidth() const
+{
+    // Room the names keep: the campaign's and the account's columns.
+    constexpr qreal campaignRoom = 220;
+    constexpr qreal accountRoom = 120;
+    const QList<qreal> widths = _table->columnWidths(0); // the fixed and measured columns; flex ones get 0
+    qreal total
+        = ZoomScope::px(_table, 32) + ZoomScope::px(_table, 12) * qMax<qsizetype>(0, widths.size() - 1);
+    for (qreal w : widths)
+        total += w;
+    for (AdsColumn kind : _columns) {
+        if (kind == AdsColumn::campaign)
+            total += ZoomScope::px(_table, campaignRoom);
+        else if (kind == AdsColumn::account)
+            total += ZoomScope::px(_table, accountRoom);
+    }
+    return int(std::ceil(total));
+}
+
+void AdsCampaignsTable::fitTable()
+{
+    const int minimum = minimumTableWidth();
+    _table->setMinimumWidth(minimum);
+    const int height = _table->sizeHint().height();
+    _table->setFixedHeight(height);
+    const bool scrolls = width() < minimum;
+    const int bar = scrolls ? _sideways->horizontalScrollBar()->sizeHint().height() : 0;
+    _sideways->setFixedHeight(height + bar);
+}
+
+void AdsCampaignsTable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitTable();
 }
 
 void AdsCampaignsTable::openMenu(int row, const QRectF& cell)

@@ -15,6 +15,7 @@ class ElegantTable;
 class ElegantIconButton;
 class KitLabel;
 class QGraphicsOpacityEffect;
+class QScrollArea;
 class QVBoxLayout;
 
 // The campaigns of the window in the kit's painted table: the name with its
@@ -32,12 +33,24 @@ public:
     void refresh();
     // The actions menu of a row, anchored at `cell` (table coordinates).
     void openMenu(int row, const QRectF& cell);
+    // The narrowest the table gets: the campaign and account columns keep
+    // room for their names beside the fixed and measured columns; narrower,
+    // the table scrolls sideways.
+    int minimumTableWidth() const;
+    QScrollArea* sideways() const { return _sideways; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QList<ElegantTableColumn> buildColumns(const QList<ads_text::AdsColumn>& columns);
+    // The table as tall as its rows (the page scrolls, not the table) and at
+    // least its minimum width.
+    void fitTable();
 
     AdsPageViewModel* _model;
     ElegantTable* _table;
+    QScrollArea* _sideways;
     QWidget* _menuAnchor;
     QList<AdCampaignMetrics> _rows;
     QList<ads_text::AdsColumn> _columns;

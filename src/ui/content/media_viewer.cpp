@@ -374,7 +374,13 @@ QString MediaViewer::counterText() const
 
 bool MediaViewer::actionsShown() const
 {
-    return !_assets.isEmpty() && !_assets.at(_index).isVideo();
+    return _pictureActions && !_assets.isEmpty() && !_assets.at(_index).isVideo();
+}
+
+void MediaViewer::setPictureActionsShown(bool shown)
+{
+    _pictureActions = shown;
+    refreshChrome();
 }
 
 void MediaViewer::setCurrentIndex(int index)

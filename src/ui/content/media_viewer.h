@@ -54,6 +54,9 @@ public:
     static QString actionName(MediaAction action);
     // Whether Share and Save are offered for the current page, and enabled.
     bool actionsShown() const;
+    // Hides "Share" and "Save to photos" on every page (a viewer that only
+    // shows pictures).
+    void setPictureActionsShown(bool shown);
     bool actionsEnabled() const { return _action == MediaAction::none; }
     // "image:3:https://..." / "video:0:..."
     QString pageKey(int index) const;
@@ -81,6 +84,7 @@ private:
     MediaViewerServices _services;
     int _index = 0;
     MediaAction _action = MediaAction::none;
+    bool _pictureActions = true;
     QStackedWidget* _pages = nullptr;
     QLabel* _counter = nullptr;
     ViewerActionButton* _shareButton = nullptr;

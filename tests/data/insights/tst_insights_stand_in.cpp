@@ -49,7 +49,8 @@ private Q_SLOTS:
         // A category is answered by the messaging seed: two pages, the
         // Instagram account and the X account.
         QCOMPARE(runTask(accounts.getAccounts(QStringLiteral("SOCIAL"))).size(), 4);
-        QCOMPARE(runTask(accounts.getInstagramPosts(QStringLiteral("ig-501"))).size(), 1);
+        // The connected accounts' posts are the social pages' seeds.
+        QCOMPARE(runTask(accounts.getInstagramPosts(QStringLiteral("ig-501"))).size(), 3);
         QCOMPARE(runTask(accounts.getFacebookPosts(QStringLiteral("fb-77"))).first().likeCount, 96);
 
         // Three competitors with eight accounts: a row per account.

@@ -15,6 +15,8 @@
 #include "ui/kit/primary_button.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -118,6 +120,33 @@ private Q_SLOTS:
         // A row tap opens the campaign.
         QTest::mouseClick(table, Qt::LeftButton, {}, table->cellRect(0, 2).center().toPoint());
         QCOMPARE(_f->pushed, QStringList({ "/ads/meta/m-1" }));
+    }
+
+    void narrowPagesKeepTheNamesAndThePageScrollsTheRows()
+    {
+        Json accounts = metaAccounts();
+        for (int i = 0; i < 30; ++i)
+            accounts[0]["campaigns"].push_back(statsCampaign(
+                QStringLiteral("m-extra-%1").arg(i).toUtf8().constData(), "ACTIVE", 10 + i, 1.0));
+        _f->serveStats({ { QStringLiteral("meta"), accounts } });
+        AdsPage page(_f->services());
+        page.resize(620, 700); // what a drawer leaves of a small window
+        page.show();
+        QTRY_VERIFY(page.body());
+        AdsCampaignsTable* campaigns = page.campaignsTable();
+        ElegantTable* table = campaigns->table();
+        QTRY_VERIFY(table->width() > 0);
+        QCOMPARE(table->rowCount(), 33);
+        // Every row is laid out in the page: the table does not scroll inside itself.
+        QVERIFY(table->height() >= int(table->headerHeight() + 33 * table->rowHeight()));
+        QCOMPARE(table->cellRect(32, 0).bottom() <= table->height(), true);
+        // The campaign column keeps room for the names; the table scrolls sideways instead.
+        QVERIFY(table->columnWidths(table->width()).first() >= 220);
+        QVERIFY(campaigns->sideways()->horizontalScrollBar()->maximum() > 0);
+        // Wide, nothing scrolls sideways and the names get the room left.
+        page.resize(1280, 800);
+        QTRY_COMPARE(campaigns->sideways()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(table->columnWidths(table->width()).first() > 220);
     }
 
     void busyReloadDimsAndShields()

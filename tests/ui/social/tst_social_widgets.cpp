@@ -1,0 +1,548 @@
+#include "ui/content/media_viewer.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/social/comment_reply_box.h"
+#include "ui/social/comment_tile.h"
+#include "ui/social/post_card.h"
+#include "ui/social/profile_header.h"
+#include "ui/social/social_avatar.h"
+#include "ui/social/social_post_list.h"
+
+#include "base/async.h"
+
+#include "test_environment.h"
+
+#include <QCoro/QCoroSignal>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+const QDateTime socialNow(QDate(2024, 6, 15), QTime(12, 0), Qt::UTC);
+
+QDateTime widgetsClock()
+{
+    return socialNow;
+}
+
+class SocialGate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void released();
+};
+
+// Answers at once; every call is written down. A comment id holding "fail"
+// makes its call throw.
+class InstantPort final : public CommentModerationPort {
+public:
+    QHash<QString, QList<SocialComment>> commentsByPost;
+    QStringList calls;
+
+    QCoro::Task<QList<SocialComment>> comments(bool, QString, QString postId) override
+    {
+        calls << QStringLiteral("comments %1").arg(postId);
+        co_return commentsByPost.value(postId);
+    }
+    QCoro::Task<> hide(bool, QString, QString commentId, bool hidden) override
+    {
+        calls << QStringLiteral("hide %1 %2").arg(commentId).arg(hidden);
+        if (commentId.contains(QLatin1String("fail")))
+            throw std::runtime_error("no");
+        co_return;
+    }
+    QCoro::Task<> remove(bool, QString, QString commentId) override
+    {
+        calls << QStringLiteral("delete %1").arg(commentId);
+        if (commentId.contains(QLatin1String("fail")))
+            throw std::runtime_error("no");
+        co_return;
+    }
+    QCoro::Task<> reply(bool, QString, QString commentId, QString message) override
+    {
+        calls << QStringLiteral("reply %1 %2").arg(commentId, message);
+        co_return;
+    }
+};
+
+void settleWidgets()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+NormalizedPost pictures(int count)
+{
+    NormalizedPost post;
+    post.id = QStringLiteral("p");
+    for (int i = 0; i < count; ++i)
+        post.imageUrls << QStringLiteral("https://media.test/%1.jpg").arg(i);
+    return post;
+}
+
+FacebookComment facebookComment(const QString& id, int minutesAgo, QList<FacebookComment> replies = {})
+{
+    FacebookComment c;
+    c.id = id;
+    c.message = QStringLiteral("text of ") + id;
+    c.fromName = QStringLiteral("Ann");
+    c.createdTime = socialNow.addSecs(-60 * minutesAgo);
+    c.replies = std::move(replies);
+    return c;
+}
+
+SocialPostListModel::Parameters facebookPosts(int count, quint64 version = 1)
+{
+    SocialPostListModel::Parameters p;
+    p.platform = QStringLiteral("FACEBOOK");
+    p.platformUserId = QStringLiteral("page1");
+    p.postsVersion = version;
+    for (int i = 0; i < count; ++i) {
+        FacebookPost post;
+        post.id = QStringLiteral("page1_%1").arg(i);
+        post.message = QStringLiteral("Post %1").arg(i);
+        post.commentCount = 2;
+        p.posts << post;
+    }
+    return p;
+}
+
+template<typename T> QList<T*> visibleOf(QWidget* root)
+{
+    QList<T*> out;
+    for (T* w : root->findChildren<T*>()) {
+        if (w->isVisibleTo(root))
+            out << w;
+    }
+    return out;
+}
+
+QStringList tileTexts(QWidget* root)
+{
+    QStringList out;
+    for (CommentTile* tile : visibleOf<CommentTile>(root))
+        out << tile->textLabel()->text();
+    return out;
+}
+
+void clickAt(QWidget* w, const QPoint& p)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+}
+
+} // namespace
+
+class TstSocialWidgets : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commentTileShowsItsPartsByItsParameters_data()
+    {
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<qint64>("likes");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("canReply");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("likeText");
+        QTest::addColumn<QString>("hideLabel");
+        QTest::newRow("plain") << "maria" << qint64(0) << false << true << "M"
+                               << ""
+                               << "Hide";
+        QTest::newRow("no author, unabridged likes") << "" << qint64(1500) << false << true << "?"
+                                                     << "1500"
+                                                     << "Hide";
+        QTest::newRow("hidden reply") << "Bo" << qint64(1) << true << false << "B"
+                                      << "1"
+                                      << "Unhide";
+    }
+    void commentTileShowsItsPartsByItsParameters()
+    {
+        QFETCH(QString, author);
+        QFETCH(qint64, likes);
+        QFETCH(bool, hidden);
+        QFETCH(bool, canReply);
+        QFETCH(QString, letter);
+        QFETCH(QString, likeText);
+        QFETCH(QString, hideLabel);
+        CommentTile::Parameters p;
+        if (!author.isEmpty())
+            p.author = author;
+        p.text = QStringLiteral("hello");
+        p.timestamp = socialNow.addDays(-31);
+        p.likeCount = likes;
+        p.isHidden = hidden;
+        if (canReply)
+            p.onReply = [](QString) -> QCoro::Task<> { co_return; };
+        CommentTile tile(p, widgetsClock);
+        QCOMPARE(tile.avatarLetter(), letter);
+        QCOMPARE(tile.ageText(), QStringLiteral("5/15/2024"));
+        QCOMPARE(tile.replyLink() != nullptr, canReply);
+        QCOMPARE(tile.hideLink()->text(), hideLabel);
+        QCOMPARE(tile.deleteLink()->text(), QStringLiteral("Delete"));
+        QCOMPARE(tile.textLabel()->textSpec().italic, hidden);
+        QStringList labels;
+        for (KitLabel* label : tile.findChildren<KitLabel*>())
+            labels << label->text();
+        QCOMPARE(labels.contains(QStringLiteral("1500")), likeText == QLatin1String("1500"));
+        QCOMPARE(labels.contains(QStringLiteral("1")), likeText == QLatin1String("1"));
+        QCOMPARE(labels.contains(author) && !author.isEmpty(), !author.isEmpty());
+    }
+
+    void commentTileReplyBoxSendsOnceAndKeepsTextAfterAFailure()
+    {
+        SocialGate gate;
+        QStringList sent;
+        bool fail = true;
+        CommentTile::Parameters p;
+        p.text = QStringLiteral("hi");
+        p.onReply = [&](QString text) -> QCoro::Task<> {
+            sent << text;
+            co_await qCoro(&gate, &SocialGate::released);
+            if (fail)
+                throw std::runtime_error("refused");
+        };
+        CommentTile tile(p, widgetsClock);
+        QVERIFY(!tile.replyField());
+        Q_EMIT tile.replyLink()->activated();
+        QCOMPARE(tile.replyLink()->text(), QStringLiteral("Cancel"));
+        QVERIFY(tile.replyField());
+
+        tile.replyField()->setText(QStringLiteral("   "));
+        tile.sendReply();
+        QVERIFY(sent.isEmpty()); // blank: nothing goes, the box stays
+        QVERIFY(tile.replyField());
+
+        tile.replyField()->setText(QStringLiteral("  thanks "));
+        tile.sendReply();
+        tile.sendReply(); // one at a time
+        QCOMPARE(sent, QStringList({ QStringLiteral("thanks") }));
+        QVERIFY(!tile.replyField()->isEnabled());
+        Q_EMIT gate.released();
+        settleWidgets();
+        QVERIFY(tile.replyField());
+        QVERIFY(tile.replyField()->isEnabled());
+        QCOMPARE(tile.replyField()->text(), QStringLiteral("  thanks "));
+
+        // Cancel keeps the text for the next opening; a sent reply empties and closes.
+        Q_EMIT tile.replyLink()->activated();
+        QVERIFY(!tile.replyField());
+        Q_EMIT tile.replyLink()->activated();
+        QCOMPARE(tile.replyField()->text(), QStringLiteral("  thanks "));
+        fail = false;
+        tile.sendReply();
+        Q_EMIT gate.released();
+        settleWidgets();
+        QVERIFY(!tile.replyField());
+        QCOMPARE(tile.replyLink()->text(), QStringLiteral("Reply"));
+        Q_EMIT tile.replyLink()->activated();
+        QCOMPARE(tile.replyField()->text(), QString());
+    }
+
+    void mediaGridTapsOpenTheirPicture_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tiles");
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("six") << 6 << 4;
+    }
+    void mediaGridTapsOpenTheirPicture()
+    {
+        QFETCH(int, count);
+        QFETCH(int, tiles);
+        QList<int> opened;
+        PostCard::Parameters p;
+        p.post = pictures(count);
+        p.openImages = [&](QStringList images, int index) {
+            QCOMPARE(images.size(), count);
+            opened << index;
+        };
+        PostCard card(p, widgetsClock);
+        card.resize(400, 600);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        PostMediaView* media = card.mediaView();
+        QVERIFY(media);
+        QCOMPARE(media->height(), count == 1 ? 200 : 220);
+        const QList<QRect> rects = media->tileRects();
+        QCOMPARE(rects.size(), tiles);
+        QList<int> expected;
+        for (int i = 0; i < rects.size(); ++i) {
+            QVERIFY(media->rect().contains(rects.at(i)));
+            clickAt(media, rects.at(i).center());
+            expected << i;
+        }
+        QCOMPARE(opened, expected);
+        if (count >= 2) {
+            // Left column full height, right column stacked with 2 between.
+            QCOMPARE(rects.first().height(), 220);
+            QCOMPARE(rects.at(1).left() - rects.first().right() - 1, 2);
+        }
+    }
+
+    void videoThumbnailPlaysOnlyWithAnAddress()
+    {
+        for (const bool withUrl : { false, true }) {
+            QStringList played;
+            PostCard::Parameters p;
+            p.post.id = QStringLiteral("v");
+            p.post.isVideo = true;
+            p.post.imageUrl = QStringLiteral("https://media.test/thumb.jpg");
+            if (withUrl)
+                p.post.videoUrl = QStringLiteral("https://media.test/v.mp4");
+            p.openVideo = [&](QString url) { played << url; };
+            p.openImages = [](QStringList, int) { QFAIL("a video opens no carousel"); };
+            PostCard card(p, widgetsClock);
+            card.resize(400, 500);
+            card.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&card));
+            QCOMPARE(card.mediaView()->kind(), PostMediaKind::VideoThumbnail);
+            clickAt(card.mediaView(), card.mediaView()->rect().center());
+            QCOMPARE(played,
+                withUrl ? QStringList { QStringLiteral("https://media.test/v.mp4") } : QStringList {});
+        }
+    }
+
+    void cardCountsHintAndTextFollowTheParameters()
+    {
+        NormalizedPost post;
+        post.id = QStringLiteral("x");
+        post.text = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+        post.likes = 0;
+        post.comments = 1234;
+        post.shares = 0;
+        post.timestamp = socialNow.addSecs(-3 * 3600);
+        int toggles = 0;
+        {
+            PostCard::Parameters p;
+            p.post = post;
+            p.onToggle = [&] { ++toggles; };
+            PostCard card(p, widgetsClock);
+            QCOMPARE(card.countTexts(), QStringList({ QStringLiteral("0"), QStringLiteral("1.2K") }));
+            QCOMPARE(card.ageText(), QStringLiteral("3h ago"));
+            QVERIFY(card.showsCommentsHint());
+            QCOMPARE(card.textLabel()->maxLines(), 3);
+            QVERIFY(!card.insightsButton());
+            card.resize(400, 400);
+            card.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&card));
+            clickAt(&card, QPoint(card.width() / 2, 12));
+            QCOMPARE(toggles, 1);
+        }
+        {
+            PostCard::Parameters p;
+            post.shares = 3;
+            post.text.reset();
+            p.post = post;
+            p.isExpanded = true;
+            p.onToggle = [] {};
+            p.commentsSection = new QWidget;
+            PostCard card(p, widgetsClock);
+            QCOMPARE(card.countTexts().size(), 3);
+            QVERIFY(!card.showsCommentsHint());
+            QCOMPARE(card.textLabel()->text(), QStringLiteral("(no text)"));
+            QVERIFY(card.commentsSection());
+            QCOMPARE(card.commentsSection()->parentWidget(), &card);
+        }
+        {
+            PostCard::Parameters p; // no toggle: no hint, not tappable
+            p.post = post;
+            PostCard card(p, widgetsClock);
+            QVERIFY(!card.showsCommentsHint());
+            QVERIFY(!card.isTappable());
+        }
+    }
+
+    void postListShowsTheFirstStateThatApplies()
+    {
+        InstantPort port;
+        SocialPostList list(&port, FeaturePresenter {}, widgetsClock);
+        int retries = 0;
+        auto p = facebookPosts(2);
+        p.isLoading = true;
+        p.error = QStringLiteral("Could not load posts");
+        list.setParameters(p, [&] { ++retries; });
+        QCOMPARE(list.shown(), SocialPostList::Shown::loading);
+        p.isLoading = false;
+        list.setParameters(p, [&] { ++retries; });
+        QCOMPARE(list.shown(), SocialPostList::Shown::error);
+        QVERIFY(list.cards().isEmpty());
+        for (TextActionButton* b : list.findChildren<TextActionButton*>()) {
+            if (b->text() == QLatin1String("Retry"))
+                Q_EMIT b->activated();
+        }
+        QCOMPARE(retries, 1);
+        p.error.reset();
+        p.posts.clear();
+        p.postsVersion = 2;
+        list.setParameters(p, {});
+        QCOMPARE(list.shown(), SocialPostList::Shown::empty);
+        list.setParameters(facebookPosts(3, 3), {});
+        QCOMPARE(list.shown(), SocialPostList::Shown::posts);
+        QCOMPARE(list.cards().size(), 3);
+    }
+
+    void openPostShowsItsCommentsWithRepliesAndModeratesThem()
+    {
+        InstantPort port;
+        port.commentsByPost[QStringLiteral("page1_0")] = { facebookComment(QStringLiteral("old"), 50),
+            facebookComment(QStringLiteral("new"), 5, { facebookComment(QStringLiteral("r1"), 2) }) };
+        QList<bool> answers { false, true };
+        QStringList asked;
+        QStringList toasts;
+        FeaturePresenter presenter;
+        presenter.confirm = [&](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+            asked << request.title + QLatin1Char('|') + request.body + QLatin1Char('|')
+                    + request.confirmLabel;
+            co_return answers.takeFirst();
+        };
+        presenter.toast = [&](ToastVariant, QString title, QString) { toasts << title; };
+        presenter.toastWithOptions = [&](QString title, ToastOptions) { toasts << title; };
+        SocialPostList list(&port, presenter, widgetsClock);
+        list.setParameters(facebookPosts(2), {});
+        Q_EMIT list.cardFor(QStringLiteral("page1_0"))->activated();
+        settleWidgets();
+        PostCard* open = list.cardFor(QStringLiteral("page1_0"));
+        QVERIFY(open->commentsSection());
+        QCOMPARE(tileTexts(open),
+            QStringList({ QStringLiteral("text of new"), QStringLiteral("text of r1"),
+                QStringLiteral("text of old") }));
+        // Replies carry no "Reply".
+        QList<CommentTile*> tiles = visibleOf<CommentTile>(open);
+        QVERIFY(tiles.at(0)->replyLink());
+        QVERIFY(!tiles.at(1)->replyLink());
+        QVERIFY(tiles.at(1)->mapTo(open, QPoint()).x() >= tiles.at(0)->mapTo(open, QPoint()).x());
+
+        auto order = open->findChild<TextActionButton*>(QStringLiteral("commentOrder"));
+        QCOMPARE(order->text(), QStringLiteral("Newest first"));
+        Q_EMIT order->activated();
+        open = list.cardFor(QStringLiteral("page1_0"));
+        QCOMPARE(tileTexts(open).first(), QStringLiteral("text of old"));
+
+        // Deleting asks first: "no" sends nothing, "yes" deletes the reply.
+        Q_EMIT visibleOf<CommentTile>(open).at(2)->deleteLink()->activated();
+        settleWidgets();
+        QVERIFY(!port.calls.contains(QStringLiteral("delete r1")));
+        Q_EMIT visibleOf<CommentTile>(list.cardFor(QStringLiteral("page1_0")))
+            .at(2)
+            ->deleteLink()
+            ->activated();
+        settleWidgets();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.first(), QStringLiteral("Delete comment?|This cannot be undone.|Delete"));
+        QVERIFY(port.calls.contains(QStringLiteral("delete r1")));
+        QCOMPARE(toasts.last(), QStringLiteral("Comment deleted"));
+        QCOMPARE(tileTexts(list.cardFor(QStringLiteral("page1_0"))),
+            QStringList({ QStringLiteral("text of old"), QStringLiteral("text of new") }));
+
+        // Hide goes out with the opposite flag and reloads.
+        Q_EMIT visibleOf<CommentTile>(list.cardFor(QStringLiteral("page1_0"))).at(0)->hideLink()->activated();
+        settleWidgets();
+        QVERIFY(port.calls.contains(QStringLiteral("hide old 1")));
+        QCOMPARE(toasts.last(), QStringLiteral("Comment hidden"));
+        QCOMPARE(port.calls.count(QStringLiteral("comments page1_0")), 2);
+    }
+
+    void enterInTheReplyFieldSendsAndKeepsThePostOpen()
+    {
+        InstantPort port;
+        port.commentsByPost[QStringLiteral("page1_0")] = { facebookComment(QStringLiteral("c1"), 5) };
+        SocialPostList list(&port, FeaturePresenter {}, widgetsClock);
+        list.resize(600, 800);
+        list.setParameters(facebookPosts(1), {});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        Q_EMIT list.cardFor(QStringLiteral("page1_0"))->activated();
+        settleWidgets();
+        CommentTile* tile = visibleOf<CommentTile>(list.cardFor(QStringLiteral("page1_0"))).first();
+        Q_EMIT tile->replyLink()->activated();
+        QWidget* editor = tile->replyField();
+        for (QWidget* w : tile->replyField()->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                editor = w;
+        }
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("thanks"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        settleWidgets();
+        QVERIFY(port.calls.contains(QStringLiteral("reply c1 thanks")));
+        QCOMPARE(list.model()->expandedPostId(), std::optional<QString>(QStringLiteral("page1_0")));
+    }
+
+    void aFocusedPostOpensAndScrollsIntoView()
+    {
+        InstantPort port;
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto list = new SocialPostList(&port, FeaturePresenter {}, widgetsClock);
+        area.setWidget(list);
+        area.resize(500, 400);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto p = facebookPosts(20);
+        p.isLoading = true;
+        p.focusPostId = QStringLiteral("15"); // the bare id finds "page1_15"
+        list->setParameters(p, {});
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+        p.isLoading = false;
+        list->setParameters(p, {});
+        QCOMPARE(list->model()->expandedPostId(), std::optional<QString>(QStringLiteral("page1_15")));
+        PostCard* card = list->cardFor(QStringLiteral("page1_15"));
+        QTRY_VERIFY(area.verticalScrollBar()->value() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const int top
+                    = list->cardFor(QStringLiteral("page1_15"))->mapTo(area.viewport(), QPoint()).y();
+                return top >= 0 && top < area.viewport()->height() / 2;
+            }(),
+            2000);
+        Q_UNUSED(card);
+    }
+
+    void aPictureTapOpensTheViewerWithoutPictureActions()
+    {
+        InstantPort port;
+        QWidget window;
+        window.resize(600, 700);
+        auto list = new SocialPostList(&port, FeaturePresenter {}, widgetsClock, &window);
+        list->setGeometry(0, 0, 600, 700);
+        auto p = facebookPosts(0);
+        InstagramPost post;
+        post.id = QStringLiteral("m1");
+        post.mediaUrl = QStringLiteral("https://media.test/a.jpg");
+        post.mediaType = QStringLiteral("IMAGE");
+        p.posts << post;
+        list->setParameters(p, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PostMediaView* media = list->cards().first()->mediaView();
+        QTRY_VERIFY(media->isVisible());
+        clickAt(media, media->rect().center());
+        auto viewer = window.findChild<MediaViewer*>();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->currentIndex(), 0);
+        QVERIFY(!viewer->actionsShown());
+    }
+
+    void profileHeaderLetterFallsBack()
+    {
+        ProfileHeader named(std::nullopt, QStringLiteral("acme"), QStringLiteral("Bio"),
+            { { QStringLiteral("Followers"), QStringLiteral("1.2K") } });
+        QCOMPARE(named.avatar()->letter(), QStringLiteral("A"));
+        ProfileHeader empty(std::nullopt, QString(), std::nullopt, {});
+        QCOMPARE(empty.avatar()->letter(), QStringLiteral("?"));
+        QStringList labels;
+        for (KitLabel* label : named.findChildren<KitLabel*>())
+            labels << label->text();
+        QCOMPARE(labels,
+            QStringList({ QStringLiteral("acme"), QStringLiteral("Bio"), QStringLiteral("1.2K"),
+                QStringLiteral("Followers") }));
+    }
+};
+
+VESK_TEST_MAIN(TstSocialWidgets)
+#include "tst_social_widgets.moc"
