@@ -2,10 +2,10 @@
 
 #include "base/async.h"
 #include "base/provider_icon_assets.h"
-#include "features/competitors/card_grid.h"
 #include "features/competitors/competitor_presentation.h"
 #include "features/competitors/handle_cleaning.h"
 #include "shell/app_scaffold.h"
+#include "ui/kit/card_grid.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"

@@ -1,9 +1,9 @@
 #include "data/insights/tracker_types.h"
-#include "features/competitors/card_grid.h"
 #include "features/competitors/competitor_presentation.h"
 #include "features/competitors/competitors_pages.h"
 #include "features/competitors/competitors_view_models.h"
 #include "features/competitors/handle_cleaning.h"
+#include "ui/kit/card_grid.h"
 
 #include "net/net_fixture.h"
 #include "test_environment.h"
