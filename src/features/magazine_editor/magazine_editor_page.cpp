@@ -8,6 +8,7 @@
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_select.h"
@@ -202,6 +203,9 @@ public:
         details->addWidget(_pages);
         _template = new ElegantSelect(storyTemplateOptions(), this);
         _template->setObjectName(QStringLiteral("storyTemplate"));
+        // 260 wide, narrower only where the row has no room for it.
+        _template->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        _template->field()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         _template->setMaximumWidth(ZoomScope::px(parent, 260));
         _template->setMenuWidth(260);
         connect(_template, &ElegantSelect::valueChosen, this,
