@@ -314,6 +314,31 @@ bool keepStreamedPart(Json& stored, const QList<QByteArray>& events, qsizetype w
 
 // The owner starts with two earlier conversations, so the conversation list
 // of a local build has something to show.
+// A seeded artifact's link is kept as its path (the ports are not known while
+// seeding); served, it becomes an address on the API host.
+Json servedArtifact(const StandInBackend& backend, Json artifact)
+{
+    const auto link = artifact.is_object() ? artifact.find("downloadUrl") : artifact.end();
+    if (link != artifact.end() && link->is_string()) {
+        const QString path = json::toQString(link->get<std::string>());
+        if (path.startsWith(u'/'))
+            *link = json::toStd(backend.baseUrl(StandInBackend::Host::api).toString() + path);
+    }
+    return artifact;
+}
+
+Json servedMessage(const StandInBackend& backend, Json message)
+{
+    if (!message.is_object() || !message.contains("metadata") || !message["metadata"].is_object())
+        return message;
+    Json& metadata = message["metadata"];
+    if (metadata.contains("artifacts") && metadata["artifacts"].is_array()) {
+        for (Json& artifact : metadata["artifacts"])
+            artifact = servedArtifact(backend, artifact);
+    }
+    return message;
+}
+
 void seedConversations(StandInBackend& backend, ChatStore& store)
 {
     const StandInAccount* owner = backend.accounts().byEmail(QStringLiteral("owner@vesk.local"));
@@ -361,9 +386,9 @@ void seedConversations(StandInBackend& backend, ChatStore& store)
         const Json issue { { "artifactId", "issue-1" }, { "kind", "magazine" },
             { "fileName", "The Spring Table.magazine.html" }, { "role", "CREATED" },
             { "summary", "The spring issue, sixteen pages" }, { "fingerprint", "issue-fp-1" },
-            { "downloadUrl",
-                json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
-                    + QStringLiteral("/stand-in/media/issue.magazine.html?sig=stand-in")) },
+            // Seeded before the stand-in listens: the path alone, made a
+            // whole address on the API host when served (servedLinks).
+            { "downloadUrl", "/stand-in/media/issue.magazine.html?sig=stand-in" },
             { "boundAt", json::toStd(at) } };
         answer["metadata"]["artifacts"] = Json::array({ issue });
         c.messages << message(questionId, c.id, QStringLiteral("user"),
@@ -568,7 +593,7 @@ void registerChatRoutes(StandInBackend& backend)
             // The list carries each conversation's last message, for its preview line.
             Json item = summary(c);
             if (!c.messages.isEmpty())
-                item["messages"] = Json::array({ c.messages.last() });
+                item["messages"] = Json::array({ servedMessage(backend, c.messages.last()) });
             matching << item;
         }
         Json items = Json::array();
@@ -600,7 +625,7 @@ void registerChatRoutes(StandInBackend& backend)
         const qsizetype end = c->messages.size() - qsizetype(page - 1) * limit;
         Json messages = Json::array();
         for (qsizetype i = qMax<qsizetype>(0, end - limit); i < end; ++i)
-            messages.push_back(c->messages[i]);
+            messages.push_back(servedMessage(backend, c->messages[i]));
         Json data = summary(*c);
         data["messages"] = messages;
         data["totalMessages"] = c->messages.size();
@@ -653,7 +678,7 @@ void registerChatRoutes(StandInBackend& backend)
                     const Json* list = metadata ? json::find(*metadata, "artifacts") : nullptr;
                     if (list && list->is_array()) {
                         for (const Json& a : *list)
-                            artifacts.push_back(a);
+                            artifacts.push_back(servedArtifact(backend, a));
                     }
                 }
             }

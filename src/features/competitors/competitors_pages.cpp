@@ -1,11 +1,10 @@
 #include "features/competitors/competitors_pages.h"
 
 #include "base/async.h"
-#include "base/provider_icon_assets.h"
-#include "features/competitors/card_grid.h"
 #include "features/competitors/competitor_presentation.h"
 #include "features/competitors/handle_cleaning.h"
 #include "shell/app_scaffold.h"
+#include "ui/kit/card_grid.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -19,9 +18,11 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/provider_icons.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -99,12 +100,42 @@ private:
     qreal _size;
 };
 
+// A platform's logo in its accent, or its monogram ("in", "I", "Y" ...)
+// where the application ships no picture; a globe only for a platform
+// without an entry.
+class CompetitorPlatformGlyph : public KitWidget {
+public:
+    CompetitorPlatformGlyph(QString key, QColor colour, qreal size)
+        : _key(std::move(key))
+        , _colour(std::move(colour))
+        , _size(size)
+    {
+        setObjectName(u"platformGlyph"_s);
+        setProperty("providerKey", _key);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QSize sizeHint() const override { return { px(_size), px(_size) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = pxf(_size);
+        ProviderIcons::paint(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), _key, _colour);
+    }
+
+private:
+    QString _key;
+    QColor _colour;
+    qreal _size;
+};
+
 QWidget* platformGlyph(const QString& platform, const QColor& accent, qreal size)
 {
-    auto* glyph = new KitIconView(KitIcon::globe, size, fixedInk(accent.rgba()));
-    if (const std::optional<QString> asset = providerIconAsset(cp::platformIcon(platform)))
-        glyph->setSvg(*asset);
-    return glyph;
+    return new CompetitorPlatformGlyph(cp::platformIcon(platform), accent, size);
 }
 
 QWidget* platformChip(const CompetitorAccount& account)
@@ -306,7 +337,9 @@ QCoro::Task<std::optional<bool>> showAddCompetitorDialog(const QWidget* context,
         for (int i = 0; i < specs.size(); ++i) {
             const CompetitorPlatformSpec& spec = specs.at(i);
             auto* field = new ElegantTextField;
-            field->setHint(spec.prefix);
+            // The address up to the handle sits inside the field, before
+            // what is typed; the field has no hint of its own.
+            field->setPrefixText(spec.prefix);
             field->setHelperText(u"e.g. "_s + spec.example);
             field->setFormatter([model, i](const QString& text) { return model->editHandle(i, text); });
             QObject::connect(field, &ElegantTextField::editingFinished, model, [model, field, i] {

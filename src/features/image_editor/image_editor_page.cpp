@@ -54,7 +54,11 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices s
     _bar->setOnBack([this] { back(); });
     _done = PrimaryButton::topBar(QStringLiteral("Done"), this);
     connect(_done, &PrimaryButton::activated, this, [this] { done(); });
-    _bar->setActions({ _done });
+    // While a save runs a small spinner comes before "Saving".
+    _saveSpinner = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
+    _saveSpinner->setObjectName(QStringLiteral("imageEditorSaveSpinner"));
+    _saveSpinner->hide();
+    _bar->setActions({ _saveSpinner, _done });
     column->addWidget(_bar);
 
     auto* body = new QWidget(this);
@@ -167,6 +171,7 @@ void ImageEditorPage::render()
     const ImageEditorState& state = _model->state();
     _done->setEnabled(!state.saving);
     _done->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Done"));
+    _saveSpinner->setVisible(state.saving);
     const bool failed = state.hasError && !state.errorMessage.isEmpty();
     _failedText->setText(state.errorMessage);
     _viewHolder->setVisible(!failed);

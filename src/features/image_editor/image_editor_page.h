@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CircularLoader;
 class EditorWebView;
 class KitLabel;
 class PageTopBar;
@@ -42,6 +43,7 @@ private:
     ImageEditorViewModel* _model = nullptr;
     PageTopBar* _bar = nullptr;
     PrimaryButton* _done = nullptr;
+    CircularLoader* _saveSpinner = nullptr;
     QStackedLayout* _stack = nullptr;
     QWidget* _viewHolder = nullptr;
     QWidget* _loading = nullptr;

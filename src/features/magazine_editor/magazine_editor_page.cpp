@@ -8,8 +8,10 @@
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -24,10 +26,10 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,6 +122,48 @@ private:
     QString _label;
 };
 
+QList<ElegantSelectOption> storyTemplateOptions()
+{
+    QList<ElegantSelectOption> options;
+    for (const magazine_rules::Choice& choice : magazine_rules::storyTemplates())
+        options.append({ QString::fromLatin1(choice.value), QString::fromUtf8(choice.label) });
+    return options;
+}
+
+// The story list. Its rows stand apart by the list's spacing, and Qt takes
+// a drop on such a gap for one on no row, which it puts at the end. Here the
+// list moves a dragged row of its own itself, to where it was let go.
+class StoryDragList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void dropEvent(QDropEvent* event) override
+    {
+        if (event->source() != this || dragDropMode() != QAbstractItemView::InternalMove) {
+            QListWidget::dropEvent(event);
+            return;
+        }
+        QList<std::pair<int, int>> rows;
+        for (int i = 0; i < count(); ++i) {
+            const QRect rect = visualItemRect(item(i));
+            rows.append({ rect.top(), rect.bottom() });
+        }
+        const int to = magazine_rules::storyDropIndex(rows, event->position().toPoint().y());
+        const QModelIndexList selected = selectedIndexes();
+        const int from = selected.isEmpty() ? currentRow() : selected.first().row();
+        // The row moves here: the drag takes nothing away afterwards.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        stopAutoScroll();
+        setState(QAbstractItemView::NoState);
+        viewport()->update();
+        if (from < 0 || to == from || to == from + 1)
+            return;
+        model()->moveRow(QModelIndex(), from, QModelIndex(), to);
+    }
+};
+
 // One story in the drag list, kept across changes and updated in place.
 class StoryRow : public ElegantCard {
 public:
@@ -149,14 +193,27 @@ public:
         _headline = text(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
         _headline->setMaxLines(1);
         texts->addWidget(_headline);
+        // Under the headline: the pages it runs over, then the templates'
+        // select showing the story's template by its label, or its own text
+        // when the table does not know it.
+        auto* details = new QHBoxLayout;
+        details->setSpacing(ZoomScope::px(parent, 12));
         _pages = text(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
         _pages->setMaxLines(1);
-        texts->addWidget(_pages);
+        details->addWidget(_pages);
+        _template = new ElegantSelect(storyTemplateOptions(), this);
+        _template->setObjectName(QStringLiteral("storyTemplate"));
+        // 260 wide, narrower only where the row has no room for it.
+        _template->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        _template->field()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        _template->setMaximumWidth(ZoomScope::px(parent, 260));
+        _template->setMenuWidth(260);
+        connect(_template, &ElegantSelect::valueChosen, this,
+            [this](const QVariant& value) { _actions.swapTemplate(value.toString()); });
+        details->addWidget(_template, 1);
+        details->addStretch(0);
+        texts->addLayout(details);
         row->addLayout(texts, 1);
-        // The menu is made when it opens: a row costs one button.
-        _template = new TextActionButton(QString(), this);
-        connect(_template, &TextActionButton::activated, this, [this] { openTemplates(); });
-        row->addWidget(_template);
         _loader = new CircularLoader(this);
         row->addWidget(_loader);
         _edit = new TextActionButton(QStringLiteral("Edit"), this);
@@ -176,10 +233,9 @@ public:
         }
         _pages->setText(view.pages.value_or(QString()));
         _pages->setVisible(view.pages.has_value());
-        if (_templateName != view.templateName || _template->text().isEmpty()) {
-            _templateName = view.templateName;
-            _template->setText(magazine_rules::templateLabel(view.templateName));
-        }
+        // Set on every change: a refused swap shows the stored template again.
+        _template->setPlaceholder(magazine_rules::templateLabel(view.templateName));
+        _template->setCurrentValue(view.templateName);
         _template->setEnabled(!view.busy);
         _loader->setVisible(view.busy);
         _edit->setVisible(!view.busy);
@@ -192,30 +248,15 @@ public:
     }
 
 private:
-    void openTemplates()
-    {
-        auto* menu = new QMenu(_template);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const magazine_rules::Choice& choice : magazine_rules::storyTemplates()) {
-            QAction* action = menu->addAction(QString::fromUtf8(choice.label));
-            action->setCheckable(true);
-            action->setChecked(_templateName == QLatin1String(choice.value));
-            const QString value = QString::fromLatin1(choice.value);
-            connect(action, &QAction::triggered, this, [this, value] { _actions.swapTemplate(value); });
-        }
-        menu->popup(_template->mapToGlobal(QPoint(0, _template->height())));
-    }
-
     Actions _actions;
     QHBoxLayout* _row = nullptr;
     QVBoxLayout* _texts = nullptr;
     KitLabel* _headline = nullptr;
     KitLabel* _pages = nullptr;
-    TextActionButton* _template = nullptr;
+    ElegantSelect* _template = nullptr;
     CircularLoader* _loader = nullptr;
     TextActionButton* _edit = nullptr;
     TextActionButton* _remove = nullptr;
-    QString _templateName;
 };
 
 } // namespace
@@ -428,7 +469,7 @@ QWidget* MagazineEditorPage::buildStoriesTab()
         empty->setAlignment(Qt::AlignCenter);
         return empty;
     }
-    auto* list = new QListWidget;
+    auto* list = new StoryDragList;
     list->setDefaultDropAction(Qt::MoveAction);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFrameShape(QFrame::NoFrame);

@@ -161,4 +161,15 @@ int reorderTarget(int oldIndex, int newIndex)
     return newIndex > oldIndex ? newIndex - 1 : newIndex;
 }
 
+int storyDropIndex(const QList<std::pair<int, int>>& rows, int y)
+{
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const auto [top, bottom] = rows.at(i);
+        // Above this row (its gap included) or on its upper half: before it.
+        if (y < top + (bottom - top + 1) / 2)
+            return i;
+    }
+    return int(rows.size());
+}
+
 } // namespace magazine_rules

@@ -63,4 +63,11 @@ std::variant<Json, StoryFormRefusal> editedStory(const Json& story, const StoryF
 // the dragged one was taken out, so a move down lands one less.
 int reorderTarget(int oldIndex, int newIndex);
 
+// Where a story dropped at height `y` of the story list lands, as the row
+// index before the dragged row is taken out (0 to the number of rows):
+// before a row when on its upper half, after it on its lower half, before
+// the next row when in the gap between two rows, after the last below them.
+// `rows` are the rows' top and bottom edges, in list order.
+int storyDropIndex(const QList<std::pair<int, int>>& rows, int y);
+
 } // namespace magazine_rules

@@ -4,6 +4,7 @@
 #include "features/playbooks/playbook_presentation.h"
 #include "shell/app_scaffold.h"
 #include "ui/content/playbook_book_view.h"
+#include "ui/kit/card_grid.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -183,6 +184,7 @@ void PlaybooksSetupPage::render()
     _built.clear();
     _builtVersion = -1;
     _noMatch = nullptr;
+    _grid = nullptr;
     emptyLayout(_column);
     if (state.loading) {
         for (int i = 0; i < 4; ++i)
@@ -224,10 +226,21 @@ void PlaybooksSetupPage::buildSections()
     emptyLayout(_column);
     _built.clear();
     _builtVersion = _model->state().version;
+    // Headers and cards are made once and placed by the grid; a search
+    // shows, hides and orders them without a layout pass over the page.
+    _grid = new CardGrid;
+    _grid->setSpacing(ZoomScope::px(_grid, 12));
+    _grid->setColumns(1);
+    _column->addWidget(_grid);
+    int next = 0;
+    const auto place = [this, &next](QWidget* widget) {
+        _grid->addCard(widget);
+        return next++;
+    };
     auto* none = secondaryText(u"No playbooks match your search or filter."_s);
     none->setAlignment(Qt::AlignHCenter);
     _noMatch = none;
-    _column->addWidget(none);
+    _noMatchIndex = place(none);
     for (const QString& key : pp::bucketKeys()) {
         const QList<PlaybookNoteEntry> entries = _model->state().sections.value(key);
         if (entries.isEmpty())
@@ -241,7 +254,7 @@ void PlaybooksSetupPage::buildSections()
         section.count = new ElegantToneChip(QString::number(entries.size()), ElegantTone::neutral);
         header->addWidget(section.count);
         header->addStretch(1);
-        _column->addWidget(section.header);
+        section.headerIndex = place(section.header);
         for (const PlaybookNoteEntry& entry : entries) {
             auto* card = new ElegantCard;
             card->setTappable(true);
@@ -293,8 +306,7 @@ void PlaybooksSetupPage::buildSections()
             });
             row->addWidget(more, 0, Qt::AlignTop);
             card->setChild(face);
-            _column->addWidget(card);
-            section.rows.append({ entry, card });
+            section.rows.append({ entry, card, place(card) });
         }
         _built.append(section);
     }
@@ -302,42 +314,22 @@ void PlaybooksSetupPage::buildSections()
 
 void PlaybooksSetupPage::applyFilter()
 {
-    QList<std::pair<QWidget*, bool>> wanted;
-    bool any = false;
+    QList<int> order;
     for (const BuiltSection& section : _built) {
-        int shown = 0;
-        for (const auto& [entry, card] : section.rows) {
-            const bool visible = _model->isVisible(section.key, entry);
-            wanted.append({ card, visible });
-            shown += visible ? 1 : 0;
+        QList<int> rows;
+        for (const BuiltRow& row : section.rows) {
+            if (_model->isVisible(section.key, row.entry))
+                rows << row.index;
         }
-        wanted.append({ section.header, shown > 0 });
-        if (const QString count = QString::number(shown); section.count->text() != count)
+        if (const QString count = QString::number(rows.size()); section.count->text() != count)
             section.count->setText(count);
-        any = any || shown > 0;
+        if (rows.isEmpty())
+            continue;
+        order << section.headerIndex << rows;
     }
-    if (_noMatch)
-        wanted.append({ _noMatch, !any });
-    // A widget never shown nor hidden yet would be shown by its layout later:
-    // it counts as a change until it was set once.
-    const auto differs = [](QWidget* widget, bool visible) {
-        return widget->isHidden() == visible || !widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    };
-    int changes = 0;
-    for (const auto& [widget, visible] : wanted)
-        changes += differs(widget, visible) ? 1 : 0;
-    // Many rows changing at once: hidden meanwhile, the box lays itself out once.
-    QWidget* box = _column->parentWidget();
-    const bool bulk = changes > 16;
-    const bool wasShown = !box->isHidden();
-    if (bulk)
-        box->hide();
-    for (const auto& [widget, visible] : wanted) {
-        if (differs(widget, visible))
-            widget->setVisible(visible);
-    }
-    if (bulk && wasShown)
-        box->show();
+    if (order.isEmpty())
+        order << _noMatchIndex;
+    _grid->showCards(order);
 }
 
 // ---- the reader ----

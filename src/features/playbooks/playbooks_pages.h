@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppScaffold;
+class CardGrid;
 class ElegantToneChip;
 class ElegantListControls;
 class KitTextController;
@@ -25,17 +26,25 @@ private:
     void buildSections();
     void applyFilter();
 
+    struct BuiltRow {
+        PlaybookNoteEntry entry;
+        QWidget* card = nullptr;
+        int index = -1; // in the grid
+    };
     struct BuiltSection {
         QString key;
         QWidget* header = nullptr;
+        int headerIndex = -1; // in the grid
         ElegantToneChip* count = nullptr;
-        QList<std::pair<PlaybookNoteEntry, QWidget*>> rows;
+        QList<BuiltRow> rows;
     };
     PlaybooksServices _services;
     PlaybooksSetupViewModel* _model;
     QList<BuiltSection> _built;
     int _builtVersion = -1;
     QWidget* _noMatch = nullptr;
+    int _noMatchIndex = -1;
+    CardGrid* _grid = nullptr; // the headers and cards, while there is a list
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
     std::optional<std::pair<bool, std::optional<QString>>> _controlsFor; // what the bar was set for

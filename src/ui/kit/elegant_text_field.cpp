@@ -149,6 +149,14 @@ void ElegantTextField::setPrefixIcon(KitIcon icon)
     relayout();
 }
 
+void ElegantTextField::setPrefixText(const QString& prefix)
+{
+    if (_prefixText == prefix)
+        return;
+    _prefixText = prefix;
+    relayout();
+}
+
 void ElegantTextField::setSuffix(QWidget* suffix)
 {
     delete _suffix;
@@ -334,6 +342,8 @@ void ElegantTextField::relayout()
     qreal left = box.left() + pxf(_style.contentPadding.left);
     if (_prefix != KitIcon::none)
         left += pxf(_style.prefixIcon + _style.prefixGap);
+    if (!_prefixText.isEmpty())
+        left += KitPaint::textWidth(this, _style.text, _prefixText);
     qreal right = box.right() - pxf(_style.contentPadding.right);
     if (_suffix) {
         const QSize s = _suffix->sizeHint();
@@ -416,6 +426,17 @@ void ElegantTextField::paintEvent(QPaintEvent*)
         const qreal top = box.top() + pxf(_style.contentPadding.top) + (lh - s) / 2;
         KitIcons::paint(p, QRectF(box.left() + pxf(_style.contentPadding.left), top, s, s), _prefix,
             AppTheme::txtSecondary(this));
+    }
+    if (!_prefixText.isEmpty()) {
+        qreal left = box.left() + pxf(_style.contentPadding.left);
+        if (_prefix != KitIcon::none)
+            left += pxf(_style.prefixIcon + _style.prefixGap);
+        // The line editor draws its text a little in from its left edge:
+        // the prefix ends right where the typed text begins.
+        const qreal inset = _line ? 2 : 0;
+        KitPaint::drawText(p, this, _style.text, _prefixText,
+            QPointF(left + inset, box.top() + pxf(_style.contentPadding.top)),
+            KitPaint::textWidth(this, _style.text, _prefixText) + 1, AppTheme::txtTertiary(this), 1);
     }
     const bool isError = !_error.isEmpty();
     const QString note = isError ? _error : _helper;

@@ -58,6 +58,10 @@ public:
     void setErrorText(const QString& error);
     QString errorText() const { return _error; }
     void setPrefixIcon(KitIcon icon);
+    // Text shown inside the box before the editor, in the tertiary text
+    // colour (an address up to where the typed part begins); not part of text().
+    void setPrefixText(const QString& prefix);
+    QString prefixText() const { return _prefixText; }
     void setSuffix(QWidget* suffix);
     void setLines(int minLines, int maxLines);
     void setMaxLength(int maxLength);
@@ -109,6 +113,7 @@ private:
 
     TextFieldStyle _style;
     QString _label, _hint, _helper, _error;
+    QString _prefixText;
     KitIcon _prefix = KitIcon::none;
     QPointer<QWidget> _suffix;
     int _minLines = 1, _maxLines = 1, _maxLength = 0;

@@ -107,6 +107,34 @@ private Q_SLOTS:
         QCOMPARE(list.items.size(), 46);
     }
 
+    // The magazine issue is seeded before the stand-in listens; its link
+    // still names the stand-in's live port (it named port 0), both in
+    // the conversation and in the list of its artifacts the panel reads.
+    void theSeededIssueLinksToTheServedPage()
+    {
+        const PaginationParams all { 1, 100 };
+        const auto list = QCoro::waitFor(ConversationService(&DioClient::instance()).getConversations(all));
+        const auto magazine = std::find_if(list.items.begin(), list.items.end(),
+            [](const Conversation& c) { return c.title == QStringLiteral("Spring issue of the magazine"); });
+        QVERIFY(magazine != list.items.end());
+        ChatService opened(&DioClient::instance());
+        QCoro::waitFor(opened.initializeConversation(magazine->id));
+        const QList<BoundArtifact> artifacts = opened.messages().last().artifacts();
+        QCOMPARE(artifacts.size(), 1);
+        const QUrl link(artifacts.first().downloadUrl.value_or(QString()));
+        const QUrl api = _session->backend->baseUrl(StandInBackend::Host::api);
+        QCOMPARE(link.host(), api.host());
+        QCOMPARE(link.port(), api.port());
+        QCOMPARE(link.path(), QStringLiteral("/stand-in/media/issue.magazine.html"));
+
+        const QString path = QStringLiteral("/conversations/") + magazine->id + QStringLiteral("/artifacts");
+        const HttpResponse listed = QCoro::waitFor(DioClient::instance().get(path));
+        const Json& served = listed.body()["artifacts"];
+        QVERIFY(served.is_array() && served.size() == 1);
+        QCOMPARE(QString::fromStdString(served[0].value("downloadUrl", std::string())),
+            api.toString() + QStringLiteral("/stand-in/media/issue.magazine.html?sig=stand-in"));
+    }
+
     // "decide" ends the turn at a question; the answer resolves it on the server.
     void keywordAsksAQuestion()
     {

@@ -1,13 +1,15 @@
 #include "data/insights/tracker_types.h"
-#include "features/competitors/card_grid.h"
 #include "features/competitors/competitor_presentation.h"
 #include "features/competitors/competitors_pages.h"
 #include "features/competitors/competitors_view_models.h"
 #include "features/competitors/handle_cleaning.h"
+#include "ui/kit/card_grid.h"
 
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/provider_icons.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -699,6 +701,43 @@ private Q_SLOTS:
         QCOMPARE(page.cards(), built); // the same widgets, not new ones
         QCOMPARE(CompetitorsPage::columnsFor(720), 2);
         QCOMPARE(CompetitorsPage::columnsFor(719), 1);
+    }
+
+    // Every channel chip carries its platform's mark: the logo, or the
+    // monogram where the application ships no picture; never the globe of
+    // a platform without an entry.
+    void theChannelChipsShowThePlatformsMarkNotAGlobe()
+    {
+        servePersons({ person("p1", "Rival Corp",
+            { account("a1", "INSTAGRAM", "rivalco"), account("a2", "YOUTUBE", "rivalco"),
+                account("a3", "LINKEDIN", "company/rival"), account("a4", "TWITTER", "rivalco") }) });
+        CompetitorsPage page(services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.cards().size(), 1);
+        const QList<QWidget*> glyphs = page.findChildren<QWidget*>(u"platformGlyph"_s);
+        QStringList keys;
+        for (QWidget* glyph : glyphs)
+            keys << glyph->property("providerKey").toString();
+        keys.sort();
+        QCOMPARE(keys, (QStringList { u"instagram"_s, u"linkedin"_s, u"x"_s, u"youtube"_s }));
+        // What a globe looks like at each glyph's size and colour.
+        QWidget* first = glyphs.first();
+        QTRY_VERIFY(first->width() > 0);
+        QImage globe(first->size() * first->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        globe.setDevicePixelRatio(first->devicePixelRatio());
+        for (QWidget* glyph : glyphs) {
+            globe.fill(Qt::transparent);
+            QPainter painter(&globe);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QImage drawn = glyph->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QString key = glyph->property("providerKey").toString();
+            const QString platform = key == u"x"_s ? u"TWITTER"_s : key.toUpper();
+            ProviderIcons::paint(painter, QRectF(QPointF(0, 0), QSizeF(glyph->size())), u"no-such-platform"_s,
+                competitor_presentation::platformAccent(platform));
+            painter.end();
+            QVERIFY2(drawn != globe, qPrintable(glyph->property("providerKey").toString()));
+        }
     }
 
     void theGridPlacesTheShownCardsInOrderAndFollowsTheirSizes()

@@ -4,6 +4,7 @@
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/kit_label.h"
 
 #include <QListWidget>
@@ -426,6 +427,32 @@ private Q_SLOTS:
         QCOMPARE(magazine_rules::reorderTarget(2, 0), 0);
     }
 
+    // Rows 40 px high with the list's 12 px between them (6 on each side):
+    // a drop lands where the person lets go, the gaps included.
+    void aDropLandsWhereItIsLetGo_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("index");
+        QTest::newRow("above the first row") << 2 << 0;
+        QTest::newRow("upper half of the first") << 10 << 0;
+        QTest::newRow("lower half of the first") << 40 << 1;
+        QTest::newRow("gap below the first") << 50 << 1;
+        QTest::newRow("gap, just above the second") << 57 << 1;
+        QTest::newRow("upper half of the second") << 60 << 1;
+        QTest::newRow("lower half of the second") << 95 << 2;
+        QTest::newRow("gap between second and third") << 104 << 2;
+        QTest::newRow("lower half of the last") << 145 << 3;
+        QTest::newRow("below the last") << 300 << 3;
+    }
+    void aDropLandsWhereItIsLetGo()
+    {
+        QFETCH(int, y);
+        QFETCH(int, index);
+        const QList<std::pair<int, int>> rows { { 6, 45 }, { 58, 97 }, { 110, 149 } };
+        QCOMPARE(magazine_rules::storyDropIndex(rows, y), index);
+        QCOMPARE(magazine_rules::storyDropIndex({}, y), 0);
+    }
+
     void theStoryFormBuildsTheEditedStory()
     {
         const Json story { { "id", "s1" }, { "template", "gallery-grid" }, { "kicker", "Old" } };
@@ -491,6 +518,41 @@ private Q_SLOTS:
         for (int i = 0; i < list->count(); ++i)
             QVERIFY(list->itemWidget(list->item(i)));
         QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), QStringLiteral("s1"));
+    }
+
+    // Each row's template is a select over the templates: it shows the
+    // story's template by its label ("Template" without one), and a pick of
+    // another template is one swap, of the same one nothing.
+    void theTemplateSelectShowsAndSwapsTheTemplate()
+    {
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->selectTab(MagazineEditorTab::stories);
+        QTRY_VERIFY(page.storyList());
+        QListWidget* list = page.storyList();
+        const auto select = [list](int row) {
+            return list->itemWidget(list->item(row))
+                ->findChild<ElegantSelect*>(QStringLiteral("storyTemplate"));
+        };
+        QVERIFY(select(0) && select(1));
+        QCOMPARE(select(0)->shownLabel(), QStringLiteral("Photo gallery grid"));
+        QCOMPARE(select(1)->shownLabel(), QStringLiteral("Template"));
+        QCOMPARE(select(0)->options().size(), magazine_rules::storyTemplates().size());
+
+        select(0)->choose(QStringLiteral("gallery-grid"));
+        QTest::qWait(0);
+        QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
+
+        select(0)->choose(QStringLiteral("interview-qa"));
+        QTRY_COMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 1);
+        QVERIFY(lastOperation()
+            == (Json {
+                { "operation", "swap-template" }, { "storyId", "s1" }, { "template", "interview-qa" } }));
+        QTRY_VERIFY(page.viewModel()->state().busyKeys.isEmpty());
+        QTRY_COMPARE(select(0)->shownLabel(), QStringLiteral("Interview (Q&A)"));
+        QVERIFY(select(0)->isEnabled());
     }
 
     // The rows are made once: a move, a refused move put back and an edit

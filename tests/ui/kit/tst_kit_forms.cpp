@@ -203,6 +203,27 @@ private Q_SLOTS:
         QCOMPARE(multi.text(), QStringLiteral("abcde"));
     }
 
+    // A prefix text sits inside the box before the editor: the editor starts
+    // after it, and what is typed is the value without it.
+    void textFieldPrefixTextStandsBeforeTheEditor()
+    {
+        ElegantTextField plain;
+        plain.resize(400, plain.sizeHint().height());
+        plain.show();
+        ElegantTextField prefixed;
+        prefixed.setPrefixText(QStringLiteral("https://www.instagram.com/"));
+        prefixed.resize(400, prefixed.sizeHint().height());
+        prefixed.show();
+        QCOMPARE(prefixed.prefixText(), QStringLiteral("https://www.instagram.com/"));
+        const int shift = prefixed.editor()->geometry().left() - plain.editor()->geometry().left();
+        QVERIFY2(shift > 100, qPrintable(QString::number(shift)));
+        QVERIFY(prefixed.editor()->geometry().right() <= prefixed.width());
+        QTest::keyClicks(prefixed.editor(), QStringLiteral("bakery"));
+        QCOMPARE(prefixed.text(), QStringLiteral("bakery"));
+        prefixed.setPrefixText(QString());
+        QCOMPARE(prefixed.editor()->geometry().left(), plain.editor()->geometry().left());
+    }
+
     void radioRowMarksSelection()
     {
         KitHost host(300, 200);

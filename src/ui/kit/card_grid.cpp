@@ -1,4 +1,4 @@
-#include "features/competitors/card_grid.h"
+#include "ui/kit/card_grid.h"
 
 #include <QEvent>
 

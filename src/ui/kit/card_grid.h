@@ -4,13 +4,13 @@
 #include <QList>
 #include <QWidget>
 
-// The competitors page's cards in one or two columns, rows as high as their
-// tallest card, in the order they are shown. It places its children itself,
-// with no QLayout: showing a card under a layout makes every layout above it
-// lay out at once, so a filter that shows many cards cost a whole-page layout
-// per card. Here a search toggles only the cards that change and lays out
-// this one widget once; each card's height is remembered for its width until
-// the card asks for a new size.
+// Cards built once in one or two columns, rows as high as their tallest
+// card, in the order they are shown. It places its children itself, with no
+// QLayout: showing a card under a layout makes every layout above it lay out
+// at once, so a filter that shows many cards cost a whole-page layout per
+// card. Here a search toggles only the cards that change and lays out this
+// one widget once; each card's height is remembered for its width until the
+// card asks for a new size.
 class CardGrid : public QWidget {
     Q_OBJECT
 public:
