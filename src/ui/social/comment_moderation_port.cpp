@@ -1,5 +1,7 @@
 #include "ui/social/comment_moderation_port.h"
 
+#include <stdexcept>
+
 #include "data/insights/sm_account_service.h"
 
 SMAccountModeration::SMAccountModeration(SMAccountService* service)
@@ -44,4 +46,26 @@ QCoro::Task<> SMAccountModeration::reply(bool facebook, QString accountId, QStri
         co_await m_service->replyToFacebookComment(accountId, commentId, message);
     else
         co_await m_service->replyToInstagramComment(accountId, commentId, message);
+}
+
+QCoro::Task<Json> CommentModerationPort::postInsights(
+    QString platform, QString accountId, QString postId, std::optional<QString> contentType)
+{
+    Q_UNUSED(accountId);
+    Q_UNUSED(postId);
+    Q_UNUSED(contentType);
+    throw std::runtime_error("no insights for " + platform.toStdString());
+    co_return Json::object();
+}
+
+QCoro::Task<Json> SMAccountModeration::postInsights(
+    QString platform, QString accountId, QString postId, std::optional<QString> contentType)
+{
+    if (platform == QLatin1String("FACEBOOK"))
+        co_return co_await m_service->getFacebookPostInsights(accountId, postId, contentType);
+    if (platform == QLatin1String("INSTAGRAM"))
+        co_return co_await m_service->getInstagramPostInsights(accountId, postId);
+    if (platform == QLatin1String("LINKEDIN"))
+        co_return co_await m_service->getLinkedInPostInsights(accountId, postId);
+    throw std::runtime_error("no insights for " + platform.toStdString());
 }

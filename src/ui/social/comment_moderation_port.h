@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "base/json.h"
+
 #include "ui/social/social_comment.h"
 
 #include <QCoro/QCoroTask>
@@ -18,6 +22,11 @@ public:
     virtual QCoro::Task<> hide(bool facebook, QString accountId, QString commentId, bool hidden) = 0;
     virtual QCoro::Task<> remove(bool facebook, QString accountId, QString commentId) = 0;
     virtual QCoro::Task<> reply(bool facebook, QString accountId, QString commentId, QString message) = 0;
+    // A post's insights from the platform (upper-cased: "FACEBOOK",
+    // "INSTAGRAM" or "LINKEDIN"). A port without them throws, which the
+    // insights sheet shows as its load failure.
+    virtual QCoro::Task<Json> postInsights(
+        QString platform, QString accountId, QString postId, std::optional<QString> contentType);
 };
 
 // The port over the social account service (not owned; it must outlive the
@@ -29,6 +38,8 @@ public:
     QCoro::Task<> hide(bool facebook, QString accountId, QString commentId, bool hidden) override;
     QCoro::Task<> remove(bool facebook, QString accountId, QString commentId) override;
     QCoro::Task<> reply(bool facebook, QString accountId, QString commentId, QString message) override;
+    QCoro::Task<Json> postInsights(
+        QString platform, QString accountId, QString postId, std::optional<QString> contentType) override;
 
 private:
     SMAccountService* m_service;

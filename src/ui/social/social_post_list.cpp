@@ -11,9 +11,10 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/social/comment_tile.h"
 #include "ui/social/post_card.h"
-#include "ui/social/post_insights_seam.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
+
+#include <stdexcept>
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ QWidget* postListPlaceholder()
 SocialPostList::SocialPostList(CommentModerationPort* port, FeaturePresenter presenter,
     std::function<QDateTime()> clock, QWidget* parent)
     : QWidget(parent)
+    , _port(port)
     , _model(new SocialPostListModel(port, clock, this))
     , _presenter(std::move(presenter))
     , _clock(std::move(clock))
@@ -231,17 +233,16 @@ bool SocialPostList::updateInPlace()
 PostCard* SocialPostList::buildCard(const NormalizedPost& post)
 {
     const auto& params = _model->parameters();
-    const auto insights = postInsightsOpener();
     PostCard::Parameters card;
     card.post = post;
     card.isExpanded = _model->expandedPostId() == post.id;
     const QString id = post.id;
     if (_model->canExpand())
         card.onToggle = [this, id] { _model->togglePost(id); };
-    if (insights && _model->canShowInsights(post)) {
-        PostInsightsRequest request { params.platform, params.platformUserId, post.id, post.text,
-            post.postType, post.metrics, post.likes, post.comments, post.shares };
-        card.onInsights = [this, insights, request] { insights(this, request); };
+    if (_port && _model->canShowInsights(post)) {
+        PostInsightsArgs request { params.platform, params.platformUserId, post.id, post.text, post.postType,
+            post.metrics, post.likes, post.comments, post.shares };
+        card.onInsights = [this, request] { showPostInsightsSheet(this, request, insightsFetch()); };
     }
     if (card.isExpanded)
         card.commentsSection = buildComments();
@@ -256,6 +257,17 @@ PostCard* SocialPostList::buildCard(const NormalizedPost& post)
             _media.openVideo(this, url);
     };
     return new PostCard(std::move(card), _clock);
+}
+
+PostInsightsFetch SocialPostList::insightsFetch()
+{
+    QPointer<SocialPostList> self(this);
+    return [self](QString platform, QString accountId, QString postId,
+               std::optional<QString> contentType) -> QCoro::Task<Json> {
+        if (!self || !self->_port)
+            throw std::runtime_error("the post list is gone");
+        co_return co_await self->_port->postInsights(platform, accountId, postId, contentType);
+    };
 }
 
 QWidget* SocialPostList::buildComments()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/content/post_insights_sheet.h"
+
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/social/social_post_list_model.h"
 
@@ -56,7 +58,10 @@ private:
     PostCard* buildCard(const NormalizedPost& post);
     QWidget* buildComments();
     void scrollToPost(const QString& postId);
+    // The insights of a post through the port, while this list lives.
+    PostInsightsFetch insightsFetch();
 
+    CommentModerationPort* _port;
     SocialPostListModel* _model;
     FeaturePresenter _presenter;
     std::function<QDateTime()> _clock;

@@ -1,0 +1,175 @@
+#include "features/profile/instructions_page.h"
+
+#include "base/async.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_style.h"
+#include "ui/style/app_theme.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <any>
+
+namespace {
+
+Router* instructionsRouter(const QWidget* page)
+{
+    Router* router = Router::of(page);
+    return router ? router : appRouter();
+}
+
+} // namespace
+
+InstructionsPage::InstructionsPage(
+    const QString& title, const QString& initialText, InstructionsPageHost host, QWidget* parent)
+    : QWidget(parent)
+    , _initialText(initialText)
+    , _host(std::move(host))
+    , _editor(new QPlainTextEdit)
+    , _hideKeyboard(new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard")))
+    , _save(new ElegantIconButton(KitIcon::check, QStringLiteral("Save")))
+{
+    setObjectName(QStringLiteral("instructionsPage"));
+    _editor->setObjectName(QStringLiteral("instructionsEditor"));
+    _editor->setFrameShape(QFrame::NoFrame);
+    _editor->setPlaceholderText(QStringLiteral("Start writing..."));
+    QFont font = AppTheme::text(this, TextRole::bodyLarge).font;
+    font.setPixelSize(17);
+    _editor->setFont(font);
+    _editor->setPlainText(initialText);
+    // Line height 1.6 on every paragraph, also the ones typed later.
+    QTextBlockFormat lines;
+    lines.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
+    QTextCursor cursor(_editor->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(lines);
+    _editor->document()->setModified(false);
+    _editor->installEventFilter(this);
+
+    _hideKeyboard->setObjectName(QStringLiteral("instructionsHideKeyboard"));
+    _hideKeyboard->setVisible(false);
+    connect(_hideKeyboard, &ElegantIconButton::activated, _editor, [this] { _editor->clearFocus(); });
+    _save->setObjectName(QStringLiteral("instructionsSave"));
+    connect(_save, &ElegantIconButton::activated, this, &InstructionsPage::save);
+
+    // A tap anywhere on the body outside the text takes the focus away.
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("instructionsBody"));
+    body->installEventFilter(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->addWidget(_editor);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.onBack = [this] { runDetached(handleBackPress()); };
+    options.actions = { _hideKeyboard, _save };
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(title, body, options));
+}
+
+InstructionsPage::~InstructionsPage() = default;
+
+QString InstructionsPage::text() const
+{
+    return _editor->toPlainText();
+}
+
+void InstructionsPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A system back (Esc, Alt+Left, the mouse's back button) asks the same
+    // way as the back button: the router's leave check stays on the page
+    // and does what the answer says.
+    if (_leaveCheckSet)
+        return;
+    if (Router* router = Router::of(this)) {
+        _leaveCheckSet = true;
+        QPointer<InstructionsPage> self(this);
+        router->setLeaveCheck(this, [self]() -> QCoro::Task<bool> {
+            if (!self || self->_finished)
+                co_return true;
+            co_await self->handleBackPress();
+            co_return false;
+        });
+    }
+}
+
+bool InstructionsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        QMetaObject::invokeMethod(this, &InstructionsPage::focusChanged, Qt::QueuedConnection);
+    else if (watched != _editor && event->type() == QEvent::MouseButtonPress)
+        _editor->clearFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void InstructionsPage::focusChanged()
+{
+    _hideKeyboard->setVisible(_editor->hasFocus());
+}
+
+void InstructionsPage::save()
+{
+    finish(text());
+}
+
+QCoro::Task<> InstructionsPage::handleBackPress()
+{
+    if (_leaving || _finished)
+        co_return;
+    _editor->clearFocus();
+    if (!hasUnsavedChanges()) {
+        navigateBack();
+        co_return;
+    }
+    QPointer<InstructionsPage> self(this);
+    _leaving = true;
+    std::optional<UnsavedChangesChoice> choice;
+    if (_host.askToSave) {
+        choice = co_await _host.askToSave();
+    } else {
+        const QString message = leaveMessage();
+        const QString title = leaveTitle();
+        choice = co_await showElegantUnsavedChanges(this, message, title);
+    }
+    if (!self)
+        co_return;
+    _leaving = false;
+    if (choice == UnsavedChangesChoice::save)
+        save();
+    else if (choice == UnsavedChangesChoice::discard)
+        navigateBack();
+}
+
+void InstructionsPage::navigateBack()
+{
+    finish(std::nullopt);
+}
+
+void InstructionsPage::finish(std::optional<QString> result)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    if (_host.close) {
+        _host.close(std::move(result));
+        return;
+    }
+    Router* router = instructionsRouter(this);
+    if (!router)
+        return;
+    router->runUnasked([router, &result] {
+        if (router->canPop())
+            router->pop(result ? std::any(*result) : std::any());
+        else
+            router->go(QStringLiteral("/profile"));
+    });
+}
