@@ -102,6 +102,9 @@ public:
         xcb_flush(_c);
     }
 
+    // Returns once the server has carried out every request sent before.
+    void sync() { std::free(xcb_get_input_focus_reply(_c, xcb_get_input_focus(_c), nullptr)); }
+
     void activate(xcb_window_t w)
     {
         xcb_change_property(
@@ -268,13 +271,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // The test's own X server and session bus; the system bus is the
+        // The test's own X server (not reset when its last client leaves)
+        // and session bus; the system bus is the
         // private one too, so no real login session is asked.
         _xvfb = std::make_unique<Helper>();
         if (_xvfb->start(QStringLiteral("Xvfb"),
                 { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("640x480x24") }))
+                    QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("640x480x24") }))
             _display = ":" + _xvfb->line.toLatin1();
         _bus = std::make_unique<Helper>();
         const QString config = QFINDTESTDATA("../../platform/bus_without_services.conf");
@@ -457,6 +461,17 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(events.size(), size_t(3));
 
+        // The front window changes before the host heard of it (so before
+        // the engine could check it): that capture reads nothing.
+        wm.activate(editor);
+        wm.sync();
+        const std::optional<Json> stale = runTask(host->captureNow(false, true, 12000));
+        QVERIFY(stale);
+        QCOMPARE(CaptureResult::fromJson(*stale).error, std::optional<QString>(u"foreground_changed"_qs));
+        QTRY_COMPARE(events.size(), size_t(4));
+        wm.activate(vault);
+        QTRY_COMPARE(events.size(), size_t(5));
+
         // A capture: the window, and no text where no accessibility bus answers.
         const std::optional<Json> capture = runTask(host->captureNow(false, true, 12000));
         QVERIFY(capture);
@@ -471,7 +486,7 @@ private Q_SLOTS:
         host->stopObserving();
         wm.activate(editor);
         QTest::qWait(100);
-        QCOMPARE(events.size(), size_t(3));
+        QCOMPARE(events.size(), size_t(5));
     }
 
     void linuxHostReadsTheAccessibleTextOfTheWindowInFront()
