@@ -120,16 +120,39 @@ int main(int argc, char** argv)
         event.windowTitle = QStringLiteral("notes");
         for (int i = 0; i < DesktopContextBuffer::capacity; ++i)
             buffer.push(event, QStringLiteral("u1"));
+        const QList<DesktopContextEvent> twenty(20, event);
         bench::Samples samples;
+        bench::Samples pushes;
+        bench::Samples peeks;
+        bench::Samples oneByOne;
+        bench::Samples removal;
         for (int round = 0; round < 200; ++round) {
-            samples.add(bench::timedMs([&] {
+            double pushMs = 0;
+            double peekMs = 0;
+            pushMs = bench::timedMs([&] { buffer.pushAll(twenty, QStringLiteral("u1")); });
+            QList<BufferedEvent> batch;
+            peekMs = bench::timedMs([&] { batch = buffer.peekBatch(20, event.capturedAt); });
+            samples.add(pushMs + peekMs);
+            pushes.add(pushMs);
+            peeks.add(peekMs);
+            // As captures arrive: one write each.
+            oneByOne.add(bench::timedMs([&] {
                 for (int i = 0; i < 20; ++i)
                     buffer.push(event, QStringLiteral("u1"));
-                const QList<BufferedEvent> batch = buffer.peekBatch(20, event.capturedAt);
-                (void)batch;
             }));
+            // An uploaded batch leaves the buffer in one write.
+            QList<qint64> keys;
+            for (const BufferedEvent& item : batch)
+                keys << item.key;
+            removal.add(bench::timedMs([&] { buffer.remove(keys); }));
         }
         samples.report("push and peek 20 in a full 500-event buffer", 2.0);
+        std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them (reading 20 "
+                    "entries of 8,000 characters), median: %.2f ms\n",
+            pushes.median(), peeks.median());
+        std::printf(
+            "for comparison, 20 single pushes in a full buffer, median: %.2f ms\n", oneByOne.median());
+        removal.report("remove an uploaded batch of 20", 2.0);
     }
     return 0;
 }

@@ -17,6 +17,8 @@ packages=(
   # QtMultimedia 6.4 plays through GStreamer here: containers, decoders, http sources
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl-dev libxkbcommon-dev
+  # the desktop host module: the window in front from X11
+  libxcb1-dev
   # bundled fonts
   fonts-inter fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji
   # tests: a real Secret Service, an X server for screenshots

@@ -1,6 +1,7 @@
 #include "platform/box.h"
 
 #include <algorithm>
+#include <vector>
 
 std::optional<qint64> Box::integerKey(const QString& key)
 {
@@ -17,13 +18,22 @@ std::optional<qint64> Box::integerKey(const QString& key)
 
 void Box::sortKeys(QStringList& keys)
 {
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
-        const auto ia = integerKey(a);
-        const auto ib = integerKey(b);
-        if (ia && ib)
-            return *ia < *ib;
-        if (ia.has_value() != ib.has_value())
-            return ia.has_value();
-        return a < b;
+    // Each key read once (a full buffer sorts hundreds of keys per call).
+    struct Decorated {
+        std::optional<qint64> number;
+        QString key;
+    };
+    std::vector<Decorated> decorated;
+    decorated.reserve(size_t(keys.size()));
+    for (QString& key : keys)
+        decorated.push_back({ integerKey(key), std::move(key) });
+    std::sort(decorated.begin(), decorated.end(), [](const Decorated& a, const Decorated& b) {
+        if (a.number && b.number)
+            return *a.number < *b.number;
+        if (a.number.has_value() != b.number.has_value())
+            return a.number.has_value();
+        return a.key < b.key;
     });
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        keys[i] = std::move(decorated[size_t(i)].key);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -39,6 +40,15 @@ public:
     virtual void clear() = 0;
     virtual QStringList keys() const = 0;
     virtual int count() const = 0;
+
+    // Runs `writes`, the calls it makes on this box, as one unit: a box on
+    // disk commits them in one transaction when `writes` returns (one write
+    // to the disk for many puts, adds and removes). When `writes` or one of
+    // its calls throws, none of its changes is kept and the error goes on to
+    // the caller; keys handed out by add() in it are still never reused.
+    // Reads inside see the writes made so far; a batch inside a batch joins
+    // the outer one.
+    virtual void batch(const std::function<void()>& writes) = 0;
 
 protected:
     explicit Box(QString name)

@@ -28,3 +28,21 @@ QStringList MemoryBox::keys() const
     sortKeys(list);
     return list;
 }
+
+void MemoryBox::batch(const std::function<void()>& writes)
+{
+    if (_batchDepth > 0) {
+        writes();
+        return;
+    }
+    const QHash<QString, Json> before = _values; // shared until the first write
+    ++_batchDepth;
+    try {
+        writes();
+    } catch (...) {
+        --_batchDepth;
+        _values = before;
+        throw;
+    }
+    --_batchDepth;
+}

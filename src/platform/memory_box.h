@@ -20,8 +20,10 @@ public:
     void clear() override { _values.clear(); }
     QStringList keys() const override;
     int count() const override { return int(_values.size()); }
+    void batch(const std::function<void()>& writes) override;
 
 private:
     QHash<QString, Json> _values;
     qint64 _nextIntegerKey = 0;
+    int _batchDepth = 0;
 };

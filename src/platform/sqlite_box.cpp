@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 // How long a statement waits for another connection's lock before the box
@@ -160,6 +161,15 @@ void SqliteBox::remove(const QString& key)
 void SqliteBox::clear()
 {
     exec(_db, QStringLiteral("DELETE FROM entries"), QStringLiteral("clear failed"));
+    if (_batchDepth > 0) {
+        _checkpointAfterBatch = true;
+        return;
+    }
+    foldLogIn();
+}
+
+void SqliteBox::foldLogIn()
+{
     // The write-ahead log still holds the pages as they were before: fold it
     // into the file and cut it to nothing, so that no cleared value stays on
     // disk. A reader elsewhere can hold the log back; the next clear tries
@@ -185,6 +195,31 @@ int SqliteBox::count() const
     QSqlQuery query
         = exec(_db, QStringLiteral("SELECT COUNT(*) FROM entries"), QStringLiteral("read failed"));
     return query.next() ? query.value(0).toInt() : 0;
+}
+
+void SqliteBox::batch(const std::function<void()>& writes)
+{
+    if (_batchDepth > 0) {
+        writes();
+        return;
+    }
+    exec(_db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("cannot start a batch"));
+    ++_batchDepth;
+    try {
+        writes();
+        --_batchDepth;
+        exec(_db, QStringLiteral("COMMIT"), QStringLiteral("batch not committed"));
+    } catch (...) {
+        _batchDepth = 0;
+        _checkpointAfterBatch = false;
+        QSqlQuery rollback(_db);
+        if (!rollback.exec(QStringLiteral("ROLLBACK")) && _log)
+            _log(QStringLiteral("[BoxStore] Box \"") + name()
+                + QStringLiteral("\" could not take back a failed batch: ") + rollback.lastError().text());
+        throw;
+    }
+    if (std::exchange(_checkpointAfterBatch, false))
+        foldLogIn();
 }
 
 namespace {

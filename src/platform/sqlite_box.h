@@ -28,6 +28,7 @@ public:
     void clear() override;
     QStringList keys() const override;
     int count() const override;
+    void batch(const std::function<void()>& writes) override;
 
 private:
     SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log);
@@ -37,4 +38,9 @@ private:
     sqlite_box_module::Log _log;
     QSqlDatabase _db;
     mutable std::optional<qint64> _nextIntegerKey;
+    int _batchDepth = 0;
+    // A clear() inside a batch folds the log in after the commit.
+    bool _checkpointAfterBatch = false;
+
+    void foldLogIn();
 };

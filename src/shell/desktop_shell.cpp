@@ -211,6 +211,50 @@ void DesktopShellV2::placeComposer()
     keepToastsAboveComposer(this, _composer);
 }
 
+void DesktopShellV2::placeStatusPill()
+{
+    if (!_statusPillAsked) {
+        _statusPillAsked = true;
+        if (ShellSlots::instance().floatingStatusPill) {
+            _statusPill = ShellSlots::instance().floatingStatusPill();
+            if (_statusPill) {
+                // Visible or not is the pill's own business (it hides itself
+                // while capture is unavailable); the shell only places it
+                // (wide, the bare root and the pill with it hide).
+                const bool hiddenByItself
+                    = _statusPill->testAttribute(Qt::WA_WState_ExplicitShowHide) && _statusPill->isHidden();
+                _statusPill->setParent(_bareRoot);
+                _statusPill->setVisible(!hiddenByItself);
+                _statusPill->installEventFilter(this);
+            }
+        }
+    }
+    if (!_statusPill || _chrome)
+        return;
+    // The pill itself 8 pixels below the top and 12 from the right edge; its
+    // widget reaches past it by the room its shadow takes.
+    const int shadow = ZoomScope::px(this, ShellSlots::instance().floatingStatusPillShadow);
+    const QSize size = _statusPill->sizeHint().expandedTo(_statusPill->minimumSizeHint());
+    const QRect place(_bareRoot->width() - ZoomScope::px(this, 12) + shadow - size.width(),
+        ZoomScope::px(this, 8) - shadow, size.width(), size.height());
+    if (_statusPill->geometry() != place)
+        _statusPill->setGeometry(place);
+    // Over the page, under the composer (they never meet: the composer keeps
+    // to the bottom edge).
+    if (_composer && _composer->parentWidget() == _bareRoot)
+        _statusPill->stackUnder(_composer);
+    else if (topChildWidget(_bareRoot) != _statusPill)
+        _statusPill->raise();
+}
+
+bool DesktopShellV2::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pill's text changes its width: it stays at the right edge.
+    if (watched == _statusPill && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &DesktopShellV2::placeStatusPill, Qt::QueuedConnection);
+    return ZoomScope::eventFilter(watched, event);
+}
+
 void DesktopShellV2::raiseNarrowPanel()
 {
     // An open panel stays over everything else on a narrow window (raised
@@ -389,6 +433,7 @@ void DesktopShellV2::applyLayout()
     _bareRoot->setGeometry(rect());
     placeComposer();
     updateNarrowMenu();
+    placeStatusPill();
     placeArtifactPanel();
     if (_progressCard && _chromeRoot) {
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());

@@ -52,6 +52,10 @@ public:
     // without a composer or on wide windows (the composer sits under the
     // page there), else 88 until the composer reports its height.
     QWidget* composerHost() const { return _composer; }
+    // Narrow: the desktop-context status pill at the top right over the page
+    // (ShellSlots::floatingStatusPill; it hides itself while capture is
+    // unavailable); null without one.
+    QWidget* statusPill() const { return _statusPill; }
     int bottomClearance() const;
     void setComposerHeight(std::optional<int> height);
 
@@ -59,6 +63,7 @@ public:
     static double artifactPanelWidth(double windowWidth, std::optional<double> stored);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -72,6 +77,7 @@ private:
     void applyClearance();
     void placeComposer();
     void placeArtifactPanel();
+    void placeStatusPill();
     void raiseNarrowPanel();
     void updateNarrowMenu();
 
@@ -97,6 +103,8 @@ private:
     QVBoxLayout* _paneStack = nullptr;
     QWidget* _artifact = nullptr;
     bool _artifactAsked = false;
+    QWidget* _statusPill = nullptr;
+    bool _statusPillAsked = false;
     QHBoxLayout* _working = nullptr;
     QWidget* _consoleHost = nullptr;
     QWidget* _console = nullptr;

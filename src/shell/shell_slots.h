@@ -19,7 +19,11 @@ struct ShellSlots {
     Factory statusChip; // desktop-context status chip in the rail
     // The same chip in its label form, for the compact assistant page's strip.
     std::function<QWidget*(QWidget* parent)> compactStatusChip;
-    Factory floatingStatusPill; // the same chip in its floating pill, for the desktop shell
+    // The same chip in its floating pill: at the top right of a narrow
+    // window, over the page. The pill's widget keeps
+    // floatingStatusPillShadow logical pixels on every side for its shadow.
+    Factory floatingStatusPill;
+    int floatingStatusPillShadow = 0;
     std::function<void()> toggleArtifactPanel; // Ctrl + full stop, View menu
     // The application's artifact panel state, which the top bar follows (not
     // owned); null: no panel.

@@ -49,6 +49,8 @@ public:
         return q.exec(sql);
     }
 
+    QString name() const { return _name; }
+
 private:
     static int& counter()
     {
@@ -176,6 +178,105 @@ private Q_SLOTS:
         QCOMPARE(keys.last(), QStringLiteral("name"));
         // The next key follows the largest one stored.
         QCOMPARE(box->add(Json("next")), qint64(11));
+    }
+
+    void batchKeepsAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("on disk") << true;
+        QTest::newRow("in memory") << false;
+    }
+
+    void batchKeepsAllOrNothing()
+    {
+        QFETCH(bool, onDisk);
+        BoxStore store;
+        store.init(folder());
+        const QString name = QStringLiteral("desktop_context_buffer");
+        auto box = onDisk ? store.openBox(name) : store.openMemoryBox(name);
+        QCOMPARE(box->isPersistent(), onDisk);
+        box->put(QStringLiteral("kept"), Json("before"));
+        QCOMPARE(box->add(Json(0)), qint64(0));
+
+        QList<qint64> added;
+        box->batch([&] {
+            for (int i = 0; i < 3; ++i)
+                added << box->add(Json(i + 1));
+            box->remove(QStringLiteral("0"));
+            box->put(QStringLiteral("kept"), Json("after"));
+            // Reads see the batch's own writes; a batch inside joins it.
+            QCOMPARE(box->count(), 4);
+            box->batch([&] { box->put(QStringLiteral("inner"), Json(true)); });
+        });
+        QCOMPARE(added, (QList<qint64> { 1, 2, 3 }));
+        QCOMPARE(box->keys(),
+            (QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                QStringLiteral("inner"), QStringLiteral("kept") }));
+
+        // A failure anywhere in the batch, the inner one included, takes
+        // every write of it back, and the error reaches the caller.
+        for (const bool failInside : { false, true }) {
+            bool thrown = false;
+            try {
+                box->batch([&] {
+                    box->add(Json("lost"));
+                    box->remove(QStringLiteral("1"));
+                    box->clear();
+                    box->batch([&] {
+                        box->put(QStringLiteral("kept"), Json("lost"));
+                        if (failInside)
+                            throw BoxError("write failed");
+                    });
+                    if (!failInside)
+                        throw std::runtime_error("caller gave up");
+                });
+            } catch (const std::exception&) {
+                thrown = true;
+            }
+            QVERIFY(thrown);
+            QCOMPARE(box->count(), 5);
+            QCOMPARE(box->get(QStringLiteral("kept")), std::optional<Json>(Json("after")));
+            QVERIFY(box->contains(QStringLiteral("1")));
+        }
+        // Keys handed out in a batch taken back are not handed out again.
+        QCOMPARE(box->add(Json("next")), qint64(6));
+        // The box still takes writes, one by one and in batches.
+        box->batch([&] { box->remove(QStringLiteral("inner")); });
+        QVERIFY(!box->contains(QStringLiteral("inner")));
+    }
+
+    void batchIsOneTransactionOnDisk()
+    {
+        const QString name = QStringLiteral("desktop_context_buffer");
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(name);
+        for (int i = 0; i < 50; ++i)
+            box->put(QStringLiteral("secret-%1").arg(i),
+                Json(json::toStd(QStringLiteral("old-screen-text-%1-").arg(i) + QString(200, u'x'))));
+        // Another connection to the file (as another process) sees none of a
+        // batch's writes before it returns, and all of them after.
+        RawConnection raw(fileOf(name));
+        auto othersCount = [&] {
+            QSqlQuery q(QSqlDatabase::database(raw.name()));
+            return q.exec(QStringLiteral("SELECT COUNT(*) FROM entries")) && q.next() ? q.value(0).toInt()
+                                                                                      : -1;
+        };
+        int seenInside = -1;
+        box->batch([&] {
+            box->clear();
+            for (int i = 0; i < 20; ++i)
+                box->add(Json(i));
+            seenInside = othersCount();
+        });
+        QCOMPARE(seenInside, 50);
+        QCOMPARE(othersCount(), 20);
+        // A clear inside a batch still leaves no cleared value in any file.
+        for (const QString& file : QDir(folder()).entryList(QDir::Files)) {
+            QFile f(QDir(folder()).filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains("old-screen-text"), qPrintable(file));
+        }
     }
 
     void badBoxFileIsSetAsideAndAFreshBoxUsed_data()

@@ -12,9 +12,11 @@
 #include "shell/app_scaffold.h"
 #include "shell/desktop_shell.h"
 #include "shell/not_found_page.h"
+#include "shell/shell_slots.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -153,6 +155,81 @@ private Q_SLOTS:
         _window->resize(1280, 800);
         QTRY_VERIFY(shell->showsChrome());
         QVERIFY(!shell->narrowMenuButton()->isVisible());
+    }
+
+    void narrowWindowsShowTheStatusPillAtTheTopRight()
+    {
+        struct RestoreSlots {
+            ShellSlots saved = ShellSlots::instance();
+            ~RestoreSlots() { ShellSlots::instance() = saved; }
+        } restore;
+        // A pill as the feature makes it: a label in a layout, with room for
+        // a shadow around it.
+        QLabel* text = nullptr;
+        bool unavailable = false;
+        ShellSlots::instance().floatingStatusPill = [&text, &unavailable] {
+            auto* pill = new QWidget;
+            if (unavailable)
+                pill->hide(); // as the pill does while capture is unavailable
+            auto* row = new QHBoxLayout(pill);
+            row->setContentsMargins(22, 16, 22, 16);
+            text = new QLabel(QStringLiteral("Watching"), pill);
+            row->addWidget(text);
+            pill->setObjectName(QStringLiteral("pill"));
+            return pill;
+        };
+        ShellSlots::instance().floatingStatusPillShadow = 10;
+        RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState&) { return new QLabel; });
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("L1");
+        membership.permissions = TeamMemberPermissions::all(true);
+        TeamContextViewModel::instance().setCurrentTeam(membership.leaderId, membership);
+        authState().setAuthenticated(true);
+        build(800);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        QWidget* pill = shell->statusPill();
+        QVERIFY(pill);
+        QTRY_VERIFY(pill->isVisible());
+        // The pill (its widget less the shadow's room) 8 below the top, 12
+        // from the right edge, over the page.
+        auto pillRect
+            = [&] { return QRect(pill->mapTo(shell, QPoint()), pill->size()).adjusted(10, 10, -10, -10); };
+        QCOMPARE(pillRect().top(), 8);
+        QCOMPARE(pillRect().right(), shell->width() - 1 - 12);
+        QWidget* atCentre = shell->childAt(pillRect().center());
+        QVERIFY(atCentre == pill || pill->isAncestorOf(atCentre));
+
+        // A longer label: still at the right edge, wider.
+        const int narrowWidth = pill->width();
+        text->setText(QStringLiteral("Watching — paused for 30 minutes"));
+        QTRY_VERIFY(pill->width() > narrowWidth);
+        QCOMPARE(pillRect().right(), shell->width() - 1 - 12);
+
+        // Hidden by itself (capture unavailable): the shell does not show it again.
+        pill->hide();
+        _window->resize(700, 700);
+        QTRY_COMPARE(pillRect().right(), shell->width() - 1 - 12);
+        QVERIFY(pill->isHidden());
+        pill->show();
+
+        // Wide: the rail's chip instead; the pill is gone with the bare layout.
+        _window->resize(1280, 800);
+        QTRY_VERIFY(shell->showsChrome());
+        QVERIFY(!pill->isVisible());
+
+        // A pill that starts hidden stays so on a narrow window.
+        unavailable = true;
+        build(800);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell && !shell->showsChrome());
+        QTRY_VERIFY(shell->statusPill());
+        QTest::qWait(50);
+        QVERIFY(shell->statusPill()->isHidden());
     }
 
     void firstLocationReadsTheWindowWidth_data()

@@ -77,20 +77,37 @@ void DesktopContextBuffer::initialize()
 
 qint64 DesktopContextBuffer::push(const DesktopContextEvent& event, const QString& userId)
 {
+    const QList<qint64> keys = pushAll({ event }, userId);
+    return keys.value(0);
+}
+
+QList<qint64> DesktopContextBuffer::pushAll(const QList<DesktopContextEvent>& events, const QString& userId)
+{
     initialize();
-    const Json entry { { "userId", json::toStd(userId) }, { "event", event.toJson() } };
-    const qint64 key = _box->add(entry);
-    int excess = _box->count() - capacity;
-    if (excess > 0) {
-        const QStringList keys = _box->keys(); // integer keys in increasing order
-        for (const QString& k : keys) {
-            if (excess <= 0)
-                break;
-            _box->remove(k);
-            --excess;
+    QList<qint64> keys;
+    keys.reserve(events.size());
+    _box->batch([&] {
+        for (const DesktopContextEvent& event : events) {
+            const Json entry { { "userId", json::toStd(userId) }, { "event", event.toJson() } };
+            keys << _box->add(entry);
         }
+        dropBeyondCapacity();
+    });
+    return keys;
+}
+
+void DesktopContextBuffer::dropBeyondCapacity()
+{
+    int excess = _box->count() - capacity;
+    if (excess <= 0)
+        return;
+    const QStringList keys = _box->keys(); // integer keys in increasing order
+    for (const QString& k : keys) {
+        if (excess <= 0)
+            break;
+        _box->remove(k);
+        --excess;
     }
-    return key;
 }
 
 QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime& now)
@@ -123,13 +140,20 @@ QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime&
 void DesktopContextBuffer::remove(const QList<qint64>& keys)
 {
     initialize();
-    for (const qint64 key : keys)
-        _box->remove(QString::number(key));
+    _box->batch([&] {
+        for (const qint64 key : keys)
+            _box->remove(QString::number(key));
+    });
 }
 
 void DesktopContextBuffer::purgeOlderThan(const QDateTime& cutoff)
 {
     initialize();
+    _box->batch([&] { purgeInBatch(cutoff); });
+}
+
+void DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
+{
     for (const QString& key : _box->keys()) {
         try {
             const std::optional<Json> value = _box->get(key);

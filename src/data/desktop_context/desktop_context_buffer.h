@@ -43,6 +43,9 @@ public:
     bool isInitialized() const { return bool(_box); }
 
     qint64 push(const DesktopContextEvent& event, const QString& userId);
+    // Queues several events in one write (the oldest entries beyond the
+    // capacity dropped in the same write); returns their keys in order.
+    QList<qint64> pushAll(const QList<DesktopContextEvent>& events, const QString& userId);
     // The oldest entries, up to `count`, oldest first; corrupt entries are
     // deleted ("[DesktopContextBuffer] dropping corrupt entry <key>: <error>").
     QList<BufferedEvent> peekBatch(int count, const QDateTime& now);
@@ -54,6 +57,10 @@ public:
     int length() const;
 
 private:
+    // Within a batch: drops the oldest entries beyond the capacity.
+    void dropBeyondCapacity();
+    void purgeInBatch(const QDateTime& cutoff);
+
     BoxOpener _opener;
     std::shared_ptr<Box> _box;
 };

@@ -1,6 +1,7 @@
 #include "features/desktop_context/desktop_context_engine.h"
 
 #include "auth/auth_service.h"
+#include "data/desktop_context/desktop_context_native_channel.h"
 #include "data/desktop_context/desktop_context_service.h"
 #include "net/dio_client.h"
 
@@ -9,6 +10,8 @@ DesktopContextService& desktopContextEngine()
     static DesktopContextService* engine = [] {
         DesktopContextBuffer::deleteLegacyCopies();
         DesktopContextService::Deps deps;
+        // The desktop's host, loaded when the switched-on engine first asks it.
+        deps.channel = std::make_unique<NativeDesktopContextChannel>();
         deps.api = std::make_unique<DioDesktopContextApi>(&DioClient::instance());
         deps.ensureValidToken
             = []() -> QCoro::Task<bool> { co_return co_await DioClient::instance().ensureValidToken(); };

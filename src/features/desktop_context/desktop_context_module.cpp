@@ -24,6 +24,7 @@ FeatureModule desktopContextModule()
         ShellSlots::instance().compactStatusChip
             = [](QWidget* parent) -> QWidget* { return new DesktopContextStatusChip(true, {}, parent); };
         ShellSlots::instance().floatingStatusPill = [] { return new DesktopContextStatusPill; };
+        ShellSlots::instance().floatingStatusPillShadow = DesktopContextStatusPill::shadowMargin;
     };
     module.registerAccountScope = [] {
         desktopContextEngine();

@@ -740,6 +740,56 @@ private Q_SLOTS:
         QCOMPARE(e.queued(), 0);
     }
 
+    void batchPushKeepsOrderAndCapacityInOneWrite()
+    {
+        Engine e;
+        DesktopContextBuffer& buffer = e.service->buffer();
+        QList<DesktopContextEvent> events;
+        for (int i = 0; i < DesktopContextBuffer::capacity - 5; ++i) {
+            DesktopContextEvent ev;
+            ev.clientEventId = QStringLiteral("old-%1").arg(i);
+            events << ev;
+        }
+        buffer.pushAll(events, e.user);
+        events.clear();
+        for (int i = 0; i < 20; ++i) {
+            DesktopContextEvent ev;
+            ev.clientEventId = QStringLiteral("new-%1").arg(i);
+            events << ev;
+        }
+        const QList<qint64> keys = buffer.pushAll(events, e.user);
+        QCOMPARE(keys.size(), 20);
+        for (qsizetype i = 1; i < keys.size(); ++i)
+            QVERIFY(keys.at(i) > keys.at(i - 1));
+        // Full: the fifteen oldest went in the same write.
+        QCOMPARE(buffer.length(), DesktopContextBuffer::capacity);
+        const QList<BufferedEvent> head = buffer.peekBatch(1, e.timeline.now());
+        QCOMPARE(head.first().event.clientEventId, QStringLiteral("old-15"));
+        QCOMPARE(
+            QString::fromStdString(
+                e.box->get(QString::number(keys.last()))->at("event").at("clientEventId").get<std::string>()),
+            QStringLiteral("new-19"));
+
+        // A batch the box refuses keeps none of its events.
+        struct RefusingBox : MemoryBox {
+            using MemoryBox::MemoryBox;
+            bool refuse = false;
+            qint64 add(const Json& value) override
+            {
+                const qint64 key = MemoryBox::add(value);
+                if (refuse && key % 3 == 2)
+                    throw BoxError("disk full");
+                return key;
+            }
+        };
+        auto refusing = std::make_shared<RefusingBox>(DesktopContextBuffer::boxName);
+        DesktopContextBuffer small([refusing] { return refusing; });
+        small.pushAll(events.mid(0, 2), e.user);
+        refusing->refuse = true;
+        QVERIFY_THROWS_EXCEPTION(BoxError, small.pushAll(events, e.user));
+        QCOMPARE(small.length(), 2);
+    }
+
     void successfulEchoPurgesEventsOlderThanRetention()
     {
         Engine e;
