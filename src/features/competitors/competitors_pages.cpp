@@ -22,7 +22,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/provider_icons.h"
+#include "ui/kit/provider_glyph.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -100,42 +100,12 @@ private:
     qreal _size;
 };
 
-// A platform's logo in its accent, or its monogram ("in", "I", "Y" ...)
-// where the application ships no picture; a globe only for a platform
-// without an entry.
-class CompetitorPlatformGlyph : public KitWidget {
-public:
-    CompetitorPlatformGlyph(QString key, QColor colour, qreal size)
-        : _key(std::move(key))
-        , _colour(std::move(colour))
-        , _size(size)
-    {
-        setObjectName(u"platformGlyph"_s);
-        setProperty("providerKey", _key);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    QSize sizeHint() const override { return { px(_size), px(_size) }; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = pxf(_size);
-        ProviderIcons::paint(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), _key, _colour);
-    }
-
-private:
-    QString _key;
-    QColor _colour;
-    qreal _size;
-};
-
 QWidget* platformGlyph(const QString& platform, const QColor& accent, qreal size)
 {
-    return new CompetitorPlatformGlyph(cp::platformIcon(platform), accent, size);
+    // The platform's logo in its accent (its monogram without a picture).
+    auto* glyph = new ProviderGlyph(cp::platformIcon(platform), fixedInk(accent.rgba()), size);
+    glyph->setObjectName(u"platformGlyph"_s);
+    return glyph;
 }
 
 QWidget* platformChip(const CompetitorAccount& account)

@@ -8,6 +8,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -53,7 +54,13 @@ InstructionsPage::InstructionsPage(
     _editor->installEventFilter(this);
 
     _hideKeyboard->setObjectName(QStringLiteral("instructionsHideKeyboard"));
-    _hideKeyboard->setVisible(false);
+    // The frame shows its actions when it places them; the slot keeps
+    // "Hide keyboard" to itself, which shows only while the text has focus.
+    auto* hideKeyboardSlot = new QWidget;
+    auto* slotLayout = new QHBoxLayout(hideKeyboardSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->addWidget(_hideKeyboard);
+    _hideKeyboard->hide();
     connect(_hideKeyboard, &ElegantIconButton::activated, _editor, [this] { _editor->clearFocus(); });
     _save->setObjectName(QStringLiteral("instructionsSave"));
     connect(_save, &ElegantIconButton::activated, this, &InstructionsPage::save);
@@ -69,7 +76,7 @@ InstructionsPage::InstructionsPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.onBack = [this] { runDetached(handleBackPress()); };
-    options.actions = { _hideKeyboard, _save };
+    options.actions = { hideKeyboardSlot, _save };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(title, body, options));

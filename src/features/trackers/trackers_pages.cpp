@@ -18,7 +18,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/provider_icons.h"
+#include "ui/kit/provider_glyph.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -119,37 +119,6 @@ void paintTrackerRow(QPainter& p, const QRect& rect, const Json& item, const Pag
     p.restore();
 }
 
-// The tracker type's logo, or its monogram where the application ships no
-// picture (a globe only for a type without an entry).
-class TrackerTypeGlyph : public KitWidget {
-public:
-    TrackerTypeGlyph(QString key, qreal size)
-        : _key(std::move(key))
-        , _size(size)
-    {
-        setObjectName(u"trackerTypeGlyph"_s);
-        setProperty("providerKey", _key);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    QSize sizeHint() const override { return { px(_size), px(_size) }; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = pxf(_size);
-        ProviderIcons::paint(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), _key,
-            AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.5));
-    }
-
-private:
-    QString _key;
-    qreal _size;
-};
-
 } // namespace
 
 // ---- the list ----
@@ -216,7 +185,9 @@ void TrackerListPage::rebuildList()
     auto* empty = new QWidget;
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    auto* glyph = new TrackerTypeGlyph(_model->type().iconName, 64);
+    // The type's logo, or its monogram where the application ships no picture.
+    auto* glyph = new ProviderGlyph(_model->type().iconName, ink(&AppTheme::txtTertiary, 0.5), 64);
+    glyph->setObjectName(u"trackerTypeGlyph"_s);
     emptyColumn->addWidget(glyph, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(
         new KitLabel(_model->emptyTitle(), KitText::subtitle, ink(&AppTheme::txtSecondary)), 0,

@@ -95,13 +95,13 @@ private Q_SLOTS:
         page.resize(900, 600);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QVERIFY(!page.hideKeyboardButton()->isVisibleTo(&page));
+        QVERIFY(page.hideKeyboardButton()->isHidden());
         page.editor()->setFocus();
-        QTRY_VERIFY(page.hideKeyboardButton()->isVisibleTo(&page));
+        QTRY_VERIFY(!page.hideKeyboardButton()->isHidden());
         QTest::mouseClick(
             page.hideKeyboardButton(), Qt::LeftButton, {}, page.hideKeyboardButton()->rect().center());
         QTRY_VERIFY(!page.editor()->hasFocus());
-        QTRY_VERIFY(!page.hideKeyboardButton()->isVisibleTo(&page));
+        QTRY_VERIFY(page.hideKeyboardButton()->isHidden());
         QVERIFY(!h.ended);
     }
 };

@@ -1,4 +1,5 @@
 #include "ui/content/media_viewer.h"
+#include "ui/content/post_insights_sheet.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
@@ -66,6 +67,13 @@ public:
     {
         calls << QStringLiteral("reply %1 %2").arg(commentId, message);
         co_return;
+    }
+    QCoro::Task<Json> postInsights(
+        QString platform, QString accountId, QString postId, std::optional<QString> contentType) override
+    {
+        calls << QStringLiteral("insights %1 %2 %3 %4")
+                     .arg(platform, accountId, postId, contentType.value_or(QStringLiteral("-")));
+        co_return Json::parse(R"({"data":[{"name":"post_clicks","values":[{"value":7}]}]})");
     }
 };
 
@@ -501,6 +509,28 @@ private Q_SLOTS:
             }(),
             2000);
         Q_UNUSED(card);
+    }
+
+    // A post's insights mark opens the insights sheet, which asks the port.
+    void theInsightsMarkOpensTheSheetThroughThePort()
+    {
+        InstantPort port;
+        QWidget window;
+        window.resize(900, 700);
+        auto list = new SocialPostList(&port, FeaturePresenter {}, widgetsClock, &window);
+        list->setGeometry(0, 0, 900, 700);
+        list->setParameters(facebookPosts(1), {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* mark = list->cards().first()->insightsButton();
+        QVERIFY(mark);
+        QTRY_VERIFY(mark->isVisible());
+        clickAt(mark, mark->rect().center());
+        PostInsightsView* sheet = nullptr;
+        QTRY_VERIFY((sheet = window.findChild<PostInsightsView*>()));
+        QTRY_VERIFY(!sheet->state().loading);
+        QCOMPARE(sheet->insightsHeading(), QStringLiteral("Performance"));
+        QVERIFY(port.calls.contains(QStringLiteral("insights FACEBOOK page1 page1_0 -")));
     }
 
     void aPictureTapOpensTheViewerWithoutPictureActions()
