@@ -110,9 +110,9 @@ QString SMAccountService::userId() const
 }
 
 QCoro::Task<Json> SMAccountService::request(
-    QByteArray method, QString path, Json body, QueryParams query, bool onApiHost)
+    QByteArray method, QString path, Json body, QueryParams query, bool onApiHost, bool quiet)
 {
-    RequestOptions options;
+    RequestOptions options = quiet ? RequestOptions::quiet() : RequestOptions();
     options.query = std::move(query);
     const QString address = onApiHost ? path : DioClient::url(MicroserviceHost::sm, path);
     RequestBody requestBody = body.is_null() ? RequestBody() : RequestBody(std::move(body));
@@ -269,7 +269,9 @@ QCoro::Task<Json> SMAccountService::insights(
     auto read = [](const Json& reply) {
         return objectOrEmpty(json::find(json::requireObject(reply, "body"), "data"));
     };
-    auto reply = request(std::move(method), std::move(smPath), std::move(body), std::move(query));
+    // The insights sheet words a failure itself.
+    auto reply
+        = request(std::move(method), std::move(smPath), std::move(body), std::move(query), false, true);
     co_return co_await readReply<Json>(prefixFor(operation), std::move(reply), read);
 }
 

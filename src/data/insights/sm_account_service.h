@@ -49,8 +49,9 @@ private:
     QString userId() const;
     // Sends to the social media host (`smPath`) or, with `onApiHost`, to the
     // general API host; gives the decoded reply body.
-    QCoro::Task<Json> request(
-        QByteArray method, QString path, Json body, QueryParams query, bool onApiHost = false);
+    // `quiet`: a failure shows no error toast (its caller words it).
+    QCoro::Task<Json> request(QByteArray method, QString path, Json body, QueryParams query,
+        bool onApiHost = false, bool quiet = false);
     QCoro::Task<> moderate(const char* operation, QString smPath, Json body);
     QCoro::Task<Json> insights(
         const char* operation, QByteArray method, QString smPath, Json body, QueryParams query);

@@ -19,7 +19,7 @@ QWidget* categoryLabel(const SkillGroup& group)
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("skillCategory"));
     auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(4, 12, 4, 0);
+    column->setContentsMargins(4, 12, 4, 8);
     column->setSpacing(2);
     auto* caption = new KitLabel(group.caption, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
     caption->setObjectName(QStringLiteral("skillCategoryCaption"));
@@ -32,7 +32,12 @@ QWidget* categoryLabel(const SkillGroup& group)
 
 QWidget* skillCard(const SkillCatalogItem& item)
 {
+    // The list lays rows edge to edge: each card keeps its gap below it.
+    auto* row = new QWidget;
+    auto* rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 12);
     auto* card = new ElegantCard;
+    rowLayout->addWidget(card);
     card->setObjectName(QStringLiteral("skillCard"));
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
@@ -51,7 +56,7 @@ QWidget* skillCard(const SkillCatalogItem& item)
         description->setObjectName(QStringLiteral("skillDescription"));
         card->bodyLayout()->addWidget(description);
     }
-    return card;
+    return row;
 }
 
 } // namespace

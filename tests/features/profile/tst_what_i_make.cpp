@@ -1,9 +1,11 @@
 #include "base/async.h"
+#include "data/insights/sm_account_service.h"
 #include "features/profile/what_i_make_page.h"
 #include "features/profile/what_i_make_view_model.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/content/post_insights.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/setup_list_page.h"
@@ -103,7 +105,7 @@ private Q_SLOTS:
     }
 
     // The stand-in's catalogue through the real repository.
-    void standInCatalogue()
+    void standInServesTheProfileRoutes()
     {
         StandInSession session;
         QVERIFY(session.start());
@@ -119,6 +121,22 @@ private Q_SLOTS:
         for (const SkillCatalogItem& item : vm.state().items)
             early += WhatIMakeViewModel::isEarlyVersion(item) ? 1 : 0;
         QCOMPARE(early, 2);
+
+        // The post insights the sheet reads, through the real service.
+        SMAccountService service(&DioClient::instance(), [] { return QStringLiteral("u1"); });
+        const Json facebook
+            = runTask(service.getFacebookPostInsights(QStringLiteral("page"), QStringLiteral("p")));
+        QStringList read;
+        for (const auto& [label, value] : post_insights::parse(QStringLiteral("FACEBOOK"), facebook))
+            read << label + QLatin1Char('=') + QString::number(value);
+        QCOMPARE(
+            read.join(' '), QStringLiteral("Views=3400 Reach=2100 Reactions=96 Clicks=57 Avg Watch Time=15"));
+        const Json instagram
+            = runTask(service.getInstagramPostInsights(QStringLiteral("ig"), QStringLiteral("m")));
+        QCOMPARE(post_insights::parse(QStringLiteral("INSTAGRAM"), instagram).size(), 3);
+        const Json linkedin
+            = runTask(service.getLinkedInPostInsights(QStringLiteral("li"), QStringLiteral("urn")));
+        QCOMPARE(post_insights::parse(QStringLiteral("LINKEDIN"), linkedin).size(), 3);
     }
 };
 
