@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -225,11 +226,20 @@ void PostInsightsView::render()
     auto* grid = new QWidget;
     auto* flow = new KitFlowLayout(grid, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
+    // Tiles of one width, the widest one's, wrapping onto further lines.
+    QList<InsightTile*> tiles;
+    int widest = 0;
     for (const auto& [label, value] : figures) {
         QString figure = formatCount(value);
         if (label == QLatin1String("Avg Watch Time"))
             figure += QLatin1Char('s');
-        flow->addWidget(new InsightTile(KitIcon::none, figure, label));
+        auto* tile = new InsightTile(KitIcon::none, figure, label);
+        widest = std::max(widest, tile->sizeHint().width());
+        tiles.append(tile);
+    }
+    for (InsightTile* tile : tiles) {
+        tile->setFixedWidth(widest);
+        flow->addWidget(tile);
     }
     _figures->addWidget(grid);
 }
