@@ -132,6 +132,11 @@ void SetupWizardFrame::addStep(QWidget* page)
     _pager->addWidget(page);
 }
 
+QPropertyAnimation* SetupWizardFrame::slideAnimation() const
+{
+    return _slide.data();
+}
+
 bool SetupWizardFrame::isSliding() const
 {
     return _slide && _slide->state() == QAbstractAnimation::Running;

@@ -56,6 +56,8 @@ public:
     TextActionButton* backButton() const { return _back; }
     PrimaryButton* primaryButton() const { return _primary; }
     bool isSliding() const;
+    // The running slide; null when none runs.
+    QPropertyAnimation* slideAnimation() const;
 
     // --- The parts of a step page.
     // A vertically scrolling step holding `content`.
