@@ -1,6 +1,7 @@
 #include "features/connector_setup/api_key_setup_view_model.h"
 
 #include "base/async.h"
+#include "features/connector_setup/key_setup_errors.h"
 #include "features/connector_setup/key_setup_submit.h"
 
 #include <QPointer>
@@ -115,6 +116,6 @@ QCoro::Task<> ApiKeySetupViewModel::doSubmit()
     if (outcome.ok)
         _state.step = stepCount - 1;
     else
-        _state.error = outcome.failure;
+        _state.error = KeySetupErrorTable {}.sentence(outcome);
     Q_EMIT changed();
 }

@@ -26,15 +26,25 @@ QCoro::Task<KeySetupOutcome> submitKeySetup(
     try {
         const HttpResponse response = co_await client->post(address, std::move(body));
         if (!response.hasObjectBody())
-            co_return KeySetupOutcome { false, withoutExceptionPrefix(fallback) };
+            co_return KeySetupOutcome { false, withoutExceptionPrefix(fallback), fallback, {}, {} };
         const Json& reply = response.body();
         const auto status = reply.find("status");
         if (status != reply.end() && status->is_string()
             && json::toQString(status->get<std::string>()) == QLatin1String("success"))
-            co_return KeySetupOutcome { true, {} };
+            co_return KeySetupOutcome { true, {}, {}, {}, {} };
         const QString failure = keySetupReplyMessage(reply).value_or(fallback);
-        co_return KeySetupOutcome { false, withoutExceptionPrefix(failure) };
+        co_return KeySetupOutcome { false, withoutExceptionPrefix(failure), failure, {}, {} };
+    } catch (const HttpError& error) {
+        KeySetupOutcome outcome { false, keySetupFailureText(error), QString::fromUtf8(error.what()), {},
+            error.status() };
+        if (error.status() && error.body().is_object()) {
+            const QString code = error.message();
+            if (!code.isEmpty())
+                outcome.code = code;
+        }
+        co_return outcome;
     } catch (const std::exception& error) {
-        co_return KeySetupOutcome { false, keySetupFailureText(error) };
+        co_return KeySetupOutcome { false, keySetupFailureText(error), QString::fromUtf8(error.what()), {},
+            {} };
     }
 }

@@ -2,6 +2,7 @@
 #include "features/connector_setup/api_key_provider_pages.h"
 #include "features/connector_setup/api_key_setup_view_model.h"
 #include "features/connector_setup/key_setup_errors.h"
+#include "features/connector_setup/key_setup_submit.h"
 #include "logging/log_redaction.h"
 #include "test_environment.h"
 
@@ -292,6 +293,131 @@ private Q_SLOTS:
         const QString logged = f.net.debugLines.join(QLatin1Char('\n')) + NetFixture::fileLog();
         QVERIFY(logged.contains(QStringLiteral("user-connections")));
         QVERIFY(!logged.contains(secret));
+    }
+
+    // One page's rows in the three styles.
+    void errorSentenceTable_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("exactOnly");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("searchText");
+        QTest::addColumn<QString>("shown");
+        const int reply = int(KeySetupErrorStyle::codeFromReply);
+        const int inText = int(KeySetupErrorStyle::codeInText);
+        const int none = int(KeySetupErrorStyle::noTable);
+        QTest::newRow("exact code") << reply << false << "acme_invalid_key"
+                                    << ""
+                                    << "Bad key.";
+        QTest::newRow("exact wins over the prefix") << reply << false << "acme_unreachable_now"
+                                                    << ""
+                                                    << "Exact unreachable.";
+        QTest::newRow("unreachable prefix") << reply << false << "acme_unreachable"
+                                            << ""
+                                            << "Can't reach.";
+        QTest::newRow("upstream prefix, longer") << reply << false << "acme_upstream_error_502"
+                                                 << ""
+                                                 << "Can't reach.";
+        QTest::newRow("unexpected response") << reply << false << "acme_unexpected_response"
+                                             << ""
+                                             << "Can't reach.";
+        QTest::newRow("prefix of another provider") << reply << false << "other_unreachable"
+                                                    << ""
+                                                    << "General.";
+        QTest::newRow("missing credentials") << reply << false << "missing_credentials"
+                                             << ""
+                                             << "Missing.";
+        QTest::newRow("persist failed") << reply << false << "acme_persist_failed"
+                                        << ""
+                                        << "Not saved.";
+        QTest::newRow("persist failed, not exact") << reply << false << "acme_persist_failed_2"
+                                                   << ""
+                                                   << "General.";
+        QTest::newRow("case matters") << reply << false << "ACME_INVALID_KEY"
+                                      << ""
+                                      << "General.";
+        QTest::newRow("no code") << reply << false << "<none>"
+                                 << "acme_invalid_key"
+                                 << "General.";
+        QTest::newRow("exact only: prefix is general") << reply << true << "acme_unreachable"
+                                                       << ""
+                                                       << "General.";
+        QTest::newRow("exact only: exact") << reply << true << "acme_invalid_key"
+                                           << ""
+                                           << "Bad key.";
+        QTest::newRow("in text: found inside") << inText << false << "<none>"
+                                               << "HTTP 400 POST /x: acme_invalid_key (details)"
+                                               << "Bad key.";
+        QTest::newRow("in text: first row in order") << inText << false << "<none>"
+                                                     << "acme_unreachable_now acme_invalid_key"
+                                                     << "Bad key.";
+        QTest::newRow("in text: none found") << inText << false << "<none>"
+                                             << "something else"
+                                             << "the failure";
+        QTest::newRow("no table") << none << false << "acme_invalid_key"
+                                  << "acme_invalid_key"
+                                  << "the failure";
+    }
+
+    void errorSentenceTable()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, exactOnly);
+        QFETCH(QString, code);
+        QFETCH(QString, searchText);
+        QFETCH(QString, shown);
+        KeySetupErrorTable table;
+        table.style = KeySetupErrorStyle(style);
+        table.providerWord = QStringLiteral("acme");
+        table.exact = { { QStringLiteral("acme_invalid_key"), QStringLiteral("Bad key.") },
+            { QStringLiteral("acme_unreachable_now"), QStringLiteral("Exact unreachable.") } };
+        table.unreachable = QStringLiteral("Can't reach.");
+        table.missingCredentials = QStringLiteral("Missing.");
+        table.persistFailed = QStringLiteral("Not saved.");
+        table.general = QStringLiteral("General.");
+        table.exactOnly = exactOnly;
+        KeySetupOutcome outcome;
+        outcome.failure = QStringLiteral("the failure");
+        outcome.searchText = searchText;
+        if (code != QLatin1String("<none>"))
+            outcome.code = code;
+        QCOMPARE(table.sentence(outcome), shown);
+    }
+
+    // The code of an error reply is its "message", else its "error"; a
+    // refused 200 reply and a non-object error body carry none.
+    void outcomeCodes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("message") << 400 << QByteArray("{\"message\":\"acme_invalid_key\",\"error\":\"x\"}")
+                                 << "acme_invalid_key";
+        QTest::newRow("error only") << 502 << QByteArray("{\"error\":\"acme_unreachable\"}")
+                                    << "acme_unreachable";
+        QTest::newRow("not an object") << 400 << QByteArray("[\"acme_invalid_key\"]") << "<none>";
+        QTest::newRow("refused 200") << 200
+                                     << QByteArray("{\"status\":\"error\",\"message\":\"acme_invalid_key\"}")
+                                     << "<none>";
+    }
+
+    void outcomeCodes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, code);
+        ConnectorSetupFixture f;
+        QVERIFY(f.start());
+        f.net.api.onReply("POST", "/acme-key-setup", FakeReply::text(status, reply, "application/json"));
+        const QString path = QStringLiteral("/acme-key-setup");
+        const Json body { { "apiKey", "secret-1" } };
+        const QString fallback = QStringLiteral("acme_failed");
+        const KeySetupOutcome outcome
+            = runTask(submitKeySetup(f.net.client.get(), MicroserviceHost::api, path, body, fallback));
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.code.value_or(QStringLiteral("<none>")), code);
+        QCOMPARE(outcome.status.has_value(), status != 200);
+        QVERIFY(!outcome.failure.contains(QStringLiteral("acme-key-setup")));
     }
 
     void failureTextOfOtherExceptions()
