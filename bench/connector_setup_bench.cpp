@@ -1,0 +1,69 @@
+// Prints how long a connector setup page takes to open to its first drawn
+// step (median and worst over 50 openings), and the worst frame of the
+// pager's 220 ms slide between steps (median and worst over 200 slides,
+// every frame drawn at 16 ms steps of the animation). Figures to watch; not
+// a test.
+
+#include "bench_report.h"
+#include "features/connector_setup/api_key_provider_pages.h"
+#include "features/connector_setup/setup_wizard_frame.h"
+
+#include <QApplication>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int openings = 50;
+constexpr int slides = 200;
+constexpr double openTargetMs = 100;
+constexpr double frameTargetMs = 16;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    bench::Samples open;
+    for (int i = 0; i < openings; ++i) {
+        open.add(bench::timedMs([] {
+            AzureOpenAiSetupPage page;
+            page.resize(1280, 800);
+            page.show();
+            page.grab();
+        }));
+    }
+    open.report("setup page open to first drawn step", openTargetMs);
+
+    GnaniSetupPage page;
+    page.resize(1280, 800);
+    page.show();
+    page.grab();
+    QApplication::processEvents();
+    bench::Samples frames;
+    int animated = 0;
+    for (int i = 0; i < slides; ++i) {
+        page.viewModel()->go(i % 2 == 0 ? 1 : 0);
+        QPropertyAnimation* slide = page.frame()->slideAnimation();
+        animated += slide ? 1 : 0;
+        double worst = 0;
+        for (int t = 0; t <= SetupWizardFrame::slideMs; t += 16) {
+            worst = std::max(worst, bench::timedMs([&] {
+                if (slide)
+                    slide->setCurrentTime(t);
+                page.grab();
+            }));
+        }
+        if (slide)
+            slide->stop();
+        frames.add(worst);
+    }
+    std::printf("slides animated: %d of %d\n", animated, slides);
+    frames.report("worst frame of a step slide", frameTargetMs);
+    return 0;
+}

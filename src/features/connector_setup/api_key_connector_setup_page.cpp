@@ -1,0 +1,112 @@
+#include "features/connector_setup/api_key_connector_setup_page.h"
+
+#include "features/connector_setup/setup_wizard_frame.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/walkthrough_step.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QVBoxLayout>
+
+ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
+    ApiKeyConnectorSpec spec, ConnectorSetupServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    _model = new ApiKeySetupViewModel(std::move(spec), services.forPage(this), this);
+    _frame = new SetupWizardFrame(ApiKeySetupViewModel::stepCount);
+    _frame->addStep(buildInstructionsStep());
+    _frame->addStep(buildEnterKeyStep());
+    _done = new PrimaryButton(QStringLiteral("Back to settings"));
+    _frame->addStep(
+        SetupWizardFrame::centredDoneStep(_model->spec().doneTitle, _model->spec().doneBody, _done));
+
+    auto* fill = new QVBoxLayout(this);
+    Zoom::setMargins(this, fill, 0, 0, 0, 0);
+    fill->addWidget(new AppScaffold(_model->spec().title, _frame));
+
+    connect(_frame, &SetupWizardFrame::primaryRequested, _model, &ApiKeySetupViewModel::primary);
+    connect(_frame, &SetupWizardFrame::backRequested, _model, &ApiKeySetupViewModel::back);
+    connect(_done, &PrimaryButton::activated, _model, &ApiKeySetupViewModel::finish);
+    connect(_key, &ElegantTextField::textChanged, _model, &ApiKeySetupViewModel::setKey);
+    connect(_key, &ElegantTextField::submitted, _model, &ApiKeySetupViewModel::submit);
+    if (_config) {
+        connect(_config, &ElegantTextField::textChanged, _model, &ApiKeySetupViewModel::setConfig);
+        connect(_config, &ElegantTextField::submitted, _model, &ApiKeySetupViewModel::submit);
+    }
+    connect(_model, &ViewModel::changed, this, &ApiKeyConnectorSetupPage::render);
+    render();
+}
+
+QWidget* ApiKeyConnectorSetupPage::buildInstructionsStep()
+{
+    const ApiKeyConnectorSpec& spec = _model->spec();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    Zoom::setMargins(content, column, 24, 24, 24, 24);
+    Zoom::setSpacing(content, column, 0);
+    column->addWidget(SetupWizardFrame::heading(spec.instructionsTitle));
+    Zoom::addSpacing(content, column, 8);
+    column->addWidget(SetupWizardFrame::lead(spec.instructionsSubtitle));
+    Zoom::addSpacing(content, column, 24);
+    for (qsizetype i = 0; i < spec.steps.size(); ++i) {
+        WalkthroughStep::Content step;
+        step.number = int(i) + 1;
+        step.title = spec.steps[i].title;
+        step.body = spec.steps[i].body;
+        column->addWidget(new WalkthroughStep(step, i == spec.steps.size() - 1));
+    }
+    Zoom::addSpacing(content, column, 24);
+    column->addWidget(SetupWizardFrame::noteCard(spec.securityNote));
+    column->addStretch(1);
+    return SetupWizardFrame::scrollingStep(content);
+}
+
+QWidget* ApiKeyConnectorSetupPage::buildEnterKeyStep()
+{
+    const ApiKeyConnectorSpec& spec = _model->spec();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    Zoom::setMargins(content, column, 24, 24, 24, 24);
+    Zoom::setSpacing(content, column, 0);
+    column->addWidget(SetupWizardFrame::heading(spec.keyHeading));
+    Zoom::addSpacing(content, column, 8);
+    column->addWidget(SetupWizardFrame::lead(spec.keySubtitle));
+    Zoom::addSpacing(content, column, 24);
+    column->addWidget(SetupWizardFrame::fieldLabel(spec.keyLabel));
+    Zoom::addSpacing(content, column, 8);
+    _key = new ElegantTextField(content);
+    _key->setKeyboard(ElegantTextField::Keyboard::password);
+    _key->setHint(spec.keyHint);
+    column->addWidget(_key);
+    if (spec.configField) {
+        Zoom::addSpacing(content, column, 16);
+        column->addWidget(SetupWizardFrame::fieldLabel(spec.configField->label));
+        Zoom::addSpacing(content, column, 8);
+        _config = new ElegantTextField(content);
+        _config->setKeyboard(ElegantTextField::Keyboard::url);
+        _config->setHint(spec.configField->hint);
+        column->addWidget(_config);
+    }
+    Zoom::addSpacing(content, column, 16);
+    _busy = SetupWizardFrame::busyBlock(spec.savingLabel);
+    column->addWidget(_busy);
+    _errorBox = SetupWizardFrame::errorBox(&_errorText);
+    column->addWidget(_errorBox);
+    column->addStretch(1);
+    return SetupWizardFrame::scrollingStep(content);
+}
+
+void ApiKeyConnectorSetupPage::render()
+{
+    const ApiKeySetupState& state = _model->state();
+    _frame->setStep(state.step);
+    _frame->applyBar(_model->bar());
+    _busy->setVisible(state.busy);
+    _errorBox->setVisible(state.error.has_value());
+    _errorText->setText(state.error.value_or(QString()));
+    _key->setReadOnly(state.busy);
+    if (_config)
+        _config->setReadOnly(state.busy);
+}

@@ -1,0 +1,33 @@
+#include "features/connector_setup/connector_setup_services.h"
+
+#include "navigation/router.h"
+#include "net/dio_client.h"
+
+#include <QPointer>
+#include <QWidget>
+
+DioClient* ConnectorSetupServices::http() const
+{
+    return client ? client : &DioClient::instance();
+}
+
+void ConnectorSetupServices::close(std::any result) const
+{
+    if (pop)
+        pop(std::move(result));
+}
+
+ConnectorSetupServices ConnectorSetupServices::forPage(QWidget* page) const
+{
+    ConnectorSetupServices s = *this;
+    if (!s.pop) {
+        const QPointer<QWidget> guard(page);
+        s.pop = [guard](std::any result) {
+            if (!guard)
+                return;
+            if (Router* router = Router::of(guard))
+                router->pop(std::move(result));
+        };
+    }
+    return s;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "features/connector_setup/api_key_setup_view_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class KitLabel;
+class PrimaryButton;
+class QPropertyAnimation;
+class QStackedWidget;
+class QVBoxLayout;
+class TextActionButton;
+
+// The row of progress segments: the first `filled` in the accent colour, the
+// rest in the light border colour.
+class SetupProgressSegments : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupProgressSegments(int count, QWidget* parent = nullptr);
+
+    int count() const { return _count; }
+    int filled() const { return _filled; }
+    void setFilled(int filled);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int _count;
+    int _filled = 1;
+};
+
+// The frame every setup wizard shares: the progress segments, a pager of
+// step pages that changes only through setStep (a 220 ms ease-out slide, no
+// swipe) and a bottom bar with Back and one primary button, driven per step
+// by a SetupBarStep.
+class SetupWizardFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int slideMs = 220;
+
+    explicit SetupWizardFrame(int stepCount, QWidget* parent = nullptr);
+
+    void addStep(QWidget* page);
+    // Shows `step` (sliding from the side of the move); out of range: ignored.
+    void setStep(int step);
+    int step() const { return _step; }
+    void applyBar(const SetupBarStep& bar);
+
+    SetupProgressSegments* segments() const { return _segments; }
+    QStackedWidget* pager() const { return _pager; }
+    QWidget* bottomBar() const { return _bar; }
+    TextActionButton* backButton() const { return _back; }
+    PrimaryButton* primaryButton() const { return _primary; }
+    bool isSliding() const;
+    // The running slide; null when none runs.
+    QPropertyAnimation* slideAnimation() const;
+
+    // --- The parts of a step page.
+    // A vertically scrolling step holding `content`.
+    static QWidget* scrollingStep(QWidget* content);
+    static KitLabel* heading(const QString& text);
+    static KitLabel* lead(const QString& text);
+    static KitLabel* fieldLabel(const QString& text);
+    static QWidget* noteCard(const QString& text);
+    // The spinner in the accent colour with `text` under it.
+    static QWidget* busyBlock(const QString& text);
+    // An error box: an alert glyph and the text in the error colour.
+    static QWidget* errorBox(KitLabel** text);
+    // The centred done step: success glyph, heading, lead and `button`.
+    static QWidget* centredDoneStep(const QString& title, const QString& body, QWidget* button);
+
+Q_SIGNALS:
+    void backRequested();
+    void primaryRequested();
+
+private:
+    int _count;
+    int _step = 0;
+    SetupProgressSegments* _segments = nullptr;
+    QStackedWidget* _pager = nullptr;
+    QWidget* _bar = nullptr;
+    TextActionButton* _back = nullptr;
+    PrimaryButton* _primary = nullptr;
+    QPointer<QPropertyAnimation> _slide;
+};
