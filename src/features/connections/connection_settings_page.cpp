@@ -109,8 +109,10 @@ void ConnectionSettingsPage::render()
         _shown = key;
         _window.clear();
         _save.clear();
-        if (_body)
+        if (_body) {
+            _body->hide();
             _body->deleteLater();
+        }
         _body = new QWidget(_content);
         auto* column = new QVBoxLayout(_body);
         Zoom::setMargins(_body, column, 16, 12, 16, 48);

@@ -589,6 +589,31 @@ private Q_SLOTS:
         QVERIFY(field->errorText().isEmpty());
         QCOMPARE(page.windowField(), field.data());
     }
+
+    // After a first-time save with a drafted rule the page offers the review
+    // and "Done"; back on that step finishes the wizard instead of leaving.
+    void pageRulesStepAfterFirstTimeSave()
+    {
+        _w->pendingAnswers = { { QStringLiteral("conn-1") } };
+        ConnectionSettingsPage page(settingsArgs(true), settingsServices(_w));
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.saveButton());
+        QCOMPARE(page.saveButton()->text(), QStringLiteral("Next"));
+        QVERIFY(page.saveButton()->isEnabled());
+        page.viewModel()->save();
+        QTRY_VERIFY(page.viewModel()->state().rulesStep);
+        const auto buttonTexts = [&page] {
+            QStringList texts;
+            for (const CleanButton* b : page.findChildren<CleanButton*>())
+                if (b->isVisibleTo(&page))
+                    texts << b->text();
+            return texts;
+        };
+        QTRY_VERIFY(buttonTexts().contains(QStringLiteral("Review suggested rules")));
+        QVERIFY(buttonTexts().contains(QStringLiteral("Done")));
+        QVERIFY(!buttonTexts().contains(QStringLiteral("Next")));
+    }
 };
 
 VESK_TEST_MAIN(TstConnectionSettings)
