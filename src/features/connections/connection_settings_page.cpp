@@ -54,8 +54,11 @@ ConnectionSettingsPage::ConnectionSettingsPage(
 {
     setObjectName(QStringLiteral("connection-settings-page"));
     _content = new QWidget;
-    _contentLayout = new QVBoxLayout(_content);
+    // The body takes the width up to its cap, centred by the stretches.
+    _contentLayout = new QHBoxLayout(_content);
     _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _contentLayout->addStretch(1);
+    _contentLayout->addStretch(1);
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -185,7 +188,7 @@ void ConnectionSettingsPage::render()
             break;
         }
         column->addStretch(1);
-        _contentLayout->addWidget(_body, 0, Qt::AlignHCenter);
+        _contentLayout->insertWidget(1, _body, 1000);
     }
     refreshInPlace();
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class AppScaffold;
+class QHBoxLayout;
 class QVBoxLayout;
 
 // "How I keep an eye on this": the stream behind one connected account. The
@@ -37,7 +38,7 @@ private:
     ConnectionSettingsViewModel* _vm;
     AppScaffold* _scaffold = nullptr;
     QWidget* _content = nullptr;
-    QVBoxLayout* _contentLayout = nullptr;
+    QHBoxLayout* _contentLayout = nullptr;
     QWidget* _body = nullptr;
     QPointer<CleanButton> _save;
     QPointer<ElegantTextField> _window;
