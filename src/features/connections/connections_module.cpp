@@ -1,8 +1,10 @@
 #include "features/connections/connections_module.h"
 
 #include "features/connections/accounts_connections_page.h"
+#include "features/connections/connection_settings_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
+#include "ui/connections/connector_connect_flow.h"
 
 FeatureModule connectionsModule()
 {
@@ -11,6 +13,10 @@ FeatureModule connectionsModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(QStringLiteral("/settings/accounts"),
             [](const RouteState&) -> QWidget* { return new AccountsConnectionsPage; });
+        ConnectorConnectFlow::setConnectionSettingsPageFactory(
+            [](const ConnectionSettingsPageArgs& args) -> QWidget* {
+                return new ConnectionSettingsPage(args);
+            });
     };
     return module;
 }

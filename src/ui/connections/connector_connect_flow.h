@@ -44,6 +44,7 @@ struct ConnectionSettingsPageArgs {
     QString provider;
     std::optional<QString> product;
     std::optional<QString> connectionId;
+    std::optional<QString> schemaTag; // picks one stream of a connection that has several
     bool isConnected = true;
     bool firstTime = false;
 };

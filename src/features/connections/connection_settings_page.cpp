@@ -1,0 +1,508 @@
+#include "features/connections/connection_settings_page.h"
+
+#include "shell/app_scaffold.h"
+#include "ui/kit/bound_rules_table.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/onboarding/manual_cadence_picker.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+KitLabel* settingsText(const QString& text, const TextSpec& spec, QWidget* parent, bool secondary = false)
+{
+    auto* label = new KitLabel(
+        text, spec, secondary ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtPrimary), parent);
+    return label;
+}
+
+// A card whose body is a column of widgets.
+ElegantCard* settingsCard(QWidget* parent, const QString& name, std::optional<QColor> accent = {})
+{
+    auto* card = new ElegantCard(parent);
+    card->setObjectName(name);
+    card->setAccentColour(accent);
+    return card;
+}
+
+QList<BoundRuleRow> settingsRuleRows(const std::optional<ConnectionStreamSettings>& settings)
+{
+    QList<BoundRuleRow> rows;
+    if (!settings)
+        return rows;
+    for (const BoundDecisionSummary& d : settings->boundDecisions)
+        rows.append(BoundRuleRow { d.id, d.summary, d.scope, d.filtersOut });
+    return rows;
+}
+
+} // namespace
+
+ConnectionSettingsPage::ConnectionSettingsPage(
+    ConnectionSettingsPageArgs args, ConnectionSettingsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _vm(new ConnectionSettingsViewModel(std::move(args), services.orDefaultsFor(this), this))
+{
+    setObjectName(QStringLiteral("connection-settings-page"));
+    _content = new QWidget;
+    // The body takes the width up to its cap, centred by the stretches.
+    _contentLayout = new QHBoxLayout(_content);
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _contentLayout->addStretch(1);
+    _contentLayout->addStretch(1);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    QPointer<ConnectionSettingsViewModel> model(_vm);
+    QPointer<ConnectionSettingsPage> self(this);
+    // While the rules step is shown, back finishes the wizard instead.
+    options.onBack = [model, self] {
+        if (!model || !self)
+            return;
+        if (model->state().rulesStep)
+            model->finishWizard();
+        else
+            model->leave();
+    };
+    _scaffold = new AppScaffold(QStringLiteral("How I keep an eye on this"), _content, options, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+
+    connect(_vm, &ViewModel::changed, this, &ConnectionSettingsPage::render);
+    render();
+    _vm->open();
+}
+
+QString ConnectionSettingsPage::shapeKey() const
+{
+    const ConnectionSettingsState& s = _vm->state();
+    QStringList parts;
+    parts << QString::number(int(_vm->body())) << QString::number(int(s.tab));
+    for (ConnectionSettingsSection section : _vm->formSections())
+        parts << QString::number(int(section));
+    if (s.editedSettings) {
+        const ConnectionStreamSettings& e = *s.editedSettings;
+        // The cadence picker and the minutes field keep their own text: their
+        // values are left out so typing never rebuilds them.
+        parts << e.webhookMode << e.watchedSurfaces.join(QLatin1Char(',')) << e.status;
+    }
+    parts << (s.selectedPlaceIds ? s.selectedPlaceIds->join(QLatin1Char(',')) : QStringLiteral("-"))
+          << QString::number(s.showPlaceMissing) << QString::number(s.syncing)
+          << QString::number(s.reconnecting)
+          << (s.lastSyncedAt ? s.lastSyncedAt->toString(Qt::ISODate) : QString())
+          << QString::number(s.hasDraftedRules);
+    return parts.join(QLatin1Char('/'));
+}
+
+void ConnectionSettingsPage::render()
+{
+    const QString key = shapeKey();
+    if (key != _shown) {
+        _shown = key;
+        _window.clear();
+        _save.clear();
+        if (_body) {
+            _body->hide();
+            _body->deleteLater();
+        }
+        _body = new QWidget(_content);
+        auto* column = new QVBoxLayout(_body);
+        Zoom::setMargins(_body, column, 16, 12, 16, 48);
+        Zoom::setSpacing(_body, column, 20);
+        _body->setMaximumWidth(ZoomScope::px(_body, 720));
+        switch (_vm->body()) {
+        case ConnectionSettingsBody::skeleton: {
+            // A heading of two lines, then two cards of two lines each.
+            column->addWidget(new ShimmerLoader(22, _body));
+            column->addWidget(new ShimmerLoader(14, _body));
+            for (int i = 0; i < 2; ++i) {
+                auto* card = settingsCard(_body, QStringLiteral("settings-skeleton"));
+                card->bodyLayout()->addWidget(new ShimmerLoader(16, card));
+                card->bodyLayout()->addWidget(new ShimmerLoader(14, card));
+                column->addWidget(card);
+            }
+            break;
+        }
+        case ConnectionSettingsBody::error: {
+            auto* card
+                = settingsCard(_body, QStringLiteral("settings-error"), QColor::fromRgba(AppTheme::accent));
+            card->bodyLayout()->addWidget(
+                settingsText(QStringLiteral("I couldn't load this"), KitText::title, card));
+            card->bodyLayout()->addWidget(
+                settingsText(QStringLiteral("Please try again in a moment."), KitText::small, card, true));
+            auto* retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::primary, card);
+            connect(retry, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::retry);
+            card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
+            column->addWidget(card);
+            break;
+        }
+        case ConnectionSettingsBody::tabs:
+            buildTabs(column, _body);
+            break;
+        case ConnectionSettingsBody::rulesStep: {
+            column->addWidget(new ElegantSectionLabel(QStringLiteral("Rules"), _body));
+            column->addWidget(settingsText(_vm->rulesStepText(), KitText::body, _body));
+            if (_vm->state().hasDraftedRules && _vm->effectiveConnectionId()) {
+                auto* review = new CleanButton(
+                    QStringLiteral("Review suggested rules"), CleanButtonVariant::primary, _body);
+                connect(review, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::reviewRules);
+                column->addWidget(review);
+                auto* done = new CleanButton(QStringLiteral("Done"), CleanButtonVariant::outline, _body);
+                connect(done, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::finishWizard);
+                column->addWidget(done);
+            } else {
+                buildRules(column, _body,
+                    QStringLiteral("Nothing to show yet. Ask me in chat any time for a rule on ")
+                        + _vm->args().title + QStringLiteral("."));
+                auto* done = new CleanButton(QStringLiteral("Done"), CleanButtonVariant::primary, _body);
+                connect(done, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::finishWizard);
+                column->addWidget(done);
+            }
+            break;
+        }
+        case ConnectionSettingsBody::empty: {
+            auto* card = settingsCard(_body, QStringLiteral("settings-empty"));
+            card->bodyLayout()->addWidget(
+                settingsText(QStringLiteral("I'm not watching this one yet"), KitText::title, card));
+            card->bodyLayout()->addWidget(settingsText(QStringLiteral("Once ") + _vm->args().title
+                    + QStringLiteral(
+                        " starts sending me events, this is where you'll tune how often I tell you "
+                        "about them."),
+                KitText::small, card, true));
+            column->addWidget(card);
+            break;
+        }
+        case ConnectionSettingsBody::form:
+            buildForm(column, _body);
+            break;
+        }
+        column->addStretch(1);
+        _contentLayout->insertWidget(1, _body, 1000);
+    }
+    refreshInPlace();
+}
+
+void ConnectionSettingsPage::refreshInPlace()
+{
+    const ConnectionSettingsState& s = _vm->state();
+    if (_save) {
+        _save->setEnabled(_vm->canSave());
+        _save->setLoading(s.saving);
+    }
+    if (_window) {
+        if (_window->text() != s.windowText)
+            _window->setText(s.windowText);
+        _window->setErrorText(s.windowTextValid ? QString() : QStringLiteral("1 to 1440 minutes"));
+    }
+}
+
+void ConnectionSettingsPage::buildTabs(QVBoxLayout* column, QWidget* body)
+{
+    auto* tabs = new ElegantSegmentedControl(
+        { ElegantSegmentedOption { int(ConnectionSettingsTab::details), QStringLiteral("Details") },
+            ElegantSegmentedOption { int(ConnectionSettingsTab::rules), QStringLiteral("Rules") } },
+        body);
+    tabs->setSelectedValue(int(_vm->state().tab));
+    connect(tabs, &ElegantSegmentedControl::valueChosen, _vm,
+        [this](const QVariant& value) { _vm->selectTab(ConnectionSettingsTab(value.toInt())); });
+    column->addWidget(tabs, 0, Qt::AlignHCenter);
+    const ConnectionSettingsState& s = _vm->state();
+    const QString& title = _vm->args().title;
+    if (s.tab == ConnectionSettingsTab::rules) {
+        buildRules(column, body, _vm->rulesEmptyText());
+        return;
+    }
+    if (!s.editedSettings) {
+        auto* card = settingsCard(body, QStringLiteral("settings-empty"));
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("I'm not watching this one yet"), KitText::title, card));
+        card->bodyLayout()->addWidget(settingsText(QStringLiteral("Once ") + title
+                + QStringLiteral(
+                    " starts sending me events, this is where you'll tune how often I tell you about "
+                    "them."),
+            KitText::small, card, true));
+        column->addWidget(card);
+        return;
+    }
+    if (!_vm->args().isConnected) {
+        auto* card = settingsCard(body, QStringLiteral("settings-not-connected"));
+        card->bodyLayout()->addWidget(settingsText(
+            QStringLiteral("You haven't connected ") + title + QStringLiteral(" yet"), KitText::title, card));
+        const QString line = s.editedSettings->messagingBehavior ? QStringLiteral("Connect ") + title
+                + QStringLiteral(
+                    " and I'll take it from there: urgent messages get flagged to you right away, "
+                    "everything else is drafted into one hourly summary, and no reply ever goes out "
+                    "without your approval.")
+                                                                 : QStringLiteral("Connect ") + title
+                + QStringLiteral(" and I'll start keeping an eye on it for you.");
+        card->bodyLayout()->addWidget(settingsText(line, KitText::small, card, true));
+        auto* go = new CleanButton(QStringLiteral("Take me there"), CleanButtonVariant::primary, card);
+        connect(go, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::leave);
+        card->bodyLayout()->addWidget(go, 0, Qt::AlignLeft);
+        column->addWidget(card);
+        return;
+    }
+    buildForm(column, body);
+}
+
+void ConnectionSettingsPage::buildRules(QVBoxLayout* column, QWidget* body, const QString& emptyText)
+{
+    auto* table = new BoundRulesTable(settingsRuleRows(_vm->state().editedSettings), emptyText, body);
+    connect(table, &BoundRulesTable::navigationRequested, _vm, &ConnectionSettingsViewModel::openLocation);
+    column->addWidget(table);
+}
+
+void ConnectionSettingsPage::buildForm(QVBoxLayout* column, QWidget* body)
+{
+    for (ConnectionSettingsSection section : _vm->formSections()) {
+        if (section == ConnectionSettingsSection::saveRow)
+            Zoom::addSpacing(body, column, 4);
+        if (QWidget* w = buildSection(section, body))
+            column->addWidget(w);
+    }
+}
+
+QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section, QWidget* parent)
+{
+    using S = ConnectionSettingsSection;
+    const ConnectionSettingsState& s = _vm->state();
+    const ConnectionStreamSettings& e = *s.editedSettings;
+    const QString& title = _vm->args().title;
+    switch (section) {
+    case S::firstTimeIntro: {
+        auto* card = settingsCard(
+            parent, QStringLiteral("settings-intro"), QColor::fromRgba(AppTheme::successGreen));
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("Connected ") + title, KitText::subtitle, card));
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("A couple of quick choices and I'll start watching "
+                                        "this for you. You can tune any of it later from "
+                                        "Connected Accounts."),
+                KitText::small, card, true));
+        return card;
+    }
+    case S::header: {
+        auto* box = new QWidget(parent);
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(settingsText(title, KitText::title, box));
+        col->addWidget(settingsText(_vm->headerLine(), KitText::small, box, true));
+        if (const auto detail = _vm->headerDetail())
+            col->addWidget(settingsText(*detail, KitText::captionLight, box, true));
+        return box;
+    }
+    case S::accountHealth: {
+        const bool failed = _vm->isFailed();
+        auto* card = settingsCard(parent, QStringLiteral("settings-health"),
+            failed ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
+        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("Account health"), card));
+        auto* status = new KitLabel(_vm->statusLine(QDateTime::currentDateTime()), KitText::subtitle,
+            failed ? fixedInk(AppTheme::accent) : fixedInk(AppTheme::successGreen), card);
+        status->setObjectName(QStringLiteral("settings-status-line"));
+        card->bodyLayout()->addWidget(status);
+        if (failed)
+            card->bodyLayout()->addWidget(
+                settingsText(QStringLiteral("Re-grant access so I can keep watching for you. "
+                                            "I'll pick up where I left off."),
+                    KitText::small, card, true));
+        const bool busy = s.syncing || s.reconnecting;
+        auto* buttons = new QHBoxLayout;
+        if (failed) {
+            auto* reconnect
+                = new CleanButton(s.reconnecting ? QStringLiteral("Opening…") : QStringLiteral("Reconnect"),
+                    CleanButtonVariant::primary, card);
+            reconnect->setEnabled(!busy);
+            connect(reconnect, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::reconnect);
+            buttons->addWidget(reconnect, 1);
+        }
+        if (_vm->syncNowSupported()) {
+            auto* sync = new CleanButton(s.syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync now"),
+                failed ? CleanButtonVariant::outline : CleanButtonVariant::primary, card);
+            sync->setEnabled(!busy);
+            connect(sync, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::syncNow);
+            buttons->addWidget(sync, 1);
+        }
+        if (buttons->count() > 0)
+            card->bodyLayout()->addLayout(buttons);
+        else
+            delete buttons;
+        return card;
+    }
+    case S::vendorLocation: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-vendor-locations"));
+        card->setTappable(true);
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("Review location matches"), KitText::subtitle, card));
+        card->bodyLayout()->addWidget(settingsText(
+            QStringLiteral("Confirm which of your branches each location on this account belongs to."),
+            KitText::small, card, true));
+        connect(card, &ElegantCard::activated, _vm, &ConnectionSettingsViewModel::openVendorLocations);
+        return card;
+    }
+    case S::places: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-places"));
+        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("Which places"), card));
+        if (s.showPlaceMissing)
+            card->bodyLayout()->addWidget(new KitLabel(
+                QStringLiteral("Pick one to continue."), KitText::small, fixedInk(AppTheme::accent), card));
+        const QStringList chosen = s.selectedPlaceIds.value_or(QStringList());
+        auto addRow = [&](const QString& label, bool selected, std::function<void()> tap) {
+            auto* row = new CleanButton(
+                label, selected ? CleanButtonVariant::primary : CleanButtonVariant::outline, card);
+            connect(row, &CleanButton::activated, _vm, std::move(tap));
+            card->bodyLayout()->addWidget(row);
+        };
+        QPointer<ConnectionSettingsViewModel> model(_vm);
+        addRow(QStringLiteral("The whole business"), s.selectedPlaceIds && chosen.isEmpty(), [model] {
+            if (model)
+                model->setSelectedPlaces({});
+        });
+        for (const OperatorPlace& place : s.places) {
+            const QString id = place.subjectId;
+            addRow(place.name, chosen.contains(id), [model, id] {
+                if (!model)
+                    return;
+                QStringList next = model->state().selectedPlaceIds.value_or(QStringList());
+                if (next.contains(id))
+                    next.removeAll(id);
+                else
+                    next.append(id);
+                model->setSelectedPlaces(next);
+            });
+        }
+        return card;
+    }
+    case S::watch: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-watch"));
+        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("What I'll watch"), card));
+        card->bodyLayout()->addWidget(settingsText(
+            QStringLiteral("Pick the things you want me to keep an eye on. You can change this any time."),
+            KitText::small, card, true));
+        for (const TrackingSurface& surface : _vm->surfaceCatalog()) {
+            const bool on = e.watchedSurfaces.contains(surface.key);
+            auto* row = settingsCard(card, QStringLiteral("settings-surface-") + surface.key,
+                on ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
+            row->setTappable(true);
+            row->bodyLayout()->addWidget(settingsText(
+                (on ? QStringLiteral("● ") : QStringLiteral("○ ")) + surface.label, KitText::subtitle, row));
+            row->bodyLayout()->addWidget(settingsText(surface.description, KitText::small, row, true));
+            const QString key = surface.key;
+            connect(row, &ElegantCard::activated, _vm, [this, key] { _vm->toggleSurface(key); });
+            card->bodyLayout()->addWidget(row);
+        }
+        return card;
+    }
+    case S::calendarSync:
+        // The calendar sync section is not built yet: nothing is shown.
+        return nullptr;
+    case S::messagingDelivery: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-messaging"));
+        card->bodyLayout()->addWidget(
+            new ElegantSectionLabel(QStringLiteral("How I handle messages here"), card));
+        for (const char* line : { "Urgent messages are flagged to you right away.",
+                 "Everything else is drafted and arrives as one hourly summary.",
+                 "No reply goes out without your approval." })
+            card->bodyLayout()->addWidget(new ElegantBulletRow(QString::fromUtf8(line), card));
+        return card;
+    }
+    case S::nothingComingIn: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-nothing"));
+        card->bodyLayout()->addWidget(
+            new ElegantSectionLabel(QStringLiteral("What I pull in from here"), card));
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("Nothing yet. I'm not pulling anything in from here on a schedule."),
+                KitText::small, card));
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("Things you watch but don't own live under Rest of "
+                                        "the World — they don't need this account at all."),
+                KitText::small, card, true));
+        return card;
+    }
+    case S::webhookMode: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-webhook-mode"));
+        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("When I tell you"), card));
+        auto* options = new QHBoxLayout;
+        const struct {
+            const char* title;
+            const char* line;
+            const char* wire;
+        } modes[] = { { "Right away", "Ping me the moment something happens.", "REALTIME" },
+            { "In batches", "Roll them up and tell me on a schedule.", "AGGREGATED" } };
+        for (const auto& mode : modes) {
+            const QString wire = QString::fromLatin1(mode.wire);
+            const bool selected = e.webhookMode == wire;
+            auto* option = settingsCard(card, QStringLiteral("settings-mode-") + wire.toLower(),
+                selected ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
+            option->setTappable(true);
+            option->bodyLayout()->addWidget(settingsText(
+                (selected ? QStringLiteral("● ") : QStringLiteral("○ ")) + QString::fromUtf8(mode.title),
+                KitText::subtitle, option));
+            option->bodyLayout()->addWidget(
+                settingsText(QString::fromUtf8(mode.line), KitText::small, option, true));
+            connect(option, &ElegantCard::activated, _vm, [this, wire] { _vm->setWebhookMode(wire); });
+            options->addWidget(option, 1);
+        }
+        card->bodyLayout()->addLayout(options);
+        if (e.isAggregated()) {
+            card->bodyLayout()->addWidget(
+                settingsText(QStringLiteral("How long I batch them up"), KitText::subtitle, card));
+            card->bodyLayout()->addWidget(settingsText(
+                QStringLiteral("I'll roll everything into one update each window. 1 to 1440 minutes."),
+                KitText::small, card, true));
+            auto* line = new QHBoxLayout;
+            _window = new ElegantTextField(card);
+            _window->setObjectName(QStringLiteral("settings-window-minutes"));
+            _window->setKeyboard(ElegantTextField::Keyboard::number);
+            _window->setFixedWidth(ZoomScope::px(card, 120));
+            _window->setText(s.windowText);
+            connect(
+                _window, &ElegantTextField::textChanged, _vm, &ConnectionSettingsViewModel::setWindowText);
+            line->addWidget(_window);
+            line->addWidget(settingsText(QStringLiteral("minutes"), KitText::small, card, true));
+            line->addStretch(1);
+            card->bodyLayout()->addLayout(line);
+        }
+        return card;
+    }
+    case S::cadence: {
+        auto* card = settingsCard(parent, QStringLiteral("settings-cadence"));
+        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("How often I check in"), card));
+        card->bodyLayout()->addWidget(
+            settingsText(QStringLiteral("I'll go look at this every so often and tell you "
+                                        "what's new. Pick a preset or set your own."),
+                KitText::small, card, true));
+        ManualCadencePicker::Options options;
+        options.minutes = int(e.cadenceMinutes);
+        QPointer<ConnectionSettingsViewModel> model(_vm);
+        options.onChanged = [model](int minutes) {
+            if (model)
+                model->setCadence(minutes);
+        };
+        card->bodyLayout()->addWidget(new ManualCadencePicker(options, card));
+        return card;
+    }
+    case S::saveRow: {
+        auto* row = new QWidget(parent);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addStretch(1);
+        _save = new CleanButton(_vm->saveLabel(), CleanButtonVariant::primary, row);
+        _save->setObjectName(QStringLiteral("settings-save"));
+        connect(_save, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::save);
+        line->addWidget(_save);
+        return row;
+    }
+    }
+    return nullptr;
+}

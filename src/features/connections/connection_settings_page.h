@@ -1,0 +1,46 @@
+#pragma once
+
+#include "features/connections/connection_settings_services.h"
+#include "features/connections/connection_settings_view_model.h"
+#include "ui/connections/connector_connect_flow.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_text_field.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppScaffold;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// "How I keep an eye on this": the stream behind one connected account. The
+// body is rebuilt when what it shows changes; the minutes field and the
+// save button are kept up to date in place while the leader types.
+class ConnectionSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConnectionSettingsPage(
+        ConnectionSettingsPageArgs args, ConnectionSettingsServices services = {}, QWidget* parent = nullptr);
+
+    ConnectionSettingsViewModel* viewModel() const { return _vm; }
+    CleanButton* saveButton() const { return _save; }
+    ElegantTextField* windowField() const { return _window; }
+
+private:
+    void render();
+    void refreshInPlace();
+    QString shapeKey() const;
+    void buildForm(QVBoxLayout* column, QWidget* body);
+    void buildTabs(QVBoxLayout* column, QWidget* body);
+    void buildRules(QVBoxLayout* column, QWidget* body, const QString& emptyText);
+    QWidget* buildSection(ConnectionSettingsSection section, QWidget* parent);
+
+    ConnectionSettingsViewModel* _vm;
+    AppScaffold* _scaffold = nullptr;
+    QWidget* _content = nullptr;
+    QHBoxLayout* _contentLayout = nullptr;
+    QWidget* _body = nullptr;
+    QPointer<CleanButton> _save;
+    QPointer<ElegantTextField> _window;
+    QString _shown; // the shape the body was built for
+};

@@ -1,0 +1,70 @@
+#include "base/async.h"
+#include "data/connections/connection_settings_service.h"
+#include "features/connections/connection_settings_services.h"
+#include "net/dio_client.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+
+#include <QTest>
+
+// The connection settings page's calls against the local stand-in: the
+// stream of a connection (and of one schema tag), of a product, a 404 read
+// as no stream, the dashboard widget and the sync of a connection.
+class TstConnectionSettingsStandIn : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StandInSession> _session;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        QVERIFY(_session->signIn());
+    }
+    void cleanupTestCase() { _session.reset(); }
+
+    void streamsByConnectionAndProduct()
+    {
+        const ConnectionSettingsService service(&DioClient::instance());
+        const auto books = runTask(service.fetchByConnectionId(QStringLiteral("conn-1")));
+        QVERIFY(books);
+        QCOMPARE(*books->id, QStringLiteral("str-cs-books"));
+        QCOMPARE(books->aggregationWindowMinutes, qint64(45));
+        QCOMPARE(books->boundDecisions.size(), 1);
+
+        const auto crm = runTask(
+            service.fetchByConnectionId(QStringLiteral("conn-1"), QStringLiteral("zoho_crm_event")));
+        QVERIFY(crm);
+        QCOMPARE(*crm->id, QStringLiteral("str-cs-crm"));
+        QVERIFY(crm->isPollKind());
+
+        const auto byProduct
+            = runTask(service.fetchByProduct(QStringLiteral("zoho_crm"), QStringLiteral("zoho")));
+        QVERIFY(byProduct);
+        QCOMPARE(*byProduct->id, QStringLiteral("str-cs-crm"));
+
+        QVERIFY(!runTask(service.fetchByConnectionId(QStringLiteral("conn-nobody"))));
+        QVERIFY(!runTask(service.fetchByProduct(QStringLiteral("stripe"), QStringLiteral("stripe"))));
+    }
+
+    void attachWidgetAndSyncNow()
+    {
+        const ConnectionSettingsService service(&DioClient::instance());
+        QVERIFY(
+            runTask(service.attachWidget(QStringLiteral("str-cs-crm"), QStringLiteral("Zoho CRM"))).isNew());
+        QVERIFY(!runTask(service.attachWidget(QStringLiteral("str-cs-books"), QStringLiteral("Zoho Books")))
+                     .isNew());
+
+        runTask(connectionSyncNow(&DioClient::instance(), QStringLiteral("conn-gws")));
+        bool failed = false;
+        try {
+            runTask(connectionSyncNow(&DioClient::instance(), QStringLiteral("conn-slack")));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+};
+
+VESK_TEST_MAIN(TstConnectionSettingsStandIn)
+#include "tst_connection_settings_stand_in.moc"
