@@ -12,6 +12,8 @@
 #include "ui/kit/provider_icons.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGridLayout>
@@ -192,8 +194,8 @@ void SocialSection::render()
         break;
     }
     case AnalyticsPageViewModel::View::error:
-        _body = analyticsCentredState(
-            KitIcon::alertCircle, fixedInk(0xFFE53E3E), QStringLiteral("Failed to load social analytics"));
+        _body = analyticsCentredState(KitIcon::alertCircle, fixedInk(AppTheme::errorRed),
+            QStringLiteral("Failed to load social analytics"));
         break;
     case AnalyticsPageViewModel::View::empty:
         _body = analyticsCentredState(KitIcon::barChart, ink(&AppTheme::txtTertiary),
@@ -219,17 +221,18 @@ QWidget* SocialSection::buildContent()
 
     auto grid = new QGridLayout;
     Zoom::setSpacing(content, grid, 12);
-    grid->addWidget(analyticsMetricCard(KitIcon::users, 0xFF3D4A94, QStringLiteral("Total Followers"),
+    grid->addWidget(analyticsMetricCard(KitIcon::users, AppTheme::primary, QStringLiteral("Total Followers"),
                         formatCount(summary.totalFollowers)),
         0, 0);
-    grid->addWidget(analyticsMetricCard(KitIcon::activity, 0xFFE1306C, QStringLiteral("Avg Engagement"),
-                        social_analytics::engagementText(summary.avgEngagementRate)),
+    grid->addWidget(
+        analyticsMetricCard(KitIcon::activity, BrandColours::instagramChart, QStringLiteral("Avg Engagement"),
+            social_analytics::engagementText(summary.avgEngagementRate)),
         0, 1);
-    grid->addWidget(analyticsMetricCard(KitIcon::fileText, 0xFF34A853, QStringLiteral("Total Posts"),
-                        formatCount(summary.totalPosts)),
+    grid->addWidget(analyticsMetricCard(KitIcon::fileText, BrandColours::googleChart,
+                        QStringLiteral("Total Posts"), formatCount(summary.totalPosts)),
         1, 0);
-    grid->addWidget(analyticsMetricCard(KitIcon::trendingUp, 0xFFD97548, QStringLiteral("Total Impressions"),
-                        formatCount(summary.totalImpressions)),
+    grid->addWidget(analyticsMetricCard(KitIcon::trendingUp, AppTheme::accent,
+                        QStringLiteral("Total Impressions"), formatCount(summary.totalImpressions)),
         1, 1);
     column->addLayout(grid);
 
@@ -385,7 +388,7 @@ void AnalyticsPage::renderChips()
         chip->setAccentColour(chosen ? QColor::fromRgba(AppTheme::primary) : AppTheme::bdrLight(this));
         chip->setChild(
             new KitLabel(time_range::label(range), chosen ? analyticsChipSpec : analyticsChipIdleSpec,
-                chosen ? fixedInk(0xFFFFFFFF) : ink(&AppTheme::txtSecondary)));
+                chosen ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtSecondary)));
         chip->setTappable(true);
         chip->setObjectName(time_range::label(range));
         chip->setProperty("chosen", chosen);

@@ -2,6 +2,8 @@
 
 #include "base/async.h"
 #include "net/dio_client.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
 
 #include <QLocale>
 
@@ -47,22 +49,22 @@ QColor platformColour(const QString& platform)
 {
     const QString key = platform.toLower();
     if (key == QLatin1String("twitter"))
-        return QColor::fromRgb(0x1DA1F2);
+        return QColor::fromRgba(BrandColours::twitterChart);
     if (key == QLatin1String("facebook"))
-        return QColor::fromRgb(0x4267B2);
+        return QColor::fromRgba(BrandColours::facebookChart);
     if (key == QLatin1String("instagram"))
-        return QColor::fromRgb(0xE1306C);
+        return QColor::fromRgba(BrandColours::instagramChart);
     if (key == QLatin1String("linkedin") || key == QLatin1String("linkedincommunity"))
-        return QColor::fromRgb(0x0077B5);
+        return QColor::fromRgba(BrandColours::linkedInChart);
     if (key == QLatin1String("youtube"))
-        return QColor::fromRgb(0xFF0000);
+        return QColor::fromRgba(BrandColours::youTubeChart);
     if (key == QLatin1String("meta"))
-        return QColor::fromRgb(0x1877F2);
+        return QColor::fromRgba(BrandColours::facebook);
     if (key == QLatin1String("google"))
-        return QColor::fromRgb(0x34A853);
+        return QColor::fromRgba(BrandColours::googleChart);
     if (key == QLatin1String("snapchat"))
-        return QColor::fromRgb(0xFFFC00);
-    return QColor::fromRgb(0x3D4A94);
+        return QColor::fromRgba(BrandColours::snapchatChart);
+    return QColor::fromRgba(AppTheme::primary);
 }
 
 QString glyphKey(const QString& platform)
