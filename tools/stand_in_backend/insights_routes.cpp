@@ -225,8 +225,17 @@ void registerInsightsRoutes(StandInBackend& backend)
         Json { { "id", "sm-2" }, { "platform", "FACEBOOK" }, { "platformUserId", "fb-77" },
             { "displayName", "Northwind Coffee Roasters" }, { "accountStatus", "ACTIVE" } },
     });
+    // The analytics page also names the events account and the LinkedIn
+    // community page (with its source label); ig-502 is named by its address.
+    Json analyticsAccounts = accounts;
+    analyticsAccounts.push_back(
+        Json { { "id", "sm-3" }, { "platform", "INSTAGRAM" }, { "platformUserId", "ig-503" },
+            { "displayName", "Northwind Events" }, { "accountStatus", "ACTIVE" } });
+    analyticsAccounts.push_back(Json { { "id", "sm-4" }, { "platform", "LINKEDIN" },
+        { "platformUserId", "li-31" }, { "displayName", "Northwind Coffee Co." },
+        { "accountStatus", "ACTIVE" }, { "metadata", { { "sourceProvider", "linkedinCommunity" } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/user/social-media-accounts"),
-        Json { { "status", "success" }, { "data", { { "accounts", accounts } } } });
+        Json { { "status", "success" }, { "data", { { "accounts", analyticsAccounts } } } });
     // A category names the messaging accounts, which the messaging routes answer.
     backend.router(Host::api).on(
         "GET", QStringLiteral("/sm-accounts/:user"), [&backend, accounts](const StandInRequest& request) {
@@ -238,19 +247,49 @@ void registerInsightsRoutes(StandInBackend& backend)
             return StandInReply::json(
                 200, Json { { "status", "success" }, { "data", { { "accounts", accounts } } } });
         });
+    // A year of weekly captures (daily over the last week for the coffee
+    // account): three Instagram accounts, one named only by its address,
+    // the Facebook page and a LinkedIn community page. Answered for the
+    // period asked ("startDate" to "endDate", whole days).
     Json captures = Json::array();
-    for (int d = 28; d >= 0; d -= 7) {
-        captures.push_back(Json { { "id", "an-ig-" + std::to_string(d) }, { "platform", "instagram" },
-            { "platformUserId", "ig-501" }, { "analyticsType", "ACCOUNT" }, { "capturedAt", isoDaysAgo(d) },
-            { "metrics",
-                { { "followers_count", 12400 - d * 40 }, { "media_count", 310 - d / 7 },
-                    { "impressions", 8200 + d * 10 }, { "engagementRate", 3.1 + d / 100.0 } } } });
-        captures.push_back(Json { { "id", "an-fb-" + std::to_string(d) }, { "platform", "facebook" },
-            { "platformUserId", "fb-77" }, { "analyticsType", "ACCOUNT" }, { "capturedAt", isoDaysAgo(d) },
-            { "metrics", { { "followers", 5300 - d * 12 }, { "posts", 890 }, { "impressions", 4100 } } } });
+    auto addCapture = [&captures](const char* platform, const char* user, int d, Json metrics) {
+        captures.push_back(Json { { "id", std::string("an-") + user + "-" + std::to_string(d) },
+            { "platform", platform }, { "platformUserId", user }, { "analyticsType", "ACCOUNT" },
+            { "capturedAt", isoDaysAgo(d) }, { "metrics", std::move(metrics) } });
+    };
+    for (int d = 364; d >= 0; d -= d > 7 ? 7 : 1) {
+        addCapture("instagram", "ig-501", d,
+            { { "followers_count", 12400 - d * 20 }, { "media_count", 310 - d / 7 },
+                { "posts_count", 310 - d / 7 }, { "impressions", 8200 + d * 10 },
+                { "engagementRate", 3.1 + d / 1000.0 } });
+        if (d % 7 != 0)
+            continue;
+        addCapture("facebook", "fb-77", d,
+            { { "followers", 5300 - d * 8 }, { "posts", 890 }, { "impressions", 4100 } });
+        addCapture("instagram", "ig-502", d,
+            { { "followers_count", 2100 + (364 - d) * 3 }, { "posts_count", 48 }, { "impressions", 900 },
+                { "engagementRate", 4.2 }, { "url", "https://www.instagram.example/northwind.pastry" } });
+        addCapture("instagram", "ig-503", d,
+            { { "followers", std::to_string(640 + (364 - d)) }, { "posts", "12" }, { "viewCount", 150 } });
+        addCapture("linkedinCommunity", "li-31", d,
+            { { "followerCount", 880 + (364 - d) / 2 }, { "post_count", 20 }, { "impressions", 300 },
+                { "engagementRate", "1.8" } });
     }
-    seed(backend, Host::api, "GET", QStringLiteral("/analytics"),
-        Json { { "status", "success" }, { "data", captures } });
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/analytics"), [&backend, captures](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::string from = request.queryValue(QStringLiteral("startDate")).toStdString();
+            const std::string to = request.queryValue(QStringLiteral("endDate")).toStdString();
+            Json shown = Json::array();
+            for (const Json& capture : captures) {
+                const std::string day = capture.at("capturedAt").get<std::string>().substr(0, 10);
+                if ((from.empty() || day >= from) && (to.empty() || day <= to))
+                    shown.push_back(capture);
+            }
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", shown } });
+        });
 
     // The connected accounts' posts, comments and profiles are the social
     // pages' (routes/social_routes.cpp).

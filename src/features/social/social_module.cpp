@@ -1,6 +1,7 @@
 #include "features/social/social_module.h"
 
 #include "features/social/account_detail_page.h"
+#include "features/social/analytics_page.h"
 #include "features/social/campaigns_analytics_page.h"
 #include "features/social/your_activity_page.h"
 #include "navigation/route_registry.h"
@@ -11,6 +12,8 @@ FeatureModule socialModule()
     FeatureModule module;
     module.name = QStringLiteral("social");
     module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/analytics"), [](const RouteState&) -> QWidget* { return new AnalyticsPage; });
         RouteRegistry::setPage(QStringLiteral("/analytics/campaigns"),
             [](const RouteState&) -> QWidget* { return new CampaignsAnalyticsPage; });
         RouteRegistry::setPage(QStringLiteral("/your-activity"),

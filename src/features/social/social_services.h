@@ -10,6 +10,8 @@
 #include <functional>
 
 class CommentModerationPort;
+class ActiveScreenContext;
+class DioClient;
 
 // The social pages' seam. A default value reads the connected accounts,
 // profiles and posts through the social account service over the shared
@@ -25,6 +27,10 @@ struct SocialServices {
     // Opens an in-app location on top of the current page; unset: the router.
     std::function<void(const QString& location)> push;
     FeaturePresenter presenter; // unset members: the kit's over the page
+    // The analytics page's client; unset: the shared one.
+    DioClient* analyticsClient = nullptr;
+    // Where the analytics page registers its snapshot; unset: the application's.
+    ActiveScreenContext* screenContext = nullptr;
 
     QCoro::Task<QList<SMAccount>> loadAccounts(QString category) const;
     QCoro::Task<FacebookProfile> loadFacebookProfile(QString pageId) const;

@@ -27,7 +27,16 @@ KitLineChart::KitLineChart(QWidget* parent)
 
 void KitLineChart::setSeries(const QList<double>& values, Settings settings)
 {
-    _values = values;
+    setLines({ Line { values, QColor() } }, int(values.size()), std::move(settings));
+}
+
+void KitLineChart::setLines(const QList<Line>& lines, int positions, Settings settings)
+{
+    _lines = lines;
+    _values = lines.isEmpty() ? QList<double>() : lines.first().values;
+    _positions = positions;
+    for (const Line& line : lines)
+        _positions = std::max(_positions, int(line.values.size()));
     _settings = std::move(settings);
     _hovered = -1;
     update();
@@ -49,11 +58,17 @@ QRectF KitLineChart::plotRect() const
 
 QPointF KitLineChart::pointAt(int index) const
 {
+    return pointAt(0, index);
+}
+
+QPointF KitLineChart::pointAt(int line, int index) const
+{
     const QRectF plot = plotRect();
-    const int n = int(_values.size());
+    const int n = _positions;
     const qreal x = n <= 1 ? plot.center().x() : plot.left() + plot.width() * index / (n - 1);
     const double maxY = _settings.maxY > 0 ? _settings.maxY : 1;
-    const qreal y = plot.bottom() - plot.height() * std::clamp(_values.value(index) / maxY, 0.0, 1.0);
+    const double value = _lines.value(line).values.value(index);
+    const qreal y = plot.bottom() - plot.height() * std::clamp(value / maxY, 0.0, 1.0);
     return QPointF(x, y);
 }
 
@@ -61,7 +76,7 @@ int KitLineChart::pointNear(const QPointF& pos) const
 {
     int best = -1;
     qreal bestDistance = ZoomScope::px(this, 10);
-    for (int i = 0; i < _values.size(); ++i) {
+    for (int i = 0; i < _positions; ++i) {
         const qreal d = std::abs(pointAt(i).x() - pos.x());
         if (d <= bestDistance) {
             bestDistance = d;
@@ -97,7 +112,8 @@ void KitLineChart::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotRect();
     const QColor muted = AppTheme::txtTertiary(this);
-    const QColor colour = _settings.colour.isValid() ? _settings.colour : QColor::fromRgba(AppTheme::accent);
+    const QColor defaultColour
+        = _settings.colour.isValid() ? _settings.colour : QColor::fromRgba(AppTheme::accent);
     const double interval = _settings.interval > 0 ? _settings.interval : 1;
     const double maxY = _settings.maxY > 0 ? _settings.maxY : 1;
 
@@ -114,7 +130,7 @@ void KitLineChart::paintEvent(QPaintEvent*)
                 Qt::AlignRight | Qt::AlignVCenter, _settings.leftLabel(value));
         }
     }
-    const int n = int(_values.size());
+    const int n = _positions;
     if (_settings.bottomLabel) {
         p.setPen(muted);
         const int stepEvery = std::max(1, _settings.bottomStep);
@@ -127,18 +143,56 @@ void KitLineChart::paintEvent(QPaintEvent*)
     }
     if (n == 0)
         return;
+    for (int i = 0; i < _lines.size(); ++i)
+        paintLine(p, _lines[i], i, plot);
 
+    if (_hovered >= 0 && _hovered < n && _settings.tooltip) {
+        QPointF at = pointAt(_hovered);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < _lines.size(); ++i) {
+            if (_hovered >= _lines[i].values.size())
+                continue;
+            const QPointF dot = pointAt(i, _hovered);
+            at = i == 0 ? dot : QPointF(dot.x(), std::min(at.y(), dot.y()));
+            p.setBrush(_lines[i].colour.isValid() ? _lines[i].colour : defaultColour);
+            p.drawEllipse(dot, ZoomScope::px(this, 3), ZoomScope::px(this, 3));
+        }
+        const QString text = _settings.tooltip(_hovered);
+        const qreal maxWidth = ZoomScope::px(this, 120);
+        const QSizeF size = KitPaint::measureText(this, tipSpec, text, maxWidth);
+        const qreal pad = ZoomScope::px(this, 8);
+        QRectF box(at.x() - size.width() / 2 - pad, at.y() - size.height() - 2 * pad - ZoomScope::px(this, 6),
+            size.width() + 2 * pad, size.height() + 2 * pad);
+        box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, width() - box.width())));
+        box.moveTop(std::max(0.0, box.top()));
+        QColor fill = AppTheme::txtPrimary(this);
+        fill.setAlphaF(0.92f);
+        p.setBrush(fill);
+        p.drawRoundedRect(box, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+        KitPaint::drawText(p, this, tipSpec, text, box.topLeft() + QPointF(pad, pad), size.width(),
+            AppTheme::bgCard(this), 0, Qt::AlignHCenter);
+    }
+}
+
+void KitLineChart::paintLine(QPainter& p, const Line& series, int lineIndex, const QRectF& plot)
+{
+    const int n = int(series.values.size());
+    if (n == 0)
+        return;
+    const QColor colour = series.colour.isValid() ? series.colour
+        : _settings.colour.isValid()              ? _settings.colour
+                                                  : QColor::fromRgba(AppTheme::accent);
     QPainterPath line;
-    line.moveTo(pointAt(0));
+    line.moveTo(pointAt(lineIndex, 0));
     for (int i = 1; i < n; ++i) {
-        const QPointF a = pointAt(i - 1);
-        const QPointF b = pointAt(i);
+        const QPointF a = pointAt(lineIndex, i - 1);
+        const QPointF b = pointAt(lineIndex, i);
         if (!_settings.curved) {
             line.lineTo(b);
             continue;
         }
-        const QPointF before = pointAt(std::max(0, i - 2));
-        const QPointF after = pointAt(std::min(n - 1, i + 1));
+        const QPointF before = pointAt(lineIndex, std::max(0, i - 2));
+        const QPointF after = pointAt(lineIndex, std::min(n - 1, i + 1));
         const qreal k = _settings.smoothness;
         QPointF c1 = a + (b - before) * k;
         QPointF c2 = b - (after - a) * k;
@@ -148,8 +202,8 @@ void KitLineChart::paintEvent(QPaintEvent*)
         line.cubicTo(c1, c2, b);
     }
     QPainterPath area = line;
-    area.lineTo(QPointF(pointAt(n - 1).x(), plot.bottom()));
-    area.lineTo(QPointF(pointAt(0).x(), plot.bottom()));
+    area.lineTo(QPointF(pointAt(lineIndex, n - 1).x(), plot.bottom()));
+    area.lineTo(QPointF(pointAt(lineIndex, 0).x(), plot.bottom()));
     area.closeSubpath();
     QColor top = colour;
     top.setAlphaF(float(_settings.fillAlpha));
@@ -166,25 +220,4 @@ void KitLineChart::paintEvent(QPaintEvent*)
     p.setPen(QPen(colour, ZoomScope::px(this, 2), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(line);
-
-    if (_hovered >= 0 && _hovered < n && _settings.tooltip) {
-        const QPointF at = pointAt(_hovered);
-        p.setBrush(colour);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(at, ZoomScope::px(this, 3), ZoomScope::px(this, 3));
-        const QString text = _settings.tooltip(_hovered);
-        const qreal maxWidth = ZoomScope::px(this, 120);
-        const QSizeF size = KitPaint::measureText(this, tipSpec, text, maxWidth);
-        const qreal pad = ZoomScope::px(this, 8);
-        QRectF box(at.x() - size.width() / 2 - pad, at.y() - size.height() - 2 * pad - ZoomScope::px(this, 6),
-            size.width() + 2 * pad, size.height() + 2 * pad);
-        box.moveLeft(std::clamp(box.left(), 0.0, std::max(0.0, width() - box.width())));
-        box.moveTop(std::max(0.0, box.top()));
-        QColor fill = AppTheme::txtPrimary(this);
-        fill.setAlphaF(0.92f);
-        p.setBrush(fill);
-        p.drawRoundedRect(box, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
-        KitPaint::drawText(p, this, tipSpec, text, box.topLeft() + QPointF(pad, pad), size.width(),
-            AppTheme::bgCard(this), 0, Qt::AlignHCenter);
-    }
 }

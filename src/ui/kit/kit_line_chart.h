@@ -11,7 +11,8 @@
 // grid lines and position labels below every `bottomStep` positions; the
 // line curved (with a smoothness) or straight, its area filled with a
 // vertical gradient or a flat tint. Hovering within 10 pixels of a point
-// shows its tooltip text above it.
+// shows its tooltip text above it. Several lines may share the positions
+// (setLines): a shorter line spans only the first positions.
 class KitLineChart : public KitWidget {
     Q_OBJECT
 public:
@@ -31,13 +32,22 @@ public:
         std::function<QString(int index)> tooltip;
     };
 
+    struct Line {
+        QList<double> values;
+        QColor colour; // invalid: the settings' colour
+    };
+
     explicit KitLineChart(QWidget* parent = nullptr);
     void setSeries(const QList<double>& values, Settings settings);
+    // Lines over `positions` positions (at least each line's length).
+    void setLines(const QList<Line>& lines, int positions, Settings settings);
     const QList<double>& values() const { return _values; }
+    const QList<Line>& lines() const { return _lines; }
     const Settings& settings() const { return _settings; }
 
     // The point of index i in widget coordinates.
     QPointF pointAt(int index) const;
+    QPointF pointAt(int line, int index) const;
     // The point within 10 pixels of `pos`, or -1.
     int pointNear(const QPointF& pos) const;
     int hoveredPoint() const { return _hovered; }
@@ -52,8 +62,11 @@ protected:
 
 private:
     QRectF plotRect() const;
+    void paintLine(QPainter& p, const Line& line, int lineIndex, const QRectF& plot);
 
     QList<double> _values;
+    QList<Line> _lines;
+    int _positions = 0;
     Settings _settings;
     int _hovered = -1;
 };

@@ -22,6 +22,8 @@ inline constexpr QRgb facebookChart = 0xFF4267B2;
 inline constexpr QRgb instagramChart = 0xFFE1306C;
 inline constexpr QRgb linkedInChart = 0xFF0077B5;
 inline constexpr QRgb youTubeChart = 0xFFFF0000;
+inline constexpr QRgb googleChart = 0xFF34A853;
+inline constexpr QRgb snapchatChart = 0xFFFFFC00;
 
 // The platform marks of the pending-action post reviews.
 inline constexpr QRgb instagramPost = 0xFFE4405F;

@@ -42,8 +42,20 @@ private Q_SLOTS:
         AnalyticsViewModel analytics(client);
         runTask(analytics.refresh());
         QVERIFY(analytics.socialLoaded());
-        QCOMPARE(analytics.platforms().size(), 2);
+        // Three Instagram accounts, the Facebook page and a LinkedIn community page.
+        QCOMPARE(analytics.platforms().size(), 5);
         QCOMPARE(analytics.platforms().first().accountName, QStringLiteral("Northwind Coffee"));
+        const qsizetype monthPoints = analytics.platforms().first().followerHistory.size();
+        QStringList names;
+        for (const PlatformMetricData& rollup : analytics.platforms())
+            names << rollup.displayName() + QLatin1Char('/') + rollup.sourceLabel;
+        QVERIFY2(names.contains(QStringLiteral("northwind.pastry/")), qPrintable(names.join(',')));
+        QVERIFY2(names.contains(QStringLiteral("Northwind Coffee Co./LinkedIn Community")),
+            qPrintable(names.join(',')));
+        // The captures are answered for the period asked: a year holds more.
+        analytics.setTimeRange(TimeRange::year);
+        QTRY_VERIFY(analytics.socialLoaded());
+        QVERIFY(analytics.platforms().first().followerHistory.size() > monthPoints + 40);
 
         SMAccountService accounts(client, [] { return QStringLiteral("owner"); });
         // A category is answered by the messaging seed: two pages, the
