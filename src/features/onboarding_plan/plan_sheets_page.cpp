@@ -471,19 +471,20 @@ QWidget* PlanSheetCard::buildQuestion(const SheetReview& review, int questionInd
     flow->setContentsMargins(0, 0, 0, 0);
     QList<PlanSelectChip*> chips;
     if (question.kind == u"budget") {
-        const std::optional<bool> answer = review.budgetAnswers.contains(key)
-            ? std::optional<bool>(review.budgetAnswers.value(key))
-            : std::nullopt;
+        // Unanswered, neither chip is chosen.
+        const bool answered = review.budgetAnswers.contains(key);
+        const bool answeredYes = answered && review.budgetAnswers.value(key);
         for (const bool yes : { true, false }) {
+            const bool chosen = answered && answeredYes == yes;
             auto* chip = new PlanSelectChip(
-                yes ? QStringLiteral("Yes") : QStringLiteral("Not for now"), answer == yes, [self, key, yes] {
+                yes ? QStringLiteral("Yes") : QStringLiteral("Not for now"), chosen, [self, key, yes] {
                     if (self)
                         self->_model->answerBudget(self->_index, key, yes);
                 });
             flow->addWidget(chip);
             chips << chip;
         }
-        if (answer == true) {
+        if (answeredYes) {
             flow->addWidget(
                 new KitLabel(QStringLiteral("\u20B9"), KitText::body, ink(&AppTheme::txtSecondary)));
             ElegantTextField* field = digitsField(QStringLiteral("amount"));
