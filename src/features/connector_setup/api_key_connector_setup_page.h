@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/connector_setup/api_key_connector_spec.h"
+#include "features/connector_setup/api_key_connector_definition.h"
 #include "features/connector_setup/api_key_setup_view_model.h"
 #include "features/connector_setup/connector_setup_services.h"
 
@@ -12,7 +12,8 @@ class PrimaryButton;
 class SetupWizardFrame;
 
 // The three-step API-key wizard of one provider, driven by its constant
-// spec: instructions, the masked key (and, for some, a second field), done.
+// `ApiKeyConnectorSpec`: instructions, the masked key (and, for some, a second
+// field), done.
 // Closes with true only from the done step's "Back to settings".
 class ApiKeyConnectorSetupPage : public QWidget {
     Q_OBJECT

@@ -12,7 +12,7 @@ ApiKeyConnectorSpec bolna();
 ApiKeyConnectorSpec heygen();
 ApiKeyConnectorSpec openAi();
 ApiKeyConnectorSpec azureOpenAi();
-// Every spec above, in that order.
+// Every provider above, in that order.
 QList<ApiKeyConnectorSpec> all();
 } // namespace ApiKeyProviderSpecs
 

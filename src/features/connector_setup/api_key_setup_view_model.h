@@ -2,7 +2,7 @@
 
 #include "base/json.h"
 #include "base/view_model.h"
-#include "features/connector_setup/api_key_connector_spec.h"
+#include "features/connector_setup/api_key_connector_definition.h"
 #include "features/connector_setup/connector_setup_services.h"
 
 #include <QCoro/QCoroTask>
@@ -27,7 +27,7 @@ struct ApiKeySetupState {
     bool busy = false;
     std::optional<QString> error;
     QString key;
-    // The second field's text, when the spec has one.
+    // The second field's text, when the connector asks for one.
     QString config;
 };
 

@@ -36,7 +36,7 @@ QString prettifyMaster(const QString& master);
 QString describePlacement(const Json& placement, const Json& spec);
 QString sizeLabel(const QString& size);
 QString kindLabel(const QString& kind);
-// The first story object of the spec with that id.
+// The first story object of the document with that id.
 const Json* storyById(const Json& spec, const QString& id);
 
 // What the story form holds when saved.

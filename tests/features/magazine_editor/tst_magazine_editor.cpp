@@ -208,7 +208,7 @@ private Q_SLOTS:
         runTask(m->clearSlot(QStringLiteral("a1")));
         QVERIFY(lastOperation() == (Json { { "operation", "clear-slot" }, { "slotId", "a1" } }));
         QVERIFY(!magazineSlots(*m->state().spec).first().isFilled());
-        // Unknown keys of the spec are kept.
+        // Unknown keys of the document are kept.
         QVERIFY((*m->state().spec)["unknownTop"] == "kept");
         QVERIFY((*m->state().spec)["issue"]["futureKey"] == Json::array({ 1, 2 }));
         QVERIFY(m->state().busyKeys.isEmpty());
