@@ -1,0 +1,3 @@
+#include "features/onboarding_goals/connect_beat_pages.h"
+
+void registerConnectBeatPages() { }

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the connect, subjects, conditional connect and area cards beat
+// pages.
+void registerConnectBeatPages();

@@ -1,0 +1,3 @@
+#include "features/onboarding_goals/goals_beat_pages.h"
+
+void registerGoalsBeatPages() { }
