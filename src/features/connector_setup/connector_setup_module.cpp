@@ -1,6 +1,7 @@
 #include "features/connector_setup/connector_setup_module.h"
 
 #include "features/connector_setup/api_key_provider_pages.h"
+#include "features/connector_setup/store_cloud_setup_pages.h"
 #include "ui/connections/setup_page_registry.h"
 
 void registerConnectorSetupPages()
@@ -16,6 +17,7 @@ void registerConnectorSetupPages()
     registry.registerPage({ QStringLiteral("openai"), QString(), [] { return new OpenAiSetupPage; } });
     registry.registerPage(
         { QStringLiteral("azure_openai"), QString(), [] { return new AzureOpenAiSetupPage; } });
+    registerStoreAndCloudSetupPages(registry);
 }
 
 FeatureModule connectorSetupModule()

@@ -6,6 +6,10 @@
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
+// The two app stores, the cloud connect pages and the custom system streams:
+// routes/connector_setup_store_cloud_routes.cpp.
+void registerStoreAndCloudSetupRoutes(StandInBackend& backend);
+
 void registerConnectorSetupRoutes(StandInBackend& backend)
 {
     StandInRouter& api = backend.router(StandInBackend::Host::api);
@@ -38,4 +42,5 @@ void registerConnectorSetupRoutes(StandInBackend& backend)
                     { { "id", "uc-" + name + "-" + caller.account->id.toStdString() },
                         { "provider", name } } } });
     });
+    registerStoreAndCloudSetupRoutes(backend);
 }
