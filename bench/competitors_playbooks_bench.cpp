@@ -162,9 +162,15 @@ int main(int argc, char** argv)
         for (int i = 0; i < paintRounds; ++i) {
             page.viewModel()->load();
             bench::settleUntil([&] { return page.viewModel()->state().loading; }, 2000, 1);
-            paint.add(bench::waitFrom(answered, [&] { return !page.viewModel()->state().loading; })
-                + bench::timedMs([&] { bench::renderOnce(&page); }));
+            // Until the cards stand on the page, not only until the model
+            // has its rows: the page builds and shows them a turn later.
+            paint.add(bench::waitFrom(answered, [&] {
+                return !page.viewModel()->state().loading && shownRows(&page).size() > 1;
+            }) + bench::timedMs([&] { bench::renderOnce(&page); }));
         }
+        // A person types once the page has painted in its window, which the
+        // rendering above does not do: let the window paint first.
+        bench::settle(300);
         const char* typed[] = { "p", "pl", "pla", "play", "1", "12", "hour", "discount", "zz", "" };
         bench::Samples same, other;
         for (int i = 0; i < keyRounds; ++i) {
