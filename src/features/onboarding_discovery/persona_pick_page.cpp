@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -50,7 +51,10 @@ public:
         : QWidget(parent)
         , _kind(kind)
         , _selected(selected)
+        , _dimmed(dimmed)
         , _onTap(std::move(onTap))
+        , _pick(new KitAnimation(this, selected ? 1.0 : 0.0))
+        , _fade(new KitAnimation(this, dimmed ? 1.0 : 0.0))
     {
         setObjectName(QStringLiteral("persona-tile"));
         setCursor(Qt::PointingHandCursor);
@@ -61,14 +65,16 @@ public:
             const int pad = ZoomScope::px(this, 14) + inset;
             column->setContentsMargins(pad, pad, pad, pad);
             column->setSpacing(ZoomScope::px(this, 6));
-            const KitInk onTile = selected ? fixedInk(AppTheme::inkOnFill) : fixedInk(AppTheme::accent);
-            column->addWidget(new KitIconView(glyph, 26, onTile, this), 0, Qt::AlignLeft);
+            _glyph = new KitIconView(glyph, 26, fixedInk(AppTheme::accent), this);
+            column->addWidget(_glyph, 0, Qt::AlignLeft);
             column->addStretch(1);
-            auto* label = new KitLabel(title, TextSpec { 15, selected ? 600 : 500, 0.1, 1.3 },
-                selected ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtPrimary), this);
-            label->setObjectName(QStringLiteral("persona-tile-label"));
-            label->setMaxLines(2);
-            column->addWidget(label);
+            _label = new KitLabel(title, TextSpec { 15, 500, 0.1, 1.3 }, ink(&AppTheme::txtPrimary), this);
+            _label->setObjectName(QStringLiteral("persona-tile-label"));
+            _label->setMaxLines(2);
+            column->addWidget(_label);
+            styleRoleFace(selected);
+            // The face turns white on the accent halfway through the fill.
+            connect(_pick, &KitAnimation::valueChanged, this, [this](qreal t) { styleRoleFace(t >= 0.5); });
         } else {
             auto* row = new QHBoxLayout(this);
             const int pad = ZoomScope::px(this, 18) + inset;
@@ -85,24 +91,31 @@ public:
                 words->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary), this));
             words->addStretch(1);
             row->addLayout(words, 1);
-            const KitIcon mark = selected         ? KitIcon::checkCircleFilled
-                : kind == PickTileKind::freestyle ? KitIcon::chevronRight
-                                                  : KitIcon::none;
-            if (mark != KitIcon::none) {
-                auto* trailing = new KitIconView(
-                    mark, 20, selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), this);
-                trailing->setObjectName(QStringLiteral("persona-tile-mark"));
-                row->addWidget(trailing, 0, Qt::AlignVCenter);
-            }
+            _mark = new KitIconView(KitIcon::none, 20, ink(&AppTheme::txtTertiary), this);
+            _mark->setObjectName(QStringLiteral("persona-tile-mark"));
+            row->addWidget(_mark, 0, Qt::AlignVCenter);
+            styleMark();
         }
-        if (dimmed) {
-            auto* effect = new QGraphicsOpacityEffect(this);
-            effect->setOpacity(0.42);
-            setGraphicsEffect(effect);
-        }
+        connect(_fade, &KitAnimation::valueChanged, this, &PickTile::applyFade);
+        applyFade(_fade->value());
     }
 
     bool isSelected() const { return _selected; }
+    // A role tile picked or another picked: the fill, the 1.02 scale and the
+    // face change over 200 ms, the fade to 42 % over 220 ms.
+    void setState(bool selected, bool dimmed)
+    {
+        if (selected != _selected) {
+            _selected = selected;
+            _pick->animateTo(selected ? 1.0 : 0.0, 200, QEasingCurve::InOutCubic);
+            if (_mark)
+                styleMark();
+        }
+        if (dimmed != _dimmed) {
+            _dimmed = dimmed;
+            _fade->animateTo(dimmed ? 1.0 : 0.0, 220, QEasingCurve::InOutCubic);
+        }
+    }
     // Room inside the tile's own rectangle for its shadow.
     static constexpr qreal shadowRoom = 6;
 
@@ -125,10 +138,23 @@ protected:
         BoxDecoration look;
         look.setRadius(ZoomScope::px(this, _kind == PickTileKind::role ? 14 : 16));
         const bool hover = underMouse();
-        if (_kind == PickTileKind::role && _selected) {
-            look.fill = accent;
-            look.shadows = { BoxShadow { AppTheme::withAlpha(accent, 0.35), QPointF(0, 2), 8, 0 } };
-        } else if (_selected) {
+        if (_kind == PickTileKind::role && _pick->value() > 0) {
+            // Between the resting card and the picked tile: the fill blends
+            // into the accent, the border gives way to the glow, and the
+            // tile grows to 1.02 about its centre.
+            const qreal t = _pick->value();
+            const qreal scale = 1.0 + 0.02 * t;
+            painter.translate(box.center());
+            painter.scale(scale, scale);
+            painter.translate(-box.center());
+            const QColor card = AppTheme::bgCard(this);
+            look.fill = QColor::fromRgbF(card.redF() + (accent.redF() - card.redF()) * t,
+                card.greenF() + (accent.greenF() - card.greenF()) * t,
+                card.blueF() + (accent.blueF() - card.blueF()) * t);
+            look.border = AppTheme::withAlpha(AppTheme::bdrLight(this), 1.0 - t);
+            look.borderWidth = t < 1 ? 1 : 0;
+            look.shadows = { BoxShadow { AppTheme::withAlpha(accent, 0.35 * t), QPointF(0, 2), 8, 0 } };
+        } else if (_selected && _kind != PickTileKind::role) {
             look.fill = AppTheme::accentBgTint(this, accent);
             look.border = accent;
             look.borderWidth = 1.5;
@@ -153,9 +179,53 @@ protected:
     }
 
 private:
+    // The selected-state check, or the freestyle tile's forward arrow.
+    void styleMark()
+    {
+        const KitIcon mark = _selected         ? KitIcon::checkCircleFilled
+            : _kind == PickTileKind::freestyle ? KitIcon::chevronRight
+                                               : KitIcon::none;
+        _mark->setIcon(mark);
+        _mark->setInk(_selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+        _mark->setVisible(mark != KitIcon::none);
+    }
+    void styleRoleFace(bool picked)
+    {
+        if (picked == _facePicked)
+            return;
+        _facePicked = picked;
+        _glyph->setInk(picked ? fixedInk(AppTheme::inkOnFill) : fixedInk(AppTheme::accent));
+        _label->setTextSpec(TextSpec { 15, picked ? 600 : 500, 0.1, 1.3 });
+        _label->setInk(picked ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtPrimary));
+    }
+    // The fade goes through an opacity effect only while it is not whole,
+    // so a resting tile paints straight into the window.
+    void applyFade(qreal t)
+    {
+        const qreal opacity = 1.0 - 0.58 * t;
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (opacity >= 1.0) {
+            if (effect)
+                setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    }
+
     PickTileKind _kind;
     bool _selected;
+    bool _dimmed;
+    std::optional<bool> _facePicked;
     std::function<void()> _onTap;
+    KitAnimation* _pick;
+    KitAnimation* _fade;
+    KitIconView* _glyph = nullptr;
+    KitLabel* _label = nullptr;
+    KitIconView* _mark = nullptr;
 };
 
 QWidget* wrap(QLayout* layout)
@@ -352,13 +422,20 @@ void OnboardingPersonaPickPage::renderGrid()
 {
     const PersonaPickState& s = _model->state();
     const QList<PersonaRole> roles = _model->visibleRoles();
-    QString key
-        = accountKey(s.accountType) + QLatin1Char('|') + (s.selectedRole ? s.selectedRole->id : QString());
+    // The tiles stay while only the pick changes, so that it animates.
+    QString key = accountKey(s.accountType) + QLatin1Char('|');
     for (const PersonaRole& role : roles)
         key += QLatin1Char(',') + role.id;
-    if (key == _gridKey)
+    const QString picked = s.selectedRole ? s.selectedRole->id : QString();
+    if (key == _gridKey) {
+        for (auto it = _roleTiles.cbegin(); it != _roleTiles.cend(); ++it) {
+            if (auto* tile = static_cast<PickTile*>(it.value().data()))
+                tile->setState(it.key() == picked, !picked.isEmpty() && it.key() != picked);
+        }
         return;
+    }
     _gridKey = key;
+    _roleTiles.clear();
     discovery_parts::clear(_grid);
     if (!s.accountType)
         return;
@@ -386,13 +463,14 @@ void OnboardingPersonaPickPage::renderGrid()
             nullptr);
         tile->setFixedHeight(ZoomScope::px(tile, 112 + 12)); // with the shadow's room
         grid->addWidget(tile, i / columns, i % columns);
+        _roleTiles.insert(role.id, tile);
     }
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c, 1);
     _grid->addLayout(grid);
     const PersonaRole& freestyle = persona_catalog::freestyle();
     const bool freeSelected = s.selectedRole && s.selectedRole->id == freestyle.id;
-    _grid->addWidget(new PickTile(
+    auto* freeTile = new PickTile(
         PickTileKind::freestyle, KitIcon(char32_t(0xE09B)), QStringLiteral("Something else"),
         QStringLiteral(
             "None of these quite fit? Tell me what you do and I'll research your world, then shape your "
@@ -402,7 +480,9 @@ void OnboardingPersonaPickPage::renderGrid()
             if (model)
                 model->tapRole(persona_catalog::freestyle());
         },
-        nullptr));
+        nullptr);
+    _grid->addWidget(freeTile);
+    _roleTiles.insert(freestyle.id, freeTile);
 }
 
 void OnboardingPersonaPickPage::renderPreview()

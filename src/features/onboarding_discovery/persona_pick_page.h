@@ -4,6 +4,7 @@
 #include "features/onboarding_discovery/persona_pick.h"
 #include "features/onboarding_discovery/self_description.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,6 +63,9 @@ private:
     QString _gateKey;
     QString _sectionKey;
     QString _gridKey;
+    // The grid's tiles by role id (the freestyle tile too), told of a new
+    // pick in place.
+    QHash<QString, QPointer<QWidget>> _roleTiles;
     QString _previewKey;
     int _columns = 0; // the grid's column count when it was drawn
     QWidget* _column = nullptr; // the page's one column

@@ -8,8 +8,11 @@
 #include "task_runner.h"
 
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/fixed_colours.h"
 #include <QCoro/QCoroTask>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QPointer>
 #include <QTest>
@@ -376,6 +379,47 @@ private Q_SLOTS:
         QTRY_COMPARE(columns(), 5);
         page.resize(500, 700);
         QTRY_COMPARE(columns(), 2);
+    }
+
+    // A pick changes the tiles in place: the same widgets, the picked one
+    // turning white on the accent and the others fading to 42 %; another
+    // pick brings the first back whole.
+    void pickChangesTheTilesInPlace()
+    {
+        PickFixture f;
+        OnboardingPersonaPickPage page(f.pickServices(), DictationCalls {});
+        page.resize(1280, 800);
+        page.model()->tapAccountType(AccountType::self);
+        const auto tileOf = [&page](const QString& label) -> QWidget* {
+            for (KitLabel* text : page.findChildren<KitLabel*>(u"persona-tile-label"_qs))
+                if (text->text() == label)
+                    return text->parentWidget();
+            return nullptr;
+        };
+        const auto opacity = [](QWidget* tile) {
+            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(tile->graphicsEffect());
+            return effect ? effect->opacity() : 1.0;
+        };
+        const PersonaRole founder = role("founder");
+        const PersonaRole investor = role("investor");
+        QPointer<QWidget> first = tileOf(founder.label);
+        QPointer<QWidget> second = tileOf(investor.label);
+        QVERIFY(first && second);
+        QVERIFY(!first->graphicsEffect() && !second->graphicsEffect());
+
+        page.model()->tapRole(founder);
+        QVERIFY(first && second);
+        QCOMPARE(tileOf(founder.label), first.data());
+        QTRY_VERIFY(qAbs(opacity(second) - 0.42) < 1e-6);
+        QCOMPARE(opacity(first), 1.0);
+        auto* label = first->findChild<KitLabel*>(u"persona-tile-label"_qs);
+        QTRY_COMPARE(label->colour(), QColor::fromRgba(AppTheme::inkOnFill));
+
+        page.model()->tapRole(investor);
+        QCOMPARE(tileOf(investor.label), second.data());
+        QTRY_VERIFY(!second->graphicsEffect());
+        QTRY_VERIFY(qAbs(opacity(first) - 0.42) < 1e-6);
+        QTRY_VERIFY(label->colour() != QColor::fromRgba(AppTheme::inkOnFill));
     }
 
     void introductionPrefill()
