@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/voice/transcription_service.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/primary_button.h"
@@ -147,13 +148,27 @@ public:
         : QWidget(parent)
         , _picked(picked)
         , _onTap(std::move(onTap))
+        , _fill(new KitAnimation(this, picked ? 1.0 : 0.0))
     {
         setObjectName(QStringLiteral("research-candidate"));
         setCursor(Qt::PointingHandCursor);
         auto* line = new QHBoxLayout(this);
         Zoom::setMargins(this, line, 12, 6, 12, 6);
-        line->addWidget(new KitLabel(label, picked ? KitText::small.withWeight(600) : KitText::small,
-            picked ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtPrimary), this));
+        _label = new KitLabel(label, KitText::small, ink(&AppTheme::txtPrimary), this);
+        line->addWidget(_label);
+        styleLabel(picked);
+        // The label turns bold and white halfway through the fill.
+        connect(_fill, &KitAnimation::valueChanged, this, [this](qreal t) { styleLabel(t >= 0.5); });
+    }
+
+    bool isPicked() const { return _picked; }
+    // Kept or dropped: the chip fills with the accent, or empties, over 150 ms.
+    void setPicked(bool picked)
+    {
+        if (picked == _picked)
+            return;
+        _picked = picked;
+        _fill->animateTo(picked ? 1.0 : 0.0, 150, QEasingCurve::Linear);
     }
 
 protected:
@@ -169,16 +184,50 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(_picked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrLight(this), 1));
-        painter.setBrush(_picked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bgCard(this));
+        const qreal t = _fill->value();
+        const auto mix = [t](const QColor& from, const QColor& to) {
+            return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                from.greenF() + (to.greenF() - from.greenF()) * t,
+                from.blueF() + (to.blueF() - from.blueF()) * t,
+                from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+        };
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        painter.setPen(QPen(mix(AppTheme::bdrLight(this), accent), 1));
+        painter.setBrush(mix(AppTheme::bgCard(this), accent));
         const qreal radius = height() / 2.0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
 
 private:
+    void styleLabel(bool picked)
+    {
+        if (_labelPicked == picked)
+            return;
+        _labelPicked = picked;
+        _label->setTextSpec(picked ? KitText::small.withWeight(600) : KitText::small);
+        _label->setInk(picked ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtPrimary));
+    }
+
     bool _picked;
     std::function<void()> _onTap;
+    KitAnimation* _fill;
+    KitLabel* _label = nullptr;
+    std::optional<bool> _labelPicked;
 };
+
+// What the card's body is drawn from, but for the kept chips: while it
+// holds, a tap changes the chips in place.
+QString researchBodyKeyOf(const ResearchConfirmState& state, bool noSignal)
+{
+    QString key = QString::number(int(state.loading)) + QString::number(int(state.committing))
+        + QString::number(int(noSignal)) + QLatin1Char('|') + state.error.value_or(QString());
+    if (state.result) {
+        key += QLatin1Char('|') + state.result->summary.value_or(QString());
+        for (const SubstepCandidate& candidate : state.result->candidates)
+            key += QLatin1Char('|') + candidate.id + QLatin1Char('=') + candidate.label;
+    }
+    return key;
+}
 
 } // namespace
 
@@ -210,6 +259,17 @@ ResearchConfirmCard::ResearchConfirmCard(OnboardingWalkerApi api, QString module
 
 void ResearchConfirmCard::render()
 {
+    const ResearchConfirmState& now = _model->state();
+    const QString key = researchBodyKeyOf(now, _model->noSignal());
+    if (_body && key == _bodyKey) {
+        for (auto it = _chips.cbegin(); it != _chips.cend(); ++it) {
+            if (auto* chip = static_cast<CandidateChip*>(it.value().data()))
+                chip->setPicked(now.picked.contains(it.key()));
+        }
+        return;
+    }
+    _bodyKey = key;
+    _chips.clear();
     // The free-text box survives the redraw with its text.
     _free->setParent(this);
     _free->hide();
@@ -261,13 +321,15 @@ void ResearchConfirmCard::render()
             QPointer<ResearchConfirmModel> model(_model);
             for (const SubstepCandidate& candidate : state.result->candidates) {
                 const QString id = candidate.id;
-                line->addWidget(new CandidateChip(
+                auto* chip = new CandidateChip(
                     candidate.label, state.picked.contains(id),
                     [model, id] {
                         if (model)
                             model->toggle(id);
                     },
-                    chips));
+                    chips);
+                line->addWidget(chip);
+                _chips.insert(id, chip);
             }
             line->addStretch(1);
             frame->setContent(chips);

@@ -5,6 +5,8 @@
 #include "features/onboarding/persona_lookup.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -77,5 +79,8 @@ private:
     QVBoxLayout* _column;
     QWidget* _body = nullptr;
     ElegantTextField* _free; // kept across redraws, with what the leader typed
+    // The body's key when it was drawn, and its chips by candidate id.
+    QString _bodyKey;
+    QHash<QString, QPointer<QWidget>> _chips;
     QString _freeKeep;
 };

@@ -7,6 +7,7 @@
 #include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/team_invites.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -458,6 +460,37 @@ private Q_SLOTS:
         model.commit(QString());
         QTRY_COMPARE(done, 1);
         QVERIFY(model.state().committing);
+    }
+
+    // A tap keeps the chips and the typed text where they are; the chip
+    // fills with the accent and its label turns white.
+    void researchCardTapsChangeTheChipsInPlace()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("POST", u"/onboarding/substep/research/press/generate"_qs,
+            FakeOnboardingTransport::json(
+                200, Json::parse(R"({"candidates": [{"id": "a", "label": "Baker", "confidence": 0.9},
+                    {"id": "b", "label": "Lyon", "confidence": 0.2}]})")));
+        ResearchConfirmCard card(
+            OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fixture.transport)),
+            u"research"_qs, u"press"_qs, u"Press"_qs, std::nullopt, std::nullopt, [] {});
+        QTRY_COMPARE(card.findChildren<QWidget*>(u"research-candidate"_qs).size(), qsizetype(2));
+        const QList<QWidget*> chips = card.findChildren<QWidget*>(u"research-candidate"_qs);
+        QPointer<QWidget> lyon;
+        for (QWidget* chip : chips)
+            if (chip->findChild<KitLabel*>()->text() == u"Lyon"_qs)
+                lyon = chip;
+        QVERIFY(lyon);
+        const QColor resting = lyon->findChild<KitLabel*>()->colour();
+        card.freeText()->setText(u"We also cater"_qs);
+
+        card.model()->toggle(u"b"_qs);
+        QVERIFY(lyon);
+        QCOMPARE(card.findChildren<QWidget*>(u"research-candidate"_qs), chips);
+        QTRY_COMPARE(lyon->findChild<KitLabel*>()->colour(), QColor(Qt::white));
+        QCOMPARE(card.freeText()->text(), u"We also cater"_qs);
+        card.model()->toggle(u"b"_qs);
+        QTRY_COMPARE(lyon->findChild<KitLabel*>()->colour(), resting);
     }
 
     void consentPageOutsideTheGateHasNoDecisionRow()
