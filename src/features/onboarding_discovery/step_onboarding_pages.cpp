@@ -3,7 +3,6 @@
 #include "auth/auth_service.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
-#include "base/provider_icon_assets.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "features/onboarding_discovery/step_onboarding_view.h"
 #include "net/dio_client.h"
@@ -19,10 +18,12 @@
 #include "ui/kit/onboarding_step_list_skeleton.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/provider_glyph.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_input_field.h"
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
@@ -451,8 +452,8 @@ QWidget* substepList(const QList<SubstepStatus>& substeps, QWidget* parent)
 // the label in the primary text colour and the logo in the secondary one.
 class StepPlatformChip : public QWidget {
 public:
-    StepPlatformChip(
-        const QString& label, const QString& logo, bool chosen, std::function<void()> onTap, QWidget* parent)
+    StepPlatformChip(const QString& label, const QString& platform, bool chosen, std::function<void()> onTap,
+        QWidget* parent)
         : QWidget(parent)
         , _chosen(chosen)
         , _onTap(std::move(onTap))
@@ -464,9 +465,9 @@ public:
         Zoom::setMargins(this, row, 12, 8, 14, 8);
         Zoom::setSpacing(this, row, 8);
         const KitInk light = fixedInk(AppTheme::inkOnAccent);
-        auto* mark = new KitIconView(KitIcon::globe, 16, chosen ? light : ink(&AppTheme::txtSecondary), this);
+        // The logo, or its monogram where the application ships no picture.
+        auto* mark = new ProviderGlyph(platform, chosen ? light : ink(&AppTheme::txtSecondary), 16, this);
         mark->setObjectName(QStringLiteral("platform-logo"));
-        mark->setSvg(logo);
         row->addWidget(mark);
         row->addWidget(new KitLabel(label, TextSpec { 14, chosen ? 600 : 500, 0.2, 1.3 },
             chosen ? light : ink(&AppTheme::txtPrimary), this));
@@ -817,7 +818,7 @@ QWidget* OnboardingStepsPage::stepCard(const OnboardingStep& step)
                 const QString platform = QString::fromLatin1(key);
                 const bool chosen = _provider->onboardingPlatforms().contains(platform);
                 auto* chip = new StepPlatformChip(
-                    QString::fromUtf8(label), providerIconAsset(platform).value_or(QString()), chosen,
+                    QString::fromUtf8(label), platform, chosen,
                     [self, platform] {
                         if (self)
                             self->_provider->togglePlatform(platform);
@@ -832,6 +833,8 @@ QWidget* OnboardingStepsPage::stepCard(const OnboardingStep& step)
                 auto* name = new ElegantTextField(extra);
                 name->setObjectName(QStringLiteral("linkedin-username"));
                 name->setHint(QStringLiteral("LinkedIn username (e.g. johndoe)"));
+                name->setPrefixWidget(
+                    new ProviderGlyph(QStringLiteral("linkedin"), fixedInk(BrandColours::linkedIn), 20));
                 name->setText(_provider->linkedinUsername().value_or(QString()));
                 connect(name, &ElegantTextField::textChanged, this, [self](const QString& text) {
                     if (!self)

@@ -168,6 +168,17 @@ void ElegantTextField::setSuffix(QWidget* suffix)
     relayout();
 }
 
+void ElegantTextField::setPrefixWidget(QWidget* prefix)
+{
+    delete _prefixWidget;
+    _prefixWidget = prefix;
+    if (prefix) {
+        prefix->setParent(this);
+        prefix->show();
+    }
+    relayout();
+}
+
 void ElegantTextField::setLines(int minLines, int maxLines)
 {
     _minLines = qMax(1, minLines);
@@ -340,8 +351,15 @@ void ElegantTextField::relayout()
 {
     const QRectF box = boxRect();
     qreal left = box.left() + pxf(_style.contentPadding.left);
-    if (_prefix != KitIcon::none)
+    const qreal lineTop = box.top() + pxf(_style.contentPadding.top);
+    if (_prefixWidget) {
+        const QSize s = _prefixWidget->sizeHint().expandedTo(_prefixWidget->minimumSize());
+        const qreal lh = KitPaint::lineHeight(this, _style.text);
+        _prefixWidget->setGeometry(int(left), int(lineTop + (lh - s.height()) / 2.0), s.width(), s.height());
+        left += s.width() + pxf(_style.prefixGap);
+    } else if (_prefix != KitIcon::none) {
         left += pxf(_style.prefixIcon + _style.prefixGap);
+    }
     if (!_prefixText.isEmpty())
         left += KitPaint::textWidth(this, _style.text, _prefixText);
     qreal right = box.right() - pxf(_style.contentPadding.right);
@@ -420,7 +438,7 @@ void ElegantTextField::paintEvent(QPaintEvent*)
     p.setPen(QPen(borderColour(), bw));
     p.setBrush(AppTheme::bgCard(this));
     p.drawPath(KitPaint::roundedRect(inner, pxf(_style.radius)));
-    if (_prefix != KitIcon::none) {
+    if (_prefix != KitIcon::none && !_prefixWidget) {
         const qreal s = pxf(_style.prefixIcon);
         const qreal lh = KitPaint::lineHeight(this, _style.text);
         const qreal top = box.top() + pxf(_style.contentPadding.top) + (lh - s) / 2;
@@ -429,7 +447,9 @@ void ElegantTextField::paintEvent(QPaintEvent*)
     }
     if (!_prefixText.isEmpty()) {
         qreal left = box.left() + pxf(_style.contentPadding.left);
-        if (_prefix != KitIcon::none)
+        if (_prefixWidget)
+            left += _prefixWidget->width() + pxf(_style.prefixGap);
+        else if (_prefix != KitIcon::none)
             left += pxf(_style.prefixIcon + _style.prefixGap);
         // The line editor draws its text a little in from its left edge:
         // the prefix ends right where the typed text begins.

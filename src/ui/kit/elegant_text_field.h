@@ -63,6 +63,9 @@ public:
     void setPrefixText(const QString& prefix);
     QString prefixText() const { return _prefixText; }
     void setSuffix(QWidget* suffix);
+    // A component inside the box before the editor (a logo, say), centred
+    // on the first line; it takes the place of the prefix icon.
+    void setPrefixWidget(QWidget* prefix);
     void setLines(int minLines, int maxLines);
     void setMaxLength(int maxLength);
     void setKeyboard(Keyboard keyboard);
@@ -115,6 +118,7 @@ private:
     QString _label, _hint, _helper, _error;
     QString _prefixText;
     KitIcon _prefix = KitIcon::none;
+    QPointer<QWidget> _prefixWidget;
     QPointer<QWidget> _suffix;
     int _minLines = 1, _maxLines = 1, _maxLength = 0;
     Keyboard _keyboard = Keyboard::text;

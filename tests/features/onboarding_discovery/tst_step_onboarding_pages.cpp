@@ -5,6 +5,7 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/provider_glyph.h"
 
 #include <QTest>
 
@@ -97,6 +98,44 @@ private Q_SLOTS:
         QCOMPARE(page.input()->field()->text(), u"I bake bread"_qs);
         QVERIFY(page.input()->submitEnabled());
         QVERIFY(f.navigations.isEmpty());
+    }
+
+    // Choosing LinkedIn asks for the user name, with the LinkedIn logo in
+    // front of it; the step cannot be sent until one is typed.
+    void linkedInAsksForTheUserNameBehindItsLogo()
+    {
+        DiscoveryPageFixture f;
+        f.transport->on("GET", QStringLiteral("/onboarding/config"),
+            FakeOnboardingTransport::json(200,
+                Json { { "steps",
+                    Json::array({ { { "id", "introduction" }, { "order", 1 },
+                        { "title", "Introduce yourself" }, { "requiresUserInput", true } } }) } }));
+        f.transport->on("GET", QStringLiteral("/onboarding"),
+            FakeOnboardingTransport::json(200,
+                Json { { "overallStatus", "IN_PROGRESS" }, { "currentStepId", "introduction" },
+                    { "stepStatuses", { { "introduction", { { "status", "PENDING" } } } } } }));
+        OnboardingDiscoveryServices services = f.services();
+        services.fetchProfile = []() -> QCoro::Task<Json> { co_return Json::object(); };
+        OnboardingStepsPage page(
+            services, OnboardingRepository(std::static_pointer_cast<OnboardingTransport>(f.transport)));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(page.input());
+        QVERIFY(!page.findChild<ElegantTextField*>(u"linkedin-username"_qs));
+        page.provider()->togglePlatform(u"linkedin"_qs);
+        ElegantTextField* name = nullptr;
+        QTRY_VERIFY((name = page.findChild<ElegantTextField*>(u"linkedin-username"_qs)));
+        page.input()->field()->setText(u"I bake bread"_qs);
+        QVERIFY(!page.input()->submitEnabled());
+        auto* logo = name->findChild<ProviderGlyph*>();
+        QVERIFY(logo);
+        QCOMPARE(logo->key(), u"linkedin"_qs);
+        QTRY_VERIFY(name->isVisible());
+        QVERIFY(logo->isVisible());
+        QVERIFY(logo->geometry().right() < name->editor()->geometry().left());
+        QTest::keyClicks(name->editor(), u"johndoe"_qs);
+        QCOMPARE(page.provider()->linkedinUsername().value_or(QString()), u"johndoe"_qs);
+        QVERIFY(page.input()->submitEnabled());
     }
 };
 

@@ -224,6 +224,29 @@ private Q_SLOTS:
         QCOMPARE(prefixed.editor()->geometry().left(), plain.editor()->geometry().left());
     }
 
+    // A prefix component (a logo) stands in the box before the editor, on
+    // the first line; removing it gives the editor its place back.
+    void textFieldPrefixWidgetStandsBeforeTheEditor()
+    {
+        ElegantTextField plain;
+        plain.resize(400, plain.sizeHint().height());
+        plain.show();
+        ElegantTextField field;
+        auto* logo = new QWidget;
+        logo->setFixedSize(20, 20);
+        QPointer<QWidget> guard(logo);
+        field.setPrefixWidget(logo);
+        field.resize(400, field.sizeHint().height());
+        field.show();
+        QCOMPARE(logo->parentWidget(), &field);
+        QVERIFY(logo->geometry().right() < field.editor()->geometry().left());
+        QVERIFY(logo->geometry().left() >= plain.editor()->geometry().left());
+        QVERIFY(qAbs(logo->geometry().center().y() - field.editor()->geometry().center().y()) <= 2);
+        field.setPrefixWidget(nullptr);
+        QVERIFY(!guard);
+        QCOMPARE(field.editor()->geometry().left(), plain.editor()->geometry().left());
+    }
+
     void radioRowMarksSelection()
     {
         KitHost host(300, 200);
