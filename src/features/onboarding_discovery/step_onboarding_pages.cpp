@@ -512,6 +512,23 @@ private:
     std::function<void()> _onTap;
 };
 
+// The supporter card's link row: a rounded box on the secondary surface.
+class SupportLinkBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::bgSecondary(this));
+        const qreal radius = ZoomScope::px(this, 8);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+};
+
 // The step's icon box: a rounded square tinted by the step's state holding
 // the step's glyph (or its provider's picture) in the state's colour.
 QWidget* stepIconBox(const OnboardingStep& step, OnboardingStepState state, QWidget* parent)
@@ -1077,11 +1094,20 @@ void OnboardingSummaryPage::render()
                     new KitIconView(KitIcon::qrCode, 48, ink(&AppTheme::txtTertiary), card), 0,
                     Qt::AlignHCenter);
         }
-        auto* linkRow = new QHBoxLayout;
+        // The link row: the link filling a box on the secondary surface,
+        // its copy glyph at the end.
+        auto* linkBox = new SupportLinkBox(card);
+        auto* linkRow = new QHBoxLayout(linkBox);
+        Zoom::setMargins(linkBox, linkRow, 12, 2, 2, 2);
         linkRow->addWidget(new KitLabel(summary.supporterCard->supportLink, KitText::small,
-                               ink(&AppTheme::txtPrimary), card),
-            1);
-        auto* copy = new ElegantIconButton(KitIcon::copy, QStringLiteral("Copy link"), card);
+                               ink(&AppTheme::txtPrimary), linkBox),
+            1, Qt::AlignVCenter);
+        ElegantIconButtonStyle copyStyle;
+        copyStyle.size = 36;
+        copyStyle.glyph = 18;
+        auto* copy = new ElegantIconButton(KitIcon::copy, QStringLiteral("Copy link"), linkBox, copyStyle);
+        copy->setActiveColour(QColor::fromRgba(AppTheme::primary));
+        copy->setActive(true);
         const QString link = summary.supporterCard->supportLink;
         connect(copy, &ElegantIconButton::activated, this, [self, link] {
             if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -1090,12 +1116,13 @@ void OnboardingSummaryPage::render()
                 self->_services.presenter.success(QStringLiteral("Link copied"));
         });
         linkRow->addWidget(copy);
-        card->bodyLayout()->addLayout(linkRow);
+        card->bodyLayout()->addWidget(linkBox);
         _column->addWidget(card);
     }
     Zoom::addSpacing(this, _column, 24);
     auto* next = new PrimaryButton(QStringLiteral("Continue to Dashboard"));
     next->setObjectName(QStringLiteral("summary-continue"));
+    next->setTrailingIcon(KitIcon::arrowRight);
     connect(next, &PrimaryButton::activated, this, &OnboardingSummaryPage::goHome);
     _column->addWidget(next, 0, Qt::AlignHCenter);
     _column->addStretch(1);

@@ -383,6 +383,10 @@ QPainterPath outline(KitIcon icon, bool& filled)
         line(19, 12, 5, 12);
         poly({ { 12, 5 }, { 5, 12 }, { 12, 19 } });
         break;
+    case KitIcon::arrowRight:
+        line(5, 12, 19, 12);
+        poly({ { 12, 5 }, { 19, 12 }, { 12, 19 } });
+        break;
     case KitIcon::target:
         circle(12, 12, 9);
         circle(12, 12, 5.5);

@@ -72,6 +72,7 @@ enum class KitIcon : char32_t {
     home = 0xE0F5,
     menu = 0xE115,
     arrowLeft = 0xE048,
+    arrowRight = 0xE049,
     target = 0xE180,
     externalLink = 0xE0B9,
     logOut = 0xE10E,

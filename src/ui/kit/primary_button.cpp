@@ -49,6 +49,13 @@ void PrimaryButton::setIcon(KitIcon icon)
     update();
 }
 
+void PrimaryButton::setTrailingIcon(KitIcon icon)
+{
+    _trailing = icon;
+    updateGeometry();
+    update();
+}
+
 void PrimaryButton::setButtonWidth(qreal logicalWidth)
 {
     _width = logicalWidth;
@@ -89,6 +96,8 @@ QSize PrimaryButton::sizeHint() const
     qreal content = KitPaint::textWidth(this, _style.label, _text);
     if (_icon != KitIcon::none || _busy)
         content += pxf(_style.iconSize) + (_text.isEmpty() ? 0 : pxf(_style.iconGap));
+    if (_trailing != KitIcon::none)
+        content += pxf(_style.iconSize) + pxf(_style.iconGap);
     return { int(std::ceil(content + pxf(_style.padding.horizontal()))), h };
 }
 
@@ -153,6 +162,8 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     const qreal iconSize = pxf(_style.iconSize);
     if (_icon != KitIcon::none || _busy)
         contentWidth += iconSize + (_text.isEmpty() ? 0 : pxf(_style.iconGap));
+    const qreal trailingWidth = _trailing != KitIcon::none ? iconSize + pxf(_style.iconGap) : 0;
+    contentWidth += trailingWidth;
     qreal x = inner.left() + qMax<qreal>(0, (inner.width() - contentWidth) / 2);
     if (_busy) {
         CircularLoader::paintSpinner(p, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize),
@@ -164,14 +175,18 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     }
     if (!_text.isEmpty()) {
         const qreal lh = KitPaint::lineHeight(this, _style.label);
-        const qreal available = inner.right() - x;
+        const qreal available = inner.right() - x - trailingWidth;
         const QFont f = KitPaint::font(this, _style.label);
         p.setFont(f);
         p.setPen(content);
         const QString shown = QFontMetricsF(f).elidedText(_text, Qt::ElideRight, available);
         p.drawText(
             QRectF(x, r.center().y() - lh / 2, available, lh), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        x += QFontMetricsF(f).horizontalAdvance(shown);
     }
+    if (_trailing != KitIcon::none)
+        KitIcons::paint(p, QRectF(x + pxf(_style.iconGap), r.center().y() - iconSize / 2, iconSize, iconSize),
+            _trailing, content);
 
     const qreal overlay = overlayAlpha();
     if (overlay > 0.001)

@@ -42,6 +42,8 @@ public:
     QString text() const { return _text; }
     void setText(const QString& text);
     void setIcon(KitIcon icon);
+    // A glyph after the label (a forward arrow, say).
+    void setTrailingIcon(KitIcon icon);
     // Fixed width in logical pixels; 0 sizes to the content. fillWidth makes
     // the button take the width of its row.
     void setButtonWidth(qreal logicalWidth);
@@ -73,6 +75,7 @@ private:
     PrimaryButtonStyle _style;
     QString _text;
     KitIcon _icon = KitIcon::none;
+    KitIcon _trailing = KitIcon::none;
     qreal _width = 0;
     KitAnimation* _overlay;
     KitAnimation* _enabledness;

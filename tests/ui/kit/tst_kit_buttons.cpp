@@ -167,6 +167,20 @@ private Q_SLOTS:
         QCOMPARE(bar->height(), int(std::lround(34 * zoom)));
         QCOMPARE(bar->style().radius, 6.0);
 
+        // A trailing glyph adds its size and gap after the label, and is
+        // drawn there: the right part of the face holds white pixels beyond
+        // the label's end.
+        auto* onward = host.add(new PrimaryButton(QStringLiteral("Send the report")), Qt::AlignLeft);
+        onward->setTrailingIcon(KitIcon::arrowRight);
+        QTRY_COMPARE(onward->width(), b->width() + int(std::ceil(18 * zoom + 8 * zoom)));
+        const QImage face = renderWidget(onward);
+        const int glyphFrom = b->width() - int(std::lround(24 * zoom));
+        bool glyph = false;
+        for (int x = glyphFrom; x < onward->width() - int(std::lround(24 * zoom)) && !glyph; ++x)
+            for (int y = 0; y < face.height() && !glyph; ++y)
+                glyph = qGray(face.pixel(x, y)) > 230;
+        QVERIFY(glyph);
+
         auto* wide = new PrimaryButton(QStringLiteral("Continue"));
         wide->setFillWidth(true);
         host.column->insertWidget(0, wide);
