@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/fade_rise_effect.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
@@ -37,6 +38,8 @@ namespace {
 // The tiles of the pick: the two account types, the roles of the grid and
 // "Something else" across the width.
 enum class PickTileKind { account, role, freestyle };
+// How long a fresh role section or preview takes to fade in and rise.
+constexpr int sectionSwapMs = 260;
 
 // A tappable tile. Account and freestyle tiles: the glyph, the title and
 // its text, and a trailing mark (the selected-state check, or the freestyle
@@ -147,14 +150,20 @@ protected:
             painter.translate(box.center());
             painter.scale(scale, scale);
             painter.translate(-box.center());
-            const QColor card = AppTheme::bgCard(this);
-            look.fill = QColor::fromRgbF(card.redF() + (accent.redF() - card.redF()) * t,
-                card.greenF() + (accent.greenF() - card.greenF()) * t,
-                card.blueF() + (accent.blueF() - card.blueF()) * t);
+            look.fill = blend(AppTheme::bgCard(this), accent, t);
             look.border = AppTheme::withAlpha(AppTheme::bdrLight(this), 1.0 - t);
             look.borderWidth = t < 1 ? 1 : 0;
             look.shadows = { BoxShadow { AppTheme::withAlpha(accent, 0.35 * t), QPointF(0, 2), 8, 0 } };
-        } else if (_selected && _kind != PickTileKind::role) {
+        } else if (_kind == PickTileKind::account && _pick->value() > 0) {
+            // Towards the chosen account type: the warm tint, the accent
+            // border and the stronger shadow.
+            const qreal t = _pick->value();
+            look.fill = blend(AppTheme::bgCard(this), AppTheme::accentBgTint(this, accent), t);
+            look.border
+                = blend(hover ? AppTheme::withAlpha(accent, 0.6) : AppTheme::bdrLight(this), accent, t);
+            look.borderWidth = 1 + 0.5 * t;
+            look.shadows = t >= 0.5 ? AppTheme::shadowThemedMd(this) : AppTheme::shadowThemed(this);
+        } else if (_selected && _kind == PickTileKind::freestyle) {
             look.fill = AppTheme::accentBgTint(this, accent);
             look.border = accent;
             look.borderWidth = 1.5;
@@ -179,6 +188,12 @@ protected:
     }
 
 private:
+    static QColor blend(const QColor& from, const QColor& to, qreal t)
+    {
+        return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+            from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
+            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    }
     // The selected-state check, or the freestyle tile's forward arrow.
     void styleMark()
     {
@@ -370,10 +385,17 @@ void OnboardingPersonaPickPage::render()
 
 void OnboardingPersonaPickPage::renderGate()
 {
-    const QString key = accountKey(_model->state().accountType) + (_columnWidth >= 620 ? u'|' : u'-');
-    if (key == _gateKey)
+    // The tiles stay while only the choice changes, so that it animates.
+    const QString key = _columnWidth >= 620 ? QStringLiteral("|") : QStringLiteral("-");
+    if (key == _gateKey) {
+        for (auto it = _accountTiles.cbegin(); it != _accountTiles.cend(); ++it) {
+            if (auto* tile = static_cast<PickTile*>(it.value().data()))
+                tile->setState(it.key() == accountKey(_model->state().accountType), false);
+        }
         return;
+    }
     _gateKey = key;
+    _accountTiles.clear();
     discovery_parts::clear(_gate);
     // Side by side (16 apart) from 620 pixels of column, else stacked 12 apart.
     const bool sideBySide = _columnWidth >= 620;
@@ -389,6 +411,7 @@ void OnboardingPersonaPickPage::renderGate()
             },
             nullptr);
         row->addWidget(t, 1);
+        _accountTiles.insert(accountKey(type), t);
     };
     tile(AccountType::self, KitIcon::user, QStringLiteral("For myself"),
         QStringLiteral(
@@ -405,6 +428,7 @@ void OnboardingPersonaPickPage::renderSection()
     const QString key = accountKey(_model->state().accountType);
     if (key == _sectionKey)
         return;
+    const bool swapped = !_sectionKey.isEmpty();
     _sectionKey = key;
     discovery_parts::clear(_section);
     if (!_model->state().accountType)
@@ -416,6 +440,8 @@ void OnboardingPersonaPickPage::renderSection()
     search->setText(_model->state().query);
     connect(search, &ElegantTextField::textChanged, _model, &PersonaPickViewModel::setQuery);
     _section->addWidget(search);
+    if (swapped)
+        fadeRiseIn(search, sectionSwapMs, 0.04);
 }
 
 void OnboardingPersonaPickPage::renderGrid()
@@ -434,6 +460,9 @@ void OnboardingPersonaPickPage::renderGrid()
         }
         return;
     }
+    // A new account type brings a fresh section, faded in as it rises.
+    const bool swapped
+        = !_gridKey.isEmpty() && _gridKey.section(QLatin1Char('|'), 0, 0) != accountKey(s.accountType);
     _gridKey = key;
     _roleTiles.clear();
     discovery_parts::clear(_grid);
@@ -483,6 +512,10 @@ void OnboardingPersonaPickPage::renderGrid()
         nullptr);
     _grid->addWidget(freeTile);
     _roleTiles.insert(freestyle.id, freeTile);
+    if (swapped) {
+        for (const QPointer<QWidget>& tile : std::as_const(_roleTiles))
+            fadeRiseIn(tile, sectionSwapMs, 0.04);
+    }
 }
 
 void OnboardingPersonaPickPage::renderPreview()
@@ -493,6 +526,9 @@ void OnboardingPersonaPickPage::renderPreview()
         + QString::number(s.branches.size());
     if (key == _previewKey)
         return;
+    // A new role brings a fresh preview, faded in as it rises.
+    const QString roleId = s.selectedRole ? s.selectedRole->id : QString();
+    const bool swapped = !roleId.isEmpty() && roleId != _previewKey.section(QLatin1Char('|'), 0, 0);
     _previewKey = key;
     discovery_parts::clear(_preview);
     if (!s.selectedRole)
@@ -579,6 +615,10 @@ void OnboardingPersonaPickPage::renderPreview()
         introColumn->addWidget(about);
         introCard->setChild(wrap(introColumn));
         _preview->addWidget(introCard);
+    }
+    if (swapped) {
+        for (int i = 0; i < _preview->count(); ++i)
+            fadeRiseIn(_preview->itemAt(i)->widget(), sectionSwapMs, 0.08);
     }
 }
 

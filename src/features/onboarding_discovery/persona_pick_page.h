@@ -66,6 +66,8 @@ private:
     // The grid's tiles by role id (the freestyle tile too), told of a new
     // pick in place.
     QHash<QString, QPointer<QWidget>> _roleTiles;
+    // The two account type tiles by wire value, told of a new choice in place.
+    QHash<QString, QPointer<QWidget>> _accountTiles;
     QString _previewKey;
     int _columns = 0; // the grid's column count when it was drawn
     QWidget* _column = nullptr; // the page's one column

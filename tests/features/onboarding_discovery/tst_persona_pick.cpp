@@ -389,13 +389,18 @@ private Q_SLOTS:
         PickFixture f;
         OnboardingPersonaPickPage page(f.pickServices(), DictationCalls {});
         page.resize(1280, 800);
-        page.model()->tapAccountType(AccountType::self);
         const auto tileOf = [&page](const QString& label) -> QWidget* {
             for (KitLabel* text : page.findChildren<KitLabel*>(u"persona-tile-label"_qs))
                 if (text->text() == label)
                     return text->parentWidget();
             return nullptr;
         };
+        // The account type tiles too stay through a choice.
+        QPointer<QWidget> forMyself = tileOf(u"For myself"_qs);
+        QVERIFY(forMyself);
+        page.model()->tapAccountType(AccountType::business);
+        page.model()->tapAccountType(AccountType::self);
+        QCOMPARE(tileOf(u"For myself"_qs), forMyself.data());
         const auto opacity = [](QWidget* tile) {
             auto* effect = qobject_cast<QGraphicsOpacityEffect*>(tile->graphicsEffect());
             return effect ? effect->opacity() : 1.0;
@@ -405,7 +410,9 @@ private Q_SLOTS:
         QPointer<QWidget> first = tileOf(founder.label);
         QPointer<QWidget> second = tileOf(investor.label);
         QVERIFY(first && second);
-        QVERIFY(!first->graphicsEffect() && !second->graphicsEffect());
+        // The fresh section fades in as it rises, then paints plainly.
+        QVERIFY(first->graphicsEffect() && second->graphicsEffect());
+        QTRY_VERIFY(!first->graphicsEffect() && !second->graphicsEffect());
 
         page.model()->tapRole(founder);
         QVERIFY(first && second);
