@@ -1,5 +1,7 @@
 #include "features/connector_setup/connector_setup_services.h"
 
+#include "features/connector_setup/setup_clipboard.h"
+#include "features/connector_setup/setup_file_source.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 
@@ -9,6 +11,16 @@
 DioClient* ConnectorSetupServices::http() const
 {
     return client ? client : &DioClient::instance();
+}
+
+SetupFileSource& ConnectorSetupServices::fileSource() const
+{
+    return files ? *files : SetupFileSource::desktop();
+}
+
+SetupClipboard& ConnectorSetupServices::clipboardAccess() const
+{
+    return clipboard ? *clipboard : SetupClipboard::desktop();
 }
 
 void ConnectorSetupServices::close(std::any result) const

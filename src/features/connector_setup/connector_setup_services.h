@@ -5,6 +5,8 @@
 
 class DioClient;
 class QWidget;
+class SetupClipboard;
+class SetupFileSource;
 
 // The connector setup feature's seam: a default-constructed value uses the
 // application's client and router; tests replace single members (forPage
@@ -14,8 +16,14 @@ struct ConnectorSetupServices {
     DioClient* client = nullptr;
     // Closes the page with a result; unset: nothing.
     std::function<void(std::any result)> pop;
+    // Unset: SetupFileSource::desktop().
+    SetupFileSource* files = nullptr;
+    // Unset: SetupClipboard::desktop().
+    SetupClipboard* clipboard = nullptr;
 
     DioClient* http() const;
+    SetupFileSource& fileSource() const;
+    SetupClipboard& clipboardAccess() const;
     void close(std::any result) const;
 
     // A copy whose unset members act on `page`'s router.
