@@ -213,7 +213,10 @@ QWidget* keyFormEmployeeHubDone(KeyFormSetupPage& page)
     if (const std::optional<QString> connectionId = KeySetupReply::text(reply, "connectionId")) {
         const QString title
             = KeySetupReply::text(reply, "providerAccountId").value_or(QStringLiteral("Connect your own"));
-        auto* watching = new TextActionButton(QStringLiteral("See what I'm watching"));
+        TextActionButtonStyle watchingStyle = TextActionButtonStyles::accent;
+        watchingStyle.label = TextSpec { 16, 600, 0.2, 1.4 };
+        auto* watching
+            = new TextActionButton(QStringLiteral("See what I'm watching"), nullptr, watchingStyle);
         watching->setObjectName(QStringLiteral("seeWhatImWatching"));
         const QPointer<KeyFormSetupPage> guard(&page);
         const QString id = *connectionId;
