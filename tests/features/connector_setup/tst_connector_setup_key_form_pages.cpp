@@ -13,6 +13,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -382,6 +383,39 @@ private Q_SLOTS:
         QVERIFY(page.savedSpinner()->isHidden());
         QCOMPARE(page.savedRows().size(), 1);
         QTRY_VERIFY(keyFormPageShows(&page, QStringLiteral("Saved system")));
+    }
+
+    // A removal in flight shows a spinner on its own row only.
+    void pickerRemovalShowsItsRowSpinner()
+    {
+        auto release = std::make_shared<bool>(false);
+        ConnectorSetupServices services;
+        services.fetchConnections = []() -> QCoro::Task<QList<OAuthConnection>> {
+            co_return QList<OAuthConnection> { { "custom", true, QString("c-1"), QString("crm.acme.com"),
+                                                   false },
+                { "custom", true, QString("c-2"), QString("erp.acme.com"), false } };
+        };
+        services.disconnectConnection = [release](QString) -> QCoro::Task<bool> {
+            while (!*release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_return true;
+        };
+        services.presenter.confirm
+            = [](FeaturePresenter::Confirm) -> QCoro::Task<std::optional<bool>> { co_return true; };
+        services.presenter.toast = [](ToastVariant, QString, QString) {};
+        CustomConnectorPickerPage page(services);
+        page.resize(800, 700);
+        page.show();
+        QTRY_COMPARE(page.savedRows().size(), 2);
+        page.viewModel()->confirmRemove(page.viewModel()->state().saved.first());
+        QTRY_VERIFY(
+            page.savedRows().size() == 2 && page.savedRows()[0]->findChild<QWidget*>("removingSpinner"));
+        QVERIFY(!page.savedRows()[0]->findChild<QWidget*>("removeSavedSystem"));
+        QVERIFY(page.savedRows()[1]->findChild<QWidget*>("removeSavedSystem"));
+        QVERIFY(!page.savedRows()[1]->findChild<QWidget*>("removingSpinner"));
+        *release = true;
+        QTRY_COMPARE(page.savedRows().size(), 1);
+        QTRY_VERIFY(keyFormPageShows(&page, QStringLiteral("erp.acme.com")));
     }
 };
 
