@@ -6,7 +6,9 @@
 
 #include "bench_report.h"
 #include "features/connector_setup/api_key_provider_pages.h"
+#include "features/connector_setup/key_form_pages.h"
 #include "features/connector_setup/setup_wizard_frame.h"
+#include "features/connector_setup/telegram_user_setup_page.h"
 
 #include <QApplication>
 #include <QPropertyAnimation>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -40,6 +43,29 @@ int main(int argc, char** argv)
     }
     open.report("setup page open to first drawn step", openTargetMs);
 
+    // The pages with several labelled fields, opened in turn.
+    bench::Samples openForms;
+    for (int i = 0; i < openings; ++i) {
+        openForms.add(bench::timedMs([i] {
+            std::unique_ptr<QWidget> form;
+            switch (i % 3) {
+            case 0:
+                form = std::make_unique<WordPressSetupPage>();
+                break;
+            case 1:
+                form = std::make_unique<MailgunSetupPage>();
+                break;
+            default:
+                form = std::make_unique<TelegramUserSetupPage>();
+                break;
+            }
+            form->resize(1280, 800);
+            form->show();
+            form->grab();
+        }));
+    }
+    openForms.report("key form page open to first drawn step", openTargetMs);
+
     GnaniSetupPage page;
     page.resize(1280, 800);
     page.show();
@@ -65,5 +91,28 @@ int main(int argc, char** argv)
     }
     std::printf("slides animated: %d of %d\n", animated, slides);
     frames.report("worst frame of a step slide", frameTargetMs);
+
+    TwilioSetupPage twilio;
+    twilio.resize(1280, 800);
+    twilio.show();
+    twilio.grab();
+    QApplication::processEvents();
+    bench::Samples formFrames;
+    for (int i = 0; i < slides; ++i) {
+        twilio.viewModel()->go(i % 2 == 0 ? 1 : 0);
+        QPropertyAnimation* slide = twilio.frame()->slideAnimation();
+        double worst = 0;
+        for (int t = 0; t <= SetupWizardFrame::slideMs; t += 16) {
+            worst = std::max(worst, bench::timedMs([&] {
+                if (slide)
+                    slide->setCurrentTime(t);
+                twilio.grab();
+            }));
+        }
+        if (slide)
+            slide->stop();
+        formFrames.add(worst);
+    }
+    formFrames.report("worst frame of a key form slide", frameTargetMs);
     return 0;
 }

@@ -40,9 +40,8 @@ QString KeySetupErrorTable::sentenceForCode(const std::optional<QString>& code) 
             return text;
     if (exactOnly)
         return general;
-    for (const char* suffix : { "_unreachable", "_upstream_error", "_unexpected_response" })
-        if (!providerWord.isEmpty() && code->startsWith(providerWord + QLatin1String(suffix))
-            && !unreachable.isEmpty())
+    for (const QString& suffix : transportSuffixes)
+        if (!providerWord.isEmpty() && code->startsWith(providerWord + suffix) && !unreachable.isEmpty())
             return unreachable;
     if (*code == missingCredentialsCode && !missingCredentials.isEmpty())
         return missingCredentials;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <QList>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -41,6 +42,9 @@ struct KeySetupErrorTable {
     KeySetupErrorStyle style = KeySetupErrorStyle::noTable;
     QString providerWord;
     QList<std::pair<QString, QString>> exact;
+    // The reasons matched by prefix after the provider word.
+    QStringList transportSuffixes { QStringLiteral("_unreachable"), QStringLiteral("_upstream_error"),
+        QStringLiteral("_unexpected_response") };
     QString unreachable;
     QString missingCredentialsCode = QStringLiteral("missing_credentials");
     QString missingCredentials;

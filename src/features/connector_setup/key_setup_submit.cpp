@@ -17,26 +17,50 @@ std::optional<QString> keySetupReplyMessage(const Json& body)
     return message;
 }
 
+KeySetupOutcome keySetupRefused(const QString& failure)
+{
+    KeySetupOutcome outcome;
+    outcome.failure = withoutExceptionPrefix(failure);
+    outcome.searchText = failure;
+    return outcome;
+}
+
 } // namespace
 
 QCoro::Task<KeySetupOutcome> submitKeySetup(
     DioClient* client, MicroserviceHost host, QString path, Json body, QString fallback)
 {
+    const QStringList accepted { QStringLiteral("success") };
+    co_return co_await submitKeySetupAccepting(
+        client, host, std::move(path), std::move(body), std::move(fallback), accepted);
+}
+
+QCoro::Task<KeySetupOutcome> submitKeySetupAccepting(
+    DioClient* client, MicroserviceHost host, QString path, Json body, QString fallback, QStringList accepted)
+{
     const QString address = DioClient::url(host, path);
     try {
         const HttpResponse response = co_await client->post(address, std::move(body));
         if (!response.hasObjectBody())
-            co_return KeySetupOutcome { false, withoutExceptionPrefix(fallback), fallback, {}, {} };
+            co_return keySetupRefused(fallback);
         const Json& reply = response.body();
         const auto status = reply.find("status");
-        if (status != reply.end() && status->is_string()
-            && json::toQString(status->get<std::string>()) == QLatin1String("success"))
-            co_return KeySetupOutcome { true, {}, {}, {}, {} };
-        const QString failure = keySetupReplyMessage(reply).value_or(fallback);
-        co_return KeySetupOutcome { false, withoutExceptionPrefix(failure), failure, {}, {} };
+        if (status != reply.end() && status->is_string()) {
+            const QString word = json::toQString(status->get<std::string>());
+            if (accepted.contains(word)) {
+                KeySetupOutcome outcome;
+                outcome.ok = true;
+                outcome.reply = reply;
+                outcome.replyStatus = word;
+                co_return outcome;
+            }
+        }
+        co_return keySetupRefused(keySetupReplyMessage(reply).value_or(fallback));
     } catch (const HttpError& error) {
-        KeySetupOutcome outcome { false, keySetupFailureText(error), QString::fromUtf8(error.what()), {},
-            error.status() };
+        KeySetupOutcome outcome;
+        outcome.failure = keySetupFailureText(error);
+        outcome.searchText = QString::fromUtf8(error.what());
+        outcome.status = error.status();
         if (error.status() && error.body().is_object()) {
             const QString code = error.message();
             if (!code.isEmpty())
@@ -44,7 +68,9 @@ QCoro::Task<KeySetupOutcome> submitKeySetup(
         }
         co_return outcome;
     } catch (const std::exception& error) {
-        co_return KeySetupOutcome { false, keySetupFailureText(error), QString::fromUtf8(error.what()), {},
-            {} };
+        KeySetupOutcome outcome;
+        outcome.failure = keySetupFailureText(error);
+        outcome.searchText = QString::fromUtf8(error.what());
+        co_return outcome;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,10 @@ struct KeySetupOutcome {
     std::optional<QString> code;
     // The HTTP status of an error reply.
     std::optional<int> status;
+    // The accepted reply (a JSON object); null for a failure.
+    Json reply;
+    // The accepted reply's "status".
+    QString replyStatus;
 };
 
 // Posts `body` to `path` on `host`. Success is a JSON object whose "status"
@@ -32,3 +37,7 @@ struct KeySetupOutcome {
 // request that throws fails with keySetupFailureText. Never throws.
 QCoro::Task<KeySetupOutcome> submitKeySetup(
     DioClient* client, MicroserviceHost host, QString path, Json body, QString fallback);
+
+// As submitKeySetup, accepting a reply whose "status" is one of `accepted`.
+QCoro::Task<KeySetupOutcome> submitKeySetupAccepting(DioClient* client, MicroserviceHost host, QString path,
+    Json body, QString fallback, QStringList accepted);

@@ -53,6 +53,28 @@ protected:
     }
 };
 
+// A note or warning box: a rounded fill of one colour.
+class SetupWizardToneBox : public QWidget {
+public:
+    explicit SetupWizardToneBox(KitInk fill)
+        : _fill(fill)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_fill.resolve(this));
+        const qreal radius = ZoomScope::px(this, 6);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+
+private:
+    KitInk _fill;
+};
+
 } // namespace
 
 SetupProgressSegments::SetupProgressSegments(int count, QWidget* parent)
@@ -130,6 +152,21 @@ SetupWizardFrame::SetupWizardFrame(int stepCount, QWidget* parent)
 void SetupWizardFrame::addStep(QWidget* page)
 {
     _pager->addWidget(page);
+}
+
+void SetupWizardFrame::replaceStep(int index, QWidget* page)
+{
+    if (index < 0 || index >= _pager->count()) {
+        delete page;
+        return;
+    }
+    QWidget* old = _pager->widget(index);
+    const bool current = _pager->currentIndex() == index;
+    _pager->insertWidget(index, page);
+    _pager->removeWidget(old);
+    old->deleteLater();
+    if (current)
+        _pager->setCurrentIndex(index);
 }
 
 QPropertyAnimation* SetupWizardFrame::slideAnimation() const
@@ -266,4 +303,20 @@ QWidget* SetupWizardFrame::centredDoneStep(const QString& title, const QString& 
     column->addWidget(button, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
+}
+
+KitLabel* SetupWizardFrame::smallLine(const QString& text)
+{
+    return new KitLabel(text, TextSpec { 14, 400, 0, 1.4 }, ink(&AppTheme::txtSecondary));
+}
+
+QWidget* SetupWizardFrame::toneBox(const QString& text, KitInk colour, KitInk textColour, KitInk background)
+{
+    auto* box = new SetupWizardToneBox(background);
+    auto* row = new QHBoxLayout(box);
+    Zoom::setMargins(box, row, 12, 12, 12, 12);
+    Zoom::setSpacing(box, row, 10);
+    row->addWidget(new KitIconView(KitIcon::alertCircle, 18, colour, box), 0, Qt::AlignTop);
+    row->addWidget(new KitLabel(text, TextSpec { 16, 400, 0, 1.4 }, textColour, box), 1);
+    return box;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/connector_setup/api_key_setup_view_model.h"
+#include "ui/kit/kit_style.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,9 @@ public:
     explicit SetupWizardFrame(int stepCount, QWidget* parent = nullptr);
 
     void addStep(QWidget* page);
+    // Puts `page` in the place of step `index` (the old page is deleted); out
+    // of range: `page` is deleted.
+    void replaceStep(int index, QWidget* page);
     // Shows `step` (sliding from the side of the move); out of range: ignored.
     void setStep(int step);
     int step() const { return _step; }
@@ -72,6 +76,10 @@ public:
     static QWidget* errorBox(KitLabel** text);
     // The centred done step: success glyph, heading, lead and `button`.
     static QWidget* centredDoneStep(const QString& title, const QString& body, QWidget* button);
+    // A small line under a field or label (14 px, secondary text colour).
+    static KitLabel* smallLine(const QString& text);
+    // A rounded box tinted with `colour` holding an alert glyph and `text`.
+    static QWidget* toneBox(const QString& text, KitInk colour, KitInk textColour, KitInk background);
 
 Q_SIGNALS:
     void backRequested();

@@ -1,0 +1,115 @@
+#include "features/connector_setup/custom_connector_picker.h"
+
+#include "base/async.h"
+#include "features/connector_setup/key_form_pages.h"
+
+#include <QPointer>
+
+CustomConnectorPickerViewModel::CustomConnectorPickerViewModel(
+    ConnectorSetupServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{ }
+
+QList<CustomAuthStyle> CustomConnectorPickerViewModel::styles()
+{
+    return {
+        { QStringLiteral("API key"), QStringLiteral("One key from your admin unlocks everything."), true,
+            [] { return new EmployeeHubSetupPage; } },
+        { QStringLiteral("Key + secret"), QStringLiteral("A key and a secret that work as a pair."), true,
+            [] { return new CustomKeySecretSetupPage; } },
+        { QStringLiteral("Sign in on their site"),
+            QStringLiteral("Connect by signing in on the other system's page — nothing to paste."), false,
+            {} },
+        { QStringLiteral("Connect an AI-ready system"), QStringLiteral("For systems that speak MCP."), false,
+            {} },
+    };
+}
+
+QString CustomConnectorPickerViewModel::rowLabel(const OAuthConnection& record)
+{
+    return record.providerAccountId.value_or(QStringLiteral("Saved system"));
+}
+
+QString CustomConnectorPickerViewModel::removeBody(const OAuthConnection& record)
+{
+    return QStringLiteral("This removes what's saved for ")
+        + record.providerAccountId.value_or(QStringLiteral("this system"))
+        + QStringLiteral(". You can reconnect it any time.");
+}
+
+void CustomConnectorPickerViewModel::load()
+{
+    if (_loadStarted)
+        return;
+    _loadStarted = true;
+    runDetached(doLoad());
+}
+
+QCoro::Task<> CustomConnectorPickerViewModel::doLoad()
+{
+    QPointer<CustomConnectorPickerViewModel> self(this);
+    const QList<OAuthConnection> all = co_await _services.connections();
+    if (!self)
+        co_return;
+    _state.saved.clear();
+    for (const OAuthConnection& record : all)
+        if (record.provider == QLatin1String("custom") && record.id)
+            _state.saved << record;
+    _state.loading = false;
+    Q_EMIT changed();
+}
+
+void CustomConnectorPickerViewModel::confirmRemove(const OAuthConnection& record)
+{
+    if (!record.id || _state.removing.contains(*record.id))
+        return;
+    runDetached(doRemove(record));
+}
+
+QCoro::Task<> CustomConnectorPickerViewModel::doRemove(OAuthConnection record)
+{
+    QPointer<CustomConnectorPickerViewModel> self(this);
+    FeaturePresenter::Confirm question;
+    question.title = QStringLiteral("Remove this system?");
+    question.body = removeBody(record);
+    question.confirmLabel = QStringLiteral("Remove");
+    const std::optional<bool> answer = co_await _services.presenter.ask(question);
+    if (!self || answer != std::optional<bool>(true))
+        co_return;
+    const QString id = *record.id;
+    _state.removing.insert(id);
+    Q_EMIT changed();
+    const bool removed = co_await _services.disconnect(id);
+    if (!self)
+        co_return;
+    _state.removing.remove(id);
+    if (removed)
+        _state.saved.removeIf([&id](const OAuthConnection& saved) { return saved.id == id; });
+    Q_EMIT changed();
+    if (removed)
+        _services.presenter.success(QStringLiteral("Removed"));
+    else
+        _services.presenter.error(QStringLiteral("Couldn't remove that. Try again."));
+}
+
+void CustomConnectorPickerViewModel::openSetup(const QWidget* context, std::function<QWidget*()> makeWizard)
+{
+    if (!makeWizard)
+        return;
+    QWidget* wizard = makeWizard();
+    if (!wizard)
+        return;
+    runDetached(doOpenSetup(context, wizard));
+}
+
+QCoro::Task<> CustomConnectorPickerViewModel::doOpenSetup(const QWidget* context, QWidget* wizard)
+{
+    QPointer<CustomConnectorPickerViewModel> self(this);
+    const std::any result = co_await _services.push(context, wizard);
+    if (!self)
+        co_return;
+    const bool* flag = std::any_cast<bool>(&result);
+    if (flag && *flag)
+        _services.close(std::any(true));
+}
