@@ -19,7 +19,10 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -444,7 +447,17 @@ void CloudConnectPage::render()
     if (state.step == 3)
         rebuildDone();
     _busy->setVisible(state.submitting);
+    const bool errorAppears = state.submitError.has_value() && _errorBox->isHidden();
     _errorBox->setVisible(state.submitError.has_value());
+    if (errorAppears && state.step == 2) {
+        // The sentence sits under the fields: bring it into view.
+        const QPointer<QScrollArea> scroll = qobject_cast<QScrollArea*>(_credentials);
+        const QPointer<QWidget> box = _errorBox;
+        QTimer::singleShot(0, this, [scroll, box] {
+            if (scroll && box)
+                scroll->ensureWidgetVisible(box);
+        });
+    }
     _errorText->setText(state.submitError.value_or(QString()));
     for (ElegantTextField* field : _fields)
         field->setReadOnly(state.submitting);

@@ -107,6 +107,7 @@ QWidget* GooglePlayConsoleSetupPage::buildCredentialsStep()
     Zoom::setMargins(buttons, row, 0, 0, 0, 0);
     Zoom::setSpacing(buttons, row, 12);
     auto* choose = new PrimaryButton(QStringLiteral("Choose JSON file"), buttons);
+    choose->setFillWidth(true);
     auto* paste = new TextActionButton(QStringLiteral("Paste"), buttons);
     row->addWidget(choose, 1);
     row->addWidget(paste);

@@ -1,6 +1,7 @@
 #include "features/connector_setup/store_key_source.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ std::optional<StorePickedFile> storeKeyDialogPick(const QStringList& extensions,
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     const QString filter = QStringLiteral("Key files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    const QString path = QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
+    const QString path = QFileDialog::getOpenFileName(nullptr, title, QDir::homePath(), filter);
     if (path.isEmpty())
         return std::nullopt;
     StorePickedFile picked;

@@ -79,8 +79,10 @@ StoreLoadedKeyBox::StoreLoadedKeyBox(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     Zoom::setMargins(this, row, 12, 10, 8, 10);
     Zoom::setSpacing(this, row, 10);
-    row->addWidget(new KitIconView(KitIcon::fileText, 20, fixedInk(AppTheme::accent), this), 0, Qt::AlignTop);
+    row->addWidget(
+        new KitIconView(KitIcon::fileText, 20, fixedInk(AppTheme::accent), this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
+    texts->setAlignment(Qt::AlignVCenter);
     texts->setSpacing(ZoomScope::px(this, 2));
     _label = new KitLabel(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
     _label->setMaxLines(1);

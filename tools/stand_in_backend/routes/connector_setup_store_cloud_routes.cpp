@@ -7,7 +7,7 @@
 // package holding "noaccess" gets a 403. The cloud key setups verify every
 // surface but "spend", whose check fails, unless the key id (Azure: the
 // secret; Google Cloud: the key) holds
-// "invalid" (the provider's invalid-credentials code) or "allgood".
+// "invalid" (the provider's refusal code) or "allgood".
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -81,8 +81,10 @@ StandInReply cloudKeySetupReply(const std::string& provider, const std::string& 
     if (first.empty())
         return StandInReply::json(400, Json { { "status", "error" }, { "message", "missing_credentials" } });
     if (storeCloudHas(first, "invalid"))
-        return StandInReply::json(
-            200, Json { { "status", "error" }, { "message", provider + "_invalid_credentials" } });
+        return StandInReply::json(200,
+            Json { { "status", "error" },
+                { "message",
+                    provider == "gcp" ? "gcp_token_mint_failed" : provider + "_invalid_credentials" } });
     const bool allGood = storeCloudHas(first, "allgood");
     Json verdicts = Json::array();
     Json connected = Json::array();
