@@ -15,10 +15,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-using store_wizard_parts::numberedSteps;
-using store_wizard_parts::prereqRow;
-using store_wizard_parts::stepPage;
-
 AppStoreConnectSetupPage::AppStoreConnectSetupPage(
     ConnectorSetupServices services, StoreKeySource source, QWidget* parent)
     : QWidget(parent)
@@ -26,14 +22,15 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
     _model = new AppStoreSetupViewModel(services.forPage(this), std::move(source), this);
     _frame = new SetupWizardFrame(AppStoreSetupViewModel::stepCount);
 
-    _frame->addStep(stepPage(QStringLiteral("Before we start"),
+    _frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Before we start"),
         QStringLiteral(
             "Two things have to be in place on your Apple Developer account before I can pull your "
             "reviews."),
-        { prereqRow(KitIcon::badgeInfo, QStringLiteral("Active Apple Developer Program membership"),
+        { store_wizard_parts::prereqRow(KitIcon::badgeInfo,
+              QStringLiteral("Active Apple Developer Program membership"),
               QStringLiteral(
                   "The membership has to be in good standing for App Store Connect to issue API keys.")),
-            prereqRow(KitIcon::userCog, QStringLiteral("Account Holder or Admin role"),
+            store_wizard_parts::prereqRow(KitIcon::userCog, QStringLiteral("Account Holder or Admin role"),
                 QStringLiteral(
                     "Only the Account Holder or an Admin can create API keys. If that's not you, ask "
                     "your account holder to walk through these steps.")),
@@ -41,11 +38,11 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
                 "We'll need the Issuer ID, Key ID, and the .p8 private key file. The .p8 file is "
                 "only downloadable once — keep it somewhere safe.")) }));
 
-    _frame->addStep(stepPage(QStringLiteral("Generate the API key"),
+    _frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Generate the API key"),
         QStringLiteral(
             "Walk through these in App Store Connect. Keep this screen open — you'll come back to enter "
             "the IDs."),
-        { numberedSteps({
+        { store_wizard_parts::numberedSteps({
             { QStringLiteral("Sign in to App Store Connect"),
                 QStringLiteral("https://appstoreconnect.apple.com") },
             { QStringLiteral("Open Users and Access"),
@@ -107,7 +104,7 @@ QWidget* AppStoreConnectSetupPage::buildCredentialsStep()
     _keyBox = new StoreLoadedKeyBox;
     _keyError = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed));
 
-    return stepPage(QStringLiteral("Paste the credentials"),
+    return store_wizard_parts::stepPage(QStringLiteral("Paste the credentials"),
         QStringLiteral("I'll encrypt and store these. They never leave your tenant."),
         { SetupWizardFrame::fieldLabel(QStringLiteral("Issuer ID")), _issuer,
             SetupWizardFrame::fieldLabel(QStringLiteral("Key ID")), _keyId,
@@ -145,7 +142,7 @@ QWidget* AppStoreConnectSetupPage::buildPickAppsStep()
     hint->setAlignment(Qt::AlignHCenter);
     empty->addWidget(hint);
 
-    return stepPage(QStringLiteral("Pick which apps to track"), QString(),
+    return store_wizard_parts::stepPage(QStringLiteral("Pick which apps to track"), QString(),
         { _appsLead, _appsHolder, _callError, _emptyApps });
 }
 
