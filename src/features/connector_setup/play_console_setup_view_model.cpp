@@ -178,11 +178,18 @@ void PlayConsoleSetupViewModel::validate()
 {
     if (!canAdvanceFromForm())
         return;
-    go(3);
+    if (_state.busy)
+        return;
+    // The step shows its spinner at once; the call starts once that step
+    // had its chance to be drawn.
+    _state.step = 3;
+    _state.busy = true;
+    _state.callError.reset();
+    Q_EMIT changed();
     QPointer<PlayConsoleSetupViewModel> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            self->submit();
+            runDetached(self->doSubmit());
     });
 }
 

@@ -57,9 +57,8 @@ bool ascValidateAndWait(AppStoreSetupViewModel& model, StoreFakeSource& fake)
     fake.clipboard = storePem;
     model.pasteKey();
     model.primary();
-    if (model.state().step != 3)
-        return false;
-    if (!QTest::qWaitFor([&] { return model.state().busy; }, 2000))
+    // The validation step shows its spinner before the call is sent.
+    if (model.state().step != 3 || !model.state().busy)
         return false;
     return QTest::qWaitFor([&] { return !model.state().busy; }, 5000);
 }
@@ -72,9 +71,8 @@ bool playValidateAndWait(PlayConsoleSetupViewModel& model, StoreFakeSource& fake
     model.pasteKey();
     model.setPackageName(package);
     model.primary();
-    if (model.state().step != 3)
-        return false;
-    if (!QTest::qWaitFor([&] { return model.state().busy; }, 2000))
+    // The validation step shows its spinner before the call is sent.
+    if (model.state().step != 3 || !model.state().busy)
         return false;
     return QTest::qWaitFor([&] { return !model.state().busy; }, 5000);
 }
