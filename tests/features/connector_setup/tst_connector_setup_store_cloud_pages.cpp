@@ -236,6 +236,45 @@ private Q_SLOTS:
         QCOMPARE(f.closedWithTrue(), 1);
     }
 
+    // A failed grant offers "Try again" and still lets the leader go on; a
+    // failed catalogue offers its own retry.
+    void cloudErrorStates()
+    {
+        ConnectorSetupFixture f;
+        QVERIFY(f.start());
+        f.net.auth.onReply(
+            "GET", "/oauth/cloud/azure/surfaces", FakeReply::text(503, "{}", "application/json"));
+        AzureSetupPage page(f.services());
+        page.show();
+        const QString catalogError = QStringLiteral(
+            "I could not load the list of things I can watch. Check your connection and try again.");
+        QTRY_VERIFY(pagesTexts(page.currentStepView()).contains(catalogError));
+        QVERIFY(!page.primaryButton()->isEnabled());
+        f.net.auth.onReply(
+            "GET", "/oauth/cloud/azure/surfaces", FakeReply::text(200, pagesCatalog, "application/json"));
+        f.net.auth.onReply(
+            "POST", "/oauth/cloud/azure/grant-recipe", FakeReply::text(500, "{}", "application/json"));
+        auto* retry = page.currentStepView()->findChild<TextActionButton*>();
+        QVERIFY(retry);
+        retry->activated();
+        QTRY_COMPARE(page.tiles().size(), 2);
+        page.primaryButton()->activated();
+        const QString grantError
+            = QStringLiteral("I could not build the permission block just now. Try again in a moment.");
+        QTRY_VERIFY(pagesTexts(page.currentStepView()).contains(grantError));
+        QVERIFY(page.primaryButton()->isEnabled());
+        f.net.auth.onJson("POST", "/oauth/cloud/azure/grant-recipe", 200,
+            Json::parse(R"({"status":"success","recipe":{"content":"az role","notes":["Takes a minute"]}})"));
+        retry = page.currentStepView()->findChild<TextActionButton*>();
+        QVERIFY(retry);
+        retry->activated();
+        QTRY_VERIFY(pagesTexts(page.currentStepView()).contains(QStringLiteral("Worth knowing")));
+        QVERIFY(pagesTexts(page.currentStepView()).contains(QStringLiteral("Takes a minute")));
+        QVERIFY(
+            !pagesTexts(page.currentStepView()).contains(QStringLiteral("Replace these before you run it")));
+        QCOMPARE(f.net.auth.count("POST", "/oauth/cloud/azure/grant-recipe"), 2);
+    }
+
     // The Google Cloud key collapses to its client e-mail once pasted, and
     // Clear brings the empty field back.
     void gcpKeyCollapses()
