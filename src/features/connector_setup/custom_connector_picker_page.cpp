@@ -1,7 +1,7 @@
 #include "features/connector_setup/custom_connector_picker_page.h"
 
 #include "base/async.h"
-#include "features/connector_setup/custom_system_streams_seam.h"
+#include "features/connector_setup/custom_streams_page.h"
 #include "features/connector_setup/setup_wizard_frame.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
@@ -222,8 +222,8 @@ QWidget* CustomConnectorPickerPage::buildSavedRow(const OAuthConnection& record)
     auto* open = new CustomPickerTapArea([guard, id, label] {
         if (!guard)
             return;
-        if (QWidget* streams = makeCustomSystemStreamsPage(id, label))
-            runDetached(guard->_model->services().push(guard, streams));
+        runDetached(guard->_model->services().push(
+            guard, new CustomSystemStreamsPage(id, label, guard->_model->services())));
     });
     auto* openRow = new QHBoxLayout(open);
     Zoom::setMargins(open, openRow, 0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #include "features/connector_setup/key_form_pages.h"
 
 #include "base/async.h"
-#include "features/connector_setup/custom_system_streams_seam.h"
+#include "features/connector_setup/custom_streams_page.h"
 #include "features/connector_setup/setup_clipboard.h"
 #include "features/connector_setup/setup_wizard_frame.h"
 #include "ui/kit/elegant_card.h"
@@ -223,10 +223,8 @@ QWidget* keyFormEmployeeHubDone(KeyFormSetupPage& page)
         QObject::connect(watching, &TextActionButton::activated, &page, [guard, id, title] {
             if (!guard)
                 return;
-            QWidget* streams = makeCustomSystemStreamsPage(id, title);
-            if (!streams)
-                return;
-            runDetached(guard->viewModel()->services().push(guard, streams));
+            runDetached(guard->viewModel()->services().push(
+                guard, new CustomSystemStreamsPage(id, title, guard->viewModel()->services())));
         });
         auto* centred = new QWidget;
         auto* row = new QHBoxLayout(centred);

@@ -1,0 +1,85 @@
+#include "features/connector_setup/custom_streams_view_model.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "data/connections/connection_settings_service.h"
+#include "data/core/format_utils.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+CustomStreamsViewModel::CustomStreamsViewModel(
+    QString connectionId, ConnectorSetupServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _connectionId(std::move(connectionId))
+    , _services(std::move(services))
+{ }
+
+void CustomStreamsViewModel::reload()
+{
+    runDetached(load());
+}
+
+QCoro::Task<> CustomStreamsViewModel::load()
+{
+    QPointer<CustomStreamsViewModel> self(this);
+    _state.loading = true;
+    _state.error.reset();
+    Q_EMIT changed();
+    const ConnectionSettingsService service(_services.http());
+    const QString id = _connectionId;
+    try {
+        QList<Json> rows = co_await service.fetchStreamsForConnection(id);
+        if (!self)
+            co_return;
+        _state.streams = std::move(rows);
+        _state.loading = false;
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        debugPrint(QStringLiteral("[CustomSystemStreams] load error: ") + QString::fromUtf8(error.what()));
+        _state.error = QStringLiteral("Couldn't load this system's streams. Pull to retry.");
+        _state.loading = false;
+    }
+    Q_EMIT changed();
+}
+
+QString CustomStreamsViewModel::labelFor(const Json& row)
+{
+    for (const char* key : { "meaningLabel", "nodeLabel", "schemaTag" }) {
+        const Json* value = json::find(row, key);
+        if (!value || !value->is_string())
+            continue;
+        const QString text = json::toQString(value->get<std::string>()).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QStringLiteral("Records");
+}
+
+std::optional<QString> CustomStreamsViewModel::healthLine(const Json& row, const QDateTime& now)
+{
+    QStringList parts;
+    if (const Json* cadence = json::find(row, "cadenceMinutes"); cadence && cadence->is_number()) {
+        const double minutes = cadence->get<double>();
+        if (std::isfinite(minutes) && minutes > 0)
+            parts << QStringLiteral("Checked every %1 min").arg(qint64(std::trunc(minutes)));
+    }
+    const std::optional<QDateTime> sampled
+        = json::Reader(json::asObject(row)).lenientDateTime("lastSampledAt");
+    if (!parts.isEmpty() || sampled)
+        parts << (sampled ? QStringLiteral("Last checked ") + formatRelativeTime(sampled, now)
+                          : QStringLiteral("Not checked yet"));
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> CustomStreamsViewModel::schemaTagOf(const Json& row)
+{
+    const Json* tag = json::find(row, "schemaTag");
+    if (!tag || !tag->is_string())
+        return std::nullopt;
+    return json::toQString(tag->get<std::string>());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/connector_setup/connector_setup_services.h"
+#include "features/connector_setup/play_console_setup_view_model.h"
+#include "features/connector_setup/store_key_source.h"
+
+#include <QWidget>
+
+class ElegantTextField;
+class KitIconView;
+class KitLabel;
+class SetupWizardFrame;
+class StoreLoadedKeyBox;
+class StoreMarkRow;
+class StoreValidationStep;
+
+// The Google Play Console wizard: before we start, create the service
+// account, the credentials (the JSON key and the package name), validation
+// and the confirmation. Closes with true after the app is tracked.
+class GooglePlayConsoleSetupPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit GooglePlayConsoleSetupPage(
+        ConnectorSetupServices services = {}, StoreKeySource source = {}, QWidget* parent = nullptr);
+
+    PlayConsoleSetupViewModel* viewModel() const { return _model; }
+    SetupWizardFrame* frame() const { return _frame; }
+    ElegantTextField* packageField() const { return _package; }
+    StoreLoadedKeyBox* keyBox() const { return _keyBox; }
+    KitLabel* keyError() const { return _keyError; }
+    StoreValidationStep* validationStep() const { return _validation; }
+    KitLabel* appTitle() const { return _appTitle; }
+    KitLabel* appSubtitle() const { return _appSubtitle; }
+    StoreMarkRow* confirmRow() const { return _confirm; }
+    KitLabel* callError() const { return _callError; }
+
+private:
+    QWidget* buildCredentialsStep();
+    QWidget* buildConfirmStep();
+    void render();
+
+    PlayConsoleSetupViewModel* _model = nullptr;
+    SetupWizardFrame* _frame = nullptr;
+    ElegantTextField* _package = nullptr;
+    StoreLoadedKeyBox* _keyBox = nullptr;
+    KitLabel* _keyError = nullptr;
+    StoreValidationStep* _validation = nullptr;
+    KitLabel* _appTitle = nullptr;
+    KitLabel* _appSubtitle = nullptr;
+    KitIconView* _appMark = nullptr;
+    StoreMarkRow* _confirm = nullptr;
+    KitLabel* _callError = nullptr;
+};
