@@ -1,11 +1,11 @@
 #pragma once
 
+#include "features/onboarding_goals/embedded_setup_canvas.h"
 #include "features/onboarding_goals/goals_beat_services.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class EmbeddedSetupCanvas;
 class ElegantToneChip;
 class KitLabel;
 class PrimaryButton;

@@ -104,9 +104,12 @@ void StrategizeViewModel::growControllers()
 
 void StrategizeViewModel::activateGoal(int index)
 {
+    const bool made = existingController(index) == nullptr;
     GoalSessionController* controller = controllerFor(index);
     if (controller && controller->state() == GoalSessionState::idle)
         controller->startSession();
+    else if (controller && made)
+        Q_EMIT changed();
 }
 
 int StrategizeViewModel::firstUnresolved() const

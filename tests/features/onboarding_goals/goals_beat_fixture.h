@@ -51,6 +51,7 @@ struct GoalsBeatFixture {
         s.now = [this] { return epoch.addMSecs(timers->now().count()); };
         s.snack = [this](const QString& line) { snacks << line; };
         s.presenter.toast = [this](ToastVariant, QString title, QString) { errors << title; };
+        s.navigation = [this](QWidget*) { return navigation(); };
         return s;
     }
 
