@@ -134,7 +134,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     const int pad = ZoomScope::px(this, 12);
     zoneRow->setContentsMargins(pad, pad, pad, pad);
     zoneRow->setSpacing(ZoomScope::px(this, 10));
-    _logoIcon = new KitIconView(KitIcon::upload, 18, ink(&AppTheme::txtSecondary));
+    _logoIcon = new KitIconView(KitIcon::image, 18, ink(&AppTheme::txtSecondary));
     zoneRow->addWidget(_logoIcon);
     _logoText = new KitLabel({}, KitText::small, ink(&AppTheme::txtPrimary));
     zoneRow->addWidget(_logoText, 1);
@@ -142,6 +142,8 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     spinnerStyle.size = 16;
     _logoSpinner = new CircularLoader(nullptr, spinnerStyle);
     zoneRow->addWidget(_logoSpinner);
+    _logoEnd = new KitIconView(KitIcon::chevronRight, 14, ink(&AppTheme::txtTertiary));
+    zoneRow->addWidget(_logoEnd);
     _logoZone = zone;
     cardLayout->addWidget(_logoZone);
     cardLayout->addWidget(new ElegantSectionLabel(QStringLiteral("Colors")));
@@ -252,9 +254,10 @@ void OnboardingBrandKitPage::render()
     _logoText->setText(s.uploadingLogo ? QStringLiteral("Uploading...")
             : s.logoFileId             ? QStringLiteral("Logo uploaded")
                                        : QStringLiteral("Upload a logo (PNG or SVG)"));
-    _logoIcon->setIcon(s.logoFileId ? KitIcon::checkCircle : KitIcon::upload);
+    _logoIcon->setIcon(s.logoFileId ? KitIcon::checkCircle : KitIcon::image);
     _logoIcon->setInk(s.logoFileId ? fixedInk(AppTheme::successGreen) : ink(&AppTheme::txtSecondary));
     _logoSpinner->setVisible(s.uploadingLogo);
+    _logoEnd->setVisible(!s.uploadingLogo);
     const QString error = s.error.value_or(QString());
     if (error != _shownError) {
         _shownError = error;

@@ -43,6 +43,7 @@ private:
     class KitIconView* _logoIcon = nullptr;
     KitLabel* _logoText = nullptr;
     QWidget* _logoSpinner = nullptr;
+    QWidget* _logoEnd = nullptr;
     QWidget* _errorSlot = nullptr;
     QVBoxLayout* _errorLayout = nullptr;
     QString _shownError;

@@ -210,10 +210,10 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     auto* footer = new QWidget;
     auto* footerRow = goalsBeatRow(footer, 12, 0);
     _status = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
-    footerRow->addWidget(_status, 1);
+    footerRow->addWidget(_status, 1, Qt::AlignVCenter);
     _continue = new PrimaryButton(QStringLiteral("Continue"));
     connect(_continue, &PrimaryButton::activated, _vm, &GoalsBeatViewModel::onContinue);
-    footerRow->addWidget(_continue);
+    footerRow->addWidget(_continue, 0, Qt::AlignVCenter);
     body->addWidget(footer);
     body->addSpacing(ZoomScope::px(this, 24));
     column->addWidget(_body);
@@ -403,7 +403,7 @@ void OnboardingGoalsPage::render()
         card.box->setState(selected, false);
         auto* box = static_cast<GoalsBeatBox*>(card.card);
         box->fill = selected                   ? goalsBeatOrange(this, 0.06)
-            : box->property("shaded").toBool() ? AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.04)
+            : box->property("shaded").toBool() ? AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.025)
                                                : QColor(Qt::transparent);
         box->border = selected ? goalsBeatOrange(this, 0.24) : QColor(Qt::transparent);
         if (QWidget* metric = box->findChild<QWidget*>(QStringLiteral("metric")))

@@ -279,10 +279,11 @@ void OnboardingStrategizePage::renderHeader()
         return;
     const StrategizeGoalEntry& goal = s.goals[s.activeIndex];
     if (goal.isVigilance())
-        _activeLayout->addWidget(new KitIconView(KitIcon::alertCircle, 14, fixedInk(AppTheme::accent)));
+        _activeLayout->addWidget(
+            new KitIconView(KitIcon::alertCircle, 14, fixedInk(AppTheme::accent)), 0, Qt::AlignVCenter);
     auto* name = new KitLabel(goal.goalName, KitText::subtitle.withWeight(600));
     name->setMaxLines(1);
-    _activeLayout->addWidget(name, 1);
+    _activeLayout->addWidget(name, 1, Qt::AlignVCenter);
     _activeLayout->addWidget(
         new ElegantToneChip(strategize::stateLabel(goal.sessionStatus), strategizeTone(goal.sessionStatus)));
     if (!goal.isResolved()) {
