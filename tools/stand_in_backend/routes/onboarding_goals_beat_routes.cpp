@@ -3,11 +3,7 @@
 // onboarding script's; the default kit is the image editor's seed).
 //  - POST /brand-kits makes a kit ("kit-beat-1", "kit-beat-2", ...) from the
 //    body's fields; a name holding the word "refuse" gets a 400;
-//  - PATCH /brand-kits/:id changes a kit made here or the seeded "kit-1";
-//  - the strategize goals' setup conversations ("conv-strategize-" and the
-//    goal id) are filed, empty, for the seeded accounts, so the embedded
-//    chat opens them; its seed names a strategy, so the scripted turn
-//    answers with a strategy draft to lock in.
+//  - PATCH /brand-kits/:id changes a kit made here or the seeded "kit-1".
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -33,11 +29,6 @@ Json goalsBeatKitRecord(const QString& id, const Json& fields)
 
 void registerGoalsBeatStandInRoutes(StandInBackend& backend)
 {
-    for (const StandInAccount& account : backend.accounts().all()) {
-        for (const char* goal : { "sg-growth", "sg-vigilance" })
-            backend.openConversation(account.id, QStringLiteral("conv-strategize-") + QLatin1String(goal),
-                QStringLiteral("Planning: ") + QLatin1String(goal));
-    }
     StandInRouter& api = backend.router(StandInBackend::Host::api);
     auto kits = std::make_shared<QHash<QString, Json>>();
     auto next = std::make_shared<int>(1);
