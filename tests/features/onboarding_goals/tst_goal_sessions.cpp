@@ -103,6 +103,20 @@ private Q_SLOTS:
         }
     }
 
+    void goalIdsGoIntoPathsAsOneSegment()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on(
+            "POST", QStringLiteral("/onboarding/strategize/g%2F1/start-session"), sessionReply("c1"));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g%2F1/fallback-proposal"),
+            FakeOnboardingTransport::json(200, Json::object()));
+        GoalSessionController controller(fixture.services().strategizeApi(), entry("g/1", "not_started"));
+        controller.startSession();
+        QCOMPARE(controller.state(), GoalSessionState::active);
+        controller.requestFallback();
+        QCOMPARE(controller.state(), GoalSessionState::fallbackDone);
+    }
+
     void startIsIgnoredOnceUnderWay()
     {
         GoalsBeatFixture fixture;
