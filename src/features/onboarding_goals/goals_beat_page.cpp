@@ -162,7 +162,11 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     empty->bodyLayout()->addWidget(
         new KitLabel(QStringLiteral("Add your own goals below and we will get started."), KitText::small,
             ink(&AppTheme::txtSecondary)));
-    _emptyNote = empty;
+    auto* emptyHost = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyHost);
+    emptyLayout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 16));
+    emptyLayout->addWidget(empty);
+    _emptyNote = emptyHost;
     body->addWidget(_emptyNote);
 
     _sections = new QWidget;

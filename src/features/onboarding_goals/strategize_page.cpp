@@ -42,7 +42,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill = Qt::transparent;
-        QColor border = AppTheme::warmBorderSubtleClr(this);
+        // The warm subtle border is too faint to find the dot by; the medium
+        // border keeps an open goal's ring visible in both themes.
+        QColor border = AppTheme::bdrMedium(this);
         QColor glyph = AppTheme::txtSecondary(this);
         if (_goal.isRatified()) {
             fill = QColor(AppTheme::successGreen);
