@@ -402,8 +402,12 @@ void OnboardingGoalsPage::render()
         || _builtCollapsed != s.collapsedGroups || _builtUngroupedCollapsed != s.ungroupedCollapsed
         || _builtCustom != s.custom)
         rebuildSections();
-    for (const CardBinding& card : std::as_const(_cards)) {
+    // Only the cards whose tick changed are drawn again.
+    for (CardBinding& card : _cards) {
         const bool selected = s.selected.contains(card.key);
+        if (card.shown == int(selected))
+            continue;
+        card.shown = int(selected);
         card.box->setState(selected, false);
         auto* box = static_cast<GoalsBeatBox*>(card.card);
         box->fill = selected                   ? goalsBeatOrange(this, 0.06)

@@ -73,6 +73,7 @@ private:
         QString key;
         class PlanCheckBox* box;
         QWidget* card;
+        int shown = -1; // the selection last drawn: -1 none yet, else 0 or 1
     };
     QList<CardBinding> _cards;
 };
