@@ -1,0 +1,442 @@
+#include "features/onboarding_goals/goals_beat_page.h"
+
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A rounded box with a fill and an optional border, that can be clicked.
+class GoalsBeatBox : public QWidget {
+public:
+    std::function<void()> onClick;
+    QColor fill;
+    QColor border;
+
+    explicit GoalsBeatBox(QWidget* parent = nullptr)
+        : QWidget(parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(fill.isValid() ? fill : Qt::transparent);
+        p.setPen(border.isValid() && border.alpha() > 0 ? QPen(border, 1) : Qt::NoPen);
+        const qreal r = ZoomScope::px(this, 8);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick();
+    }
+};
+
+QHBoxLayout* goalsBeatRow(QWidget* host, int gap, int pad)
+{
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(pad, pad, pad, pad);
+    row->setSpacing(ZoomScope::px(host, gap));
+    return row;
+}
+
+QColor goalsBeatOrange(const QWidget* context, qreal alpha)
+{
+    return AppTheme::withAlpha(AppTheme::accentText(context, QColor(AppTheme::accent)), alpha);
+}
+
+} // namespace
+
+OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QString&, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingGoalsPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    _vm = new GoalsBeatViewModel(_services, _services.navigationFor(this), this);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _skeleton = new OnboardingSkeleton;
+    column->addWidget(_skeleton);
+
+    // The waiting state while proposals are personalised.
+    _crafting = new QWidget;
+    auto* crafting = new QVBoxLayout(_crafting);
+    crafting->setContentsMargins(0, ZoomScope::px(this, 40), 0, ZoomScope::px(this, 40));
+    crafting->setSpacing(ZoomScope::px(this, 24));
+    auto* craftingText
+        = new KitLabel(QStringLiteral("Reading everything I have learned about you to draft goals "
+                                      "worth chasing. Give me a moment."),
+            KitText::title, ink(&AppTheme::txtPrimary));
+    craftingText->setAlignment(Qt::AlignCenter);
+    crafting->addWidget(craftingText);
+    auto* bar = new ShimmerLoader(4);
+    bar->setBlockWidth(200);
+    bar->setBorderRadius(2);
+    crafting->addWidget(bar, 0, Qt::AlignCenter);
+    column->addWidget(_crafting);
+
+    // The error view.
+    _error = new QWidget;
+    auto* error = new QVBoxLayout(_error);
+    error->setSpacing(ZoomScope::px(this, 12));
+    auto* errorTitle = new KitLabel(QStringLiteral("We couldn't load your goal suggestions."),
+        KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary));
+    errorTitle->setAlignment(Qt::AlignCenter);
+    error->addWidget(errorTitle);
+    _errorText = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
+    _errorText->setAlignment(Qt::AlignCenter);
+    _errorText->setMaxLines(3);
+    error->addWidget(_errorText);
+    auto* retry = new PrimaryButton(QStringLiteral("Retry"));
+    connect(retry, &PrimaryButton::activated, _vm, &GoalsBeatViewModel::retry);
+    error->addWidget(retry, 0, Qt::AlignCenter);
+    column->addWidget(_error);
+
+    // The proposals.
+    _body = new QWidget;
+    auto* body = new QVBoxLayout(_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    _title = new KitLabel({}, KitText::heading, ink(&AppTheme::txtPrimary));
+    body->addWidget(_title);
+    body->addSpacing(ZoomScope::px(this, 6));
+    body->addWidget(
+        new KitLabel(QStringLiteral("These are based on what you told me. Pick the ones that matter "
+                                    "to you, and add any of your own at the bottom."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    body->addSpacing(ZoomScope::px(this, 24));
+
+    auto* banner = new GoalsBeatBox;
+    banner->fill = AppTheme::bgSecondary(this);
+    auto* bannerRow = goalsBeatRow(banner, 8, ZoomScope::px(this, 12));
+    bannerRow->addWidget(new KitIconView(KitIcon::sparkles, 16, ink(&AppTheme::txtTertiary)));
+    bannerRow->addWidget(new KitLabel(QStringLiteral("Starting points while I keep working on yours."),
+                             KitText::small, ink(&AppTheme::txtTertiary)),
+        1);
+    _banner = banner;
+    body->addWidget(_banner);
+
+    auto* fresh = new GoalsBeatBox;
+    fresh->fill = AppTheme::withAlpha(QColor(AppTheme::accent), 0.08);
+    fresh->border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.20);
+    auto* freshRow = goalsBeatRow(fresh, 8, ZoomScope::px(this, 12));
+    freshRow->addWidget(new KitIconView(KitIcon::sparkles, 16, fixedInk(AppTheme::accent)));
+    freshRow->addWidget(new KitLabel(QStringLiteral("Fresher suggestions are ready."), KitText::small,
+                            ink(&AppTheme::txtSecondary)),
+        1);
+    auto* showThem = new TextActionButton(QStringLiteral("Show them"));
+    connect(showThem, &TextActionButton::activated, _vm, &GoalsBeatViewModel::applyFreshSuggestions);
+    freshRow->addWidget(showThem);
+    _fresh = fresh;
+    body->addWidget(_fresh);
+
+    auto* empty = new ElegantCard(CardStyles::standard);
+    empty->bodyLayout()->setSpacing(ZoomScope::px(this, 6));
+    empty->bodyLayout()->addWidget(new KitIconView(KitIcon::target, 20, ink(&AppTheme::txtTertiary)));
+    empty->bodyLayout()->addWidget(new KitLabel(QStringLiteral("No suggestions yet"), KitText::title));
+    empty->bodyLayout()->addWidget(
+        new KitLabel(QStringLiteral("Add your own goals below and we will get started."), KitText::small,
+            ink(&AppTheme::txtSecondary)));
+    auto* emptyHost = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyHost);
+    emptyLayout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 16));
+    emptyLayout->addWidget(empty);
+    _emptyNote = emptyHost;
+    body->addWidget(_emptyNote);
+
+    _sections = new QWidget;
+    _sectionsLayout = new QVBoxLayout(_sections);
+    _sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    _sectionsLayout->setSpacing(0);
+    body->addWidget(_sections);
+
+    _customRows = new QWidget;
+    _customLayout = new QVBoxLayout(_customRows);
+    _customLayout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 8));
+    _customLayout->setSpacing(ZoomScope::px(this, 8));
+    body->addWidget(_customRows);
+
+    auto* add = new GoalsBeatBox;
+    add->fill = AppTheme::bgSecondary(this);
+    add->border = AppTheme::bdrLight(this);
+    auto* addRow = goalsBeatRow(add, 8, ZoomScope::px(this, 8));
+    addRow->addWidget(new KitIconView(KitIcon::plus, 16, ink(&AppTheme::txtTertiary)));
+    _addInput = new ElegantTextField;
+    _addInput->setHint(QStringLiteral("Add your own goal in plain words"));
+    addRow->addWidget(_addInput, 1);
+    auto* addButton = new TextActionButton(QStringLiteral("Add"));
+    addRow->addWidget(addButton);
+    connect(_addInput, &ElegantTextField::textChanged, _vm, &GoalsBeatViewModel::setCustomText);
+    connect(_addInput, &ElegantTextField::submitted, _vm, &GoalsBeatViewModel::addCustomItem);
+    connect(addButton, &TextActionButton::activated, _vm, &GoalsBeatViewModel::addCustomItem);
+    _addField = add;
+    body->addWidget(_addField);
+    body->addSpacing(ZoomScope::px(this, 16));
+
+    auto* cap = new GoalsBeatBox;
+    cap->fill = AppTheme::bgSecondary(this);
+    auto* capRow = goalsBeatRow(cap, 8, ZoomScope::px(this, 12));
+    capRow->addWidget(new KitIconView(KitIcon::info, 16, ink(&AppTheme::txtTertiary)));
+    capRow->addWidget(
+        new KitLabel(QStringLiteral("Starting with a few focused goals works better. You can add more "
+                                    "once we get going."),
+            KitText::small, ink(&AppTheme::txtSecondary)),
+        1);
+    _softCap = cap;
+    body->addWidget(_softCap);
+    body->addSpacing(ZoomScope::px(this, 12));
+
+    auto* footer = new QWidget;
+    auto* footerRow = goalsBeatRow(footer, 12, 0);
+    _status = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
+    footerRow->addWidget(_status, 1, Qt::AlignVCenter);
+    _continue = new PrimaryButton(QStringLiteral("Continue"));
+    connect(_continue, &PrimaryButton::activated, _vm, &GoalsBeatViewModel::onContinue);
+    footerRow->addWidget(_continue, 0, Qt::AlignVCenter);
+    body->addWidget(footer);
+    body->addSpacing(ZoomScope::px(this, 24));
+    column->addWidget(_body);
+    column->addStretch(1);
+
+    OnboardingProgressStrip::Options strip;
+    strip.api = _services.walkerApi();
+    _strip = new OnboardingProgressStrip(strip);
+    OnboardingChromeShell::Options frame;
+    frame.progressStrip = _strip;
+    frame.showBack = true;
+    frame.showSkipAction = true;
+    QPointer<GoalsBeatViewModel> vm(_vm);
+    frame.onBack = [vm] {
+        if (vm)
+            vm->goBack();
+    };
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
+
+    connect(_vm, &ViewModel::changed, this, &OnboardingGoalsPage::render);
+    render();
+    _vm->start();
+}
+
+OnboardingGoalsPage::~OnboardingGoalsPage() = default;
+
+QWidget* OnboardingGoalsPage::sectionHeader(
+    const QString& label, int total, int picked, bool expanded, std::function<void()> toggle)
+{
+    auto* header = new GoalsBeatBox;
+    header->onClick = std::move(toggle);
+    header->setCursor(Qt::PointingHandCursor);
+    auto* row = goalsBeatRow(header, 8, ZoomScope::px(this, 4));
+    row->addWidget(new KitLabel(label.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    auto* pill = new KitLabel(
+        picked > 0 ? QStringLiteral("%1 of %2 picked").arg(picked).arg(total) : QString::number(total),
+        KitText::captionSemiBold, picked > 0 ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+    row->addWidget(pill);
+    row->addStretch(1);
+    row->addWidget(new KitIconView(
+        expanded ? KitIcon::chevronDown : KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)));
+    return header;
+}
+
+QWidget* OnboardingGoalsPage::proposalCard(const GoalProposalItem& item, const QString& key, bool shaded)
+{
+    auto* card = new GoalsBeatBox;
+    card->setCursor(Qt::PointingHandCursor);
+    card->setProperty("shaded", shaded);
+    QPointer<GoalsBeatViewModel> vm(_vm);
+    card->onClick = [vm, key] {
+        if (vm)
+            vm->toggleKey(key);
+    };
+    auto* row = goalsBeatRow(card, 12, ZoomScope::px(this, 12));
+    auto* box = new PlanCheckBox;
+    connect(box, &PlanCheckBox::toggled, _vm, [vm, key] {
+        if (vm)
+            vm->toggleKey(key);
+    });
+    row->addWidget(box, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(ZoomScope::px(this, 4));
+    texts->addWidget(new KitLabel(item.title, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary)));
+    if (item.rationale && !item.rationale->isEmpty())
+        texts->addWidget(new KitLabel(*item.rationale, KitText::small, ink(&AppTheme::txtSecondary)));
+    if (item.metric && !item.metric->isEmpty()) {
+        auto* metric = new KitLabel(
+            QStringLiteral("Measured by ") + *item.metric, KitText::small, ink(&AppTheme::txtTertiary));
+        metric->setObjectName(QStringLiteral("metric"));
+        texts->addWidget(metric);
+    }
+    row->addLayout(texts, 1);
+    _cards.append({ key, box, card });
+    return card;
+}
+
+void OnboardingGoalsPage::rebuildSections()
+{
+    _cards.clear();
+    _pills.clear();
+    while (QLayoutItem* item = _sectionsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    while (QLayoutItem* item = _customLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const GoalsBeatState& s = _vm->state();
+    QPointer<GoalsBeatViewModel> vm(_vm);
+    const auto addSection = [&](const QString& label, const QList<GoalProposalItem>& items, int group,
+                                bool expanded, std::function<void()> toggle, auto keyOf) {
+        auto* section = new QWidget;
+        auto* layout = new QVBoxLayout(section);
+        layout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 16));
+        layout->setSpacing(ZoomScope::px(this, 8));
+        QWidget* header = sectionHeader(label, int(items.size()), 0, expanded, std::move(toggle));
+        _pills.append({ group, header->findChildren<KitLabel*>().value(1) });
+        layout->addWidget(header);
+        if (expanded) {
+            for (int i = 0; i < items.size(); ++i)
+                layout->addWidget(proposalCard(items[i], keyOf(i), i % 2 == 1));
+        }
+        _sectionsLayout->addWidget(section);
+    };
+    for (int g = 0; g < s.groups.size(); ++g) {
+        addSection(
+            s.groups[g].subjectLabel, s.groups[g].proposals, g, !s.collapsedGroups.contains(g),
+            [vm, g] {
+                if (vm)
+                    vm->toggleGroupCollapsed(g);
+            },
+            [g](int i) { return goals_beat::groupKey(g, i); });
+    }
+    if (!s.ungrouped.isEmpty()) {
+        addSection(
+            QStringLiteral("For you"), s.ungrouped, -1, !s.ungroupedCollapsed,
+            [vm] {
+                if (vm)
+                    vm->toggleUngroupedCollapsed();
+            },
+            [](int i) { return goals_beat::ungroupedKey(i); });
+    }
+    for (int i = 0; i < s.custom.size(); ++i) {
+        auto* row = new GoalsBeatBox;
+        row->fill = goalsBeatOrange(this, 0.06);
+        row->border = goalsBeatOrange(this, 0.24);
+        auto* layout = goalsBeatRow(row, 12, ZoomScope::px(this, 12));
+        auto* box = new PlanCheckBox;
+        box->setState(true, true);
+        layout->addWidget(box, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(new KitLabel(s.custom[i], KitText::subtitle.withWeight(600)));
+        texts->addWidget(
+            new KitLabel(QStringLiteral("Added by you"), KitText::captionLight, ink(&AppTheme::txtTertiary)));
+        layout->addLayout(texts, 1);
+        auto* remove = new TextActionButton(QString());
+        remove->setIcon(KitIcon::close);
+        remove->setAccessibleName(QStringLiteral("Remove"));
+        connect(remove, &TextActionButton::activated, _vm, [vm, i] {
+            if (vm)
+                vm->removeCustomItem(i);
+        });
+        layout->addWidget(remove, 0, Qt::AlignTop);
+        _customLayout->addWidget(row);
+    }
+    _cardCount = int(_cards.size());
+    _builtGroups = s.groups;
+    _builtUngrouped = s.ungrouped;
+    _builtCollapsed = s.collapsedGroups;
+    _builtUngroupedCollapsed = s.ungroupedCollapsed;
+    _builtCustom = s.custom;
+    _built = true;
+}
+
+void OnboardingGoalsPage::render()
+{
+    const GoalsBeatState& s = _vm->state();
+    const bool loading = s.loading || s.redirecting;
+    const bool crafting = !loading && _vm->showsCrafting();
+    const bool error = !loading && !crafting && _vm->showsError();
+    const bool body = !loading && !crafting && !error;
+    _skeleton->setVisible(loading);
+    _crafting->setVisible(crafting);
+    _error->setVisible(error);
+    _errorText->setText(s.loadError.value_or(QString()));
+    _body->setVisible(body);
+    if (s.progress)
+        _strip->setProgress(s.progress);
+    if (!body)
+        return;
+
+    _title->setText(s.title);
+    _banner->setVisible(s.personalizingBanner);
+    _fresh->setVisible(s.freshAvailable);
+    _emptyNote->setVisible(s.groups.isEmpty() && s.ungrouped.isEmpty());
+    if (!_built || _builtGroups != s.groups || _builtUngrouped != s.ungrouped
+        || _builtCollapsed != s.collapsedGroups || _builtUngroupedCollapsed != s.ungroupedCollapsed
+        || _builtCustom != s.custom)
+        rebuildSections();
+    // Only the cards whose tick changed are drawn again.
+    for (CardBinding& card : _cards) {
+        const bool selected = s.selected.contains(card.key);
+        if (card.shown == int(selected))
+            continue;
+        card.shown = int(selected);
+        card.box->setState(selected, false);
+        auto* box = static_cast<GoalsBeatBox*>(card.card);
+        box->fill = selected                   ? goalsBeatOrange(this, 0.06)
+            : box->property("shaded").toBool() ? AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.025)
+                                               : QColor(Qt::transparent);
+        box->border = selected ? goalsBeatOrange(this, 0.24) : QColor(Qt::transparent);
+        if (QWidget* metric = box->findChild<QWidget*>(QStringLiteral("metric")))
+            static_cast<KitLabel*>(metric)->setInk(
+                selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+        box->update();
+    }
+    for (const PillBinding& pill : std::as_const(_pills)) {
+        if (!pill.pill)
+            continue;
+        const int total
+            = pill.group < 0 ? int(s.ungrouped.size()) : int(s.groups[pill.group].proposals.size());
+        const int picked = pill.group < 0 ? _vm->selectedInUngrouped() : _vm->selectedInGroup(pill.group);
+        pill.pill->setText(
+            picked > 0 ? QStringLiteral("%1 of %2 picked").arg(picked).arg(total) : QString::number(total));
+        pill.pill->setInk(picked > 0 ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+    }
+    if (_addInput->text() != s.customText)
+        _addInput->setText(s.customText);
+    _addField->setVisible(s.allowCustom);
+    _softCap->setVisible(_vm->showsSoftCap());
+    _status->setText(_vm->footerStatus());
+    const bool emphasised = _vm->canContinue() && !s.submitting;
+    _status->setInk(emphasised ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary));
+    _continue->setText(s.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
+    _continue->setBusy(s.submitting);
+    _continue->setEnabled(_vm->canContinue());
+}

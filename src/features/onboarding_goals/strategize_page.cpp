@@ -1,0 +1,496 @@
+#include "features/onboarding_goals/strategize_page.h"
+
+#include "features/onboarding_goals/embedded_setup_canvas.h"
+#include "features/onboarding_goals/strategize_view_model.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// One goal's dot: filled or hollow by its state, a glyph inside.
+class StrategizeGoalDot : public QWidget {
+public:
+    StrategizeGoalDot(const StrategizeGoalEntry& goal, bool active, std::function<void()> onTap)
+        : _goal(goal)
+        , _active(active)
+        , _onTap(std::move(onTap))
+    {
+        const int size = ZoomScope::px(this, goal.isVigilance() ? 36 : 32);
+        setFixedSize(size, size);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(goal.goalName + QLatin1Char('\n') + strategize::stateLabel(goal.sessionStatus));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Qt::transparent;
+        // The warm subtle border is too faint to find the dot by; the medium
+        // border keeps an open goal's ring visible in both themes.
+        QColor border = AppTheme::bdrMedium(this);
+        QColor glyph = AppTheme::txtSecondary(this);
+        if (_goal.isRatified()) {
+            fill = QColor(AppTheme::successGreen);
+            border = fill;
+            glyph = QColor(AppTheme::inkOnFill);
+        } else if (_goal.isSkipped()) {
+            border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.45);
+            glyph = QColor(AppTheme::accent);
+        } else if (_active) {
+            fill = QColor(AppTheme::accent);
+            border = fill;
+            glyph = QColor(AppTheme::inkOnFill);
+        }
+        const qreal width = _active ? 2 : 1.5;
+        p.setPen(QPen(border, width));
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(rect()).adjusted(width, width, -width, -width));
+        p.setPen(QPen(glyph, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c = QRectF(rect()).center();
+        const qreal r = ZoomScope::px(this, 5);
+        if (_goal.isRatified()) {
+            p.drawPolyline(
+                QPolygonF({ c + QPointF(-r, 0), c + QPointF(-r / 3, r * 0.7), c + QPointF(r, -r * 0.6) }));
+        } else if (_goal.isSkipped()) {
+            p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+        } else {
+            p.setBrush(glyph);
+            p.drawEllipse(c, r / 2.5, r / 2.5);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && _onTap)
+            _onTap();
+    }
+
+private:
+    StrategizeGoalEntry _goal;
+    bool _active;
+    std::function<void()> _onTap;
+};
+
+ElegantTone strategizeTone(const QString& status)
+{
+    if (status == u"ratified")
+        return ElegantTone::success;
+    if (status == u"skipped")
+        return ElegantTone::warning;
+    if (status == u"in_progress")
+        return ElegantTone::info;
+    return ElegantTone::neutral;
+}
+
+void strategizeClear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+OnboardingStrategizePage::OnboardingStrategizePage(
+    GoalsBeatServices services, const QString&, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingStrategizePage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    _vm = new StrategizeViewModel(_services, _services.navigationFor(this), this);
+
+    auto* root = new QWidget;
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _skeleton = new OnboardingSkeleton;
+    column->addWidget(_skeleton);
+
+    _loadError = new QWidget;
+    auto* error = new QVBoxLayout(_loadError);
+    error->addStretch(1);
+    auto* errorText = new KitLabel(strategize::loadFailed, KitText::body, ink(&AppTheme::txtSecondary));
+    errorText->setAlignment(Qt::AlignCenter);
+    error->addWidget(errorText);
+    error->addSpacing(ZoomScope::px(this, 16));
+    auto* retry = new PrimaryButton(QStringLiteral("Retry"));
+    connect(retry, &PrimaryButton::activated, _vm, &StrategizeViewModel::retry);
+    error->addWidget(retry, 0, Qt::AlignCenter);
+    error->addStretch(1);
+    column->addWidget(_loadError, 1);
+
+    _content = new QWidget;
+    auto* content = new QVBoxLayout(_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+
+    // The expanded header.
+    _expanded = new QWidget;
+    auto* expanded = new QVBoxLayout(_expanded);
+    expanded->setContentsMargins(0, 0, 0, ZoomScope::px(this, 8));
+    expanded->setSpacing(ZoomScope::px(this, 8));
+    auto* greetingRow = new QHBoxLayout;
+    greetingRow->setContentsMargins(
+        ZoomScope::px(this, 16), ZoomScope::px(this, 12), ZoomScope::px(this, 16), 0);
+    auto* greeting = new KitLabel(QStringLiteral("Let's plan how to reach your goals"), KitText::heading);
+    greeting->setAlignment(Qt::AlignCenter);
+    greetingRow->addWidget(greeting, 1);
+    auto* collapse = new TextActionButton(QString());
+    collapse->setIcon(KitIcon::chevronDown);
+    collapse->setAccessibleName(QStringLiteral("Collapse"));
+    connect(collapse, &TextActionButton::activated, _vm, &StrategizeViewModel::toggleHeader);
+    greetingRow->addWidget(collapse);
+    expanded->addLayout(greetingRow);
+    auto* chipRow = new QHBoxLayout;
+    chipRow->setSpacing(ZoomScope::px(this, 12));
+    chipRow->addStretch(1);
+    _chip = new ElegantToneChip({}, ElegantTone::neutral);
+    chipRow->addWidget(_chip, 0, Qt::AlignVCenter);
+    _dots = new QWidget;
+    _dotsLayout = new QHBoxLayout(_dots);
+    _dotsLayout->setContentsMargins(
+        ZoomScope::px(this, 16), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 8));
+    _dotsLayout->setSpacing(ZoomScope::px(this, 8));
+    chipRow->addWidget(_dots);
+    chipRow->addStretch(1);
+    expanded->addLayout(chipRow);
+    _activeLabel = new QWidget;
+    _activeLayout = new QHBoxLayout(_activeLabel);
+    _activeLayout->setContentsMargins(
+        ZoomScope::px(this, 16), ZoomScope::px(this, 4), ZoomScope::px(this, 16), ZoomScope::px(this, 4));
+    expanded->addWidget(_activeLabel);
+    content->addWidget(_expanded);
+
+    // The collapsed header.
+    _collapsed = new QWidget;
+    auto* collapsedRow = new QHBoxLayout(_collapsed);
+    collapsedRow->setContentsMargins(
+        ZoomScope::px(this, 16), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 8));
+    _collapsedLine = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    _collapsedLine->setMaxLines(1);
+    collapsedRow->addWidget(_collapsedLine, 1);
+    auto* expand = new TextActionButton(QString());
+    expand->setIcon(KitIcon::chevronRight);
+    expand->setAccessibleName(QStringLiteral("Expand"));
+    connect(expand, &TextActionButton::activated, _vm, &StrategizeViewModel::toggleHeader);
+    collapsedRow->addWidget(expand);
+    content->addWidget(_collapsed);
+
+    _area = new QWidget;
+    _areaLayout = new QVBoxLayout(_area);
+    _areaLayout->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(_area, 1);
+
+    // The footer.
+    auto* footer = new QWidget;
+    auto* footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(
+        ZoomScope::px(this, 16), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 16));
+    footerLayout->setSpacing(ZoomScope::px(this, 8));
+    _commitError = new KitLabel({}, KitText::small, fixedInk(AppTheme::criticalRed));
+    footerLayout->addWidget(_commitError);
+    _hint = new KitLabel(QStringLiteral("Finish planning or skip each goal to continue."),
+        KitText::captionLight, ink(&AppTheme::txtSecondary));
+    _hint->setAlignment(Qt::AlignCenter);
+    footerLayout->addWidget(_hint);
+    _continue = new PrimaryButton(QStringLiteral("Continue"));
+    _continue->setFillWidth(true);
+    connect(_continue, &PrimaryButton::activated, _vm, &StrategizeViewModel::onCommit);
+    footerLayout->addWidget(_continue);
+    content->addWidget(footer);
+    column->addWidget(_content, 1);
+
+    OnboardingChromeShell::Options frame;
+    frame.showProgress = true;
+    frame.showBack = true;
+    frame.showSkipAction = true;
+    QPointer<OnboardingStrategizePage> self(this);
+    frame.onBack = [self] {
+        if (self)
+            self->_services.navigationFor(self).navigate(QStringLiteral("/onboarding/walker"));
+    };
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new OnboardingChromeShell(root, frame, this));
+
+    connect(_vm, &ViewModel::changed, this, &OnboardingStrategizePage::render);
+    render();
+    _vm->start();
+}
+
+OnboardingStrategizePage::~OnboardingStrategizePage() = default;
+
+void OnboardingStrategizePage::render()
+{
+    const StrategizeState& s = _vm->state();
+    _skeleton->setVisible(s.loading);
+    _loadError->setVisible(!s.loading && s.loadError.has_value());
+    _content->setVisible(!s.loading && !s.loadError);
+    if (s.loading || s.loadError)
+        return;
+    renderHeader();
+    renderBody();
+    _commitError->setText(s.commitError.value_or(QString()));
+    _commitError->setVisible(s.commitError.has_value());
+    _hint->setVisible(!s.goals.isEmpty() && !_vm->allResolved());
+    _continue->setBusy(s.committing);
+    _continue->setEnabled(_vm->canCommit());
+}
+
+void OnboardingStrategizePage::renderHeader()
+{
+    const StrategizeState& s = _vm->state();
+    _expanded->setVisible(!s.headerCollapsed);
+    _collapsed->setVisible(s.headerCollapsed);
+    _collapsedLine->setText(_vm->collapsedLine());
+    const bool hasGoals = !s.goals.isEmpty();
+    _chip->setVisible(hasGoals);
+    _dots->setVisible(hasGoals);
+    _chip->setText(_vm->chipText());
+    _chip->setTone(_vm->allResolved() ? ElegantTone::success : ElegantTone::neutral);
+    strategizeClear(_dotsLayout);
+    QPointer<StrategizeViewModel> vm(_vm);
+    for (int i = 0; i < s.goals.size(); ++i) {
+        _dotsLayout->addWidget(new StrategizeGoalDot(s.goals[i], i == s.activeIndex, [vm, i] {
+            if (vm)
+                vm->onDotTapped(i);
+        }));
+    }
+    strategizeClear(_activeLayout);
+    _activeLabel->setVisible(_vm->activeValid());
+    if (!_vm->activeValid())
+        return;
+    const StrategizeGoalEntry& goal = s.goals[s.activeIndex];
+    if (goal.isVigilance())
+        _activeLayout->addWidget(
+            new KitIconView(KitIcon::alertCircle, 14, fixedInk(AppTheme::accent)), 0, Qt::AlignVCenter);
+    auto* name = new KitLabel(goal.goalName, KitText::subtitle.withWeight(600));
+    name->setMaxLines(1);
+    _activeLayout->addWidget(name, 1, Qt::AlignVCenter);
+    _activeLayout->addWidget(
+        new ElegantToneChip(strategize::stateLabel(goal.sessionStatus), strategizeTone(goal.sessionStatus)));
+    if (!goal.isResolved()) {
+        auto* skip = new TextActionButton(QStringLiteral("Skip for now"));
+        connect(skip, &TextActionButton::activated, _vm, &StrategizeViewModel::skipActive);
+        _activeLayout->addWidget(skip);
+    }
+}
+
+void OnboardingStrategizePage::setBody(const QString& kind, QWidget* widget)
+{
+    if (_canvas && kind == u"canvas" && widget == _canvas)
+        return;
+    strategizeClear(_areaLayout);
+    _body = widget;
+    _bodyKind = kind;
+    if (widget)
+        _areaLayout->addWidget(widget);
+}
+
+QWidget* OnboardingStrategizePage::messageBody(
+    const QString& text, const QString& action, std::function<void()> onAction, std::optional<QRgb> colour)
+{
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    const int pad = ZoomScope::px(this, 24);
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(ZoomScope::px(this, 12));
+    layout->addStretch(1);
+    auto* label = new KitLabel(text, KitText::body, colour ? fixedInk(*colour) : ink(&AppTheme::txtPrimary));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    if (!action.isEmpty()) {
+        auto* button = new TextActionButton(action);
+        connect(button, &TextActionButton::activated, body, [onAction] { onAction(); });
+        layout->addWidget(button, 0, Qt::AlignCenter);
+    }
+    layout->addStretch(1);
+    return body;
+}
+
+void OnboardingStrategizePage::renderBody()
+{
+    const StrategizeState& s = _vm->state();
+    if (s.goals.isEmpty()) {
+        if (_bodyKind == u"empty")
+            return;
+        auto* host = new QWidget;
+        auto* layout = new QVBoxLayout(host);
+        const int pad = ZoomScope::px(this, 16);
+        layout->setContentsMargins(pad, pad, pad, pad);
+        auto* card = new ElegantCard(CardStyles::standard);
+        card->bodyLayout()->addWidget(new KitLabel(
+            QStringLiteral("No goals to plan yet. Head back and add some goals first."), KitText::body));
+        layout->addWidget(card);
+        layout->addStretch(1);
+        setBody(QStringLiteral("empty"), host);
+        return;
+    }
+    if (!_vm->activeValid()) {
+        setBody(QString(), nullptr);
+        return;
+    }
+    const int index = s.activeIndex;
+    GoalSessionController* controller = _vm->existingController(index);
+    const StrategizeGoalEntry& goal = s.goals[index];
+    QPointer<StrategizeViewModel> vm(_vm);
+    const auto retry = [vm, index] {
+        if (vm)
+            vm->retrySession(index);
+    };
+    const GoalSessionState state = controller ? controller->state() : GoalSessionState::idle;
+    QString kind;
+    switch (state) {
+    case GoalSessionState::idle:
+    case GoalSessionState::loading:
+    case GoalSessionState::fallbackLoading:
+        kind = QStringLiteral("loading");
+        break;
+    case GoalSessionState::active:
+        kind = controller->conversationId() && !controller->conversationId()->isEmpty()
+            ? QStringLiteral("canvas")
+            : QStringLiteral("error");
+        break;
+    case GoalSessionState::ratified:
+        kind = QStringLiteral("ratified");
+        break;
+    case GoalSessionState::skipped:
+        kind = QStringLiteral("skipped");
+        break;
+    case GoalSessionState::fallbackAvailable:
+        kind = QStringLiteral("fallbackAvailable");
+        break;
+    case GoalSessionState::fallbackDone:
+        kind = QStringLiteral("fallbackDone");
+        break;
+    case GoalSessionState::error:
+        kind = QStringLiteral("error");
+        break;
+    }
+    // The same body for the same goal, state and conversation stays as it is
+    // (the setup chat keeps its engine).
+    const QString key = goal.goalId + QLatin1Char('|') + kind + QLatin1Char('|')
+        + (controller && controller->conversationId() ? *controller->conversationId() : QString())
+        + QLatin1Char('|') + (controller ? controller->errorText().value_or(QString()) : QString());
+    if (key == _bodyKey && _body)
+        return;
+    _bodyKey = key;
+
+    if (kind == u"canvas") {
+        EmbeddedSetupCanvas::Inputs inputs;
+        inputs.conversationId = *controller->conversationId();
+        inputs.seedMessage = strategize::seedMessage(goal.goalName);
+        inputs.availableHeight
+            = qMax(200, _area->height() > 0 ? _area->height() / ZoomScope::px(this, 1) - 8 : 600);
+        const QString goalId = goal.goalId;
+        inputs.onRatified = [vm, goalId] {
+            if (vm)
+                vm->onGoalRatified(goalId);
+        };
+        QPointer<GoalSessionController> session(controller);
+        inputs.onSessionNotFound = [session] {
+            if (session)
+                session->healSession();
+        };
+        inputs.onRetry = retry;
+        auto* host = new QWidget;
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(
+            ZoomScope::px(this, 16), 0, ZoomScope::px(this, 16), ZoomScope::px(this, 8));
+        _canvas = new EmbeddedSetupCanvas(inputs, _services);
+        layout->addWidget(_canvas);
+        setBody(kind, host);
+        return;
+    }
+    if (kind == u"loading") {
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
+        const int pad = ZoomScope::px(this, 16);
+        layout->setContentsMargins(pad, pad, pad, pad);
+        layout->setSpacing(ZoomScope::px(this, 8));
+        auto* first = new ShimmerLoader(14);
+        first->setBlockWidth(220);
+        first->setBorderRadius(8);
+        layout->addWidget(first);
+        auto* second = new ShimmerLoader(180);
+        second->setBorderRadius(8);
+        layout->addWidget(second);
+        layout->addStretch(1);
+        setBody(kind, body);
+        return;
+    }
+    if (kind == u"ratified") {
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
+        const int pad = ZoomScope::px(this, 24);
+        layout->setContentsMargins(pad, pad, pad, pad);
+        layout->setSpacing(ZoomScope::px(this, 4));
+        layout->addStretch(1);
+        layout->addWidget(
+            new KitIconView(KitIcon::checkCircle, 40, fixedInk(AppTheme::successGreen)), 0, Qt::AlignCenter);
+        auto* locked
+            = new KitLabel(QStringLiteral("Locked in"), KitText::heading, fixedInk(AppTheme::successGreen));
+        locked->setAlignment(Qt::AlignCenter);
+        layout->addWidget(locked);
+        auto* name = new KitLabel(goal.goalName, KitText::body);
+        name->setAlignment(Qt::AlignCenter);
+        layout->addWidget(name);
+        layout->addStretch(1);
+        setBody(kind, body);
+        return;
+    }
+    if (kind == u"skipped") {
+        setBody(kind,
+            messageBody(QStringLiteral("Skipped. Tap the dot above to plan this goal."),
+                QStringLiteral("Plan this goal"), retry));
+        return;
+    }
+    if (kind == u"fallbackAvailable") {
+        QPointer<GoalSessionController> session(controller);
+        setBody(kind,
+            messageBody(
+                QStringLiteral("The AI planning session isn't available right now. Try again in a moment or "
+                               "use a quick draft."),
+                QStringLiteral("Use a quick draft instead"), [session] {
+                    if (session)
+                        session->requestFallback();
+                }));
+        return;
+    }
+    if (kind == u"fallbackDone") {
+        const QString goalId = goal.goalId;
+        setBody(kind,
+            messageBody(
+                QStringLiteral("A starting draft has been created. Skip this goal for now and come back to "
+                               "refine it later."),
+                QStringLiteral("Skip this goal for now"), [vm, goalId] {
+                    if (vm)
+                        vm->skipGoal(goalId);
+                }));
+        return;
+    }
+    const QString text = controller && controller->errorText()
+        ? *controller->errorText()
+        : QStringLiteral("Something went wrong. Please try again.");
+    setBody(
+        QStringLiteral("error"), messageBody(text, QStringLiteral("Retry"), retry, AppTheme::criticalRed));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "features/onboarding_goals/embedded_setup_canvas.h"
+#include "features/onboarding_goals/goals_beat_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ElegantToneChip;
+class KitLabel;
+class PrimaryButton;
+class QHBoxLayout;
+class QVBoxLayout;
+class StrategizeViewModel;
+
+// The strategize beat page: the header with the goal dots, one goal's
+// planning body (its embedded setup chat while a session runs) and Continue.
+class OnboardingStrategizePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnboardingStrategizePage(
+        GoalsBeatServices services = {}, const QString& routePath = {}, QWidget* parent = nullptr);
+    ~OnboardingStrategizePage() override;
+
+    StrategizeViewModel* viewModel() const { return _vm; }
+    PrimaryButton* continueButton() const { return _continue; }
+    EmbeddedSetupCanvas* canvas() const { return _canvas; }
+    // Which body the conversation area shows ("loading", "canvas", "error",
+    // "ratified", "skipped", "fallbackAvailable", "fallbackDone", "empty").
+    QString shownBody() const { return _bodyKind; }
+    void render();
+
+private:
+    void renderHeader();
+    void renderBody();
+    void setBody(const QString& kind, QWidget* widget);
+    QWidget* messageBody(const QString& text, const QString& action, std::function<void()> onAction,
+        std::optional<QRgb> colour = std::nullopt);
+
+    GoalsBeatServices _services;
+    StrategizeViewModel* _vm = nullptr;
+    QWidget* _skeleton = nullptr;
+    QWidget* _loadError = nullptr;
+    QWidget* _content = nullptr;
+    QWidget* _expanded = nullptr;
+    QWidget* _collapsed = nullptr;
+    KitLabel* _collapsedLine = nullptr;
+    ElegantToneChip* _chip = nullptr;
+    QWidget* _dots = nullptr;
+    QHBoxLayout* _dotsLayout = nullptr;
+    QWidget* _activeLabel = nullptr;
+    QHBoxLayout* _activeLayout = nullptr;
+    QWidget* _area = nullptr;
+    QVBoxLayout* _areaLayout = nullptr;
+    QWidget* _body = nullptr;
+    QString _bodyKind;
+    QString _bodyKey;
+    QPointer<EmbeddedSetupCanvas> _canvas;
+    KitLabel* _commitError = nullptr;
+    KitLabel* _hint = nullptr;
+    PrimaryButton* _continue = nullptr;
+};

@@ -1,0 +1,110 @@
+#include "data/chat/chat_fixture.h"
+#include "features/onboarding_goals/embedded_setup_session.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// One goal's setup conversation against the loopback host: the seed turn,
+// the lock-in and the lost conversation, each reported once.
+class TstEmbeddedSetup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ChatFixture> _f;
+
+    static Json finalizedDraft()
+    {
+        return storedMessage("m-draft", "assistant", "Here is your strategy.",
+            QDateTime::currentDateTimeUtc(),
+            Json { { "type", "interrupt" }, { "payloadKind", "strategy-draft-v2" },
+                { "interruptStatus", "RESOLVED" }, { "resolutionKind", "finalized" } });
+    }
+
+    std::unique_ptr<EmbeddedSetupSession> open(const QString& seed)
+    {
+        auto* chat = new ChatService(&DioClient::instance());
+        auto session = std::make_unique<EmbeddedSetupSession>(chat, QStringLiteral("conv-1"), seed);
+        session->start();
+        return session;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _f = std::make_unique<ChatFixture>();
+        QVERIFY(_f->start());
+    }
+    void init() { _f->reset(); }
+    void cleanupTestCase() { _f.reset(); }
+
+    void seedGoesOutOnlyIntoAnEmptyConversation_data()
+    {
+        QTest::addColumn<bool>("hasMessages");
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<int>("turns");
+        QTest::newRow("empty conversation")
+            << false << QStringLiteral("  Help me build a strategy for: Grow.  ") << 1;
+        QTest::newRow("conversation with messages")
+            << true << QStringLiteral("Help me build a strategy for: Grow.") << 0;
+        QTest::newRow("blank seed") << false << QStringLiteral("   ") << 0;
+    }
+
+    void seedGoesOutOnlyIntoAnEmptyConversation()
+    {
+        QFETCH(bool, hasMessages);
+        QFETCH(QString, seed);
+        QFETCH(int, turns);
+        _f->serveConversation(QStringLiteral("conv-1"),
+            hasMessages ? Json::array({ storedMessage("m1", "assistant", "Welcome back.") }) : Json::array());
+        _f->serveStream(meta("conv-1") + token("Let us begin.") + done());
+        auto session = open(seed);
+        QVERIFY(_f->host.waitForRequests("GET", "/conversations/:id", 1));
+        QTRY_VERIFY(!session->chat()->isLoading() && session->composerEnabled());
+        QTest::qWait(50);
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), turns);
+        if (turns == 1)
+            QCOMPARE(
+                _f->host.lastRequest("POST", "/conversation/respond").json().value("command", std::string()),
+                std::string("Help me build a strategy for: Grow."));
+    }
+
+    void aFinalizedDraftIsReportedOnce()
+    {
+        _f->serveConversation(QStringLiteral("conv-1"), Json::array({ finalizedDraft() }));
+        auto session = open(QStringLiteral("Help me build a strategy for: Grow."));
+        QSignalSpy ratified(session.get(), &EmbeddedSetupSession::ratified);
+        QTRY_COMPARE(ratified.count(), 1);
+        Q_EMIT session->chat()->changed();
+        QTest::qWait(20);
+        QCOMPARE(ratified.count(), 1);
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+    }
+
+    void aLostConversationIsReportedOnce()
+    {
+        _f->host.onJson("GET", "/conversations/:id", 404, Json { { "message", "Conversation not found" } });
+        auto session = open(QStringLiteral("Help me build a strategy for: Grow."));
+        QSignalSpy lost(session.get(), &EmbeddedSetupSession::sessionLost);
+        QTRY_COMPARE(lost.count(), 1);
+        QCOMPARE(*session->chat()->error(), embedded_setup::sessionNotFound);
+        Q_EMIT session->chat()->changed();
+        QTest::qWait(20);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+    }
+
+    void aBlankReplySendsNothing()
+    {
+        _f->serveConversation(
+            QStringLiteral("conv-1"), Json::array({ storedMessage("m1", "assistant", "Hi.") }));
+        auto session = open(QString());
+        QTRY_VERIFY(!session->chat()->isLoading());
+        QVERIFY(!QCoro::waitFor(session->send(QStringLiteral("   "))));
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+    }
+};
+
+VESK_TEST_MAIN(TstEmbeddedSetup)
+#include "tst_embedded_setup.moc"

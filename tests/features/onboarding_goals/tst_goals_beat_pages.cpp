@@ -1,0 +1,148 @@
+#include "features/onboarding_goals/brand_kit_beat_page.h"
+#include "features/onboarding_goals/brand_kit_beat_view_model.h"
+#include "features/onboarding_goals/goals_beat_page.h"
+#include "features/onboarding_goals/goals_beat_view_model.h"
+#include "features/onboarding_goals/strategize_page.h"
+#include "features/onboarding_goals/strategize_view_model.h"
+#include "goals_beat_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString walkerState = QStringLiteral("/onboarding/state");
+const QString strategizeState = QStringLiteral("/onboarding/strategize/state");
+
+Json goalsState()
+{
+    Json proposals = Json::array();
+    for (const char* title : { "Sell more bread", "Open Sundays", "Serve lunch" })
+        proposals.push_back(Json { { "title", title }, { "nl_intent", title },
+            { "confidence", std::string(title) == "Sell more bread" ? 0.9 : 0.2 } });
+    return Json { { "currentSubstep",
+                      { { "moduleId", "goal-proposal" }, { "substepId", "pick" }, { "kind", "meta" },
+                          { "config",
+                              { { "goalGroups",
+                                  Json::array({ { { "subjectId", "s1" }, { "subjectLabel", "Bakery" },
+                                      { "proposals", proposals } } }) } } } } },
+        { "progress", { { "completed", 2 }, { "total", 8 } } } };
+}
+
+Json strategizeGoals(const char* first, const char* second)
+{
+    return Json { { "goals",
+        Json::array({ Json { { "goalId", "g1" }, { "goalName", "Grow orders" }, { "sessionStatus", first } },
+            Json { { "goalId", "g2" }, { "goalName", "Watch reviews" }, { "sessionStatus", second } } }) } };
+}
+
+} // namespace
+
+class TstGoalsBeatPages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void goalsPageFollowsItsViewModel()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, goalsState()));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/substep/goal-proposal/pick/commit"),
+            FakeOnboardingTransport::json(200, Json::object()));
+        OnboardingGoalsPage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QCOMPARE(page.cardCount(), 3);
+        QCOMPARE(page.footerStatus()->text(), QStringLiteral("1 goal picked"));
+        QVERIFY(page.continueButton()->isEnabled());
+        page.viewModel()->toggleKey(goals_beat::groupKey(0, 0));
+        QCOMPARE(page.footerStatus()->text(), QStringLiteral("Pick at least one goal to continue."));
+        QVERIFY(!page.continueButton()->isEnabled());
+        page.viewModel()->toggleKey(goals_beat::groupKey(0, 1));
+        page.viewModel()->toggleKey(goals_beat::groupKey(0, 2));
+        QCOMPARE(page.footerStatus()->text(), QStringLiteral("2 goals picked"));
+        // Ticks change no structure: the cards are the same widgets.
+        QCOMPARE(page.cardCount(), 3);
+        fixture.transport->held = true;
+        Q_EMIT page.continueButton()->activated();
+        QVERIFY(page.continueButton()->isBusy());
+        QCOMPARE(page.footerStatus()->text(), QStringLiteral("Setting up your goals."));
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+    }
+
+    void goalsPageDeletedMidCommit()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, goalsState()));
+        auto page = std::make_unique<OnboardingGoalsPage>(fixture.services());
+        page->show();
+        fixture.transport->held = true;
+        page->viewModel()->onContinue();
+        page.reset();
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.transport->waiting, 0);
+        QVERIFY(fixture.navigations.isEmpty());
+        QVERIFY(fixture.snacks.isEmpty());
+    }
+
+    void brandKitPageBindsItsFieldsAndLogo()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
+            FakeOnboardingTransport::json(200, Json { { "data", Json::object() } }));
+        GoalsBeatServices services = fixture.services();
+        services.brandKits.getDefault
+            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        QStringList uploads;
+        services.brandKits.uploadFile
+            = [&uploads](QString name, QString, QString mime) -> QCoro::Task<QString> {
+            uploads << name + QLatin1Char(' ') + mime;
+            co_return QStringLiteral("file-9");
+        };
+        services.pickLogoFile = [](QWidget*) { return std::optional(QStringLiteral("/tmp/Mark.SVG")); };
+        services.currentPath = [](QWidget*) { return QStringLiteral("/_dev/brand-kit"); };
+        OnboardingBrandKitPage page(services);
+        page.show();
+        QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
+        Q_EMIT page.saveButton()->activated();
+        QCOMPARE(page.viewModel()->state().error, std::optional(brand_kit_beat::nameMissing));
+        page.pickLogo();
+        QCOMPARE(uploads, QStringList { QStringLiteral("Mark.SVG image/svg+xml") });
+        QCOMPARE(page.logoText()->text(), QStringLiteral("Logo uploaded"));
+        Q_EMIT page.skipButton()->activated();
+        QVERIFY(page.viewModel()->state().done);
+        QVERIFY(!page.viewModel()->underOnboarding());
+    }
+
+    void strategizeBodiesFollowTheActiveGoal()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(200, strategizeGoals("not_started", "skipped")));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QCOMPARE(page.shownBody(), QStringLiteral("fallbackAvailable"));
+        QVERIFY(!page.continueButton()->isEnabled());
+        page.viewModel()->onDotTapped(1);
+        QCOMPARE(page.shownBody(), QStringLiteral("skipped"));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/fallback-proposal"),
+            FakeOnboardingTransport::json(200, Json::object()));
+        page.viewModel()->onDotTapped(0);
+        page.viewModel()->controllerFor(0)->requestFallback();
+        QCOMPARE(page.shownBody(), QStringLiteral("fallbackDone"));
+    }
+};
+
+VESK_TEST_MAIN(TstGoalsBeatPages)
+#include "tst_goals_beat_pages.moc"
