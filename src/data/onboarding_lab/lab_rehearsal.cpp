@@ -1,6 +1,5 @@
 #include "data/onboarding_lab/lab_rehearsal.h"
 
-#include "account_state/account_scope.h"
 #include "data/connections/oauth_connection_service.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "data/onboarding_lab/simulated_routes.h"
@@ -35,10 +34,6 @@ std::shared_ptr<SimulatedOnboardingSession> startRehearsal(
 {
     auto session = std::make_shared<SimulatedOnboardingSession>(
         std::move(professionType), atPhaseIndex, newFlow, std::move(clock));
-    // A rehearsal never outlives its account or team.
-    static const int scopeReset = AccountScope::addReset(
-        QStringLiteral("onboarding rehearsal"), AccountScope::Binding::team, endRehearsal);
-    Q_UNUSED(scopeReset);
     auto* client = new DioClient();
     client->setAdapter(std::make_shared<SimulatedOnboardingHttpClientAdapter>(session));
     rehearsalClients().push_back(client);

@@ -27,7 +27,8 @@ std::shared_ptr<SimulatedOnboardingSession> startRehearsal(
 std::shared_ptr<SimulatedOnboardingSession> startRehearsalAtBeat(
     const QString& professionType, bool newFlow, const QString& moduleId, UtcClock clock = {});
 
-// Clears both override slots; the next onboarding client talks to the
+// Clears both override slots (the lab's feature module also registers it
+// as an account scope reset, so sign-out and a team switch end it); the next onboarding client talks to the
 // server. Clients made during the rehearsal keep answering from it.
 void endRehearsal();
 bool rehearsalRunning();

@@ -679,7 +679,7 @@ void SimulatedOnboardingSession::commitSubstep(
                 kept.push_back(
                     { { "id",
                           json::toStd(
-                              QStringLiteral("custom-%1-%2").arg(i).arg(qHash(custom[i]) & 0x7fffffff)) },
+                              QStringLiteral("custom-%1-%2").arg(i).arg(qHash(custom[i]) % 1000000007)) },
                         { "label", sessionText(custom[i]) }, { "kind", "custom" }, { "picked", true } });
             _subjects = std::move(kept);
         }
