@@ -39,7 +39,7 @@ OnboardingLabPage::OnboardingLabPage(OnboardingLabServices services, QWidget* pa
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    Zoom::setMargins(this, column, 0, 24, 0, 32);
+    Zoom::setMargins(this, column, 16, 24, 16, 32);
     Zoom::setSpacing(this, column, 20);
 
     column->addWidget(labText(QStringLiteral("See how setup works"), KitText::heading,

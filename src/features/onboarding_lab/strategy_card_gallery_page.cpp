@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <QHBoxLayout>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -22,6 +23,19 @@ constexpr int kGalleryColumnWidth = 720;
 constexpr qreal kGalleryChipHeight = 32;
 constexpr qreal kGalleryChipPadding = 14;
 const TextSpec kGalleryChipText { 14, 500, 0.2, 1.4 };
+
+// `child` centred, as wide as the row up to its maximum width; a row (not an
+// alignment) so that a child whose height follows its width is measured at
+// the width it gets.
+QHBoxLayout* galleryCentred(QWidget* child)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(child, 1000);
+    row->addStretch(1);
+    return row;
+}
 } // namespace
 
 GalleryExampleChip::GalleryExampleChip(const QString& text, QWidget* parent)
@@ -74,7 +88,7 @@ StrategyCardGalleryPage::StrategyCardGalleryPage(OnboardingLabServices services,
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    Zoom::setMargins(this, column, 0, 16, 0, 32);
+    Zoom::setMargins(this, column, 16, 16, 16, 32);
     Zoom::setSpacing(this, column, 16);
 
     auto* picker = new QWidget;
@@ -97,7 +111,7 @@ StrategyCardGalleryPage::StrategyCardGalleryPage(OnboardingLabServices services,
     cardHolder->setMaximumWidth(ZoomScope::px(this, kGalleryColumnWidth));
     _cardSlot = new QVBoxLayout(cardHolder);
     _cardSlot->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(cardHolder, 0, Qt::AlignHCenter);
+    column->addLayout(galleryCentred(cardHolder));
 
     TextSpec notesText = KitText::small;
     notesText.italic = true;
@@ -109,7 +123,7 @@ StrategyCardGalleryPage::StrategyCardGalleryPage(OnboardingLabServices services,
     notesCard->setMaximumWidth(ZoomScope::px(this, kGalleryColumnWidth));
     notesCard->setObjectName(QStringLiteral("strategy-card-notes"));
     _notes = notesCard;
-    column->addWidget(notesCard, 0, Qt::AlignHCenter);
+    column->addLayout(galleryCentred(notesCard));
     column->addStretch();
 
     AppScaffoldOptions options;
@@ -129,8 +143,9 @@ void StrategyCardGalleryPage::render()
     for (int i = 0; i < _chips.size(); ++i)
         _chips[i]->setSelected(i == selected);
     if (_shown != selected) {
-        if (_card)
-            _card->deleteLater();
+        // The chip that asked for this is not part of the card, so the old
+        // card can go at once.
+        delete _card;
         const QPointer<StrategyCardGalleryPage> self(this);
         const OnboardingLabServices services = _services;
         _card = new StrategyDraftRatificationCardV3(
