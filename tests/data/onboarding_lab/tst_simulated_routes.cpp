@@ -6,6 +6,7 @@
 #include "data/onboarding_lab/simulated_routes.h"
 #include "data/onboarding_lab/simulated_session.h"
 #include "lab_test_clock.h"
+#include "lab_walk.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
 #include "net/net_fixture.h"
@@ -244,55 +245,10 @@ private Q_SLOTS:
         RehearsalGuard guard;
         startRehearsal(std::nullopt, true);
         DioClient* shared = net.client.get();
-        const OnboardingWalkerApi walker(shared);
         QStringList walked;
-        for (int step = 0; step < 20; ++step) {
-            const WalkerState state = runTask(walker.getState());
-            if (!state.personaSet) {
-                walked << QStringLiteral("pick");
-                runTask(walker.markIntroComplete(Json { { "professionType", "POLITICIAN" } }));
-                continue;
-            }
-            if (!state.currentSubstep)
-                break;
-            const QString module = state.currentSubstep->moduleId;
-            walked << module;
-            if (module == QLatin1String("connect")) {
-                runTask(walker.commitConnect({ QStringLiteral("facebook") }));
-            } else if (module == QLatin1String("research")) {
-                for (const ResearchSubstepEntry& entry :
-                    runTask(walker.listResearchSubsteps(QStringLiteral("POLITICIAN"))))
-                    runTask(walker.commitSubstep(Json::object(), QStringLiteral("research"), entry.id));
-            } else if (module == QLatin1String("goal-proposal")) {
-                runTask(walker.commitSubstep(Json::object(), module, state.currentSubstep->substepId));
-            } else if (module == QLatin1String("tracking-plan")) {
-                const OnboardingTrackingPlanApi tracking(shared);
-                QVERIFY(!runTask(tracking.getTrackingPlan()).sections.isEmpty());
-                runTask(tracking.commitTrackingPlan({}));
-            } else if (module == QLatin1String("decisions-plan")) {
-                const OnboardingDecisionsPlanApi decisions(shared);
-                QCOMPARE(runTask(decisions.getDecisionsPlan()).groups.size(), 5);
-                runTask(decisions.commitDecisionsPlan({}, QStringLiteral("Flag attacks at once.")));
-            } else if (module == QLatin1String("brand-kit")) {
-                runTask(OnboardingBrandKitAckApi(shared).ack(true));
-            } else if (module == QLatin1String("team-invites")) {
-                DioOnboardingTransport transport(onboarding::clientOverride());
-                runTask(transport.post(
-                    QStringLiteral("/onboarding/team-invites"), Json { { "invites", Json::array() } }));
-            } else if (module == QLatin1String("review-plan")) {
-                const OnboardingReviewPlanApi review(shared);
-                QCOMPARE(runTask(review.getReviewPlan()).rows.size(), 5);
-                QVERIFY(runTask(review.activate()));
-            } else {
-                QFAIL(qPrintable(QStringLiteral("no page for ") + module));
-            }
-        }
-        QCOMPARE(walked,
-            (QStringList { "pick", "connect", "research", "goal-proposal", "tracking-plan", "decisions-plan",
-                "brand-kit", "team-invites", "review-plan" }));
-        const WalkerCompletion done = runTask(walker.complete());
-        QCOMPARE(done.modulesActivated.size(), 5);
-        QCOMPARE(done.connectionsCount, 1);
+        walkNewFlowAsPolitician(shared, walked);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(runTask(OAuthConnectionService::fetchConnections()).size(), 4);
         QCOMPARE(runTask(OAuthConnectionService::fetchProductConnections()).size(), 4);
         QCOMPARE(net.api.count(), 0);
