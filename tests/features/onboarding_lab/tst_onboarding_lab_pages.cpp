@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QTest>
 
