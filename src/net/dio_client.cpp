@@ -5,6 +5,7 @@
 #include "config/env_config.h"
 #include "logging/file_logger.h"
 #include "net/client_interceptor.h"
+#include "net/http_client_adapter.h"
 #include "net/http_client_ui.h"
 #include "net/http_stream.h"
 #include "net/http_transfer.h"
@@ -141,6 +142,11 @@ void DioClient::setSessionTerminator(std::shared_ptr<SessionTerminator> terminat
     _terminator = terminator ? std::move(terminator) : std::make_shared<DefaultSessionTerminator>(*this);
 }
 
+void DioClient::setAdapter(std::shared_ptr<HttpClientAdapter> adapter)
+{
+    _adapter = std::move(adapter);
+}
+
 void DioClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
 {
     if (interceptor)
@@ -251,6 +257,17 @@ QCoro::Task<HttpResponse> DioClient::fetch(HttpRequest request)
 QCoro::Task<HttpResponse> DioClient::transport(HttpRequest request)
 {
     QPointer<DioClient> self(this);
+    if (_adapter) {
+        const std::shared_ptr<HttpClientAdapter> adapter = _adapter;
+        HttpResponse answered = co_await adapter->fetch(request);
+        if (!self)
+            throw cancelled(request);
+        const int answeredStatus = answered.statusCode();
+        if (answeredStatus >= 200 && answeredStatus < 300)
+            co_return answered;
+        throw HttpError(HttpErrorKind::badResponse, request.method, request.path, answered.url(),
+            QStringLiteral("HTTP ") + QString::number(answeredStatus), std::move(answered));
+    }
     if (!request.url.isValid() || request.url.scheme().isEmpty() || request.url.host().isEmpty()) {
         throw HttpError(HttpErrorKind::unknown, request.method, request.path, request.url,
             QStringLiteral("No absolute address to send to"));

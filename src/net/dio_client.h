@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class HttpClientAdapter;
 class HttpClientUi;
 class HttpStream;
 class QNetworkAccessManager;
@@ -97,6 +98,11 @@ public:
     // Runs after the client's own steps.
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
 
+    // Answers every request instead of the network (see HttpClientAdapter);
+    // null, the default, sends over the network.
+    void setAdapter(std::shared_ptr<HttpClientAdapter> adapter);
+    const std::shared_ptr<HttpClientAdapter>& adapter() const { return _adapter; }
+
     QNetworkAccessManager& network() { return *_network; }
     TokenRefresh& tokenRefresh() { return *_tokenRefresh; }
 
@@ -109,6 +115,7 @@ private:
     std::vector<std::shared_ptr<HttpInterceptor>> _interceptors;
     std::shared_ptr<HttpClientUi> _ui;
     std::shared_ptr<SessionTerminator> _terminator;
+    std::shared_ptr<HttpClientAdapter> _adapter;
     QString _baseUrl;
     bool _initialized = false;
 };

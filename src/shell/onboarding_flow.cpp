@@ -95,6 +95,16 @@ std::optional<QString> WalkerOnboardingFlow::routeForBeat(const QString& beatId)
 
 QCoro::Task<> WalkerOnboardingFlow::completeOnboarding(QString reason)
 {
+    if (onboarding::clientOverride()) {
+        // A rehearsal completes its own onboarding, never the account's: the
+        // completion goes through the rehearsal's client, then the
+        // rehearsal ends (there is no session of the account to refresh).
+        const OnboardingWalkerApi walker(_seams.walkerTransport());
+        auto completing = walker.complete();
+        co_await std::move(completing);
+        endRehearsal();
+        co_return;
+    }
     const std::shared_ptr<OnboardingTransport> transport = _seams.sharedTransport();
     auto completing = onboarding::completeOnboarding(*transport, std::move(reason), _seams.refreshSession);
     co_await std::move(completing);

@@ -62,7 +62,8 @@ class OnboardingTransport;
 // The walker's flow, installed by the walker's module: the previous beat from
 // a fresh read of the walker state (on the rehearsal override while one is
 // set), the route table of the 22 beats, the one completion call on the
-// shared client, ending a rehearsal (the onboarding client override and the
+// shared client (during a rehearsal the rehearsal's own completion, after
+// which the rehearsal ends), ending a rehearsal (the onboarding client override and the
 // OAuth connection lists' override are cleared) and the sign-out.
 class WalkerOnboardingFlow : public OnboardingFlow {
 public:

@@ -171,8 +171,9 @@ struct CardsEnvelope {
     static CardsEnvelope fromJson(const Json& object);
 };
 
-// The REST client of the area cards beat. Always made on the shared client,
-// also during a rehearsal (see onboarding::transportChoices). It keeps no
+// The REST client of the area cards beat. Made on the rehearsal override
+// while one is set, else on the client it is given (see
+// onboarding::transportChoices). It keeps no
 // state, retries nothing and logs nothing.
 //
 // commitCard and markDone turn a 423 whose body's "code" is

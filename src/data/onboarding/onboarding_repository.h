@@ -13,9 +13,9 @@ class DioClient;
 class OnboardingTransport;
 
 // The REST client of the step-based onboarding on the general API host. It
-// always sends through the shared client (the onboarding rehearsal's client
-// override never applies to it, see onboarding::transportChoices) and keeps
-// no state.
+// sends through the rehearsal override while one is set when it is made,
+// else through the client it is given (see onboarding::transportChoices),
+// and keeps no state.
 //
 // Every reply that is read goes through one unwrap: a map whose `data` is a
 // map gives that inner map, another map gives itself, anything else (a

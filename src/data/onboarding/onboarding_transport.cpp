@@ -124,11 +124,15 @@ DioClient* clientOverride()
     return overrideSlot().data();
 }
 
-std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared)
+DioClient* clientFor(ClientKind kind, DioClient* shared)
 {
     DioClient* chosen = takesOverride(kind) ? clientOverride() : nullptr;
-    if (!chosen)
-        chosen = shared;
+    return chosen ? chosen : shared;
+}
+
+std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared)
+{
+    DioClient* chosen = clientFor(kind, shared);
     VESK_ASSERT(chosen, );
     return std::make_shared<DioOnboardingTransport>(chosen);
 }

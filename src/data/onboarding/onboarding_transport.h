@@ -107,14 +107,17 @@ enum class ClientKind {
     modulePickerCommit,
     rowPatch,
     strategize,
+    goalList, // the goal names the connection plan and plan sheets pages show
+    watchTimezone, // the watch plan page's time-zone change (the profile's "timezone")
 };
 
 struct TransportChoice {
     ClientKind kind;
     const char* client;
     // Whether the client is made on the rehearsal override while one is set;
-    // false: always on the shared client, even during a rehearsal (its calls
-    // then reach the real account).
+    // false: always on the shared client, even during a rehearsal. Every
+    // onboarding client takes it, so that no call of a rehearsal reaches the
+    // real account: a call the rehearsal does not answer fails instead.
     bool takesOverride;
 };
 
@@ -132,11 +135,13 @@ inline constexpr TransportChoice transportChoices[] = {
     { ClientKind::planSheets, "OnboardingPlanSheetApi", true },
     { ClientKind::reviewPlan, "OnboardingReviewPlanApi", true },
     { ClientKind::brandKitAck, "OnboardingBrandKitAckApi", true },
-    { ClientKind::areaCards, "OnboardingCardsApi", false },
-    { ClientKind::stepBased, "OnboardingRepository", false },
-    { ClientKind::modulePickerCommit, "module picker commit", false },
-    { ClientKind::rowPatch, "OnboardingRowPatchApi", false },
-    { ClientKind::strategize, "OnboardingStrategizeApi", false },
+    { ClientKind::areaCards, "OnboardingCardsApi", true },
+    { ClientKind::stepBased, "OnboardingRepository", true },
+    { ClientKind::modulePickerCommit, "module picker commit", true },
+    { ClientKind::rowPatch, "OnboardingRowPatchApi", true },
+    { ClientKind::strategize, "OnboardingStrategizeApi", true },
+    { ClientKind::goalList, "GoalService (onboarding plan pages)", true },
+    { ClientKind::watchTimezone, "watch plan time-zone change", true },
 };
 
 bool takesOverride(ClientKind kind);
@@ -152,5 +157,7 @@ DioClient* clientOverride();
 // when it is set and the client takes it, else `shared`, the client the
 // maker hands in (the application's).
 std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared);
+// The same choice for a client that takes a DioClient itself.
+DioClient* clientFor(ClientKind kind, DioClient* shared);
 
 } // namespace onboarding

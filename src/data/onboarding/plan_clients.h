@@ -13,8 +13,7 @@ class OnboardingTransport;
 // The REST clients of the onboarding plan beats, on the general API host.
 // Each holds only the transport it was made with: made with a client, the
 // transport onboarding::transportFor gives its kind at that moment (the
-// rehearsal override for the plan clients while one is set, else that
-// client; always that client for the row rewrite and strategize clients),
+// rehearsal override while one is set, else that client),
 // and keeps no other state: no cache, no retry, no time-out of its own. Refusals an operation lists become
 // the typed exceptions written beside it; every other failure (other statuses, no answer, a reply of the
 // wrong kind) reaches the caller as it came.

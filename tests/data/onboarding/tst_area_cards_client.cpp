@@ -220,15 +220,18 @@ private Q_SLOTS:
         QVERIFY(c.transport->last("POST", "/onboarding/cards/retry-research")->body.is_null());
     }
 
-    // Always on the shared client, also during a rehearsal.
-    void theCardsNeverTakeTheOverride()
+    // On the rehearsal's client during a rehearsal (its commits must not
+    // reach the account), on the shared client otherwise.
+    void theCardsTakeTheRehearsalOverride()
     {
         DioClient shared;
         DioClient rehearsal;
         onboarding::setClientOverride(&rehearsal);
         const OnboardingCardsApi during(&shared);
         onboarding::clearClientOverride();
-        QCOMPARE(static_cast<DioOnboardingTransport&>(*during.transport()).client(), &shared);
+        const OnboardingCardsApi after(&shared);
+        QCOMPARE(static_cast<DioOnboardingTransport&>(*during.transport()).client(), &rehearsal);
+        QCOMPARE(static_cast<DioOnboardingTransport&>(*after.transport()).client(), &shared);
     }
     // A reply as the server sends it while one area is still being researched.
     void readsARealisticReply()

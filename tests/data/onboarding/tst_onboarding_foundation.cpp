@@ -354,11 +354,13 @@ private Q_SLOTS:
         QTest::newRow("walker") << int(onboarding::ClientKind::walker) << true;
         QTest::newRow("watch plan") << int(onboarding::ClientKind::watchPlan) << true;
         QTest::newRow("plan sheets") << int(onboarding::ClientKind::planSheets) << true;
-        QTest::newRow("area cards") << int(onboarding::ClientKind::areaCards) << false;
-        QTest::newRow("step-based") << int(onboarding::ClientKind::stepBased) << false;
-        QTest::newRow("module picker commit") << int(onboarding::ClientKind::modulePickerCommit) << false;
-        QTest::newRow("row patch") << int(onboarding::ClientKind::rowPatch) << false;
-        QTest::newRow("strategize") << int(onboarding::ClientKind::strategize) << false;
+        QTest::newRow("area cards") << int(onboarding::ClientKind::areaCards) << true;
+        QTest::newRow("step-based") << int(onboarding::ClientKind::stepBased) << true;
+        QTest::newRow("module picker commit") << int(onboarding::ClientKind::modulePickerCommit) << true;
+        QTest::newRow("row patch") << int(onboarding::ClientKind::rowPatch) << true;
+        QTest::newRow("strategize") << int(onboarding::ClientKind::strategize) << true;
+        QTest::newRow("goal list") << int(onboarding::ClientKind::goalList) << true;
+        QTest::newRow("watch time zone") << int(onboarding::ClientKind::watchTimezone) << true;
     }
     void theOverrideReachesOnlyTheClientsThatTakeIt()
     {
