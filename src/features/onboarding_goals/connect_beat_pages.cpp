@@ -1,3 +1,14 @@
 #include "features/onboarding_goals/connect_beat_pages.h"
 
-void registerConnectBeatPages() { }
+#include "features/onboarding_goals/conditional_connect_page.h"
+#include "features/onboarding_goals/connect_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+void registerConnectBeatPages()
+{
+    RouteRegistry::setPage(QStringLiteral("/onboarding/connect"),
+        [](const RouteState&) -> QWidget* { return new OnboardingConnectPage(); });
+    RouteRegistry::setPage(QStringLiteral("/onboarding/conditional-connect"),
+        [](const RouteState&) -> QWidget* { return new OnboardingConditionalConnectPage(); });
+}
