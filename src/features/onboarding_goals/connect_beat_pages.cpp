@@ -2,6 +2,7 @@
 
 #include "features/onboarding_goals/conditional_connect_page.h"
 #include "features/onboarding_goals/connect_page.h"
+#include "features/onboarding_goals/subjects_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -9,6 +10,8 @@ void registerConnectBeatPages()
 {
     RouteRegistry::setPage(QStringLiteral("/onboarding/connect"),
         [](const RouteState&) -> QWidget* { return new OnboardingConnectPage(); });
+    RouteRegistry::setPage(QStringLiteral("/onboarding/subjects"),
+        [](const RouteState&) -> QWidget* { return new OnboardingSubjectsPage(); });
     RouteRegistry::setPage(QStringLiteral("/onboarding/conditional-connect"),
         [](const RouteState&) -> QWidget* { return new OnboardingConditionalConnectPage(); });
 }
