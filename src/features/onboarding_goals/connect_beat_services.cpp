@@ -21,6 +21,11 @@ OnboardingWalkerApi ConnectBeatServices::walkerApi() const
                            : OnboardingWalkerApi(&DioClient::instance());
 }
 
+OnboardingCardsApi ConnectBeatServices::cardsApi() const
+{
+    return cardsTransport ? OnboardingCardsApi(cardsTransport()) : OnboardingCardsApi(&DioClient::instance());
+}
+
 NavigationContext ConnectBeatServices::navigationFor(QWidget* page) const
 {
     return navigation ? navigation(page) : NavigationContext::forWidget(page);

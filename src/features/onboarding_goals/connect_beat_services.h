@@ -2,6 +2,7 @@
 
 #include "auth/navigation_context.h"
 #include "data/connections/oauth_connection_service.h"
+#include "data/onboarding/area_cards_client.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connection_snapshot.h"
@@ -25,6 +26,9 @@ struct ConnectBeatServices {
     // The walker client's transport; unset: the shared client (the rehearsal
     // override while one is set, by the service layer's one table).
     std::function<std::shared_ptr<OnboardingTransport>()> walkerTransport;
+    // The area cards client's transport; unset: the shared client (the
+    // area cards never take the rehearsal override).
+    std::function<std::shared_ptr<OnboardingTransport>()> cardsTransport;
     std::function<NavigationContext(QWidget* page)> navigation;
     // Runs `fn` after the current frame; unset: on the next event loop turn.
     std::function<void(std::function<void()> fn)> afterFrame;
@@ -52,6 +56,7 @@ struct ConnectBeatServices {
     FeaturePresenter presenter;
 
     OnboardingWalkerApi walkerApi() const;
+    OnboardingCardsApi cardsApi() const;
     NavigationContext navigationFor(QWidget* page) const;
     void runAfterFrame(std::function<void()> fn) const;
     QCoro::Task<OAuthConnectResult> connectFor(QString provider, std::optional<QString> product) const;

@@ -182,7 +182,7 @@ void OnboardingSubjectsPage::render()
     auto addCards = [&](const QList<SubjectProposal>& list) {
         for (int i = 0; i < list.size(); ++i) {
             const SubjectProposal& entry = list.at(i);
-            SubjectProposalCard::Inputs card;
+            SubjectsBeatProposalCard::Inputs card;
             card.entry = entry;
             card.selected = state.picked.contains(entry.id);
             card.expanded = state.expanded.contains(entry.id);
@@ -207,7 +207,7 @@ void OnboardingSubjectsPage::render()
                     model->requestSetup(entry);
             };
             card.shaded = i % 2 == 1;
-            column->addWidget(new SubjectProposalCard(card, body));
+            column->addWidget(new SubjectsBeatProposalCard(card, body));
         }
     };
     addCards(state.proposals);

@@ -13,6 +13,7 @@
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -180,7 +181,7 @@ QWidget* subjectsConnectorRow(const SubjectConnector& connector, bool connected,
 }
 } // namespace
 
-SubjectProposalCard::SubjectProposalCard(Inputs inputs, QWidget* parent)
+SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , _selected(inputs.selected)
     , _shaded(inputs.shaded)
@@ -262,7 +263,7 @@ SubjectProposalCard::SubjectProposalCard(Inputs inputs, QWidget* parent)
     }
 }
 
-void SubjectProposalCard::mouseReleaseEvent(QMouseEvent* event)
+void SubjectsBeatProposalCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !_header || !_header->geometry().contains(event->pos())
         || !_onHeaderTap)
@@ -272,7 +273,7 @@ void SubjectProposalCard::mouseReleaseEvent(QMouseEvent* event)
         QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
 }
 
-void SubjectProposalCard::paintEvent(QPaintEvent*)
+void SubjectsBeatProposalCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

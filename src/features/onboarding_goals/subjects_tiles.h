@@ -26,7 +26,7 @@ bool headerExpands(const SubjectProposal& entry);
 
 // One proposed subject or catalogue option with its tick, and, opened, its
 // connectors or its watch note.
-class SubjectProposalCard : public QWidget {
+class SubjectsBeatProposalCard : public QWidget {
     Q_OBJECT
 public:
     struct Inputs {
@@ -42,7 +42,7 @@ public:
         std::function<void(const QString& slug)> onFde;
         bool shaded = false;
     };
-    explicit SubjectProposalCard(Inputs inputs, QWidget* parent = nullptr);
+    explicit SubjectsBeatProposalCard(Inputs inputs, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
