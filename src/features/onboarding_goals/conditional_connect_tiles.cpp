@@ -1,7 +1,8 @@
 #include "features/onboarding_goals/conditional_connect_tiles.h"
 
-#include "ui/connections/connector_glyph.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/primary_button.h"
@@ -108,16 +109,18 @@ public:
         : QWidget(parent)
     {
         setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
+        KitIcon icon = KitIcon::globe;
         if (category == u"erp")
-            _glyph = QStringLiteral("package");
+            icon = KitIcon::settings;
         else if (category == u"crm")
-            _glyph = QStringLiteral("users");
+            icon = KitIcon::users;
         else if (category == u"pos")
-            _glyph = QStringLiteral("wallet");
+            icon = KitIcon::barChart;
         else if (category == u"camera_iot")
-            _glyph = QStringLiteral("video");
-        else
-            _glyph = QStringLiteral("plug");
+            icon = KitIcon::camera;
+        auto* centre = new QHBoxLayout(this);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(new KitIconView(icon, 20, ink(&AppTheme::txtSecondary), this), 0, Qt::AlignCenter);
     }
 
 protected:
@@ -130,13 +133,7 @@ protected:
         painter.setPen(QPen(AppTheme::bdrLight(this), 1));
         painter.setBrush(AppTheme::bgSecondary(this));
         painter.drawRoundedRect(box, radius, radius);
-        const qreal side = ZoomScope::px(this, 20);
-        connectorGlyph(
-            painter, this, QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), _glyph);
     }
-
-private:
-    QString _glyph;
 };
 } // namespace
 

@@ -246,6 +246,7 @@ ProviderTile::ProviderTile(Inputs inputs, QWidget* parent)
     if (inputs.entry.rationale && !inputs.entry.rationale->isEmpty())
         text->addWidget(
             new KitLabel(*inputs.entry.rationale, KitText::small, ink(&AppTheme::txtSecondary), this));
+    text->addStretch(1);
     row->addLayout(text, 1);
     if (inputs.connected) {
         _actionText = QStringLiteral("Connected");

@@ -1,9 +1,9 @@
 #include "features/onboarding_goals/subjects_tiles.h"
 
 #include "features/onboarding_goals/subjects_view_model.h"
-#include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
@@ -76,15 +76,15 @@ bool headerExpands(const SubjectProposal& entry)
 } // namespace subjects_tiles
 
 namespace {
-QString subjectsGlyphName(const QString& slug)
+KitIcon subjectsGlyphIcon(const QString& slug)
 {
     if (slug == u"razorpay")
-        return QStringLiteral("wallet");
+        return KitIcon::barChart;
     if (slug == u"zoho_crm")
-        return QStringLiteral("users");
+        return KitIcon::users;
     if (slug == u"google_workspace" || slug == u"microsoft")
-        return QStringLiteral("mail");
-    return QStringLiteral("briefcase");
+        return KitIcon::mail;
+    return KitIcon::briefcase;
 }
 
 // The 32-pixel tile of a connector.
@@ -98,6 +98,13 @@ public:
         if (look)
             _look = *look;
         setFixedSize(ZoomScope::px(this, 32), ZoomScope::px(this, 32));
+        if (!_look || _look->glyph) {
+            auto* centre = new QHBoxLayout(this);
+            centre->setContentsMargins(0, 0, 0, 0);
+            centre->addWidget(new KitIconView(subjectsGlyphIcon(slug), 16,
+                                  _look ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary), this),
+                0, Qt::AlignCenter);
+        }
     }
 
 protected:
@@ -119,7 +126,6 @@ protected:
         painter.setPen(QPen(AppTheme::bdrLight(this), 1));
         painter.setBrush(AppTheme::bgSecondary(this));
         painter.drawRoundedRect(box, radius, radius);
-        connectorGlyph(painter, this, inner, subjectsGlyphName(_slug));
     }
 
 private:
