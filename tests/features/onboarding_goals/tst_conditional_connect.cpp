@@ -1,4 +1,5 @@
 #include "connect_beat_fixture.h"
+#include "features/onboarding_goals/conditional_connect_tiles.h"
 #include "features/onboarding_goals/conditional_connect_view_model.h"
 #include "test_environment.h"
 
@@ -241,6 +242,35 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.fixture.navigations.size(), 1);
         QCOMPARE(rig.fixture.lastCommit("conditional-connect", "pick"),
             QByteArray(R"({"editedOutputs":{"selectedProviders":["reddit","gmail"],"skipped":true}})"));
+    }
+
+    void gapPieces()
+    {
+        QCOMPARE(
+            conditional_tiles::neededFor({ QStringLiteral("content-calendar"), QStringLiteral("lead_capture"),
+                QStringLiteral("growth"), QStringLiteral("a"), QStringLiteral("b") }),
+            QStringList({ QStringLiteral("Content calendar"), QStringLiteral("Lead capture") }));
+        QCOMPARE(conditional_tiles::humanize(QString()), QString());
+        const auto gap
+            = [](const char* json) { return ConditionalConnectionGap::fromJson(Json::parse(json)); };
+        QCOMPARE(conditional_tiles::gapName(gap(R"({"provider":"pos_system","mode":"assisted"})")),
+            QStringLiteral("Pos_system"));
+        QCOMPARE(conditional_tiles::gapName(gap(R"({"provider":"x","mode":"assisted","category":"crm"})")),
+            QStringLiteral("Crm"));
+        QCOMPARE(conditional_tiles::gapName(gap(R"({"provider":"microsoft"})")), QStringLiteral("Microsoft"));
+        QCOMPARE(conditional_tiles::gapName(gap(R"({"provider":"quickbooks","displayName":"  "})")),
+            QStringLiteral("Quickbooks"));
+        const ProviderLook* workspace
+            = connect_tiles::lookIn(conditional_tiles::looks(), QStringLiteral("google_workspace"));
+        QVERIFY(workspace && workspace->glyph);
+        QVERIFY(!connect_tiles::lookIn(connect_tiles::looks(), QStringLiteral("google_workspace")));
+        using G = conditional_tiles::GapAction;
+        QCOMPARE(conditional_tiles::gapAction(true, true, true), G::connected);
+        QCOMPARE(conditional_tiles::gapAction(false, true, true), G::covered);
+        QCOMPARE(conditional_tiles::gapAction(false, false, true), G::connecting);
+        QCOMPARE(conditional_tiles::assistedAction(true, true), conditional_tiles::AssistedAction::requested);
+        QCOMPARE(conditional_tiles::assistedLine(true),
+            QStringLiteral("A specialist will reach out within a day or two."));
     }
 
     void deletedMidLoadChangesNothing()

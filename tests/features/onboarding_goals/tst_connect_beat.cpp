@@ -1,6 +1,9 @@
 #include "connect_beat_fixture.h"
+#include "features/onboarding_goals/connect_page.h"
+#include "features/onboarding_goals/connect_tiles.h"
 #include "features/onboarding_goals/connect_view_model.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 
 #include <QPointer>
 #include <QTest>
@@ -337,6 +340,73 @@ private Q_SLOTS:
         rig.start();
         rig.model->goBack();
         QTRY_COMPARE(rig.fixture.navigations, QStringList { route });
+    }
+
+    void tilePieces_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("table name") << R"({"provider":"linkedinCommunity"})"
+                                    << "LinkedIn Community"
+                                    << "";
+        QTest::newRow("display name wins") << R"({"provider":"twitter","displayName":"Our X"})"
+                                           << "Our X"
+                                           << "";
+        QTest::newRow("fallback") << R"({"provider":"shopify","recommended":true})"
+                                  << "Shopify"
+                                  << "Recommended";
+        QTest::newRow("no key") << R"({"provider":""})"
+                                << "Account"
+                                << "";
+        QTest::newRow("required over recommended")
+            << R"({"provider":"instagram","recommended":true,"requirement":"required"})"
+            << "Instagram"
+            << "Required";
+        QTest::newRow("group over recommended")
+            << R"({"provider":"gmail","recommended":true,"requirement":{"atLeastOneOf":"mail"}})"
+            << "Gmail"
+            << "One of these is enough";
+    }
+    void tilePieces()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, badge);
+        const PersonaConnectionEntry e = PersonaConnectionEntry::fromJson(Json::parse(entry.toStdString()));
+        QCOMPARE(connect_tiles::tileName(e), name);
+        QCOMPARE(connect_tiles::badgeText(connect_tiles::badgeFor(e)), badge);
+    }
+
+    void pickerConfirmationNamesTheChoice()
+    {
+        const QList<LinkedInCompanyOption> options { { QStringLiteral("acme"), QStringLiteral("Acme"), true,
+            {} } };
+        QCOMPARE(connect_tiles::pickerConfirmation(options, QStringLiteral("acme")),
+            QStringLiteral("I'll read Acme."));
+        QCOMPARE(connect_tiles::pickerConfirmation(options, QStringLiteral("gone")),
+            QStringLiteral("I'll read your page."));
+    }
+
+    void pageShowsTilesHintAndEmptyPanel()
+    {
+        ConnectPageRig rig;
+        rig.fixture.oauth = { ConnectBeatFixture::oauthOf("gmail") };
+        OnboardingConnectPage page(rig.fixture.services());
+        QTRY_VERIFY(!page.model()->state().loading);
+        auto* gmail = page.findChild<ProviderTile*>(QStringLiteral("connect-tile-gmail"));
+        auto* reddit = page.findChild<ProviderTile*>(QStringLiteral("connect-tile-reddit"));
+        QVERIFY(gmail && reddit);
+        QCOMPARE(gmail->actionText(), QStringLiteral("Connected"));
+        QCOMPARE(reddit->actionText(), QStringLiteral("Connect"));
+        QVERIFY(reddit->actionEnabled());
+        auto* hint = page.findChild<KitLabel*>(QStringLiteral("connect-hint"));
+        QVERIFY(hint);
+        QCOMPARE(hint->text(), QStringLiteral("Connect the required account to continue."));
+
+        ConnectPageRig empty(Json { { "connections", Json::array() } });
+        OnboardingConnectPage emptyPage(empty.fixture.services());
+        QTRY_VERIFY(emptyPage.findChild<QWidget*>(QStringLiteral("connect-message")));
     }
 
     void deletedMidRequestChangesNothing()
