@@ -1,5 +1,6 @@
 #include "features/onboarding_goals/conditional_connect_tiles.h"
 
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
@@ -96,10 +97,11 @@ QWidget* conditionalNeededForRow(const QStringList& types, QWidget* parent)
     return row;
 }
 
-QWidget* conditionalBusyLabel(QWidget* parent)
+QWidget* conditionalBusyRing(QWidget* parent)
 {
-    return new KitLabel(QStringLiteral("Working…"), KitText::small,
-        fixedInk(AppTheme::accentAdapted(parent, QColor::fromRgba(AppTheme::primary)).rgba()), parent);
+    auto* ring = new CircularLoader(parent);
+    ring->setColour(AppTheme::accentAdapted(parent, QColor::fromRgba(AppTheme::primary)));
+    return ring;
 }
 
 // The 44-pixel bordered square of an assisted gap with its category glyph.
@@ -169,7 +171,7 @@ GapTile::GapTile(Inputs inputs, QWidget* parent)
         row->addWidget(connectStatusPill(QStringLiteral("Covered"), false, false, this), 0, Qt::AlignVCenter);
         break;
     case conditional_tiles::GapAction::connecting:
-        row->addWidget(conditionalBusyLabel(this), 0, Qt::AlignVCenter);
+        row->addWidget(conditionalBusyRing(this), 0, Qt::AlignVCenter);
         break;
     case conditional_tiles::GapAction::connect: {
         auto* button = new PrimaryButton(QStringLiteral("Connect"), this);
@@ -217,7 +219,7 @@ AssistedGapTile::AssistedGapTile(Inputs inputs, QWidget* parent)
         row->addWidget(connectStatusPill(QStringLiteral("On it"), true, false, this), 0, Qt::AlignTop);
         break;
     case conditional_tiles::AssistedAction::requesting:
-        row->addWidget(conditionalBusyLabel(this), 0, Qt::AlignTop);
+        row->addWidget(conditionalBusyRing(this), 0, Qt::AlignTop);
         break;
     case conditional_tiles::AssistedAction::request: {
         auto* button = new PrimaryButton(QStringLiteral("Request setup"), this);

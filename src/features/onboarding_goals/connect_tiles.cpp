@@ -1,5 +1,6 @@
 #include "features/onboarding_goals/connect_tiles.h"
 
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
@@ -253,10 +254,10 @@ ProviderTile::ProviderTile(Inputs inputs, QWidget* parent)
         row->addWidget(connectStatusPill(_actionText, true, true, this), 0, Qt::AlignVCenter);
     } else if (inputs.connecting) {
         _actionText = QStringLiteral("Connecting…");
-        row->addWidget(
-            new KitLabel(_actionText, KitText::small,
-                fixedInk(AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::primary)).rgba()), this),
-            0, Qt::AlignVCenter);
+        auto* ring = new CircularLoader(this);
+        ring->setObjectName(QStringLiteral("connect-spinner"));
+        ring->setColour(AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::primary)));
+        row->addWidget(ring, 0, Qt::AlignVCenter);
     } else {
         _actionText = QStringLiteral("Connect");
         _actionEnabled = !inputs.busy;
