@@ -9,7 +9,7 @@
 namespace connection_rules {
 
 namespace {
-LaunchRow snapshotRow(const char* key, const char* provider, const char* product, const char* proof)
+LaunchRow connectionSnapshotRow(const char* key, const char* provider, const char* product, const char* proof)
 {
     LaunchRow row;
     row.key = QString::fromLatin1(key);
@@ -25,10 +25,10 @@ LaunchRow snapshotRow(const char* key, const char* provider, const char* product
 const QList<LaunchRow>& connectTable()
 {
     static const QList<LaunchRow> table {
-        snapshotRow("whatsapp", "facebook", "meta_whatsapp", "meta_whatsapp"),
-        snapshotRow("instagram", "facebook", "meta_facebook", "meta_instagram"),
-        snapshotRow("youtube", "google", "google_youtube", "google_youtube"),
-        snapshotRow("facebook", "facebook", nullptr, "meta_facebook"),
+        connectionSnapshotRow("whatsapp", "facebook", "meta_whatsapp", "meta_whatsapp"),
+        connectionSnapshotRow("instagram", "facebook", "meta_facebook", "meta_instagram"),
+        connectionSnapshotRow("youtube", "google", "google_youtube", "google_youtube"),
+        connectionSnapshotRow("facebook", "facebook", nullptr, "meta_facebook"),
     };
     return table;
 }
@@ -36,9 +36,9 @@ const QList<LaunchRow>& connectTable()
 const QList<LaunchRow>& subjectsTable()
 {
     static const QList<LaunchRow> table {
-        snapshotRow("whatsapp", "facebook", "meta_whatsapp", "meta_whatsapp"),
-        snapshotRow("instagram", "facebook", "meta_facebook", "meta_instagram"),
-        snapshotRow("youtube", "google", "google_youtube", "google_youtube"),
+        connectionSnapshotRow("whatsapp", "facebook", "meta_whatsapp", "meta_whatsapp"),
+        connectionSnapshotRow("instagram", "facebook", "meta_facebook", "meta_instagram"),
+        connectionSnapshotRow("youtube", "google", "google_youtube", "google_youtube"),
     };
     return table;
 }
@@ -48,10 +48,10 @@ const QList<LaunchRow>& conditionalTable()
     // The conditional connect page starts its connects through the shared
     // target look-up; only the proof keys are its own.
     static const QList<LaunchRow> table {
-        snapshotRow("whatsapp", "whatsapp", nullptr, "meta_whatsapp"),
-        snapshotRow("instagram", "instagram", nullptr, "meta_instagram"),
-        snapshotRow("facebook", "facebook", nullptr, "meta_facebook"),
-        snapshotRow("youtube", "youtube", nullptr, "google_youtube"),
+        connectionSnapshotRow("whatsapp", "whatsapp", nullptr, "meta_whatsapp"),
+        connectionSnapshotRow("instagram", "instagram", nullptr, "meta_instagram"),
+        connectionSnapshotRow("facebook", "facebook", nullptr, "meta_facebook"),
+        connectionSnapshotRow("youtube", "youtube", nullptr, "google_youtube"),
     };
     return table;
 }

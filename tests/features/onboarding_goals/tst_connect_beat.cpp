@@ -199,6 +199,18 @@ private Q_SLOTS:
         QVERIFY(!rig.model->state().justConnected);
     }
 
+    void closedWithinTheMarkLeavesNoTimer()
+    {
+        ConnectPageRig rig;
+        rig.start();
+        rig.fixture.oauthAfterConnect = { ConnectBeatFixture::oauthOf("reddit") };
+        rig.model->connectAccount(QStringLiteral("reddit"));
+        QTRY_VERIFY(rig.model->state().justConnected);
+        QCOMPARE(rig.fixture.timers->pending(), 1);
+        rig.model.reset();
+        QCOMPARE(rig.fixture.timers->pending(), 0);
+    }
+
     void connectFailures_data()
     {
         QTest::addColumn<QString>("status");
