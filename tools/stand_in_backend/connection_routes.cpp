@@ -110,13 +110,21 @@ Json productConnectionsJson(const QList<StandInConnection>& connections)
     QHash<QString, Json> accounts;
     for (const StandInConnection& c : connections) {
         const QString product = c.product.isEmpty() ? c.provider : c.product;
-        if (!products.contains(product)) {
-            products.append(product);
-            accounts.insert(product, Json::array());
+        // The Facebook login with the pages product also brings the linked
+        // Instagram business account, listed under its own product key: the
+        // key the onboarding pages check Instagram by.
+        QStringList keys { product };
+        if (product == QLatin1String("meta_facebook"))
+            keys << QStringLiteral("meta_instagram");
+        for (const QString& key : keys) {
+            if (!products.contains(key)) {
+                products.append(key);
+                accounts.insert(key, Json::array());
+            }
+            accounts[key].push_back(
+                Json { { "id", json::toStd(c.id) }, { "providerAccountId", json::toStd(c.providerAccountId) },
+                    { "accountLabel", json::toStd(c.label) } });
         }
-        accounts[product].push_back(
-            Json { { "id", json::toStd(c.id) }, { "providerAccountId", json::toStd(c.providerAccountId) },
-                { "accountLabel", json::toStd(c.label) } });
     }
     Json out = Json::array();
     for (const QString& product : products) {

@@ -43,6 +43,10 @@
 
 #include <memory>
 
+// The connect beats' seeds (routes/onboarding_connect_beat_routes.cpp).
+Json connectBeatSubjectsConfig();
+Json connectBeatConditionalGaps();
+
 namespace {
 
 using Host = StandInBackend::Host;
@@ -290,14 +294,9 @@ Json substepFor(const Walk& walk, int index)
     }
     Json config = Json::object();
     if (id == QLatin1String("conditional-connect")) {
-        config["gaps"] = Json::array({
-            Json { { "provider", "google_analytics" }, { "achievementTypes", Json::array({ "growth" }) },
-                { "rationale", "Your growth goal reads site visits." }, { "mode", "native" },
-                { "displayName", "Google Analytics" } },
-            Json { { "provider", "pos_system" }, { "achievementTypes", Json::array({ "revenue" }) },
-                { "rationale", "Sales come from your till." }, { "mode", "assisted" }, { "category", "pos" },
-                { "requested", false } },
-        });
+        config["gaps"] = connectBeatConditionalGaps();
+    } else if (id == QLatin1String("subjects")) {
+        config = connectBeatSubjectsConfig();
     } else if (id == QLatin1String("competitors")) {
         config["competitorProposals"] = Json::array({
             Json { { "id", "cp-crumb" }, { "name", "Crumb & Co" },

@@ -1,0 +1,269 @@
+#include "features/onboarding_goals/conditional_connect_view_model.h"
+
+#include "base/async.h"
+#include "base/json.h"
+#include "ui/onboarding/beat_page_model.h"
+
+ConditionalConnectViewModel::ConditionalConnectViewModel(ConnectBeatServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+    , _api(_services.walkerApi())
+    , _snapshot(new ConnectionSnapshot(_services.connections, this))
+{
+    connect(_snapshot, &ConnectionSnapshot::changed, this, &ConditionalConnectViewModel::changed);
+    _snapshot->followApplicationState();
+}
+
+bool ConditionalConnectViewModel::isGapConnected(const QString& provider) const
+{
+    return connection_rules::conditionalConnected(*_snapshot, provider);
+}
+
+QSet<QString> ConditionalConnectViewModel::satisfiedGroups() const
+{
+    QSet<QString> groups;
+    for (const ConditionalConnectionGap& gap : _state.gaps) {
+        if (!gap.isAssisted() && gap.satisfyGroup && isGapConnected(gap.provider))
+            groups.insert(*gap.satisfyGroup);
+    }
+    return groups;
+}
+
+bool ConditionalConnectViewModel::allGapsSatisfied() const
+{
+    if (_state.gaps.isEmpty())
+        return false;
+    const QSet<QString> satisfied = satisfiedGroups();
+    for (const ConditionalConnectionGap& gap : _state.gaps) {
+        if (gap.isAssisted())
+            continue;
+        const bool met
+            = gap.satisfyGroup ? satisfied.contains(*gap.satisfyGroup) : isGapConnected(gap.provider);
+        if (!met)
+            return false;
+    }
+    return true;
+}
+
+bool ConditionalConnectViewModel::anythingRunning() const
+{
+    return _snapshot->connecting().has_value() || _state.requestingCategory.has_value();
+}
+
+bool ConditionalConnectViewModel::isRequested(const ConditionalConnectionGap& gap) const
+{
+    return gap.requested || _state.requestedCategories.contains(gap.category.value_or(QString()));
+}
+
+bool ConditionalConnectViewModel::isCovered(
+    const ConditionalConnectionGap& gap, const QSet<QString>& satisfied) const
+{
+    return gap.satisfyGroup && satisfied.contains(*gap.satisfyGroup) && !isGapConnected(gap.provider);
+}
+
+void ConditionalConnectViewModel::go(const QString& route)
+{
+    _services.navigationFor(_host.data()).navigate(route);
+}
+
+void ConditionalConnectViewModel::snack(const QString& text)
+{
+    _services.presenter.error(text);
+}
+
+void ConditionalConnectViewModel::bootstrap()
+{
+    runDetached(load());
+}
+
+QCoro::Task<> ConditionalConnectViewModel::load()
+{
+    QPointer<ConditionalConnectViewModel> self(this);
+    _state.loading = true;
+    _state.error.reset();
+    _state.emptyCommitFailed = false;
+    _snapshot->setRefreshHeld(true);
+    Q_EMIT changed();
+    const OnboardingWalkerApi api = _api;
+    QList<ConditionalConnectionGap> gaps;
+    try {
+        const WalkerState walker = co_await api.getState();
+        if (!self)
+            co_return;
+        _progress = walker.progress;
+        // A walker on another module must not get this beat's answer.
+        if (walker.currentSubstep && walker.currentSubstep->moduleId != conditional_connect::moduleId) {
+            _state.redirecting = true;
+            Q_EMIT changed();
+            QPointer<ConditionalConnectViewModel> guard(this);
+            _services.runAfterFrame([guard] {
+                if (guard)
+                    guard->go(beat_pages::walkerRoute);
+            });
+            co_return;
+        }
+        const Json config = walker.currentSubstep && walker.currentSubstep->config.is_object()
+            ? walker.currentSubstep->config
+            : Json::object();
+        for (const Json& entry : json::Reader(config).lenientObjectList("gaps"))
+            gaps << ConditionalConnectionGap::fromJson(entry);
+        co_await _snapshot->load();
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        if (!self)
+            co_return;
+        _state.error = text;
+        _state.loading = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    _state.requestedCategories.clear();
+    for (const ConditionalConnectionGap& gap : gaps) {
+        if (gap.isAssisted() && gap.requested && gap.category)
+            _state.requestedCategories.insert(*gap.category);
+    }
+    _state.gaps = std::move(gaps);
+    _state.loading = false;
+    _snapshot->setRefreshHeld(false);
+    Q_EMIT changed();
+    if (_state.gaps.isEmpty())
+        co_await commitEmpty();
+}
+
+QCoro::Task<> ConditionalConnectViewModel::commitEmpty()
+{
+    QPointer<ConditionalConnectViewModel> self(this);
+    _state.submitting = true;
+    Q_EMIT changed();
+    const OnboardingWalkerApi api = _api;
+    try {
+        co_await api.commitConditionalConnect({}, false);
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        if (!self)
+            co_return;
+        _state.submitting = false;
+        _state.emptyCommitFailed = true;
+        _state.error = text;
+        Q_EMIT changed();
+        co_return;
+    }
+    if (self)
+        go(beat_pages::walkerRoute);
+}
+
+void ConditionalConnectViewModel::refresh()
+{
+    runDetached(_snapshot->refresh());
+}
+
+void ConditionalConnectViewModel::connectGap(const QString& provider)
+{
+    runDetached(handleConnect(provider));
+}
+
+QCoro::Task<> ConditionalConnectViewModel::handleConnect(QString provider)
+{
+    if (!_snapshot->beginConnect(provider))
+        co_return;
+    QPointer<ConditionalConnectViewModel> self(this);
+    const ConnectBeatServices services = _services;
+    const OAuthConnectTarget target
+        = resolveOAuthConnectTarget(provider).value_or(OAuthConnectTarget { provider, std::nullopt });
+    InPlaceConnectResult outcome = InPlaceConnectResult::failed;
+    try {
+        outcome = co_await services.connectInPlace(_host.data(), target);
+    } catch (...) {
+        outcome = InPlaceConnectResult::failed;
+    }
+    if (!self)
+        co_return;
+    co_await _snapshot->refresh();
+    if (!self)
+        co_return;
+    _snapshot->endConnect();
+    if (outcome == InPlaceConnectResult::failed)
+        snack(conditional_connect::connectFailed);
+}
+
+void ConditionalConnectViewModel::requestAssisted(const QString& category)
+{
+    runDetached(handleAssisted(category));
+}
+
+QCoro::Task<> ConditionalConnectViewModel::handleAssisted(QString category)
+{
+    if (_state.requestingCategory)
+        co_return;
+    QPointer<ConditionalConnectViewModel> self(this);
+    const ConnectBeatServices services = _services;
+    FeaturePresenter::Confirm ask;
+    ask.title = QStringLiteral("Get help connecting");
+    ask.body
+        = QStringLiteral("We'll send a request so a specialist can reach out and help you get this set up.");
+    ask.confirmLabel = QStringLiteral("Yes, send for me");
+    ask.cancelLabel = QStringLiteral("Not now");
+    const std::optional<bool> answer = co_await services.presenter.ask(ask);
+    if (!self || answer != std::optional<bool>(true))
+        co_return;
+    _state.requestingCategory = category;
+    Q_EMIT changed();
+    const OnboardingWalkerApi api = _api;
+    bool sent = true;
+    try {
+        co_await api.requestAssistedConnect(category);
+    } catch (...) {
+        sent = false;
+    }
+    if (!self)
+        co_return;
+    _state.requestingCategory.reset();
+    if (sent)
+        _state.requestedCategories.insert(category);
+    Q_EMIT changed();
+    if (!sent)
+        snack(conditional_connect::requestFailed);
+}
+
+void ConditionalConnectViewModel::continueOn()
+{
+    if (_state.submitting || !allGapsSatisfied())
+        return;
+    runDetached(commit(false));
+}
+
+void ConditionalConnectViewModel::skip()
+{
+    if (_state.submitting)
+        return;
+    runDetached(commit(true));
+}
+
+QCoro::Task<> ConditionalConnectViewModel::commit(bool skipped)
+{
+    QPointer<ConditionalConnectViewModel> self(this);
+    QStringList keys;
+    for (const ConditionalConnectionGap& gap : _state.gaps) {
+        if (!gap.isAssisted() && isGapConnected(gap.provider))
+            keys << gap.provider;
+    }
+    _state.submitting = true;
+    Q_EMIT changed();
+    const OnboardingWalkerApi api = _api;
+    try {
+        co_await api.commitConditionalConnect(keys, skipped);
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        if (!self)
+            co_return;
+        _state.submitting = false;
+        _state.error = text;
+        Q_EMIT changed();
+        snack(skipped ? conditional_connect::skipFailed : conditional_connect::continueFailed);
+        co_return;
+    }
+    if (self)
+        go(beat_pages::walkerRoute);
+}

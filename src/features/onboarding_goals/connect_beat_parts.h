@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+// The small views the connect, subjects, conditional connect and area cards
+// pages share.
+namespace connect_parts {
+// The centred error view: the sentence, the failure's text (three lines at
+// most) and "Retry".
+QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry);
+// The page heading with the line under it (none when empty).
+QWidget* heroHeader(const QString& title, const QString& line);
+// The right-aligned footer: a hint line (none when empty) above one row of
+// the skip text button (with a skip text) and the primary button.
+QWidget* continueFooter(const QString& hint, const QString& buttonText, bool enabled,
+    std::function<void()> onContinue, const QString& skipText = {}, bool skipEnabled = false,
+    std::function<void()> onSkip = {});
+// A centred message: a heading, a line and one primary button.
+QWidget* messageView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
+    std::function<void()> action);
+// Deletes every item of `column`.
+void clear(QVBoxLayout* column);
+} // namespace connect_parts

@@ -1,0 +1,120 @@
+#include "features/onboarding_goals/connect_beat_services.h"
+
+#include "auth/auth_service.h"
+#include "data/onboarding/vertical_onboarding_provider.h"
+#include "logging/console_log_service.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "ui/connections/setup_page_registry.h"
+#include "ui/onboarding/onboarding_timers.h"
+#include "ui/onboarding/profession_type.h"
+
+#include <QPointer>
+
+#include <QTimer>
+#include <QWidget>
+#include <any>
+
+OnboardingWalkerApi ConnectBeatServices::walkerApi() const
+{
+    return walkerTransport ? OnboardingWalkerApi(walkerTransport())
+                           : OnboardingWalkerApi(&DioClient::instance());
+}
+
+OnboardingCardsApi ConnectBeatServices::cardsApi() const
+{
+    return cardsTransport ? OnboardingCardsApi(cardsTransport()) : OnboardingCardsApi(&DioClient::instance());
+}
+
+NavigationContext ConnectBeatServices::navigationFor(QWidget* page) const
+{
+    return navigation ? navigation(page) : NavigationContext::forWidget(page);
+}
+
+void ConnectBeatServices::runAfterFrame(std::function<void()> fn) const
+{
+    if (afterFrame)
+        afterFrame(std::move(fn));
+    else
+        QTimer::singleShot(0, std::move(fn));
+}
+
+namespace {
+QCoro::Task<OAuthAssetPickerOutcome> connectBeatAppPicker(QPointer<QWidget> page, OAuthConnectResult result)
+{
+    if (!page)
+        co_return OAuthAssetPickerOutcome::notShown;
+    const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(page.data(), result);
+    co_return picked.outcome;
+}
+QCoro::Task<std::optional<bool>> connectBeatAppSetupPage(QPointer<QWidget> page, QString key)
+{
+    const SetupPageEntry* entry = SetupPageRegistry::instance().lookup(key);
+    Router* router = page ? Router::of(page) : nullptr;
+    if (!entry || !router)
+        co_return std::nullopt;
+    const std::any result = co_await router->pushPage(entry->make());
+    const bool* connected = std::any_cast<bool>(&result);
+    co_return connected&&* connected;
+}
+} // namespace
+
+QCoro::Task<std::optional<bool>> ConnectBeatServices::openSetupPageFor(QWidget* page, QString key) const
+{
+    return openSetupPage ? openSetupPage(page, std::move(key))
+                         : connectBeatAppSetupPage(QPointer<QWidget>(page), std::move(key));
+}
+
+void ConnectBeatServices::logError(const QString& line) const
+{
+    if (consoleError)
+        consoleError(line);
+    else
+        ConsoleLogService::instance().error(line);
+}
+
+QCoro::Task<OAuthConnectResult> ConnectBeatServices::connectFor(
+    QString provider, std::optional<QString> product) const
+{
+    return connectAccount ? connectAccount(std::move(provider), std::move(product))
+                          : OAuthConnectionService::connect(std::move(provider), std::move(product));
+}
+
+QCoro::Task<OAuthAssetPickerOutcome> ConnectBeatServices::pickAssets(
+    QWidget* page, OAuthConnectResult result) const
+{
+    return assetPicker ? assetPicker(page, std::move(result))
+                       : connectBeatAppPicker(QPointer<QWidget>(page), std::move(result));
+}
+
+QCoro::Task<InPlaceConnectResult> ConnectBeatServices::connectInPlace(
+    QWidget* page, OAuthConnectTarget target) const
+{
+    return inPlaceConnect ? inPlaceConnect(page, std::move(target))
+                          : runInPlaceConnect(page, std::move(target));
+}
+
+QString ConnectBeatServices::professionType() const
+{
+    std::optional<QString> role;
+    if (pickedRoleId) {
+        role = pickedRoleId();
+    } else {
+        const VerticalOnboardingProvider saved;
+        role = saved.state().selections.value(QStringLiteral("role"));
+    }
+    return onboarding::resolveProfessionType(role, std::nullopt);
+}
+
+OnboardingTimers& ConnectBeatServices::clock() const
+{
+    return timers ? *timers : OnboardingTimers::system();
+}
+
+QString ConnectBeatServices::currentUserName() const
+{
+    if (userName)
+        return userName();
+    const std::optional<User>& user = AuthService::instance().currentUser();
+    return user && user->name ? *user->name : QString();
+}

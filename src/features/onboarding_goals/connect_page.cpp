@@ -1,0 +1,146 @@
+#include "features/onboarding_goals/connect_page.h"
+
+#include "features/onboarding_goals/connect_beat_parts.h"
+#include "features/onboarding_goals/connect_tiles.h"
+#include "features/onboarding_goals/connect_view_model.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+OnboardingConnectPage::OnboardingConnectPage(ConnectBeatServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingConnectPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    _model = new ConnectBeatViewModel(_services, this);
+    _model->setHost(this);
+    OnboardingProgressStrip::Options strip;
+    strip.api = _model->api();
+    strip.userName = _services.currentUserName();
+    auto* content = new QWidget;
+    _contentColumn = new QVBoxLayout(content);
+    _contentColumn->setContentsMargins(0, 0, 0, 0);
+    OnboardingChromeShell::Options frame;
+    _strip = new OnboardingProgressStrip(strip);
+    frame.progressStrip = _strip;
+    frame.showBack = true;
+    frame.beatId = QStringLiteral("connect");
+    QPointer<OnboardingConnectPage> self(this);
+    frame.onBack = [self] {
+        if (self)
+            self->_model->goBack();
+    };
+    frame.showSkipAction = true;
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect(_model, &ConnectBeatViewModel::changed, this, &OnboardingConnectPage::render);
+    render();
+    _model->bootstrap();
+}
+
+void OnboardingConnectPage::render()
+{
+    connect_parts::clear(_contentColumn);
+    const ConnectBeatState& state = _model->state();
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 12);
+    QPointer<ConnectBeatViewModel> model(_model);
+    if (state.loading) {
+        Zoom::addSpacing(body, column, 24);
+        column->addWidget(new OnboardingSkeleton(body));
+    } else if (state.error && state.entries.isEmpty()) {
+        Zoom::addSpacing(body, column, 40);
+        column->addWidget(connect_parts::errorView(
+            QStringLiteral("We couldn't pull up your accounts to connect yet."), *state.error, [model] {
+                if (model)
+                    model->bootstrap();
+            }));
+    } else if (state.entries.isEmpty()) {
+        Zoom::addSpacing(body, column, 40);
+        column->addWidget(connect_parts::messageView(
+            QStringLiteral("Nothing to connect right now. We'll wire accounts in when we need them."),
+            QStringLiteral("Keep going. When an account is needed to deliver an outcome you picked, we'll "
+                           "ask for it then."),
+            QStringLiteral("Keep going"), !state.submitting, [model] {
+                if (model)
+                    model->skip();
+            }));
+    } else {
+        column->addWidget(connect_parts::heroHeader(QStringLiteral("Let's make sure I've got you right"),
+            QStringLiteral("Let me read your accounts to learn about you.")));
+        Zoom::addSpacing(body, column, 8);
+        auto* section = new QVBoxLayout;
+        Zoom::setSpacing(body, section, 4);
+        section->addWidget(new KitLabel(QStringLiteral("Which of these do you use?"),
+            KitText::subtitle.withWeight(700), ink(&AppTheme::txtPrimary), body));
+        section->addWidget(new KitLabel(
+            QStringLiteral("Connect the ones you use. I'll start learning from these right away."),
+            KitText::small, ink(&AppTheme::txtSecondary), body));
+        column->addLayout(section);
+        const int pickerAfter = _model->companyPickerAfter();
+        for (int i = 0; i < state.entries.size(); ++i) {
+            const PersonaConnectionEntry& entry = state.entries.at(i);
+            ProviderTile::Inputs tile;
+            tile.entry = entry;
+            tile.connected = _model->isConnected(entry.provider);
+            tile.connecting = _model->isConnecting(entry.provider);
+            tile.busy = _model->anyConnecting();
+            tile.learning = state.justConnected == entry.provider;
+            const QString key = entry.provider;
+            tile.onConnect = [model, key] {
+                if (model)
+                    model->connectAccount(key);
+            };
+            column->addWidget(new ProviderTile(tile, body));
+            if (i != pickerAfter)
+                continue;
+            const CompanyPageChoice& choice = state.companyPage;
+            CompanyPagePicker::Inputs picker;
+            picker.loading = choice.loading;
+            picker.options = choice.options;
+            picker.chosen = choice.chosen;
+            picker.confirmed = choice.confirmed;
+            picker.saving = choice.saving;
+            picker.error = choice.error;
+            picker.onChoose = [model](const QString& slug) {
+                if (model)
+                    model->chooseCompany(slug);
+            };
+            picker.onConfirm = [model] {
+                if (model)
+                    model->confirmCompany();
+            };
+            column->addWidget(new CompanyPagePicker(picker, body));
+        }
+        const bool canContinue = _model->canContinue();
+        column->addWidget(connect_parts::continueFooter(canContinue ? QString() : _model->continueHint(),
+            state.submitting ? QStringLiteral("Saving…") : QStringLiteral("Continue"), canContinue, [model] {
+                if (model)
+                    model->continueOn();
+            }));
+        auto* skip = new TextActionButton(QStringLiteral("Skip for now, I'll connect later"), body);
+        skip->setObjectName(QStringLiteral("connect-skip"));
+        skip->setEnabled(!state.submitting);
+        connect(skip, &TextActionButton::activated, this, [model] {
+            if (model)
+                model->skip();
+        });
+        column->addWidget(skip, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    _contentColumn->addWidget(body);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "features/onboarding_goals/connect_beat_services.h"
+
+#include <QWidget>
+
+class ConnectBeatViewModel;
+class OnboardingProgressStrip;
+class QVBoxLayout;
+
+// "/onboarding/connect": the accounts the leader's persona needs, each
+// connected in place, the LinkedIn page choice, Continue and the skip.
+class OnboardingConnectPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnboardingConnectPage(ConnectBeatServices services = {}, QWidget* parent = nullptr);
+
+    ConnectBeatViewModel* model() const { return _model; }
+
+private:
+    void render();
+
+    ConnectBeatServices _services;
+    ConnectBeatViewModel* _model = nullptr;
+    OnboardingProgressStrip* _strip = nullptr;
+    QVBoxLayout* _contentColumn = nullptr;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/onboarding/walker_client.h"
+#include "features/onboarding_goals/connect_beat_services.h"
+#include "features/onboarding_goals/connection_snapshot.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QPointer>
+
+#include <optional>
+
+// The company-page choice of a connected LinkedIn account.
+struct CompanyPageChoice {
+    bool loading = false;
+    bool needed = false;
+    QList<LinkedInCompanyOption> options;
+    std::optional<QString> chosen;
+    bool confirmed = false;
+    bool saving = false;
+    std::optional<QString> error;
+
+    // Still to be made: needed, not confirmed and not loading.
+    bool blocking() const { return needed && !confirmed && !loading; }
+    bool shown() const { return needed || loading || confirmed; }
+};
+
+struct ConnectBeatState {
+    bool loading = true;
+    std::optional<QString> error;
+    bool submitting = false;
+    bool goingBack = false;
+    QList<PersonaConnectionEntry> entries;
+    // The entry connected in the last 3.2 seconds.
+    std::optional<QString> justConnected;
+    bool scrapeFired = false;
+    CompanyPageChoice companyPage;
+};
+
+namespace connect_beat {
+inline const QString route = QStringLiteral("/onboarding/connect");
+inline const QString connectFailed = QStringLiteral("Couldn't connect. Try again.");
+inline const QString continueFailed = QStringLiteral("Couldn't save your connections. Try again.");
+inline const QString skipFailed = QStringLiteral("Couldn't skip. Try again.");
+inline const QString companySaveFailed = QStringLiteral("Couldn't save that choice. Please try again.");
+constexpr std::chrono::milliseconds justConnectedFor { 3200 };
+bool isCompanyPageNetwork(const QString& provider);
+} // namespace connect_beat
+
+// The connect beat without widgets: the persona's recommended accounts and
+// their connect in place, the company-page choice, the continue rule, and
+// the commit (or skip) back to the walker.
+class ConnectBeatViewModel : public StateViewModel<ConnectBeatState> {
+    Q_OBJECT
+public:
+    explicit ConnectBeatViewModel(ConnectBeatServices services = {}, QObject* parent = nullptr);
+    ~ConnectBeatViewModel() override;
+
+    // The page the windows are shown over and whose navigation is used.
+    void setHost(QWidget* page) { _host = page; }
+    ConnectionSnapshot* snapshot() const { return _snapshot; }
+    const OnboardingWalkerApi& api() const { return _api; }
+
+    bool isConnected(const QString& key) const;
+    bool anyConnecting() const { return _snapshot->connecting().has_value(); }
+    bool isConnecting(const QString& key) const { return _snapshot->connecting() == key; }
+    bool canContinue() const;
+    QString continueHint() const;
+    // The position of the entry the company-page picker follows; -1: none.
+    int companyPickerAfter() const;
+
+    void bootstrap();
+    void refresh();
+    void connectAccount(const QString& key);
+    void chooseCompany(const QString& slug);
+    void confirmCompany();
+    void continueOn();
+    void skip();
+    void goBack();
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> handleConnect(QString key);
+    QCoro::Task<> fetchCompanies();
+    QCoro::Task<> saveCompany(QString slug);
+    QCoro::Task<> commit(QStringList keys, bool skipped);
+    QCoro::Task<> back();
+    void markJustConnected(const QString& key);
+    void fireScrape();
+    void go(const QString& route);
+    void snack(const QString& text);
+
+    ConnectBeatServices _services;
+    OnboardingWalkerApi _api;
+    ConnectionSnapshot* _snapshot = nullptr;
+    QPointer<QWidget> _host;
+    int _clearTimer = 0;
+    bool _fetchingCompanies = false;
+};

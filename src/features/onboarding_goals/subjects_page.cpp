@@ -1,0 +1,259 @@
+#include "features/onboarding_goals/subjects_page.h"
+
+#include "features/onboarding_goals/connect_beat_parts.h"
+#include "features/onboarding_goals/subjects_tiles.h"
+#include "features/onboarding_goals/subjects_view_model.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// A box with the indigo tint (own items) or a light border (the field).
+class SubjectsPageBox : public QWidget {
+public:
+    SubjectsPageBox(bool tinted, QWidget* parent)
+        : QWidget(parent)
+        , _tinted(tinted)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor indigo = AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::primary));
+        painter.setPen(QPen(_tinted ? AppTheme::withAlpha(indigo, 0.2) : AppTheme::bdrLight(this), 1));
+        painter.setBrush(_tinted ? AppTheme::withAlpha(indigo, 0.05) : QColor(Qt::transparent));
+        const qreal radius = ZoomScope::px(this, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+private:
+    bool _tinted;
+};
+
+// The tappable "More things we can watch" line.
+class SubjectsCatalogueHeader : public QWidget {
+public:
+    SubjectsCatalogueHeader(bool expanded, std::function<void()> onToggle, QWidget* parent)
+        : QWidget(parent)
+        , _onToggle(std::move(onToggle))
+    {
+        setObjectName(QStringLiteral("subjects-catalogue-header"));
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        Zoom::setMargins(this, row, 0, 12, 0, 4);
+        Zoom::setSpacing(this, row, 6);
+        row->addWidget(new KitLabel(QStringLiteral("More things we can watch"),
+            TextSpec { 14, 700, 0.6, 1.4 }, ink(&AppTheme::txtSecondary), this));
+        row->addWidget(new KitIconView(
+            expanded ? KitIcon::chevronUp : KitIcon::chevronDown, 16, ink(&AppTheme::txtSecondary), this));
+        row->addStretch(1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !_onToggle)
+            return;
+        auto tap = _onToggle;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> _onToggle;
+};
+} // namespace
+
+OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectBeatServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingSubjectsPage"));
+    _services.presenter = _services.presenter.orKitOver(this);
+    _model = new SubjectsBeatViewModel(_services, this);
+    _model->setHost(this);
+    OnboardingProgressStrip::Options strip;
+    strip.api = _model->api();
+    strip.userName = _services.currentUserName();
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(content, outer, 12);
+    _contentColumn = new QVBoxLayout;
+    _contentColumn->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(_contentColumn);
+    // The field outlives the rebuilt parts around it, so typing is kept.
+    _addBox = new SubjectsPageBox(false, content);
+    auto* addRow = new QHBoxLayout(_addBox);
+    Zoom::setMargins(_addBox, addRow, 14, 4, 8, 4);
+    Zoom::setSpacing(_addBox, addRow, 8);
+    addRow->addWidget(new KitIconView(KitIcon::plus, 18, ink(&AppTheme::txtSecondary), _addBox));
+    _addField = new ElegantTextField(_addBox);
+    _addField->setObjectName(QStringLiteral("subjects-add-field"));
+    _addField->setHint(QStringLiteral("Add your own"));
+    connect(_addField, &ElegantTextField::submitted, this, [this](const QString&) { addTypedItem(); });
+    addRow->addWidget(_addField, 1);
+    auto* add = new TextActionButton(QStringLiteral("Add"), _addBox);
+    add->setObjectName(QStringLiteral("subjects-add"));
+    connect(add, &TextActionButton::activated, this, &OnboardingSubjectsPage::addTypedItem);
+    addRow->addWidget(add);
+    outer->addWidget(_addBox);
+    _footerColumn = new QVBoxLayout;
+    _footerColumn->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(_footerColumn);
+    outer->addStretch(1);
+    OnboardingChromeShell::Options frame;
+    _strip = new OnboardingProgressStrip(strip);
+    frame.progressStrip = _strip;
+    frame.showBack = true;
+    frame.onBack = [this] { _services.navigationFor(this).navigate(QStringLiteral("/onboarding/walker")); };
+    frame.showSkipAction = true;
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect(_model, &SubjectsBeatViewModel::changed, this, &OnboardingSubjectsPage::render);
+    render();
+    _model->bootstrap();
+}
+
+void OnboardingSubjectsPage::addTypedItem()
+{
+    const QString typed = _addField->text();
+    if (typed.trimmed().isEmpty())
+        return;
+    if (_model->addCustomItem(typed))
+        _addField->setText(QString());
+}
+
+void OnboardingSubjectsPage::render()
+{
+    connect_parts::clear(_contentColumn);
+    connect_parts::clear(_footerColumn);
+    const SubjectsBeatState& state = _model->state();
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 10);
+    QPointer<SubjectsBeatViewModel> model(_model);
+    _strip->setProgress(state.progress);
+    const bool showContent = !state.loading && !(state.loadError && state.proposals.isEmpty());
+    _addBox->setVisible(showContent && state.allowCustom);
+    if (state.loading) {
+        Zoom::addSpacing(body, column, 24);
+        column->addWidget(new OnboardingSkeleton(body));
+        _contentColumn->addWidget(body);
+        return;
+    }
+    if (state.loadError && state.proposals.isEmpty()) {
+        Zoom::addSpacing(body, column, 40);
+        column->addWidget(connect_parts::errorView(
+            QStringLiteral("We couldn't load the suggestions yet."), *state.loadError, [model] {
+                if (model)
+                    model->bootstrap();
+            }));
+        _contentColumn->addWidget(body);
+        return;
+    }
+    column->addWidget(connect_parts::heroHeader(state.title,
+        QStringLiteral(
+            "Pick what matters to you. For each one, we will show you what accounts you can wire up "
+            "right now.")));
+    Zoom::addSpacing(body, column, 6);
+    auto addCards = [&](const QList<SubjectProposal>& list) {
+        for (int i = 0; i < list.size(); ++i) {
+            const SubjectProposal& entry = list.at(i);
+            SubjectsBeatProposalCard::Inputs card;
+            card.entry = entry;
+            card.selected = state.picked.contains(entry.id);
+            card.expanded = state.expanded.contains(entry.id);
+            card.connectingSlug = _model->connectingSlug();
+            card.isConnected = [model](const QString& slug) { return model && model->isConnected(slug); };
+            card.fdeRequested = _model->hasSetupRequest(entry.label);
+            const QString id = entry.id;
+            card.onToggle = [model, id] {
+                if (model)
+                    model->toggleProposal(id);
+            };
+            card.onToggleExpanded = [model, id] {
+                if (model)
+                    model->toggleExpanded(id);
+            };
+            card.onConnect = [model, entry](const QString& slug) {
+                if (model)
+                    model->connectSubject(slug, entry);
+            };
+            card.onFde = [model, entry](const QString&) {
+                if (model)
+                    model->requestSetup(entry);
+            };
+            card.shaded = i % 2 == 1;
+            column->addWidget(new SubjectsBeatProposalCard(card, body));
+        }
+    };
+    addCards(state.proposals);
+    if (!state.catalogue.isEmpty()) {
+        column->addWidget(new SubjectsCatalogueHeader(
+            state.catalogueExpanded,
+            [model] {
+                if (model)
+                    model->toggleCatalogue();
+            },
+            body));
+        if (state.catalogueExpanded)
+            addCards(state.catalogue);
+    }
+    for (int i = 0; i < state.custom.size(); ++i) {
+        auto* item = new SubjectsPageBox(true, body);
+        item->setObjectName(QStringLiteral("subjects-own-%1").arg(i));
+        auto* row = new QHBoxLayout(item);
+        Zoom::setMargins(item, row, 14, 10, 8, 10);
+        Zoom::setSpacing(item, row, 12);
+        auto* tick = new PlanCheckBox(item);
+        tick->setState(true, true);
+        row->addWidget(tick);
+        row->addWidget(new KitLabel(state.custom.at(i), KitText::subtitle.withWeight(600),
+                           ink(&AppTheme::txtPrimary), item),
+            1);
+        auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), item);
+        connect(remove, &ElegantIconButton::activated, this, [model, i] {
+            if (model)
+                model->removeCustomItem(i);
+        });
+        row->addWidget(remove);
+        column->addWidget(item);
+    }
+    _contentColumn->addWidget(body);
+    const bool canContinue = _model->canContinue();
+    _footerColumn->addWidget(connect_parts::continueFooter(
+        canContinue || state.submitting ? QString() : QStringLiteral("Pick at least one to continue."),
+        state.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
+        [model] {
+            if (model)
+                model->continueOn();
+        },
+        QStringLiteral("Skip for now"), !state.submitting,
+        [model] {
+            if (model)
+                model->skip();
+        }));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/onboarding_goals/connect_beat_services.h"
+
+#include <QWidget>
+
+class ElegantTextField;
+class OnboardingProgressStrip;
+class QVBoxLayout;
+class SubjectsBeatViewModel;
+
+// "/onboarding/subjects": what the assistant should keep an eye on, the
+// accounts to wire up for each, the leader's own items, Continue and skip.
+class OnboardingSubjectsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnboardingSubjectsPage(ConnectBeatServices services = {}, QWidget* parent = nullptr);
+
+    SubjectsBeatViewModel* model() const { return _model; }
+    ElegantTextField* addField() const { return _addField; }
+    void addTypedItem();
+
+private:
+    void render();
+
+    ConnectBeatServices _services;
+    SubjectsBeatViewModel* _model = nullptr;
+    OnboardingProgressStrip* _strip = nullptr;
+    QVBoxLayout* _contentColumn = nullptr;
+    QWidget* _addBox = nullptr;
+    ElegantTextField* _addField = nullptr;
+    QVBoxLayout* _footerColumn = nullptr;
+};

@@ -1,0 +1,415 @@
+#include "connect_beat_fixture.h"
+#include "features/onboarding_goals/area_cards_page.h"
+#include "features/onboarding_goals/area_cards_view.h"
+#include "features/onboarding_goals/area_cards_view_model.h"
+#include "test_environment.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString cardsPath = QStringLiteral("/onboarding/cards");
+const QString donePath = QStringLiteral("/onboarding/cards/done");
+const QString retryPath = QStringLiteral("/onboarding/cards/retry-research");
+
+Json rowOf(const char* id, const char* section, Json extra = Json::object())
+{
+    Json row { { "rowId", id }, { "label", id }, { "state", "watching" }, { "detail", "Daily" },
+        { "sectionKey", section }, { "ticked", true } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        row[it.key()] = it.value();
+    return row;
+}
+
+// Sales: two web rows (one with a cadence), a failed link, a row the server
+// sent unticked, a gap and a looking row; two rules, one sent unticked.
+// Reviews: one row and a rule without an id. One shared rule.
+Json envelopeOf(Json extra = Json::object())
+{
+    Json sales { { "key", "sales/web" }, { "title", "Sales" },
+        { "rows",
+            Json::array({ rowOf("r1", "web", { { "sectionLabel", "Web" }, { "cadenceMinutes", 60 } }),
+                rowOf("r2", "web"), rowOf("r3", "web", { { "verification", { { "state", "failed" } } } }),
+                rowOf("r4", "social", { { "sectionLabel", "Social" }, { "ticked", false } }),
+                rowOf("g:pricing", "social", { { "state", "needs_you" } }),
+                rowOf("r5", "web", { { "state", "looking" } }) }) },
+        { "decisions",
+            Json::array({ { { "id", "rule-a" }, { "description", "Flag refunds" } },
+                { { "id", "rule-b" }, { "description", "Chase invoices" }, { "ticked", false } } }) } };
+    Json reviews { { "key", "reviews" }, { "title", "Reviews" },
+        { "rows", Json::array({ rowOf("v1", "all") }) },
+        { "decisions", Json::array({ { { "description", "Reply politely" }, { "ticked", false } } }) } };
+    Json body { { "areas", Json::array({ sales, reviews }) },
+        { "sharedRules", Json::array({ { { "id", "shared-1" }, { "description", "Weekly digest" } } }) } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        body[it.key()] = it.value();
+    return body;
+}
+
+struct CardsRig {
+    ConnectBeatFixture fixture;
+    std::unique_ptr<AreaCardsViewModel> model;
+    QList<RouteExtra> extras;
+
+    explicit CardsRig(Json envelope = envelopeOf())
+    {
+        fixture.transport->on("GET", cardsPath, FakeOnboardingTransport::json(200, envelope));
+        fixture.transport->on("POST", donePath, FakeOnboardingTransport::json(200, Json::object()));
+        fixture.transport->on("POST", retryPath, FakeOnboardingTransport::json(200, Json::object()));
+        for (const char* key : { "sales%2Fweb", "reviews" })
+            fixture.transport->on("POST",
+                QStringLiteral("/onboarding/cards/%1/commit").arg(QString::fromLatin1(key)),
+                FakeOnboardingTransport::json(200, Json::object()));
+    }
+    ConnectBeatServices services()
+    {
+        ConnectBeatServices s = fixture.services();
+        auto fake = fixture.transport;
+        s.cardsTransport = [fake] { return std::static_pointer_cast<OnboardingTransport>(fake); };
+        s.navigation = [this](QWidget*) {
+            NavigationContext c;
+            c.mounted = [] { return true; };
+            c.go = [this](const QString& location, const RouteExtra& extra) {
+                fixture.navigations << location;
+                extras << extra;
+            };
+            return c;
+        };
+        return s;
+    }
+    void start(const Json* restore = nullptr)
+    {
+        model = std::make_unique<AreaCardsViewModel>(services(), restore);
+        model->load();
+        QTRY_VERIFY(!model->state().loading);
+    }
+    const AreaCard& sales() const { return model->state().envelope->areas.at(0); }
+    QByteArray commitBody(const char* key) const
+    {
+        const OnboardingRequest* r = fixture.transport->last(
+            "POST", QStringLiteral("/onboarding/cards/%1/commit").arg(QString::fromLatin1(key)));
+        return r ? QByteArray::fromStdString(r->body.dump()) : QByteArray();
+    }
+};
+
+CardRow groupRow(const char* key, std::optional<QString> label)
+{
+    CardRow row;
+    row.rowId = QString::fromLatin1(key);
+    row.sectionKey = QString::fromLatin1(key);
+    row.sectionLabel = std::move(label);
+    return row;
+}
+} // namespace
+
+class TestAreaCards : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void grouping_data()
+    {
+        QTest::addColumn<QList<CardRow>>("rows");
+        QTest::addColumn<QStringList>("groups"); // label:count
+        QTest::newRow("two sections") << QList<CardRow> { groupRow("a", QStringLiteral("A")),
+            groupRow("a", std::nullopt), groupRow("b", QStringLiteral("B")) }
+                                      << QStringList { "A:2", "B:1" };
+        QTest::newRow("one section") << QList<CardRow> { groupRow("a", QStringLiteral("A")),
+            groupRow("a", std::nullopt) }
+                                     << QStringList { "-:2" };
+        QTest::newRow("split section") << QList<CardRow> { groupRow("a", QStringLiteral("A")),
+            groupRow("b", QStringLiteral("B")), groupRow("a", QStringLiteral("A")) }
+                                       << QStringList { "A:1", "B:1", "A:1" };
+        QTest::newRow("no labels") << QList<CardRow> { groupRow("a", std::nullopt),
+            groupRow("b", std::nullopt) }
+                                   << QStringList { "-:2" };
+        QTest::newRow("no rows") << QList<CardRow>() << QStringList { "-:0" };
+    }
+    void grouping()
+    {
+        QFETCH(QList<CardRow>, rows);
+        QFETCH(QStringList, groups);
+        QStringList got;
+        for (const AreaCardRowGroup& group : area_cards::groupRows(rows))
+            got << group.label.value_or(QStringLiteral("-")) + QLatin1Char(':')
+                    + QString::number(group.rows.size());
+        QCOMPARE(got, groups);
+    }
+
+    void ticksCadencesAndTheCommitBodies()
+    {
+        CardsRig rig;
+        rig.start();
+        const AreaCard& sales = rig.sales();
+        // The rule the server sent unticked starts unticked.
+        QVERIFY(!area_cards::isRuleTicked(sales.decisions.at(1), rig.model->state().untickedRuleIds));
+        // A row the server sent unticked, or whose link failed, stays unticked.
+        rig.model->toggleRow(sales.rows.at(2));
+        QVERIFY(!rig.model->state().untickedRowIds.contains(QStringLiteral("r3")));
+        rig.model->toggleRow(sales.rows.at(3));
+        QVERIFY(!area_cards::isRowTicked(sales.rows.at(3), rig.model->state().untickedRowIds));
+        rig.model->toggleRow(sales.rows.at(3)); // back
+        rig.model->toggleRow(sales.rows.at(1)); // r2 off
+        rig.model->changeCadence(sales.rows.at(0), CardCadenceChoice { QStringLiteral("Weekly"), 10080 });
+        const AreaCard local = area_cards::withLocalState(sales, rig.model->state());
+        QCOMPARE(local.rows.at(0).detail, QStringLiteral("Weekly"));
+        QCOMPARE(local.rows.at(0).sectionLabel, std::optional<QString>(QStringLiteral("Web")));
+        QVERIFY(!local.rows.at(1).ticked);
+        rig.model->toggleRule(sales.decisions.at(1)); // ticked by the leader
+        rig.model->toggleRule(rig.model->state().envelope->sharedRules.at(0)); // unticked
+        rig.model->continueOn();
+        QTRY_COMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+        QCOMPARE(rig.commitBody("sales%2Fweb"),
+            QByteArray(
+                R"({"sections":[{"key":"web","rows":[{"rowId":"r1","ticked":true,"cadenceMinutes":10080},)"
+                R"({"rowId":"r2","ticked":false},{"rowId":"r3","ticked":false}]},)"
+                R"({"key":"social","rows":[{"rowId":"r4","ticked":false}]}]})"));
+        QCOMPARE(QByteArray::fromStdString(rig.fixture.transport->last("POST", donePath)->body.dump()),
+            QByteArray(R"({"selectedGoalIds":[],"selectionLoaded":false,"untickedRuleIds":["shared-1"]})"));
+    }
+
+    void noRuleIdsMeansNoUntickedList()
+    {
+        Json envelope = envelopeOf();
+        envelope["areas"].erase(0);
+        envelope["sharedRules"] = Json::array();
+        CardsRig rig(envelope);
+        rig.start();
+        rig.model->continueOn();
+        QTRY_COMPARE(rig.fixture.navigations.size(), 1);
+        QCOMPARE(QByteArray::fromStdString(rig.fixture.transport->last("POST", donePath)->body.dump()),
+            QByteArray(R"({"selectedGoalIds":[],"selectionLoaded":false})"));
+    }
+
+    // The leader's ticks survive the interview both ways: an untick of a
+    // ticked rule, and a tick of a rule the server sent unticked.
+    void gapInterviewRoundTripKeepsTicks()
+    {
+        CardsRig rig;
+        rig.start();
+        const AreaCard& sales = rig.sales();
+        rig.model->toggleRow(sales.rows.at(0));
+        rig.model->toggleRule(sales.decisions.at(0)); // rule-a off
+        rig.model->toggleRule(sales.decisions.at(1)); // rule-b on
+        rig.model->answerGap(sales.rows.at(4));
+        QCOMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/research/interview") });
+        const Json* payload = rig.extras.first().get<Json>();
+        QVERIFY(payload);
+        QCOMPARE(QByteArray::fromStdString(payload->dump()),
+            QByteArray(R"({"stepId":"research","substepId":"pricing","returnTo":"/onboarding/area-cards",)"
+                       R"("gapEntry":true,"gapTitle":"g:pricing","returnState":{"untickedRowIds":["r1"],)"
+                       R"("untickedRuleIds":["rule-a"],"tickedRuleIds":["rule-b"]}})"));
+
+        CardsRig back;
+        const Json restore = (*payload)["returnState"];
+        back.start(&restore);
+        QVERIFY(back.model->state().untickedRowIds.contains(QStringLiteral("r1")));
+        const AreaCard& again = back.sales();
+        QVERIFY(!area_cards::isRuleTicked(again.decisions.at(0), back.model->state().untickedRuleIds));
+        QVERIFY(area_cards::isRuleTicked(again.decisions.at(1), back.model->state().untickedRuleIds));
+    }
+
+    void restoreSkipsWhatIsNoText()
+    {
+        const Json restore { { "untickedRowIds", Json::array({ "r1", 7, nullptr }) },
+            { "untickedRuleIds", "x" } };
+        const AreaCardsState state = area_cards::restoredState(&restore);
+        QCOMPARE(state.untickedRowIds, QSet<QString> { QStringLiteral("r1") });
+        QVERIFY(state.untickedRuleIds.isEmpty());
+    }
+
+    void continueOutcomes_data()
+    {
+        QTest::addColumn<int>("salesStatus");
+        QTest::addColumn<int>("reviewsStatus");
+        QTest::addColumn<int>("doneStatus");
+        QTest::addColumn<QString>("snack");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("all saved") << 200 << 200 << 200 << "" << true;
+        QTest::newRow("conflict counts as saved") << 409 << 200 << 200 << "" << true;
+        QTest::newRow("one failed")
+            << 500 << 200 << 200
+            << "I couldn't save Sales. Everything else is saved — tap Continue to try again." << false;
+        QTest::newRow("two failed")
+            << 500 << 500 << 200
+            << "I couldn't save Sales or Reviews. Everything else is saved — tap Continue to try again."
+            << false;
+        QTest::newRow("two researching")
+            << 423 << 423 << 200
+            << "Still finding sources for Sales and Reviews. Everything else is saved — I "
+               "will open Continue the moment they land."
+            << false;
+        QTest::newRow("done still researching") << 200 << 200 << 423 << "" << false;
+        QTest::newRow("done already done") << 200 << 200 << 409 << "" << true;
+        // A failed done stays and says so, so the rule unticks are not lost.
+        QTest::newRow("done failed") << 200 << 200 << 500
+                                     << "I couldn't finish saving just now. Tap Continue to try again."
+                                     << false;
+    }
+    void continueOutcomes()
+    {
+        QFETCH(int, salesStatus);
+        QFETCH(int, reviewsStatus);
+        QFETCH(int, doneStatus);
+        QFETCH(QString, snack);
+        QFETCH(bool, leaves);
+        CardsRig rig;
+        const auto reply = [](int status) {
+            return status == 423 ? FakeOnboardingTransport::json(423, { { "code", "STILL_RESEARCHING" } })
+                                 : FakeOnboardingTransport::json(status, Json::object());
+        };
+        rig.fixture.transport->on(
+            "POST", QStringLiteral("/onboarding/cards/sales%2Fweb/commit"), reply(salesStatus));
+        rig.fixture.transport->on(
+            "POST", QStringLiteral("/onboarding/cards/reviews/commit"), reply(reviewsStatus));
+        rig.fixture.transport->on("POST", donePath, reply(doneStatus));
+        rig.start();
+        const int reads = rig.fixture.count("GET", cardsPath);
+        rig.model->continueOn();
+        QTRY_VERIFY(!rig.model->state().saving);
+        QTest::qWait(20);
+        QCOMPARE(rig.fixture.snacks, snack.isEmpty() ? QStringList() : QStringList { snack });
+        QCOMPARE(!rig.fixture.navigations.isEmpty(), leaves);
+        QCOMPARE(rig.fixture.count("POST", QStringLiteral("/onboarding/cards/sales%2Fweb/commit")), 1);
+        const bool refreshed = salesStatus == 423 || doneStatus == 423;
+        QCOMPARE(rig.fixture.count("GET", cardsPath) > reads, refreshed);
+    }
+
+    void warmPoll_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<int>("polls"); // reads after the first load, over 60 s
+        QTest::newRow("settled") << R"({"warming":false,"researchPending":false})" << 0;
+        QTest::newRow("failed research") << R"({"warming":true,"researching":{"health":"failed"}})" << 0;
+        // Restarted once by the page; the envelope after the restart and two
+        // polled ones make three not-started envelopes, then it stops.
+        QTest::newRow("not started") << R"({"researching":{"health":"not-started"}})" << 2;
+    }
+    void warmPoll()
+    {
+        QFETCH(QString, extra);
+        QFETCH(int, polls);
+        CardsRig rig(envelopeOf(Json::parse(extra.toStdString())));
+        rig.start();
+        const bool notStarted = extra.contains(QLatin1String("not-started"));
+        if (notStarted) // the page's own restart and the read after it
+            QTRY_COMPARE(rig.fixture.count("GET", cardsPath), 2);
+        const int first = rig.fixture.count("GET", cardsPath);
+        for (int i = 0; i < 10; ++i) {
+            rig.fixture.timers->advance(6000ms);
+            QTest::qWait(5);
+        }
+        QCOMPARE(rig.fixture.count("GET", cardsPath) - first, polls);
+        QCOMPARE(rig.fixture.count("POST", retryPath), notStarted ? 1 : 0);
+        QVERIFY(!rig.model->pollScheduled());
+    }
+
+    void warmingPollsUntilReadyAndLocksContinue()
+    {
+        CardsRig rig(envelopeOf({ { "warming", true } }));
+        rig.fixture.transport->onSequence("GET", cardsPath,
+            { FakeOnboardingTransport::json(200, envelopeOf({ { "warming", true } })),
+                FakeOnboardingTransport::json(200, envelopeOf({ { "warming", true } })),
+                FakeOnboardingTransport::json(200, envelopeOf()) });
+        rig.start();
+        QVERIFY(!rig.model->canContinue());
+        QVERIFY(rig.model->pollScheduled());
+        rig.fixture.timers->advance(6000ms);
+        QTRY_COMPARE(rig.fixture.count("GET", cardsPath), 2);
+        rig.fixture.timers->advance(6000ms);
+        QTRY_VERIFY(rig.model->canContinue());
+        QVERIFY(!rig.model->pollScheduled());
+        rig.model.reset(); // nothing left behind
+        QCOMPARE(rig.fixture.timers->pending(), 0);
+    }
+
+    void leaderRestartFailure()
+    {
+        CardsRig rig;
+        rig.fixture.transport->on("POST", retryPath, FakeOnboardingTransport::json(500, Json::object()));
+        rig.start();
+        rig.model->retryResearch();
+        QTRY_VERIFY(!rig.model->state().retrying);
+        QCOMPARE(rig.fixture.snacks,
+            QStringList { QStringLiteral("I couldn't restart that just now. I'll keep trying.") });
+    }
+
+    void researchSentences_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("none") << QStringList() << "Still looking for more sources…";
+        QTest::newRow("one") << QStringList { "youtube" } << "Still looking for YouTube sources…";
+        QTest::newRow("repeated") << QStringList { "twitter", "twitter", "news" }
+                                  << "Still looking for X and news sources…";
+        QTest::newRow("three") << QStringList { "keyword", "reddit", "podcasts" }
+                               << "Still looking for keywords, Reddit and podcasts sources…";
+        QTest::newRow("five") << QStringList { "news", "twitter", "youtube", "linkedin", "calendar" }
+                              << "Still looking for news, X, YouTube and 2 more…";
+    }
+    void researchSentences()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, sentence);
+        QCOMPARE(area_cards_view::researchSentence(kinds), sentence);
+    }
+
+    void cardPieces()
+    {
+        QCOMPARE(area_cards_view::sourcesLabel(0), QStringLiteral("0 sources"));
+        QCOMPARE(area_cards_view::sourcesLabel(1), QStringLiteral("1 source"));
+        QCOMPARE(area_cards_view::goalsLine(1), QStringLiteral("Kept for one of your goals"));
+        QCOMPARE(area_cards_view::goalsLine(3), QStringLiteral("Kept for 3 of your goals"));
+        CardDecision rule;
+        rule.description = QStringLiteral("Refund over 50");
+        rule.requiresApproval = true;
+        QCOMPARE(
+            area_cards_view::ruleHeaderLine(rule), QStringLiteral("Refund over 50 — I will ask you first"));
+        rule.actions = { { QStringLiteral("Email"), std::nullopt }, { QStringLiteral("Call"), std::nullopt },
+            { QStringLiteral("Text"), std::nullopt } };
+        QCOMPARE(area_cards_view::actionChipText(rule.actions), QStringLiteral("Email +2"));
+        QCOMPARE(area_cards_view::actionChipText(rule.actions.mid(0, 1)), QStringLiteral("Email"));
+
+        using L = area_cards_view::ResearchLine;
+        ResearchingStatus status;
+        status.areas = { { QStringLiteral("sales"), { QStringLiteral("news") } } };
+        status.health = ResearchHealth::failed;
+        QCOMPARE(area_cards_view::researchLineFor(status, QStringLiteral("reviews"), false, false), L::none);
+        QCOMPARE(area_cards_view::researchLineFor(status, QStringLiteral("sales"), false, false), L::failed);
+        status.health = ResearchHealth::notStarted;
+        QCOMPARE(area_cards_view::researchLineFor(status, QStringLiteral("sales"), false, false),
+            L::gettingStarted);
+        QCOMPARE(
+            area_cards_view::researchLineFor(status, QStringLiteral("sales"), true, true), L::stillStarting);
+        QCOMPARE(
+            area_cards_view::researchLineFor(status, QStringLiteral("sales"), true, false), L::researching);
+        QCOMPARE(
+            area_cards_view::researchLineFor(std::nullopt, QStringLiteral("sales"), false, false), L::none);
+    }
+
+    void pageShowsCardsAndLocksContinueWhileWarming()
+    {
+        CardsRig rig(envelopeOf(
+            { { "warming", true }, { "planNote", { { "summary", "  " }, { "weakness", "Thin" } } } }));
+        OnboardingAreaCardsPage page(rig.services());
+        QTRY_VERIFY(!page.model()->state().loading);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("area-card-sales/web")));
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("area-shared-rules")));
+        QVERIFY(!page.findChild<QWidget*>(QStringLiteral("area-plan-note"))); // a blank summary hides it
+        auto* next = page.findChild<QWidget*>(QStringLiteral("area-continue"));
+        QVERIFY(next && !next->isEnabled());
+    }
+
+    void researchSentencesAndMessages()
+    {
+        QCOMPARE(area_cards::gapSubstepId(QStringLiteral("g:g:x")), QStringLiteral("g:x"));
+        QCOMPARE(area_cards::gapSubstepId(QStringLiteral("plain")), QStringLiteral("plain"));
+        QCOMPARE(area_cards::stillResearchingMessage({ QStringLiteral("Sales") }),
+            QStringLiteral(
+                "Still finding sources for Sales. Everything else is saved — I will open Continue the "
+                "moment it lands."));
+    }
+};
+
+VESK_TEST_MAIN(TestAreaCards)
+#include "tst_area_cards.moc"

@@ -1,0 +1,316 @@
+#include "connect_beat_fixture.h"
+#include "features/onboarding_goals/subjects_page.h"
+#include "features/onboarding_goals/subjects_tiles.h"
+#include "features/onboarding_goals/subjects_view_model.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+
+#include <QTest>
+
+namespace {
+const QString statePath = QStringLiteral("/onboarding/state");
+const QString commitPath = QStringLiteral("/onboarding/substep/subjects/pick/commit");
+
+Json connectorOf(const char* slug, bool integrated = true, const char* label = "")
+{
+    return { { "slug", slug }, { "label", label }, { "integrated", integrated } };
+}
+
+// Reviews (Instagram and Google Business), Sales (Razorpay, an unknown
+// tool), Local news (a watch note only); the catalogue has Weather.
+Json subjectsConfig()
+{
+    return { { "title", "What should I watch?" },
+        { "subjectProposals",
+            Json::array({ { { "id", "reviews" }, { "label", "Reviews" }, { "category", "reputation" },
+                              { "connectors",
+                                  Json::array({ connectorOf("instagram"),
+                                      connectorOf("google_business_profile") }) } },
+                { { "id", "sales" }, { "label", "Sales" }, { "category", "finance" },
+                    { "connectors", Json::array({ connectorOf("razorpay"), connectorOf("tally", false) }) } },
+                { { "id", "news" }, { "label", "Local news" },
+                    { "watchNote", "  I read the paper.  " } } }) },
+        { "catalogOptions", Json::array({ { { "id", "weather" }, { "label", "Weather" } } }) } };
+}
+
+FakeOnboardingTransport::Reply walkerOn(const char* module, Json config)
+{
+    return FakeOnboardingTransport::json(200,
+        { { "currentSubstep", { { "moduleId", module }, { "substepId", "pick" }, { "config", config } } },
+            { "progress", { { "completed", 4 }, { "total", 9 } } } });
+}
+
+struct SubjectsRig {
+    ConnectBeatFixture fixture;
+    std::unique_ptr<SubjectsBeatViewModel> model;
+    QList<FeaturePresenter::TextPrompt> prompts;
+    QList<std::optional<QString>> promptAnswers;
+    QStringList setupPages;
+    std::optional<bool> setupResult = true;
+    bool setupRegistered = true;
+
+    explicit SubjectsRig(Json config = subjectsConfig(), const char* module = "subjects")
+    {
+        fixture.transport->on("GET", statePath, walkerOn(module, std::move(config)));
+        fixture.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
+    }
+    ConnectBeatServices services()
+    {
+        ConnectBeatServices s = fixture.services();
+        s.presenter.prompt
+            = [this](FeaturePresenter::TextPrompt prompt) -> QCoro::Task<std::optional<QString>> {
+            prompts << prompt;
+            co_return promptAnswers.isEmpty() ? std::nullopt : promptAnswers.takeFirst();
+        };
+        s.openSetupPage = [this](QWidget*, QString key) -> QCoro::Task<std::optional<bool>> {
+            setupPages << key;
+            fixture.settleConnect();
+            if (!setupRegistered)
+                co_return std::nullopt;
+            co_return setupResult;
+        };
+        s.consoleError = [](const QString&) {};
+        return s;
+    }
+    void start()
+    {
+        model = std::make_unique<SubjectsBeatViewModel>(services());
+        model->bootstrap();
+        QTRY_VERIFY(!model->state().loading || model->state().redirecting);
+    }
+    SubjectProposal entry(int i) const { return model->state().proposals.at(i); }
+};
+} // namespace
+
+class TestSubjectsBeat : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void untouchedContinueCommitsEveryProposal()
+    {
+        SubjectsRig rig;
+        rig.start();
+        QCOMPARE(rig.model->state().title, QStringLiteral("What should I watch?"));
+        QCOMPARE(rig.model->state().proposals.at(2).watchNote,
+            std::optional<QString>(QStringLiteral("I read the paper.")));
+        QVERIFY(!rig.model->state().picked.contains(QStringLiteral("weather")));
+        rig.model->continueOn();
+        QTRY_COMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+        QCOMPARE(rig.fixture.lastCommit("subjects", "pick"),
+            QByteArray(R"({"editedOutputs":{"picks":["reviews","sales","news"],"custom":[]}})"));
+    }
+
+    void picksOwnItemsRequestsAndAccountsInOneAnswer()
+    {
+        SubjectsRig rig;
+        rig.start();
+        rig.model->toggleProposal(QStringLiteral("reviews")); // off
+        rig.model->toggleProposal(QStringLiteral("weather"));
+        rig.model->toggleProposal(QStringLiteral("reviews")); // on again: last
+        QVERIFY(rig.model->addCustomItem(QStringLiteral("  Parking  ")));
+        rig.fixture.productsAfterConnect = { ConnectBeatFixture::productOf("meta_instagram") };
+        rig.model->connectSubject(QStringLiteral("instagram"), rig.entry(0));
+        QTRY_COMPARE(rig.model->state().connectedAccounts.size(), 1);
+        // Once more from the same subject: still one entry; from another: two.
+        rig.model->connectSubject(QStringLiteral("instagram"), rig.entry(0));
+        QTRY_COMPARE(rig.fixture.connects.size(), 2);
+        QTRY_VERIFY(!rig.model->connectingSlug());
+        rig.model->connectSubject(QStringLiteral("instagram"), rig.entry(1));
+        QTRY_COMPARE(rig.model->state().connectedAccounts.size(), 2);
+        rig.promptAnswers = { QStringLiteral("  Tally ERP "), QStringLiteral("Other") };
+        rig.model->connectSubject(QStringLiteral("tally"), rig.entry(1)); // no launch: the set-up request
+        QTRY_COMPARE(rig.model->state().setupRequests.size(), 1);
+        rig.model->requestSetup(rig.entry(1)); // same label: ignored
+        QTRY_COMPARE(rig.prompts.size(), 2);
+        QCOMPARE(rig.prompts.first().title, QStringLiteral("Which tool do you use for Sales?"));
+        QCOMPARE(rig.model->state().setupRequests.size(), 1);
+        QCOMPARE(rig.fixture.connects,
+            QStringList({ QStringLiteral("facebook/meta_facebook"), QStringLiteral("facebook/meta_facebook"),
+                QStringLiteral("facebook/meta_facebook") }));
+        rig.model->continueOn();
+        QTRY_COMPARE(rig.fixture.navigations.size(), 1);
+        QCOMPARE(rig.fixture.lastCommit("subjects", "pick"),
+            QByteArray(
+                R"({"editedOutputs":{"picks":["sales","news","weather","reviews"],"custom":["Parking"],)"
+                R"("fdeNeeds":[{"subjectLabel":"Sales","toolName":"Tally ERP","category":"finance"}],)"
+                R"("connectedProviders":[{"seedId":"reviews","provider":"instagram"},)"
+                R"({"seedId":"sales","provider":"instagram"}]}})"));
+    }
+
+    void ownItemDuplicates()
+    {
+        SubjectsRig rig;
+        rig.start();
+        QVERIFY(!rig.model->addCustomItem(QStringLiteral("reviews")));
+        QCOMPARE(rig.fixture.snacks, QStringList { QStringLiteral("You've already added that one.") });
+        QVERIFY(rig.model->addCustomItem(QStringLiteral("weather"))); // catalogue labels are not compared
+        QVERIFY(!rig.model->addCustomItem(QStringLiteral("WEATHER")));
+        QVERIFY(rig.model->addCustomItem(QStringLiteral("   ")));
+        QCOMPARE(rig.model->state().custom, QStringList { QStringLiteral("weather") });
+    }
+
+    void continueNeedsAPickOrAnOwnItem()
+    {
+        SubjectsRig rig;
+        rig.start();
+        for (const char* id : { "reviews", "sales", "news" })
+            rig.model->toggleProposal(QString::fromLatin1(id));
+        QVERIFY(!rig.model->canContinue());
+        rig.model->addCustomItem(QStringLiteral("Parking"));
+        QVERIFY(rig.model->canContinue());
+        rig.model->removeCustomItem(0);
+        QVERIFY(!rig.model->canContinue());
+    }
+
+    // The consent callback alone is no proof: only the server's list is.
+    void connectRecordsOnlyWhatTheServerShows()
+    {
+        SubjectsRig rig;
+        rig.start();
+        rig.model->connectSubject(QStringLiteral("instagram"), rig.entry(0));
+        QTRY_COMPARE(rig.fixture.snacks, QStringList { QStringLiteral("Couldn't connect. Try again.") });
+        QVERIFY(rig.model->state().connectedAccounts.isEmpty());
+        // Instagram's own OAuth account does not prove its product either.
+        rig.fixture.oauthAfterConnect = { ConnectBeatFixture::oauthOf("instagram") };
+        rig.model->connectSubject(QStringLiteral("instagram"), rig.entry(0));
+        QTRY_COMPARE(rig.fixture.snacks.size(), 2);
+        QVERIFY(rig.model->state().connectedAccounts.isEmpty());
+    }
+
+    void setupPages_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<bool>("pageResult");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("own key finished") << "razorpay" << true << true << false << true;
+        QTest::newRow("own key closed") << "razorpay" << true << false << true << false;
+        QTest::newRow("store listed") << "app_store_connect" << true << false << true << true;
+        QTest::newRow("store not listed") << "google_play_console" << true << true << false << false;
+        QTest::newRow("no page registered") << "app_store_connect" << false << true << true << false;
+    }
+    void setupPages()
+    {
+        QFETCH(QString, slug);
+        QFETCH(bool, registered);
+        QFETCH(bool, pageResult);
+        QFETCH(bool, listed);
+        QFETCH(bool, recorded);
+        SubjectsRig rig;
+        rig.setupRegistered = registered;
+        rig.setupResult = pageResult;
+        if (listed)
+            rig.fixture.productsAfterConnect = { ConnectBeatFixture::productOf(slug.toLatin1().constData()) };
+        rig.start();
+        rig.model->connectSubject(slug, rig.entry(1));
+        QTRY_COMPARE(rig.setupPages, QStringList { slug });
+        QTRY_VERIFY(!rig.model->connectingSlug());
+        QCOMPARE(rig.model->state().connectedAccounts.size(), recorded ? 1 : 0);
+        QCOMPARE(rig.fixture.snacks.size(), registered ? 0 : 1);
+    }
+
+    void failuresAndSkip()
+    {
+        SubjectsRig rig;
+        rig.fixture.transport->onSequence("POST", commitPath,
+            { FakeOnboardingTransport::json(500, Json::object()),
+                FakeOnboardingTransport::json(500, Json::object()),
+                FakeOnboardingTransport::json(200, Json::object()) });
+        rig.start();
+        rig.model->continueOn();
+        QTRY_COMPARE(
+            rig.fixture.snacks, QStringList { QStringLiteral("Couldn't save your picks. Try again.") });
+        rig.model->skip();
+        QTRY_COMPARE(rig.fixture.snacks.size(), 2);
+        QCOMPARE(rig.fixture.snacks.last(), QStringLiteral("Couldn't skip. Try again."));
+        QCOMPARE(rig.model->state().picked.size(), 3);
+        rig.model->skip();
+        QTRY_COMPARE(rig.fixture.navigations.size(), 1);
+        QCOMPARE(
+            rig.fixture.lastCommit("subjects", "pick"), QByteArray(R"({"editedOutputs":{"skipped":true}})"));
+    }
+
+    void foreignModuleAndBadWire()
+    {
+        SubjectsRig foreign(subjectsConfig(), "connect");
+        foreign.start();
+        QTRY_COMPARE(foreign.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+
+        Json bad = subjectsConfig();
+        bad["subjectProposals"][0]["connectors"][0]["connected"] = "yes";
+        SubjectsRig broken(bad);
+        broken.start();
+        QVERIFY(broken.model->state().loadError);
+        QVERIFY(broken.model->state().proposals.isEmpty());
+    }
+
+    void connectorPieces_data()
+    {
+        QTest::addColumn<bool>("integrated");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<bool>("requested");
+        QTest::addColumn<int>("action");
+        using A = subjects_tiles::ConnectorAction;
+        QTest::newRow("connected wins") << false << true << true << false << true << int(A::connected);
+        QTest::newRow("connecting") << true << false << true << true << false << int(A::connecting);
+        QTest::newRow("integrated with launch") << true << false << false << true << true << int(A::connect);
+        QTest::newRow("integrated without launch")
+            << true << false << false << false << false << int(A::setUp);
+        QTest::newRow("not integrated never connects")
+            << false << false << false << true << false << int(A::setUp);
+        QTest::newRow("requested") << false << false << false << true << true << int(A::onIt);
+    }
+    void connectorPieces()
+    {
+        QFETCH(bool, integrated);
+        QFETCH(bool, connected);
+        QFETCH(bool, connecting);
+        QFETCH(bool, native);
+        QFETCH(bool, requested);
+        QFETCH(int, action);
+        QCOMPARE(int(subjects_tiles::connectorAction(integrated, connected, connecting, native, requested)),
+            action);
+    }
+
+    void connectorNamesAndLaunches()
+    {
+        SubjectConnector c;
+        c.slug = QStringLiteral("shopify");
+        QCOMPARE(subjects_tiles::connectorName(c), QStringLiteral("Shopify"));
+        c.slug = QStringLiteral("zoho_books");
+        QCOMPARE(subjects_tiles::connectorName(c), QStringLiteral("Zoho Books"));
+        c.slug = QStringLiteral("my_tool");
+        QCOMPARE(subjects_tiles::connectorName(c), QStringLiteral("My_tool"));
+        c.label = QStringLiteral("Mine");
+        QCOMPARE(subjects_tiles::connectorName(c), QStringLiteral("Mine"));
+        QVERIFY(subjects_beat::hasNativeLaunch(QStringLiteral("razorpay")));
+        QVERIFY(subjects_beat::hasNativeLaunch(QStringLiteral("google_play_console")));
+        QVERIFY(subjects_beat::hasNativeLaunch(QStringLiteral("zoho_crm")));
+        QVERIFY(!subjects_beat::hasNativeLaunch(QStringLiteral("tally")));
+    }
+
+    void pageKeepsTypingAcrossRenders()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        QTRY_VERIFY(!page.model()->state().loading);
+        page.addField()->setText(QStringLiteral("Parking"));
+        page.model()->toggleProposal(QStringLiteral("news")); // a re-render
+        QCOMPARE(page.addField()->text(), QStringLiteral("Parking"));
+        page.addTypedItem();
+        QCOMPARE(page.model()->state().custom, QStringList { QStringLiteral("Parking") });
+        QCOMPARE(page.addField()->text(), QString());
+        page.addField()->setText(QStringLiteral("parking"));
+        page.addTypedItem(); // a duplicate keeps the text
+        QCOMPARE(page.addField()->text(), QStringLiteral("parking"));
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("subjects-card-reviews")));
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("subjects-catalogue-header")));
+        QVERIFY(!page.findChild<QWidget*>(QStringLiteral("subjects-card-weather")));
+    }
+};
+
+VESK_TEST_MAIN(TestSubjectsBeat)
+#include "tst_subjects_beat.moc"
