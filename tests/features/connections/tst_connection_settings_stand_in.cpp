@@ -9,7 +9,8 @@
 
 // The connection settings page's calls against the local stand-in: the
 // stream of a connection (and of one schema tag), of a product, a 404 read
-// as no stream, the dashboard widget and the sync of a connection.
+// as no stream, a stream write kept for the next read (with an unknown stream
+// refused as not found), the dashboard widget and the sync of a connection.
 class TstConnectionSettingsStandIn : public QObject {
     Q_OBJECT
     std::unique_ptr<StandInSession> _session;
@@ -45,6 +46,33 @@ private Q_SLOTS:
 
         QVERIFY(!runTask(service.fetchByConnectionId(QStringLiteral("conn-nobody"))));
         QVERIFY(!runTask(service.fetchByProduct(QStringLiteral("stripe"), QStringLiteral("stripe"))));
+    }
+
+    void writeIsKeptAndUnknownStreamIsNotFound()
+    {
+        const ConnectionSettingsService service(&DioClient::instance());
+        ConnectionStreamPatch changes;
+        changes.aggregationWindowMinutes = 90;
+        changes.watchedSurfaces = QStringList { QStringLiteral("invoices"), QStringLiteral("bills") };
+        const auto saved = runTask(service.patch(QStringLiteral("str-cs-books"), changes));
+        QCOMPARE(saved.settings.aggregationWindowMinutes, qint64(90));
+
+        const auto reread = runTask(service.fetchByConnectionId(QStringLiteral("conn-1")));
+        QVERIFY(reread);
+        QCOMPARE(reread->aggregationWindowMinutes, qint64(90));
+        QCOMPARE(
+            reread->watchedSurfaces, (QStringList { QStringLiteral("invoices"), QStringLiteral("bills") }));
+
+        ConnectionStreamPatch pause;
+        pause.status = QStringLiteral("PAUSED");
+        std::exception_ptr failure;
+        try {
+            runTask(service.patch(QStringLiteral("str-nobody-has"), pause));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QVERIFY(ConnectionSettingsService::isNotFound(failure));
     }
 
     void attachWidgetAndSyncNow()

@@ -4,12 +4,16 @@
 // The connection settings page's streams: by connection (with a second
 // stream picked by its schema tag) and by product, the widget a first-time
 // save puts on the dashboard and the sync of a connection; an unknown
-// connection or product answers 404.
+// connection or product answers 404. A stream write keeps its members, so a
+// page opened again shows what was saved.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -37,6 +41,24 @@ Json connectionSettingsSeeds()
     });
 }
 
+// The settings streams with the members written to them since start.
+using ConnectionSettingsWrites = std::map<std::string, Json>;
+
+Json connectionSettingsStreams(const ConnectionSettingsWrites& writes)
+{
+    Json streams = connectionSettingsSeeds();
+    for (Json& stream : streams) {
+        const auto written = writes.find(stream.value("id", std::string()));
+        if (written == writes.end())
+            continue;
+        for (const auto& [key, value] : written->second.items())
+            stream[key] = value;
+        if (written->second.contains("placeSubjectIds"))
+            stream["places"] = written->second["placeSubjectIds"];
+    }
+    return streams;
+}
+
 StandInReply connectionSettingsReply(const Json& seeds, const std::function<bool(const Json&)>& wanted)
 {
     for (const Json& stream : seeds)
@@ -57,6 +79,7 @@ std::string connectionSettingsText(const Json& stream, const char* key)
 void registerConnectionsRoutes(StandInBackend& backend)
 {
     StandInRouter& api = backend.router(StandInBackend::Host::api);
+    const auto writes = std::make_shared<ConnectionSettingsWrites>();
     api.on(
         "GET", QStringLiteral("/connections/proposals/pending"), [&backend](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
@@ -71,31 +94,57 @@ void registerConnectionsRoutes(StandInBackend& backend)
         });
 
     api.on("GET", QStringLiteral("/bios/input-streams/by-connection"),
-        [&backend](const StandInRequest& request) {
+        [&backend, writes](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
             const std::string id = request.queryValue(QStringLiteral("connectionId")).toStdString();
             const std::string tag = request.queryValue(QStringLiteral("schemaTag")).toStdString();
-            return connectionSettingsReply(connectionSettingsSeeds(), [&](const Json& stream) {
+            return connectionSettingsReply(connectionSettingsStreams(*writes), [&](const Json& stream) {
                 return connectionSettingsText(stream, "connectionId") == id
                     && (tag.empty() || connectionSettingsText(stream, "schemaTag") == tag);
             });
         });
-    api.on(
-        "GET", QStringLiteral("/bios/input-streams/by-product"), [&backend](const StandInRequest& request) {
+    api.on("GET", QStringLiteral("/bios/input-streams/by-product"),
+        [&backend, writes](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
             const std::string provider = request.queryValue(QStringLiteral("provider")).toStdString();
             const std::string product = request.queryValue(QStringLiteral("product")).toStdString();
-            return connectionSettingsReply(connectionSettingsSeeds(), [&](const Json& stream) {
+            return connectionSettingsReply(connectionSettingsStreams(*writes), [&](const Json& stream) {
                 if (connectionSettingsText(stream, "provider") != provider)
                     return false;
                 // A product picks the stream whose schema tag names it ("zoho_books_event").
                 return product.empty()
                     || connectionSettingsText(stream, "schemaTag").rfind(product + "_", 0) == 0;
             });
+        });
+    // The write of a settings stream (the planning routes pass on the ids
+    // they do not hold): the stream as it now is, unwrapped.
+    api.on("PATCH", QStringLiteral("/bios/input-streams/:id"),
+        [&backend, writes](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+            const Json changes = request.json();
+            if (!changes.is_object())
+                return StandInReply::error(
+                    400, QStringLiteral("bad_request"), QStringLiteral("Expected an object."));
+            const Json before = connectionSettingsStreams(*writes);
+            const bool known = std::any_of(before.begin(), before.end(),
+                [&](const Json& stream) { return connectionSettingsText(stream, "id") == id; });
+            if (!known)
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such stream."));
+            Json& written = (*writes)[id];
+            if (!written.is_object())
+                written = Json::object();
+            for (const auto& [key, value] : changes.items())
+                written[key] = value;
+            return connectionSettingsReply(connectionSettingsStreams(*writes),
+                [&](const Json& stream) { return connectionSettingsText(stream, "id") == id; });
         });
     api.on("POST", QStringLiteral("/bios/input-streams/:id/attach-widget"),
         [&backend](const StandInRequest& request) {
