@@ -1,6 +1,7 @@
 #include "features/connections/connections_module.h"
 
 #include "features/connections/accounts_connections_page.h"
+#include "features/connections/connection_proposal_review.h"
 #include "features/connections/connection_settings_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -13,6 +14,10 @@ FeatureModule connectionsModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(QStringLiteral("/settings/accounts"),
             [](const RouteState&) -> QWidget* { return new AccountsConnectionsPage; });
+        RouteRegistry::setPage(
+            QStringLiteral("/connections/:id/review"), [](const RouteState& state) -> QWidget* {
+                return new ConnectionProposalReviewPage(state.pathParameters.value(QStringLiteral("id")));
+            });
         ConnectorConnectFlow::setConnectionSettingsPageFactory(
             [](const ConnectionSettingsPageArgs& args) -> QWidget* {
                 return new ConnectionSettingsPage(args);
