@@ -421,8 +421,7 @@ void ConnectionProposalReviewPage::render()
             _commit = new CleanButton(_vm->commitLabel(), CleanButtonVariant::primary, _body);
             _commit->setObjectName(QStringLiteral("proposal-commit"));
             _commit->setEnabled(!s.committing);
-            if (s.committing)
-                _commit->setText(QStringLiteral("Locking in…"));
+            _commit->setLoading(s.committing);
             connect(_commit, &CleanButton::activated, this, [model] {
                 if (model)
                     model->commit();

@@ -3,6 +3,7 @@
 #include "features/connections/accounts_connections_page.h"
 #include "features/connections/connection_proposal_review.h"
 #include "features/connections/connection_settings_page.h"
+#include "features/connections/vendor_location_reconciliation.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 #include "ui/connections/connector_connect_flow.h"
@@ -17,6 +18,11 @@ FeatureModule connectionsModule()
         RouteRegistry::setPage(
             QStringLiteral("/connections/:id/review"), [](const RouteState& state) -> QWidget* {
                 return new ConnectionProposalReviewPage(state.pathParameters.value(QStringLiteral("id")));
+            });
+        RouteRegistry::setPage(
+            QStringLiteral("/vendor-locations/:connectionId"), [](const RouteState& state) -> QWidget* {
+                return new VendorLocationReconciliationPage(
+                    state.pathParameters.value(QStringLiteral("connectionId")));
             });
         ConnectorConnectFlow::setConnectionSettingsPageFactory(
             [](const ConnectionSettingsPageArgs& args) -> QWidget* {
