@@ -1,5 +1,6 @@
 #include "features/connections/connection_settings_page.h"
 
+#include "features/connections/place_picker.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/bound_rules_table.h"
 #include "ui/kit/clean_button.h"
@@ -352,35 +353,14 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
     }
     case S::places: {
         auto* card = settingsCard(parent, QStringLiteral("settings-places"));
-        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("Which places"), card));
-        if (s.showPlaceMissing)
-            card->bodyLayout()->addWidget(new KitLabel(
-                QStringLiteral("Pick one to continue."), KitText::small, fixedInk(AppTheme::accent), card));
-        const QStringList chosen = s.selectedPlaceIds.value_or(QStringList());
-        auto addRow = [&](const QString& label, bool selected, std::function<void()> tap) {
-            auto* row = new CleanButton(
-                label, selected ? CleanButtonVariant::primary : CleanButtonVariant::outline, card);
-            connect(row, &CleanButton::activated, _vm, std::move(tap));
-            card->bodyLayout()->addWidget(row);
-        };
         QPointer<ConnectionSettingsViewModel> model(_vm);
-        addRow(QStringLiteral("The whole business"), s.selectedPlaceIds && chosen.isEmpty(), [model] {
-            if (model)
-                model->setSelectedPlaces({});
-        });
-        for (const OperatorPlace& place : s.places) {
-            const QString id = place.subjectId;
-            addRow(place.name, chosen.contains(id), [model, id] {
-                if (!model)
-                    return;
-                QStringList next = model->state().selectedPlaceIds.value_or(QStringList());
-                if (next.contains(id))
-                    next.removeAll(id);
-                else
-                    next.append(id);
-                model->setSelectedPlaces(next);
-            });
-        }
+        card->bodyLayout()->addWidget(new PlacePicker(
+            s.places, s.selectedPlaceIds,
+            [model](const QStringList& next) {
+                if (model)
+                    model->setSelectedPlaces(next);
+            },
+            s.showPlaceMissing, card));
         return card;
     }
     case S::watch: {

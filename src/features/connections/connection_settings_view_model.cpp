@@ -1,6 +1,7 @@
 #include "features/connections/connection_settings_view_model.h"
 
 #include "features/connections/account_sync_actions.h"
+#include "features/connections/place_picker.h"
 
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -416,7 +417,7 @@ bool ConnectionSettingsViewModel::showPlacePicker() const
 {
     if (_state.editedSettings && vendorLocationConnectionId())
         return false;
-    return isLocationScoped() && _state.places.size() >= 2;
+    return isLocationScoped() && PlacePicker::shouldAsk(_state.places);
 }
 
 bool ConnectionSettingsViewModel::placeAnswerMissing() const
