@@ -1,5 +1,6 @@
 #include "features/connections/connection_settings_page.h"
 
+#include "features/connections/calendar_sync_section.h"
 #include "features/connections/place_picker.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/bound_rules_table.h"
@@ -52,6 +53,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(
     ConnectionSettingsPageArgs args, ConnectionSettingsServices services, QWidget* parent)
     : QWidget(parent)
     , _vm(new ConnectionSettingsViewModel(std::move(args), services.orDefaultsFor(this), this))
+    , _calendarServices(services.calendars)
 {
     setObjectName(QStringLiteral("connection-settings-page"));
     _content = new QWidget;
@@ -113,6 +115,10 @@ void ConnectionSettingsPage::render()
         _shown = key;
         _window.clear();
         _save.clear();
+        if (_calendar) {
+            _calendar->hide();
+            _calendar->setParent(this);
+        }
         if (_body) {
             _body->hide();
             _body->deleteLater();
@@ -383,9 +389,19 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         }
         return card;
     }
-    case S::calendarSync:
-        // The calendar sync section is not built yet: nothing is shown.
-        return nullptr;
+    case S::calendarSync: {
+        // One section per connection, kept across rebuilds with the leader's
+        // unsaved choice.
+        const QString id = _vm->calendarConnectionId().value_or(QString());
+        if (!_calendar || _calendar->connectionId() != id) {
+            delete _calendar.data();
+            _calendar = new CalendarSyncSection(id, _calendarServices, parent);
+        } else {
+            _calendar->setParent(parent);
+        }
+        _calendar->show();
+        return _calendar;
+    }
     case S::messagingDelivery: {
         auto* card = settingsCard(parent, QStringLiteral("settings-messaging"));
         card->bodyLayout()->addWidget(
