@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,11 +36,45 @@ CleanButton* accountsActionButton(const QString& text, CleanButtonVariant varian
     return button;
 }
 
-// The card that holds a section's rows, under its caption.
-ElegantCard* accountsPanelOf(const QWidget* frame)
-{
-    return frame->findChild<ElegantCard*>(QStringLiteral("accounts-panel"), Qt::FindDirectChildrenOnly);
-}
+// A section's entries under its caption: the two-column grid of cards, or
+// one panel of rows that this widget paints. The entries stay its children
+// in both forms, so switching moves no widget to another parent.
+class AccountsSectionBody : public QWidget {
+public:
+    explicit AccountsSectionBody(QWidget* parent)
+        : QWidget(parent)
+        , _grid(new QGridLayout(this))
+    {
+        setObjectName(QStringLiteral("accounts-section-body"));
+        _grid->setContentsMargins(0, 0, 0, 0);
+    }
+    QGridLayout* grid() const { return _grid; }
+    void setCardForm(bool cards)
+    {
+        _cards = cards;
+        Zoom::setSpacing(this, _grid, cards ? 20 : 0);
+        _grid->setColumnStretch(1, cards ? 1 : 0);
+        _grid->setColumnStretch(0, 1);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_cards)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = ZoomScope::px(this, 12);
+        painter.setPen(QPen(AppTheme::bdrLight(this), 1));
+        painter.setBrush(AppTheme::bgCard(this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+private:
+    QGridLayout* _grid;
+    bool _cards = false;
+};
 
 } // namespace
 
@@ -576,10 +611,9 @@ void AccountsConnectionsPage::renderCatalogue()
     _grid = layout_breakpoint::isExpanded(this);
     _catalogue->setVisible(!s.loading);
     const QList<AccountsSection> sections = s.loading ? QList<AccountsSection> {} : _vm->sections();
-    for (AccountsEntryRow* row : _rows)
-        row->hide();
-    for (QWidget* frame : _sectionFrames)
-        frame->hide();
+    // Rows and sections that stay shown are not hidden first: only what
+    // leaves is hidden afterwards, so nothing is laid out twice.
+    QSet<QWidget*> keep;
     qDeleteAll(_systemRows);
     _systemRows.clear();
     _shownRows.clear();
@@ -597,37 +631,21 @@ void AccountsConnectionsPage::renderCatalogue()
             layout->setContentsMargins(0, 0, 0, 0);
             Zoom::setSpacing(frame, layout, 4);
             layout->addWidget(new ElegantSectionLabel(section.label, frame));
-            auto* panel = new ElegantCard(CardStyles::flat, frame);
-            panel->setObjectName(QStringLiteral("accounts-panel"));
-            panel->setPadding(KitInsets::all(0));
-            layout->addWidget(panel);
-            auto* grid = new QWidget(frame);
-            grid->setObjectName(QStringLiteral("accounts-grid"));
-            auto* gridLayout = new QGridLayout(grid);
-            gridLayout->setContentsMargins(0, 0, 0, 0);
-            Zoom::setSpacing(frame, gridLayout, 20);
-            gridLayout->setColumnStretch(0, 1);
-            gridLayout->setColumnStretch(1, 1);
-            layout->addWidget(grid);
+            layout->addWidget(new AccountsSectionBody(frame));
             _sectionFrames.insert(frameKey, frame);
         }
-        ElegantCard* panel = accountsPanelOf(frame);
-        auto* grid = frame->findChild<QWidget*>(QStringLiteral("accounts-grid"), Qt::FindDirectChildrenOnly);
-        auto* gridLayout = static_cast<QGridLayout*>(grid->layout());
-        QVBoxLayout* layout = panel->bodyLayout();
-        while (layout->count() > 0)
-            delete layout->takeAt(0);
+        auto* holder = frame->findChild<AccountsSectionBody*>(
+            QStringLiteral("accounts-section-body"), Qt::FindDirectChildrenOnly);
+        QGridLayout* gridLayout = holder->grid();
         while (gridLayout->count() > 0)
             delete gridLayout->takeAt(0);
-        panel->setVisible(!_grid);
-        grid->setVisible(_grid);
-        QWidget* holder = _grid ? grid : static_cast<QWidget*>(panel);
+        holder->setCardForm(_grid);
         int cell = 0;
         const auto place = [&](QWidget* item) {
             if (_grid)
                 gridLayout->addWidget(item, cell / 2, cell % 2);
             else
-                layout->addWidget(item);
+                gridLayout->addWidget(item, cell, 0);
             ++cell;
         };
         for (const ConnectorCatalogEntry& entry : section.entries) {
@@ -640,6 +658,7 @@ void AccountsConnectionsPage::renderCatalogue()
             place(row);
             row->render();
             row->show();
+            keep.insert(row);
             _shownRows.append(row);
         }
         for (const OAuthConnection& system : section.systems) {
@@ -656,9 +675,19 @@ void AccountsConnectionsPage::renderCatalogue()
                 _systemRows.append(systemRow);
             }
         }
-        _catalogueLayout->removeWidget(frame);
-        _catalogueLayout->insertWidget(position++, frame);
+        if (_catalogueLayout->indexOf(frame) != position) {
+            _catalogueLayout->removeWidget(frame);
+            _catalogueLayout->insertWidget(position, frame);
+        }
+        ++position;
         frame->show();
+        keep.insert(frame);
     }
+    for (AccountsEntryRow* row : _rows)
+        if (!keep.contains(row))
+            row->hide();
+    for (QWidget* frame : _sectionFrames)
+        if (!keep.contains(frame))
+            frame->hide();
     _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
 }

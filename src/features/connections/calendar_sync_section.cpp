@@ -212,7 +212,8 @@ void CalendarSyncSection::render()
         texts->addWidget(name);
         if (const std::optional<QString> note = _vm->noteFor(calendar))
             texts->addWidget(new KitLabel(*note, KitText::small,
-                _vm->noteIsTrouble(calendar) ? fixedInk(0xFFD97548) : ink(&AppTheme::txtTertiary), row));
+                _vm->noteIsTrouble(calendar) ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary),
+                row));
         line->addLayout(texts, 1);
         auto* toggle = new ElegantSwitch(s.chosen.contains(calendar.vendorCalendarId), QString(), row);
         toggle->setEnabled(!s.applying);

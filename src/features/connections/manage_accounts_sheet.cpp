@@ -218,7 +218,7 @@ ManageAccountRow::ManageAccountRow(
     _disconnect
         = new ElegantIconButton(KitIcon::logOut, QStringLiteral("Disconnect this account"), this, iconStyle);
     _disconnect->setActive(true);
-    _disconnect->setActiveColour(QColor::fromRgba(0xFFD9534F));
+    _disconnect->setActiveColour(QColor::fromRgba(AppTheme::criticalRed));
     top->addWidget(_settings, 0, Qt::AlignTop);
     top->addWidget(_disconnect, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -293,7 +293,7 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
     handle->setFixedSize(ZoomScope::px(this, 36), ZoomScope::px(this, 4));
     handle->setAutoFillBackground(true);
     QPalette palette = handle->palette();
-    palette.setColor(QPalette::Window, QColor(0, 0, 0, 32));
+    palette.setColor(QPalette::Window, AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.125));
     handle->setPalette(palette);
     column->addWidget(handle, 0, Qt::AlignHCenter);
     const bool expanded = layout_breakpoint::isExpanded(parent ? parent : this);

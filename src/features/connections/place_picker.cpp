@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr QRgb placePickerAccent = 0xFF3D4A94;
-constexpr QRgb placePickerWarning = 0xFFD97548;
+constexpr QRgb placePickerAccent = AppTheme::primary;
+constexpr QRgb placePickerWarning = AppTheme::accent;
 
 QColor placePickerMix(const QColor& from, const QColor& to, qreal t)
 {
