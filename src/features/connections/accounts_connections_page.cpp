@@ -17,6 +17,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/shadow_underlay.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGridLayout>
@@ -85,11 +86,12 @@ AccountsEntryRow::AccountsEntryRow(
     , _vm(vm)
 {
     setObjectName(QStringLiteral("accounts-entry-") + AccountsConnectionsViewModel::connectKeyOf(_entry));
-    auto* line = new QHBoxLayout(this);
-    Zoom::setMargins(this, line, 16, 12, 16, 12);
-    Zoom::setSpacing(this, line, 12);
+    _layout = new QGridLayout(this);
+    Zoom::setMargins(this, _layout, 16, 12, 16, 12);
+    Zoom::setSpacing(this, _layout, 12);
+    _layout->setVerticalSpacing(ZoomScope::px(this, 8));
     _icon = new ConnectorIconTile(_entry.icon, this);
-    line->addWidget(_icon, 0, Qt::AlignTop);
+    _layout->addWidget(_icon, 0, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     Zoom::setSpacing(this, texts, 2);
     auto* titleLine = new QHBoxLayout;
@@ -111,24 +113,31 @@ AccountsEntryRow::AccountsEntryRow(
     texts->addWidget(_attention);
     texts->addWidget(_review, 0, Qt::AlignLeft);
     texts->addWidget(_manage, 0, Qt::AlignLeft);
-    line->addLayout(texts, 1);
-    _busy = new CircularLoader(this);
-    _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), this);
+    _layout->addLayout(texts, 0, 1);
+    _layout->setColumnStretch(1, 1);
+    // The actions: beside the texts on a row, under them on a card.
+    _actions = new QWidget(this);
+    auto* line = new QHBoxLayout(_actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_actions, line, 8);
+    _busy = new CircularLoader(_actions);
+    _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
     ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
     iconStyle.size = 32;
     iconStyle.glyph = 18;
     _settings = new ElegantIconButton(
-        KitIcon::settings, QStringLiteral("How I keep an eye on this"), this, iconStyle);
+        KitIcon::settings, QStringLiteral("How I keep an eye on this"), _actions, iconStyle);
     _settings->setObjectName(QStringLiteral("accounts-action-settings"));
-    _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, this);
-    _connect = accountsActionButton(QStringLiteral("Connect"), CleanButtonVariant::primary, this);
-    _reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, this);
-    _disconnect = accountsActionButton(QStringLiteral("Disconnect"), CleanButtonVariant::ghost, this);
+    _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, _actions);
+    _connect = accountsActionButton(QStringLiteral("Connect"), CleanButtonVariant::primary, _actions);
+    _reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, _actions);
+    _disconnect = accountsActionButton(QStringLiteral("Disconnect"), CleanButtonVariant::ghost, _actions);
     for (QWidget* w :
         { static_cast<QWidget*>(_busy), static_cast<QWidget*>(_check), static_cast<QWidget*>(_settings),
             static_cast<QWidget*>(_finish), static_cast<QWidget*>(_connect),
             static_cast<QWidget*>(_reconnect), static_cast<QWidget*>(_disconnect) })
         line->addWidget(w, 0, Qt::AlignVCenter);
+    _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
 
     QPointer<AccountsConnectionsViewModel> model(vm);
     const ConnectorCatalogEntry e = _entry;
@@ -202,6 +211,11 @@ void AccountsEntryRow::setCardForm(bool card)
     if (_card == card)
         return;
     _card = card;
+    _layout->removeWidget(_actions);
+    if (card)
+        _layout->addWidget(_actions, 1, 1, Qt::AlignLeft);
+    else
+        _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
     render();
     update();
 }
@@ -250,6 +264,11 @@ void AccountsEntryRow::render()
     _finish->setVisible(
         actions && (action == Action::finishSetupPicker || action == Action::finishSetupConnect));
     setCursor(opensSheetOnTap() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A button hidden before the row is first shown gets no hide event, so
+    // its shadow would stay where the button was made: place them again.
+    for (QWidget* holder : { static_cast<QWidget*>(this), _actions })
+        for (ShadowUnderlay* underlay : holder->findChildren<ShadowUnderlay*>(Qt::FindDirectChildrenOnly))
+            underlay->refresh();
 }
 
 namespace {

@@ -13,6 +13,7 @@ class ElegantIconButton;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
+class QGridLayout;
 class QVBoxLayout;
 
 // One catalogue entry: its icon, title, subtitle and actions; a card of
@@ -48,6 +49,8 @@ private:
     ConnectorCatalogEntry _entry;
     AccountsConnectionsViewModel* _vm;
     bool _card = false;
+    QGridLayout* _layout;
+    QWidget* _actions;
     ConnectorIconTile* _icon;
     KitLabel* _title;
     KitLabel* _count;
