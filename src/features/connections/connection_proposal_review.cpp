@@ -1,9 +1,9 @@
 #include "features/connections/connection_proposal_review.h"
 
 #include "base/async.h"
+#include "features/connections/connections_root_frame.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
-#include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
@@ -266,18 +266,17 @@ ConnectionProposalReviewPage::ConnectionProposalReviewPage(
     centre->addWidget(_body, 100);
     centre->addStretch(1);
 
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.scrollable = true;
     QPointer<ProposalReviewViewModel> model(_vm);
-    options.onBack = [model] {
-        if (model)
-            model->goBack();
-    };
-    auto* scaffold = new AppScaffold(QStringLiteral("Rules to review"), content, options, this);
+    auto* frame = connectionsRootFrame(
+        QStringLiteral("Rules to review"), content,
+        [model] {
+            if (model)
+                model->goBack();
+        },
+        this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    outer->addWidget(frame);
 
     connect(_vm, &ProposalReviewViewModel::changed, this, &ConnectionProposalReviewPage::render);
     connect(_vm, &ProposalReviewViewModel::groupChanged, this, [this](int group) {
