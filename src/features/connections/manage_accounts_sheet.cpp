@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/shadow_underlay.h"
 #include "ui/style/zoom_scope.h"
@@ -232,8 +233,10 @@ ManageAccountRow::ManageAccountRow(
     _reconnect->setObjectName(QStringLiteral("manage-account-reconnect"));
     _sync = new CleanButton(QStringLiteral("Sync now"), CleanButtonVariant::primary, _buttons);
     _sync->setObjectName(QStringLiteral("manage-account-sync"));
-    buttons->addWidget(_reconnect, 1);
-    buttons->addWidget(_sync, 1);
+    for (CleanButton* button : { _reconnect, _sync }) {
+        button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
+        buttons->addWidget(button, 1);
+    }
     column->addWidget(_buttons);
 
     QPointer<ManageAccountRowViewModel> model(vm);
@@ -322,12 +325,12 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
         column->addWidget(row);
         _rows.append(row);
     }
-    _connectAnother
-        = new CleanButton(QStringLiteral("Connect another account"), CleanButtonVariant::ghost, this);
+    _connectAnother = new TextActionButton(
+        QStringLiteral("Connect another account"), this, TextActionButtonStyles::accent);
     _connectAnother->setObjectName(QStringLiteral("manage-accounts-connect-another"));
     column->addWidget(_connectAnother, 0, Qt::AlignLeft);
-    connect(
-        _connectAnother, &CleanButton::activated, this, &ManageAccountsSheetBody::connectAnotherRequested);
+    connect(_connectAnother, &TextActionButton::activated, this,
+        &ManageAccountsSheetBody::connectAnotherRequested);
 }
 
 QString ManageAccountsSheetBody::countLine(int accounts)

@@ -22,6 +22,7 @@ class CleanButton;
 class ElegantIconButton;
 class ElegantToneChip;
 class KitLabel;
+class TextActionButton;
 
 // What one account row of the manage accounts sheet reaches outside itself.
 struct ManageAccountRowServices {
@@ -135,14 +136,14 @@ public:
     // "1 connected account", "3 connected accounts".
     static QString countLine(int accounts);
     QList<ManageAccountRow*> rows() const { return _rows; }
-    CleanButton* connectAnotherButton() const { return _connectAnother; }
+    TextActionButton* connectAnotherButton() const { return _connectAnother; }
 
 Q_SIGNALS:
     void connectAnotherRequested();
 
 private:
     QList<ManageAccountRow*> _rows;
-    CleanButton* _connectAnother;
+    TextActionButton* _connectAnother;
 };
 
 class AccountsConnectionsPage;
