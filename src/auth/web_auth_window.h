@@ -11,8 +11,9 @@ class WebAuthView;
 
 // The web sign-in window: an embedded web view that shows the provider's
 // pages and ends the flow when a page navigates to the callback scheme. The
-// browser data (cookies, stored sign-in) lives in the "EBWebView" folder of
-// the temporary folder, which WindowsAuthWebviewReset::clear() removes.
+// browser data (cookies, stored sign-in) lives in
+// WindowsAuthWebviewReset::dataFolder(), a folder private to the user, which
+// WindowsAuthWebviewReset::clear() removes.
 //
 // The web view lives in a module of its own that is loaded on the first
 // sign-in, so that the web engine is neither linked into the application

@@ -11,16 +11,45 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
+
+// Deletes `path` and, when it is a real folder, everything in it; a symbolic
+// link anywhere (the folder itself included) is removed as a link, never
+// followed.
+void webviewRemoveTree(const std::filesystem::path& path, std::error_code& error)
+{
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory)
+            error.clear();
+        return;
+    }
+    if (std::filesystem::is_directory(status)) {
+        std::vector<std::filesystem::path> children;
+        for (std::filesystem::directory_iterator it(path, error), end; !error && it != end;
+             it.increment(error))
+            children.push_back(it->path());
+        for (const std::filesystem::path& child : children) {
+            if (error)
+                return;
+            webviewRemoveTree(child, error);
+        }
+        if (error)
+            return;
+    }
+    std::filesystem::remove(path, error);
+}
 
 std::optional<QString> removeFolder(const QString& path)
 {
     std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    webviewRemoveTree(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     if (error)
         return QString::fromStdString(error.message()) + QStringLiteral(": ") + path;
-    if (QFileInfo::exists(path))
+    const QFileInfo left(path);
+    if (left.exists() || left.isSymLink())
         return QStringLiteral("the folder is still there: ") + path;
     return std::nullopt;
 }
@@ -35,7 +64,10 @@ WindowsAuthWebviewReset::FolderRemover& remover()
 
 QString WindowsAuthWebviewReset::dataFolder()
 {
-    return QDir(PlatformFolders::temporary()).filePath(QStringLiteral("EBWebView"));
+    const QString parent = PlatformFolders::localAppData() + QStringLiteral("/vesk/sign-in-browser");
+    if (!PlatformFolders::makePrivateFolder(parent))
+        debugPrint(QStringLiteral("[WindowsAuthWebviewReset] could not make the private folder: ") + parent);
+    return parent + QStringLiteral("/EBWebView");
 }
 
 void WindowsAuthWebviewReset::setFolderRemoverForTesting(FolderRemover fn)

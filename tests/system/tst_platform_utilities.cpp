@@ -42,10 +42,14 @@ class TstPlatformUtilities : public QObject {
     QStringList _debugLines;
     std::unique_ptr<QTemporaryDir> _temp;
 
-    QString browserFolder() const { return _temp->path() + QStringLiteral("/EBWebView"); }
+    QString browserFolder() const
+    {
+        return _temp->path() + QStringLiteral("/vesk/sign-in-browser/EBWebView");
+    }
 
     void makeBrowserFolder()
     {
+        WindowsAuthWebviewReset::dataFolder();
         QVERIFY(QDir().mkpath(browserFolder() + QStringLiteral("/Default/Network")));
         QFile cookies(browserFolder() + QStringLiteral("/Default/Network/Cookies"));
         QVERIFY(cookies.open(QIODevice::WriteOnly));
@@ -151,6 +155,62 @@ private Q_SLOTS:
         QCoro::waitFor(WindowsAuthWebviewReset::clear());
         QVERIFY(!QFileInfo::exists(browserFolder()));
         QVERIFY(QFileInfo::exists(_temp->path())); // only the browser folder goes
+        QVERIFY(_debugLines.isEmpty());
+    }
+
+    void browserFolderIsPrivateToTheUserAndNotInTheTemporaryFolder()
+    {
+        const QString temporary = _temp->path() + QStringLiteral("/tmp");
+        const QString local = _temp->path() + QStringLiteral("/local");
+        QVERIFY(QDir().mkpath(temporary));
+        // A parent left open by an earlier run is tightened.
+        QVERIFY(QDir().mkpath(local + QStringLiteral("/vesk/sign-in-browser")));
+        QVERIFY(QFile::setPermissions(local + QStringLiteral("/vesk/sign-in-browser"),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        PlatformFolders::overrideForTesting(_temp->path(), temporary, local);
+
+        const QString folder = WindowsAuthWebviewReset::dataFolder();
+        QCOMPARE(folder, local + QStringLiteral("/vesk/sign-in-browser/EBWebView"));
+        QVERIFY(!folder.startsWith(temporary));
+        const QFileInfo parent(QFileInfo(folder).path());
+        QVERIFY(parent.isDir());
+        QCOMPARE(parent.permissions()
+                & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                    | QFile::ExeOther),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A link planted as the browser folder, or inside it, goes as a link;
+    // what it points to stays.
+    void plantedLinkIsRemovedWithoutFollowingIt_data()
+    {
+        QTest::addColumn<bool>("linkIsTheFolder");
+        QTest::newRow("the folder itself is a link") << true;
+        QTest::newRow("a link inside the folder") << false;
+    }
+    void plantedLinkIsRemovedWithoutFollowingIt()
+    {
+        QFETCH(bool, linkIsTheFolder);
+        const QString outside = _temp->path() + QStringLiteral("/precious");
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/inner")));
+        QFile keep(outside + QStringLiteral("/inner/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("mine");
+        keep.close();
+        WindowsAuthWebviewReset::dataFolder();
+        if (linkIsTheFolder) {
+            QVERIFY(QFile::link(outside, browserFolder()));
+        } else {
+            makeBrowserFolder();
+            QVERIFY(QFile::link(outside, browserFolder() + QStringLiteral("/Default/linked")));
+        }
+
+        QCoro::waitFor(WindowsAuthWebviewReset::clear());
+
+        const QFileInfo left(browserFolder());
+        QVERIFY(!left.exists() && !left.isSymLink());
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/inner/keep.txt")));
         QVERIFY(_debugLines.isEmpty());
     }
 

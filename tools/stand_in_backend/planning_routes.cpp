@@ -840,8 +840,10 @@ void registerPlanningRoutes(StandInBackend& backend)
         [owned](auto& caller, const StandInRequest& request) {
             Json* stream
                 = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
+            // A stream this store does not hold may be a connection's (the
+            // connections routes answer those, or the router's 404 does).
             if (!stream)
-                return notFound();
+                return StandInReply::passOn();
             const QString streamId = request.params.value(QStringLiteral("id"));
             if (streamId == u"str-place-odd")
                 return StandInReply::json(200, Json::array({ "saved" }));

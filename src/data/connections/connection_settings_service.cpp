@@ -241,7 +241,9 @@ QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::
     QString connectionId, std::optional<QString> schemaTag) const
 {
     DioClient& client = *_client;
-    RequestOptions options;
+    // Quiet: "no stream" (404) is an ordinary answer here, and the callers
+    // show their own state for the other failures.
+    RequestOptions options = RequestOptions::quiet();
     options.query.append({ QStringLiteral("connectionId"), connectionId });
     if (schemaTag && !schemaTag->isEmpty())
         options.query.append({ QStringLiteral("schemaTag"), *schemaTag });
@@ -264,7 +266,7 @@ QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::
     std::optional<QString> product, QString provider) const
 {
     DioClient& client = *_client;
-    RequestOptions options;
+    RequestOptions options = RequestOptions::quiet();
     options.query.append({ QStringLiteral("provider"), provider });
     if (product && !product->isEmpty())
         options.query.append({ QStringLiteral("product"), *product });

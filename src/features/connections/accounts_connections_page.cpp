@@ -1,20 +1,30 @@
 #include "features/connections/accounts_connections_page.h"
 
+#include "base/async.h"
 #include "data/connections/connection_health_copy.h"
+#include "features/connections/manage_accounts_sheet.h"
 #include "shell/app_scaffold.h"
+#include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/shadow_underlay.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,11 +37,45 @@ CleanButton* accountsActionButton(const QString& text, CleanButtonVariant varian
     return button;
 }
 
-// The card that holds a section's rows, under its caption.
-ElegantCard* accountsPanelOf(const QWidget* frame)
-{
-    return frame->findChild<ElegantCard*>(QStringLiteral("accounts-panel"), Qt::FindDirectChildrenOnly);
-}
+// A section's entries under its caption: the two-column grid of cards, or
+// one panel of rows that this widget paints. The entries stay its children
+// in both forms, so switching moves no widget to another parent.
+class AccountsSectionBody : public QWidget {
+public:
+    explicit AccountsSectionBody(QWidget* parent)
+        : QWidget(parent)
+        , _grid(new QGridLayout(this))
+    {
+        setObjectName(QStringLiteral("accounts-section-body"));
+        _grid->setContentsMargins(0, 0, 0, 0);
+    }
+    QGridLayout* grid() const { return _grid; }
+    void setCardForm(bool cards)
+    {
+        _cards = cards;
+        Zoom::setSpacing(this, _grid, cards ? 20 : 0);
+        _grid->setColumnStretch(1, cards ? 1 : 0);
+        _grid->setColumnStretch(0, 1);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_cards)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = ZoomScope::px(this, 12);
+        painter.setPen(QPen(AppTheme::bdrLight(this), 1));
+        painter.setBrush(AppTheme::bgCard(this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+private:
+    QGridLayout* _grid;
+    bool _cards = false;
+};
 
 } // namespace
 
@@ -42,28 +86,58 @@ AccountsEntryRow::AccountsEntryRow(
     , _vm(vm)
 {
     setObjectName(QStringLiteral("accounts-entry-") + AccountsConnectionsViewModel::connectKeyOf(_entry));
-    auto* line = new QHBoxLayout(this);
-    Zoom::setMargins(this, line, 16, 12, 16, 12);
-    Zoom::setSpacing(this, line, 12);
+    _layout = new QGridLayout(this);
+    Zoom::setMargins(this, _layout, 16, 12, 16, 12);
+    Zoom::setSpacing(this, _layout, 12);
+    _layout->setVerticalSpacing(ZoomScope::px(this, 8));
+    _icon = new ConnectorIconTile(_entry.icon, this);
+    _layout->addWidget(_icon, 0, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     Zoom::setSpacing(this, texts, 2);
+    auto* titleLine = new QHBoxLayout;
+    Zoom::setSpacing(this, titleLine, 4);
     _title = new KitLabel(_entry.title, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+    _title->setMaxLines(1);
+    _count = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
+    titleLine->addWidget(_title);
+    titleLine->addWidget(_count, 0, Qt::AlignVCenter);
+    titleLine->addStretch(1);
     _subtitle = new KitLabel(_entry.subtitle, KitText::small, ink(&AppTheme::txtSecondary), this);
     _attention = new KitLabel(QStringLiteral("One step left to finish connecting."), KitText::small,
         fixedInk(AppTheme::accent), this);
-    texts->addWidget(_title);
+    _review = accountsActionButton(QStringLiteral("Review setup"), CleanButtonVariant::primary, this);
+    _manage = accountsActionButton(QStringLiteral("Manage account"), CleanButtonVariant::ghost, this);
+    _manage->setIcon(KitIcon::users);
+    texts->addLayout(titleLine);
     texts->addWidget(_subtitle);
     texts->addWidget(_attention);
-    line->addLayout(texts, 1);
-    _busy = new CircularLoader(this);
-    _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, this);
-    _connect = accountsActionButton(QStringLiteral("Connect"), CleanButtonVariant::primary, this);
-    _reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, this);
-    _disconnect = accountsActionButton(QStringLiteral("Disconnect"), CleanButtonVariant::ghost, this);
+    texts->addWidget(_review, 0, Qt::AlignLeft);
+    texts->addWidget(_manage, 0, Qt::AlignLeft);
+    _layout->addLayout(texts, 0, 1);
+    _layout->setColumnStretch(1, 1);
+    // The actions: beside the texts on a row, under them on a card.
+    _actions = new QWidget(this);
+    auto* line = new QHBoxLayout(_actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_actions, line, 8);
+    _busy = new CircularLoader(_actions);
+    _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
+    ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
+    iconStyle.size = 32;
+    iconStyle.glyph = 18;
+    _settings = new ElegantIconButton(
+        KitIcon::settings, QStringLiteral("How I keep an eye on this"), _actions, iconStyle);
+    _settings->setObjectName(QStringLiteral("accounts-action-settings"));
+    _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, _actions);
+    _connect = accountsActionButton(QStringLiteral("Connect"), CleanButtonVariant::primary, _actions);
+    _reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, _actions);
+    _disconnect = accountsActionButton(QStringLiteral("Disconnect"), CleanButtonVariant::ghost, _actions);
     for (QWidget* w :
-        { static_cast<QWidget*>(_busy), static_cast<QWidget*>(_finish), static_cast<QWidget*>(_connect),
+        { static_cast<QWidget*>(_busy), static_cast<QWidget*>(_check), static_cast<QWidget*>(_settings),
+            static_cast<QWidget*>(_finish), static_cast<QWidget*>(_connect),
             static_cast<QWidget*>(_reconnect), static_cast<QWidget*>(_disconnect) })
         line->addWidget(w, 0, Qt::AlignVCenter);
+    _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
 
     QPointer<AccountsConnectionsViewModel> model(vm);
     const ConnectorCatalogEntry e = _entry;
@@ -93,7 +167,69 @@ AccountsEntryRow::AccountsEntryRow(
         else if (e.platform)
             model->confirmDisconnect(*e.platform);
     });
+    connect(_review, &CleanButton::activated, this, [model, e] {
+        if (!model)
+            return;
+        if (const std::optional<QString> id = model->reviewConnectionIdFor(e))
+            model->openProposalReview(*id);
+    });
+    connect(_manage, &CleanButton::activated, this, [model, e] {
+        if (model && e.product)
+            model->manageAccounts(e.provider.value_or(QString()), *e.product, e.title);
+    });
+    connect(_settings, &ElegantIconButton::activated, this, [model, e] {
+        if (!model)
+            return;
+        const std::optional<QString> title = AccountsConnectionsViewModel::settingsTitleFor(e);
+        const QString provider = e.product ? e.provider.value_or(QString())
+                                           : AccountsConnectionsViewModel::providerOfPlatform(*e.platform);
+        model->openConnectionSettings(
+            model->cardConnected(e), title.value_or(e.title), provider, e.product, std::nullopt);
+    });
     render();
+}
+
+bool AccountsEntryRow::opensSheetOnTap() const
+{
+    if (_card || !_entry.product || _entry.readOnly)
+        return false;
+    if (_vm->state().connectingKey == AccountsConnectionsViewModel::connectKeyOf(_entry))
+        return false;
+    const std::optional<ProductConnection> status = _vm->productStatus(*_entry.product);
+    return status && status->connected && !status->connections.isEmpty();
+}
+
+void AccountsEntryRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (opensSheetOnTap())
+        _vm->manageAccounts(_entry.provider.value_or(QString()), *_entry.product, _entry.title);
+}
+
+void AccountsEntryRow::setCardForm(bool card)
+{
+    if (_card == card)
+        return;
+    _card = card;
+    _layout->removeWidget(_actions);
+    if (card)
+        _layout->addWidget(_actions, 1, 1, Qt::AlignLeft);
+    else
+        _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
+    render();
+    update();
+}
+
+void AccountsEntryRow::paintEvent(QPaintEvent*)
+{
+    if (!_card)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = ZoomScope::px(this, 12);
+    painter.setPen(QPen(AppTheme::bdrLight(this), 1));
+    painter.setBrush(AppTheme::bgCard(this));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 void AccountsEntryRow::render()
@@ -103,19 +239,90 @@ void AccountsEntryRow::render()
     const bool busy = _vm->state().connectingKey == AccountsConnectionsViewModel::connectKeyOf(_entry);
     const std::optional<ProductConnection> status
         = _entry.product ? _vm->productStatus(*_entry.product) : std::nullopt;
+    const bool connected = _vm->cardConnected(_entry);
+    const int count = status && status->connected ? int(status->accountCount) : 0;
     QString subtitle = _entry.subtitle;
-    if (status && status->connected && status->accountCount > 0)
-        subtitle += QStringLiteral(" (") + QString::number(status->accountCount) + QLatin1Char(')');
+    if (!_card && count > 0)
+        subtitle += QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
     _subtitle->setText(subtitle);
+    _subtitle->setMaxLines(_card ? 1 : 0);
+    _subtitle->setToolTip(_card ? _entry.subtitle : QString());
+    _count->setText(QStringLiteral("(") + QString::number(count) + QLatin1Char(')'));
+    _count->setVisible(_card && count > 0);
     _attention->setVisible(status && status->status == QLatin1String("needs_attention"));
+    _review->setVisible(_vm->reviewConnectionIdFor(_entry).has_value());
+    const int accounts = status && status->connected ? int(status->connections.size()) : 0;
+    _manage->setText(AccountsConnectionsViewModel::manageAccountsLabel(accounts));
+    _manage->setVisible(_card && connected && accounts > 0);
+    _check->setVisible(!_card && _entry.readOnly && connected);
     _busy->setVisible(busy && action != Action::none);
     const bool actions = !busy && action != Action::none;
+    _settings->setVisible(actions && AccountsConnectionsViewModel::settingsTitleFor(_entry).has_value());
     _connect->setVisible(actions && action == Action::connect);
     _reconnect->setVisible(actions && action == Action::reconnectOrDisconnect);
     _disconnect->setVisible(actions && action == Action::reconnectOrDisconnect);
     _finish->setVisible(
         actions && (action == Action::finishSetupPicker || action == Action::finishSetupConnect));
+    setCursor(opensSheetOnTap() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A button hidden before the row is first shown gets no hide event, so
+    // its shadow would stay where the button was made: place them again.
+    for (QWidget* holder : { static_cast<QWidget*>(this), _actions })
+        for (ShadowUnderlay* underlay : holder->findChildren<ShadowUnderlay*>(Qt::FindDirectChildrenOnly))
+            underlay->refresh();
 }
+
+namespace {
+
+// A saved in-house or custom system: its icon, label, subtitle and its
+// streams, reconnect and remove actions.
+QWidget* accountsSystemRow(
+    const OAuthConnection& system, AccountsConnectionsViewModel* vm, bool card, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("accounts-system-") + system.id.value_or(QString()));
+    auto* line = new QHBoxLayout(row);
+    Zoom::setMargins(row, line, 16, 12, 16, 12);
+    Zoom::setSpacing(row, line, 12);
+    line->addWidget(new ConnectorIconTile(QStringLiteral("plug"), row), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    auto* label = new KitLabel(AccountsConnectionsViewModel::systemLabel(system), KitText::subtitle,
+        ink(&AppTheme::txtPrimary), row);
+    if (card) {
+        label->setMaxLines(1);
+        label->setToolTip(label->text());
+    }
+    texts->addWidget(label);
+    texts->addWidget(new KitLabel(AccountsConnectionsViewModel::systemSubtitle(system), KitText::small,
+        ink(&AppTheme::txtSecondary), row));
+    line->addLayout(texts, 1);
+    ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
+    iconStyle.size = 32;
+    iconStyle.glyph = 18;
+    auto* streams = new ElegantIconButton(
+        KitIcon::settings, QStringLiteral("How I keep an eye on this"), row, iconStyle);
+    streams->setObjectName(QStringLiteral("accounts-action-settings"));
+    auto* reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, row);
+    auto* remove = accountsActionButton(QStringLiteral("Remove"), CleanButtonVariant::ghost, row);
+    line->addWidget(streams, 0, Qt::AlignVCenter);
+    line->addWidget(reconnect, 0, Qt::AlignVCenter);
+    line->addWidget(remove, 0, Qt::AlignVCenter);
+    QPointer<AccountsConnectionsViewModel> model(vm);
+    QObject::connect(streams, &ElegantIconButton::activated, row, [model, system] {
+        if (model)
+            model->openSystemStreams(system);
+    });
+    QObject::connect(reconnect, &CleanButton::activated, row, [model, system] {
+        if (model)
+            model->reconnectSystem(system);
+    });
+    QObject::connect(remove, &CleanButton::activated, row, [model, system] {
+        if (model)
+            model->confirmRemoveSystem(system);
+    });
+    return row;
+}
+
+} // namespace
 
 AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, QWidget* parent)
     : QWidget(parent)
@@ -161,6 +368,33 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
                                        QStringLiteral("Clear the search or filters.") },
         clear, body);
     column->addWidget(_empty);
+
+    // The own environment: the cameras row, when there are feeds.
+    _cameras = new QWidget(body);
+    _cameras->setObjectName(QStringLiteral("accounts-own-environment"));
+    auto* camerasColumn = new QVBoxLayout(_cameras);
+    camerasColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_cameras, camerasColumn, 4);
+    camerasColumn->addWidget(new ElegantSectionLabel(QStringLiteral("YOUR OWN ENVIRONMENT"), _cameras));
+    auto* camerasPanel = new ElegantCard(CardStyles::flat, _cameras);
+    camerasPanel->setPadding(KitInsets::all(0));
+    auto* camerasRow = new QWidget(camerasPanel);
+    auto* camerasLine = new QHBoxLayout(camerasRow);
+    Zoom::setMargins(camerasRow, camerasLine, 16, 12, 16, 12);
+    Zoom::setSpacing(camerasRow, camerasLine, 12);
+    camerasLine->addWidget(new ConnectorIconTile(QStringLiteral("target"), camerasRow), 0, Qt::AlignTop);
+    auto* camerasTexts = new QVBoxLayout;
+    camerasTexts->addWidget(
+        new KitLabel(QStringLiteral("Cameras"), KitText::subtitle, ink(&AppTheme::txtPrimary), camerasRow));
+    camerasTexts->addWidget(new KitLabel(QStringLiteral("Live feeds from the spaces you watch"),
+        KitText::small, ink(&AppTheme::txtSecondary), camerasRow));
+    camerasLine->addLayout(camerasTexts, 1);
+    camerasLine->addWidget(
+        new KitLabel(QStringLiteral("›"), KitText::subtitle, ink(&AppTheme::txtSecondary), camerasRow));
+    camerasPanel->setChild(camerasRow);
+    camerasPanel->setTappable(true);
+    camerasColumn->addWidget(camerasPanel);
+    column->addWidget(_cameras);
     column->addStretch(1);
 
     for (const ConnectorCatalogEntry& entry : connector_catalog::entries())
@@ -184,6 +418,24 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
         if (model)
             model->setSearch(text);
     });
+    connect(camerasPanel, &ElegantCard::activated, this, [model] {
+        if (model)
+            model->openCameras();
+    });
+    connect(_vm, &AccountsConnectionsViewModel::manageAccountsRequested, this,
+        [this](
+            const ManageAccountsRequest& request) { runDetached(showManageAccountsSheet(this, request)); });
+    connect(_vm, &AccountsConnectionsViewModel::systemChoiceRequested, this,
+        [this, model](const QList<OAuthConnection>& systems, const QString&) {
+            QList<ElegantPopupItem<int>> items;
+            for (int i = 0; i < systems.size(); ++i)
+                items.append({ i, systems[i].providerAccountId.value_or(QStringLiteral("Saved system")) });
+            QWidget* anchor = _issues->isVisible() ? _issues : this;
+            showElegantPopup<int>(anchor, items, [model, systems](const int& index) {
+                if (model)
+                    model->openSystemStreams(systems.at(index));
+            });
+        });
     connect(_vm, &AccountsConnectionsViewModel::changed, this, &AccountsConnectionsPage::render);
     _vm->open();
     render();
@@ -192,19 +444,17 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
 QList<AccountsEntryRow*> AccountsConnectionsPage::visibleRows() const
 {
     QList<AccountsEntryRow*> out;
-    for (const QString& key : _vm->state().viewMode == QLatin1String("provider")
-            ? connector_catalog::vendorOrder()
-            : connector_catalog::areaOrder()) {
-        const QWidget* frame = _sectionFrames.value(_vm->state().viewMode + QLatin1Char(':') + key);
-        if (!frame || frame->isHidden())
-            continue;
-        const QVBoxLayout* layout = accountsPanelOf(frame)->bodyLayout();
-        for (int i = 0; i < layout->count(); ++i)
-            if (auto* row = qobject_cast<AccountsEntryRow*>(layout->itemAt(i)->widget());
-                row && !row->isHidden())
-                out.append(row);
-    }
+    for (AccountsEntryRow* row : _shownRows)
+        if (!row->isHidden())
+            out.append(row);
     return out;
+}
+
+void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (layout_breakpoint::isExpanded(this) != _grid)
+        renderCatalogue();
 }
 
 AccountsEntryRow* AccountsConnectionsPage::rowFor(const QString& title) const
@@ -222,6 +472,7 @@ void AccountsConnectionsPage::render()
         _search->setText(s.search);
     _loading->setVisible(s.loading);
     _controls->setVisible(!s.loading);
+    _cameras->setVisible(!s.loading && _vm->showCamerasRow());
     renderIssues();
     renderControls();
     renderCatalogue();
@@ -314,6 +565,10 @@ void AccountsConnectionsPage::renderIssues()
         return;
     _issuesLayout->addWidget(new ElegantSectionLabel(QStringLiteral("NEEDS A LOOK"), _issues));
     QPointer<AccountsConnectionsViewModel> model(_vm);
+    QStringList titles;
+    for (const ConnectionHealthIssue& issue : issues)
+        titles << connectionIssueTitle(issue);
+    const QSet<QString> ambiguous = ambiguousConnectionTitles(titles);
     for (const ConnectionHealthIssue& issue : issues) {
         const QColor tone
             = ElegantSurface::toneColour(issue.isBroken ? ElegantTone::critical : ElegantTone::warning);
@@ -323,22 +578,46 @@ void AccountsConnectionsPage::renderIssues()
         auto* inner = new QWidget(card);
         auto* line = new QHBoxLayout(inner);
         Zoom::setMargins(inner, line, 0, 0, 0, 0);
+        Zoom::setSpacing(inner, line, 12);
+        const QString key
+            = issue.productKey && !issue.productKey->isEmpty() ? *issue.productKey : issue.provider;
+        line->addWidget(
+            new ConnectorIconTile(
+                connector_catalog::connectorIconNameForKey(key).value_or(QStringLiteral("link")), inner),
+            0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         const QString title = connectionIssueTitle(issue);
         texts->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), inner));
+        const QString accountId = issue.providerAccountId.value_or(QString());
+        if (ambiguous.contains(title) && !accountId.isEmpty())
+            texts->addWidget(new KitLabel(accountId, KitText::small, ink(&AppTheme::txtTertiary), inner));
         texts->addWidget(new KitLabel(
             connectionProblemSentence(issue, title), KitText::small, ink(&AppTheme::txtSecondary), inner));
         line->addLayout(texts, 1);
+        const QString provider = issue.provider;
+        const std::optional<QString> product = issue.productKey;
         if (issue.needsReconnect) {
             auto* reconnect
                 = new CleanButton(QStringLiteral("Reconnect"), CleanButtonVariant::primary, inner);
-            const QString provider = issue.provider;
-            const std::optional<QString> product = issue.productKey;
             connect(reconnect, &CleanButton::activated, card, [model, provider, product] {
                 if (model)
                     model->connectProduct(provider, product);
             });
             line->addWidget(reconnect, 0, Qt::AlignVCenter);
+        } else {
+            ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
+            iconStyle.size = 32;
+            iconStyle.glyph = 18;
+            auto* settings = new ElegantIconButton(
+                KitIcon::settings, QStringLiteral("How I keep an eye on this"), inner, iconStyle);
+            settings->setObjectName(QStringLiteral("accounts-action-settings"));
+            const QString connectionId = issue.connectionId;
+            connect(settings, &ElegantIconButton::activated, card,
+                [model, title, provider, product, connectionId] {
+                    if (model)
+                        model->openConnectionSettings(true, title, provider, product, connectionId);
+                });
+            line->addWidget(settings, 0, Qt::AlignVCenter);
         }
         card->setChild(inner);
         _issuesLayout->addWidget(card);
@@ -348,14 +627,15 @@ void AccountsConnectionsPage::renderIssues()
 void AccountsConnectionsPage::renderCatalogue()
 {
     const AccountsConnectionsState& s = _vm->state();
+    _grid = layout_breakpoint::isExpanded(this);
     _catalogue->setVisible(!s.loading);
     const QList<AccountsSection> sections = s.loading ? QList<AccountsSection> {} : _vm->sections();
-    for (AccountsEntryRow* row : _rows)
-        row->hide();
-    for (QWidget* frame : _sectionFrames)
-        frame->hide();
+    // Rows and sections that stay shown are not hidden first: only what
+    // leaves is hidden afterwards, so nothing is laid out twice.
+    QSet<QWidget*> keep;
     qDeleteAll(_systemRows);
     _systemRows.clear();
+    _shownRows.clear();
     QHash<QString, AccountsEntryRow*> byTitle;
     for (AccountsEntryRow* row : _rows)
         byTitle.insert(row->entry().title, row);
@@ -370,35 +650,63 @@ void AccountsConnectionsPage::renderCatalogue()
             layout->setContentsMargins(0, 0, 0, 0);
             Zoom::setSpacing(frame, layout, 4);
             layout->addWidget(new ElegantSectionLabel(section.label, frame));
-            auto* panel = new ElegantCard(CardStyles::flat, frame);
-            panel->setObjectName(QStringLiteral("accounts-panel"));
-            panel->setPadding(KitInsets::all(0));
-            layout->addWidget(panel);
+            layout->addWidget(new AccountsSectionBody(frame));
             _sectionFrames.insert(frameKey, frame);
         }
-        ElegantCard* panel = accountsPanelOf(frame);
-        QVBoxLayout* layout = panel->bodyLayout();
-        while (layout->count() > 0)
-            delete layout->takeAt(0);
+        auto* holder = frame->findChild<AccountsSectionBody*>(
+            QStringLiteral("accounts-section-body"), Qt::FindDirectChildrenOnly);
+        QGridLayout* gridLayout = holder->grid();
+        while (gridLayout->count() > 0)
+            delete gridLayout->takeAt(0);
+        holder->setCardForm(_grid);
+        int cell = 0;
+        const auto place = [&](QWidget* item) {
+            if (_grid)
+                gridLayout->addWidget(item, cell / 2, cell % 2);
+            else
+                gridLayout->addWidget(item, cell, 0);
+            ++cell;
+        };
         for (const ConnectorCatalogEntry& entry : section.entries) {
             AccountsEntryRow* row = byTitle.value(entry.title);
             if (!row)
                 continue;
-            layout->addWidget(row);
+            if (row->parentWidget() != holder)
+                row->setParent(holder);
+            row->setCardForm(_grid);
+            place(row);
             row->render();
             row->show();
+            keep.insert(row);
+            _shownRows.append(row);
         }
         for (const OAuthConnection& system : section.systems) {
-            const QString label = system.providerAccountId.value_or(QString()).trimmed();
-            auto* systemRow = new KitLabel(label.isEmpty() ? QStringLiteral("Custom system") : label,
-                KitText::subtitle, ink(&AppTheme::txtPrimary), panel);
-            systemRow->setObjectName(QStringLiteral("accounts-system-") + system.id.value_or(QString()));
-            layout->addWidget(systemRow);
-            _systemRows.append(systemRow);
+            QWidget* systemRow = accountsSystemRow(system, _vm, _grid, nullptr);
+            if (_grid) {
+                auto* card = new ElegantCard(CardStyles::flat, holder);
+                card->setPadding(KitInsets::all(0));
+                card->setChild(systemRow);
+                place(card);
+                _systemRows.append(card);
+            } else {
+                systemRow->setParent(holder);
+                place(systemRow);
+                _systemRows.append(systemRow);
+            }
         }
-        _catalogueLayout->removeWidget(frame);
-        _catalogueLayout->insertWidget(position++, frame);
+        if (_catalogueLayout->indexOf(frame) != position) {
+            _catalogueLayout->removeWidget(frame);
+            _catalogueLayout->insertWidget(position, frame);
+        }
+        ++position;
         frame->show();
+        keep.insert(frame);
     }
+    for (AccountsEntryRow* row : _rows)
+        if (!keep.contains(row))
+            row->hide();
+    for (QWidget* frame : _sectionFrames)
+        if (!keep.contains(frame))
+            frame->hide();
     _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
 }

@@ -8,13 +8,17 @@
 
 class CleanButton;
 class CircularLoader;
+class ConnectorIconTile;
+class ElegantIconButton;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
+class QGridLayout;
 class QVBoxLayout;
 
-// One catalogue entry's row: icon name, title, subtitle and its actions.
-// Built once per entry; the page shows, hides and reorders it.
+// One catalogue entry: its icon, title, subtitle and actions; a card of
+// the two-column grid on an expanded window, a row of its section's panel
+// otherwise. Built once per entry; the page shows, hides and reorders it.
 class AccountsEntryRow : public QWidget {
     Q_OBJECT
 public:
@@ -22,15 +26,38 @@ public:
         ConnectorCatalogEntry entry, AccountsConnectionsViewModel* vm, QWidget* parent = nullptr);
     const ConnectorCatalogEntry& entry() const { return _entry; }
     void render();
+    // A card draws its own face; a row lies on its section's panel.
+    void setCardForm(bool card);
+    bool isCardForm() const { return _card; }
     CleanButton* connectButton() const { return _connect; }
     CleanButton* reconnectButton() const { return _reconnect; }
     CleanButton* disconnectButton() const { return _disconnect; }
     CleanButton* finishButton() const { return _finish; }
+    CleanButton* reviewButton() const { return _review; }
+    CleanButton* manageButton() const { return _manage; }
+    ElegantIconButton* settingsButton() const { return _settings; }
+    KitLabel* subtitleLabel() const { return _subtitle; }
+    // A row opens the accounts sheet when tapped (connected, with accounts,
+    // not read-only, not busy).
+    bool opensSheetOnTap() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     ConnectorCatalogEntry _entry;
     AccountsConnectionsViewModel* _vm;
+    bool _card = false;
+    QGridLayout* _layout;
+    QWidget* _actions;
+    ConnectorIconTile* _icon;
     KitLabel* _title;
+    KitLabel* _count;
+    KitLabel* _check;
+    CleanButton* _review;
+    CleanButton* _manage;
+    ElegantIconButton* _settings;
     KitLabel* _subtitle;
     KitLabel* _attention;
     CleanButton* _connect;
@@ -50,6 +77,13 @@ public:
     QList<AccountsEntryRow*> visibleRows() const;
     AccountsEntryRow* rowFor(const QString& title) const;
     ElegantListControls* listControls() const { return _controls; }
+    QWidget* camerasGroup() const { return _cameras; }
+    // The saved systems' rows as shown.
+    QList<QWidget*> systemRows() const { return _systemRows; }
+    bool showsGrid() const { return _grid; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
@@ -66,7 +100,10 @@ private:
     QWidget* _catalogue;
     QVBoxLayout* _catalogueLayout;
     QWidget* _empty;
+    QWidget* _cameras;
+    bool _grid = false; // the catalogue is laid out as the two-column grid
     QList<AccountsEntryRow*> _rows; // one per enabled entry, in catalogue order
+    QList<AccountsEntryRow*> _shownRows; // in the order shown
     QHash<QString, QWidget*> _sectionFrames; // by "mode:key"
     QList<QWidget*> _systemRows;
     QString _issuesShown; // the issues the list was built for

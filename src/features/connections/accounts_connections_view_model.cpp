@@ -1,11 +1,14 @@
 #include "features/connections/accounts_connections_view_model.h"
 
 #include "base/async.h"
+#include "base/url_utils.h"
 #include "data/connections/oauth_connection_service.h"
+#include "ui/kit/overlays/toast.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -443,4 +446,228 @@ QCoro::Task<> AccountsConnectionsViewModel::doDisconnectProduct(QString product)
     co_await fetchConnections();
     if (self)
         _services.presenter.success(QStringLiteral("Disconnected successfully"));
+}
+
+bool AccountsConnectionsViewModel::cardConnected(const ConnectorCatalogEntry& entry) const
+{
+    if (!entry.product && entry.platform && *entry.platform == QLatin1String("employee_hub"))
+        return false;
+    return isConnectorConnected(entry);
+}
+
+std::optional<QString> AccountsConnectionsViewModel::reviewConnectionIdFor(
+    const ConnectorCatalogEntry& entry) const
+{
+    if (!entry.product)
+        return std::nullopt;
+    const std::optional<ProductConnection> status = productStatus(*entry.product);
+    if (!status || !status->connected)
+        return std::nullopt;
+    for (const ProductConnectionAccount& account : status->connections)
+        if (_state.pendingReviewConnectionIds.contains(account.id))
+            return account.id;
+    return std::nullopt;
+}
+
+QString AccountsConnectionsViewModel::manageAccountsLabel(int accounts)
+{
+    return accounts == 1
+        ? QStringLiteral("Manage account")
+        : QStringLiteral("Manage ") + QString::number(accounts) + QStringLiteral(" accounts");
+}
+
+std::optional<QString> AccountsConnectionsViewModel::settingsTitleFor(const ConnectorCatalogEntry& entry)
+{
+    if (!connector_catalog::hasSettings(entry))
+        return std::nullopt;
+    if (entry.product)
+        return connector_catalog::_labelForProductKey(*entry.product).value_or(*entry.product);
+    return entry.platform;
+}
+
+void AccountsConnectionsViewModel::openProposalReview(const QString& connectionId)
+{
+    _services.push(
+        QStringLiteral("/connections/") + url_utils::pathSegment(connectionId) + QStringLiteral("/review"));
+}
+
+void AccountsConnectionsViewModel::openConnectionSettings(bool connected, const QString& title,
+    const QString& provider, const std::optional<QString>& product,
+    const std::optional<QString>& connectionId)
+{
+    if (provider != QLatin1String("employee_hub")) {
+        ConnectionSettingsPageArgs args;
+        args.title = title;
+        args.provider = provider;
+        args.product = product;
+        args.isConnected = connected;
+        args.firstTime = false;
+        _services.openSettings(args);
+        return;
+    }
+    const QString systemTitle
+        = connector_catalog::_catalogTitleForPlatform(QStringLiteral("employee_hub")).value_or(title);
+    if (connectionId && !connectionId->isEmpty()) {
+        _services.openSystemStreams(*connectionId, systemTitle);
+        return;
+    }
+    runDetached(doOpenEmployeeHubStreams(systemTitle));
+}
+
+QCoro::Task<> AccountsConnectionsViewModel::doOpenEmployeeHubStreams(QString title)
+{
+    if (_openingSystemStreams)
+        co_return;
+    QPointer<AccountsConnectionsViewModel> self(this);
+    _openingSystemStreams = true;
+    const auto fetch = _services.fetchConnections;
+    QList<OAuthConnection> connections;
+    try {
+        connections = co_await fetch();
+    } catch (...) {
+        if (self)
+            self->_openingSystemStreams = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    _openingSystemStreams = false;
+    QList<OAuthConnection> systems;
+    for (const OAuthConnection& connection : connections)
+        if (connection.provider == QLatin1String("employee_hub") && connection.id)
+            systems.append(connection);
+    if (systems.isEmpty()) {
+        _services.presenter.error(QStringLiteral("I couldn't find that connection. Try reconnecting."));
+        co_return;
+    }
+    if (systems.size() == 1) {
+        _services.openSystemStreams(*systems.first().id, systems.first().providerAccountId.value_or(title));
+        co_return;
+    }
+    Q_EMIT systemChoiceRequested(systems, title);
+}
+
+void AccountsConnectionsViewModel::manageAccounts(
+    const QString& provider, const QString& product, const QString& title)
+{
+    const std::optional<ProductConnection> status = productStatus(product);
+    if (!status)
+        return;
+    Q_EMIT manageAccountsRequested(ManageAccountsRequest { provider, product, title, status->connections });
+}
+
+QCoro::Task<> AccountsConnectionsViewModel::confirmDisconnectConnection(
+    ProductConnectionAccount account, std::function<void()> closeSheet)
+{
+    QPointer<AccountsConnectionsViewModel> self(this);
+    const QString name = account.accountLabel.value_or(account.providerAccountId);
+    const QString title = QStringLiteral("Disconnect ") + name + QLatin1Char('?');
+    const QString body = QStringLiteral(
+        "This will remove just this one account. Other connected accounts on this product stay active.");
+    const bool confirmed = co_await askDisconnect(title, body);
+    if (!self || !confirmed)
+        co_return;
+    if (closeSheet)
+        closeSheet();
+    const auto disconnect = _services.disconnectConnection;
+    const QString id = account.id;
+    bool done = false;
+    try {
+        done = co_await disconnect(id);
+    } catch (...) {
+        done = false;
+    }
+    if (!self)
+        co_return;
+    if (done) {
+        co_await fetchConnections();
+        co_return;
+    }
+    ToastOptions options;
+    options.variant = ToastVariant::error;
+    options.duration = std::chrono::seconds(4);
+    _services.presenter.show(QStringLiteral("Could not disconnect that account. Try again."), options);
+}
+
+QString AccountsConnectionsViewModel::systemLabel(const OAuthConnection& system)
+{
+    const QString label = system.providerAccountId.value_or(QString()).trimmed();
+    return label.isEmpty() ? QStringLiteral("Custom system") : label;
+}
+
+QString AccountsConnectionsViewModel::systemSubtitle(const OAuthConnection& system)
+{
+    return system.provider == QLatin1String("employee_hub")
+        ? QStringLiteral("Watching invoices, expenses, people and payroll")
+        : QStringLiteral("Saved — being wired up");
+}
+
+void AccountsConnectionsViewModel::openSystemStreams(const OAuthConnection& system)
+{
+    if (system.id)
+        _services.openSystemStreams(*system.id, systemLabel(system));
+}
+
+void AccountsConnectionsViewModel::reconnectSystem(const OAuthConnection& system)
+{
+    runDetached(doReconnectSystem(system));
+}
+
+QCoro::Task<> AccountsConnectionsViewModel::doReconnectSystem(OAuthConnection system)
+{
+    QPointer<AccountsConnectionsViewModel> self(this);
+    const QString key = system.provider == QLatin1String("employee_hub") ? QStringLiteral("employee_hub")
+                                                                         : QStringLiteral("custom");
+    const auto run = _services.runSetupPage;
+    const bool connected = co_await run(key);
+    if (self && connected)
+        co_await fetchConnections();
+}
+
+void AccountsConnectionsViewModel::confirmRemoveSystem(const OAuthConnection& system)
+{
+    runDetached(doRemoveSystem(system));
+}
+
+QCoro::Task<> AccountsConnectionsViewModel::doRemoveSystem(OAuthConnection system)
+{
+    if (!system.id)
+        co_return;
+    QPointer<AccountsConnectionsViewModel> self(this);
+    FeaturePresenter::Confirm question;
+    question.title = QStringLiteral("Remove this system?");
+    question.body = QStringLiteral("This removes what's saved for ") + systemLabel(system)
+        + QStringLiteral(". You can reconnect it any time.");
+    question.confirmLabel = QStringLiteral("Remove");
+    const FeaturePresenter presenter = _services.presenter;
+    const std::optional<bool> answer = co_await presenter.ask(question);
+    if (!self || answer != true)
+        co_return;
+    const auto disconnect = _services.disconnectConnection;
+    const QString id = *system.id;
+    bool done = false;
+    try {
+        done = co_await disconnect(id);
+    } catch (...) {
+        done = false;
+    }
+    if (!self)
+        co_return;
+    if (!done) {
+        presenter.error(QStringLiteral("Couldn't remove that. Try again."));
+        co_return;
+    }
+    co_await fetchConnections();
+    if (self)
+        presenter.success(QStringLiteral("Removed"));
+}
+
+bool AccountsConnectionsViewModel::showCamerasRow() const
+{
+    return !hasActiveListControls() && _services.hasCameraFeeds && _services.hasCameraFeeds();
+}
+
+void AccountsConnectionsViewModel::openCameras()
+{
+    _services.push(QStringLiteral("/cameras"));
 }

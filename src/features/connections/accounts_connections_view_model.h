@@ -39,6 +39,15 @@ struct AccountsSection {
     QList<OAuthConnection> systems;
 };
 
+// What the manage accounts sheet opens with: one product's accounts as they
+// were when it opened.
+struct ManageAccountsRequest {
+    QString provider;
+    QString product;
+    QString title;
+    QList<ProductConnectionAccount> accounts;
+};
+
 // The accounts and connections page: the catalogue against the leader's
 // connections, the list controls, and the connect and disconnect actions.
 class AccountsConnectionsViewModel : public StateViewModel<AccountsConnectionsState> {
@@ -49,6 +58,7 @@ public:
 
     // Reads the stored grouping and starts the first load.
     void open();
+    const ConnectionsServices& services() const { return _services; }
     // The one reload: connections, product connections and health at once,
     // then the pending proposals.
     QCoro::Task<> fetchConnections();
@@ -84,7 +94,50 @@ public:
     void confirmDisconnect(const QString& platform);
     void confirmDisconnectProduct(const QString& product);
 
+    // Whether a card counts as connected: as isConnectorConnected(), except
+    // "Connect your own" (platform "employee_hub"), which never does.
+    bool cardConnected(const ConnectorCatalogEntry& entry) const;
+    // The first account of a connected product with a pending proposal.
+    std::optional<QString> reviewConnectionIdFor(const ConnectorCatalogEntry& entry) const;
+    // "Manage account" for one account, else "Manage N accounts".
+    static QString manageAccountsLabel(int accounts);
+    // The settings action's title of an entry (the product's label, or the
+    // platform itself) and whether the entry offers it.
+    static std::optional<QString> settingsTitleFor(const ConnectorCatalogEntry& entry);
+    void openProposalReview(const QString& connectionId);
+    // "How I keep an eye on this": the connection settings page, or for an
+    // in-house system its streams.
+    void openConnectionSettings(bool connected, const QString& title, const QString& provider,
+        const std::optional<QString>& product, const std::optional<QString>& connectionId);
+    // Emits manageAccountsRequested with the product's accounts.
+    void manageAccounts(const QString& provider, const QString& product, const QString& title);
+    // The sheet's disconnect of one account: asks, then closes the sheet
+    // (`closeSheet`), disconnects and reloads.
+    QCoro::Task<> confirmDisconnectConnection(
+        ProductConnectionAccount account, std::function<void()> closeSheet);
+
+    // The saved systems' actions.
+    static QString systemLabel(const OAuthConnection& system);
+    static QString systemSubtitle(const OAuthConnection& system);
+    void openSystemStreams(const OAuthConnection& system);
+    void reconnectSystem(const OAuthConnection& system);
+    void confirmRemoveSystem(const OAuthConnection& system);
+    QCoro::Task<> doReconnectSystem(OAuthConnection system);
+    QCoro::Task<> doRemoveSystem(OAuthConnection system);
+
+    // The own-environment group: shown when there are camera feeds and no
+    // list control is active.
+    bool showCamerasRow() const;
+    void openCameras();
+
+Q_SIGNALS:
+    void manageAccountsRequested(const ManageAccountsRequest& request);
+    // More than one in-house system could be meant: the page lets the leader
+    // pick one and calls openSystemStreams() with it.
+    void systemChoiceRequested(const QList<OAuthConnection>& systems, const QString& title);
+
 private:
+    QCoro::Task<> doOpenEmployeeHubStreams(QString title);
     QCoro::Task<> doConnect(QString provider, std::optional<QString> product);
     QCoro::Task<> doPromptXAccountSwitch();
     QCoro::Task<> doFinishSetup(QString provider, QString product);
@@ -92,6 +145,7 @@ private:
     QCoro::Task<> doDisconnect(QString platform);
     QCoro::Task<> doDisconnectProduct(QString product);
     QCoro::Task<bool> askDisconnect(QString title, QString body);
+    bool _openingSystemStreams = false;
     static QHash<QString, QList<ConnectorCatalogEntry>> groupConnectors(const QString& field);
 
     ConnectionsServices _services;

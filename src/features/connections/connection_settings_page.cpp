@@ -1,5 +1,7 @@
 #include "features/connections/connection_settings_page.h"
 
+#include "features/connections/calendar_sync_section.h"
+#include "features/connections/place_picker.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/bound_rules_table.h"
 #include "ui/kit/clean_button.h"
@@ -51,6 +53,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(
     ConnectionSettingsPageArgs args, ConnectionSettingsServices services, QWidget* parent)
     : QWidget(parent)
     , _vm(new ConnectionSettingsViewModel(std::move(args), services.orDefaultsFor(this), this))
+    , _calendarServices(services.calendars)
 {
     setObjectName(QStringLiteral("connection-settings-page"));
     _content = new QWidget;
@@ -112,6 +115,10 @@ void ConnectionSettingsPage::render()
         _shown = key;
         _window.clear();
         _save.clear();
+        if (_calendar) {
+            _calendar->hide();
+            _calendar->setParent(this);
+        }
         if (_body) {
             _body->hide();
             _body->deleteLater();
@@ -352,35 +359,14 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
     }
     case S::places: {
         auto* card = settingsCard(parent, QStringLiteral("settings-places"));
-        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("Which places"), card));
-        if (s.showPlaceMissing)
-            card->bodyLayout()->addWidget(new KitLabel(
-                QStringLiteral("Pick one to continue."), KitText::small, fixedInk(AppTheme::accent), card));
-        const QStringList chosen = s.selectedPlaceIds.value_or(QStringList());
-        auto addRow = [&](const QString& label, bool selected, std::function<void()> tap) {
-            auto* row = new CleanButton(
-                label, selected ? CleanButtonVariant::primary : CleanButtonVariant::outline, card);
-            connect(row, &CleanButton::activated, _vm, std::move(tap));
-            card->bodyLayout()->addWidget(row);
-        };
         QPointer<ConnectionSettingsViewModel> model(_vm);
-        addRow(QStringLiteral("The whole business"), s.selectedPlaceIds && chosen.isEmpty(), [model] {
-            if (model)
-                model->setSelectedPlaces({});
-        });
-        for (const OperatorPlace& place : s.places) {
-            const QString id = place.subjectId;
-            addRow(place.name, chosen.contains(id), [model, id] {
-                if (!model)
-                    return;
-                QStringList next = model->state().selectedPlaceIds.value_or(QStringList());
-                if (next.contains(id))
-                    next.removeAll(id);
-                else
-                    next.append(id);
-                model->setSelectedPlaces(next);
-            });
-        }
+        card->bodyLayout()->addWidget(new PlacePicker(
+            s.places, s.selectedPlaceIds,
+            [model](const QStringList& next) {
+                if (model)
+                    model->setSelectedPlaces(next);
+            },
+            s.showPlaceMissing, card));
         return card;
     }
     case S::watch: {
@@ -403,9 +389,19 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         }
         return card;
     }
-    case S::calendarSync:
-        // The calendar sync section is not built yet: nothing is shown.
-        return nullptr;
+    case S::calendarSync: {
+        // One section per connection, kept across rebuilds with the leader's
+        // unsaved choice.
+        const QString id = _vm->calendarConnectionId().value_or(QString());
+        if (!_calendar || _calendar->connectionId() != id) {
+            delete _calendar.data();
+            _calendar = new CalendarSyncSection(id, _calendarServices, parent);
+        } else {
+            _calendar->setParent(parent);
+        }
+        _calendar->show();
+        return _calendar;
+    }
     case S::messagingDelivery: {
         auto* card = settingsCard(parent, QStringLiteral("settings-messaging"));
         card->bodyLayout()->addWidget(

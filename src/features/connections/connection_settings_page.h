@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/connections/calendar_sync_section.h"
 #include "features/connections/connection_settings_services.h"
 #include "features/connections/connection_settings_view_model.h"
 #include "ui/connections/connector_connect_flow.h"
@@ -25,6 +26,7 @@ public:
     ConnectionSettingsViewModel* viewModel() const { return _vm; }
     CleanButton* saveButton() const { return _save; }
     ElegantTextField* windowField() const { return _window; }
+    CalendarSyncSection* calendarSection() const { return _calendar; }
 
 private:
     void render();
@@ -42,5 +44,7 @@ private:
     QWidget* _body = nullptr;
     QPointer<CleanButton> _save;
     QPointer<ElegantTextField> _window;
+    QPointer<CalendarSyncSection> _calendar;
+    CalendarSyncServices _calendarServices;
     QString _shown; // the shape the body was built for
 };

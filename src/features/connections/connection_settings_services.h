@@ -2,6 +2,7 @@
 
 #include "data/connections/connection_settings_service.h"
 #include "data/connections/oauth_connection_service.h"
+#include "features/connections/calendar_sync_section.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
@@ -44,6 +45,8 @@ struct ConnectionSettingsServices {
     // Closes the page itself; unset: the router's pop.
     std::function<void()> close;
     FeaturePresenter presenter;
+    // The calendar section's calls; unset members: the shared client.
+    CalendarSyncServices calendars;
 
     ConnectionSettingsServices orDefaultsFor(QWidget* page) const;
 };

@@ -1,5 +1,8 @@
 #include "features/connections/connection_settings_view_model.h"
 
+#include "features/connections/account_sync_actions.h"
+#include "features/connections/place_picker.h"
+
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -305,23 +308,16 @@ QCoro::Task<> ConnectionSettingsViewModel::doSyncNow()
         co_return;
     QPointer<ConnectionSettingsViewModel> self(this);
     update(&ConnectionSettingsState::syncing, true);
-    try {
-        QString id = *connectionId;
-        co_await _services.syncNow(id);
-    } catch (...) {
-        if (!self)
-            co_return;
-        update(&ConnectionSettingsState::syncing, false);
-        _services.presenter.error(
-            QStringLiteral("I couldn't kick off a sync"), QStringLiteral("Please try again in a moment."));
-        co_return;
-    }
-    if (!self)
+    QPointer<QObject> owner(this);
+    QString id = *connectionId;
+    const AccountActionEnd end
+        = co_await account_actions::syncNow(owner, _services.syncNow, _services.presenter, id);
+    if (end == AccountActionEnd::gone)
         co_return;
     _state.syncing = false;
-    _state.lastSyncedAt = QDateTime::currentDateTime();
+    if (end == AccountActionEnd::succeeded)
+        _state.lastSyncedAt = QDateTime::currentDateTime();
     Q_EMIT changed();
-    _services.presenter.success(QStringLiteral("I'm pulling the latest now"));
 }
 
 void ConnectionSettingsViewModel::reconnect()
@@ -335,32 +331,19 @@ QCoro::Task<> ConnectionSettingsViewModel::doReconnect()
         co_return;
     QPointer<ConnectionSettingsViewModel> self(this);
     update(&ConnectionSettingsState::reconnecting, true);
-    OAuthConnectResult result;
-    try {
-        QString provider = _state.editedSettings->provider;
-        std::optional<QString> product = _args.product;
-        result = co_await _services.connect(provider, product);
-    } catch (...) {
-        const QString text = connectionSettingsErrorText(std::current_exception());
-        if (!self)
-            co_return;
-        update(&ConnectionSettingsState::reconnecting, false);
-        if (text.contains(QLatin1String("CANCELED")) || text.contains(QLatin1String("cancelled")))
-            co_return;
-        _services.presenter.error(
-            QStringLiteral("Reconnect didn't complete"), QStringLiteral("Please try again."));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    update(&ConnectionSettingsState::reconnecting, false);
-    if (result.value(QStringLiteral("status")) == QLatin1String("success")) {
-        _services.presenter.success(QStringLiteral("Back online"));
+    QPointer<QObject> owner(this);
+    account_actions::ReconnectCalls calls;
+    calls.connect = _services.connect;
+    calls.connectEnded = [self] {
+        if (self)
+            self->update(&ConnectionSettingsState::reconnecting, false);
+    };
+    calls.presenter = _services.presenter;
+    QString provider = _state.editedSettings->provider;
+    std::optional<QString> product = _args.product;
+    const AccountActionEnd end = co_await account_actions::reconnect(owner, calls, provider, product);
+    if (end == AccountActionEnd::succeeded)
         retry();
-        co_return;
-    }
-    _services.presenter.error(
-        QStringLiteral("Reconnect didn't complete"), result.value(QStringLiteral("message")));
 }
 
 void ConnectionSettingsViewModel::finishWizard()
@@ -434,7 +417,7 @@ bool ConnectionSettingsViewModel::showPlacePicker() const
 {
     if (_state.editedSettings && vendorLocationConnectionId())
         return false;
-    return isLocationScoped() && _state.places.size() >= 2;
+    return isLocationScoped() && PlacePicker::shouldAsk(_state.places);
 }
 
 bool ConnectionSettingsViewModel::placeAnswerMissing() const

@@ -5,11 +5,13 @@
 #include "base/lenient_json.h"
 #include "data/connections/connection_health_fetch.h"
 #include "data/connections/oauth_connection_service.h"
+#include "features/connections/custom_system_pages_seam.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/http_request.h"
 #include "platform/preferences_store.h"
 #include "system/windows_auth_webview_reset.h"
+#include "ui/connections/setup_page_registry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -80,6 +82,9 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
     if (!out.disconnectProduct)
         out.disconnectProduct
             = [](QString product) { return OAuthConnectionService::disconnectProduct(product); };
+    if (!out.disconnectConnection)
+        out.disconnectConnection
+            = [](QString connectionId) { return OAuthConnectionService::disconnectConnection(connectionId); };
     if (!out.presentPicker) {
         QPointer<QWidget> where(page);
         out.presentPicker
@@ -103,6 +108,44 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
                 runDetached(router->push(location));
         };
     }
+    if (!out.openSettings) {
+        QPointer<QWidget> where(page);
+        out.openSettings = [where](ConnectionSettingsPageArgs args) {
+            if (!where)
+                return;
+            QWidget* settings = ConnectorConnectFlow::makeConnectionSettingsPage(args);
+            if (!settings) {
+                debugPrint(QStringLiteral("[AccountsConnections] no connection settings page registered"));
+                return;
+            }
+            runDetached(wizard_routes::pushNamed(
+                where.data(), settings, QString::fromLatin1(connectionSettingsRouteName)));
+        };
+    }
+    if (!out.openSystemStreams) {
+        QPointer<QWidget> where(page);
+        out.openSystemStreams = [where](QString connectionId, QString title) {
+            if (where)
+                openCustomSystemStreamsPage(where.data(), connectionId, title);
+        };
+    }
+    if (!out.runSetupPage) {
+        QPointer<QWidget> where(page);
+        out.runSetupPage = [where](QString key) -> QCoro::Task<bool> {
+            const SetupPageEntry* entry = SetupPageRegistry::instance().lookup(key);
+            if (!where || !entry) {
+                debugPrint(QStringLiteral("[AccountsConnections] no setup page for ") + key);
+                co_return false;
+            }
+            QWidget* setup = entry->make();
+            const QString routeName = entry->routeName;
+            const std::any result = co_await wizard_routes::pushNamed(where.data(), setup, routeName);
+            const bool* connected = std::any_cast<bool>(&result);
+            co_return connected&&* connected;
+        };
+    }
+    if (!out.hasCameraFeeds)
+        out.hasCameraFeeds = accountsHasCameraFeeds;
     out.presenter = presenter.orKitOver(page);
     return out;
 }

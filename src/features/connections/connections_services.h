@@ -31,6 +31,8 @@ struct ConnectionsServices {
     // True on success; unset: OAuthConnectionService.
     std::function<QCoro::Task<bool>(QString provider)> disconnectProvider;
     std::function<QCoro::Task<bool>(QString product)> disconnectProduct;
+    // One account (or a saved system) by its connection id.
+    std::function<QCoro::Task<bool>(QString connectionId)> disconnectConnection;
     // The asset picker sheet of a provider over the page; unset: presentOAuthAssetPicker.
     std::function<QCoro::Task<OAuthAssetPickerResult>(QString provider)> presentPicker;
     // Forgets the web sign-in window's stored accounts; unset: WindowsAuthWebviewReset.
@@ -40,6 +42,17 @@ struct ConnectionsServices {
     std::function<void(const QString& mode)> writeViewMode;
     // Opens an in-app location on top; unset: the application's router.
     std::function<void(const QString& location)> push;
+    // Pushes the connection settings page under "wizard:connection-settings"
+    // without awaiting it; unset: the connect flow's settings page factory.
+    std::function<void(ConnectionSettingsPageArgs args)> openSettings;
+    // Pushes the streams page of a saved system; unset: the seam of
+    // custom_system_pages_seam.h.
+    std::function<void(QString connectionId, QString title)> openSystemStreams;
+    // Pushes the setup page of `key` ("employee_hub", "custom") and gives
+    // true when it closed connected; unset: the setup page registry.
+    std::function<QCoro::Task<bool>(QString key)> runSetupPage;
+    // Whether the workspace has camera feeds; unset: accountsHasCameraFeeds().
+    std::function<bool()> hasCameraFeeds;
     FeaturePresenter presenter;
 
     // Fills the unset members with the application's, the connect flow and

@@ -115,6 +115,9 @@ private Q_SLOTS:
         QCOMPARE(threw, !none);
         QVERIFY(!found);
         QCOMPARE(logged(QStringLiteral("[ConnectionSettingsService] fetchByConnectionId error: ")), !none);
+        // "No stream" is an ordinary answer: the client shows no error toast
+        // (the page shows its own state for the other failures).
+        QVERIFY(_f->ui->events.filter(QStringLiteral("toast:")).isEmpty());
     }
 
     void notFoundWithoutAReplyReadsTheText()

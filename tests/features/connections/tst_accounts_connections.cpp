@@ -1,9 +1,13 @@
 #include "features/connections/accounts_connections_page.h"
 #include "features/connections/accounts_connections_view_model.h"
 #include "features/connections/connections_services.h"
+#include "task_runner.h"
 #include "test_environment.h"
 
+#include "base/async.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +59,9 @@ struct AccountsWorld {
     std::optional<QSet<QString>> idsSeen;
     bool disconnectWorks = true;
     std::optional<OAuthAssetPickerResult> picked;
+    QList<ConnectionSettingsPageArgs> settingsOpened;
+    bool setupConnects = false;
+    bool cameraFeeds = false;
 };
 
 ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
@@ -62,15 +69,23 @@ ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
     ConnectionsServices s;
     s.fetchConnections = [w]() -> QCoro::Task<QList<OAuthConnection>> {
         ++w->loads;
-        co_return w->connections;
+        // A copy: GCC 12 moves a member named in co_return out of the world.
+        const QList<OAuthConnection> connections = w->connections;
+        co_return connections;
     };
-    s.fetchProductConnections = [w]() -> QCoro::Task<QList<ProductConnection>> { co_return w->products; };
+    s.fetchProductConnections = [w]() -> QCoro::Task<QList<ProductConnection>> {
+        const QList<ProductConnection> products = w->products;
+        co_return products;
+    };
     s.fetchHealth = [w]() -> QCoro::Task<ConnectionHealthSnapshot> {
         ConnectionHealthSnapshot snapshot;
         snapshot.issues = w->issues;
         co_return snapshot;
     };
-    s.fetchPendingReviewIds = [w]() -> QCoro::Task<QSet<QString>> { co_return w->pending; };
+    s.fetchPendingReviewIds = [w]() -> QCoro::Task<QSet<QString>> {
+        const QSet<QString> pending = w->pending;
+        co_return pending;
+    };
     s.connect = [w](std::optional<QString> product, QString provider, ConnectorConnectFlow::Refresh refresh,
                     std::optional<QString> label,
                     ConnectorConnectFlow::ConnectionIdsFor ids) -> QCoro::Task<ConnectOutcome> {
@@ -89,6 +104,19 @@ ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
         w->calls << QStringLiteral("disconnect-product:") + product;
         co_return w->disconnectWorks;
     };
+    s.disconnectConnection = [w](QString id) -> QCoro::Task<bool> {
+        w->calls << QStringLiteral("disconnect-connection:") + id;
+        co_return w->disconnectWorks;
+    };
+    s.openSettings = [w](ConnectionSettingsPageArgs args) { w->settingsOpened << args; };
+    s.openSystemStreams = [w](QString id, QString title) {
+        w->calls << QStringLiteral("streams:") + id + QLatin1Char('|') + title;
+    };
+    s.runSetupPage = [w](QString key) -> QCoro::Task<bool> {
+        w->calls << QStringLiteral("setup:") + key;
+        co_return w->setupConnects;
+    };
+    s.hasCameraFeeds = [w] { return w->cameraFeeds; };
     s.presentPicker = [w](QString provider) -> QCoro::Task<OAuthAssetPickerResult> {
         w->calls << QStringLiteral("picker:") + provider;
         co_return w->picked.value_or(OAuthAssetPickerResult {});
@@ -100,6 +128,13 @@ ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
     s.readViewMode = [w] { return w->storedMode; };
     s.writeViewMode = [w](const QString& mode) { w->written << mode; };
     s.push = [w](const QString& location) { w->calls << QStringLiteral("push:") + location; };
+    s.presenter.toastWithOptions = [w](QString title, ToastOptions options) {
+        w->shown << QStringLiteral("%1:%2@%3ms")
+                        .arg(options.variant == ToastVariant::error ? QStringLiteral("error")
+                                                                    : QStringLiteral("other"),
+                            title)
+                        .arg(options.duration.count());
+    };
     s.presenter.toast = [w](ToastVariant variant, QString title, QString) {
         const char* kind = variant == ToastVariant::error ? "error:"
             : variant == ToastVariant::success            ? "success:"
@@ -134,6 +169,8 @@ QStringList shownTitles(const QList<AccountsSection>& sections)
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(ManageAccountsRequest)
+Q_DECLARE_METATYPE(QList<OAuthConnection>)
 
 class TstAccountsConnections : public QObject {
     Q_OBJECT
@@ -498,6 +535,277 @@ private Q_SLOTS:
         QTRY_VERIFY(!_w->calls.isEmpty());
         QVERIFY(
             _w->calls.first().startsWith(QStringLiteral("connect:google_workspace_gmail|google_workspace|")));
+    }
+
+    void manageLinkAndReviewMarkFollowTheAccounts_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("review"); // empty: none
+        QTest::newRow("one account") << true << QStringList { "a1" } << "Manage account"
+                                     << "";
+        QTest::newRow("three accounts, the second pending")
+            << true << QStringList { "a1", "p2", "p3" } << "Manage 3 accounts"
+            << "p2";
+        QTest::newRow("not connected: no review mark") << false << QStringList { "p2" } << "Manage 1 accounts"
+                                                       << "";
+    }
+    void manageLinkAndReviewMarkFollowTheAccounts()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QStringList, accounts);
+        QFETCH(QString, label);
+        QFETCH(QString, review);
+        _w->products = { accountsProduct("google_workspace_gmail", connected, "connected", accounts) };
+        _w->pending = { QStringLiteral("p2"), QStringLiteral("p3") };
+        openPage();
+        QTRY_VERIFY(!_vm->state().pendingReviewConnectionIds.isEmpty());
+        ConnectorCatalogEntry gmail;
+        for (const ConnectorCatalogEntry& e : connector_catalog::entries())
+            if (e.product == QStringLiteral("google_workspace_gmail"))
+                gmail = e;
+        if (connected)
+            QCOMPARE(AccountsConnectionsViewModel::manageAccountsLabel(int(accounts.size())), label);
+        QCOMPARE(_vm->reviewConnectionIdFor(gmail).value_or(QString()), review);
+
+        QSignalSpy asked(_vm.get(), &AccountsConnectionsViewModel::manageAccountsRequested);
+        _vm->manageAccounts(QStringLiteral("google_workspace"), QStringLiteral("google_workspace_gmail"),
+            QStringLiteral("Gmail"));
+        QCOMPARE(asked.size(), 1);
+        const auto request = asked.first().first().value<ManageAccountsRequest>();
+        QCOMPARE(request.accounts.size(), accounts.size());
+        QCOMPARE(request.title, QStringLiteral("Gmail"));
+        if (!review.isEmpty()) {
+            _vm->openProposalReview(review);
+            QCOMPARE(
+                _w->calls.last(), QStringLiteral("push:/connections/") + review + QStringLiteral("/review"));
+        }
+    }
+
+    // One account goes from the sheet: asked first, the sheet closed before
+    // the call, the page reloaded only when it worked.
+    void disconnectOneAccountFromTheSheet_data()
+    {
+        QTest::addColumn<std::optional<bool>>("answer");
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("confirmed") << std::optional<bool>(true) << true
+                                   << QStringList { "closed", "disconnect-connection:g 2" }
+                                   << QStringList { "confirm:Disconnect Shop inbox?" } << 2;
+        QTest::newRow("refused by the server")
+            << std::optional<bool>(true) << false << QStringList { "closed", "disconnect-connection:g 2" }
+            << QStringList { "confirm:Disconnect Shop inbox?",
+                   "error:Could not disconnect that account. Try again.@4000ms" }
+            << 1;
+        QTest::newRow("declined") << std::optional<bool>(false) << true << QStringList {}
+                                  << QStringList { "confirm:Disconnect Shop inbox?" } << 1;
+    }
+    void disconnectOneAccountFromTheSheet()
+    {
+        QFETCH(std::optional<bool>, answer);
+        QFETCH(bool, works);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, shown);
+        QFETCH(int, loads);
+        _w->disconnectWorks = works;
+        _w->answers = { answer };
+        openPage();
+        ProductConnectionAccount account;
+        account.id = QStringLiteral("g 2");
+        account.providerAccountId = QStringLiteral("shop@example.com");
+        account.accountLabel = QStringLiteral("Shop inbox");
+        const auto world = _w;
+        runTask(
+            _vm->confirmDisconnectConnection(account, [world] { world->calls << QStringLiteral("closed"); }));
+        QCOMPARE(_w->calls, calls);
+        QCOMPARE(_w->shown, shown);
+        QCOMPARE(_w->loads, loads);
+    }
+
+    void settingsActionOpensTheRightPage_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("settingsTitle"); // empty: no settings action
+        QTest::newRow("Telegram Bot") << "Telegram Bot"
+                                      << "Telegram";
+        QTest::newRow("Razorpay") << "Razorpay"
+                                  << "Razorpay";
+        QTest::newRow("Connect your own") << "Connect your own"
+                                          << "";
+    }
+    void settingsActionOpensTheRightPage()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, settingsTitle);
+        ConnectorCatalogEntry entry;
+        for (const ConnectorCatalogEntry& e : connector_catalog::entries())
+            if (e.title == title)
+                entry = e;
+        QCOMPARE(entry.title, title);
+        QCOMPARE(AccountsConnectionsViewModel::settingsTitleFor(entry).value_or(QString()), settingsTitle);
+    }
+
+    void settingsOfAnInHouseSystemOpenItsStreams_data()
+    {
+        QTest::addColumn<QString>("connectionId");
+        QTest::addColumn<int>("systems");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("with the issue's id") << "hub-9" << 0 << "streams:hub-9|";
+        QTest::newRow("none saved") << "" << 0 << "error:I couldn't find that connection. Try reconnecting.";
+        QTest::newRow("one saved") << "" << 1 << "streams:hub-1|HR one";
+        QTest::newRow("two saved: a choice") << "" << 2 << "choice:2";
+    }
+    void settingsOfAnInHouseSystemOpenItsStreams()
+    {
+        QFETCH(QString, connectionId);
+        QFETCH(int, systems);
+        QFETCH(QString, expected);
+        if (systems >= 1)
+            _w->connections << accountsOAuth("employee_hub", true, "hub-1", "HR one");
+        if (systems >= 2)
+            _w->connections << accountsOAuth("employee_hub", true, "hub-2", "HR two");
+        _w->connections << accountsOAuth("employee_hub", true); // without an id: never offered
+        openPage();
+        QSignalSpy choice(_vm.get(), &AccountsConnectionsViewModel::systemChoiceRequested);
+        _vm->openConnectionSettings(true, QStringLiteral("HR"), QStringLiteral("employee_hub"), std::nullopt,
+            connectionId.isEmpty() ? std::nullopt : std::optional<QString>(connectionId));
+        QStringList seen;
+        QTRY_VERIFY(!_w->calls.isEmpty() || !_w->shown.isEmpty() || !choice.isEmpty());
+        for (const QString& call : _w->calls)
+            if (call.startsWith(QStringLiteral("streams:")))
+                seen << call.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|')
+                        + (call.contains(QStringLiteral("HR one")) ? QStringLiteral("HR one") : QString());
+        seen << _w->shown;
+        if (!choice.isEmpty())
+            seen << QStringLiteral("choice:%1")
+                        .arg(choice.first().first().value<QList<OAuthConnection>>().size());
+        QCOMPARE(seen, QStringList { expected });
+        QVERIFY(_w->settingsOpened.isEmpty());
+    }
+
+    void settingsOfAProductOpenTheSettingsPage()
+    {
+        openPage();
+        _vm->openConnectionSettings(false, QStringLiteral("Zoho Books"), QStringLiteral("zoho"),
+            QStringLiteral("zoho_books"), std::nullopt);
+        QCOMPARE(_w->settingsOpened.size(), 1);
+        const ConnectionSettingsPageArgs& args = _w->settingsOpened.first();
+        QCOMPARE(args.title, QStringLiteral("Zoho Books"));
+        QCOMPARE(args.provider, QStringLiteral("zoho"));
+        QCOMPARE(args.product, std::optional<QString>(QStringLiteral("zoho_books")));
+        QVERIFY(!args.connectionId);
+        QVERIFY(!args.isConnected);
+        QVERIFY(!args.firstTime);
+    }
+
+    void savedSystemActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("remove") << "remove"
+                                << "custom" << true
+                                << QStringList { "confirm:Remove this system?", "disconnect-connection:c2",
+                                       "success:Removed" }
+                                << 2;
+        QTest::newRow("remove refused")
+            << "remove"
+            << "custom" << false
+            << QStringList { "confirm:Remove this system?", "disconnect-connection:c2",
+                   "error:Couldn't remove that. Try again." }
+            << 1;
+        QTest::newRow("reconnect in-house, connected")
+            << "reconnect"
+            << "employee_hub" << true << QStringList { "setup:employee_hub" } << 2;
+        QTest::newRow("reconnect custom, left") << "reconnect"
+                                                << "custom" << false << QStringList { "setup:custom" } << 1;
+        QTest::newRow("streams") << "streams"
+                                 << "custom" << true << QStringList { "streams:c2|Ledger" } << 1;
+    }
+    void savedSystemActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, provider);
+        QFETCH(bool, works);
+        QFETCH(QStringList, expected);
+        QFETCH(int, loads);
+        _w->connections = { accountsOAuth(provider.toLatin1().constData(), true, "c2", "Ledger") };
+        _w->disconnectWorks = works;
+        _w->setupConnects = works;
+        _w->answers = { true };
+        openPage();
+        const OAuthConnection system = _vm->state().customSystems.first();
+        if (action == QLatin1String("remove"))
+            runTask(_vm->doRemoveSystem(system));
+        else if (action == QLatin1String("reconnect"))
+            runTask(_vm->doReconnectSystem(system));
+        else
+            _vm->openSystemStreams(system);
+        QStringList seen;
+        for (const QString& line : _w->shown)
+            if (line.startsWith(QStringLiteral("confirm:")))
+                seen << line;
+        seen << _w->calls;
+        for (const QString& line : _w->shown)
+            if (!line.startsWith(QStringLiteral("confirm:")))
+                seen << line;
+        QCOMPARE(seen, expected);
+        QCOMPARE(_w->loads, loads);
+        QCOMPARE(AccountsConnectionsViewModel::systemSubtitle(system),
+            provider == QLatin1String("employee_hub")
+                ? QStringLiteral("Watching invoices, expenses, people and payroll")
+                : QStringLiteral("Saved — being wired up"));
+    }
+
+    void camerasRowOnlyWithFeedsAndNoListControl()
+    {
+        openPage();
+        QVERIFY(!_vm->showCamerasRow());
+        _w->cameraFeeds = true;
+        QVERIFY(_vm->showCamerasRow());
+        _vm->setSearch(QStringLiteral("cam"));
+        QVERIFY(!_vm->showCamerasRow());
+        _vm->clearListControls();
+        QVERIFY(_vm->showCamerasRow());
+        _vm->openCameras();
+        QCOMPARE(_w->calls.last(), QStringLiteral("push:/cameras"));
+    }
+
+    // Above 840 px the entries are cards of a two-column grid, below rows of
+    // a panel; crossing the line moves the same widgets.
+    void pageSwitchesBetweenGridAndRowsAtTheBreakpoint()
+    {
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "a1", "a2" }) };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.showsGrid());
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail && gmail->isCardForm());
+        QVERIFY(!gmail->manageButton()->isHidden());
+        QCOMPARE(gmail->manageButton()->text(), QStringLiteral("Manage 2 accounts"));
+        QVERIFY(!gmail->opensSheetOnTap());
+        const QList<AccountsEntryRow*> wide = page.visibleRows();
+
+        page.resize(700, 700);
+        QTRY_VERIFY(!page.showsGrid());
+        QVERIFY(!gmail->isCardForm());
+        QVERIFY(gmail->manageButton()->isHidden());
+        QVERIFY(gmail->subtitleLabel()->text().endsWith(QStringLiteral(" (2)")));
+        QVERIFY(gmail->opensSheetOnTap());
+        QCOMPARE(page.visibleRows(), wide);
+
+        AccountsEntryRow* telegram = page.rowFor(QStringLiteral("Telegram Bot"));
+        QVERIFY(telegram && !telegram->settingsButton()->isHidden());
+        AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
+        QVERIFY(own && own->settingsButton()->isHidden() && !own->connectButton()->isHidden());
+        QVERIFY(page.camerasGroup()->isHidden());
     }
 
     void pendingReviewIdsReadTheirTextForm()

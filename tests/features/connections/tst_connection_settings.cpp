@@ -1,3 +1,4 @@
+#include "features/connections/calendar_sync_section.h"
 #include "features/connections/connection_settings_page.h"
 #include "features/connections/connection_settings_services.h"
 #include "features/connections/connection_settings_view_model.h"
@@ -588,6 +589,37 @@ private Q_SLOTS:
         QVERIFY(page.saveButton()->isEnabled());
         QVERIFY(field->errorText().isEmpty());
         QCOMPARE(page.windowField(), field.data());
+    }
+
+    // A calendar stream shows its calendars; the section, with the leader's
+    // unsaved choice, survives the page's rebuilds.
+    void pageKeepsTheCalendarSectionAcrossRebuilds()
+    {
+        _w->stream = settingsStream("stream-cal", "google_workspace", "POLL");
+        _w->stream->schemaTag = QStringLiteral("gcal_event");
+        _w->stream->watchedSurfaces = QStringList { QStringLiteral("events") };
+        ConnectionSettingsServices services = settingsServices(_w);
+        QStringList asked;
+        services.calendars.list = [&asked](QString id) -> QCoro::Task<QList<SelectableCalendar>> {
+            asked << id;
+            const QList<SelectableCalendar> calendars = CalendarSelectionService::parse(
+                Json::parse(R"({"calendars":[{"vendorCalendarId":"a","displayName":"Work","selected":true},
+                                             {"vendorCalendarId":"b","displayName":"Team"}]})"));
+            co_return calendars;
+        };
+        ConnectionSettingsPage page(settingsArgs(false), services);
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.calendarSection());
+        QPointer<CalendarSyncSection> section = page.calendarSection();
+        QTRY_COMPARE(section->switches().size(), 2);
+        section->viewModel()->setChosen(QStringLiteral("b"), true);
+        page.viewModel()->selectTab(ConnectionSettingsTab::rules);
+        page.viewModel()->selectTab(ConnectionSettingsTab::details);
+        QTRY_VERIFY(page.calendarSection() && page.calendarSection()->isVisible());
+        QCOMPARE(page.calendarSection(), section.data());
+        QVERIFY(section->viewModel()->isDirty());
+        QCOMPARE(asked, QStringList { QStringLiteral("conn-1") });
     }
 
     // After a first-time save with a drafted rule the page offers the review

@@ -1,5 +1,8 @@
 #include "base/async.h"
+#include "data/connections/calendar_selection_service.h"
+#include "data/connections/connection_proposal_api.h"
 #include "data/connections/connection_settings_service.h"
+#include "data/connections/vendor_location_service.h"
 #include "features/connections/connection_settings_services.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
@@ -9,7 +12,9 @@
 
 // The connection settings page's calls against the local stand-in: the
 // stream of a connection (and of one schema tag), of a product, a 404 read
-// as no stream, the dashboard widget and the sync of a connection.
+// as no stream, a stream write kept for the next read (with an unknown stream
+// refused as not found), the proposed rules, the business profile's
+// locations, the calendars, the dashboard widget and the sync of a connection.
 class TstConnectionSettingsStandIn : public QObject {
     Q_OBJECT
     std::unique_ptr<StandInSession> _session;
@@ -45,6 +50,84 @@ private Q_SLOTS:
 
         QVERIFY(!runTask(service.fetchByConnectionId(QStringLiteral("conn-nobody"))));
         QVERIFY(!runTask(service.fetchByProduct(QStringLiteral("stripe"), QStringLiteral("stripe"))));
+    }
+
+    void writeIsKeptAndUnknownStreamIsNotFound()
+    {
+        const ConnectionSettingsService service(&DioClient::instance());
+        ConnectionStreamPatch changes;
+        changes.aggregationWindowMinutes = 90;
+        changes.watchedSurfaces = QStringList { QStringLiteral("invoices"), QStringLiteral("bills") };
+        const auto saved = runTask(service.patch(QStringLiteral("str-cs-books"), changes));
+        QCOMPARE(saved.settings.aggregationWindowMinutes, qint64(90));
+
+        const auto reread = runTask(service.fetchByConnectionId(QStringLiteral("conn-1")));
+        QVERIFY(reread);
+        QCOMPARE(reread->aggregationWindowMinutes, qint64(90));
+        QCOMPARE(
+            reread->watchedSurfaces, (QStringList { QStringLiteral("invoices"), QStringLiteral("bills") }));
+
+        ConnectionStreamPatch pause;
+        pause.status = QStringLiteral("PAUSED");
+        std::exception_ptr failure;
+        try {
+            runTask(service.patch(QStringLiteral("str-nobody-has"), pause));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QVERIFY(ConnectionSettingsService::isNotFound(failure));
+    }
+
+    void proposalCommitsOnceAndUnknownIsNotFound()
+    {
+        const ConnectionProposalApi api(&DioClient::instance());
+        ConnectionProposalResponse proposal = runTask(api.getProposal(QStringLiteral("conn-1")));
+        QCOMPARE(proposal.groups.size(), 2);
+        QVERIFY(!proposal.committedAt);
+        const ConnectionProposalCommitResult result
+            = runTask(api.commitProposal(QStringLiteral("conn-1"), proposal.groups));
+        QCOMPARE(result.minted, qint64(proposal.tickedRowCount()));
+        QVERIFY(runTask(api.getProposal(QStringLiteral("conn-1"))).committedAt);
+        QVERIFY_THROWS_EXCEPTION(ConnectionProposalConflictException,
+            runTask(api.commitProposal(QStringLiteral("conn-1"), proposal.groups)));
+        QVERIFY_THROWS_EXCEPTION(
+            ConnectionProposalNotFoundException, runTask(api.getProposal(QStringLiteral("conn-missing"))));
+    }
+
+    void vendorLocationsRefuseTheClosedBranch()
+    {
+        const VendorLocationService service(&DioClient::instance());
+        const VendorLocationProposalsResult result
+            = runTask(service.fetchProposals(QStringLiteral("conn-gbp")));
+        QCOMPARE(result.proposals.size(), 4);
+        QCOMPARE(result.places.size(), 3);
+        VendorLocationMappingInput closed { QStringLiteral("gbp-1"), QStringLiteral("place-closed"),
+            QStringLiteral("branch"), QStringLiteral("Harbour") };
+        try {
+            runTask(service.confirmMappings(QStringLiteral("conn-gbp"), { closed }));
+            QFAIL("the closed branch was accepted");
+        } catch (const VendorLocationPlaceNotOwnedException& refusal) {
+            QCOMPARE(refusal.offending, QStringList { QStringLiteral("place-closed") });
+        }
+        closed.subjectId = QStringLiteral("place-harbour");
+        runTask(service.confirmMappings(QStringLiteral("conn-gbp"), { closed }));
+        QVERIFY_THROWS_EXCEPTION(VendorLocationUnsupportedProviderException,
+            runTask(service.fetchProposals(QStringLiteral("conn-slack"))));
+    }
+
+    void calendarSelectionIsKept()
+    {
+        const CalendarSelectionService service(&DioClient::instance());
+        QCOMPARE(runTask(service.list(QStringLiteral("conn-gws"))).size(), 3);
+        const QList<SelectableCalendar> after = runTask(service.setSelection(
+            QStringLiteral("conn-gws"), { QStringLiteral("cal-team"), QStringLiteral("cal-holidays") }));
+        QStringList selected;
+        for (const SelectableCalendar& c : runTask(service.list(QStringLiteral("conn-gws"))))
+            if (c.selected)
+                selected << c.vendorCalendarId;
+        QCOMPARE(selected, QStringList { QStringLiteral("cal-team") }); // the server leaves holidays off
+        QCOMPARE(after.size(), 3);
     }
 
     void attachWidgetAndSyncNow()

@@ -1,0 +1,132 @@
+// Prints how long the accounts and connections page takes to paint its first
+// screen once its data is in (the full catalogue, 40 connections; median and
+// worst over 20 openings), how long one search keystroke takes to update and
+// paint the cards (median and worst over 200 keystrokes) and how long a
+// resize across the 840 px breakpoint takes to relayout and paint (median
+// and worst over 50 crossings each way). Figures to watch; not a test.
+
+#include "bench_report.h"
+#include "data/connections/connector_catalog.h"
+#include "features/connections/accounts_connections_page.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int openings = 20;
+constexpr int keystrokes = 200;
+constexpr int crossings = 50;
+constexpr double firstScreenTargetMs = 150;
+constexpr double frameTargetMs = 16;
+
+// 40 connections: products and platforms of the catalogue, several accounts each.
+ConnectionsServices benchServices()
+{
+    QList<OAuthConnection> connections;
+    QList<ProductConnection> products;
+    int made = 0;
+    for (const ConnectorCatalogEntry& entry : connector_catalog::entries()) {
+        if (made >= 40)
+            break;
+        if (entry.product) {
+            ProductConnection product;
+            product.product = *entry.product;
+            product.connected = true;
+            product.status = QStringLiteral("connected");
+            for (int a = 0; a < 2 && made < 40; ++a, ++made) {
+                ProductConnectionAccount account;
+                account.id = QStringLiteral("c%1").arg(made);
+                account.providerAccountId = QStringLiteral("account%1@example.com").arg(made);
+                product.connections.append(account);
+            }
+            product.accountCount = product.connections.size();
+            products.append(product);
+        } else if (entry.platform) {
+            OAuthConnection connection;
+            connection.provider = AccountsConnectionsViewModel::providerOfPlatform(*entry.platform);
+            connection.connected = true;
+            connection.id = QStringLiteral("c%1").arg(made++);
+            connections.append(connection);
+        }
+    }
+    ConnectionsServices s;
+    s.fetchConnections = [connections]() -> QCoro::Task<QList<OAuthConnection>> {
+        const QList<OAuthConnection> out = connections;
+        co_return out;
+    };
+    s.fetchProductConnections = [products]() -> QCoro::Task<QList<ProductConnection>> {
+        const QList<ProductConnection> out = products;
+        co_return out;
+    };
+    s.fetchHealth = []() -> QCoro::Task<ConnectionHealthSnapshot> { co_return ConnectionHealthSnapshot {}; };
+    s.fetchPendingReviewIds = []() -> QCoro::Task<QSet<QString>> { co_return QSet<QString> {}; };
+    s.readViewMode = [] { return std::optional<QString>(); };
+    s.writeViewMode = [](const QString&) {};
+    s.hasCameraFeeds = [] { return false; };
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ConnectionsServices services = benchServices();
+
+    bench::Samples first;
+    for (int i = 0; i < openings; ++i) {
+        // The data answers at once: what is timed is building the page,
+        // applying the data and painting.
+        first.add(bench::timedMs([&services] {
+            AccountsConnectionsPage page(services);
+            page.resize(1280, 800);
+            page.show();
+            while (page.viewModel()->state().loading)
+                QApplication::processEvents();
+            page.grab();
+        }));
+    }
+    first.report("first screen after the data", firstScreenTargetMs);
+
+    AccountsConnectionsPage page(services);
+    page.resize(1280, 800);
+    page.show();
+    while (page.viewModel()->state().loading)
+        QApplication::processEvents();
+    page.grab();
+    const QStringList words { QStringLiteral("google"), QStringLiteral("zoho"), QStringLiteral("slack"),
+        QStringLiteral("meta"), QStringLiteral("shop") };
+    bench::Samples keys;
+    int typed = 0;
+    while (typed < keystrokes) {
+        for (const QString& word : words) {
+            for (int n = 1; n <= word.size() && typed < keystrokes; ++n, ++typed)
+                keys.add(bench::timedMs([&] {
+                    page.viewModel()->setSearch(word.left(n));
+                    page.grab();
+                }));
+            page.viewModel()->setSearch(QString());
+        }
+    }
+    keys.report("search keystroke to painted cards", frameTargetMs);
+
+    bench::Samples narrow;
+    bench::Samples wide;
+    for (int i = 0; i < crossings; ++i) {
+        narrow.add(bench::timedMs([&] {
+            page.resize(800, 700);
+            page.grab();
+        }));
+        wide.add(bench::timedMs([&] {
+            page.resize(1280, 800);
+            page.grab();
+        }));
+    }
+    std::printf("grid after widening: %s\n", page.showsGrid() ? "yes" : "no");
+    narrow.report("resize below 840 px, relayout and paint", frameTargetMs);
+    wide.report("resize above 840 px, relayout and paint", frameTargetMs);
+    return 0;
+}

@@ -1,0 +1,434 @@
+#include "features/connections/connection_proposal_review.h"
+
+#include "base/async.h"
+#include "features/connections/connections_root_frame.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/onboarding/decision_group_card.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList proposalTextEntries(const Json& list)
+{
+    QStringList out;
+    for (const Json& item : list)
+        if (item.is_string())
+            out << QString::fromStdString(item.get<std::string>());
+    return out;
+}
+
+} // namespace
+
+ProposalReviewServices ProposalReviewServices::orDefaultsFor(QWidget* page) const
+{
+    ProposalReviewServices out = *this;
+    if (!out.getProposal)
+        out.getProposal
+            = [](QString id) { return ConnectionProposalApi(&DioClient::instance()).getProposal(id); };
+    if (!out.commit)
+        out.commit = [](QString id, QList<DecisionGroupDto> groups) {
+            return ConnectionProposalApi(&DioClient::instance()).commitProposal(id, groups);
+        };
+    if (!out.goBack) {
+        QPointer<QWidget> where(page);
+        out.goBack = [where] {
+            Router* router = where ? Router::of(where) : nullptr;
+            if (!router)
+                router = appRouter();
+            if (!router)
+                return;
+            if (router->canPop())
+                router->pop();
+            else
+                router->replace(QStringLiteral("/settings/accounts"));
+        };
+    }
+    return out;
+}
+
+ProposalReviewViewModel::ProposalReviewViewModel(
+    QString connectionId, ProposalReviewServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _connectionId(std::move(connectionId))
+    , _services(std::move(services))
+{ }
+
+QCoro::Task<> ProposalReviewViewModel::load()
+{
+    QPointer<ProposalReviewViewModel> self(this);
+    _state.loading = true;
+    _state.notFound = false;
+    _state.loadError.reset();
+    Q_EMIT changed();
+    const auto get = _services.getProposal;
+    const QString id = _connectionId;
+    std::optional<ConnectionProposalResponse> proposal;
+    std::optional<QString> error;
+    bool notFound = false;
+    try {
+        proposal = co_await get(id);
+    } catch (const ConnectionProposalNotFoundException&) {
+        notFound = true;
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    if (!self)
+        co_return;
+    _state.loading = false;
+    _state.notFound = notFound;
+    _state.loadError = error;
+    if (proposal) {
+        _state.proposal = proposal;
+        _state.degraded = proposal->degraded;
+        _state.committedAt = proposal->committedAt;
+        _state.committed = proposal->committedAt.has_value();
+    } else {
+        _state.proposal.reset();
+    }
+    Q_EMIT changed();
+}
+
+void ProposalReviewViewModel::reload()
+{
+    runDetached(load());
+}
+
+DecisionRowDto* ProposalReviewViewModel::rowAt(int group, int row)
+{
+    if (!_state.proposal || group < 0 || group >= _state.proposal->groups.size())
+        return nullptr;
+    QList<DecisionRowDto>& rows = _state.proposal->groups[group].rows;
+    return row >= 0 && row < rows.size() ? &rows[row] : nullptr;
+}
+
+void ProposalReviewViewModel::toggleRow(int group, int row)
+{
+    if (_state.committed)
+        return;
+    if (DecisionRowDto* target = rowAt(group, row)) {
+        target->ticked = !target->ticked;
+        Q_EMIT groupChanged(group);
+        Q_EMIT changed();
+    }
+}
+
+void ProposalReviewViewModel::bulkRatify(int group)
+{
+    if (_state.committed || !_state.proposal || group < 0 || group >= _state.proposal->groups.size())
+        return;
+    for (DecisionRowDto& row : _state.proposal->groups[group].rows)
+        row.ticked = true;
+    Q_EMIT groupChanged(group);
+    Q_EMIT changed();
+}
+
+void ProposalReviewViewModel::rowPatched(int group, int row, const RowPatchResult& result)
+{
+    DecisionRowDto* target = rowAt(group, row);
+    if (!target)
+        return;
+    const Json& patched = result.patched;
+    if (!patched.is_object())
+        return;
+    if (const auto it = patched.find("condition"); it != patched.end() && it->is_string())
+        target->condition = QString::fromStdString(it->get<std::string>());
+    if (const auto it = patched.find("severity"); it != patched.end() && it->is_string())
+        target->severity = QString::fromStdString(it->get<std::string>());
+    if (const auto it = patched.find("streams"); it != patched.end() && it->is_array())
+        target->streams = proposalTextEntries(*it);
+    if (const auto it = patched.find("actions"); it != patched.end() && it->is_array())
+        target->actions = proposalTextEntries(*it);
+    if (const auto it = patched.find("ticked"); it != patched.end() && it->is_boolean())
+        target->ticked = it->get<bool>();
+    target->edited = true;
+    Q_EMIT groupChanged(group);
+    Q_EMIT changed();
+}
+
+void ProposalReviewViewModel::commit()
+{
+    runDetached(doCommit());
+}
+
+QCoro::Task<> ProposalReviewViewModel::doCommit()
+{
+    if (!_state.proposal || _state.committing || _state.committed)
+        co_return;
+    QPointer<ProposalReviewViewModel> self(this);
+    _state.committing = true;
+    _state.commitError.reset();
+    Q_EMIT changed();
+    const auto commit = _services.commit;
+    const QString id = _connectionId;
+    const QList<DecisionGroupDto> groups = _state.proposal->groups;
+    std::optional<ConnectionProposalCommitResult> result;
+    bool conflict = false;
+    try {
+        result = co_await commit(id, groups);
+    } catch (const ConnectionProposalConflictException&) {
+        conflict = true;
+    } catch (...) { }
+    if (!self)
+        co_return;
+    _state.committing = false;
+    if (result) {
+        _state.committed = true;
+        _state.committedAt = result->committedAt;
+    } else if (conflict) {
+        _state.committed = true;
+        _state.lockedEarlier = true;
+    } else {
+        _state.commitError = QStringLiteral("Something went wrong. Please try again.");
+    }
+    Q_EMIT changed();
+}
+
+void ProposalReviewViewModel::goBack()
+{
+    if (_services.goBack)
+        _services.goBack();
+}
+
+ProposalReviewBody ProposalReviewViewModel::body() const
+{
+    if (_state.loading)
+        return ProposalReviewBody::skeleton;
+    if (_state.notFound)
+        return ProposalReviewBody::notFound;
+    if (_state.loadError || !_state.proposal)
+        return ProposalReviewBody::loadError;
+    return ProposalReviewBody::proposal;
+}
+
+int ProposalReviewViewModel::tickedRowCount() const
+{
+    return _state.proposal ? _state.proposal->tickedRowCount() : 0;
+}
+
+QString ProposalReviewViewModel::commitLabel() const
+{
+    return QStringLiteral("Lock in these rules (") + QString::number(tickedRowCount()) + QLatin1Char(')');
+}
+
+bool ProposalReviewViewModel::showsCommitArea() const
+{
+    return !_state.committed && _state.proposal && !_state.proposal->groups.isEmpty();
+}
+
+QString ProposalReviewViewModel::doneLine() const
+{
+    if (_state.lockedEarlier)
+        return QStringLiteral("Already locked in from an earlier pass.");
+    return lockedInLine(_state.committedAt);
+}
+
+QString ProposalReviewViewModel::lockedInLine(const std::optional<QString>& committedAt)
+{
+    static const char* const months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const std::optional<QDateTime> when = committedAt ? json::parseDateTime(*committedAt) : std::nullopt;
+    if (!when || !when->isValid())
+        return QStringLiteral("Locked in. I'll follow these rules from here.");
+    const QDate day = when->toLocalTime().date();
+    return QStringLiteral("Locked in on ") + QString::number(day.day()) + QLatin1Char(' ')
+        + QString::fromLatin1(months[day.month() - 1])
+        + QStringLiteral(". I'll follow these rules from here.");
+}
+
+ConnectionProposalReviewPage::ConnectionProposalReviewPage(
+    QString connectionId, ProposalReviewServices services, QWidget* parent)
+    : QWidget(parent)
+    , _vm(new ProposalReviewViewModel(std::move(connectionId), services.orDefaultsFor(this), this))
+{
+    setObjectName(QStringLiteral("connection-proposal-review-page"));
+    auto* content = new QWidget;
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    _body = new QWidget(content);
+    _body->setMaximumWidth(ZoomScope::px(this, 1008));
+    _bodyLayout = new QVBoxLayout(_body);
+    Zoom::setMargins(_body, _bodyLayout, 16, 16, 16, 32);
+    Zoom::setSpacing(_body, _bodyLayout, 16);
+    centre->addStretch(1);
+    centre->addWidget(_body, 100);
+    centre->addStretch(1);
+
+    QPointer<ProposalReviewViewModel> model(_vm);
+    auto* frame = connectionsRootFrame(
+        QStringLiteral("Rules to review"), content,
+        [model] {
+            if (model)
+                model->goBack();
+        },
+        this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    connect(_vm, &ProposalReviewViewModel::changed, this, &ConnectionProposalReviewPage::render);
+    connect(_vm, &ProposalReviewViewModel::groupChanged, this, [this](int group) {
+        const auto& proposal = _vm->state().proposal;
+        if (proposal && group >= 0 && group < _cards.size() && group < proposal->groups.size())
+            _cards[group]->setGroup(proposal->groups[group], _vm->state().committed);
+    });
+    render();
+    _vm->reload();
+}
+
+void ConnectionProposalReviewPage::render()
+{
+    const ProposalReviewState& s = _vm->state();
+    const ProposalReviewBody body = _vm->body();
+    // The body is rebuilt only when what it is made of changes; ticks and
+    // rewordings update the cards in place.
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                              .arg(int(body))
+                              .arg(s.committed)
+                              .arg(s.committing)
+                              .arg(s.commitError.value_or(QString()))
+                              .arg(s.degraded)
+                              .arg(s.proposal ? s.proposal->groups.size() : -1)
+                              .arg(s.proposal ? s.proposal->proposalId : QString());
+    if (_commit)
+        _commit->setText(_vm->commitLabel());
+    if (shape == _shown)
+        return;
+    _shown = shape;
+    _cards.clear();
+    _commit = nullptr;
+    while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QPointer<ProposalReviewViewModel> model(_vm);
+    switch (body) {
+    case ProposalReviewBody::skeleton: {
+        _bodyLayout->addWidget(new ShimmerLoader(24, _body));
+        _bodyLayout->addWidget(new ShimmerLoader(14, _body));
+        for (int bars : { 3, 2 }) {
+            auto* card = new ElegantCard(_body);
+            for (int i = 0; i < bars; ++i)
+                card->bodyLayout()->addWidget(new ShimmerLoader(14, card));
+            _bodyLayout->addWidget(card);
+        }
+        break;
+    }
+    case ProposalReviewBody::notFound: {
+        auto* card = new ElegantCard(_body);
+        card->setObjectName(QStringLiteral("proposal-not-found"));
+        auto* line = new QWidget(card);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(line, row, 12);
+        row->addWidget(
+            new KitLabel(QStringLiteral("ⓘ"), KitText::subtitle, ink(&AppTheme::txtTertiary), line));
+        row->addWidget(new KitLabel(QStringLiteral("Nothing to review for this connection yet."),
+                           KitText::body, ink(&AppTheme::txtPrimary), line),
+            1);
+        card->setChild(line);
+        _bodyLayout->addWidget(card);
+        break;
+    }
+    case ProposalReviewBody::loadError: {
+        auto* card = new ElegantCard(_body);
+        card->setObjectName(QStringLiteral("proposal-load-error"));
+        card->setAccentColour(QColor::fromRgba(AppTheme::accent));
+        TextSpec strong = KitText::body;
+        strong.weight = 600;
+        card->bodyLayout()->addWidget(new KitLabel(
+            QStringLiteral("I had trouble loading these rules."), strong, ink(&AppTheme::txtPrimary), card));
+        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("Check your connection and try again."),
+            KitText::small, ink(&AppTheme::txtSecondary), card));
+        auto* retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::primary, card);
+        connect(retry, &CleanButton::activated, this, [model] {
+            if (model)
+                model->reload();
+        });
+        card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
+        _bodyLayout->addWidget(card);
+        break;
+    }
+    case ProposalReviewBody::proposal: {
+        const ConnectionProposalResponse& proposal = *s.proposal;
+        _bodyLayout->addWidget(new KitLabel(
+            QStringLiteral("The rules I'll follow here"), KitText::title, ink(&AppTheme::txtPrimary), _body));
+        if (!proposal.focusNote.isEmpty())
+            _bodyLayout->addWidget(
+                new KitLabel(proposal.focusNote, KitText::body, ink(&AppTheme::txtSecondary), _body));
+        if (s.degraded)
+            _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
+                QStringLiteral("I'm still learning about this account. These will get sharper."),
+                ElegantTone::warning, _body));
+        for (int g = 0; g < proposal.groups.size(); ++g) {
+            DecisionGroupCard::Callbacks callbacks;
+            callbacks.onToggleRow = [model, g](int row) {
+                if (model)
+                    model->toggleRow(g, row);
+            };
+            callbacks.onBulkRatify = [model, g] {
+                if (model)
+                    model->bulkRatify(g);
+            };
+            callbacks.onRowPatched = [model, g](int row, const RowPatchResult& result) {
+                if (model)
+                    model->rowPatched(g, row, result);
+            };
+            callbacks.onReload = [model] {
+                if (model)
+                    model->reload();
+            };
+            auto* card = new DecisionGroupCard(proposal.groups[g], s.committed, callbacks, _body);
+            _cards.append(card);
+            _bodyLayout->addWidget(card);
+        }
+        if (proposal.groups.isEmpty())
+            _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
+                QStringLiteral("I don't have enough to work with yet. Try again shortly."), ElegantTone::info,
+                _body));
+        if (s.committed) {
+            const QColor green = QColor::fromRgba(AppTheme::successGreen);
+            auto* done = new ElegantCard(_body);
+            done->setObjectName(QStringLiteral("proposal-done"));
+            done->setAccentColour(green);
+            auto* line = new QWidget(done);
+            auto* row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 0);
+            Zoom::setSpacing(line, row, 12);
+            row->addWidget(
+                new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), line));
+            row->addWidget(new KitLabel(_vm->doneLine(), KitText::body, ink(&AppTheme::txtPrimary), line), 1);
+            done->setChild(line);
+            _bodyLayout->addWidget(done);
+        } else if (_vm->showsCommitArea()) {
+            if (s.commitError)
+                _bodyLayout->addWidget(new ElegantAdvisoryCard(
+                    QStringLiteral("Error"), *s.commitError, ElegantTone::critical, _body));
+            _commit = new CleanButton(_vm->commitLabel(), CleanButtonVariant::primary, _body);
+            _commit->setObjectName(QStringLiteral("proposal-commit"));
+            _commit->setEnabled(!s.committing);
+            _commit->setLoading(s.committing);
+            connect(_commit, &CleanButton::activated, this, [model] {
+                if (model)
+                    model->commit();
+            });
+            _bodyLayout->addWidget(_commit, 0, Qt::AlignRight);
+        }
+        break;
+    }
+    }
+    _bodyLayout->addStretch(1);
+}

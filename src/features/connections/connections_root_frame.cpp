@@ -1,0 +1,42 @@
+#include "features/connections/connections_root_frame.h"
+
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QWidget* connectionsRootFrame(
+    const QString& title, QWidget* body, std::function<void()> onBack, QWidget* parent)
+{
+    auto* frame = new QWidget(parent);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(frame);
+    bar->setObjectName(QStringLiteral("connections-root-bar"));
+    auto* line = new QHBoxLayout(bar);
+    Zoom::setMargins(bar, line, 12, 8, 160, 8); // room for the window's own buttons
+    Zoom::setSpacing(bar, line, 8);
+    auto* back = new ElegantIconButton(KitIcon::arrowLeft, QStringLiteral("Back"), bar);
+    back->setObjectName(QStringLiteral("connections-root-back"));
+    QObject::connect(back, &ElegantIconButton::activated, frame, [onBack] {
+        if (onBack)
+            onBack();
+    });
+    line->addWidget(back);
+    line->addWidget(
+        new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), bar), 1, Qt::AlignVCenter);
+    column->addWidget(bar);
+    auto* scroll = new QScrollArea(frame);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    return frame;
+}

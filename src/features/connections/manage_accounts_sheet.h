@@ -1,0 +1,153 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/connections/connection_records.h"
+#include "data/connections/oauth_connection_service.h"
+#include "data/planning/connection_stream_settings.h"
+#include "features/connections/accounts_connections_view_model.h"
+#include "ui/connections/connector_connect_flow.h"
+#include "ui/kit/overlays/feature_presenter.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class CleanButton;
+class ElegantIconButton;
+class ElegantToneChip;
+class KitLabel;
+class TextActionButton;
+
+// What one account row of the manage accounts sheet reaches outside itself.
+struct ManageAccountRowServices {
+    // The account's stream settings; none when the server has none.
+    std::function<QCoro::Task<std::optional<ConnectionStreamSettings>>(QString connectionId)> fetchSettings;
+    // POST "/connections/{id}/sync-now"; throws on failure.
+    std::function<QCoro::Task<>(QString connectionId)> syncNow;
+    std::function<QCoro::Task<OAuthConnectResult>(QString provider, std::optional<QString> product)> connect;
+    // The asset picker offer after a reconnect.
+    std::function<QCoro::Task<>(OAuthConnectResult callback)> pickerFollowUp;
+    // The page's reload.
+    std::function<QCoro::Task<>()> onChanged;
+    // Closes the sheet when it can still be closed.
+    std::function<void()> closeSheet;
+    // Pushes the connection settings page (the page's navigator, taken
+    // before the sheet closes).
+    std::function<void(ConnectionSettingsPageArgs args)> openSettings;
+    // Opens an in-app location (the router, taken before the sheet closes).
+    std::function<void(QString location)> push;
+    FeaturePresenter presenter;
+};
+
+struct ManageAccountRowState {
+    std::optional<ConnectionStreamSettings> streamSettings;
+    bool loading = true;
+    bool syncing = false;
+    bool reconnecting = false;
+    std::optional<QDateTime> lastSyncedAt;
+};
+
+// One account of a product in the manage accounts sheet: whether watching
+// it works, "Sync now", "Reconnect" after a failure, its settings and its
+// pending proposal.
+class ManageAccountRowViewModel : public StateViewModel<ManageAccountRowState> {
+    Q_OBJECT
+public:
+    ManageAccountRowViewModel(ProductConnectionAccount account, QString title, bool hasPendingReview,
+        ManageAccountRowServices services, QObject* parent = nullptr);
+
+    const ProductConnectionAccount& account() const { return _account; }
+    bool hasPendingReview() const { return _hasPendingReview; }
+
+    QCoro::Task<> loadStreamStatus();
+    void syncNow();
+    QCoro::Task<> doSyncNow();
+    void reconnect();
+    QCoro::Task<> doReconnect();
+    void openSettings();
+    void openProposalReview();
+
+    bool isFailed() const;
+    // The first line (label, else the provider's account id) and the second
+    // (the account id, only when it differs from a label).
+    QString nameLine() const;
+    std::optional<QString> secondLine() const;
+    // The re-grant sentence, "Pulled fresh just now", or none.
+    std::optional<QString> statusSentence() const;
+    QString syncLabel() const;
+    QString reconnectLabel() const;
+    bool canSync() const;
+    bool canReconnect() const;
+
+private:
+    ProductConnectionAccount _account;
+    QString _title;
+    bool _hasPendingReview;
+    ManageAccountRowServices _services;
+};
+
+// The row's face; every change of its view model renders it again.
+class ManageAccountRow : public QWidget {
+    Q_OBJECT
+public:
+    ManageAccountRow(
+        ManageAccountRowViewModel* vm, std::function<void()> onDisconnect, QWidget* parent = nullptr);
+
+    ManageAccountRowViewModel* viewModel() const { return _vm; }
+    CleanButton* syncButton() const { return _sync; }
+    CleanButton* reconnectButton() const { return _reconnect; }
+    CleanButton* reviewButton() const { return _review; }
+    ElegantIconButton* settingsButton() const { return _settings; }
+    ElegantIconButton* disconnectButton() const { return _disconnect; }
+
+private:
+    void render();
+
+    ManageAccountRowViewModel* _vm;
+    KitLabel* _name;
+    ElegantToneChip* _paused;
+    CleanButton* _review;
+    KitLabel* _second;
+    KitLabel* _status;
+    ElegantIconButton* _settings;
+    ElegantIconButton* _disconnect;
+    QWidget* _buttons;
+    CleanButton* _reconnect;
+    CleanButton* _sync;
+};
+
+// The sheet's content: the title, the account count, one row per account
+// (the list given at opening) and "Connect another account".
+class ManageAccountsSheetBody : public QWidget {
+    Q_OBJECT
+public:
+    // `makeRowServices` gives each row its services; `onDisconnect` is the
+    // page's disconnect of one account.
+    ManageAccountsSheetBody(const ManageAccountsRequest& request, const QSet<QString>& pendingReviewIds,
+        const std::function<ManageAccountRowServices()>& makeRowServices,
+        const std::function<void(const ProductConnectionAccount&)>& onDisconnect, QWidget* parent = nullptr);
+
+    // "1 connected account", "3 connected accounts".
+    static QString countLine(int accounts);
+    QList<ManageAccountRow*> rows() const { return _rows; }
+    TextActionButton* connectAnotherButton() const { return _connectAnother; }
+
+Q_SIGNALS:
+    void connectAnotherRequested();
+
+private:
+    QList<ManageAccountRow*> _rows;
+    TextActionButton* _connectAnother;
+};
+
+class AccountsConnectionsPage;
+
+// Opens the manage accounts sheet of `request` over `page`; completes when
+// it closes.
+QCoro::Task<> showManageAccountsSheet(AccountsConnectionsPage* page, ManageAccountsRequest request);

@@ -1,0 +1,513 @@
+#include "features/connections/vendor_location_reconciliation.h"
+
+#include "base/async.h"
+#include "features/connections/connections_root_frame.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_select.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+Router* vendorLocationRouter(const QPointer<QWidget>& where)
+{
+    Router* router = where ? Router::of(where) : nullptr;
+    return router ? router : appRouter();
+}
+
+} // namespace
+
+VendorLocationServices VendorLocationServices::orDefaultsFor(QWidget* page) const
+{
+    VendorLocationServices out = *this;
+    if (!out.fetchProposals)
+        out.fetchProposals
+            = [](QString id) { return VendorLocationService(&DioClient::instance()).fetchProposals(id); };
+    if (!out.confirm)
+        out.confirm = [](QString id, QList<VendorLocationMappingInput> mappings) {
+            return VendorLocationService(&DioClient::instance()).confirmMappings(id, mappings);
+        };
+    QPointer<QWidget> where(page);
+    if (!out.addBranch)
+        out.addBranch = [where]() -> QCoro::Task<> {
+            if (Router* router = vendorLocationRouter(where))
+                co_await router->push(QStringLiteral("/profile/operates-subjects/add"));
+        };
+    if (!out.success)
+        out.success = [where](const QString& title) { showSuccess(where.data(), title); };
+    if (!out.goBack)
+        out.goBack = [where] {
+            Router* router = vendorLocationRouter(where);
+            if (!router)
+                return;
+            if (router->canPop())
+                router->pop();
+            else
+                router->replace(QStringLiteral("/settings/accounts"));
+        };
+    return out;
+}
+
+VendorLocationViewModel::VendorLocationViewModel(
+    QString connectionId, VendorLocationServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _connectionId(std::move(connectionId))
+    , _services(std::move(services))
+{ }
+
+QCoro::Task<> VendorLocationViewModel::load()
+{
+    QPointer<VendorLocationViewModel> self(this);
+    _state.loading = true;
+    _state.notFound = false;
+    _state.unsupported = false;
+    _state.loadError.reset();
+    Q_EMIT changed();
+    const auto fetch = _services.fetchProposals;
+    const QString id = _connectionId;
+    std::optional<VendorLocationProposalsResult> result;
+    bool notFound = false;
+    bool unsupported = false;
+    std::optional<QString> error;
+    try {
+        result = co_await fetch(id);
+    } catch (const VendorLocationConnectionNotFoundException&) {
+        notFound = true;
+    } catch (const VendorLocationUnsupportedProviderException&) {
+        unsupported = true;
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    if (!self)
+        co_return;
+    _state.loading = false;
+    _state.notFound = notFound;
+    _state.unsupported = unsupported;
+    _state.loadError = error;
+    _state.result = result;
+    _state.choices.clear();
+    _state.excludedSubjectIds.clear();
+    if (result) {
+        for (const VendorLocationProposalRow& row : result->proposals) {
+            std::optional<QString> choice;
+            if (row.isOperatorConfirmed()) {
+                if (row.currentlyAnswer == QLatin1String("whole_business"))
+                    choice = QString::fromLatin1(wholeBusiness);
+                else if (row.currentlyAnswer == QLatin1String("not_mine"))
+                    choice = QString::fromLatin1(notABranch);
+                else
+                    choice = row.currentlyMappedSubjectId.value_or(QString::fromLatin1(notABranch));
+            } else {
+                choice = row.currentlyMappedSubjectId ? row.currentlyMappedSubjectId : row.proposedSubjectId;
+            }
+            if (choice)
+                _state.choices.insert(row.vendorLocationKey, *choice);
+            else
+                _state.choices.remove(row.vendorLocationKey);
+        }
+    }
+    Q_EMIT changed();
+}
+
+void VendorLocationViewModel::reload()
+{
+    runDetached(load());
+}
+
+void VendorLocationViewModel::choose(const QString& vendorLocationKey, const QString& value)
+{
+    if (_state.choices.value(vendorLocationKey) == value && _state.choices.contains(vendorLocationKey))
+        return;
+    _state.choices.insert(vendorLocationKey, value);
+    Q_EMIT changed();
+}
+
+std::optional<QString> VendorLocationViewModel::choiceFor(const QString& vendorLocationKey) const
+{
+    const auto it = _state.choices.constFind(vendorLocationKey);
+    return it == _state.choices.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+VendorLocationBody VendorLocationViewModel::body() const
+{
+    if (_state.loading)
+        return VendorLocationBody::skeleton;
+    if (_state.notFound)
+        return VendorLocationBody::notFound;
+    if (_state.unsupported)
+        return VendorLocationBody::unsupported;
+    if (_state.loadError || !_state.result)
+        return VendorLocationBody::loadError;
+    return _state.result->proposals.isEmpty() ? VendorLocationBody::empty : VendorLocationBody::rows;
+}
+
+QList<OperatorPlace> VendorLocationViewModel::pickablePlaces() const
+{
+    QList<OperatorPlace> out;
+    if (!_state.result)
+        return out;
+    for (const OperatorPlace& place : _state.result->places)
+        if (!_state.excludedSubjectIds.contains(place.subjectId))
+            out.append(place);
+    return out;
+}
+
+int VendorLocationViewModel::answeredCount() const
+{
+    if (!_state.result)
+        return 0;
+    QSet<QString> answered;
+    for (const VendorLocationProposalRow& row : _state.result->proposals)
+        if (_state.choices.contains(row.vendorLocationKey))
+            answered.insert(row.vendorLocationKey);
+    return int(answered.size());
+}
+
+QString VendorLocationViewModel::confirmLabel() const
+{
+    const int count = answeredCount();
+    return count > 0 ? QStringLiteral("Confirm locations (") + QString::number(count) + QLatin1Char(')')
+                     : QStringLiteral("Confirm locations");
+}
+
+bool VendorLocationViewModel::canConfirm() const
+{
+    return _state.result && !_state.confirming && answeredCount() > 0;
+}
+
+QList<VendorLocationMappingInput> VendorLocationViewModel::mappings() const
+{
+    QList<VendorLocationMappingInput> out;
+    if (!_state.result)
+        return out;
+    for (const VendorLocationProposalRow& row : _state.result->proposals) {
+        const std::optional<QString> choice = choiceFor(row.vendorLocationKey);
+        if (!choice)
+            continue;
+        VendorLocationMappingInput input;
+        input.vendorLocationKey = row.vendorLocationKey;
+        input.vendorDisplayName = row.vendorDisplayName;
+        if (*choice == QLatin1String(notABranch)) {
+            input.answer = QStringLiteral("not_mine");
+        } else if (*choice == QLatin1String(wholeBusiness)) {
+            input.answer = QStringLiteral("whole_business");
+        } else {
+            input.answer = QStringLiteral("branch");
+            input.subjectId = *choice;
+        }
+        out.append(input);
+    }
+    return out;
+}
+
+void VendorLocationViewModel::confirm()
+{
+    runDetached(doConfirm());
+}
+
+QCoro::Task<> VendorLocationViewModel::doConfirm()
+{
+    if (!canConfirm())
+        co_return;
+    QPointer<VendorLocationViewModel> self(this);
+    _state.confirming = true;
+    _state.confirmError.reset();
+    Q_EMIT changed();
+    const auto confirm = _services.confirm;
+    const QString id = _connectionId;
+    const QList<VendorLocationMappingInput> sent = mappings();
+    bool done = false;
+    std::optional<QStringList> notOwned;
+    try {
+        co_await confirm(id, sent);
+        done = true;
+    } catch (const VendorLocationPlaceNotOwnedException& refusal) {
+        notOwned = refusal.offending;
+    } catch (...) { }
+    if (!self)
+        co_return;
+    if (done) {
+        _state.confirming = false;
+        Q_EMIT changed();
+        if (_services.success)
+            _services.success(QStringLiteral("Locations confirmed"));
+        goBack();
+        co_return;
+    }
+    _state.confirming = false;
+    if (notOwned) {
+        for (const QString& offending : *notOwned)
+            _state.excludedSubjectIds.insert(offending);
+        QStringList names;
+        for (const VendorLocationProposalRow& row : _state.result->proposals) {
+            const std::optional<QString> choice = choiceFor(row.vendorLocationKey);
+            if (choice && notOwned->contains(*choice)) {
+                names << row.vendorDisplayName;
+                _state.choices.remove(row.vendorLocationKey);
+            }
+        }
+        _state.confirmError = names.isEmpty()
+            ? QStringLiteral("One of those pointed at a branch that no longer exists. Pick again.")
+            : names.join(QStringLiteral(", "))
+                + QStringLiteral(" pointed at a branch that no longer exists. Pick again.");
+    } else {
+        _state.confirmError = QStringLiteral("Something went wrong. Please try again.");
+    }
+    Q_EMIT changed();
+}
+
+void VendorLocationViewModel::addBranch()
+{
+    runDetached(doAddBranch());
+}
+
+QCoro::Task<> VendorLocationViewModel::doAddBranch()
+{
+    QPointer<VendorLocationViewModel> self(this);
+    const auto add = _services.addBranch;
+    if (add)
+        co_await add();
+    if (self)
+        co_await self->load();
+}
+
+void VendorLocationViewModel::goBack()
+{
+    if (_services.goBack)
+        _services.goBack();
+}
+
+QString VendorLocationViewModel::headerText() const
+{
+    const QString provider = _state.result ? _state.result->provider : QString();
+    return QStringLiteral("I found these places on your ") + vendorDisplayNameForProvider(provider)
+        + QStringLiteral(
+            " account. Pick the branch each one belongs to, tell me it covers the whole business, or "
+            "say it isn't one of yours.");
+}
+
+std::optional<QString> VendorLocationViewModel::statusLine(const VendorLocationProposalRow& row)
+{
+    if (row.isAutoMatched())
+        return QStringLiteral("Matched automatically. Change it if that looks wrong.");
+    if (row.isOperatorConfirmed())
+        return QStringLiteral("You confirmed this. Change it if you need to.");
+    if (row.proposedSubjectId && !row.currentlyConfirmedBy)
+        return row.confidence >= 0.8 ? QStringLiteral("Looks like a good match. Double-check it.")
+                                     : QStringLiteral("I'm not fully sure about this one.");
+    return std::nullopt;
+}
+
+VendorLocationReconciliationPage::VendorLocationReconciliationPage(
+    QString connectionId, VendorLocationServices services, QWidget* parent)
+    : QWidget(parent)
+    , _vm(new VendorLocationViewModel(std::move(connectionId), services.orDefaultsFor(this), this))
+{
+    setObjectName(QStringLiteral("vendor-location-page"));
+    auto* content = new QWidget;
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    _body = new QWidget(content);
+    _body->setMaximumWidth(ZoomScope::px(this, 1008));
+    _bodyLayout = new QVBoxLayout(_body);
+    Zoom::setMargins(_body, _bodyLayout, 16, 16, 16, 32);
+    Zoom::setSpacing(_body, _bodyLayout, 12);
+    centre->addStretch(1);
+    centre->addWidget(_body, 100);
+    centre->addStretch(1);
+    QPointer<VendorLocationViewModel> model(_vm);
+    auto* frame = connectionsRootFrame(
+        QStringLiteral("Confirm your locations"), content,
+        [model] {
+            if (model)
+                model->goBack();
+        },
+        this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    connect(_vm, &VendorLocationViewModel::changed, this, &VendorLocationReconciliationPage::render);
+    render();
+    _vm->reload();
+}
+
+void VendorLocationReconciliationPage::render()
+{
+    const VendorLocationState& s = _vm->state();
+    const VendorLocationBody body = _vm->body();
+    QStringList excluded(s.excludedSubjectIds.begin(), s.excludedSubjectIds.end());
+    excluded.sort();
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(int(body))
+                              .arg(s.confirming)
+                              .arg(s.confirmError.value_or(QString()))
+                              .arg(excluded.join(QLatin1Char(',')))
+                              .arg(s.result ? s.result->proposals.size() : -1);
+    if (shape == _shown) {
+        // Only the choices changed: the selects and the button follow.
+        if (s.result)
+            for (int i = 0; i < _selects.size() && i < s.result->proposals.size(); ++i)
+                _selects[i]->setCurrentValue(
+                    _vm->choiceFor(s.result->proposals[i].vendorLocationKey).value_or(QString()));
+        if (_confirm) {
+            _confirm->setText(_vm->confirmLabel());
+            _confirm->setEnabled(_vm->canConfirm());
+        }
+        return;
+    }
+    _shown = shape;
+    _selects.clear();
+    _confirm = nullptr;
+    while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QPointer<VendorLocationViewModel> model(_vm);
+    const auto messageCard = [this](const QString& name, const QString& text, ElegantTone tone) {
+        auto* card = new ElegantCard(_body);
+        card->setObjectName(name);
+        const QColor colour = ElegantSurface::toneColour(tone);
+        card->setAccentColour(colour);
+        auto* line = new QWidget(card);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(line, row, 12);
+        row->addWidget(new KitLabel(QStringLiteral("ⓘ"), KitText::subtitle, fixedInk(colour.rgba()), line));
+        row->addWidget(new KitLabel(text, KitText::body, ink(&AppTheme::txtPrimary), line), 1);
+        card->setChild(line);
+        _bodyLayout->addWidget(card);
+    };
+    switch (body) {
+    case VendorLocationBody::skeleton: {
+        auto* title = new ShimmerLoader(28, _body);
+        title->setBlockWidth(320);
+        _bodyLayout->addWidget(title);
+        _bodyLayout->addWidget(new ShimmerLoader(16, _body));
+        for (int i = 0; i < 3; ++i) {
+            auto* card = new ElegantCard(_body);
+            card->bodyLayout()->addWidget(new ShimmerLoader(56, card));
+            _bodyLayout->addWidget(card);
+        }
+        break;
+    }
+    case VendorLocationBody::notFound:
+        messageCard(QStringLiteral("vendor-location-not-found"),
+            QStringLiteral("I couldn't find that connection."), ElegantTone::warning);
+        break;
+    case VendorLocationBody::unsupported:
+        messageCard(QStringLiteral("vendor-location-unsupported"),
+            QStringLiteral("This account doesn't have locations to confirm."), ElegantTone::info);
+        break;
+    case VendorLocationBody::loadError: {
+        auto* card = new ElegantCard(_body);
+        card->setObjectName(QStringLiteral("vendor-location-load-error"));
+        card->setAccentColour(QColor::fromRgba(AppTheme::accent));
+        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("I had trouble loading your locations."),
+            KitText::subtitle, ink(&AppTheme::txtPrimary), card));
+        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("Check your connection and try again."),
+            KitText::small, ink(&AppTheme::txtSecondary), card));
+        auto* retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::primary, card);
+        connect(retry, &CleanButton::activated, this, [model] {
+            if (model)
+                model->reload();
+        });
+        card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
+        _bodyLayout->addWidget(card);
+        break;
+    }
+    case VendorLocationBody::empty:
+    case VendorLocationBody::rows: {
+        _bodyLayout->addWidget(new KitLabel(QStringLiteral("Which of your branches is each one?"),
+            KitText::title, ink(&AppTheme::txtPrimary), _body));
+        _bodyLayout->addWidget(
+            new KitLabel(_vm->headerText(), KitText::body, ink(&AppTheme::txtSecondary), _body));
+        if (body == VendorLocationBody::empty) {
+            _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
+                QStringLiteral("I didn't find any locations on this account yet."), ElegantTone::info,
+                _body));
+            break;
+        }
+        if (s.result->places.isEmpty()) {
+            auto* card = new ElegantCard(_body);
+            card->setObjectName(QStringLiteral("vendor-location-no-places"));
+            card->setAccentColour(QColor::fromRgba(AppTheme::accent));
+            card->bodyLayout()->addWidget(
+                new ElegantToneChip(QStringLiteral("Note"), ElegantTone::warning, true, card), 0,
+                Qt::AlignLeft);
+            card->bodyLayout()->addWidget(new KitLabel(
+                QStringLiteral(
+                    "You haven't added any branches yet, so I can't point these at one specifically — you "
+                    "can still say a listing covers the whole business, or isn't yours. Add your branches "
+                    "if you want to match them individually."),
+                KitText::body, ink(&AppTheme::txtPrimary), card));
+            auto* add = new TextActionButton(QStringLiteral("Add a branch"), card);
+            connect(add, &TextActionButton::activated, this, [model] {
+                if (model)
+                    model->addBranch();
+            });
+            card->bodyLayout()->addWidget(add, 0, Qt::AlignLeft);
+            _bodyLayout->addWidget(card);
+        }
+        QList<ElegantSelectOption> options;
+        for (const OperatorPlace& place : _vm->pickablePlaces())
+            options.append({ place.subjectId, place.name });
+        options.append({ QString::fromLatin1(VendorLocationViewModel::wholeBusiness),
+            QStringLiteral("The whole business"), KitIcon::briefcase });
+        options.append({ QString::fromLatin1(VendorLocationViewModel::notABranch),
+            QStringLiteral("Not one of my branches") });
+        for (const VendorLocationProposalRow& row : s.result->proposals) {
+            auto* card = new ElegantCard(_body);
+            card->setObjectName(QStringLiteral("vendor-location-row"));
+            TextSpec strong = KitText::body;
+            strong.weight = 600;
+            card->bodyLayout()->addWidget(
+                new KitLabel(row.vendorDisplayName, strong, ink(&AppTheme::txtPrimary), card));
+            if (const std::optional<QString> status = VendorLocationViewModel::statusLine(row))
+                card->bodyLayout()->addWidget(
+                    new KitLabel(*status, KitText::small, ink(&AppTheme::txtTertiary), card));
+            auto* select = new ElegantSelect(options, card);
+            select->setPlaceholder(QStringLiteral("Choose a branch"));
+            select->setMenuWidth(240);
+            select->setCurrentValue(_vm->choiceFor(row.vendorLocationKey).value_or(QString()));
+            const QString key = row.vendorLocationKey;
+            connect(select, &ElegantSelect::valueChosen, this, [model, key](const QVariant& value) {
+                if (model)
+                    model->choose(key, value.toString());
+            });
+            card->bodyLayout()->addWidget(select);
+            _selects.append(select);
+            _bodyLayout->addWidget(card);
+        }
+        if (s.confirmError)
+            _bodyLayout->addWidget(new ElegantAdvisoryCard(
+                QStringLiteral("Error"), *s.confirmError, ElegantTone::critical, _body));
+        _confirm = new CleanButton(_vm->confirmLabel(), CleanButtonVariant::primary, _body);
+        _confirm->setObjectName(QStringLiteral("vendor-location-confirm"));
+        _confirm->setEnabled(_vm->canConfirm());
+        _confirm->setLoading(s.confirming);
+        connect(_confirm, &CleanButton::activated, this, [model] {
+            if (model)
+                model->confirm();
+        });
+        _bodyLayout->addWidget(_confirm, 0, Qt::AlignRight);
+        break;
+    }
+    }
+    _bodyLayout->addStretch(1);
+}
