@@ -616,8 +616,10 @@ void AccountsConnectionsViewModel::reconnectSystem(const OAuthConnection& system
 QCoro::Task<> AccountsConnectionsViewModel::doReconnectSystem(OAuthConnection system)
 {
     QPointer<AccountsConnectionsViewModel> self(this);
-    const QString key = system.provider == QLatin1String("employee_hub") ? QStringLiteral("employee_hub")
-                                                                         : QStringLiteral("custom");
+    // The wizard that saved it: the employee hub's, or the key and secret.
+    const QString key = system.provider == QLatin1String("employee_hub")
+        ? QStringLiteral("employee_hub_keys")
+        : QStringLiteral("custom_key_secret");
     const auto run = _services.runSetupPage;
     const bool connected = co_await run(key);
     if (self && connected)

@@ -1,16 +1,18 @@
 #include "features/connections/connections_services.h"
 
+#include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/lenient_json.h"
+#include "data/cameras/demo_camera_source.h"
 #include "data/connections/connection_health_fetch.h"
 #include "data/connections/oauth_connection_service.h"
-#include "features/connections/custom_system_pages_seam.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/http_request.h"
 #include "platform/preferences_store.h"
 #include "system/windows_auth_webview_reset.h"
+#include "ui/connections/custom_system_streams_hook.h"
 #include "ui/connections/setup_page_registry.h"
 
 #include <QPointer>
@@ -126,7 +128,7 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
         QPointer<QWidget> where(page);
         out.openSystemStreams = [where](QString connectionId, QString title) {
             if (where)
-                openCustomSystemStreamsPage(where.data(), connectionId, title);
+                openCustomSystemStreams(where.data(), connectionId, title);
         };
     }
     if (!out.runSetupPage) {
@@ -145,7 +147,9 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
         };
     }
     if (!out.hasCameraFeeds)
-        out.hasCameraFeeds = accountsHasCameraFeeds;
+        out.hasCameraFeeds = [] {
+            return DemoCameraSource(TeamContextViewModel::instance().activePersonaLayoutId()).hasFeeds();
+        };
     out.presenter = presenter.orKitOver(page);
     return out;
 }

@@ -45,13 +45,14 @@ struct ConnectionsServices {
     // Pushes the connection settings page under "wizard:connection-settings"
     // without awaiting it; unset: the connect flow's settings page factory.
     std::function<void(ConnectionSettingsPageArgs args)> openSettings;
-    // Pushes the streams page of a saved system; unset: the seam of
-    // custom_system_pages_seam.h.
+    // Pushes the streams page of a saved system; unset: the opener the
+    // connector setup pages set (ui/connections/custom_system_streams_hook.h).
     std::function<void(QString connectionId, QString title)> openSystemStreams;
-    // Pushes the setup page of `key` ("employee_hub", "custom") and gives
+    // Pushes the setup page of `key` ("employee_hub_keys", "custom_key_secret") and gives
     // true when it closed connected; unset: the setup page registry.
     std::function<QCoro::Task<bool>(QString key)> runSetupPage;
-    // Whether the workspace has camera feeds; unset: accountsHasCameraFeeds().
+    // Whether the workspace has camera feeds; unset: the demo feeds of the
+    // acting team's persona layout.
     std::function<bool()> hasCameraFeeds;
     FeaturePresenter presenter;
 

@@ -2,9 +2,11 @@
 
 #include "features/connector_setup/api_key_provider_pages.h"
 #include "features/connector_setup/custom_connector_picker_page.h"
+#include "features/connector_setup/custom_streams_page.h"
 #include "features/connector_setup/key_form_pages.h"
 #include "features/connector_setup/store_cloud_setup_pages.h"
 #include "features/connector_setup/telegram_user_setup_page.h"
+#include "ui/connections/custom_system_streams_hook.h"
 #include "ui/connections/setup_page_registry.h"
 
 void registerConnectorSetupPages()
@@ -27,6 +29,11 @@ void registerConnectorSetupPages()
     // "Connect your own" opens the picker of access styles.
     registry.registerPage(
         { QStringLiteral("employee_hub"), QString(), [] { return new CustomConnectorPickerPage; } });
+    // A saved custom system's Reconnect: the wizard that saved it.
+    registry.registerPage(
+        { QStringLiteral("employee_hub_keys"), QString(), [] { return new EmployeeHubSetupPage; } });
+    registry.registerPage(
+        { QStringLiteral("custom_key_secret"), QString(), [] { return new CustomKeySecretSetupPage; } });
     // Tracked pages: pushed under their route name.
     registry.registerPage({ QStringLiteral("twilio"), QStringLiteral("wizard:twilio-setup"),
         [] { return new TwilioSetupPage; } });
@@ -43,6 +50,9 @@ FeatureModule connectorSetupModule()
 {
     FeatureModule module;
     module.name = QStringLiteral("connector_setup");
-    module.registerRoutes = [] { registerConnectorSetupPages(); };
+    module.registerRoutes = [] {
+        registerConnectorSetupPages();
+        setCustomSystemStreamsOpener(&openCustomSystemStreamsPage);
+    };
     return module;
 }

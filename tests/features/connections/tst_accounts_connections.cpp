@@ -721,9 +721,10 @@ private Q_SLOTS:
             << 1;
         QTest::newRow("reconnect in-house, connected")
             << "reconnect"
-            << "employee_hub" << true << QStringList { "setup:employee_hub" } << 2;
-        QTest::newRow("reconnect custom, left") << "reconnect"
-                                                << "custom" << false << QStringList { "setup:custom" } << 1;
+            << "employee_hub" << true << QStringList { "setup:employee_hub_keys" } << 2;
+        QTest::newRow("reconnect custom, left")
+            << "reconnect"
+            << "custom" << false << QStringList { "setup:custom_key_secret" } << 1;
         QTest::newRow("streams") << "streams"
                                  << "custom" << true << QStringList { "streams:c2|Ledger" } << 1;
     }
