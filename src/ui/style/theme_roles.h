@@ -123,6 +123,10 @@ inline constexpr ThemeRole mediaAccent { fixedColour(0xFFD97548), fixedColour(0x
 inline constexpr ThemeRole composerHairline { fixedColour(0x20000000), fixedColour(0x20000000) };
 inline constexpr ThemeRole composerAccentTint { fixedColour(0x1FD97548), fixedColour(0x1FD97548) };
 inline constexpr ThemeRole composerAccentOn { fixedColour(0xFFFFFFFF), fixedColour(0xFFFFFFFF) };
+// The crop overlay over a video picture, the same in both themes: the shade
+// outside the kept part and its outline, grid and handles.
+inline constexpr ThemeRole cropShade { fixedColour(0xFF000000, 0.45), fixedColour(0xFF000000, 0.45) };
+inline constexpr ThemeRole cropLine { fixedColour(0xFFFFFFFF), fixedColour(0xFFFFFFFF) };
 // The indigo of the approval reviews' tiles, badges and labels: a lighter
 // shade on the dark theme, where the deep one does not read.
 inline constexpr ThemeRole reviewIndigo { fixedColour(0xFFA9B4F2), fixedColour(0xFF3D4A94) };
