@@ -68,6 +68,11 @@ VideoEditorPage::VideoEditorPage(VideoEditorPageArgs args, VideoStudioServices s
     parts.rightRail = _details;
     _frame->setParts(std::move(parts));
 
+    if (_args.video)
+        connect(_args.video, &Artifact::changed, this, &VideoEditorPage::followPace);
+    connect(_previewSource, &Artifact::changed, this, &VideoEditorPage::followPace);
+    followPace();
+
     if (_controller) {
         connect(_controller, &ArtifactPanelController::changed, this, &VideoEditorPage::onPanelChanged);
         onPanelChanged();
@@ -87,6 +92,18 @@ VideoEditorPage::~VideoEditorPage()
     // the panel.
     if (_previewSource)
         _previewSource->dispose();
+}
+
+void VideoEditorPage::followPace()
+{
+    if (!_args.video || !_previewSource)
+        return;
+    MediaPlayerController* player = _previewSource->controller();
+    if (!player)
+        return;
+    const VideoEditParams& params = _args.video->params();
+    player->setRate(clampedSpeed(params.speed));
+    player->setVolume(params.originalVolume);
 }
 
 void VideoEditorPage::onPanelChanged()

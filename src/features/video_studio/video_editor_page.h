@@ -35,6 +35,8 @@ public:
 
 private:
     void onPanelChanged();
+    // The preview follows the edit's pace and the volume of its own sound.
+    void followPace();
 
     VideoEditorPageArgs _args;
     VideoStudioServices _services;

@@ -25,6 +25,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A player that plays nothing and keeps the pace and volume it was given.
+class PacedPlayer : public MediaPlayerController {
+public:
+    using MediaPlayerController::MediaPlayerController;
+    double rate = 1.0;
+    double volume = 1.0;
+    void open(const QString&) override { }
+    void play() override { }
+    void pause() override { }
+    bool isPlaying() const override { return false; }
+    qint64 positionMs() const override { return 0; }
+    qint64 durationMs() const override { return 0; }
+    void seek(qint64) override { }
+    void setRate(double value) override { rate = value; }
+    void setVolume(double value) override { volume = value; }
+    double aspectRatio() const override { return 16.0 / 9.0; }
+};
+
 VideoSourceInfo source(int width, int height, qint64 durationMs, bool hasAudio)
 {
     VideoSourceInfo info;
@@ -332,6 +350,38 @@ private slots:
         delete page;
         video->dispose();
         delete video;
+    }
+
+    // The preview plays at the edit's pace (0.5 to 2) and at the volume of
+    // the video's own sound, following each change.
+    void previewFollowsThePaceAndVolume()
+    {
+        QPointer<PacedPlayer> player;
+        media_players::setFactory([&player](bool, QObject* parent) -> MediaPlayerController* {
+            player = new PacedPlayer(parent);
+            return player;
+        });
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        QVERIFY(player);
+        QCOMPARE(player->rate, 1.0);
+        VideoEditParams faster;
+        faster.speed = 1.5;
+        faster.originalVolume = 0.4;
+        video->update(faster);
+        QCOMPARE(player->rate, 1.5);
+        QCOMPARE(player->volume, 0.4);
+        faster.speed = 3.0;
+        video->update(faster);
+        QCOMPARE(player->rate, 2.0);
+        delete page;
+        video->dispose();
+        delete video;
+        media_players::setFactory({});
     }
 
     // A reopened edit whose music is gone says which above the preview.
