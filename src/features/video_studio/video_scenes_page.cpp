@@ -200,6 +200,8 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
     auto* buttons = new QHBoxLayout;
     _save = new TextActionButton(QStringLiteral("Save"), _bottom);
     _build = new PrimaryButton(QStringLiteral("Build video"), _bottom);
+    _save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _build->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buttons->addWidget(_save, 1);
     buttons->addWidget(_build, 2);
     bottom->addLayout(buttons);
