@@ -1,10 +1,10 @@
-// Prints how long the data side of the media editors takes: a slider step
-// (a new edit taken by the editable video and audio, compared by its text,
-// and the tool arguments built from it), 600 waveform peaks from ten minutes
-// of samples, and a reorder of 100 clips with the scenes page's gap check.
-// Median and worst of each against its target. The painting figures (a
-// turned, mirrored, cropped 1080p frame; the waveform bar) wait for the
-// editing views. Figures to watch; not a test.
+// Prints how long the media editors' hot paths take: a slider step (a new
+// edit taken by the editable video and audio, compared by its text, and the
+// tool arguments built from it), a turned, mirrored and cropped 1080p frame
+// painted, 600 waveform peaks from ten minutes of samples, the waveform trim
+// bar painted, and a reorder of 100 clips (with the scenes page's gap check,
+// and through the scenes page's own reorder and row texts). Median and worst
+// of each against its target. Figures to watch; not a test.
 
 #include "bench_report.h"
 #include "data/artifacts/audio_edit.h"
@@ -12,9 +12,14 @@
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/video_compose_service.h"
 #include "data/artifacts/video_edit.h"
+#include "features/video_studio/video_scenes_view_model.h"
+#include "ui/artifact_viewers/audio_edit_controls.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -98,15 +103,82 @@ void scenesReorder()
     samples.report("100-clip scenes reorder", 16);
 }
 
+// A 1080p frame turned a quarter, mirrored and cropped onto a 720p stage.
+void framePaint()
+{
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    frame.fill(0u);
+    QImage stage(1280, 720, QImage::Format_RGB32);
+    bench::Samples samples;
+    for (int i = 0; i < rounds; ++i) {
+        samples.add(bench::timedMs([&] {
+            QPainter p(&stage);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRectF crop(
+                frame.width() * 0.1, frame.height() * 0.05, frame.width() * 0.8, frame.height() * 0.9);
+            QTransform turn;
+            turn.translate(stage.width() / 2.0, stage.height() / 2.0);
+            turn.rotate(90);
+            turn.scale(-1, 1);
+            const double fit = std::min(stage.height() / crop.width(), stage.width() / crop.height());
+            turn.scale(fit, fit);
+            turn.translate(-crop.width() / 2.0, -crop.height() / 2.0);
+            p.setTransform(turn);
+            p.drawImage(QRectF(QPointF(0, 0), crop.size()), frame, crop);
+        }));
+    }
+    samples.report("turned, mirrored, cropped 1080p frame painted", 8);
+}
+
+void waveformBar()
+{
+    const QList<double> peaks = QList<double>(FfmpegService::peakCount, 0.6);
+    WaveformTrimBar bar;
+    bar.resize(720, 72);
+    bar.setState(&peaks, 600'000, 0.1, 0.8);
+    QImage canvas(bar.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    bench::Samples samples;
+    for (int i = 0; i < rounds; ++i)
+        samples.add(bench::timedMs([&] { bar.render(&canvas); }));
+    samples.report("waveform trim bar painted", 4);
+}
+
+// The scenes page's own reorder: move, running starts and the row texts.
+void scenesPageReorder()
+{
+    Json clips = Json::array();
+    for (int i = 0; i < 100; ++i)
+        clips.push_back(Json { { "id", "c" + std::to_string(i) }, { "assetId", "v1" }, { "start", i * 1000 },
+            { "sourceIn", 0 }, { "sourceOut", 1000 + i }, { "speed", 1.0 + (i % 3) * 0.25 },
+            { "metadata", { { "name", "Scene " + std::to_string(i) } } } });
+    bench::Samples samples;
+    for (int i = 0; i < rounds; ++i) {
+        samples.add(bench::timedMs([&] {
+            video_scenes::moveClip(clips, i % 100, (i * 37) % 101);
+            video_scenes::recomputeStarts(clips);
+            QStringList texts;
+            int index = 0;
+            for (const Json& clip : clips) {
+                texts << video_scenes::clipTitle(clip, index++) << video_scenes::sourceLengthText(clip)
+                      << video_scenes::speedChipText(clip).value_or(QString());
+            }
+        }));
+    }
+    samples.report("100-clip scenes reorder, page rows", 16);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     sliderStep();
+    framePaint();
     peaks();
+    waveformBar();
     scenesReorder();
-    std::printf("turned, mirrored, cropped 1080p frame painted: not measured (no editing view yet)\n");
-    std::printf("waveform bar painted: not measured (no editing view yet)\n");
+    scenesPageReorder();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/url_artifacts.h"
+#include "data/attachments/file_upload_service.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -519,6 +520,70 @@ private Q_SLOTS:
         if (cleanupStatus != 200)
             QTRY_VERIFY(NetFixture::fileLog().contains(
                 "[VIDEO_EDIT] bind failed AND orphan cleanup failed — FileUpload up1 leaked"));
+    }
+
+    // The upload's answer decides what is bound: a duplicate binds the
+    // record already on file and is never taken back, and a built file over
+    // the upload limit is refused before anything is sent.
+    void derivedVersionUploadAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("built");
+        QTest::addColumn<bool>("duplicate");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("duplicate binds the record on file") << QByteArray("rendered") << true << "old-7"
+                                                            << "";
+        QTest::newRow("over the upload limit")
+            << QByteArray(FileUploadService::maxFileBytes + 1, 'v') << false << ""
+            << "This video is too large to save as a new version here (over 25 MB).";
+    }
+    void derivedVersionUploadAnswers()
+    {
+        QFETCH(QByteArray, built);
+        QFETCH(bool, duplicate);
+        QFETCH(QString, bound);
+        QFETCH(QString, failure);
+        tools().renderedBytes = built;
+        int uploads = 0;
+        panel().setUploaderForTesting([&](Attachment attachment) -> QCoro::Task<Attachment> {
+            ++uploads;
+            Attachment result = attachment;
+            result.id = QStringLiteral("up1");
+            result.uploadStatus = duplicate ? UploadStatus::duplicate : UploadStatus::success;
+            if (duplicate) {
+                ExistingDocumentMatch onFile;
+                onFile.id = QStringLiteral("old-7");
+                onFile.fileName = QStringLiteral("Trip.mp4");
+                result.duplicateOf = onFile;
+            }
+            co_return result;
+        });
+        _f->api.onJson("POST", "/documents/:id/derived-video-version", 500, Json { { "message", "Nope." } });
+        _f->api.onJson("DELETE", "/upload/:id", 200, Json::object());
+        openVideo("/v.mp4", "v1", QStringLiteral("c1"));
+        runTask(panel().enterVideoEditMode());
+        QPointer<EditableVideoArtifact> editable = currentAs<EditableVideoArtifact>();
+        QVERIFY(editable);
+        VideoEditParams turned;
+        turned.quarterTurns = 1;
+        editable->update(turned);
+        QString outcome;
+        try {
+            runTask(panel().saveVideoAsDerivedVersion(editable, QStringLiteral("c1"), "v1", "Trip"));
+        } catch (const std::exception& error) {
+            outcome = QString::fromUtf8(error.what());
+        }
+        if (bound.isEmpty()) {
+            QCOMPARE(outcome, failure);
+            QCOMPARE(uploads, 0);
+            QCOMPARE(_f->api.count("POST", "/documents/:id/derived-video-version"), 0);
+            return;
+        }
+        // The bind itself is refused here: the record on file stays.
+        QCOMPARE(outcome, QStringLiteral("Nope."));
+        QVERIFY(_f->api.lastRequest("POST", "/documents/:id/derived-video-version").json()["uploadedFileId"]
+            == Json(json::toStd(bound)));
+        QCOMPARE(_f->api.count("DELETE", "/upload/:id"), 0);
     }
 
     void anEditedVideoSavedAsANewDocumentIsBuiltFirst()

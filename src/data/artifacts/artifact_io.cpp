@@ -4,9 +4,16 @@
 #include "base/json.h"
 #include "base/soft_assert.h"
 #include "base/url_utils.h"
+#include "data/artifacts/document_format.h"
+#include "data/attachments/attachment.h"
+#include "data/attachments/file_upload_service.h"
+#include "logging/file_logger.h"
 #include "net/dio_client.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -369,6 +376,79 @@ QCoro::Task<> ArtifactIO::deleteUpload(QString uploadId) const
     options.suppressErrorToast = true;
     co_await _client->del(
         QStringLiteral("/upload/") + url_utils::pathSegment(uploadId), RequestBody(), options);
+}
+
+QCoro::Task<ImageDerivedVersionResult> ArtifactIO::uploadAndBindDerivedVideo(
+    std::function<QCoro::Task<Attachment>(Attachment attachment)> upload, QByteArray bytes, QString fileName,
+    QString tempPrefix, std::optional<QString> conversationId, QString documentId, Json recipe,
+    std::optional<QString> summary, QString logTag) const
+{
+    // The upload service refuses larger files; nothing is sent for them.
+    if (bytes.size() > FileUploadService::maxFileBytes)
+        throw ArtifactIOError(
+            QStringLiteral("This video is too large to save as a new version here (over 25 MB)."));
+    if (!upload)
+        throw ArtifactIOError(QStringLiteral("Uploading files is not available here."));
+    static const QRegularExpression unsafeInTempName(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString safeName = fileName;
+    safeName.replace(unsafeInTempName, QStringLiteral("_"));
+    const QString path = QDir::temp().filePath(
+        tempPrefix + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + safeName);
+    Attachment attachment;
+    attachment.id = QStringLiteral("pending");
+    attachment.fileName = fileName;
+    attachment.fileType = document_format::attachmentFileType(DocumentFormat::video);
+    attachment.mimeType = QStringLiteral("video/mp4");
+    attachment.size = bytes.size();
+    attachment.localPath = path;
+    attachment.uploadStatus = UploadStatus::uploading;
+    attachment.uploadProgress = 0;
+    Attachment uploaded;
+    try {
+        writeBytesTo(path, bytes);
+        uploaded = co_await upload(attachment);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    QFile::remove(path);
+    if (uploaded.uploadStatus == UploadStatus::error)
+        throw ArtifactIOError(uploaded.errorMessage.value_or(QStringLiteral("Upload failed.")));
+    QString uploadedId = uploaded.id;
+    // The same bytes are already on record: bind that record.
+    const bool existedBefore = uploaded.uploadStatus == UploadStatus::duplicate;
+    if (existedBefore && uploaded.duplicateOf && !uploaded.duplicateOf->id.isEmpty())
+        uploadedId = uploaded.duplicateOf->id;
+    if (uploadedId.isEmpty() || uploadedId == QStringLiteral("pending"))
+        throw ArtifactIOError(QStringLiteral("Upload failed."));
+    ImageDerivedVersionResult result;
+    std::exception_ptr bindFailure;
+    QString bindError;
+    try {
+        result = co_await saveVideoDerivedVersion(conversationId, documentId, recipe, summary, uploadedId);
+    } catch (const std::exception& error) {
+        bindFailure = std::current_exception();
+        bindError = QString::fromUtf8(error.what());
+    }
+    if (!bindFailure)
+        co_return result;
+    // A record that was there before the upload is not this call's to take back.
+    if (!existedBefore) {
+        std::optional<QString> cleanupError;
+        try {
+            co_await deleteUpload(uploadedId);
+        } catch (const std::exception& cleanup) {
+            cleanupError = QString::fromUtf8(cleanup.what());
+        }
+        if (cleanupError) {
+            const QString line = logTag
+                + QStringLiteral(" bind failed AND orphan cleanup failed — FileUpload ") + uploadedId
+                + QStringLiteral(" leaked (bind: ") + bindError + QStringLiteral(", cleanup: ")
+                + *cleanupError + QStringLiteral(")");
+            co_await FileLogger::log(line);
+        }
+    }
+    std::rethrow_exception(bindFailure);
 }
 
 QCoro::Task<> ArtifactIO::bindArtifact(QString conversationId, BoundArtifact artifact) const

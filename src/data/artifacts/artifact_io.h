@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 class DioClient;
+struct Attachment;
 
 // A failure whose message is shown to the user unchanged.
 class ArtifactIOError : public std::runtime_error {
@@ -128,6 +129,16 @@ public:
         std::optional<Json> recipe, std::optional<QString> summary) const;
     QCoro::Task<ImageDerivedVersionResult> saveVideoDerivedVersion(std::optional<QString> conversationId,
         QString documentId, Json recipe, std::optional<QString> summary, QString uploadedFileId) const;
+    // A derived video version from its bytes: a file over the upload limit
+    // is refused before anything is sent; otherwise a temporary copy named
+    // `tempPrefix`, the time and `fileName` goes up through `upload` and is
+    // deleted after; a duplicate answer binds the record already on file;
+    // a refused bind takes a new upload back (never a record that was there
+    // before) and rethrows, logging a take-back that failed under `logTag`.
+    QCoro::Task<ImageDerivedVersionResult> uploadAndBindDerivedVideo(
+        std::function<QCoro::Task<Attachment>(Attachment attachment)> upload, QByteArray bytes,
+        QString fileName, QString tempPrefix, std::optional<QString> conversationId, QString documentId,
+        Json recipe, std::optional<QString> summary, QString logTag) const;
     // The image (Base64) with its background cut away, in Base64. Throws
     // BackgroundRemovalUnavailableException on 502, else ArtifactIOError
     // ("Background-removal response was empty.", the server's message, or

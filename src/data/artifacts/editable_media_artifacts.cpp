@@ -106,10 +106,120 @@ void EditableVideoArtifact::update(const VideoEditParams& params)
 void EditableVideoArtifact::resetAll()
 {
     if (!_params.isIdentity(_sourceInfo.durationMs)) {
+        for (const QString& path : std::as_const(_stagedMusic))
+            deleteMediaFileQuietly(path, QStringLiteral("[EditableVideoArtifact]"));
+        _stagedMusic.clear();
         _params = VideoEditParams();
         _build->invalidate();
     }
     notifyChanged();
+}
+
+void EditableVideoArtifact::setTrim(std::optional<qint64> startMs, std::optional<qint64> endMs)
+{
+    VideoEditParams next = _params;
+    if (startMs)
+        next.trimStartMs = *startMs;
+    if (endMs)
+        next.trimEndMs = *endMs;
+    update(next);
+}
+
+void EditableVideoArtifact::setCrop(double left, double top, double right, double bottom)
+{
+    VideoEditParams next = _params;
+    next.cropLeft = left;
+    next.cropTop = top;
+    next.cropRight = right;
+    next.cropBottom = bottom;
+    update(next);
+}
+
+void EditableVideoArtifact::rotate(bool clockwise)
+{
+    VideoEditParams next = _params;
+    next.quarterTurns = (((next.quarterTurns + (clockwise ? 1 : 3)) % 4) + 4) % 4;
+    update(next);
+}
+
+void EditableVideoArtifact::toggleFlipH()
+{
+    VideoEditParams next = _params;
+    next.flipH = !next.flipH;
+    update(next);
+}
+
+void EditableVideoArtifact::toggleFlipV()
+{
+    VideoEditParams next = _params;
+    next.flipV = !next.flipV;
+    update(next);
+}
+
+void EditableVideoArtifact::setSpeed(double speed)
+{
+    VideoEditParams next = _params;
+    next.speed = speed;
+    update(next);
+}
+
+void EditableVideoArtifact::setOriginalVolume(double volume)
+{
+    VideoEditParams next = _params;
+    next.originalVolume = volume;
+    update(next);
+}
+
+void EditableVideoArtifact::addMusicTrack(const QString& fileName, const QString& filePath)
+{
+    if (isDisposed())
+        return;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+    const QString copy = QDir::temp().filePath(QStringLiteral("nuvoro_music_") + id + extension);
+    QFile source(filePath);
+    if (!source.copy(copy)) {
+        debugPrint(
+            QStringLiteral("[EditableVideoArtifact] could not stage music track: ") + source.errorString());
+        _build->fail(QStringLiteral("Couldn't read that audio file."));
+        notifyChanged();
+        return;
+    }
+    _stagedMusic << copy;
+    VideoAudioTrack track;
+    track.id = id;
+    track.localPath = copy;
+    track.name = fileName;
+    track.volume = 1.0;
+    VideoEditParams next = _params;
+    next.musicTracks << track;
+    update(next);
+}
+
+void EditableVideoArtifact::removeMusicTrack(const QString& trackId)
+{
+    VideoEditParams next = _params;
+    for (qsizetype i = 0; i < next.musicTracks.size(); ++i) {
+        if (next.musicTracks[i].id != trackId)
+            continue;
+        const QString path = next.musicTracks[i].localPath;
+        if (_stagedMusic.removeOne(path))
+            deleteMediaFileQuietly(path, QStringLiteral("[EditableVideoArtifact]"));
+        break;
+    }
+    next.musicTracks.removeIf([&trackId](const VideoAudioTrack& track) { return track.id == trackId; });
+    update(next);
+}
+
+void EditableVideoArtifact::setMusicVolume(const QString& trackId, double volume)
+{
+    VideoEditParams next = _params;
+    for (VideoAudioTrack& track : next.musicTracks) {
+        if (track.id == trackId)
+            track.volume = volume;
+    }
+    update(next);
 }
 
 QCoro::Task<> EditableVideoArtifact::exportVideo(bool rethrowOnFailure)
@@ -164,6 +274,9 @@ QCoro::Task<> EditableVideoArtifact::flush()
 void EditableVideoArtifact::release()
 {
     _build->detach();
+    for (const QString& path : std::as_const(_stagedMusic))
+        deleteMediaFileQuietly(path, QStringLiteral("[EditableVideoArtifact]"));
+    _stagedMusic.clear();
 }
 
 EditableAudioArtifact::EditableAudioArtifact(

@@ -60,8 +60,28 @@ public:
     // built file is dropped and the artifact turns dirty. Refused once
     // disposed.
     void update(const VideoEditParams& params);
-    // Back to no edit; the dirty flag stays as it is.
+    // Back to no edit, deleting the music copies this artifact staged; the
+    // dirty flag stays as it is.
     void resetAll();
+    // The named steps of an edit, each a new edit through update().
+    void setTrim(std::optional<qint64> startMs, std::optional<qint64> endMs);
+    void setCrop(double left, double top, double right, double bottom);
+    void rotate(bool clockwise);
+    void toggleFlipH();
+    void toggleFlipV();
+    void setSpeed(double speed);
+    void setOriginalVolume(double volume);
+    // Stages a copy of the music file in the temporary folder ("nuvoro_music_",
+    // a UUID and the name's extension) and adds it as a track at full
+    // volume. A copy that fails sets the build error "Couldn't read that
+    // audio file." and leaves the edit as it was.
+    void addMusicTrack(const QString& fileName, const QString& filePath);
+    // Drops the first track of that id, deleting its copy when this
+    // artifact staged it.
+    void removeMusicTrack(const QString& trackId);
+    void setMusicVolume(const QString& trackId, double volume);
+    // The music copies addMusicTrack staged and that are still in use.
+    const QStringList& stagedMusicPaths() const { return _stagedMusic; }
     // Builds the edited file unless one exists; concurrent callers share one
     // build. With `rethrowOnFailure` the build's failure is passed on.
     QCoro::Task<> exportVideo(bool rethrowOnFailure = false);
@@ -80,6 +100,7 @@ private:
     VideoEditParams _params;
     std::shared_ptr<MediaBuildUnit> _build;
     QStringList _missingMusic;
+    QStringList _stagedMusic;
     bool _firstUpdateLogged = false;
 };
 

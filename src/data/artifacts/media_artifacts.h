@@ -24,6 +24,10 @@ public:
     virtual qint64 positionMs() const = 0;
     virtual qint64 durationMs() const = 0;
     virtual void seek(qint64 positionMs) = 0;
+    // The pace (1.0 normal) and the loudness (1.0 as recorded; players that
+    // cannot amplify stop at 1.0) of what is played.
+    virtual void setRate(double rate) = 0;
+    virtual void setVolume(double volume) = 0;
     // Width over height of the picture, 0 when unknown (audio).
     virtual double aspectRatio() const = 0;
     // The widget that draws the picture (video only); owned by the caller.

@@ -51,6 +51,12 @@ void MediaBuildUnit::invalidate()
     }
 }
 
+void MediaBuildUnit::fail(const QString& message)
+{
+    _phase = MediaBuildPhase::error;
+    _error = message;
+}
+
 void MediaBuildUnit::reset()
 {
     clearBuilt();

@@ -70,6 +70,9 @@ public:
     void invalidate();
     // Back to idle with nothing built (after a save).
     void reset();
+    // A failure outside a build (a file the edit needs could not be read):
+    // the phase becomes error with `message`.
+    void fail(const QString& message);
     // Ends the unit: cancels a running build and deletes the built file.
     void detach();
 

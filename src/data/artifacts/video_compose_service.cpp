@@ -228,68 +228,12 @@ QCoro::Task<ImageDerivedVersionResult> VideoComposeService::bindRecipe(Json reci
     if (videoBytes.size() > FileUploadService::maxFileBytes)
         throw VideoComposeError(
             QStringLiteral("This video is too large to save as a new version here (over 25 MB)."));
-    if (!_ports.upload)
-        throw ArtifactIOError(QStringLiteral("Uploading files is not available here."));
     const QString fileName = ArtifactIO::documentFilename(title, DocumentFormat::video);
-    const QString path = QDir::temp().filePath(QStringLiteral("video_compose_")
-        + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + fileName);
-    Attachment attachment;
-    attachment.id = QStringLiteral("pending");
-    attachment.fileName = fileName;
-    attachment.fileType = document_format::attachmentFileType(DocumentFormat::video);
-    attachment.mimeType = QStringLiteral("video/mp4");
-    attachment.size = videoBytes.size();
-    attachment.localPath = path;
-    attachment.uploadStatus = UploadStatus::uploading;
-    attachment.uploadProgress = 0;
-    Attachment uploaded;
-    try {
-        ArtifactIO::writeBytesTo(path, videoBytes);
-        uploaded = co_await _ports.upload(attachment);
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-    QFile::remove(path);
-    if (uploaded.uploadStatus == UploadStatus::error)
-        throw ArtifactIOError(uploaded.errorMessage.value_or(QStringLiteral("Upload failed.")));
-    QString uploadedId = uploaded.id;
-    // The same bytes are already on record: bind that record.
-    if (uploaded.uploadStatus == UploadStatus::duplicate && uploaded.duplicateOf
-        && !uploaded.duplicateOf->id.isEmpty())
-        uploadedId = uploaded.duplicateOf->id;
-    if (uploadedId.isEmpty() || uploadedId == QStringLiteral("pending"))
-        throw ArtifactIOError(QStringLiteral("Upload failed."));
     const ArtifactIO io(_client);
-    ImageDerivedVersionResult result;
-    std::exception_ptr bindFailure;
-    QString bindError;
-    try {
-        result = co_await io.saveVideoDerivedVersion(conversationId, documentId, recipe, summary, uploadedId);
-    } catch (const std::exception& error) {
-        bindFailure = std::current_exception();
-        bindError = QString::fromUtf8(error.what());
-    }
-    if (bindFailure) {
-        // A record that was there before the upload is not this call's to take back.
-        if (uploaded.uploadStatus != UploadStatus::duplicate) {
-            std::optional<QString> cleanupError;
-            try {
-                co_await io.deleteUpload(uploadedId);
-            } catch (const std::exception& cleanup) {
-                cleanupError = QString::fromUtf8(cleanup.what());
-            }
-            if (cleanupError) {
-                const QString line
-                    = QStringLiteral("[VIDEO_COMPOSE] bind failed AND orphan cleanup failed — FileUpload ")
-                    + uploadedId + QStringLiteral(" leaked (bind: ") + bindError
-                    + QStringLiteral(", cleanup: ") + *cleanupError + QStringLiteral(")");
-                co_await FileLogger::log(line);
-            }
-        }
-        std::rethrow_exception(bindFailure);
-    }
-    co_return result;
+    const QString tempPrefix = QStringLiteral("video_compose_");
+    const QString logTag = QStringLiteral("[VIDEO_COMPOSE]");
+    co_return co_await io.uploadAndBindDerivedVideo(
+        _ports.upload, videoBytes, fileName, tempPrefix, conversationId, documentId, recipe, summary, logTag);
 }
 
 QCoro::Task<BoundArtifact> VideoComposeService::buildVideo(Json recipe, std::optional<QString> conversationId,

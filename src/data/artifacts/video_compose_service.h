@@ -63,6 +63,13 @@ struct VideoComposeInitData {
     Json canvas;
 };
 
+// The route argument of the composer and scenes pages.
+struct VideoComposePageArgs {
+    QString fileId;
+    QString title;
+    std::optional<QString> conversationId;
+};
+
 // The bytes of one asset for the composer.
 struct VideoComposeAssetData {
     QString assetId;

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/media_artifacts.h"
+#include "features/video_studio/video_editor_crop.h"
 #include "features/video_studio/video_editor_rails_view.h"
 #include "logging/file_logger.h"
 #include "ui/artifact_viewers/media_edit_view.h"
@@ -12,6 +13,7 @@
 #include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QHBoxLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,25 +50,35 @@ VideoEditorPage::VideoEditorPage(VideoEditorPageArgs args, VideoStudioServices s
     _previewSource = new VideoArtifact(QUrl::fromLocalFile(path).toString(), this);
     _player = new MediaArtifactView(_previewSource.data(), nullptr, std::nullopt, std::nullopt);
     const QStringList missing = _args.video ? _args.video->missingMusic() : QStringList();
-    if (missing.isEmpty()) {
-        parts.body = _player;
-    } else {
+    auto* body = new QWidget;
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* tools = new QHBoxLayout;
+    tools->setContentsMargins(12, 4, 12, 4);
+    if (!missing.isEmpty()) {
         // A reopened edit whose music is gone from this computer says so.
-        auto* body = new QWidget;
-        auto* stack = new QVBoxLayout(body);
-        stack->setContentsMargins(0, 0, 0, 0);
         _missingMusic = new KitLabel(artifact_viewers::missingMusicNotice(missing), KitText::small,
             ink(&AppTheme::txtSecondary), body);
-        _missingMusic->setContentsMargins(12, 8, 12, 8);
-        stack->addWidget(_missingMusic);
-        stack->addWidget(_player, 1);
-        parts.body = body;
+        tools->addWidget(_missingMusic, 1);
+    } else {
+        tools->addStretch(1);
     }
+    _crop = new VideoCropMode(_args.video, _player, body);
+    tools->addWidget(_crop->toggle());
+    stack->addLayout(tools);
+    stack->addWidget(_player, 1);
+    parts.body = body;
     _layers = new VideoEditorRail(VideoEditorRail::Side::layers, _args.video);
     _details = new VideoEditorRail(VideoEditorRail::Side::details, _args.video);
     parts.leftRail = _layers;
     parts.rightRail = _details;
     _frame->setParts(std::move(parts));
+
+    if (_args.video)
+        connect(_args.video, &Artifact::changed, this, &VideoEditorPage::followPace);
+    connect(_previewSource, &Artifact::changed, this, &VideoEditorPage::followPace);
+    followPace();
 
     if (_controller) {
         connect(_controller, &ArtifactPanelController::changed, this, &VideoEditorPage::onPanelChanged);
@@ -87,6 +99,18 @@ VideoEditorPage::~VideoEditorPage()
     // the panel.
     if (_previewSource)
         _previewSource->dispose();
+}
+
+void VideoEditorPage::followPace()
+{
+    if (!_args.video || !_previewSource)
+        return;
+    MediaPlayerController* player = _previewSource->controller();
+    if (!player)
+        return;
+    const VideoEditParams& params = _args.video->params();
+    player->setRate(clampedSpeed(params.speed));
+    player->setVolume(params.originalVolume);
 }
 
 void VideoEditorPage::onPanelChanged()

@@ -11,6 +11,7 @@ class KitLabel;
 class MediaArtifactView;
 class StudioScaffold;
 class VideoArtifact;
+class VideoCropMode;
 class VideoEditorRail;
 
 // "/documents/video/:fileId/editor": the panel's editable video in the
@@ -32,9 +33,13 @@ public:
     MediaArtifactView* preview() const { return _player; }
     // The line naming the music a reopened edit left out, or null.
     KitLabel* missingMusicLabel() const { return _missingMusic; }
+    // "Crop" and the crop overlay over the preview.
+    VideoCropMode* cropMode() const { return _crop; }
 
 private:
     void onPanelChanged();
+    // The preview follows the edit's pace and the volume of its own sound.
+    void followPace();
 
     VideoEditorPageArgs _args;
     VideoStudioServices _services;
@@ -45,6 +50,7 @@ private:
     VideoEditorRail* _details = nullptr;
     MediaArtifactView* _player = nullptr;
     KitLabel* _missingMusic = nullptr;
+    VideoCropMode* _crop = nullptr;
     QPointer<VideoArtifact> _previewSource;
     bool _seen = false;
 };

@@ -1,6 +1,9 @@
 #include "features/video_studio/video_studio_services.h"
 
+#include "data/attachments/file_upload_service.h"
+#include "data/chat_payloads/document_service.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
@@ -25,6 +28,28 @@ void VideoStudioServices::setApplicationArtifactPanel(ArtifactPanelController* p
 ArtifactPanelController* VideoStudioServices::panel() const
 {
     return artifactPanel ? artifactPanel : applicationPanel().data();
+}
+
+VideoComposeService VideoStudioServices::composer() const
+{
+    DioClient* http = client ? client : &DioClient::instance();
+    VideoComposePorts ports = composePorts;
+    if (!ports.findDocument) {
+        ports.findDocument = [http](QString id) -> QCoro::Task<std::optional<Document>> {
+            const DocumentService service { DocumentRepository(http) };
+            co_return co_await service.getDocumentById(std::move(id));
+        };
+    }
+    if (!ports.upload) {
+        ports.upload = [http](Attachment attachment) -> QCoro::Task<Attachment> {
+            FileUploadService uploads(http);
+            co_return co_await uploads.uploadFile(std::move(attachment));
+        };
+    }
+    VideoComposeService service(http, std::move(ports));
+    if (tuneComposer)
+        tuneComposer(service);
+    return service;
 }
 
 void VideoStudioServices::popPage(QWidget* page) const

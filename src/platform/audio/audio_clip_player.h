@@ -13,9 +13,12 @@ public:
     ~AudioClipPlayer() override = default;
 
     virtual void play(const QString& path) = 0;
+    // Plays the part of the file from `startMs` to `endMs` (none: to its
+    // end); completed() follows at `endMs`.
+    virtual void playClip(const QString& path, qint64 startMs, std::optional<qint64> endMs) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
-    virtual void setVolume(double volume) = 0; // 0..1
+    virtual void setVolume(double volume) = 0; // 0..2: above 1 amplifies
 
 Q_SIGNALS:
     // The clip in hand was opened; its length when the file names one.

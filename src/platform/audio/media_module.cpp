@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVideoWidget>
+#include <algorithm>
 
 #include <memory>
 #include <utility>
@@ -189,6 +190,8 @@ public:
     qint64 positionMs() const override { return _player.position(); }
     qint64 durationMs() const override { return _player.duration(); }
     void seek(qint64 positionMs) override { _player.setPosition(positionMs); }
+    void setRate(double rate) override { _player.setPlaybackRate(rate > 0 ? rate : 1.0); }
+    void setVolume(double volume) override { _output.setVolume(float(std::clamp(volume, 0.0, 1.0))); }
     double aspectRatio() const override
     {
         const QSize size = _player.metaData().value(QMediaMetaData::Resolution).toSize();

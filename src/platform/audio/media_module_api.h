@@ -58,6 +58,10 @@ public:
     virtual qint64 positionMs() const = 0;
     virtual qint64 durationMs() const = 0;
     virtual void seek(qint64 positionMs) = 0;
+    // 1.0 plays at the normal pace.
+    virtual void setRate(double rate) = 0;
+    // 0..1: the output does not amplify.
+    virtual void setVolume(double volume) = 0;
     // Width over height of the picture, 0 when unknown.
     virtual double aspectRatio() const = 0;
     // The widget the picture is drawn into, owned by `parent`.

@@ -21,7 +21,7 @@ MpvClipPlayer::MpvClipPlayer(const QString& audioOutput, QObject* parent)
     : AudioClipPlayer(parent)
 {
     _mpv = mpv_setup::create({ { "vo", "null" }, { "video", "no" }, { "terminal", "no" }, { "idle", "yes" },
-                                 { "audio-display", "no" } },
+                                 { "audio-display", "no" }, { "volume-max", "200" } },
         audioOutput);
     if (!_mpv)
         return;
@@ -33,7 +33,34 @@ MpvClipPlayer::~MpvClipPlayer()
     mpv_setup::destroy(_mpv);
 }
 
+void MpvClipPlayer::setSpan(const QByteArray& start, const QByteArray& end)
+{
+    // Options of the next file: they hold for every load until set again.
+    const char* startValue = start.constData();
+    const char* endValue = end.constData();
+    mpv_setup::api()->setPropertyAsync(_mpv, 0, "start", MPV_FORMAT_STRING, &startValue);
+    mpv_setup::api()->setPropertyAsync(_mpv, 0, "end", MPV_FORMAT_STRING, &endValue);
+}
+
+void MpvClipPlayer::playClip(const QString& path, qint64 startMs, std::optional<qint64> endMs)
+{
+    if (_mpv) {
+        const QByteArray start = QByteArray::number(double(std::max<qint64>(0, startMs)) / 1000.0, 'f', 3);
+        const QByteArray end
+            = endMs ? QByteArray::number(double(*endMs) / 1000.0, 'f', 3) : QByteArray("none");
+        setSpan(start, end);
+    }
+    playFile(path);
+}
+
 void MpvClipPlayer::play(const QString& path)
+{
+    if (_mpv)
+        setSpan("none", "none");
+    playFile(path);
+}
+
+void MpvClipPlayer::playFile(const QString& path)
 {
     if (!_mpv) {
         QPointer<MpvClipPlayer> self(this);
@@ -68,7 +95,7 @@ void MpvClipPlayer::setVolume(double volume)
 {
     if (!_mpv)
         return;
-    double percent = qBound(0.0, volume, 1.0) * 100.0;
+    double percent = qBound(0.0, volume, 2.0) * 100.0;
     mpv_setup::api()->setPropertyAsync(_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 

@@ -17,12 +17,15 @@ public:
     bool isAvailable() const { return _mpv != nullptr; }
 
     void play(const QString& path) override;
+    void playClip(const QString& path, qint64 startMs, std::optional<qint64> endMs) override;
     void stop() override;
     bool isPlaying() const override { return _playing; }
     void setVolume(double volume) override;
 
 private:
     Q_INVOKABLE void readMpvEvents();
+    void setSpan(const QByteArray& start, const QByteArray& end);
+    void playFile(const QString& path);
 
     mpv_handle* _mpv = nullptr;
     bool _playing = false;

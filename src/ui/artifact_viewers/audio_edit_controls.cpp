@@ -1,6 +1,7 @@
 #include "ui/artifact_viewers/audio_edit_controls.h"
 
 #include "data/artifacts/editable_media_artifacts.h"
+#include "platform/audio/mpv_clip_player.h"
 #include "ui/artifact_viewers/audio_edit_texts.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_label.h"
@@ -169,6 +170,21 @@ QString MediaSliderRow::valueText() const
     return _value->text();
 }
 
+namespace {
+
+AudioEditControls::ClipPlayerFactory& audioPreviewPlayerFactory()
+{
+    static AudioEditControls::ClipPlayerFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void AudioEditControls::setClipPlayerFactoryForTesting(ClipPlayerFactory factory)
+{
+    audioPreviewPlayerFactory() = std::move(factory);
+}
+
 AudioEditControls::AudioEditControls(EditableAudioArtifact* audio, QWidget* parent)
     : QWidget(parent)
     , _audio(audio)
@@ -193,6 +209,10 @@ AudioEditControls::AudioEditControls(EditableAudioArtifact* audio, QWidget* pare
 
     auto* transport = new QHBoxLayout;
     Zoom::setSpacing(this, transport, 8);
+    _preview = new TextActionButton(QStringLiteral("Play kept part"), this);
+    _preview->setIcon(KitIcon::play);
+    connect(_preview, &TextActionButton::activated, this, &AudioEditControls::togglePreview);
+    transport->addWidget(_preview);
     _length = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
     transport->addWidget(_length, 1, Qt::AlignVCenter);
     _building = new QWidget(this);
@@ -259,10 +279,63 @@ AudioEditControls::AudioEditControls(EditableAudioArtifact* audio, QWidget* pare
     sync();
 }
 
+AudioEditControls::~AudioEditControls()
+{
+    if (_player && _previewing)
+        _player->stop();
+}
+
+void AudioEditControls::togglePreview()
+{
+    if (_previewing) {
+        if (_player)
+            _player->stop();
+        endPreview();
+        return;
+    }
+    playPreview();
+}
+
+void AudioEditControls::playPreview()
+{
+    if (!_audio || _audio->sourcePath().isEmpty())
+        return;
+    if (!_player) {
+        const ClipPlayerFactory& factory = audioPreviewPlayerFactory();
+        _player = factory ? factory(this) : new MpvClipPlayer(QString(), this);
+        connect(_player, &AudioClipPlayer::completed, this, &AudioEditControls::endPreview);
+        connect(_player, &AudioClipPlayer::failed, this, [this](const QString& error) {
+            endPreview();
+            _error->setText(error);
+            _error->show();
+        });
+    }
+    _previewSpan = { _audio->previewClipStartMs(), _audio->previewClipEndMs() };
+    _previewing = true;
+    _player->setVolume(_audio->previewVolume());
+    _player->playClip(_audio->sourcePath(), _previewSpan.first, _previewSpan.second);
+    _preview->setText(QStringLiteral("Stop"));
+    _preview->setIcon(KitIcon::close);
+}
+
+void AudioEditControls::endPreview()
+{
+    _previewing = false;
+    _preview->setText(QStringLiteral("Play kept part"));
+    _preview->setIcon(KitIcon::play);
+}
+
 void AudioEditControls::sync()
 {
     if (!_audio)
         return;
+    if (_previewing && _player) {
+        // The volume follows at once; a moved grip plays the new span.
+        _player->setVolume(_audio->previewVolume());
+        const std::pair<qint64, qint64> span { _audio->previewClipStartMs(), _audio->previewClipEndMs() };
+        if (span != _previewSpan)
+            playPreview();
+    }
     const AudioEditParams& params = _audio->params();
     const qint64 duration = _audio->sourceInfo().durationMs;
     _trim->setState(&_audio->peaks(), duration, audio_edit_texts::startFraction(params, duration),

@@ -4,7 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class CircularLoader;
+class AudioClipPlayer;
 class EditableAudioArtifact;
 class KitLabel;
 class QSlider;
@@ -78,6 +82,14 @@ class AudioEditControls : public QWidget {
     Q_OBJECT
 public:
     explicit AudioEditControls(EditableAudioArtifact* audio, QWidget* parent = nullptr);
+    ~AudioEditControls() override;
+
+    // The player of the kept part: a clip of the staged file at the edit's
+    // volume (up to 2.0), through libmpv; tests install a fake.
+    using ClipPlayerFactory = std::function<AudioClipPlayer*(QObject* parent)>;
+    static void setClipPlayerFactoryForTesting(ClipPlayerFactory factory);
+    TextActionButton* previewButton() const { return _preview; }
+    bool isPreviewing() const { return _previewing; }
 
     WaveformTrimBar* trimBar() const { return _trim; }
     MediaSliderRow* volumeRow() const { return _volume; }
@@ -93,8 +105,15 @@ public:
 
 private:
     void sync();
+    void togglePreview();
+    void playPreview();
+    void endPreview();
 
     QPointer<EditableAudioArtifact> _audio;
+    AudioClipPlayer* _player = nullptr;
+    TextActionButton* _preview = nullptr;
+    bool _previewing = false;
+    std::pair<qint64, qint64> _previewSpan { 0, 0 };
     WaveformTrimBar* _trim = nullptr;
     KitLabel* _length = nullptr;
     TextActionButton* _reset = nullptr;

@@ -70,6 +70,16 @@ public:
         if (_player)
             _player->seek(positionMs);
     }
+    void setRate(double rate) override
+    {
+        if (_player)
+            _player->setRate(rate);
+    }
+    void setVolume(double volume) override
+    {
+        if (_player)
+            _player->setVolume(volume);
+    }
     double aspectRatio() const override { return _player ? _player->aspectRatio() : 0.0; }
     QWidget* createVideoSurface(QWidget* parent) override
     {

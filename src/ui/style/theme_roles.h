@@ -118,6 +118,15 @@ inline constexpr ThemeRole selectionAccent { fixedColour(0xFFD97548), fixedColou
 // The media editors' accent in both themes: the kept part of a trim or a
 // waveform, handles, sliders, what is switched on and build progress.
 inline constexpr ThemeRole mediaAccent { fixedColour(0xFFD97548), fixedColour(0xFFD97548) };
+// The web composer's fixed tokens: its hairlines, the accent's tint and what
+// is written on the accent.
+inline constexpr ThemeRole composerHairline { fixedColour(0x20000000), fixedColour(0x20000000) };
+inline constexpr ThemeRole composerAccentTint { fixedColour(0x1FD97548), fixedColour(0x1FD97548) };
+inline constexpr ThemeRole composerAccentOn { fixedColour(0xFFFFFFFF), fixedColour(0xFFFFFFFF) };
+// The crop overlay over a video picture, the same in both themes: the shade
+// outside the kept part and its outline, grid and handles.
+inline constexpr ThemeRole cropShade { fixedColour(0xFF000000, 0.45), fixedColour(0xFF000000, 0.45) };
+inline constexpr ThemeRole cropLine { fixedColour(0xFFFFFFFF), fixedColour(0xFFFFFFFF) };
 // The indigo of the approval reviews' tiles, badges and labels: a lighter
 // shade on the dark theme, where the deep one does not read.
 inline constexpr ThemeRole reviewIndigo { fixedColour(0xFFA9B4F2), fixedColour(0xFF3D4A94) };

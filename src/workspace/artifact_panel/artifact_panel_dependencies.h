@@ -31,6 +31,7 @@ public:
     FfmpegService* videoTools() const { return _videoTools; }
     void setVideoTools(FfmpegService* tools) { _videoTools = tools; }
     void setUploader(Uploader upload) { _upload = std::move(upload); }
+    const Uploader& uploader() const { return _upload; }
 
     // Writes `bytes` to a temporary file named after `fileName` (made safe)
     // and uploads it; the temporary copy never outlives the upload. Throws

@@ -380,37 +380,16 @@ QCoro::Task<BoundArtifact> MediaEditModes::saveVideoAsDerivedVersion(QPointer<Ed
         throw ArtifactIOError(QStringLiteral("The edited video is no longer open."));
     const QByteArray bytes = editable->serialize();
     const QString fileName = ArtifactIO::documentFilename(title, DocumentFormat::video);
-    const QString prefix = QStringLiteral("video_derived_");
-    const Attachment uploaded
-        = co_await _services.uploadTempFile(prefix, fileName, bytes, DocumentFormat::video);
-    if (!self || !editable)
-        throw ArtifactIOError(QStringLiteral("The edited video is no longer open."));
     const Json recipe = toComposition(
         editable->params(), editable->sourceArtifactId().value_or(sourceArtifactId), editable->sourceInfo());
     const QString summaryText = summarizeVideoEdit(editable->params(), editable->sourceInfo().durationMs);
     const std::optional<QString> summary
         = summaryText.isEmpty() ? std::nullopt : std::optional<QString>(summaryText);
-    ImageDerivedVersionResult result;
-    std::exception_ptr bindFailure;
-    QString bindError;
-    try {
-        result = co_await _services.io().saveVideoDerivedVersion(
-            conversationId, sourceArtifactId, recipe, summary, uploaded.id);
-    } catch (const std::exception& error) {
-        bindFailure = std::current_exception();
-        bindError = QString::fromUtf8(error.what());
-    }
-    if (bindFailure) {
-        // The uploaded file is bound to nothing: take it back.
-        try {
-            co_await _services.io().deleteUpload(uploaded.id);
-        } catch (const std::exception& cleanup) {
-            logVideoEdit(QStringLiteral("[VIDEO_EDIT] bind failed AND orphan cleanup failed — FileUpload ")
-                + uploaded.id + QStringLiteral(" leaked (bind: ") + bindError + QStringLiteral(", cleanup: ")
-                + QString::fromUtf8(cleanup.what()) + QStringLiteral(")"));
-        }
-        std::rethrow_exception(bindFailure);
-    }
+    const ArtifactPanelDependencies::Uploader upload = _services.uploader();
+    const QString tempPrefix = QStringLiteral("video_derived_");
+    const QString logTag = QStringLiteral("[VIDEO_EDIT]");
+    const ImageDerivedVersionResult result = co_await _services.io().uploadAndBindDerivedVideo(
+        upload, bytes, fileName, tempPrefix, conversationId, sourceArtifactId, recipe, summary, logTag);
     if (!self)
         co_return result.boundArtifact;
     if (editable)

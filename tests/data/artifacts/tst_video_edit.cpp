@@ -748,6 +748,107 @@ private Q_SLOTS:
         QCOMPARE(fake.tools.renders.size(), 1);
         QCOMPARE(video.serialize(), QByteArray("rendered-video"));
     }
+
+    // Each named step is one edit of the parameters: turns wrap both ways,
+    // mirrors toggle, a bound left out of the trim keeps its value, and a
+    // step that changes nothing leaves the artifact clean.
+    void namedEditSteps()
+    {
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        video.rotate(false);
+        QCOMPARE(video.params().quarterTurns, 3);
+        video.rotate(true);
+        video.rotate(true);
+        QCOMPARE(video.params().quarterTurns, 1);
+        video.toggleFlipH();
+        video.toggleFlipV();
+        video.toggleFlipV();
+        QVERIFY(video.params().flipH && !video.params().flipV);
+        video.setTrim(1'000, std::nullopt);
+        video.setTrim(std::nullopt, 4'000);
+        QCOMPARE(video.params().trimStartMs, 1'000);
+        QCOMPARE(video.params().trimEndMs, 4'000);
+        video.setCrop(0.1, 0.2, 0.8, 0.9);
+        QCOMPARE(video.params().cropTop, 0.2);
+        QCOMPARE(video.params().cropRight, 0.8);
+        video.setSpeed(1.5);
+        video.setOriginalVolume(0.25);
+        QCOMPARE(video.params().speed, 1.5);
+        QCOMPARE(video.params().originalVolume, 0.25);
+        QVERIFY(video.isDirty());
+
+        EditableVideoArtifact same(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        QSignalSpy changes(&same, &Artifact::changed);
+        same.setSpeed(1.0);
+        same.setCrop(0, 0, 1, 1);
+        QVERIFY(!same.isDirty());
+        QCOMPARE(changes.size(), 0);
+        video.dispose();
+        same.dispose();
+    }
+
+    // Added music is a staged copy named by its kind, a UUID and the name's
+    // extension; removing the track, resetting or ending the edit deletes
+    // the copies this artifact made, never a file a recipe named; a file
+    // that cannot be read leaves the edit as it was and says so.
+    void stagedMusic()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString song = dir.filePath(QStringLiteral("song.mp3"));
+        const QString plain = dir.filePath(QStringLiteral("plain"));
+        for (const QString& path : { song, plain }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("music");
+        }
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditParams reopened;
+        VideoAudioTrack recipeTrack;
+        recipeTrack.id = QStringLiteral("kept");
+        recipeTrack.localPath = song;
+        recipeTrack.name = QStringLiteral("song.mp3");
+        reopened.musicTracks = { recipeTrack };
+        video.update(reopened);
+
+        video.addMusicTrack(QStringLiteral("song.mp3"), song);
+        video.addMusicTrack(QStringLiteral("plain"), plain);
+        QCOMPARE(video.params().musicTracks.size(), 3);
+        const VideoAudioTrack added = video.params().musicTracks[1];
+        QCOMPARE(added.name, QStringLiteral("song.mp3"));
+        QCOMPARE(added.volume, 1.0);
+        const QFileInfo copy(added.localPath);
+        QCOMPARE(copy.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(copy.fileName(), QStringLiteral("nuvoro_music_") + added.id + QStringLiteral(".mp3"));
+        QVERIFY(copy.exists());
+        const VideoAudioTrack bare = video.params().musicTracks[2];
+        QCOMPARE(QFileInfo(bare.localPath).fileName(), QStringLiteral("nuvoro_music_") + bare.id);
+        QCOMPARE(video.stagedMusicPaths(), (QStringList { added.localPath, bare.localPath }));
+
+        video.setMusicVolume(added.id, 0.4);
+        QCOMPARE(video.params().musicTracks[1].volume, 0.4);
+        video.removeMusicTrack(added.id);
+        QCOMPARE(video.params().musicTracks.size(), 2);
+        QTRY_VERIFY(!QFile::exists(added.localPath));
+        video.removeMusicTrack(QStringLiteral("kept"));
+        QVERIFY(QFile::exists(song)); // the recipe's file is not the artifact's
+
+        video.addMusicTrack(QStringLiteral("gone.mp3"), dir.filePath(QStringLiteral("gone.mp3")));
+        QCOMPARE(video.params().musicTracks.size(), 1);
+        QCOMPARE(video.renderPhase(), VideoRenderPhase::error);
+        QCOMPARE(
+            video.renderError(), std::optional<QString>(QStringLiteral("Couldn't read that audio file.")));
+
+        video.resetAll();
+        QTRY_VERIFY(!QFile::exists(bare.localPath));
+        QVERIFY(video.stagedMusicPaths().isEmpty());
+        video.addMusicTrack(QStringLiteral("song.mp3"), song);
+        const QString last = video.params().musicTracks.first().localPath;
+        QVERIFY(QFile::exists(last));
+        video.dispose();
+        QTRY_VERIFY(!QFile::exists(last));
+        QVERIFY(QFile::exists(song));
+    }
 };
 
 VESK_TEST_MAIN(TstVideoEdit)

@@ -2,18 +2,23 @@
 #include "data/artifacts/fake_video_tools.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/attachments/attachment.h"
+#include "features/video_studio/video_editor_crop.h"
 #include "features/video_studio/video_editor_page.h"
 #include "features/video_studio/video_editor_rails.h"
 #include "features/video_studio/video_editor_rails_view.h"
 #include "features/video_studio/video_editor_session.h"
 #include "test_environment.h"
+#include "ui/artifact_viewers/crop_overlay.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +29,24 @@ Q_DECLARE_METATYPE(VideoEditParams)
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A player that plays nothing and keeps the pace and volume it was given.
+class PacedPlayer : public MediaPlayerController {
+public:
+    using MediaPlayerController::MediaPlayerController;
+    double rate = 1.0;
+    double volume = 1.0;
+    void open(const QString&) override { }
+    void play() override { }
+    void pause() override { }
+    bool isPlaying() const override { return false; }
+    qint64 positionMs() const override { return 0; }
+    qint64 durationMs() const override { return 0; }
+    void seek(qint64) override { }
+    void setRate(double value) override { rate = value; }
+    void setVolume(double value) override { volume = value; }
+    double aspectRatio() const override { return 16.0 / 9.0; }
+};
 
 VideoSourceInfo source(int width, int height, qint64 durationMs, bool hasAudio)
 {
@@ -329,6 +352,116 @@ private slots:
         QVERIFY(page->layersRail()->texts().contains(u"song.mp3"_s));
         QVERIFY(page->layersRail()->texts().contains(u"50%"_s));
         QTRY_VERIFY(page->frame()->model()->canSave());
+        delete page;
+        video->dispose();
+        delete video;
+    }
+
+    // The preview plays at the edit's pace (0.5 to 2) and at the volume of
+    // the video's own sound, following each change.
+    void previewFollowsThePaceAndVolume()
+    {
+        QPointer<PacedPlayer> player;
+        media_players::setFactory([&player](bool, QObject* parent) -> MediaPlayerController* {
+            player = new PacedPlayer(parent);
+            return player;
+        });
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        QVERIFY(player);
+        QCOMPARE(player->rate, 1.0);
+        VideoEditParams faster;
+        faster.speed = 1.5;
+        faster.originalVolume = 0.4;
+        video->update(faster);
+        QCOMPARE(player->rate, 1.5);
+        QCOMPARE(player->volume, 0.4);
+        faster.speed = 3.0;
+        video->update(faster);
+        QCOMPARE(player->rate, 2.0);
+        delete page;
+        video->dispose();
+        delete video;
+        media_players::setFactory({});
+    }
+
+    // The crop of the turned and mirrored picture, shown on the unturned
+    // preview: the top-left quarter of a picture turned clockwise is the
+    // source's bottom-left quarter; every turn and mirror goes there and back.
+    void cropOnTheShownPicture_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<bool>("flipH");
+        QTest::addColumn<bool>("flipV");
+        QTest::addColumn<QList<double>>("onSource");
+        QTest::newRow("as it is") << 0 << false << false << QList<double> { 0, 0, 0.5, 0.5 };
+        QTest::newRow("a quarter clockwise") << 1 << false << false << QList<double> { 0, 0.5, 0.5, 1 };
+        QTest::newRow("half") << 2 << false << false << QList<double> { 0.5, 0.5, 1, 1 };
+        QTest::newRow("three quarters") << 3 << false << false << QList<double> { 0.5, 0, 1, 0.5 };
+        QTest::newRow("mirrored across") << 0 << true << false << QList<double> { 0.5, 0, 1, 0.5 };
+        QTest::newRow("mirrored down") << 0 << false << true << QList<double> { 0, 0.5, 0.5, 1 };
+        QTest::newRow("turned and mirrored") << 1 << true << false << QList<double> { 0, 0, 0.5, 0.5 };
+    }
+    void cropOnTheShownPicture()
+    {
+        QFETCH(int, turns);
+        QFETCH(bool, flipH);
+        QFETCH(bool, flipV);
+        QFETCH(QList<double>, onSource);
+        VideoEditParams params;
+        params.quarterTurns = turns;
+        params.flipH = flipH;
+        params.flipV = flipV;
+        params.cropRight = 0.5;
+        params.cropBottom = 0.5;
+        const std::array<double, 4> shown = video_crop::cropOnSource(params);
+        QCOMPARE((QList<double> { shown[0], shown[1], shown[2], shown[3] }), onSource);
+        const VideoEditParams back
+            = video_crop::withCropFromSource(VideoEditParams(params).withoutCrop(), shown);
+        QCOMPARE(back.quarterTurns, turns);
+        QCOMPARE((QList<double> { back.cropLeft, back.cropTop, back.cropRight, back.cropBottom }),
+            (QList<double> { 0, 0, 0.5, 0.5 }));
+        QCOMPARE(video_crop::shownPicture(QRect(0, 0, 400, 400), 16.0 / 9.0), QRect(0, 87, 400, 225));
+        QCOMPARE(video_crop::shownPicture(QRect(10, 0, 800, 300), 1.0), QRect(260, 0, 300, 300));
+    }
+
+    // "Crop" lays the overlay on the shown picture; dragging its corner
+    // crops the edit, and the overlay shows the edit's crop back.
+    void cropModeCropsTheEdit()
+    {
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        page->resize(1280, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        VideoCropMode* crop = page->cropMode();
+        QVERIFY(crop && !crop->overlay()->isVisible());
+        crop->toggle()->activated();
+        QVERIFY(crop->isOn() && crop->overlay()->isVisible());
+        CropOverlay* overlay = crop->overlay();
+        QVERIFY(overlay->width() > 100 && overlay->height() > 50);
+        QVERIFY(std::abs(double(overlay->width()) / overlay->height() - 1920.0 / 1080.0) < 0.01);
+        const QPoint corner = overlay->handleRect(crop_overlay::Corner::bottomRight).center();
+        const QPoint inward = corner - QPoint(overlay->width() / 2, overlay->height() / 2);
+        QTest::mousePress(overlay, Qt::LeftButton, {}, corner);
+        QMouseEvent move(QEvent::MouseMove, QPointF(inward), overlay->mapToGlobal(QPointF(inward)),
+            Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(overlay, &move);
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, inward);
+        QVERIFY(video->params().hasCrop());
+        QVERIFY(std::abs(video->params().cropRight - 0.5) < 0.02);
+        QVERIFY(std::abs(video->params().cropBottom - 0.5) < 0.02);
+        QCOMPARE(overlay->crop()[2], video->params().cropRight);
+        crop->toggle()->activated();
+        QVERIFY(!crop->overlay()->isVisible());
         delete page;
         video->dispose();
         delete video;

@@ -1,5 +1,6 @@
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/fake_video_tools.h"
+#include "platform/audio/fake_audio_clip_player.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/audio_edit_texts.h"
@@ -140,6 +141,47 @@ private Q_SLOTS:
         controls.resetButton()->activated();
         QVERIFY(audio.params().isIdentity(700'000));
         QVERIFY(!controls.resetButton()->isEnabled());
+    }
+
+    // "Play kept part" plays the trimmed span of the staged file at the
+    // edit's volume (to 2.0); the volume follows live, a moved grip plays
+    // the new span, the end or "Stop" ends it.
+    void previewPlaysTheKeptPartAtItsVolume()
+    {
+        QPointer<FakeAudioClipPlayer> player;
+        AudioEditControls::setClipPlayerFactoryForTesting([&player](QObject* parent) -> AudioClipPlayer* {
+            player = new FakeAudioClipPlayer(parent);
+            return player;
+        });
+        EditableAudioArtifact audio({ 10'000 }, "/tmp/staged.m4a", QList<double>(600, 0.4), "u");
+        AudioEditControls controls(&audio);
+        audio.setTrim(2'000, 6'000);
+        audio.setGainDb(6.0);
+        controls.previewButton()->activated();
+        QVERIFY(player);
+        QVERIFY(controls.isPreviewing());
+        QCOMPARE(player->current(), QStringLiteral("/tmp/staged.m4a"));
+        QCOMPARE(player->clip()->first, qint64(2'000));
+        QCOMPARE(player->clip()->second, std::optional<qint64>(6'000));
+        QCOMPARE(player->volume(), audio.previewVolume());
+        QVERIFY(player->volume() > 1.9 && player->volume() <= 2.0);
+
+        audio.setGainDb(20.0); // past 2.0 the preview stays at 2.0
+        QCOMPARE(player->volume(), 2.0);
+        QCOMPARE(player->played().size(), 1);
+        audio.setTrim(3'000, std::nullopt);
+        QCOMPARE(player->played().size(), 2);
+        QCOMPARE(player->clip()->first, qint64(3'000));
+
+        player->finishPlaying();
+        QVERIFY(!controls.isPreviewing());
+        QCOMPARE(controls.previewButton()->text(), QStringLiteral("Play kept part"));
+        controls.previewButton()->activated();
+        controls.previewButton()->activated();
+        QVERIFY(!controls.isPreviewing());
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(player->stops(), 1);
+        AudioEditControls::setClipPlayerFactoryForTesting({});
     }
 
     void emptySourceAndBuildStates()

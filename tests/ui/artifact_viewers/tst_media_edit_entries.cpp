@@ -47,6 +47,8 @@ public:
     qint64 positionMs() const override { return 0; }
     qint64 durationMs() const override { return 0; }
     void seek(qint64) override { }
+    void setRate(double) override { }
+    void setVolume(double) override { }
     double aspectRatio() const override { return 16.0 / 9.0; }
     bool playing = false;
     int pauses = 0;

@@ -44,6 +44,8 @@ public:
     qint64 positionMs() const override { return 65'000; }
     qint64 durationMs() const override { return 125'000; }
     void seek(qint64) override { }
+    void setRate(double) override { }
+    void setVolume(double) override { }
     double aspectRatio() const override { return 16.0 / 9.0; }
 };
 
