@@ -1,5 +1,6 @@
 #include "features/profile/profile_module.h"
 
+#include "features/profile/profile_page.h"
 #include "features/profile/what_i_make_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -9,6 +10,8 @@ FeatureModule profileModule()
     FeatureModule module;
     module.name = QStringLiteral("profile");
     module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/profile"), [](const RouteState&) -> QWidget* { return new ProfilePage; });
         RouteRegistry::setPage(QStringLiteral("/profile/what-i-make"),
             [](const RouteState&) -> QWidget* { return new WhatIMakePage; });
     };

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "base/json.h"
+#include "data/planning/decision.h"
 #include "data/planning/skill_repository.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QString>
 
+#include <any>
 #include <functional>
+#include <optional>
 
 class DioClient;
+class QWidget;
 
 // The profile pages' seam. A default-constructed value uses the
 // application's client; tests replace single members.
@@ -15,7 +22,40 @@ struct ProfileServices {
     DioClient* client = nullptr; // null: the shared client
     // The skills catalogue; unset: SkillRepository over the client.
     std::function<QCoro::Task<QList<SkillCatalogItem>>()> listSkills;
+    // GET "/user/profile" through the cache ("profile", 7,200 s); unset:
+    // UserService over the client. Failures reach the caller.
+    std::function<QCoro::Task<Json>()> fetchProfile;
+    // GET "/user/prompts" through the cache ("user_prompts", 7,200 s).
+    std::function<QCoro::Task<Json>()> fetchPrompts;
+    // PUT "/user/prompts" with one member; throws when refused.
+    std::function<QCoro::Task<>(QString key, QString text)> putPrompt;
+    // The first page of the leader's rules (page 1, at most 5).
+    std::function<QCoro::Task<QList<Decision>>()> listDecisions;
+    // Removes a cache entry; unset: DataCache.
+    std::function<void(const QString& key)> clearCache;
+    // Opens the instructions editor over the page; its result. Unset: the
+    // router pushes an InstructionsPage.
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString text)> editInstructions;
+    // Pushes an in-app location and gives its page's result; unset: the
+    // application's router.
+    std::function<QCoro::Task<std::any>(QString location)> push;
+    FeaturePresenter presenter;
 
     DioClient* http() const;
     QCoro::Task<QList<SkillCatalogItem>> skills() const;
+    QCoro::Task<Json> profile() const;
+    QCoro::Task<Json> prompts() const;
+    QCoro::Task<> savePrompt(QString key, QString text) const;
+    QCoro::Task<QList<Decision>> decisions() const;
+    void clear(const QString& key) const;
+    QCoro::Task<std::any> open(QString location) const;
 };
+
+// Where the hub gets the competitors section from (another feature owns
+// it; the application installs the builder). Unset: an empty slot.
+struct ProfileCompetitorsSlot {
+    QWidget* widget = nullptr;
+    std::function<void()> reload;
+};
+void setProfileCompetitorsBuilder(std::function<ProfileCompetitorsSlot()> builder);
+ProfileCompetitorsSlot buildProfileCompetitors();
