@@ -83,7 +83,11 @@ QCoro::Task<> ProfileHubViewModel::openResearchContext()
 {
     QPointer<ProfileHubViewModel> self(this);
     const ProfileServices services = _services;
-    co_await services.open(u"/profile/research-context"_s);
+    const QString text = profile_store::researchContext(_state.profile);
+    if (services.editResearchContext)
+        co_await services.editResearchContext(text);
+    else
+        co_await services.open(u"/profile/research-context"_s);
     if (self)
         co_await refresh();
 }

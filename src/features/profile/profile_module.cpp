@@ -1,6 +1,7 @@
 #include "features/profile/profile_module.h"
 
 #include "features/profile/profile_page.h"
+#include "features/profile/research_context_page.h"
 #include "features/profile/what_i_make_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -12,6 +13,8 @@ FeatureModule profileModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/profile"), [](const RouteState&) -> QWidget* { return new ProfilePage; });
+        RouteRegistry::setPage(QStringLiteral("/profile/research-context"),
+            [](const RouteState&) -> QWidget* { return new ResearchContextRoutePage; });
         RouteRegistry::setPage(QStringLiteral("/profile/what-i-make"),
             [](const RouteState&) -> QWidget* { return new WhatIMakePage; });
     };

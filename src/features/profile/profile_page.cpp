@@ -6,6 +6,7 @@
 #include "features/profile/instructions_page.h"
 #include "features/profile/profile_hub_view_model.h"
 #include "features/profile/profile_store.h"
+#include "features/profile/research_context_page.h"
 #include "features/profile/rule_preview.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
@@ -139,6 +140,19 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
             if (const auto* text = std::any_cast<QString>(&result))
                 co_return *text;
             co_return std::nullopt;
+        };
+    }
+    if (!_services.editResearchContext) {
+        QPointer<ProfilePage> self(this);
+        const ProfileServices inner = _services;
+        _services.editResearchContext = [self, inner](QString text) -> QCoro::Task<> {
+            Router* router = self ? Router::of(self) : nullptr;
+            if (!router)
+                router = appRouter();
+            if (!router)
+                co_return;
+            auto* page = new ResearchContextPage(text, inner);
+            co_await router->pushPage(page);
         };
     }
     _model = new ProfileHubViewModel(_services, this);

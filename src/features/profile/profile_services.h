@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "data/planning/decision.h"
 #include "data/planning/skill_repository.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
@@ -36,9 +37,17 @@ struct ProfileServices {
     // Opens the instructions editor over the page; its result. Unset: the
     // router pushes an InstructionsPage.
     std::function<QCoro::Task<std::optional<QString>>(QString title, QString text)> editInstructions;
+    // Opens "About You" with the text the opener holds, until it closes.
+    // Unset: the router pushes "/profile/research-context".
+    std::function<QCoro::Task<>(QString researchContext)> editResearchContext;
     // Pushes an in-app location and gives its page's result; unset: the
     // application's router.
     std::function<QCoro::Task<std::any>(QString location)> push;
+    // Replaces the location with one that takes a map as its extra; unset:
+    // the application's router.
+    std::function<void(QString location, Json extra)> goWithExtra;
+    // Asks whether to save before leaving; unset: the kit's dialog.
+    std::function<QCoro::Task<std::optional<UnsavedChangesChoice>>(QString message)> askUnsaved;
     FeaturePresenter presenter;
 
     DioClient* http() const;
