@@ -1,6 +1,10 @@
 #include "features/profile/brand_kit_editor_model.h"
+#include "features/profile/brand_kit_page.h"
 #include "features/profile/brand_kit_view_model.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
+#include "shell/leave_guard.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
@@ -354,6 +358,73 @@ private Q_SLOTS:
         runTask(vm->remove(u"k1"_s));
         QCOMPARE(_toasts.last(), u"\"House\" removed."_s);
         QVERIFY(vm->state().kits.isEmpty());
+    }
+
+    ProfileServices pageServices()
+    {
+        ProfileServices s;
+        s.client = _f->client.get();
+        s.presenter.toast = [this](ToastVariant, QString title, QString) { _toasts << title; };
+        s.askUnsaved = [this](QString message) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            _asked << message;
+            co_return _answers.isEmpty() ? std::nullopt : _answers.takeFirst();
+        };
+        return s;
+    }
+
+    // Leaving the page with two dirty cards and choosing Save saves both,
+    // then leaves; when one save fails the page stays.
+    void leavingWithTwoDirtyCards_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("both saved") << 200 << true;
+        QTest::newRow("a save fails") << 500 << false;
+    }
+    void leavingWithTwoDirtyCards()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, leaves);
+        serveKits(Json::array({ fullKit(), kitJson("k2", "Second", false, "2026-01-01T00:00:00Z") }));
+        _f->api.onJson("PATCH", "/brand-kits/:id", status, status == 200 ? ok(fullKit()) : Json::object());
+        RouterOptions options;
+        options.initialLocation = u"/start"_s;
+        options.routes = { Route::page(u"/start"_s, [](const RouteState&) { return new QWidget; }),
+            Route::page(u"/profile"_s, [](const RouteState&) { return new QWidget; }) };
+        Router router(std::move(options));
+        router.rootNavigator()->resize(1000, 800);
+        router.rootNavigator()->show();
+        QPointer<BrandKitPage> page = new BrandKitPage(pageServices(), [] { return true; });
+        auto pushed = router.pushPage(page);
+        QTRY_VERIFY(page->isVisible());
+        QTRY_VERIFY(!page->viewModel()->state().loading);
+        runTask(page->viewModel()->toggle(u"k1"_s));
+        runTask(page->viewModel()->toggle(u"k2"_s));
+        page->viewModel()->editor(u"k1"_s)->houseTone = u"One."_s;
+        page->viewModel()->editor(u"k2"_s)->houseTone = u"Two."_s;
+        _answers << UnsavedChangesChoice::save;
+        runTask(page->leaveGuard()->requestLeave());
+        QCOMPARE(_asked, QStringList { BrandKitViewModel::leaveMessage() });
+        QCOMPARE(_f->api.count("PATCH", "/brand-kits/:id"), 2);
+        QTRY_COMPARE(page.isNull() || !router.canPop(), leaves);
+    }
+
+    // A member without brand_kit_management sees no More, no Add and no
+    // Save or Cancel in an open card.
+    void readOnlyPageHidesActions()
+    {
+        serveKits(Json::array({ fullKit() }));
+        BrandKitPage page(pageServices(), [] { return false; });
+        page.resize(1000, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitCard"_s));
+        QVERIFY(!page.findChild<QWidget*>(u"brandKitMore"_s));
+        QVERIFY(!page.findChild<QWidget*>(u"brandKitAdd"_s));
+        runTask(page.viewModel()->toggle(u"k1"_s));
+        QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitEditor"_s));
+        QVERIFY(!page.findChild<QWidget*>(u"brandKitSave"_s));
+        QVERIFY(!page.findChild<QWidget*>(u"brandKitCancel"_s));
     }
 
     // Without the permission nothing changes.
