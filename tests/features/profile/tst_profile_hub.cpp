@@ -1,9 +1,11 @@
 #include "features/profile/profile_hub_view_model.h"
 #include "features/profile/profile_page.h"
 #include "features/profile/profile_store.h"
+#include "features/profile/research_context_view_model.h"
 #include "features/profile/rule_preview.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
+#include "stand_in/stand_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -355,6 +357,47 @@ private Q_SLOTS:
         DataCache::clearAll();
         ProfilePage failed(services());
         QTRY_COMPARE(failed.content()->objectName(), u"profileError"_s);
+    }
+
+    // The stand-in's profile, prompts and gaps through the real client: a
+    // research context over 800 characters at the top level, six prompts
+    // (some empty), an edited prompt kept, the saved research context read
+    // back, and two of the gaps' four entries plus one untitled.
+    void standInServesTheHub()
+    {
+        _f.reset();
+        StandInSession session;
+        QVERIFY(session.start());
+        QVERIFY(session.signIn());
+        DataCache::clearAll();
+        ProfileServices s;
+        s.presenter.toast = [this](ToastVariant, QString title, QString) { _toasts << title; };
+        s.editInstructions = [](QString, QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(u"Punchy."_s);
+        };
+        ProfileHubViewModel hub(s);
+        runTask(hub.load());
+        QVERIFY(hub.state().profile);
+        QVERIFY(profile_store::researchContext(hub.state().profile).size() > 800);
+        QVERIFY(!profile_store::profileText(hub.state().profile, "introduction").isEmpty());
+        QCOMPARE(hub.state().prompts.size(), 6);
+        QCOMPARE(hub.state().prompts.value(u"linkedinPostCreationPrompt"_s), QString());
+        QVERIFY(hub.state().decisions.size() >= 3);
+        runTask(hub.editPrompt(u"memeCreationPrompt"_s, u"Meme Creation"_s));
+        QVERIFY(_toasts.isEmpty());
+        runTask(hub.refresh());
+        QCOMPARE(hub.state().prompts.value(u"memeCreationPrompt"_s), u"Punchy."_s);
+
+        ResearchContextViewModel about(QString(), s);
+        runTask(about.fetchContent());
+        runTask(about.fetchGaps());
+        QCOMPARE(about.state().gaps.size(), 3);
+        QCOMPARE(about.state().gaps.at(2).title, QString());
+        about.setText(u"Bakes bread."_s);
+        QVERIFY(runTask(about.save()));
+        ResearchContextViewModel again(QString(), s);
+        runTask(again.fetchContent());
+        QCOMPARE(again.state().text, u"Bakes bread."_s);
     }
 };
 

@@ -1,10 +1,16 @@
 // The profile pages: the skills catalogue of "/profile/what-i-make", its
 // documents, media and code, one of them an early version; the post insights
 // of the social host's three platforms (an object value, milliseconds of
-// watch time, fractions).
+// watch time, fractions); the content prompts (GET and PUT "/user/prompts",
+// kept per account: some empty, one missing, one null); the gaps research
+// left (three gaps, one without a title, and one entry that is no object).
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+
+#include <QHash>
+
+#include <memory>
 
 void registerProfileRoutes(StandInBackend& backend)
 {
@@ -56,4 +62,50 @@ void registerProfileRoutes(StandInBackend& backend)
             { { "reach", 820 }, { "saved", 14 }, { "total_interactions", 96.0 }, { "views", 0 } } } });
     insightsRoute("POST", "/linkedin/post-analytics",
         Json { { "impressions", 1200 }, { "membersReached", 640 }, { "reshares", 5 } });
+
+    auto prompts = std::make_shared<QHash<QString, Json>>();
+    const Json seededPrompts { { "relevancePrompt",
+                                   "Flag anything about bakeries, rents or the high street." },
+        { "tweetCreationPrompt", "Short, warm and plain. One idea per post, no hashtags." },
+        { "linkedinPostCreationPrompt", "" }, { "posterCreationPrompt", nullptr },
+        { "videoCreationPrompt", "" } };
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    api.on("GET", QStringLiteral("/user/prompts"),
+        [&backend, prompts, seededPrompts](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json stored = prompts->value(caller.account->id);
+            return StandInReply::json(200, stored.is_object() ? stored : seededPrompts);
+        });
+    api.on("PUT", QStringLiteral("/user/prompts"),
+        [&backend, prompts, seededPrompts](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::optional<Json> parsed = json::parse(request.body);
+            if (!parsed || !parsed->is_object())
+                return StandInReply::json(
+                    422, Json { { "status", "error" }, { "message", "The prompts must be an object." } });
+            Json& stored = (*prompts)[caller.account->id];
+            if (!stored.is_object())
+                stored = seededPrompts;
+            for (auto it = parsed->begin(); it != parsed->end(); ++it)
+                stored[it.key()] = it.value();
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", stored } });
+        });
+    api.on("GET", QStringLiteral("/onboarding/research/gaps"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "gaps",
+                        Json::array({ Json { { "substepId", "personal_background" },
+                                          { "title", "Where you grew up and trained" } },
+                            Json {
+                                { "substepId", "business_goals" }, { "title", "What you want next year" } },
+                            Json { { "substepId", "family" } }, "not a gap" }) } } } });
+    });
 }
