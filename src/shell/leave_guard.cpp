@@ -41,9 +41,39 @@ void LeaveGuard::watchRouter()
     router->setLeaveCheck(_page, [self]() -> QCoro::Task<bool> {
         if (!self || self->_left || !self->_hooks.isDirty || !self->_hooks.isDirty())
             co_return true;
-        co_await self->requestLeave();
-        co_return false;
+        co_return co_await self->askToLetGo();
     });
+}
+
+QCoro::Task<bool> LeaveGuard::askToLetGo()
+{
+    if (_asking)
+        co_return false;
+    QPointer<LeaveGuard> self(this);
+    _asking = true;
+    std::optional<UnsavedChangesChoice> choice;
+    if (_hooks.ask) {
+        choice = co_await _hooks.ask();
+    } else {
+        const QString message = _hooks.message;
+        const QString title = _hooks.title;
+        choice = co_await showElegantUnsavedChanges(_page, message, title);
+    }
+    if (!self)
+        co_return true;
+    bool go = choice == UnsavedChangesChoice::discard;
+    if (choice == UnsavedChangesChoice::save) {
+        go = !_hooks.save || co_await _hooks.save();
+        if (!self)
+            co_return go;
+        if (!go)
+            Q_EMIT saveFailed();
+    }
+    _asking = false;
+    // The navigation goes on to where it was headed.
+    if (go)
+        _left = true;
+    co_return go;
 }
 
 std::function<void()> LeaveGuard::backStep()

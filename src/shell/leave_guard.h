@@ -36,7 +36,8 @@ struct LeaveGuardHooks {
 // Put `backStep()` on the page's AppScaffold (its back button, Esc, Alt+Left
 // and the mouse's back button reach it); once the page is shown the guard
 // also answers the router's leave check, so a navigation from elsewhere asks
-// the same question (and is dropped: the answer decides where the page goes).
+// the same question: after "Discard", or a "Save" that succeeded, that
+// navigation goes on to where it was headed.
 class LeaveGuard : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ protected:
 
 private:
     void watchRouter();
+    QCoro::Task<bool> askToLetGo();
 
     QPointer<QWidget> _page;
     LeaveGuardHooks _hooks;

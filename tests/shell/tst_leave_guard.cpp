@@ -203,9 +203,9 @@ private Q_SLOTS:
         QCOMPARE(_router->currentLocation(), QStringLiteral("/profile"));
     }
 
-    // A navigation started elsewhere asks the same question; the answer
-    // decides (Cancel stays, Discard leaves by the page's own step), and a
-    // clean page lets it through.
+    // A navigation started elsewhere asks the same question: Cancel stays,
+    // Discard or a successful Save lets it go on to where it was headed, a
+    // failed Save stays; a clean page lets it through.
     void aNavigationFromElsewhereAsks()
     {
         _script.dirty = true;
@@ -216,17 +216,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!_router->isAskingToLeave());
         QCOMPARE(_router->currentLocation(), QStringLiteral("/edit"));
 
+        _script.answer = UnsavedChangesChoice::save;
+        _script.saveSucceeds = false;
+        _router->go(QStringLiteral("/other"));
+        QTRY_COMPARE(_script.asked, 2);
+        QTRY_VERIFY(!_router->isAskingToLeave());
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/edit"));
+
         _script.answer = UnsavedChangesChoice::discard;
         _router->go(QStringLiteral("/other"));
+        QTRY_COMPARE(_router->currentLocation(), QStringLiteral("/other"));
+        QCOMPARE(_script.asked, 3);
+
+        _script.dirty = true;
+        _script.answer = UnsavedChangesChoice::save;
+        _script.saveSucceeds = true;
+        _router->push(QStringLiteral("/edit"));
+        QTRY_VERIFY(_page && _page->isVisible());
+        _router->go(QStringLiteral("/start"));
         QTRY_COMPARE(_router->currentLocation(), QStringLiteral("/start"));
-        QCOMPARE(_script.asked, 2);
+        QCOMPARE(_script.saves, 2);
 
         _script.dirty = false;
         _router->push(QStringLiteral("/edit"));
         QTRY_VERIFY(_page && _page->isVisible());
         _router->go(QStringLiteral("/other"));
         QTRY_COMPARE(_router->currentLocation(), QStringLiteral("/other"));
-        QCOMPARE(_script.asked, 2);
+        QCOMPARE(_script.asked, 4);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "features/profile/instructions_page.h"
 
 #include "base/async.h"
+#include "features/profile/profile_editor_look.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "shell/leave_guard.h"
@@ -41,9 +42,7 @@ InstructionsPage::InstructionsPage(
     _editor->setObjectName(QStringLiteral("instructionsEditor"));
     _editor->setFrameShape(QFrame::NoFrame);
     _editor->setPlaceholderText(QStringLiteral("Start writing..."));
-    QFont font = AppTheme::text(this, TextRole::bodyLarge).font;
-    font.setPixelSize(17);
-    _editor->setFont(font);
+    applyProfileEditorLook(_editor);
     _editor->setPlainText(initialText);
     // Line height 1.6 on every paragraph, also the ones typed later.
     QTextBlockFormat lines;

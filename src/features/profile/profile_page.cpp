@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -44,6 +45,17 @@ KitLabel* hubSectionHeader(const QString& text)
     return label;
 }
 
+// The glyph drawn where a row's SVG asset is not bundled.
+KitIcon hubFallbackGlyph(const QString& iconName)
+{
+    static const QHash<QString, KitIcon> glyphs { { u"newspaper"_s, KitIcon::newspaper },
+        { u"x"_s, KitIcon::atSign }, { u"youtube"_s, KitIcon::circlePlay },
+        { u"facebook"_s, KitIcon::thumbsUp }, { u"instagram"_s, KitIcon::camera },
+        { u"linkedin"_s, KitIcon::briefcase }, { u"media"_s, KitIcon::image }, { u"play"_s, KitIcon::play },
+        { u"magic"_s, KitIcon::sparkles } };
+    return glyphs.value(iconName, KitIcon::circle);
+}
+
 QWidget* hubItemIcon(const QString& iconName, bool expanded)
 {
     const qreal side = expanded ? 36 : 40;
@@ -52,7 +64,7 @@ QWidget* hubItemIcon(const QString& iconName, bool expanded)
     style.radius = side * 0.3;
     style.elevation = ElegantElevation::standard;
     auto* tile = new ElegantCard(style);
-    auto* icon = new KitIconView(KitIcon::circle, side / 2, ink(&AppTheme::txtPrimary));
+    auto* icon = new KitIconView(hubFallbackGlyph(iconName), side / 2, ink(&AppTheme::txtPrimary));
     icon->setSvg(u"assets/icons/"_s + iconName + u".svg"_s);
     tile->setChild(icon);
     return tile;
@@ -160,7 +172,7 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     auto* body = new QWidget;
     body->setObjectName(u"profileBody"_s);
     _column = new QVBoxLayout(body);
-    _column->setContentsMargins(0, 16, 0, 32);
+    _column->setContentsMargins(16, 16, 16, 32);
 
     auto* refresh = new ElegantIconButton(KitIcon::refresh, u"Refresh"_s);
     refresh->setObjectName(u"profileRefresh"_s);

@@ -1,6 +1,7 @@
 #include "features/profile/research_context_page.h"
 
 #include "base/async.h"
+#include "features/profile/profile_editor_look.h"
 #include "features/profile/research_context_view_model.h"
 #include "shell/app_scaffold.h"
 #include "shell/leave_guard.h"
@@ -61,6 +62,7 @@ ResearchContextPage::ResearchContextPage(
     _editor->setObjectName(u"researchContextEditor"_s);
     _editor->setFrameShape(QFrame::NoFrame);
     _editor->setPlaceholderText(u"Start writing..."_s);
+    applyProfileEditorLook(_editor);
     _editor->setPlainText(researchContext);
     _editor->installEventFilter(this);
     connect(_editor, &QPlainTextEdit::textChanged, this, [this] { _model->setText(_editor->toPlainText()); });
