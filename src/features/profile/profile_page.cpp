@@ -422,7 +422,7 @@ QWidget* ProfilePage::buildTrackers()
     auto* head = new QWidget;
     auto* row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(hubSectionHeader(u"WHAT DO YOU WANT ME TO TRACK FOR YOU?"_s), 1);
+    row->addWidget(hubSectionHeader(u"WHAT DO YOU WANT ME TO TRACK FOR YOU?"_s), 1, Qt::AlignVCenter);
     auto* add = new CleanButton(u"Add"_s, CleanButtonVariant::outline);
     add->setObjectName(u"profileAddTracker"_s);
     add->setIcon(KitIcon::plus);

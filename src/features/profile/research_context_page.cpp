@@ -96,7 +96,7 @@ ResearchContextPage::ResearchContextPage(
     body->setObjectName(u"researchContextBody"_s);
     body->installEventFilter(this);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 16);
+    column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(16);
     _gaps = new QWidget;
     _gapsColumn = new QVBoxLayout(_gaps);
