@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/json.h"
 #include "base/field_edit.h"
+#include "base/json.h"
 
 #include <QDateTime>
 #include <QList>

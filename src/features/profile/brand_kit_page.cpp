@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/artifacts/brand_kit_repository.h"
+#include "features/profile/brand_kit_colour_hints.h"
 #include "features/profile/brand_kit_editor_model.h"
 #include "features/profile/brand_kit_view_model.h"
 #include "shell/app_scaffold.h"
@@ -204,11 +205,11 @@ BrandKitEditor::BrandKitEditor(
     column->addLayout(fontRow);
 
     column->addWidget(kitCaption(u"Brand colors"_s));
-    column->addWidget(kitLine(u"Hex codes, e.g. #D97548. Leave blank to skip."_s));
+    column->addWidget(kitLine(brand_kit_hints::colourLine()));
     auto* colours = new QHBoxLayout;
-    colours->addWidget(kitField(&_model->primary, u"Primary"_s, u"#000000"_s, canEdit));
-    colours->addWidget(kitField(&_model->secondary, u"Secondary"_s, u"#FFFFFF"_s, canEdit));
-    colours->addWidget(kitField(&_model->accent, u"Accent"_s, u"#D97548"_s, canEdit));
+    colours->addWidget(kitField(&_model->primary, u"Primary"_s, brand_kit_hints::primary(), canEdit));
+    colours->addWidget(kitField(&_model->secondary, u"Secondary"_s, brand_kit_hints::secondary(), canEdit));
+    colours->addWidget(kitField(&_model->accent, u"Accent"_s, brand_kit_hints::accent(), canEdit));
     column->addLayout(colours);
 
     column->addWidget(kitCaption(u"Typography"_s));
