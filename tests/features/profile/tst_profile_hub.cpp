@@ -1,8 +1,11 @@
+#include "data/artifacts/brand_kit_repository.h"
+#include "features/profile/brand_kit_view_model.h"
 #include "features/profile/profile_hub_view_model.h"
 #include "features/profile/profile_page.h"
 #include "features/profile/profile_store.h"
 #include "features/profile/research_context_view_model.h"
 #include "features/profile/rule_preview.h"
+#include "net/dio_client.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "stand_in/stand_in_session.h"
@@ -398,6 +401,29 @@ private Q_SLOTS:
         ResearchContextViewModel again(QString(), s);
         runTask(again.fetchContent());
         QCOMPARE(again.state().text, u"Bakes bread."_s);
+
+        // A kit: a cleared font name is sent as null and the kit comes back
+        // without it; a refused name keeps the edits with the error toast.
+        _toasts.clear();
+        BrandKitViewModel kits(s, [] { return true; });
+        runTask(kits.load());
+        QCOMPARE(kits.state().kits.size(), 1);
+        const QString id = kits.state().kits.first().id;
+        runTask(kits.toggle(id));
+        kits.editor(id)->headingFont.clear();
+        QVERIFY(runTask(kits.save(id)));
+        QVERIFY(!kits.editor(id)->isDirty());
+        QCOMPARE(_toasts.last(), u"\"House style\" saved."_s);
+        const BrandKitRepository repository(&DioClient::instance());
+        BrandKitEdit cleared;
+        cleared.headingFont = clearField;
+        const BrandKit answered = runTask(repository.updateEdit(id, cleared));
+        QVERIFY(!answered.headingFont);
+        QVERIFY(answered.bodyFont);
+        kits.editor(id)->name = u"A refused name"_s;
+        QVERIFY(!runTask(kits.save(id)));
+        QVERIFY(kits.editor(id)->isDirty());
+        QCOMPARE(_toasts.last(), u"Could not save. Please try again."_s);
     }
 };
 

@@ -3,11 +3,16 @@
 // of the social host's three platforms (an object value, milliseconds of
 // watch time, fractions); the content prompts (GET and PUT "/user/prompts",
 // kept per account: some empty, one missing, one null); the gaps research
-// left (three gaps, one without a title, and one entry that is no object).
+// left (three gaps, one without a title, and one entry that is no object);
+// creating, changing and removing brand kits (the list itself is the image
+// editor's one seeded kit): a change merges the body into what the kit held
+// (null clears a field) and answers the kit; a name holding "refused" is
+// refused.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <memory>
@@ -107,5 +112,68 @@ void registerProfileRoutes(StandInBackend& backend)
                             Json {
                                 { "substepId", "business_goals" }, { "title", "What you want next year" } },
                             Json { { "substepId", "family" } }, "not a gap" }) } } } });
+    });
+
+    auto kits = std::make_shared<QHash<QString, Json>>();
+    const auto kitRefusal = [](const Json& body) -> std::optional<StandInReply> {
+        const Json* name = body.is_object() ? json::find(body, "name") : nullptr;
+        if (!body.is_object())
+            return StandInReply::json(
+                422, Json { { "status", "error" }, { "message", "The kit must be an object." } });
+        if (name && name->is_string() && name->get<std::string>().find("refused") != std::string::npos)
+            return StandInReply::json(422,
+                Json { { "status", "error" }, { "message", "That name cannot be used for a brand kit." } });
+        return std::nullopt;
+    };
+    const auto mergeKit = [](Json kit, const Json& body) {
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            if (it.value().is_null())
+                kit.erase(it.key());
+            else
+                kit[it.key()] = it.value();
+        }
+        kit["updatedAt"] = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        return kit;
+    };
+    api.on("POST", QStringLiteral("/brand-kits"),
+        [&backend, kits, kitRefusal, mergeKit](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const Json body = json::parse(request.body).value_or(Json());
+            if (const std::optional<StandInReply> refused = kitRefusal(body))
+                return *refused;
+            const QString id = QStringLiteral("kit-") + QString::number(kits->size() + 2);
+            const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+            Json kit { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
+                { "status", "ACTIVE" }, { "isDefault", false }, { "createdAt", json::toStd(now) } };
+            kit = mergeKit(kit, body);
+            kits->insert(id, kit);
+            return StandInReply::json(201, Json { { "status", "success" }, { "data", kit } });
+        });
+    api.on("PATCH", QStringLiteral("/brand-kits/:id"),
+        [&backend, kits, kitRefusal, mergeKit](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const Json body = json::parse(request.body).value_or(Json());
+            if (const std::optional<StandInReply> refused = kitRefusal(body))
+                return *refused;
+            const QString id = request.params.value(QStringLiteral("id"));
+            Json held = kits->value(id);
+            if (!held.is_object())
+                held = Json { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
+                    { "name", "House style" }, { "isDefault", true }, { "status", "ACTIVE" },
+                    { "createdAt", "2026-01-10T09:00:00Z" } };
+            const Json kit = mergeKit(held, body);
+            kits->insert(id, kit);
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", kit } });
+        });
+    api.on("DELETE", QStringLiteral("/brand-kits/:id"), [&backend, kits](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        kits->remove(request.params.value(QStringLiteral("id")));
+        return StandInReply::json(200, Json { { "status", "success" } });
     });
 }
