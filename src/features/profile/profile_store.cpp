@@ -1,6 +1,10 @@
 #include "features/profile/profile_store.h"
 
 #include "base/debug_print.h"
+#include "net/dio_client.h"
+#include "platform/data_cache.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +125,67 @@ QCoro::Task<bool> savePrompt(ProfileServices services, QString key, QString text
     }
     services.clear(u"user_prompts"_s);
     co_return true;
+}
+
+QString leaderContextKey(const QString& leaderId)
+{
+    return u"leader_context_"_s + leaderId;
+}
+
+Json leaderContextValue(const Json& body)
+{
+    if (body.is_null())
+        return Json::object();
+    if (body.is_object()) {
+        const Json* data = json::find(body, "data");
+        if (data && !data->is_null())
+            return *data;
+    }
+    return body;
+}
+
+Json mergeLeaderProfile(const Json& context)
+{
+    const Json* userMember = context.is_object() ? json::find(context, "user") : nullptr;
+    const Json* profileMember = context.is_object() ? json::find(context, "profile") : nullptr;
+    const Json user = userMember && userMember->is_object() ? *userMember : Json::object();
+    const Json profile = profileMember && profileMember->is_object() ? *profileMember : Json::object();
+    Json merged = profile;
+    for (auto it = user.begin(); it != user.end(); ++it)
+        merged[it.key()] = it.value();
+    for (const char* key : { "name", "email", "avatar" }) {
+        const Json* fromUser = json::find(user, key);
+        const Json* fromProfile = json::find(profile, key);
+        if (fromUser && !fromUser->is_null())
+            merged[key] = *fromUser;
+        else if (fromProfile)
+            merged[key] = *fromProfile;
+        else
+            merged[key] = nullptr;
+    }
+    return merged;
+}
+
+QCoro::Task<Json> loadLeaderProfile(ProfileServices services, QString leaderId)
+{
+    QPointer<DioClient> guard(services.http());
+    DataCache::Fetch fetch = [guard]() -> QCoro::Task<Json> {
+        if (!guard)
+            throw std::runtime_error("The HTTP client is gone");
+        HttpResponse response = co_await guard->get(u"/user/context-for-llm"_s, RequestOptions::quiet());
+        co_return leaderContextValue(response.body());
+    };
+    const QString key = leaderContextKey(leaderId);
+    const Json context = co_await DataCache::getOrFetch(7200, std::move(fetch), key);
+    co_return mergeLeaderProfile(context);
+}
+
+QString avatarInitial(const QString& name)
+{
+    if (name.isEmpty())
+        return u"?"_s;
+    const int length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(length).toUpper();
 }
 
 } // namespace profile_store

@@ -51,4 +51,21 @@ QCoro::Task<QList<Decision>> loadDecisions(ProfileServices services);
 // the server refused or could not be reached.
 QCoro::Task<bool> savePrompt(ProfileServices services, QString key, QString text);
 
+// The member acting for a leader reads the leader's profile from GET
+// "/user/context-for-llm" under this cache key.
+QString leaderContextKey(const QString& leaderId); // "leader_context_" + id
+// The value kept for that reply: its "data" when the body is an object
+// with a non-null "data", else the body (an empty object for null).
+Json leaderContextValue(const Json& body);
+// The leader's profile from that value: "profile" with every member of
+// "user" written over it, then "name", "email" and "avatar" from "user"
+// unless null there, else from "profile".
+Json mergeLeaderProfile(const Json& context);
+// Reads the leader's profile through the cache (7,200 s). Failures reach
+// the caller.
+QCoro::Task<Json> loadLeaderProfile(ProfileServices services, QString leaderId);
+// The avatar's letter: the name's first character upper-cased; "?" for an
+// empty name.
+QString avatarInitial(const QString& name);
+
 } // namespace profile_store

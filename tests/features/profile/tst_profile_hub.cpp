@@ -114,6 +114,27 @@ private Q_SLOTS:
         QCOMPARE(profile_store::promptKeys().last(), u"memeCreationPrompt"_s);
     }
 
+    // The member acting for a leader: "user" over "profile", with name,
+    // email and avatar from "user" unless null there.
+    void leaderProfileMerge()
+    {
+        const Json body { { "data",
+            { { "user", { { "name", nullptr }, { "email", "lead@x.test" }, { "role", "owner" } } },
+                { "profile",
+                    { { "name", "Lena" }, { "avatar", "https://a" }, { "researchContext", "R" } } } } } };
+        const Json merged = profile_store::mergeLeaderProfile(profile_store::leaderContextValue(body));
+        QCOMPARE(merged["name"], Json("Lena"));
+        QCOMPARE(merged["email"], Json("lead@x.test"));
+        QCOMPARE(merged["avatar"], Json("https://a"));
+        QCOMPARE(merged["role"], Json("owner"));
+        QCOMPARE(merged["researchContext"], Json("R"));
+        QCOMPARE(profile_store::leaderContextValue(Json()), Json::object());
+        QCOMPARE(profile_store::leaderContextValue(Json { { "data", nullptr }, { "x", 1 } })["x"], Json(1));
+        QCOMPARE(profile_store::leaderContextKey(u"L1"_s), u"leader_context_L1"_s);
+        QCOMPARE(profile_store::avatarInitial(QString()), u"?"_s);
+        QCOMPARE(profile_store::avatarInitial(u"lena"_s), u"L"_s);
+    }
+
     void researchPreviewCut_data()
     {
         QTest::addColumn<int>("length");
@@ -390,6 +411,11 @@ private Q_SLOTS:
         QVERIFY(_toasts.isEmpty());
         runTask(hub.refresh());
         QCOMPARE(hub.state().prompts.value(u"memeCreationPrompt"_s), u"Punchy."_s);
+
+        // The leader's profile for a member, through the cache key of the
+        // leader.
+        const Json leader = runTask(profile_store::loadLeaderProfile(s, u"leader-1"_s));
+        QCOMPARE(leader["name"], Json("Olivia Owner"));
 
         ResearchContextViewModel about(QString(), s);
         runTask(about.fetchContent());

@@ -7,7 +7,8 @@
 // creating, changing and removing brand kits (the list itself is the image
 // editor's one seeded kit): a change merges the body into what the kit held
 // (null clears a field) and answers the kit; a name holding "refused" is
-// refused.
+// refused; the leader's context for a member acting for them (a "user" whose
+// name is null and a "profile" with one).
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -175,5 +176,18 @@ void registerProfileRoutes(StandInBackend& backend)
             return *caller.refusal;
         kits->remove(request.params.value(QStringLiteral("id")));
         return StandInReply::json(200, Json { { "status", "success" } });
+    });
+    api.on("GET", QStringLiteral("/user/context-for-llm"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "user",
+                          { { "name", nullptr }, { "email", "owner@vesk.local" }, { "avatar", nullptr } } },
+                        { "profile",
+                            { { "name", "Olivia Owner" }, { "introduction", "I run a small bakery group." },
+                                { "researchContext", "Runs three bakeries in the old town." } } } } } });
     });
 }
