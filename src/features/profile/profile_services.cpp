@@ -66,14 +66,14 @@ QCoro::Task<> ProfileServices::savePrompt(QString key, QString text) const
     co_await http()->put(path, body, RequestOptions::quiet());
 }
 
-QCoro::Task<QList<Decision>> ProfileServices::decisions() const
+QCoro::Task<QList<Decision>> ProfileServices::decisions(int limit) const
 {
     if (listDecisions)
         co_return co_await listDecisions();
     const DecisionRepository repository(http());
     PaginationParams params;
     params.page = 1;
-    params.limit = 5;
+    params.limit = limit;
     PaginatedResponse<Decision> page = co_await repository.getDecisions(params);
     co_return page.items;
 }

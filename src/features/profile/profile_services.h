@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "data/account/session_context.h"
 #include "data/planning/decision.h"
 #include "data/planning/skill_repository.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
@@ -32,6 +33,13 @@ struct ProfileServices {
     std::function<QCoro::Task<>(QString key, QString text)> putPrompt;
     // The first page of the leader's rules (page 1, at most 5).
     std::function<QCoro::Task<QList<Decision>>()> listDecisions;
+    // The session context (whose workspace, which memberships); unset:
+    // none (the user acts for themself).
+    std::function<QCoro::Task<std::optional<SessionContext>>()> sessionContext;
+    // Whether a section needing a permission shows; unset: always.
+    std::function<bool(const QString& permission)> sectionGate;
+    // The leader's name the member acts for (the banner); none: no banner.
+    std::function<std::optional<QString>()> actingFor;
     // Removes a cache entry; unset: DataCache.
     std::function<void(const QString& key)> clearCache;
     // Opens the instructions editor over the page; its result. Unset: the
@@ -55,7 +63,7 @@ struct ProfileServices {
     QCoro::Task<Json> profile() const;
     QCoro::Task<Json> prompts() const;
     QCoro::Task<> savePrompt(QString key, QString text) const;
-    QCoro::Task<QList<Decision>> decisions() const;
+    QCoro::Task<QList<Decision>> decisions(int limit = 5) const;
     void clear(const QString& key) const;
     QCoro::Task<std::any> open(QString location) const;
 };

@@ -67,12 +67,12 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
         column->setContentsMargins(0, 8, 0, 8);
         column->addWidget(
             new KitIconView(KitIcon::workflow, 28, ink(&AppTheme::txtSecondary)), 0, Qt::AlignHCenter);
-        auto* none = new KitLabel(u"No automations yet"_s, KitText::subtitle);
+        auto* none = new KitLabel(options.emptyTitle, KitText::subtitle);
         none->setAlignment(Qt::AlignHCenter);
         column->addWidget(none);
         auto* add = new QHBoxLayout;
         add->addStretch(1);
-        add->addWidget(new KitLabel(u"Add a decision"_s, KitText::captionSemiBold, accent));
+        add->addWidget(new KitLabel(options.emptyLine, KitText::captionSemiBold, accent));
         add->addWidget(new KitIconView(KitIcon::plus, 14, accent));
         add->addStretch(1);
         column->addLayout(add);

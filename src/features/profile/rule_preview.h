@@ -13,6 +13,8 @@ struct RulePreviewOptions {
     int shown = 3; // how many rules show
     QString moreLink = QStringLiteral("View all decisions"); // more rules than shown
     QString allLink = QStringLiteral("Manage decisions"); // every rule shown
+    QString emptyTitle = QStringLiteral("No automations yet");
+    QString emptyLine = QStringLiteral("Add a decision");
 };
 
 // The leader's first rules in one card: per rule its status and priority
