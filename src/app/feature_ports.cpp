@@ -5,10 +5,12 @@
 #include "features/chat/chat_services.h"
 #include "features/chat/chat_view.h"
 #include "features/chat/conversation_page.h"
+#include "features/competitors/competitors_pages.h"
 #include "features/dashboard/dashboard_chat_port.h"
 #include "features/dashboard/dashboard_module.h"
 #include "features/home/home_module.h"
 #include "features/onboarding/onboarding_pages.h"
+#include "features/profile/profile_services.h"
 #include "features/settings/ai_consent_page_factory.h"
 #include "features/updates/update_detail_seam.h"
 #include "ui/composer/interaction_preset.h"
@@ -63,4 +65,15 @@ void installFeaturePorts()
     setReadOnlyAiConsentPageBuilder([]() -> QWidget* { return new AiConsentPage(false, false); });
     setUpdateDetailPageBuilder(
         [](const SocialUpdate& update) -> QWidget* { return new UpdateDetailPage(update); });
+
+    // The Personalize hub embeds the competitors section and has it reload
+    // on a refresh.
+    setProfileCompetitorsBuilder([] {
+        auto* section = new CompetitorsSection;
+        QPointer<CompetitorsSection> guard(section);
+        return ProfileCompetitorsSlot { section, [guard] {
+                                           if (guard)
+                                               guard->reload();
+                                       } };
+    });
 }

@@ -11,5 +11,7 @@
 //   the chat view and the first message of a conversation (chat);
 // - "/settings/ai-and-your-data" (settings): the read-only AI consent page
 //   (onboarding); the updates feed (updates): the page of an update in hand
-//   (briefings).
+//   (briefings);
+// - the Personalize hub ("/profile", profile): the competitors section
+//   (competitors).
 void installFeaturePorts();

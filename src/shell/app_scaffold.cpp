@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +33,38 @@
 #include <algorithm>
 
 namespace {
+
+// Esc, Alt+Left, the Back key and the mouse's back button that reach a page
+// with a back control (also from a child that leaves them) run its back step.
+class ScaffoldBackInput : public QObject {
+public:
+    ScaffoldBackInput(AppScaffold* scaffold)
+        : QObject(scaffold)
+        , _scaffold(scaffold)
+    { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        bool back = false;
+        if (watched == _scaffold && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            back = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+                || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)
+                || key->key() == Qt::Key_Back;
+        } else if (watched == _scaffold && event->type() == QEvent::MouseButtonPress) {
+            back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
+        }
+        if (!back)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        _scaffold->goBack();
+        return true;
+    }
+
+private:
+    AppScaffold* _scaffold;
+};
 
 constexpr int appBarHeight = 56;
 constexpr int floatingButtonMargin = 16;
@@ -293,6 +326,8 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         takeBack(action);
     if (_options.floatingActionButton)
         _options.floatingActionButton->setParent(this);
+    if (_options.showBack || _options.onBack)
+        installEventFilter(new ScaffoldBackInput(this));
     // A page the router builds has no window yet: its layout is chosen when
     // it is shown.
     if (parent)
@@ -507,6 +542,11 @@ void AppScaffold::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     watchWindow();
     applyLayout();
+    // The back keys reach the page only with the focus in it: a page with a
+    // back control takes it when nothing else in the window holds it.
+    const bool hasBack = _options.showBack || static_cast<bool>(_options.onBack);
+    if (hasBack && window() != this && !window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool AppScaffold::eventFilter(QObject* watched, QEvent* event)

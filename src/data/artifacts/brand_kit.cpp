@@ -1,5 +1,7 @@
 #include "data/artifacts/brand_kit.h"
 
+#include <type_traits>
+
 namespace {
 
 void putText(Json& out, const char* key, const std::optional<QString>& value)
@@ -94,5 +96,51 @@ Json BrandKitFields::toJson() const
     putText(out, "name", name);
     putFlag(out, "isDefault", isDefault);
     putOptionalKitFields(out, *this);
+    return out;
+}
+
+namespace {
+
+template<typename T> Json brandKitEditValue(const T& value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return json::toStd(value);
+    else if constexpr (std::is_same_v<T, QStringList>) {
+        Json list = Json::array();
+        for (const QString& item : value)
+            list.push_back(json::toStd(item));
+        return list;
+    } else
+        return Json(value);
+}
+
+template<typename T> void putBrandKitEdit(Json& out, const char* key, const FieldEdit<T>& edit)
+{
+    if (edit.clears())
+        out[key] = nullptr;
+    else if (edit.sets())
+        out[key] = brandKitEditValue(*edit.applyTo(std::nullopt));
+}
+
+} // namespace
+
+Json BrandKitEdit::toJson() const
+{
+    Json out = Json::object();
+    putBrandKitEdit(out, "name", name);
+    putBrandKitEdit(out, "isDefault", isDefault);
+    putBrandKitEdit(out, "logoFileId", logoFileId);
+    putBrandKitEdit(out, "monogramFileId", monogramFileId);
+    putBrandKitEdit(out, "letterheadTemplateFileId", letterheadTemplateFileId);
+    putBrandKitEdit(out, "deckTemplateFileId", deckTemplateFileId);
+    putBrandKitEdit(out, "watermarkFileId", watermarkFileId);
+    putBrandKitEdit(out, "fontFileIds", fontFileIds);
+    putBrandKitEdit(out, "brandColors", brandColors);
+    putBrandKitEdit(out, "bodyFont", bodyFont);
+    putBrandKitEdit(out, "headingFont", headingFont);
+    putBrandKitEdit(out, "legalFooter", legalFooter);
+    putBrandKitEdit(out, "houseTone", houseTone);
+    putBrandKitEdit(out, "fontLicenseAttested", fontLicenseAttested);
+    putBrandKitEdit(out, "designLanguage", designLanguage);
     return out;
 }

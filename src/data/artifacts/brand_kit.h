@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/field_edit.h"
 #include "base/json.h"
 
 #include <QDateTime>
@@ -62,4 +63,27 @@ struct BrandKitFields {
     std::optional<QString> designLanguage;
 
     Json toJson() const; // an empty object when nothing is set
+};
+
+// An update of an existing kit that can also clear what the leader emptied:
+// each member keeps, clears or sets its field. A cleared field goes out as
+// null; an emptied font list is set to [] (not cleared).
+struct BrandKitEdit {
+    FieldEdit<QString> name;
+    FieldEdit<bool> isDefault;
+    FieldEdit<QString> logoFileId;
+    FieldEdit<QString> monogramFileId;
+    FieldEdit<QString> letterheadTemplateFileId;
+    FieldEdit<QString> deckTemplateFileId;
+    FieldEdit<QString> watermarkFileId;
+    FieldEdit<QStringList> fontFileIds;
+    FieldEdit<Json> brandColors;
+    FieldEdit<QString> bodyFont;
+    FieldEdit<QString> headingFont;
+    FieldEdit<QString> legalFooter;
+    FieldEdit<QString> houseTone;
+    FieldEdit<bool> fontLicenseAttested;
+    FieldEdit<QString> designLanguage;
+
+    Json toJson() const; // kept fields are left out
 };

@@ -228,6 +228,13 @@ QCoro::Task<BrandKit> BrandKitRepository::update(QString kitId, BrandKitFields f
     return loggedKitCall("update", std::move(task));
 }
 
+QCoro::Task<BrandKit> BrandKitRepository::updateEdit(QString kitId, BrandKitEdit edit) const
+{
+    QCoro::Task<BrandKit> task
+        = doSendKit(_client, QByteArrayLiteral("PATCH"), kitPath(kitId), edit.toJson());
+    return loggedKitCall("update", std::move(task));
+}
+
 QCoro::Task<bool> BrandKitRepository::deleteKit(QString kitId) const
 {
     return doDeleteKit(_client, kitPath(kitId));

@@ -38,6 +38,8 @@ public:
     QCoro::Task<BrandKit> create(QString name, BrandKitFields fields = {}) const;
     // PATCH /brand-kits/{id} with exactly the fields that are set.
     QCoro::Task<BrandKit> update(QString kitId, BrandKitFields fields) const;
+    // PATCH /brand-kits/{id} with the edit's fields: cleared ones as null.
+    QCoro::Task<BrandKit> updateEdit(QString kitId, BrandKitEdit edit) const;
     // DELETE /brand-kits/{id}: whether the server said it succeeded. Never
     // throws.
     QCoro::Task<bool> deleteKit(QString kitId) const;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/field_edit.h"
 #include "base/json.h"
-#include "data/planning/field_edit.h"
 
 #include <QDateTime>
 #include <QList>

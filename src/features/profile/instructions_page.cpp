@@ -1,8 +1,10 @@
 #include "features/profile/instructions_page.h"
 
 #include "base/async.h"
+#include "features/profile/profile_editor_look.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
+#include "shell/leave_guard.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
@@ -40,9 +42,7 @@ InstructionsPage::InstructionsPage(
     _editor->setObjectName(QStringLiteral("instructionsEditor"));
     _editor->setFrameShape(QFrame::NoFrame);
     _editor->setPlaceholderText(QStringLiteral("Start writing..."));
-    QFont font = AppTheme::text(this, TextRole::bodyLarge).font;
-    font.setPixelSize(17);
-    _editor->setFont(font);
+    applyProfileEditorLook(_editor);
     _editor->setPlainText(initialText);
     // Line height 1.6 on every paragraph, also the ones typed later.
     QTextBlockFormat lines;
@@ -73,6 +73,22 @@ InstructionsPage::InstructionsPage(
     column->setContentsMargins(0, 8, 0, 8);
     column->addWidget(_editor);
 
+    // Leaving asks first when the text changed; "Save" returns the text as
+    // the top bar's Save does. Once shown, a leave from elsewhere (the rail,
+    // a link) asks the same question through the router.
+    LeaveGuardHooks hooks;
+    hooks.isDirty = [this] { return !_finished && hasUnsavedChanges(); };
+    hooks.save = [this]() -> QCoro::Task<bool> {
+        save();
+        co_return true;
+    };
+    hooks.leave = [this] { navigateBack(); };
+    if (_host.askToSave)
+        hooks.ask = _host.askToSave;
+    hooks.title = leaveTitle();
+    hooks.message = leaveMessage();
+    _guard = new LeaveGuard(this, std::move(hooks));
+
     AppScaffoldOptions options;
     options.showBack = true;
     options.onBack = [this] { runDetached(handleBackPress()); };
@@ -87,26 +103,6 @@ InstructionsPage::~InstructionsPage() = default;
 QString InstructionsPage::text() const
 {
     return _editor->toPlainText();
-}
-
-void InstructionsPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // A system back (Esc, Alt+Left, the mouse's back button) asks the same
-    // way as the back button: the router's leave check stays on the page
-    // and does what the answer says.
-    if (_leaveCheckSet)
-        return;
-    if (Router* router = Router::of(this)) {
-        _leaveCheckSet = true;
-        QPointer<InstructionsPage> self(this);
-        router->setLeaveCheck(this, [self]() -> QCoro::Task<bool> {
-            if (!self || self->_finished)
-                co_return true;
-            co_await self->handleBackPress();
-            co_return false;
-        });
-    }
 }
 
 bool InstructionsPage::eventFilter(QObject* watched, QEvent* event)
@@ -130,30 +126,10 @@ void InstructionsPage::save()
 
 QCoro::Task<> InstructionsPage::handleBackPress()
 {
-    if (_leaving || _finished)
+    if (_finished)
         co_return;
     _editor->clearFocus();
-    if (!hasUnsavedChanges()) {
-        navigateBack();
-        co_return;
-    }
-    QPointer<InstructionsPage> self(this);
-    _leaving = true;
-    std::optional<UnsavedChangesChoice> choice;
-    if (_host.askToSave) {
-        choice = co_await _host.askToSave();
-    } else {
-        const QString message = leaveMessage();
-        const QString title = leaveTitle();
-        choice = co_await showElegantUnsavedChanges(this, message, title);
-    }
-    if (!self)
-        co_return;
-    _leaving = false;
-    if (choice == UnsavedChangesChoice::save)
-        save();
-    else if (choice == UnsavedChangesChoice::discard)
-        navigateBack();
+    co_await _guard->requestLeave();
 }
 
 void InstructionsPage::navigateBack()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ElegantIconButton;
+class LeaveGuard;
 class QPlainTextEdit;
 
 // What the instructions page reaches outside itself; unset members use the
@@ -45,6 +46,7 @@ public:
     // The back button and every system back: asks first when the text
     // changed; the page never pops by itself.
     QCoro::Task<> handleBackPress();
+    LeaveGuard* leaveGuard() const { return _guard; }
 
     static QString leaveTitle() { return QStringLiteral("Unsaved Changes"); }
     static QString leaveMessage()
@@ -54,7 +56,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void finish(std::optional<QString> result);
@@ -66,7 +67,6 @@ private:
     QPlainTextEdit* _editor;
     ElegantIconButton* _hideKeyboard;
     ElegantIconButton* _save;
-    bool _leaving = false;
+    LeaveGuard* _guard;
     bool _finished = false;
-    bool _leaveCheckSet = false;
 };

@@ -2,47 +2,19 @@
 
 #include "ui/social/social_post_list.h"
 
-#include "ui/kit/elegant_card.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/text_action_button.h"
-#include "ui/style/app_theme.h"
+#include "ui/content/tracked_source_cards.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-QString postMember(const Json& item, const char* key)
-{
-    const Json* value = item.is_object() ? json::find(item, key) : nullptr;
-    if (!value || value->is_null())
-        return {};
-    return value->is_string() ? QString::fromStdString(value->get<std::string>())
-                              : QString::fromStdString(value->dump());
-}
-
-} // namespace
-
 QWidget* makeSocialProfileCard(const Json& item, const QString& platform, const QString& title)
 {
-    Q_UNUSED(platform);
-    auto* card = new ElegantCard;
-    auto* face = new QWidget;
-    auto* lines = new QVBoxLayout(face);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->addWidget(new KitLabel(title, KitText::title));
-    const QString username = postMember(item, "username");
-    const QString handle = username.isEmpty() ? postMember(item, "handle") : username;
-    if (!handle.isEmpty())
-        lines->addWidget(new KitLabel(u"@"_s + handle, KitText::small, ink(&AppTheme::txtSecondary)));
-    const QString followers = postMember(item, "followerCount");
-    if (!followers.isEmpty())
-        lines->addWidget(
-            new KitLabel(followers + u" followers"_s, KitText::small, ink(&AppTheme::txtSecondary)));
-    card->setChild(face);
-    return card;
+    Q_UNUSED(title);
+    // The page is a Facebook page or an Instagram account.
+    const SocialPlatform known = socialPlatformFromKey(platform).value_or(SocialPlatform::facebook);
+    SocialProfileCard::Options options;
+    options.headerMode = true;
+    return new SocialProfileCard(item, known, options);
 }
 
 QWidget* makeSocialPostList(const QString& platform, const QList<Json>& posts, bool loading,

@@ -10,12 +10,9 @@
 
 class QWidget;
 
-// Where the tracked page takes the shared social widgets from once they
-// land: `SocialProfileCard` in its header form (the Personalize and profile
-// work) and the `SocialPostList` of src/ui/social (the ads and social pages
-// work). The post list is the shared one; until the profile card lands the
-// plain body in social_cards_seam.cpp stands in: a card with the name,
-// handle and followers.
+// Where the tracked page takes the shared social widgets from: the
+// `SocialProfileCard` of src/ui/content in its header form and the
+// `SocialPostList` of src/ui/social.
 
 // The header card of a tracked Facebook page or Instagram account.
 QWidget* makeSocialProfileCard(const Json& item, const QString& platform, const QString& title);

@@ -1,10 +1,22 @@
 // The profile pages: the skills catalogue of "/profile/what-i-make", its
 // documents, media and code, one of them an early version; the post insights
 // of the social host's three platforms (an object value, milliseconds of
-// watch time, fractions).
+// watch time, fractions); the content prompts (GET and PUT "/user/prompts",
+// kept per account: some empty, one missing, one null); the gaps research
+// left (three gaps, one without a title, and one entry that is no object);
+// creating, changing and removing brand kits (the list itself is the image
+// editor's one seeded kit): a change merges the body into what the kit held
+// (null clears a field) and answers the kit; a name holding "refused" is
+// refused; the leader's context for a member acting for them (a "user" whose
+// name is null and a "profile" with one).
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <memory>
 
 void registerProfileRoutes(StandInBackend& backend)
 {
@@ -56,4 +68,126 @@ void registerProfileRoutes(StandInBackend& backend)
             { { "reach", 820 }, { "saved", 14 }, { "total_interactions", 96.0 }, { "views", 0 } } } });
     insightsRoute("POST", "/linkedin/post-analytics",
         Json { { "impressions", 1200 }, { "membersReached", 640 }, { "reshares", 5 } });
+
+    auto prompts = std::make_shared<QHash<QString, Json>>();
+    const Json seededPrompts { { "relevancePrompt",
+                                   "Flag anything about bakeries, rents or the high street." },
+        { "tweetCreationPrompt", "Short, warm and plain. One idea per post, no hashtags." },
+        { "linkedinPostCreationPrompt", "" }, { "posterCreationPrompt", nullptr },
+        { "videoCreationPrompt", "" } };
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    api.on("GET", QStringLiteral("/user/prompts"),
+        [&backend, prompts, seededPrompts](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json stored = prompts->value(caller.account->id);
+            return StandInReply::json(200, stored.is_object() ? stored : seededPrompts);
+        });
+    api.on("PUT", QStringLiteral("/user/prompts"),
+        [&backend, prompts, seededPrompts](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::optional<Json> parsed = json::parse(request.body);
+            if (!parsed || !parsed->is_object())
+                return StandInReply::json(
+                    422, Json { { "status", "error" }, { "message", "The prompts must be an object." } });
+            Json& stored = (*prompts)[caller.account->id];
+            if (!stored.is_object())
+                stored = seededPrompts;
+            for (auto it = parsed->begin(); it != parsed->end(); ++it)
+                stored[it.key()] = it.value();
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", stored } });
+        });
+    api.on("GET", QStringLiteral("/onboarding/research/gaps"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "gaps",
+                        Json::array({ Json { { "substepId", "personal_background" },
+                                          { "title", "Where you grew up and trained" } },
+                            Json {
+                                { "substepId", "business_goals" }, { "title", "What you want next year" } },
+                            Json { { "substepId", "family" } }, "not a gap" }) } } } });
+    });
+
+    auto kits = std::make_shared<QHash<QString, Json>>();
+    const auto kitRefusal = [](const Json& body) -> std::optional<StandInReply> {
+        const Json* name = body.is_object() ? json::find(body, "name") : nullptr;
+        if (!body.is_object())
+            return StandInReply::json(
+                422, Json { { "status", "error" }, { "message", "The kit must be an object." } });
+        if (name && name->is_string() && name->get<std::string>().find("refused") != std::string::npos)
+            return StandInReply::json(422,
+                Json { { "status", "error" }, { "message", "That name cannot be used for a brand kit." } });
+        return std::nullopt;
+    };
+    const auto mergeKit = [](Json kit, const Json& body) {
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            if (it.value().is_null())
+                kit.erase(it.key());
+            else
+                kit[it.key()] = it.value();
+        }
+        kit["updatedAt"] = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        return kit;
+    };
+    api.on("POST", QStringLiteral("/brand-kits"),
+        [&backend, kits, kitRefusal, mergeKit](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const Json body = json::parse(request.body).value_or(Json());
+            if (const std::optional<StandInReply> refused = kitRefusal(body))
+                return *refused;
+            const QString id = QStringLiteral("kit-") + QString::number(kits->size() + 2);
+            const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+            Json kit { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
+                { "status", "ACTIVE" }, { "isDefault", false }, { "createdAt", json::toStd(now) } };
+            kit = mergeKit(kit, body);
+            kits->insert(id, kit);
+            return StandInReply::json(201, Json { { "status", "success" }, { "data", kit } });
+        });
+    api.on("PATCH", QStringLiteral("/brand-kits/:id"),
+        [&backend, kits, kitRefusal, mergeKit](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const Json body = json::parse(request.body).value_or(Json());
+            if (const std::optional<StandInReply> refused = kitRefusal(body))
+                return *refused;
+            const QString id = request.params.value(QStringLiteral("id"));
+            Json held = kits->value(id);
+            if (!held.is_object())
+                held = Json { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
+                    { "name", "House style" }, { "isDefault", true }, { "status", "ACTIVE" },
+                    { "createdAt", "2026-01-10T09:00:00Z" } };
+            const Json kit = mergeKit(held, body);
+            kits->insert(id, kit);
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", kit } });
+        });
+    api.on("DELETE", QStringLiteral("/brand-kits/:id"), [&backend, kits](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        kits->remove(request.params.value(QStringLiteral("id")));
+        return StandInReply::json(200, Json { { "status", "success" } });
+    });
+    api.on("GET", QStringLiteral("/user/context-for-llm"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "user",
+                          { { "name", nullptr }, { "email", "owner@vesk.local" }, { "avatar", nullptr } } },
+                        { "profile",
+                            { { "name", "Olivia Owner" }, { "introduction", "I run a small bakery group." },
+                                { "researchContext", "Runs three bakeries in the old town." } } } } } });
+    });
 }

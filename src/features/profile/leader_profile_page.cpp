@@ -1,0 +1,272 @@
+#include "features/profile/leader_profile_page.h"
+
+#include "auth/navigation_context.h"
+#include "auth/role_based_navigation.h"
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "features/profile/leader_profile_view_model.h"
+#include "features/profile/profile_store.h"
+#include "features/profile/rule_preview.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
+#include "ui/content/icon_grid.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+KitLabel* landingHeader(const QString& text)
+{
+    auto* label = new KitLabel(text, TextSpec { 12, 600, 1.2, 1.4 }, ink(&AppTheme::txtSecondary));
+    label->setUpperCase(true);
+    return label;
+}
+
+QWidget* landingSection(const QString& title, QWidget* body)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(landingHeader(title));
+    column->addWidget(body);
+    return box;
+}
+
+} // namespace
+
+LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(u"leaderProfilePage"_s);
+    _services.presenter = _services.presenter.orKitOver(this);
+    _model = new LeaderProfileViewModel(_services, this);
+    _home = RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this));
+
+    auto* body = new QWidget;
+    _column = new QVBoxLayout(body);
+    _column->setContentsMargins(16, 12, 16, 24);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.onBack = [this] { goHome(); };
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(u"Set your priorities"_s, body, options));
+    body->installEventFilter(this);
+
+    const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
+    _competitors = competitors.widget;
+    connect(_model, &ViewModel::changed, this, &LeaderProfilePage::render);
+    render();
+    runDetached(_model->start());
+}
+
+LeaderProfilePage::~LeaderProfilePage()
+{
+    if (_competitors && _competitors->parent() == nullptr)
+        delete _competitors;
+}
+
+bool LeaderProfilePage::isQuickLeftSwipe(qreal dx, qint64 ms)
+{
+    if (ms <= 0)
+        return dx < 0;
+    return dx * 1000.0 / qreal(ms) < -500.0;
+}
+
+bool LeaderProfilePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        _dragStart = static_cast<QMouseEvent*>(event)->globalPosition();
+        _dragStartMs = QDateTime::currentMSecsSinceEpoch();
+    } else if (event->type() == QEvent::MouseButtonRelease && _dragStartMs >= 0) {
+        const QPointF end = static_cast<QMouseEvent*>(event)->globalPosition();
+        const qreal dx = end.x() - _dragStart.x();
+        const qint64 ms = QDateTime::currentMSecsSinceEpoch() - _dragStartMs;
+        _dragStartMs = -1;
+        if (!layout_breakpoint::isExpanded(this) && qAbs(dx) > qAbs(end.y() - _dragStart.y()) && qAbs(dx) > 24
+            && isQuickLeftSwipe(dx, ms))
+            goHome();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LeaderProfilePage::goHome()
+{
+    Router* router = Router::of(this);
+    if (!router)
+        router = appRouter();
+    if (router)
+        router->go(_home);
+}
+
+void LeaderProfilePage::render()
+{
+    if (_competitors)
+        _competitors->setParent(nullptr);
+    if (_content) {
+        _column->removeWidget(_content);
+        delete _content;
+    }
+    const LeaderProfileState& s = _model->state();
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    _content = box;
+    _column->addWidget(box);
+    if (s.isLoading) {
+        box->setObjectName(u"leaderProfileSkeleton"_s);
+        for (int i = 0; i < 5; ++i)
+            column->addWidget(new ShimmerLoader(i == 0 ? 72 : 96));
+        return;
+    }
+    box->setObjectName(u"leaderProfileContent"_s);
+    const auto gate = [this](const char* key) {
+        return !_services.sectionGate || _services.sectionGate(QString::fromLatin1(key));
+    };
+    if (_services.actingFor) {
+        if (const std::optional<QString> leader = _services.actingFor()) {
+            auto* banner = new KitLabel(
+                u"Acting on behalf of "_s + *leader, KitText::small, ink(&AppTheme::txtSecondary));
+            banner->setObjectName(u"leaderProfileBanner"_s);
+            column->addWidget(banner);
+        }
+    }
+    // The leader card.
+    auto* card = new ElegantCard;
+    card->setObjectName(u"leaderProfileCard"_s);
+    auto* face = new QWidget;
+    auto* cardColumn = new QVBoxLayout(face);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    const QString name = _model->displayName();
+    auto* row = new QHBoxLayout;
+    auto* initial
+        = new KitLabel(profile_store::avatarInitial(name), KitText::heading, fixedInk(AppTheme::accent));
+    initial->setObjectName(u"leaderProfileInitial"_s);
+    row->addWidget(initial);
+    auto* names = new QVBoxLayout;
+    auto* nameLabel = new KitLabel(name, KitText::subtitle);
+    nameLabel->setObjectName(u"leaderProfileName"_s);
+    names->addWidget(nameLabel);
+    names->addWidget(new KitLabel(u"Leader \u2022 Active"_s, KitText::small, ink(&AppTheme::txtSecondary)));
+    row->addLayout(names, 1);
+    cardColumn->addLayout(row);
+    const QString introduction = profile_store::profileText(s.profile, "introduction");
+    if (!introduction.isEmpty())
+        cardColumn->addWidget(new KitLabel(introduction, KitText::small, ink(&AppTheme::txtSecondary)));
+    card->setChild(face);
+    column->addWidget(card);
+
+    if (gate("research_view")) {
+        const QString text = profile_store::researchContext(s.profile);
+        auto* research = new ElegantCard;
+        research->setObjectName(u"leaderProfileResearch"_s);
+        research->setTappable(true);
+        connect(
+            research, &ElegantCard::activated, this, [this] { runDetached(_model->openResearchContext()); });
+        auto* lines = new QWidget;
+        auto* researchColumn = new QVBoxLayout(lines);
+        researchColumn->setContentsMargins(0, 0, 0, 0);
+        auto* preview = text.isEmpty()
+            ? new KitLabel(u"Tap to view and edit your research context..."_s, KitText::small,
+                ink(&AppTheme::txtSecondary))
+            : new KitLabel(profile_store::researchPreview(text, 200), KitText::small);
+        preview->setMaxLines(5);
+        researchColumn->addWidget(preview);
+        researchColumn->addWidget(
+            new KitLabel(u"See More"_s, KitText::captionSemiBold, fixedInk(AppTheme::accent)));
+        research->setChild(lines);
+        column->addWidget(landingSection(u"WHAT I KNOW ABOUT YOU"_s, research));
+    }
+    const auto open = [this](QString location) {
+        const ProfileServices services = _services;
+        runDetached([](ProfileServices s, QString where) -> QCoro::Task<> { co_await s.open(where); }(
+                                                             services, location));
+    };
+    if (gate("social_media_view")) {
+        QList<IconGridItem> items;
+        const QList<std::pair<QString, QString>> tracked { { u"news"_s, u"News"_s },
+            { u"twitter"_s, u"Twitter"_s }, { u"youtube"_s, u"YouTube"_s }, { u"facebook"_s, u"Facebook"_s },
+            { u"instagram"_s, u"Instagram"_s } };
+        for (const auto& [type, label] : tracked) {
+            const QString location = u"/profile/track/"_s + url_utils::pathSegment(type);
+            IconGridItem item;
+            item.icon = type == u"twitter" ? u"x"_s : type;
+            item.label = label;
+            item.onTap = [open, location] { open(location); };
+            items << item;
+        }
+        auto* grid = new ElegantCard;
+        grid->setChild(new IconGrid(items));
+        column->addWidget(landingSection(u"WHAT DO YOU WANT ME TO TRACK FOR YOU?"_s, grid));
+    }
+    if (gate("content_management")) {
+        QList<IconGridItem> items;
+        struct Made {
+            QString key, label, icon, title;
+        };
+        const QList<Made> made { { u"tweetCreationPrompt"_s, u"Tweet"_s, u"x"_s, u"Tweet Creation"_s },
+            { u"linkedinPostCreationPrompt"_s, u"LinkedIn"_s, u"linkedin"_s, u"LinkedIn Post Creation"_s },
+            { u"posterCreationPrompt"_s, u"Poster"_s, u"media"_s, u"Poster Creation"_s },
+            { u"videoCreationPrompt"_s, u"Video"_s, u"play"_s, u"Video Creation"_s },
+            { u"memeCreationPrompt"_s, u"Meme"_s, u"special"_s, u"Meme Creation"_s } };
+        QPointer<LeaderProfileViewModel> model = _model;
+        for (const Made& item : made) {
+            const QString key = item.key;
+            const QString title = item.title;
+            IconGridItem entry;
+            entry.icon = item.icon;
+            entry.label = item.label;
+            entry.onTap = [model, key, title] {
+                if (model)
+                    runDetached(model->editPrompt(key, title));
+            };
+            items << entry;
+        }
+        auto* grid = new ElegantCard;
+        grid->setChild(new IconGrid(items));
+        column->addWidget(landingSection(u"HOW SHOULD I CREATE CONTENT FOR YOU?"_s, grid));
+    }
+    column->addWidget(new ElegantDivider(0.18));
+    column->addWidget(
+        new KitLabel(u"WHAT MATTERS TO YOU"_s, TextSpec { 12, 700, 2.0, 1.4 }, fixedInk(AppTheme::accent)));
+    if (gate("mandates_view")) {
+        QWidget* rules = nullptr;
+        if (s.isLoadingDecisions) {
+            rules = new CircularLoader;
+        } else {
+            RulePreviewOptions options;
+            options.ifLabel = u"IF: "_s;
+            options.statusFillAlpha = 0.10;
+            options.shown = 2;
+            options.moreLink = _model->decisionsLink();
+            options.allLink = _model->decisionsLink();
+            options.emptyTitle = u"No decisions yet"_s;
+            options.emptyLine = u"Create rules to automate actions"_s;
+            auto* preview = new RulePreview(s.decisions, options);
+            connect(preview, &RulePreview::ruleOpened, this,
+                [open](const QString& id) { open(u"/decisions/"_s + url_utils::pathSegment(id)); });
+            connect(preview, &RulePreview::allOpened, this, [open] { open(u"/decisions"_s); });
+            rules = preview;
+        }
+        column->addWidget(landingSection(u"WHAT SHOULD I DO AUTOMATICALLY?"_s, rules));
+    }
+    if (_competitors)
+        column->addWidget(_competitors);
+}

@@ -1,0 +1,112 @@
+#include "features/profile/profile_hub_view_model.h"
+
+#include "base/debug_print.h"
+#include "base/url_utils.h"
+#include "features/profile/profile_store.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+ProfileHubViewModel::ProfileHubViewModel(ProfileServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{ }
+
+QCoro::Task<> ProfileHubViewModel::load()
+{
+    QPointer<ProfileHubViewModel> self(this);
+    update(&ProfileHubState::isLoading, true);
+    const ProfileServices services = _services;
+    Json profile;
+    try {
+        profile = co_await services.profile();
+    } catch (const std::exception& e) {
+        debugPrint(u"Profile page error: "_s + QString::fromUtf8(e.what()));
+        if (self)
+            update(&ProfileHubState::isLoading, false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QMap<QString, QString> prompts = co_await profile_store::loadPrompts(services);
+    if (!self)
+        co_return;
+    QList<Decision> decisions = co_await profile_store::loadDecisions(services);
+    if (!self)
+        co_return;
+    _state.profile = std::move(profile);
+    _state.prompts = std::move(prompts);
+    _state.decisions = std::move(decisions);
+    _state.isLoading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProfileHubViewModel::refresh()
+{
+    QPointer<ProfileHubViewModel> self(this);
+    update(&ProfileHubState::isLoading, true);
+    try {
+        _services.clear(u"profile"_s);
+        _services.clear(u"user_prompts"_s);
+    } catch (const std::exception& e) {
+        debugPrint(u"Cache clear failed: "_s + QString::fromUtf8(e.what()));
+    }
+    if (_reloadCompetitors)
+        _reloadCompetitors();
+    co_await load();
+}
+
+QCoro::Task<> ProfileHubViewModel::editPrompt(QString key, QString title)
+{
+    QPointer<ProfileHubViewModel> self(this);
+    const QString current = _state.prompts.value(key);
+    std::optional<QString> result;
+    if (_services.editInstructions)
+        result = co_await _services.editInstructions(title, current);
+    if (!self || !result)
+        co_return;
+    const QString old = _state.prompts.value(key);
+    _state.prompts.insert(key, *result);
+    Q_EMIT changed();
+    const ProfileServices services = _services;
+    const QString text = *result;
+    const bool saved = co_await profile_store::savePrompt(services, key, text);
+    if (saved || !self)
+        co_return;
+    _state.prompts.insert(key, old);
+    Q_EMIT changed();
+    _services.presenter.error(u"Failed to update"_s, u"Please try again."_s);
+}
+
+QCoro::Task<> ProfileHubViewModel::openResearchContext()
+{
+    QPointer<ProfileHubViewModel> self(this);
+    const ProfileServices services = _services;
+    const QString text = profile_store::researchContext(_state.profile);
+    if (services.editResearchContext)
+        co_await services.editResearchContext(text);
+    else
+        co_await services.open(u"/profile/research-context"_s);
+    if (self)
+        co_await refresh();
+}
+
+QCoro::Task<> ProfileHubViewModel::addTracker(QString type)
+{
+    QPointer<ProfileHubViewModel> self(this);
+    const ProfileServices services = _services;
+    const QString location = u"/profile/track/"_s + url_utils::pathSegment(type) + u"/add"_s;
+    const std::any result = co_await services.open(location);
+    if (!self)
+        co_return;
+    const bool* added = std::any_cast<bool>(&result);
+    if (added && *added)
+        co_await load();
+}
+
+QString ProfileHubViewModel::decisionsLink(bool expanded) const
+{
+    return _state.decisions.size() > shownDecisions(expanded) ? u"View all decisions"_s
+                                                              : u"Manage decisions"_s;
+}

@@ -1,0 +1,167 @@
+#include "features/profile/research_context_view_model.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "navigation/route_extra.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString researchTextOf(const Json& body)
+{
+    if (!body.is_object())
+        return {};
+    const Json* value = json::find(body, "researchContext");
+    return value && !value->is_null() ? json::printed(*value) : QString();
+}
+
+} // namespace
+
+ResearchGap ResearchGap::fromJson(const Json& json)
+{
+    ResearchGap gap;
+    const auto text = [&json](const char* key) {
+        const Json* value = json.is_object() ? json::find(json, key) : nullptr;
+        return value && !value->is_null() ? json::printed(*value) : QString();
+    };
+    gap.substepId = text("substepId");
+    gap.title = text("title");
+    return gap;
+}
+
+QList<ResearchGap> ResearchContextViewModel::gapsFrom(const Json& body)
+{
+    QList<ResearchGap> gaps;
+    const Json* data = body.is_object() ? json::find(body, "data") : nullptr;
+    const Json* list = data && data->is_object() ? json::find(*data, "gaps") : nullptr;
+    if (!list || !list->is_array())
+        return gaps;
+    for (const Json& item : *list) {
+        if (item.is_object())
+            gaps << ResearchGap::fromJson(item);
+    }
+    return gaps;
+}
+
+ResearchContextViewModel::ResearchContextViewModel(
+    QString initialText, ProfileServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{
+    _state.text = initialText;
+    _state.savedText = initialText;
+    _state.loading = initialText.isEmpty();
+}
+
+void ResearchContextViewModel::start()
+{
+    if (_state.loading)
+        runDetached(fetchContent());
+    runDetached(fetchGaps());
+}
+
+QCoro::Task<> ResearchContextViewModel::fetchContent()
+{
+    QPointer<ResearchContextViewModel> self(this);
+    DioClient* client = _services.http();
+    try {
+        const HttpResponse response = co_await client->get(u"/user/profile"_s, RequestOptions::quiet());
+        if (!self)
+            co_return;
+        // Any reply ends the loading, also an empty body (read as no text).
+        const QString text = researchTextOf(response.body());
+        _state.text = text;
+        _state.savedText = text;
+        _state.loading = false;
+        Q_EMIT changed();
+    } catch (const std::exception& e) {
+        debugPrint(u"[ResearchContextPage] Error fetching content: "_s + QString::fromUtf8(e.what()));
+        if (self)
+            update(&ResearchContextState::loading, false);
+    }
+}
+
+QCoro::Task<> ResearchContextViewModel::fetchGaps()
+{
+    QPointer<ResearchContextViewModel> self(this);
+    DioClient* client = _services.http();
+    try {
+        const HttpResponse response
+            = co_await client->get(u"/onboarding/research/gaps"_s, RequestOptions::quiet());
+        if (!self)
+            co_return;
+        _state.gaps = gapsFrom(response.body());
+        _state.gapsLoading = false;
+        Q_EMIT changed();
+    } catch (const std::exception& e) {
+        debugPrint(u"[ResearchContextPage] Error fetching research gaps: "_s + QString::fromUtf8(e.what()));
+        if (self)
+            update(&ResearchContextState::gapsLoading, false);
+    }
+}
+
+void ResearchContextViewModel::setText(const QString& text)
+{
+    update(&ResearchContextState::text, text);
+}
+
+QCoro::Task<bool> ResearchContextViewModel::save()
+{
+    if (!canSave())
+        co_return false;
+    QPointer<ResearchContextViewModel> self(this);
+    update(&ResearchContextState::saving, true);
+    const QString text = _state.text;
+    Json body = Json::object();
+    body["researchContext"] = text.toStdString();
+    DioClient* client = _services.http();
+    try {
+        co_await client->put(u"/user/profile"_s, body, RequestOptions::quiet());
+    } catch (const std::exception& e) {
+        debugPrint(u"[ResearchContextPage] Error saving content: "_s + QString::fromUtf8(e.what()));
+        if (!self)
+            co_return false;
+        update(&ResearchContextState::saving, false);
+        _services.presenter.error(u"Failed to save"_s, u"Please try again."_s);
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    _state.savedText = text;
+    _state.saving = false;
+    Q_EMIT changed();
+    _services.presenter.success(u"Research context saved"_s);
+    co_return true;
+}
+
+void ResearchContextViewModel::answerGap(const ResearchGap& gap)
+{
+    const Json extra { { "stepId", "research" }, { "substepId", gap.substepId.toStdString() },
+        { "returnTo", "/profile/research-context" }, { "showProgress", false }, { "gapEntry", true },
+        { "gapTitle", gap.title.toStdString() } };
+    if (_services.goWithExtra) {
+        _services.goWithExtra(u"/onboarding/research/interview"_s, extra);
+        return;
+    }
+    if (Router* router = appRouter()) {
+        router->runUnasked(
+            [router, extra] { router->go(u"/onboarding/research/interview"_s, RouteExtra::of(extra)); });
+    }
+}
+
+QCoro::Task<QString> loadResearchContextText(ProfileServices services)
+{
+    DioClient* client = services.http();
+    try {
+        const HttpResponse response = co_await client->get(u"/user/profile"_s, RequestOptions::quiet());
+        co_return researchTextOf(response.body());
+    } catch (const std::exception& e) {
+        debugPrint(u"[ResearchContextRoute] Load failed: "_s + QString::fromUtf8(e.what()));
+    }
+    co_return QString();
+}

@@ -1,0 +1,173 @@
+#include "features/profile/leader_profile_page.h"
+#include "features/profile/leader_profile_view_model.h"
+#include "net/net_fixture.h"
+#include "platform/data_cache.h"
+#include "task_runner.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SessionTeamMembership leaderMembership(const char* id, const char* name, bool primary)
+{
+    SessionTeamMembership membership;
+    membership.leaderId = QString::fromLatin1(id);
+    membership.leaderName = QString::fromLatin1(name);
+    membership.isPrimary = primary;
+    return membership;
+}
+
+Json landingRules(int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back(Json { { "id", "r" + std::to_string(i) }, { "condition", "c" }, { "action", "a" },
+            { "status", "PAUSED" }, { "priority", "CRITICAL" } });
+    return Json { { "status", "success" },
+        { "data", { { "items", items }, { "pagination", { { "page", 1 } } } } } };
+}
+
+} // namespace
+
+class TstLeaderProfile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<NetFixture> _f;
+    std::optional<SessionContext> _session;
+    QStringList _toasts;
+
+    ProfileServices services()
+    {
+        ProfileServices s;
+        s.client = _f->client.get();
+        s.sessionContext = [this]() -> QCoro::Task<std::optional<SessionContext>> { co_return _session; };
+        s.presenter.toast = [this](ToastVariant, QString title, QString) { _toasts << title; };
+        return s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _f->storeTokens(u"at"_s, u"rt"_s);
+        DataCache::clearAll();
+        _session.reset();
+        _toasts.clear();
+        _f->api.onJson("GET", "/user/prompts", 200, Json { { "tweetCreationPrompt", "Short." } });
+        _f->api.onJson("GET", "/decisions", 200, landingRules(3));
+    }
+    void cleanup() { _f.reset(); }
+
+    // Acting for oneself reads "profile"; a member without a workspace of
+    // their own reads the primary membership's leader (the first when none
+    // is primary), and the name falls back to that leader's name.
+    void whoseProfile_data()
+    {
+        QTest::addColumn<int>("path"); // 0 own, 1 primary member, 2 first member
+        QTest::addColumn<QString>("name");
+        QTest::newRow("own workspace") << 0 << "Olivia";
+        QTest::newRow("primary membership") << 1 << "Lena";
+        QTest::newRow("first membership") << 2 << "Mark";
+    }
+    void whoseProfile()
+    {
+        QFETCH(int, path);
+        QFETCH(QString, name);
+        _f->api.onJson("GET", "/user/profile", 200, Json { { "name", "Olivia" } });
+        _f->api.onJson("GET", "/user/context-for-llm", 200,
+            Json { { "data", { { "user", { { "name", nullptr } } }, { "profile", Json::object() } } } });
+        if (path > 0) {
+            SessionContext session;
+            session.hasOwnWorkspace = false;
+            session.teamMemberships = QList<SessionTeamMembership> { leaderMembership("L2", "Mark", false),
+                leaderMembership("L1", "Lena", path == 1) };
+            _session = session;
+        }
+        LeaderProfileViewModel model(services());
+        runTask(model.start());
+        QTRY_VERIFY(!model.state().isLoading);
+        QTRY_VERIFY(!model.state().isLoadingDecisions);
+        QCOMPARE(model.displayName(), name);
+        QCOMPARE(_f->api.count("GET", "/user/profile"), path == 0 ? 1 : 0);
+        QCOMPARE(_f->api.count("GET", "/user/context-for-llm"), path == 0 ? 0 : 1);
+        // Three rules are read; the page shows two and "View all decisions".
+        QCOMPARE(_f->api.lastRequest("GET", "/decisions").queryValue(u"limit"_s), u"3"_s);
+        QCOMPARE(model.state().decisions.size(), 3);
+        QCOMPARE(model.decisionsLink(), u"View all decisions"_s);
+    }
+
+    // The edited prompt is stored (the hub's PUT), and put back when refused.
+    void promptEditsAreStored_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("stored") << 200 << "Punchy.";
+        QTest::newRow("refused") << 500 << "Short.";
+    }
+    void promptEditsAreStored()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, kept);
+        _f->api.onJson("GET", "/user/profile", 200, Json { { "name", "" } });
+        _f->api.onJson("PUT", "/user/prompts", status, Json::object());
+        ProfileServices s = services();
+        s.editInstructions = [](QString, QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(u"Punchy."_s);
+        };
+        LeaderProfileViewModel model(s);
+        runTask(model.start());
+        QTRY_VERIFY(!model.state().isLoading);
+        runTask(model.editPrompt(u"tweetCreationPrompt"_s, u"Tweet Creation"_s));
+        QCOMPARE(_f->api.count("PUT", "/user/prompts"), 1);
+        QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s), kept);
+        QCOMPARE(_toasts.contains(u"Failed to update"_s), status == 500);
+    }
+
+    // Sections follow the gates; an empty name shows "?"; no rules: the
+    // link reads "Create a decision".
+    void pageGatesAndFallbacks()
+    {
+        _f->api.onJson("GET", "/user/profile", 200, Json { { "name", "" } });
+        _f->api.onJson("GET", "/decisions", 200, landingRules(0));
+        ProfileServices s = services();
+        s.sectionGate = [](const QString& key) { return key != u"research_view"; };
+        s.actingFor = []() -> std::optional<QString> { return u"Lena"_s; };
+        LeaderProfilePage page(s);
+        page.resize(700, 900);
+        page.show();
+        QTRY_COMPARE(page.content()->objectName(), u"leaderProfileContent"_s);
+        QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions);
+        QVERIFY(!page.findChild<QWidget*>(u"leaderProfileResearch"_s));
+        auto* initial = page.findChild<KitLabel*>(u"leaderProfileInitial"_s);
+        QVERIFY(initial);
+        QCOMPARE(initial->text(), u"?"_s);
+        auto* banner = page.findChild<KitLabel*>(u"leaderProfileBanner"_s);
+        QVERIFY(banner);
+        QCOMPARE(banner->text(), u"Acting on behalf of Lena"_s);
+        QCOMPARE(page.viewModel()->decisionsLink(), u"Create a decision"_s);
+    }
+
+    void quickLeftSwipe_data()
+    {
+        QTest::addColumn<qreal>("dx");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<bool>("swipe");
+        QTest::newRow("fast left") << qreal(-200) << 200 << true;
+        QTest::newRow("slow left") << qreal(-200) << 800 << false;
+        QTest::newRow("fast right") << qreal(200) << 100 << false;
+    }
+    void quickLeftSwipe()
+    {
+        QFETCH(qreal, dx);
+        QFETCH(int, ms);
+        QTEST(LeaderProfilePage::isQuickLeftSwipe(dx, ms), "swipe");
+    }
+};
+
+VESK_TEST_MAIN(TstLeaderProfile)
+#include "tst_leader_profile.moc"

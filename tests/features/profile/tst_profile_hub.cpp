@@ -1,0 +1,457 @@
+#include "data/artifacts/brand_kit_repository.h"
+#include "features/profile/brand_kit_view_model.h"
+#include "features/profile/profile_hub_view_model.h"
+#include "features/profile/profile_page.h"
+#include "features/profile/profile_store.h"
+#include "features/profile/research_context_view_model.h"
+#include "features/profile/rule_preview.h"
+#include "net/dio_client.h"
+#include "net/net_fixture.h"
+#include "platform/data_cache.h"
+#include "stand_in/stand_in_session.h"
+#include "task_runner.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Json hubRule(const char* id, const char* status)
+{
+    return Json { { "id", id }, { "userId", "u1" }, { "condition", "a competitor posts" },
+        { "action", "draft a reply" }, { "description", "Watch them" }, { "status", status },
+        { "priority", "HIGH" }, { "createdAt", "2026-01-01T00:00:00Z" },
+        { "updatedAt", "2026-01-01T00:00:00Z" } };
+}
+
+Json hubRules(int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back(hubRule(("r" + std::to_string(i)).c_str(), i == 0 ? "ACTIVE" : "PAUSED"));
+    return Json {
+        { "status", "success" },
+        { "data",
+            { { "items", items }, { "pagination", { { "page", 1 }, { "limit", 5 }, { "total", count } } } } }
+    };
+}
+
+bool loggedLine(const QStringList& lines, const QString& start)
+{
+    for (const QString& line : lines) {
+        if (line.startsWith(start))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TstProfileHub : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<NetFixture> _f;
+    QStringList _toasts;
+    std::optional<QString> _editResult;
+    QList<QString> _edited;
+
+    ProfileServices services()
+    {
+        ProfileServices s;
+        s.client = _f->client.get();
+        s.presenter.toast
+            = [this](ToastVariant, QString title, QString message) { _toasts << title + u'|' + message; };
+        s.editInstructions = [this](QString title, QString text) -> QCoro::Task<std::optional<QString>> {
+            _edited << title + u'|' + text;
+            co_return _editResult;
+        };
+        return s;
+    }
+
+    void serveProfile(const char* name = "Ada")
+    {
+        _f->api.onJson("GET", "/user/profile", 200,
+            Json { { "name", name }, { "email", "ada@x.test" }, { "researchContext", "Runs a bakery." },
+                { "user", { { "name", "nested" } } } });
+    }
+    void servePrompts()
+    {
+        _f->api.onJson("GET", "/user/prompts", 200,
+            Json { { "relevancePrompt", "R" }, { "tweetCreationPrompt", "Short tweets." },
+                { "linkedinPostCreationPrompt", "" }, { "memeCreationPrompt", nullptr } });
+    }
+    void serveRules(int count) { _f->api.onJson("GET", "/decisions", 200, hubRules(count)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _f->storeTokens(u"at"_s, u"rt"_s);
+        _toasts.clear();
+        _edited.clear();
+        _editResult.reset();
+        DataCache::clearAll();
+    }
+    void cleanup() { _f.reset(); }
+
+    // The six prompt keys in order, each the server's text or "".
+    void promptsReadIntoSixKeys()
+    {
+        const QMap<QString, QString> prompts
+            = profile_store::promptsFrom(Json { { "tweetCreationPrompt", "a" },
+                { "memeCreationPrompt", nullptr }, { "videoCreationPrompt", 3 } });
+        QCOMPARE(prompts.keys().size(), 6);
+        QCOMPARE(prompts.value(u"tweetCreationPrompt"_s), u"a"_s);
+        QCOMPARE(prompts.value(u"memeCreationPrompt"_s), QString());
+        QCOMPARE(prompts.value(u"videoCreationPrompt"_s), u"3"_s);
+        QCOMPARE(prompts.value(u"relevancePrompt"_s), QString());
+        QCOMPARE(profile_store::promptsFrom(Json::array({ 1 })).value(u"tweetCreationPrompt"_s), QString());
+        QCOMPARE(profile_store::promptKeys().first(), u"relevancePrompt"_s);
+        QCOMPARE(profile_store::promptKeys().last(), u"memeCreationPrompt"_s);
+    }
+
+    // The member acting for a leader: "user" over "profile", with name,
+    // email and avatar from "user" unless null there.
+    void leaderProfileMerge()
+    {
+        const Json body { { "data",
+            { { "user", { { "name", nullptr }, { "email", "lead@x.test" }, { "role", "owner" } } },
+                { "profile",
+                    { { "name", "Lena" }, { "avatar", "https://a" }, { "researchContext", "R" } } } } } };
+        const Json merged = profile_store::mergeLeaderProfile(profile_store::leaderContextValue(body));
+        QCOMPARE(merged["name"], Json("Lena"));
+        QCOMPARE(merged["email"], Json("lead@x.test"));
+        QCOMPARE(merged["avatar"], Json("https://a"));
+        QCOMPARE(merged["role"], Json("owner"));
+        QCOMPARE(merged["researchContext"], Json("R"));
+        QCOMPARE(profile_store::leaderContextValue(Json()), Json::object());
+        QCOMPARE(profile_store::leaderContextValue(Json { { "data", nullptr }, { "x", 1 } })["x"], Json(1));
+        QCOMPARE(profile_store::leaderContextKey(u"L1"_s), u"leader_context_L1"_s);
+        QCOMPARE(profile_store::avatarInitial(QString()), u"?"_s);
+        QCOMPARE(profile_store::avatarInitial(u"lena"_s), u"L"_s);
+    }
+
+    void researchPreviewCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("200 of 200 whole") << 200 << 200 << 200;
+        QTest::newRow("201 cut to 200 and dots") << 201 << 200 << 203;
+        QTest::newRow("800 whole on wide") << 800 << 800 << 800;
+        QTest::newRow("empty") << 0 << 200 << 0;
+    }
+    void researchPreviewCut()
+    {
+        QFETCH(int, length);
+        QFETCH(int, limit);
+        QFETCH(int, shown);
+        const QString preview = profile_store::researchPreview(QString(length, u'a'), limit);
+        QCOMPARE(preview.size(), shown);
+        QCOMPARE(preview.endsWith(u"..."_s), length > limit);
+    }
+
+    // One load: the profile, the prompts and the first five rules, in that
+    // order, through the cache.
+    void loadReadsEverything()
+    {
+        serveProfile();
+        servePrompts();
+        serveRules(3);
+        ProfileHubViewModel model(services());
+        QVERIFY(model.state().isLoading);
+        runTask(model.load());
+        QVERIFY(!model.state().isLoading);
+        QVERIFY(model.state().profile);
+        QCOMPARE(profile_store::profileText(model.state().profile, "name"), u"Ada"_s);
+        QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s), u"Short tweets."_s);
+        QCOMPARE(model.state().prompts.value(u"memeCreationPrompt"_s), QString());
+        QCOMPARE(model.state().prompts.size(), 6);
+        QCOMPARE(model.state().decisions.size(), 3);
+        const FakeRequest rules = _f->api.lastRequest("GET", "/decisions");
+        QCOMPARE(rules.queryValue(u"page"_s), u"1"_s);
+        QCOMPARE(rules.queryValue(u"limit"_s), u"5"_s);
+        QCOMPARE(model.decisionsLink(true), u"Manage decisions"_s);
+        QCOMPARE(model.decisionsLink(false), u"View all decisions"_s);
+    }
+
+    // What a failure of each request leaves, and the line it writes.
+    void failuresKeepTheRest_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("hasProfile");
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("profile") << "/user/profile" << false << 0 << "Profile page error: ";
+        QTest::newRow("prompts") << "/user/prompts" << true << 2 << "Error fetching prompts: ";
+        QTest::newRow("rules") << "/decisions" << true << 0 << "Error fetching decisions: ";
+    }
+    void failuresKeepTheRest()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, hasProfile);
+        QFETCH(int, rules);
+        QFETCH(QString, line);
+        serveProfile();
+        servePrompts();
+        serveRules(2);
+        _f->api.onJson("GET", failing, 500, Json { { "message", "down" } });
+        ProfileHubViewModel model(services());
+        runTask(model.load());
+        QVERIFY(!model.state().isLoading);
+        QCOMPARE(model.state().profile.has_value(), hasProfile);
+        QCOMPARE(model.state().decisions.size(), rules);
+        if (hasProfile)
+            QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s),
+                failing == u"/user/prompts" ? QString() : u"Short tweets."_s);
+        QVERIFY2(loggedLine(_f->debugLines, line), qPrintable(_f->debugLines.join(u'\n')));
+    }
+
+    // A prompts reply that is no object gives six empty prompts, silently.
+    void promptsNotAnObject()
+    {
+        serveProfile();
+        serveRules(0);
+        _f->api.onJson("GET", "/user/prompts", 200, Json::array({ "x" }));
+        ProfileHubViewModel model(services());
+        runTask(model.load());
+        QCOMPARE(model.state().prompts.size(), 6);
+        QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s), QString());
+        QVERIFY(!loggedLine(_f->debugLines, u"Error fetching prompts: "_s));
+    }
+
+    // A refresh drops the cached profile and prompts (the server is asked
+    // again), has the competitors reload, and a failing refresh keeps what
+    // was shown.
+    void refreshAsksAgainAndKeepsOnFailure()
+    {
+        serveProfile("Ada");
+        servePrompts();
+        serveRules(1);
+        ProfileHubViewModel model(services());
+        int reloads = 0;
+        model.setCompetitorsReload([&reloads] { ++reloads; });
+        runTask(model.load());
+        serveProfile("Grace");
+        runTask(model.refresh());
+        QCOMPARE(reloads, 1);
+        QCOMPARE(profile_store::profileText(model.state().profile, "name"), u"Grace"_s);
+        _f->api.onJson("GET", "/user/profile", 500, Json { { "message", "down" } });
+        runTask(model.refresh());
+        QVERIFY(!model.state().isLoading);
+        QCOMPARE(profile_store::profileText(model.state().profile, "name"), u"Grace"_s);
+        QCOMPARE(model.state().decisions.size(), 1);
+    }
+
+    // The edited prompt is stored at once and sent alone; a refused save
+    // puts the old text back with the error toast; leaving the editor
+    // without a result sends nothing, an unchanged text is still sent.
+    void promptEdit_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the editor returned nothing
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("puts");
+        QTest::newRow("saved") << 200 << "Punchy tweets."
+                               << "Punchy tweets." << 1;
+        QTest::newRow("unchanged still sent") << 200 << "Short tweets."
+                                              << "Short tweets." << 1;
+        QTest::newRow("refused") << 500 << "Punchy tweets."
+                                 << "Short tweets." << 1;
+        QTest::newRow("left without a result") << 0 << ""
+                                               << "Short tweets." << 0;
+    }
+    void promptEdit()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, result);
+        QFETCH(QString, kept);
+        QFETCH(int, puts);
+        serveProfile();
+        servePrompts();
+        serveRules(0);
+        _f->api.onJson("PUT", "/user/prompts", status ? status : 200, Json { { "success", status == 200 } });
+        ProfileHubViewModel model(services());
+        runTask(model.load());
+        if (status)
+            _editResult = result;
+        runTask(model.editPrompt(u"tweetCreationPrompt"_s, u"Tweet Creation"_s));
+        QCOMPARE(_edited, QList<QString> { u"Tweet Creation|Short tweets."_s });
+        QCOMPARE(_f->api.count("PUT", "/user/prompts"), puts);
+        if (puts) {
+            Json sent = Json::object();
+            sent["tweetCreationPrompt"] = result.toStdString();
+            QCOMPARE(_f->api.lastRequest("PUT", "/user/prompts").json(), sent);
+        }
+        QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s), kept);
+        QCOMPARE(_toasts,
+            status == 500 ? QStringList { u"Failed to update|Please try again."_s } : QStringList {});
+    }
+
+    // Only a form that says a tracker was added reloads the hub.
+    void addTrackerReloadsOnlyOnTrue_data()
+    {
+        QTest::addColumn<int>("answer"); // 1 true, 0 false, -1 nothing
+        QTest::addColumn<int>("loads");
+        QTest::newRow("added") << 1 << 2;
+        QTest::newRow("false") << 0 << 1;
+        QTest::newRow("nothing") << -1 << 1;
+    }
+    void addTrackerReloadsOnlyOnTrue()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, loads);
+        ProfileServices s = services();
+        int fetched = 0;
+        QStringList opened;
+        s.fetchProfile = [&fetched]() -> QCoro::Task<Json> {
+            ++fetched;
+            co_return Json { { "name", "Ada" } };
+        };
+        s.fetchPrompts = []() -> QCoro::Task<Json> { co_return Json::object(); };
+        s.listDecisions = []() -> QCoro::Task<QList<Decision>> { co_return QList<Decision> {}; };
+        s.push = [&opened, answer](QString location) -> QCoro::Task<std::any> {
+            opened << location;
+            if (answer < 0)
+                co_return std::any();
+            co_return std::any(answer == 1);
+        };
+        ProfileHubViewModel model(s);
+        runTask(model.load());
+        runTask(model.addTracker(u"news"_s));
+        QCOMPARE(opened, QStringList { u"/profile/track/news/add"_s });
+        QCOMPARE(fetched, loads);
+    }
+
+    // Three rules: three previews and "Manage decisions" on a wide window,
+    // two and "View all decisions" narrower; none: the empty card.
+    void rulePreviewCounts_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("previews");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("wide") << 3 << 3 << 3 << "Manage decisions";
+        QTest::newRow("narrow") << 3 << 2 << 2 << "View all decisions";
+        QTest::newRow("one") << 1 << 2 << 1 << "Manage decisions";
+        QTest::newRow("none") << 0 << 3 << 0 << "";
+    }
+    void rulePreviewCounts()
+    {
+        QFETCH(int, rules);
+        QFETCH(int, shown);
+        QFETCH(int, previews);
+        QFETCH(QString, link);
+        QList<Decision> decisions;
+        for (int i = 0; i < rules; ++i)
+            decisions << Decision::fromJson(hubRule("r", "ACTIVE"));
+        RulePreviewOptions options;
+        options.shown = shown;
+        RulePreview preview(decisions, options);
+        QCOMPARE(preview.previewCount(), previews);
+        QCOMPARE(preview.linkText(), link);
+        QCOMPARE(preview.isEmptyCard(), rules == 0);
+    }
+
+    // The page: the skeleton while loading, the error state without a
+    // profile, the research preview cut by the width.
+    void pageStates()
+    {
+        serveProfile();
+        servePrompts();
+        serveRules(0);
+        QString longText(201, u'b');
+        Json profile { { "name", "Ada" }, { "researchContext", longText.toStdString() } };
+        _f->api.onJson("GET", "/user/profile", 200, profile);
+        ProfilePage page(services());
+        QVERIFY(page.content());
+        QCOMPARE(page.content()->objectName(), u"profileSkeleton"_s);
+        page.resize(700, 800);
+        page.show();
+        QTRY_COMPARE(page.content()->objectName(), u"profileContent"_s);
+        QVERIFY(!page.isExpandedLayout());
+        QVERIFY(page.researchPreviewLabel());
+        QCOMPARE(page.researchPreviewLabel()->text(), QString(200, u'b') + u"..."_s);
+
+        _f->api.onJson("GET", "/user/profile", 500, Json { { "message", "down" } });
+        DataCache::clearAll();
+        ProfilePage failed(services());
+        QTRY_COMPARE(failed.content()->objectName(), u"profileError"_s);
+    }
+
+    // The stand-in's profile, prompts and gaps through the real client: a
+    // research context over 800 characters at the top level, six prompts
+    // (some empty), an edited prompt kept, the saved research context read
+    // back, and two of the gaps' four entries plus one untitled.
+    void standInServesTheHub()
+    {
+        _f.reset();
+        StandInSession session;
+        QVERIFY(session.start());
+        QVERIFY(session.signIn());
+        DataCache::clearAll();
+        ProfileServices s;
+        s.presenter.toast = [this](ToastVariant, QString title, QString) { _toasts << title; };
+        s.editInstructions = [](QString, QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(u"Punchy."_s);
+        };
+        ProfileHubViewModel hub(s);
+        runTask(hub.load());
+        QVERIFY(hub.state().profile);
+        QVERIFY(profile_store::researchContext(hub.state().profile).size() > 800);
+        QVERIFY(!profile_store::profileText(hub.state().profile, "introduction").isEmpty());
+        QCOMPARE(hub.state().prompts.size(), 6);
+        QCOMPARE(hub.state().prompts.value(u"linkedinPostCreationPrompt"_s), QString());
+        QVERIFY(hub.state().decisions.size() >= 3);
+        runTask(hub.editPrompt(u"memeCreationPrompt"_s, u"Meme Creation"_s));
+        QVERIFY(_toasts.isEmpty());
+        runTask(hub.refresh());
+        QCOMPARE(hub.state().prompts.value(u"memeCreationPrompt"_s), u"Punchy."_s);
+
+        // The leader's profile for a member, through the cache key of the
+        // leader.
+        const Json leader = runTask(profile_store::loadLeaderProfile(s, u"leader-1"_s));
+        QCOMPARE(leader["name"], Json("Olivia Owner"));
+
+        ResearchContextViewModel about(QString(), s);
+        runTask(about.fetchContent());
+        runTask(about.fetchGaps());
+        QCOMPARE(about.state().gaps.size(), 3);
+        QCOMPARE(about.state().gaps.at(2).title, QString());
+        about.setText(u"Bakes bread."_s);
+        QVERIFY(runTask(about.save()));
+        ResearchContextViewModel again(QString(), s);
+        runTask(again.fetchContent());
+        QCOMPARE(again.state().text, u"Bakes bread."_s);
+
+        // A kit: a cleared font name is sent as null and the kit comes back
+        // without it; a refused name keeps the edits with the error toast.
+        _toasts.clear();
+        BrandKitViewModel kits(s, [] { return true; });
+        runTask(kits.load());
+        QCOMPARE(kits.state().kits.size(), 1);
+        const QString id = kits.state().kits.first().id;
+        runTask(kits.toggle(id));
+        kits.editor(id)->headingFont.clear();
+        QVERIFY(runTask(kits.save(id)));
+        QVERIFY(!kits.editor(id)->isDirty());
+        QCOMPARE(_toasts.last(), u"\"House style\" saved."_s);
+        const BrandKitRepository repository(&DioClient::instance());
+        BrandKitEdit cleared;
+        cleared.headingFont = clearField;
+        const BrandKit answered = runTask(repository.updateEdit(id, cleared));
+        QVERIFY(!answered.headingFont);
+        QVERIFY(answered.bodyFont);
+        kits.editor(id)->name = u"A refused name"_s;
+        QVERIFY(!runTask(kits.save(id)));
+        QVERIFY(kits.editor(id)->isDirty());
+        QCOMPARE(_toasts.last(), u"Could not save. Please try again."_s);
+    }
+};
+
+VESK_TEST_MAIN(TstProfileHub)
+#include "tst_profile_hub.moc"
