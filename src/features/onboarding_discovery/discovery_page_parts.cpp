@@ -1,6 +1,7 @@
 #include "features/onboarding_discovery/discovery_page_parts.h"
 
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
@@ -65,31 +66,8 @@ QWidget* heroHeader(const QString& title, const QString& line)
     return view;
 }
 
-namespace {
-void clearLayout(QLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // It may be the sender of what rebuilt the page: gone from the
-            // tree now, deleted once the event has returned.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        // A nested layout is its own item: its widgets go too, and it is
-        // deleted once.
-        if (QLayout* layout = item->layout()) {
-            clearLayout(layout);
-            delete layout;
-            continue;
-        }
-        delete item;
-    }
-}
-} // namespace
-
 void clear(QVBoxLayout* column)
 {
-    clearLayout(column);
+    KitLayouts::clear(column, KitLayouts::Removal::later);
 }
 } // namespace discovery_parts

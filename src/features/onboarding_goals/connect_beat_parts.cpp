@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/connect_beat_parts.h"
 
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -105,27 +106,8 @@ QWidget* messageView(const QString& heading, const QString& line, const QString&
     return view;
 }
 
-namespace {
-void connectPartsClearLayout(QLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        if (QLayout* layout = item->layout()) {
-            connectPartsClearLayout(layout);
-            delete layout;
-            continue;
-        }
-        delete item;
-    }
-}
-} // namespace
-
 void clear(QVBoxLayout* column)
 {
-    connectPartsClearLayout(column);
+    KitLayouts::clear(column, KitLayouts::Removal::later);
 }
 } // namespace connect_parts

@@ -12,7 +12,10 @@ void clear(QLayout* layout, Removal removal)
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             if (removal == Removal::later) {
+                // It may be the sender of what rebuilt the page: out of the
+                // tree now, deleted once the event has returned.
                 widget->hide();
+                widget->setParent(nullptr);
                 widget->deleteLater();
             } else {
                 delete widget;
