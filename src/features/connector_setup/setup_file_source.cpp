@@ -1,5 +1,6 @@
 #include "features/connector_setup/setup_file_source.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,7 +12,7 @@ public:
     std::optional<SetupPickedFile> pickFile(
         QWidget* parent, const QString& title, const QString& filter, qint64 maxBytes) override
     {
-        const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
+        const QString path = QFileDialog::getOpenFileName(parent, title, QDir::homePath(), filter);
         if (path.isEmpty())
             return std::nullopt;
         SetupPickedFile picked;

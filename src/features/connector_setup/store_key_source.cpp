@@ -1,13 +1,12 @@
 #include "features/connector_setup/store_key_source.h"
 
-#include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
+#include "features/connector_setup/setup_clipboard.h"
+#include "features/connector_setup/setup_file_source.h"
 
 namespace {
+
+// A key file is a few kilobytes; anything past this is not one.
+constexpr qint64 storeKeyFileLimit = 1024 * 1024;
 
 std::optional<StorePickedFile> storeKeyDialogPick(const QStringList& extensions, const QString& title)
 {
@@ -15,14 +14,14 @@ std::optional<StorePickedFile> storeKeyDialogPick(const QStringList& extensions,
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     const QString filter = QStringLiteral("Key files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    const QString path = QFileDialog::getOpenFileName(nullptr, title, QDir::homePath(), filter);
-    if (path.isEmpty())
+    const std::optional<SetupPickedFile> file
+        = SetupFileSource::desktop().pickFile(nullptr, title, filter, storeKeyFileLimit);
+    if (!file)
         return std::nullopt;
     StorePickedFile picked;
-    picked.name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        picked.bytes = file.readAll();
+    picked.name = file->name;
+    if (file->readable)
+        picked.bytes = file->bytes;
     return picked;
 }
 
@@ -39,11 +38,8 @@ std::optional<QString> StoreKeySource::clipboard() const
 {
     if (clipboardText)
         return clipboardText();
-    const QClipboard* board = QGuiApplication::clipboard();
-    if (!board)
-        return std::nullopt;
-    const QString text = board->text();
-    if (text.isNull())
+    const QString text = SetupClipboard::desktop().text();
+    if (text.isEmpty())
         return std::nullopt;
     return text;
 }

@@ -16,7 +16,8 @@ struct StorePickedFile {
 
 // Where the store wizards load a key from: the file dialog and the
 // clipboard, behind two functions so tests hand in a file or a text. A
-// default-constructed value uses the platform's dialog and clipboard.
+// default-constructed value uses the setup pages' desktop file source and
+// clipboard (setup_file_source.h, setup_clipboard.h).
 struct StoreKeySource {
     // One file of `extensions` (without dots) titled `title`; none when the
     // leader cancelled. May throw.
