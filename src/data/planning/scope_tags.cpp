@@ -8,6 +8,9 @@ namespace {
 
 QStringList lowered(const QStringList& tags)
 {
+    // Tags usually come in lower case: share the list then.
+    if (std::all_of(tags.cbegin(), tags.cend(), [](const QString& t) { return t.isLower(); }))
+        return tags;
     QStringList out;
     out.reserve(tags.size());
     for (const QString& t : tags)
