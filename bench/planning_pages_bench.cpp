@@ -54,6 +54,21 @@ Json rules(int count)
     return list;
 }
 
+// Counts the paint events widgets receive: each measured change must have
+// been painted by the window itself.
+class PlanningBenchPaints : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -104,14 +119,28 @@ int main(int argc, char** argv)
     const double firstScreen = clock.nsecsElapsed() / 1e6;
 
     // What the event loop does before the next input: the events a change
-    // posted are delivered and the rows it retired are deleted (deleteLater).
-    // Without it the bench, which never returns to the loop, piles up
-    // thousands of posted events and retired rows, and every later change
-    // pays for walking them (Qt scans the thread's whole posted-event list on
-    // each post and removal); the work is counted in the change that caused it.
+    // posted are delivered (its layout requests, then the window's update
+    // request, which repaints through the backing store what the change
+    // marked dirty, and only that) and the rows it retired are deleted
+    // (deleteLater). Without it the bench, which never returns to the loop,
+    // piles up thousands of posted events and retired rows, and every later
+    // change pays for walking them (Qt scans the thread's whole posted-event
+    // list on each post and removal); the work is counted in the change that
+    // caused it. A grab() on top would paint the whole page a second time,
+    // into a pixmap the window never shows.
     const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    PlanningBenchPaints paints;
+    app.installEventFilter(&paints);
+    int unpainted = 0;
+    const auto frame = [&settle, &paints, &unpainted] {
+        const int before = paints.count;
+        settle();
+        if (paints.count == before)
+            ++unpainted;
     };
     settle();
     QList<double> keystrokes;
@@ -121,8 +150,7 @@ int main(int argc, char** argv)
         const QString text = word.left(1 + i % word.size());
         clock.restart();
         page.search()->setText(text);
-        page.grab();
-        settle();
+        frame();
         keystrokes << clock.nsecsElapsed() / 1e6;
     }
     page.search()->setText(QString());
@@ -131,8 +159,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 200; ++i) {
         clock.restart();
         page.viewModel()->setScopeFilter(keys.at(i % keys.size()));
-        page.grab();
-        settle();
+        frame();
         places << clock.nsecsElapsed() / 1e6;
     }
 
@@ -200,12 +227,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i) {
         clock.restart();
         detail.render();
-        detail.grab();
-        settle();
+        frame();
         pageRuns << clock.nsecsElapsed() / 1e6;
     }
     bench::report("40-step plan, 200 people: timeline cells, median of 50", median(cellRuns), "ms", 16);
     bench::report(
         "40-step plan, 200 people: page body built and painted, median of 20", median(pageRuns), "ms", 16);
+    if (unpainted > 0)
+        std::printf("(%d changes painted nothing)\n", unpainted);
     return 0;
 }

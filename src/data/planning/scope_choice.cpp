@@ -2,8 +2,10 @@
 
 #include "data/planning/scope_tags.h"
 
-#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,13 +19,37 @@ const QLatin1String kSubject("subject:");
 constexpr int kAllChannels = 3;
 constexpr int kAllPlatforms = 4;
 
-const QRegularExpression& layerTagPattern()
+struct ScopeChoiceLayerTag {
+    QStringView pipeline;
+    bool keep = false; // layer3, else layer2
+};
+
+// A lower-cased "<pipeline>.layer2" or "<pipeline>.layer3", the pipeline of
+// a-z, 0-9, '_' and '-'; a single line break at the end is let through, as
+// it always was.
+std::optional<ScopeChoiceLayerTag> scopeChoiceLayerTag(QStringView lower)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([a-z0-9_\\-]+)\\.(layer2|layer3)$"));
-    return pattern;
+    if (lower.endsWith(u'\n'))
+        lower.chop(1);
+    constexpr qsizetype suffixSize = 7; // ".layer3"
+    if (lower.size() <= suffixSize)
+        return std::nullopt;
+    const QStringView suffix = lower.last(suffixSize);
+    ScopeChoiceLayerTag out;
+    if (suffix == u".layer3")
+        out.keep = true;
+    else if (suffix != u".layer2")
+        return std::nullopt;
+    out.pipeline = lower.first(lower.size() - suffixSize);
+    for (const QChar ch : out.pipeline) {
+        const char16_t c = ch.unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'))
+            return std::nullopt;
+    }
+    return out;
 }
 
-bool inVocabulary(const QList<VocabularyEntry>& list, const QString& slug)
+bool inVocabulary(const QList<VocabularyEntry>& list, QStringView slug)
 {
     for (const VocabularyEntry& entry : list) {
         if (entry.slug == slug)
@@ -32,19 +58,19 @@ bool inVocabulary(const QList<VocabularyEntry>& list, const QString& slug)
     return false;
 }
 
-QString displayName(const QList<VocabularyEntry>& list, const QString& slug)
+QString displayName(const QList<VocabularyEntry>& list, QStringView slug)
 {
     for (const VocabularyEntry& entry : list) {
         if (entry.slug == slug)
             return entry.displayName;
     }
-    return slug;
+    return slug.toString();
 }
 
-void addOnce(QStringList& set, const QString& value)
+void addOnce(QStringList& set, QStringView value)
 {
     if (!set.contains(value))
-        set << value;
+        set << value.toString();
 }
 
 QStringList names(const QList<VocabularyEntry>& list, const QStringList& slugs, const QString& suffix = {})
@@ -84,24 +110,24 @@ QStringList chipLabels(const QStringList& tags)
         } else if (lower == kEngagement) {
             engagement = true;
         } else if (lower.startsWith(kProvider)) {
-            const QString slug = lower.mid(kProvider.size());
+            const QStringView slug = QStringView(lower).sliced(kProvider.size());
             if (inVocabulary(scope_tags::messageChannels(), slug))
                 addOnce(channels, slug);
             else if (inVocabulary(scope_tags::replyPlatforms(), slug))
                 addOnce(platforms, slug);
-            else if (scope_tags::businessVendorSlugs().contains(slug))
+            else if (inVocabulary(scope_tags::businessVendors(), slug))
                 addOnce(vendors, slug);
             else
                 leftovers << tag;
         } else if (lower.startsWith(kSubject)) {
             ++subjects;
-        } else if (const auto match = layerTagPattern().match(lower); match.hasMatch()) {
-            const QString pipeline = match.captured(1);
+        } else if (const std::optional<ScopeChoiceLayerTag> layer = scopeChoiceLayerTag(lower)) {
+            const QStringView pipeline = layer->pipeline;
             if (pipeline == u"content")
                 everything = true;
             else if (!scope_tags::trackingPipelines().contains(pipeline))
                 leftovers << tag;
-            else if (match.captured(2) == u"layer2")
+            else if (!layer->keep)
                 addOnce(filtered, pipeline);
             else
                 addOnce(kept, pipeline);
@@ -161,24 +187,24 @@ ScopeChoice ScopeChoice::read(const QStringList& tags)
         } else if (lower == kEngagement) {
             mark(ScopeMode::engagement);
         } else if (lower.startsWith(kProvider)) {
-            const QString slug = lower.mid(kProvider.size());
+            const QStringView slug = QStringView(lower).sliced(kProvider.size());
             if (inVocabulary(scope_tags::messageChannels(), slug)) {
                 addOnce(c._messagingChannels, slug);
                 mark(ScopeMode::messaging);
             } else if (inVocabulary(scope_tags::replyPlatforms(), slug)) {
                 addOnce(c._engagementPlatforms, slug);
                 mark(ScopeMode::engagement);
-            } else if (scope_tags::businessVendorSlugs().contains(slug)) {
+            } else if (inVocabulary(scope_tags::businessVendors(), slug)) {
                 addOnce(c._businessVendors, slug);
                 mark(ScopeMode::business);
             } else {
                 c._unknownTags << tag;
             }
         } else if (lower.startsWith(kSubject)) {
-            addOnce(c._subjectIds, tag.mid(kSubject.size()));
+            addOnce(c._subjectIds, QStringView(tag).sliced(kSubject.size()));
             mark(ScopeMode::subject);
-        } else if (const auto match = layerTagPattern().match(lower); match.hasMatch()) {
-            const QString pipeline = match.captured(1);
+        } else if (const std::optional<ScopeChoiceLayerTag> layer = scopeChoiceLayerTag(lower)) {
+            const QStringView pipeline = layer->pipeline;
             if (pipeline == u"content")
                 c._trackingEverything = true;
             else if (scope_tags::trackingPipelines().contains(pipeline))
@@ -187,7 +213,7 @@ ScopeChoice ScopeChoice::read(const QStringList& tags)
                 c._unknownTags << tag;
                 continue;
             }
-            (match.captured(2) == u"layer3" ? sawLayer3 : sawLayer2) = true;
+            (layer->keep ? sawLayer3 : sawLayer2) = true;
             c._openedTrackingTags << tag;
             mark(ScopeMode::tracking);
         } else {
@@ -291,19 +317,22 @@ bool ScopeChoice::canSave() const
 
 QStringList ScopeChoice::tags() const
 {
+    static const QString messagingTag = kMessaging;
+    static const QString engagementTag = kEngagement;
     QStringList out;
+    out.reserve(1 + std::max(_opened.size(), _unknownTags.size() + 4));
     switch (_mode) {
     case ScopeMode::everywhere:
         break;
     case ScopeMode::messaging:
-        out << kMessaging;
+        out << messagingTag;
         if (_messagingChannels.size() < kAllChannels) {
             for (const QString& slug : _messagingChannels)
                 out << kProvider + slug;
         }
         break;
     case ScopeMode::engagement:
-        out << kEngagement;
+        out << engagementTag;
         if (_engagementPlatforms.size() < kAllPlatforms) {
             for (const QString& slug : _engagementPlatforms)
                 out << kProvider + slug;

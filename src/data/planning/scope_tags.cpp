@@ -2,10 +2,15 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QStringList lowered(const QStringList& tags)
 {
+    // Tags usually come in lower case: share the list then.
+    if (std::all_of(tags.cbegin(), tags.cend(), [](const QString& t) { return t.isLower(); }))
+        return tags;
     QStringList out;
     out.reserve(tags.size());
     for (const QString& t : tags)
@@ -127,6 +132,28 @@ QString toTitleCase(const QString& text)
 {
     if (text.isEmpty())
         return text;
+    // Plain ASCII, the usual case, in one pass.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+        QString out;
+        out.reserve(text.size());
+        bool wordStart = true;
+        for (const QChar ch : text) {
+            char16_t c = ch.unicode();
+            if (c == u'-' || c == u'_' || c == u' ') {
+                wordStart = true;
+                continue;
+            }
+            if (wordStart && !out.isEmpty())
+                out += u' ';
+            if (wordStart && c >= u'a' && c <= u'z')
+                c = char16_t(c - u'a' + u'A');
+            else if (!wordStart && c >= u'A' && c <= u'Z')
+                c = char16_t(c - u'A' + u'a');
+            out += QChar(c);
+            wordStart = false;
+        }
+        return out;
+    }
     QString spaced = text;
     spaced.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
     QStringList words;
@@ -164,7 +191,7 @@ QString humanizeScopeTag(const QString& tag)
         QString spaced = tag;
         return toTitleCase(spaced.replace(QLatin1Char('.'), QLatin1Char(' ')));
     }
-    const QString prefix = tag.left(colon);
+    const QStringView prefix = QStringView(tag).first(colon);
     const QString rest = tag.mid(colon + 1);
     if (prefix == QLatin1String("tag"))
         return tagLabel(rest.toLower());
@@ -178,7 +205,7 @@ QString humanizeScopeTag(const QString& tag)
         return QStringLiteral("A connected account");
     if (prefix == QLatin1String("stream"))
         return QStringLiteral("A specific feed");
-    return toTitleCase(rest.isEmpty() ? prefix : rest);
+    return toTitleCase(rest.isEmpty() ? prefix.toString() : rest);
 }
 
 bool decisionMatchesEverywhere(const QStringList& tags)

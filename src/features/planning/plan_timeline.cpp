@@ -265,9 +265,12 @@ std::optional<PersonOutput> personOutput(Kind kind, int position, const Sequence
 
 QList<SequenceStep> sortedSteps(const Sequence& plan)
 {
+    const auto byOrder = [](const SequenceStep& a, const SequenceStep& b) { return a.order < b.order; };
+    // Plans come in order: share the list rather than copy it to sort it.
+    if (std::is_sorted(plan.steps.cbegin(), plan.steps.cend(), byOrder))
+        return plan.steps;
     QList<SequenceStep> steps = plan.steps;
-    std::stable_sort(steps.begin(), steps.end(),
-        [](const SequenceStep& a, const SequenceStep& b) { return a.order < b.order; });
+    std::stable_sort(steps.begin(), steps.end(), byOrder);
     return steps;
 }
 

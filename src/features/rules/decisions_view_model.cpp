@@ -136,7 +136,8 @@ QList<Decision> DecisionsViewModel::filtered() const
     if (cache.rulesGeneration == _state.rulesGeneration && cache.search == _state.search
         && cache.scopeFilter == _state.scopeFilter && cache.autoSendOnly == _state.autoSendOnly)
         return cache.rules;
-    const rule_filters::Filters filters { _state.search, _state.scopeFilter, _state.autoSendOnly };
+    // Trimmed once here rather than for every rule.
+    const rule_filters::Filters filters { _state.search.trimmed(), _state.scopeFilter, _state.autoSendOnly };
     QList<Decision> out;
     for (const Decision& rule : _state.rules) {
         if (rule_filters::matches(rule, filters))

@@ -55,6 +55,21 @@ private Q_SLOTS:
         QTest::newRow("category order")
             << "subject:s,provider:razorpay,news.layer3,pipeline:engagement,pipeline:messaging"
             << "Every message channel|Every platform I reply on|News|Razorpay|1 person or topic";
+        // Which tags read as a tracked pipeline's layer, and which are shown as text.
+        QTest::newRow("layer tag in capitals") << "News.LAYER3"
+                                               << "News";
+        QTest::newRow("layer without a pipeline") << ".layer3"
+                                                  << "Layer3";
+        QTest::newRow("other layer number") << "news.layer4"
+                                            << "News Layer4";
+        QTest::newRow("dotted pipeline") << "a.news.layer3"
+                                         << "A News Layer3";
+        QTest::newRow("pipeline with a stray sign") << "news!.layer2"
+                                                    << "News! Layer2";
+        QTest::newRow("everything and a pipeline") << "content.layer3,twitter.layer3"
+                                                   << "Everything I watch|Twitter";
+        QTest::newRow("final line break") << "reddit.layer3\n"
+                                          << "Reddit";
     }
     void labelsOfTags()
     {

@@ -41,6 +41,10 @@ private Q_SLOTS:
         QTest::newRow("rest keeps colons") << QStringLiteral("pipeline:a:b") << QStringLiteral("A:b");
         QTest::newRow("empty rest") << QStringLiteral("foo:") << QStringLiteral("Foo");
         QTest::newRow("layer tag") << QStringLiteral("news.layer3") << QStringLiteral("News Layer3");
+        QTest::newRow("runs of separators")
+            << QStringLiteral("pipeline:__new--HIRES  x_") << QStringLiteral("New Hires X");
+        QTest::newRow("letters beyond ASCII")
+            << QStringLiteral("region:éLAN_vital") << QStringLiteral("Élan Vital");
         QTest::newRow("empty") << QString() << QString();
     }
     void tagsReadAsPlainWords()

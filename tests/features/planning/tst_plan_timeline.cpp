@@ -55,6 +55,39 @@ private Q_SLOTS:
         QCOMPARE(tone(Kind::couldntSend), Tone::critical);
     }
 
+    // Steps by order, ties kept as they came, whether or not they arrive sorted.
+    void stepsSortByOrder_data()
+    {
+        QTest::addColumn<QString>("orders"); // as they arrive, "order:brief"
+        QTest::addColumn<QString>("sorted"); // briefs
+        QTest::newRow("in order") << "1:a,2:b,3:c"
+                                  << "a,b,c";
+        QTest::newRow("reversed") << "3:c,2:b,1:a"
+                                  << "a,b,c";
+        QTest::newRow("ties in order") << "1:a,2:b,2:c,3:d"
+                                       << "a,b,c,d";
+        QTest::newRow("ties out of order") << "2:b,1:a,2:c"
+                                           << "a,b,c";
+        QTest::newRow("one out of place") << "1:a,3:c,2:b,4:d"
+                                          << "a,b,c,d";
+        QTest::newRow("none") << ""
+                              << "";
+    }
+    void stepsSortByOrder()
+    {
+        QFETCH(QString, orders);
+        QFETCH(QString, sorted);
+        Sequence plan;
+        for (const QString& entry : orders.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList parts = entry.split(u':');
+            plan.steps.append(SequenceStep { parts.at(0).toLongLong(), 0, parts.at(1) });
+        }
+        QStringList briefs;
+        for (const SequenceStep& step : sortedSteps(plan))
+            briefs << step.brief.value_or(QString());
+        QCOMPARE(briefs.join(u','), sorted);
+    }
+
     void everyone()
     {
         const Sequence plan = planOf(3);
