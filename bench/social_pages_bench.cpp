@@ -1,19 +1,23 @@
 // The social account page: 50 posts of four pictures showing their first
-// screen once the posts are in, and opening a post with 200 comments (median
-// and worst of 20). Prints figures and whether each met its target; never
-// fails.
+// screen once the posts are in, and opening a post with 200 comments until
+// the window's first screen with them is painted (median and worst of 20),
+// then the frames while the rest of the comments are built. Prints figures
+// and whether each met its target; never fails.
 
 #include "bench_loop.h"
 #include "bench_report.h"
 #include "features/social/account_detail_page.h"
 #include "features/social/account_detail_view_model.h"
 #include "test_environment.h"
+#include "ui/social/comment_tile.h"
 #include "ui/social/post_card.h"
 #include "ui/social/social_post_list.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -102,21 +106,78 @@ int main(int argc, char** argv)
     bench::report("social account page, 50 posts of four pictures, first screen after the posts", firstScreen,
         "ms", 150);
 
+    // A person opens a post on screen: the post is scrolled to the top of
+    // the view first, then tapped. Timed until the comments have come in and
+    // the window's first screen with them is painted.
+    QScrollArea* area = nullptr;
+    for (QWidget* up = page.postList()->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    if (!area)
+        return 1;
+    QWidget* viewport = area->viewport();
+    const auto openTiles = [&](const QString& id) {
+        QList<CommentTile*> tiles;
+        PostCard* card = page.postList()->cardFor(id);
+        if (card && card->commentsSection()) {
+            for (CommentTile* tile : card->findChildren<CommentTile*>()) {
+                if (tile->isVisible())
+                    tiles << tile;
+            }
+        }
+        return tiles;
+    };
+    // The comments have their places: the section is as tall as its rows
+    // ask (the layout has run all the way up).
+    const auto commentsLaidOut = [&](const QString& id) {
+        PostCard* card = page.postList()->cardFor(id);
+        QWidget* section = card ? card->commentsSection() : nullptr;
+        if (!section || openTiles(id).isEmpty())
+            return false;
+        const int wanted = section->hasHeightForWidth() ? section->heightForWidth(section->width())
+                                                        : section->sizeHint().height();
+        return section->height() >= wanted;
+    };
+    // No gap: the tiles reach past the view's bottom, or all are there.
+    const auto viewFilled = [&](const QString& id) {
+        const QList<CommentTile*> tiles = openTiles(id);
+        int bottom = 0;
+        for (CommentTile* tile : tiles)
+            bottom = std::max(bottom, tile->mapTo(viewport, QPoint(0, tile->height())).y());
+        return tiles.size() == 200 || bottom >= viewport->height();
+    };
+
     bench::Samples opens;
+    bench::Samples rest;
     for (int i = 0; i < 20; ++i) {
         const QString id = QStringLiteral("page_%1").arg(i);
+        area->verticalScrollBar()->setValue(
+            page.postList()->cardFor(id)->mapTo(area->widget(), QPoint()).y());
+        bench::settle(30);
         QElapsedTimer t;
         t.start();
-        page.postList()->model()->togglePost(id);
-        QCoreApplication::processEvents();
-        bench::renderOnce(&page);
+        Q_EMIT page.postList()->cardFor(id)->activated();
+        while (!commentsLaidOut(id) && t.elapsed() < 10'000)
+            QCoreApplication::processEvents();
+        page.repaint();
         opens.add(t.nsecsElapsed() / 1e6);
-        if (!page.postList()->cardFor(id) || !page.postList()->cardFor(id)->commentsSection())
+        if (!viewFilled(id))
             return 1;
-        page.postList()->model()->togglePost(id);
-        QCoreApplication::processEvents();
+        // The frames while the remaining tiles come in.
+        while (openTiles(id).size() < 200 && t.elapsed() < 10'000) {
+            QElapsedTimer frame;
+            frame.start();
+            QCoreApplication::processEvents();
+            page.repaint();
+            rest.add(frame.nsecsElapsed() / 1e6);
+        }
+        if (openTiles(id).size() != 200)
+            return 1;
+        Q_EMIT page.postList()->cardFor(id)->activated();
+        bench::settle(30);
     }
-    opens.report("opening a post with 200 comments", 50);
+    opens.report("opening a post with 200 comments, its first screen painted", 50);
+    if (!rest.ms.empty())
+        rest.report("a frame while the remaining comments are built", 16);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/social/comment_tile.h"
+#include "ui/social/comment_tile_column.h"
 #include "ui/social/post_card.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -17,6 +18,7 @@
 #include <stdexcept>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -218,10 +220,25 @@ bool SocialPostList::updateInPlace()
         if (at < 0 || !old)
             continue;
         const int index = column->indexOf(old);
-        PostCard* widget = buildCard(_model->posts().at(at));
+        // The open post's comments again (reordered, hidden, deleted, a
+        // reply): the rows in view now are built at once.
+        // A reload shows its spinner in between: the count carries over it.
+        if (_model->expandedPostId() != id || _shownExpanded != id)
+            _commentRowsNow = 0;
+        else if (old->commentsSection()) {
+            if (auto* rows = old->commentsSection()->findChild<CommentTileColumn*>())
+                _commentRowsNow = rows->rowsInViewAndAhead();
+        }
+        PostCard* widget = buildCard(_model->posts().at(at), _commentRowsNow);
         column->insertWidget(index, widget);
         if (_content->isVisible())
             widget->show();
+        // The focus leaving a hidden card goes to the next widget, and the
+        // scroll area scrolls to that one: the view would jump. It goes to
+        // the new card in place instead.
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && (focused == old || old->isAncestorOf(focused)))
+            widget->setFocus(Qt::OtherFocusReason);
         old->hide();
         old->deleteLater();
         _cards.insert(id, widget);
@@ -230,7 +247,7 @@ bool SocialPostList::updateInPlace()
     return true;
 }
 
-PostCard* SocialPostList::buildCard(const NormalizedPost& post)
+PostCard* SocialPostList::buildCard(const NormalizedPost& post, int commentRowsNow)
 {
     const auto& params = _model->parameters();
     PostCard::Parameters card;
@@ -245,7 +262,7 @@ PostCard* SocialPostList::buildCard(const NormalizedPost& post)
         card.onInsights = [this, request] { showPostInsightsSheet(this, request, insightsFetch()); };
     }
     if (card.isExpanded)
-        card.commentsSection = buildComments();
+        card.commentsSection = buildComments(commentRowsNow);
     card.openImages = [this](QStringList images, int index) {
         if (_media.openImages)
             _media.openImages(this, images, index);
@@ -270,7 +287,7 @@ PostInsightsFetch SocialPostList::insightsFetch()
     };
 }
 
-QWidget* SocialPostList::buildComments()
+QWidget* SocialPostList::buildComments(int rowsNow)
 {
     auto section = new QWidget;
     auto column = new QVBoxLayout(section);
@@ -298,7 +315,7 @@ QWidget* SocialPostList::buildComments()
     column->addLayout(sortRow);
     Zoom::addSpacing(section, column, 12);
 
-    auto tileFor = [this](const CommentFields& fields, bool canReply) {
+    auto tileFor = [this](const CommentFields& fields, bool canReply) -> QWidget* {
         CommentTile::Parameters tile;
         tile.author = fields.author;
         tile.text = fields.text;
@@ -318,18 +335,28 @@ QWidget* SocialPostList::buildComments()
         tile.onToggleHide = [this, id, hidden] { runDetached(_model->hideComment(id, !hidden)); };
         return new CommentTile(std::move(tile), _clock);
     };
+    // Rows are built as they come into view: a tile is a dozen widgets.
+    QList<CommentTileColumn::RowFactory> rows;
     for (const SocialComment& comment : comments) {
-        column->addWidget(tileFor(commentFields(comment), true));
+        rows << [tileFor, fields = commentFields(comment)] { return tileFor(fields, true); };
         if (const auto* facebook = std::get_if<FacebookComment>(&comment)) {
             for (const FacebookComment& reply : facebook->replies) {
-                auto indented = new QWidget;
-                auto line = new QHBoxLayout(indented);
-                Zoom::setMargins(indented, line, 32, 0, 0, 0);
-                line->addWidget(tileFor(commentFields(reply), false));
-                column->addWidget(indented);
+                rows << [tileFor, fields = commentFields(reply)]() -> QWidget* {
+                    auto indented = new QWidget;
+                    auto line = new QHBoxLayout(indented);
+                    Zoom::setMargins(indented, line, 32, 0, 0, 0);
+                    line->addWidget(tileFor(fields, false));
+                    return indented;
+                };
             }
         }
     }
+    QScrollArea* area = nullptr;
+    for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    const int view = area ? area->viewport()->height() : window()->height();
+    column->addWidget(new CommentTileColumn(
+        std::move(rows), std::max(rowsNow, CommentTileColumn::firstScreenRows(this, view))));
     return section;
 }
 

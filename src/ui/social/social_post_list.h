@@ -55,8 +55,9 @@ private:
     // The same posts as shown: rebuilds only the cards whose opening or
     // comments changed. False when everything has to be built again.
     bool updateInPlace();
-    PostCard* buildCard(const NormalizedPost& post);
-    QWidget* buildComments();
+    // `commentRowsNow`: comment rows built at once past the first screen's.
+    PostCard* buildCard(const NormalizedPost& post, int commentRowsNow = 0);
+    QWidget* buildComments(int rowsNow);
     void scrollToPost(const QString& postId);
     // The insights of a post through the port, while this list lives.
     PostInsightsFetch insightsFetch();
@@ -74,4 +75,6 @@ private:
     QStringList _shownIds;
     quint64 _shownVersion = 0;
     std::optional<QString> _shownExpanded;
+    // The open post's comment rows in view when its card was last replaced.
+    int _commentRowsNow = 0;
 };

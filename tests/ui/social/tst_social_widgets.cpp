@@ -14,6 +14,7 @@
 
 #include "test_environment.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -140,6 +141,69 @@ QStringList tileTexts(QWidget* root)
 void clickAt(QWidget* w, const QPoint& p)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, p);
+}
+
+// Lays out what was built, as before a paint, without running the idle work.
+void layoutPending()
+{
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// One open-able post with `count` comments ("c0" newest) in a scroll area;
+// the last comment carries the reply "r".
+struct LongThread {
+    InstantPort port;
+    QScrollArea area;
+    SocialPostList* list;
+
+    LongThread(int count, QSize view)
+        : list(new SocialPostList(&port, FeaturePresenter {}, widgetsClock))
+    {
+        QList<SocialComment> comments;
+        for (int i = 0; i < count; ++i) {
+            QList<FacebookComment> replies;
+            if (i == count - 1)
+                replies << facebookComment(QStringLiteral("r"), 0);
+            comments << facebookComment(QStringLiteral("c%1").arg(i), i + 1, replies);
+        }
+        port.commentsByPost[QStringLiteral("page1_0")] = comments;
+        area.setWidgetResizable(true);
+        area.setWidget(list);
+        area.resize(view);
+        list->setParameters(facebookPosts(1), {});
+    }
+    PostCard* card() const { return list->cardFor(QStringLiteral("page1_0")); }
+    QScrollBar* bar() const { return area.verticalScrollBar(); }
+    QList<CommentTile*> tiles() const { return visibleOf<CommentTile>(card()); }
+    // The tile's top and bottom inside the view.
+    bool inView(QWidget* w) const
+    {
+        const int top = w->mapTo(area.viewport(), QPoint()).y();
+        return top >= 0 && top + w->height() <= area.viewport()->height();
+    }
+    int builtBottomInView() const
+    {
+        int bottom = 0;
+        for (CommentTile* tile : tiles())
+            bottom = std::max(bottom, tile->mapTo(area.viewport(), QPoint(0, tile->height())).y());
+        return bottom;
+    }
+    void open()
+    {
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        Q_EMIT card()->activated();
+    }
+};
+
+QStringList threadTexts(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << QStringLiteral("text of c%1").arg(i);
+    texts << QStringLiteral("text of r");
+    return texts;
 }
 
 } // namespace
@@ -453,6 +517,112 @@ private Q_SLOTS:
         QVERIFY(port.calls.contains(QStringLiteral("hide old 1")));
         QCOMPARE(toasts.last(), QStringLiteral("Comment hidden"));
         QCOMPARE(port.calls.count(QStringLiteral("comments page1_0")), 2);
+    }
+
+    // A long thread shows its first screen with no gap under it at once and
+    // ends up with every comment, in order.
+    void aLongThreadFillsTheViewAndGetsEveryComment_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("short view") << QSize(500, 300);
+        QTest::newRow("tall view") << QSize(700, 1100);
+    }
+    void aLongThreadFillsTheViewAndGetsEveryComment()
+    {
+        QFETCH(QSize, view);
+        LongThread thread(200, view);
+        thread.open();
+        layoutPending();
+        QVERIFY(!thread.tiles().isEmpty());
+        QVERIFY2(thread.builtBottomInView() >= thread.area.viewport()->height(), "a gap under the comments");
+        QTRY_COMPARE(thread.tiles().size(), 201);
+        QCOMPARE(tileTexts(thread.card()), threadTexts(200));
+        QVERIFY(thread.tiles().last()->mapTo(thread.card(), QPoint()).x()
+            > thread.tiles().first()->mapTo(thread.card(), QPoint()).x());
+    }
+
+    // The end of the thread is reached by one jump to the bottom, also
+    // before the idle building has caught up.
+    void aJumpToTheEndShowsTheLastComment_data()
+    {
+        QTest::addColumn<bool>("waitForAll");
+        QTest::newRow("right after opening") << false;
+        QTest::newRow("once all are built") << true;
+    }
+    void aJumpToTheEndShowsTheLastComment()
+    {
+        QFETCH(bool, waitForAll);
+        LongThread thread(200, QSize(500, 400));
+        thread.open();
+        if (waitForAll)
+            QTRY_COMPARE(thread.tiles().size(), 201);
+        layoutPending();
+        thread.bar()->setValue(thread.bar()->maximum());
+        layoutPending();
+        QCOMPARE(thread.tiles().size(), 201);
+        QCOMPARE(thread.bar()->value(), thread.bar()->maximum());
+        QCOMPARE(thread.tiles().last()->textLabel()->text(), QStringLiteral("text of r"));
+        QVERIFY(thread.inView(thread.tiles().last()));
+    }
+
+    // Typing in a reply box keeps the focus while the rest of the thread is
+    // built, and Tab then walks the comments in their order.
+    void focusStaysAndTabFollowsTheCommentsWhileTheyAreBuilt()
+    {
+        LongThread thread(40, QSize(500, 300));
+        thread.open();
+        QVERIFY(thread.tiles().size() < 41); // the rest come while idle
+        CommentTile* first = thread.tiles().first();
+        Q_EMIT first->replyLink()->activated();
+        QWidget* editor = first->replyField();
+        for (QWidget* w : first->replyField()->findChildren<QWidget*>()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                editor = w;
+        }
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("hi"));
+        QTRY_COMPARE(thread.tiles().size(), 41);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(first->replyField()->text(), QStringLiteral("hi"));
+
+        const QList<CommentTile*> tiles = thread.tiles();
+        first->replyLink()->setFocus();
+        QList<int> walked { 0 };
+        for (int press = 0; press < 200 && walked.last() != 40; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            for (int i = 0; i < tiles.size(); ++i) {
+                if (tiles.at(i)->isAncestorOf(now) && i != walked.last())
+                    walked << i;
+            }
+        }
+        QList<int> expected;
+        for (int i = 0; i <= 40; ++i)
+            expected << i;
+        QCOMPARE(walked, expected);
+    }
+
+    // Hiding a comment deep in the thread rebuilds the thread with the view
+    // where it was.
+    void moderatingDeepInTheThreadKeepsThePlace()
+    {
+        LongThread thread(200, QSize(500, 400));
+        thread.open();
+        QTRY_COMPARE(thread.tiles().size(), 201);
+        layoutPending();
+        CommentTile* deep = thread.tiles().at(150);
+        thread.bar()->setValue(deep->mapTo(thread.list, QPoint()).y());
+        const int place = thread.bar()->value();
+        QVERIFY(place > 0);
+        Q_EMIT deep->hideLink()->activated();
+        QTRY_VERIFY(thread.port.calls.contains(QStringLiteral("hide c150 1")));
+        settleWidgets();
+        QCOMPARE(thread.bar()->value(), place);
+        CommentTile* again = thread.tiles().value(150);
+        QVERIFY(again);
+        QCOMPARE(again->textLabel()->text(), QStringLiteral("text of c150"));
+        QVERIFY(again->mapTo(thread.area.viewport(), QPoint()).y() < thread.area.viewport()->height());
+        QVERIFY(thread.builtBottomInView() >= thread.area.viewport()->height());
     }
 
     void enterInTheReplyFieldSendsAndKeepsThePostOpen()
