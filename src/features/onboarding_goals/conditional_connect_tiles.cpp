@@ -147,8 +147,9 @@ GapTile::GapTile(Inputs inputs, QWidget* parent)
     Zoom::setMargins(this, row, 20, 16, 20, 16);
     Zoom::setSpacing(this, row, 16);
     const ProviderLook* look = connect_tiles::lookIn(conditional_tiles::looks(), inputs.gap.provider);
-    row->addWidget(new ProviderGlyphSquare(look ? std::optional<ProviderLook>(*look) : std::nullopt, this), 0,
-        Qt::AlignTop);
+    row->addWidget(new ProviderGlyphSquare(
+                       look ? std::optional<ProviderLook>(*look) : std::nullopt, inputs.gap.provider, this),
+        0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     Zoom::setSpacing(this, text, 4);
     auto* name = new KitLabel(conditional_tiles::gapName(inputs.gap), KitText::subtitle.withWeight(700),

@@ -96,9 +96,10 @@ QString pickerConfirmation(const QList<LinkedInCompanyOption>& options, const st
 }
 } // namespace connect_tiles
 
-ProviderGlyphSquare::ProviderGlyphSquare(std::optional<ProviderLook> look, QWidget* parent)
+ProviderGlyphSquare::ProviderGlyphSquare(std::optional<ProviderLook> look, QString key, QWidget* parent)
     : QWidget(parent)
     , _look(std::move(look))
+    , _key(std::move(key))
 {
     setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
 }
@@ -113,10 +114,11 @@ void ProviderGlyphSquare::paintEvent(QPaintEvent*)
         painter.setPen(QPen(AppTheme::bdrLight(this), 1));
         painter.setBrush(AppTheme::bgSecondary(this));
         painter.drawRoundedRect(box, radius, radius);
-        if (_look) {
+        const QString key = _look ? _look->key : _key;
+        if (!key.isEmpty()) {
             const qreal side = ZoomScope::px(this, 20);
             const QRectF glyph(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-            ProviderIcons::paint(painter, glyph, _look->key, AppTheme::txtSecondary(this));
+            ProviderIcons::paint(painter, glyph, key, AppTheme::txtSecondary(this));
         }
         return;
     }
@@ -229,8 +231,9 @@ ProviderTile::ProviderTile(Inputs inputs, QWidget* parent)
     auto* row = new QHBoxLayout;
     Zoom::setSpacing(this, row, 16);
     const ProviderLook* look = connect_tiles::lookIn(connect_tiles::looks(), inputs.entry.provider);
-    row->addWidget(new ProviderGlyphSquare(look ? std::optional<ProviderLook>(*look) : std::nullopt, this), 0,
-        Qt::AlignTop);
+    row->addWidget(new ProviderGlyphSquare(
+                       look ? std::optional<ProviderLook>(*look) : std::nullopt, inputs.entry.provider, this),
+        0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     Zoom::setSpacing(this, text, 4);
     auto* nameRow = new QHBoxLayout;

@@ -42,13 +42,16 @@ QString pickerConfirmation(const QList<LinkedInCompanyOption>& options, const st
 // a look).
 class ProviderGlyphSquare : public QWidget {
 public:
-    ProviderGlyphSquare(std::optional<ProviderLook> look, QWidget* parent = nullptr);
+    // `key` draws the provider's mark (its monogram at least) when it has
+    // no look of its own.
+    ProviderGlyphSquare(std::optional<ProviderLook> look, QString key, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::optional<ProviderLook> _look;
+    QString _key;
 };
 
 // The card surface the tiles of these pages sit on.
