@@ -10,7 +10,11 @@
 // messages; edits cut the conversation at the edited message. Answers are
 // written event by event on a kept-open connection at the backend's pace;
 // a stop or a client that goes ends one, and the stored reply keeps what
-// was sent.
+// was sent. Setup sessions (a strategize goal's planning chat) are kept
+// apart from the leader's own conversations: the list leaves them out unless
+// asked for their source, and a strategize session runs a scripted planning
+// chat: a question first, then a strategy draft to lock in ("quick draft"
+// in the leader's text skips the question).
 
 #include "approval_interrupts.h"
 #include "proposal_interrupts.h"
@@ -36,6 +40,8 @@ struct StoredConversation {
     QString createdAt;
     QString updatedAt;
     QList<Json> messages; // oldest first
+    // "USER_INITIATED", or "SETUP_SESSION" for one a setup session filed.
+    QString source = QStringLiteral("USER_INITIATED");
 };
 
 // Conversations per account, in memory for the life of the backend.
@@ -78,8 +84,8 @@ Json message(const QString& id, const QString& conversationId, const QString& ro
 Json summary(const StoredConversation& c)
 {
     return Json { { "id", json::toStd(c.id) }, { "title", json::toStd(c.title) },
-        { "source", "USER_INITIATED" }, { "status", "ACTIVE" }, { "createdAt", json::toStd(c.createdAt) },
-        { "updatedAt", json::toStd(c.updatedAt) } };
+        { "source", json::toStd(c.source) }, { "status", "ACTIVE" },
+        { "createdAt", json::toStd(c.createdAt) }, { "updatedAt", json::toStd(c.updatedAt) } };
 }
 
 QByteArray event(const Json& value)
@@ -433,6 +439,7 @@ void registerChatRoutes(StandInBackend& backend)
         c.title = title;
         c.createdAt = now();
         c.updatedAt = c.createdAt;
+        c.source = QStringLiteral("SETUP_SESSION");
         store->byAccount[account].prepend(c);
     });
 
@@ -472,11 +479,15 @@ void registerChatRoutes(StandInBackend& backend)
             for (Json& m : conversation->messages) {
                 Json& metadata = m["metadata"];
                 if (metadata.is_object() && metadata.value("interruptId", std::string()) == interruptId) {
-                    approval = metadata.value("payloadKind", std::string()) != "question-card-v1";
+                    const std::string kind = metadata.value("payloadKind", std::string());
+                    approval = kind != "question-card-v1";
                     metadata["interruptStatus"] = "RESOLVED";
                     metadata["resolution"] = approval
                         ? json::toStd(approval_interrupts::resolutionOf(body))
                         : (command.contains(QLatin1String("REJECT")) ? "rejected" : "approved");
+                    // An approved strategy draft is a locked-in strategy.
+                    if (kind.rfind("strategy-draft", 0) == 0 && metadata["resolution"] == "approved")
+                        metadata["resolutionKind"] = "finalized";
                     metadata["resolvedAt"] = json::toStd(now());
                 }
             }
@@ -493,8 +504,27 @@ void registerChatRoutes(StandInBackend& backend)
             conversation->updatedAt = now();
             return sse(streamForReply(conversationId, answer), conversationId);
         }
+        // A strategize goal's planning chat: one question, then the draft.
+        const bool planningChat = conversation->source == QLatin1String("SETUP_SESSION")
+            && conversationId.startsWith(QLatin1String("conv-strategize-"));
+        int earlierPlanningTurns = 0;
+        if (planningChat) {
+            for (const Json& m : conversation->messages)
+                earlierPlanningTurns += m.value("direction", std::string()) == "OUTBOUND" ? 1 : 0;
+        }
         const QString userId = QStringLiteral("msg-") + QString::number(store->nextId++);
         conversation->messages << message(userId, conversationId, QStringLiteral("user"), command);
+        const bool quickDraft = command.contains(QLatin1String("quick draft"), Qt::CaseInsensitive);
+        if (planningChat && earlierPlanningTurns == 0 && !quickDraft) {
+            const QString question = QStringLiteral(
+                "Happy to. Before I draft it: what would a good month look like for this goal, and how "
+                "much time can you give it each week? (Say \"quick draft\" and I'll draft one from what "
+                "I already know.)");
+            conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
+                conversationId, QStringLiteral("assistant"), question);
+            conversation->updatedAt = now();
+            return sse(streamForReply(conversationId, question), conversationId);
+        }
         const QString markdown = scriptedMarkdown(command);
         const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
         const Json artifact = artifactOf(backend, artifactId);
@@ -506,7 +536,11 @@ void registerChatRoutes(StandInBackend& backend)
         }
         std::optional<Json> interrupt;
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
-        if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
+        if (planningChat) {
+            interrupt = strategist_interrupts::strategistInterruptFor(QStringLiteral("strategy"),
+                QStringLiteral("int-") + QString::number(store->nextId++), conversationId);
+            interruptText = strategist_interrupts::interruptTextFor(*interrupt);
+        } else if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
         } else if (std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
                        command, QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
@@ -586,9 +620,13 @@ void registerChatRoutes(StandInBackend& backend)
         const int askedLimit = request.queryValue(QStringLiteral("limit")).toInt();
         const int limit = qBound(1, askedLimit > 0 ? askedLimit : 20, 100);
         const QString search = request.queryValue(QStringLiteral("search"));
+        // Setup sessions are listed only when their source is asked for.
+        const QString source = request.queryValue(QStringLiteral("source"));
         QList<Json> matching;
         for (const StoredConversation& c : store->byAccount.value(caller.account->id)) {
             if (!search.isEmpty() && !c.title.contains(search, Qt::CaseInsensitive))
+                continue;
+            if (source.isEmpty() ? c.source == QLatin1String("SETUP_SESSION") : c.source != source)
                 continue;
             // The list carries each conversation's last message, for its preview line.
             Json item = summary(c);

@@ -18,7 +18,9 @@
 //    gets the endpoint's refusal of input (400, 422 for a row patch);
 //  - activation: 422 with the open beats as blockers before the review-plan
 //    beat, then 202, then done with one source that failed, then 409;
-//  - the strategize beat lists two goals;
+//  - the goal proposals come grouped by subject, personalised 3 s after
+//    the first read; the first commit of picked goals answers only after 95 s (it
+//    has landed at once); the strategize beat lists three goals;
 //  - the older step-based onboarding: a step kicked off is in progress on
 //    the next status read and completed on the one after.
 // Finished onboardings (the seeded owner) read as a walk with nothing left.
@@ -56,6 +58,10 @@ struct Beat {
     const char* substep; // the substep a generic commit closes it with; null: its own call
     const char* title;
 };
+
+// How long the first commit of picked goals keeps its answer back: longer
+// than the goals page's 90 s time-out of that request.
+constexpr int kGoalsCommitHoldMs = 95000;
 
 // The walking order of the scripted leader.
 const Beat kBeats[] = {
@@ -205,6 +211,8 @@ struct Walk {
     QSet<QString> piecesGenerated;
     QSet<QString> piecesFailed; // the pieces whose result failed once
     bool goalsCommitted = false;
+    bool goalsCommitHeld = false; // the slow first commit of picked goals was answered
+    QDateTime goalProposalsSince; // the first read of the walker at the goal-proposal beat
     int ingestionReads = 0;
     int cardsReads = 0;
     bool cardCommitRefused = false;
@@ -217,7 +225,8 @@ struct Walk {
     int activatingReads = 0;
     QString activatedAt;
     QHash<QString, QString> strategize { { QStringLiteral("sg-growth"), QStringLiteral("not_started") },
-        { QStringLiteral("sg-vigilance"), QStringLiteral("not_started") } };
+        { QStringLiteral("sg-vigilance"), QStringLiteral("not_started") },
+        { QStringLiteral("sg-regulars"), QStringLiteral("not_started") } };
     QHash<QString, QString> reviewCrons;
     // The time zone the watch plan's times are given in (PUT /user/profile).
     QString timezone = QStringLiteral("Europe/Paris");
@@ -246,6 +255,59 @@ bool accountFinished(const StandInAccount& account)
     const Json* workspace = json::find(account.sessionContext, "ownWorkspace");
     const Json* complete = workspace ? json::find(*workspace, "onboardingComplete") : nullptr;
     return !complete || !complete->is_boolean() || complete->get<bool>();
+}
+
+// The goal proposals, grouped by subject with confidences. Reads within
+// the first 3 s at the beat still say personalising; a later one brings the
+// personalised suggestions (a group of their own and one more shop goal).
+constexpr qint64 kGoalsPersonalisedAfterMs = 3000;
+
+Json goalProposalConfig(const Walk& walk)
+{
+    const auto goal = [](const char* title, const char* intent, const char* metric, double confidence,
+                          const char* rationale, const char* subject) {
+        Json item { { "title", title }, { "nl_intent", intent }, { "metric", metric },
+            { "target_kind", "increase" }, { "horizon_kind", "quarter" }, { "confidence", confidence },
+            { "rationale", rationale } };
+        if (subject)
+            item["anchor_subject_id"] = subject;
+        return item;
+    };
+    const bool personalised = walk.goalProposalsSince.isValid()
+        && walk.goalProposalsSince.msecsTo(QDateTime::currentDateTimeUtc()) >= kGoalsPersonalisedAfterMs;
+    Json shop = Json::array({
+        goal("Grow weekly orders", "Get more orders every week", "Weekly orders", 0.86,
+            "Orders are what your research found you talk about most.", "subj-shop"),
+        goal("Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered",
+            0.72, "Two of your last ten reviews went unanswered for a week.", "subj-shop"),
+    });
+    if (personalised)
+        shop.push_back(goal("Bring regulars back more often", "Get regulars to visit twice a month",
+            "Repeat visits", 0.64, "Your loyalty card came up in three of your posts.", "subj-shop"));
+    Json groups = Json::array({
+        Json { { "subjectId", "subj-shop" }, { "subjectLabel", "Rivera Bakery" }, { "proposals", shop } },
+        Json { { "subjectId", "subj-instagram" }, { "subjectLabel", "Instagram" },
+            { "proposals",
+                Json::array({ goal("Reach more people on Instagram",
+                                  "Grow the audience of the shop's account", "Followers", 0.58,
+                                  "Your posts get most of their likes from regulars.", "subj-instagram"),
+                    goal("Post three times a week", "Keep a steady posting rhythm", "Posts per week", 0.41,
+                        "You posted in bursts last month.", "subj-instagram") }) } },
+    });
+    if (personalised)
+        groups.push_back(Json { { "subjectId", "subj-market" }, { "subjectLabel", "Saturday market" },
+            { "proposals",
+                Json::array({ goal("Sell out at the Saturday market",
+                    "Bring home nothing unsold on Saturdays", "Unsold loaves", 0.52,
+                    "You mentioned the market stall in your introduction.", "subj-market") }) } });
+    Json config { { "title", "Pick the goals to work on" }, { "allowCustom", true },
+        { "personalizing", !personalised }, { "goalGroups", groups },
+        { "ungrouped",
+            Json::array({ goal("Answer every message within a day", "Reply to customers the same day",
+                "Reply time", 0.67, "Customers wrote in on three channels last week.", nullptr) }) } };
+    if (walk.goalProposalsSince.isValid())
+        config["generationStartedAt"] = json::toStd(walk.goalProposalsSince.toString(Qt::ISODateWithMs));
+    return config;
 }
 
 Json substepFor(const Walk& walk, int index)
@@ -329,9 +391,14 @@ Json substepFor(const Walk& walk, int index)
             Json { { "title", "Best bakery award 2025" }, { "type", "award" }, { "confidence", 0.6 },
                 { "rationale", "Listed on the city's site." } },
         });
+    } else if (id == QLatin1String("goal-proposal")) {
+        config = goalProposalConfig(walk);
     }
-    return Json { { "moduleId", beat.id }, { "substepId", beat.substep ? beat.substep : beat.id },
+    Json substep { { "moduleId", beat.id }, { "substepId", beat.substep ? beat.substep : beat.id },
         { "kind", "meta" }, { "title", beat.title }, { "description", nullptr }, { "config", config } };
+    if (id == QLatin1String("goal-proposal"))
+        substep["answerType"] = "goal-proposal";
+    return substep;
 }
 
 // What tracking each confirmed competitor came to: Crumb & Co on every
@@ -627,8 +694,11 @@ void registerOnboardingRoutes(StandInBackend& backend)
     };
 
     // ----- The walker.
-    on("GET", QStringLiteral("/onboarding/state"),
-        [](StandInAccount&, Walk& walk, const StandInRequest&) { return ok(walkerState(walk)); });
+    on("GET", QStringLiteral("/onboarding/state"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        if (walk.atBeat("goal-proposal") && !walk.goalProposalsSince.isValid())
+            walk.goalProposalsSince = QDateTime::currentDateTimeUtc();
+        return ok(walkerState(walk));
+    });
     on("GET", QStringLiteral("/onboarding/walker/beat/:beat"),
         [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
             const int index = beatIndex(param(request, "beat"));
@@ -755,6 +825,19 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 reply["categoryInferences"] = Json::array();
             if (module == QLatin1String("competitors"))
                 reply["outcomes"] = competitorOutcomes(request.json());
+            // The first commit of picked goals lands at once but its answer
+            // is slower than the goals page's time-out, so the page polls
+            // the walker to learn it went through.
+            const Json committed = request.json();
+            const Json* outputs = json::find(committed, "editedOutputs");
+            const Json* picks = outputs ? json::find(*outputs, "picks") : nullptr;
+            if (module == QLatin1String("goal-proposal") && picks && picks->is_array() && !picks->empty()
+                && !walk.goalsCommitHeld) {
+                walk.goalsCommitHeld = true;
+                StandInReply held = StandInReply::stream("application/json", { json::dump(reply) });
+                held.holdMs = kGoalsCommitHoldMs;
+                return held;
+            }
             return ok(reply);
         });
     on("POST", QStringLiteral("/onboarding/substep/module-picker/picker/generate"),
@@ -1355,7 +1438,12 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "summary", "Rewrote the row: " + instruction } });
         });
 
-    // ----- The strategize beat: two goals.
+    // ----- The strategize beat: three goals. A goal's session files its
+    // planning chat as a setup session (kept out of the conversation list);
+    // the chat routes script it to a strategy draft, and locking the draft
+    // in ratifies the goal. The regulars goal's planner cannot hold a
+    // session: its start answers 503 "one-shot-available", so the page
+    // offers the quick draft (the fallback proposal) instead.
     on("GET", QStringLiteral("/onboarding/strategize/state"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
             const auto goal = [&walk](const char* id, const char* name, const char* category) {
@@ -1368,7 +1456,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
             };
             return ok(Json { { "goals",
                 Json::array({ goal("sg-growth", "Grow weekly orders", "GROWTH"),
-                    goal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE") }) } });
+                    goal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE"),
+                    goal("sg-regulars", "Bring regulars back more often", "GROWTH") }) } });
         });
     on("POST", QStringLiteral("/onboarding/strategize/commit"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
@@ -1376,16 +1465,23 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return ok(Json { { "status", "success" } });
         });
     on("POST", QStringLiteral("/onboarding/strategize/:goal/start-session"),
-        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+        [param, &backend](StandInAccount& account, Walk& walk, const StandInRequest& request) {
             const QString goal = param(request, "goal");
             if (!walk.strategize.contains(goal))
                 return refusal(404, "No such goal.");
+            if (goal == QLatin1String("sg-regulars"))
+                return StandInReply::error(503, QStringLiteral("one-shot-available"),
+                    QStringLiteral("The planner is busy; a quick draft is available."));
             const bool existing = walk.strategize.value(goal) != QLatin1String("not_started");
             if (!existing)
                 walk.strategize[goal] = QStringLiteral("in_progress");
-            return ok(Json { { "conversationId", json::toStd(QStringLiteral("conv-strategize-") + goal) },
-                { "strategyId", nullptr }, { "sessionStatus", json::toStd(walk.strategize.value(goal)) },
-                { "existing", existing } });
+            const QString conversationId = QStringLiteral("conv-strategize-") + goal;
+            const QString name = goal == QLatin1String("sg-growth")
+                ? QStringLiteral("Grow weekly orders")
+                : QStringLiteral("Keep an eye on reviews");
+            backend.openConversation(account.id, conversationId, QStringLiteral("Planning: ") + name);
+            return ok(Json { { "conversationId", json::toStd(conversationId) }, { "strategyId", nullptr },
+                { "sessionStatus", json::toStd(walk.strategize.value(goal)) }, { "existing", existing } });
         });
     on("POST", QStringLiteral("/onboarding/strategize/:goal/skip"),
         [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
@@ -1404,6 +1500,18 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return ok(Json { { "proposal",
                 { { "title", "Post three times a week" }, { "goalId", json::toStd(goal) },
                     { "steps", Json::array({ "Plan the week on Monday", "Reply to every comment" }) } } } });
+        });
+
+    // Locking in a planning chat's strategy draft ratifies its goal; the
+    // setup session routes after this one answer the commit itself.
+    on("POST", QStringLiteral("/setup/sessions/:id/commit"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString id = param(request, "id");
+            const QString prefix = QStringLiteral("conv-strategize-");
+            const QString goal = id.startsWith(prefix) ? id.mid(prefix.size()) : QString();
+            if (walk.strategize.contains(goal))
+                walk.strategize[goal] = QStringLiteral("ratified");
+            return StandInReply::passOn();
         });
 
     on("POST", QStringLiteral("/onboarding/brand-kit/ack"),

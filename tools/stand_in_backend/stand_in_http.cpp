@@ -143,6 +143,18 @@ void StandInStreamWriter::start()
     }
     connect(_socket, &QTcpSocket::disconnected, this, [this] { finish(false, true); });
     connect(_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false, true); });
+    if (_reply.holdMs > 0)
+        QTimer::singleShot(_reply.holdMs, this, &StandInStreamWriter::writeHead);
+    else
+        writeHead();
+}
+
+void StandInStreamWriter::writeHead()
+{
+    if (_finished || !_socket || _socket->state() != QAbstractSocket::ConnectedState) {
+        finish(false, true);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(_reply.status)
         + " OK\r\nContent-Type: " + _reply.contentType
         + "\r\nCache-Control: no-cache\r\nTransfer-Encoding: chunked\r\n" + "Connection: close\r\n";

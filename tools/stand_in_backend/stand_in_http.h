@@ -47,6 +47,9 @@ struct StandInReply {
     bool streamed = false;
     QString streamKey;
     std::function<void(qsizetype written, bool complete)> onEnd;
+    // A streamed reply held back this long before its head is written, as
+    // a slow server answers; a client that goes meanwhile ends it.
+    int holdMs = 0;
     // Set by passOn(): the route leaves the request to the routes after it.
     bool passedOn = false;
 
@@ -101,6 +104,7 @@ public:
     void end();
 
 private:
+    void writeHead();
     void writeNext();
     // `peerGone`: the client hung up, so nothing more is written.
     void finish(bool complete, bool peerGone = false);

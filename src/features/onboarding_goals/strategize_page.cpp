@@ -15,9 +15,12 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -256,11 +259,61 @@ void OnboardingStrategizePage::render()
     _continue->setEnabled(_vm->canCommit());
 }
 
+QWidget* OnboardingStrategizePage::shownHeader() const
+{
+    return _vm->state().headerCollapsed ? _collapsed : _expanded;
+}
+
+// The incoming header fades in where it stands while a picture of the
+// outgoing one, laid over it, fades out; a toggle mid-fade starts afresh.
+void OnboardingStrategizePage::crossFadeHeader(QWidget* outgoing, QWidget* incoming)
+{
+    delete _headerGhost;
+    const QRect where = outgoing->geometry();
+    const QPixmap picture = outgoing->grab();
+    outgoing->hide();
+    incoming->show();
+
+    auto* ghost = new QLabel(_content);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(picture);
+    ghost->setGeometry(where);
+    auto* ghostOpacity = new QGraphicsOpacityEffect(ghost);
+    ghost->setGraphicsEffect(ghostOpacity);
+    ghost->show();
+    ghost->raise();
+    _headerGhost = ghost;
+    auto* fadeOut = new QPropertyAnimation(ghostOpacity, "opacity", ghost);
+    fadeOut->setDuration(headerFadeMs);
+    fadeOut->setStartValue(1.0);
+    fadeOut->setEndValue(0.0);
+    connect(fadeOut, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
+    fadeOut->start();
+
+    auto* incomingOpacity = new QGraphicsOpacityEffect(incoming);
+    incoming->setGraphicsEffect(incomingOpacity); // replaces a running fade's
+    auto* fadeIn = new QPropertyAnimation(incomingOpacity, "opacity", incomingOpacity);
+    fadeIn->setDuration(headerFadeMs);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    QPointer<QWidget> faded(incoming);
+    connect(fadeIn, &QPropertyAnimation::finished, incoming, [faded, incomingOpacity] {
+        if (faded && faded->graphicsEffect() == incomingOpacity)
+            faded->setGraphicsEffect(nullptr);
+    });
+    fadeIn->start();
+}
+
 void OnboardingStrategizePage::renderHeader()
 {
     const StrategizeState& s = _vm->state();
-    _expanded->setVisible(!s.headerCollapsed);
-    _collapsed->setVisible(s.headerCollapsed);
+    if (_headerShownCollapsed && *_headerShownCollapsed != s.headerCollapsed && isVisible()) {
+        crossFadeHeader(s.headerCollapsed ? _expanded : _collapsed, shownHeader());
+    } else if (!_headerShownCollapsed || *_headerShownCollapsed != s.headerCollapsed) {
+        _expanded->setVisible(!s.headerCollapsed);
+        _collapsed->setVisible(s.headerCollapsed);
+    }
+    _headerShownCollapsed = s.headerCollapsed;
     _collapsedLine->setText(_vm->collapsedLine());
     const bool hasGoals = !s.goals.isEmpty();
     _chip->setVisible(hasGoals);

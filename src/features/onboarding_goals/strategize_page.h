@@ -3,6 +3,7 @@
 #include "features/onboarding_goals/embedded_setup_canvas.h"
 #include "features/onboarding_goals/goals_beat_services.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,10 +29,17 @@ public:
     // Which body the conversation area shows ("loading", "canvas", "error",
     // "ratified", "skipped", "fallbackAvailable", "fallbackDone", "empty").
     QString shownBody() const { return _bodyKind; }
+    // The header shown (expanded or collapsed), and the picture of the one
+    // it replaced while the 200 ms cross-fade runs (none otherwise).
+    QWidget* shownHeader() const;
+    QLabel* fadingHeader() const { return _headerGhost; }
     void render();
+
+    static constexpr int headerFadeMs = 200;
 
 private:
     void renderHeader();
+    void crossFadeHeader(QWidget* outgoing, QWidget* incoming);
     void renderBody();
     void setBody(const QString& kind, QWidget* widget);
     QWidget* messageBody(const QString& text, const QString& action, std::function<void()> onAction,
@@ -45,6 +53,8 @@ private:
     QWidget* _expanded = nullptr;
     QWidget* _collapsed = nullptr;
     KitLabel* _collapsedLine = nullptr;
+    std::optional<bool> _headerShownCollapsed; // none until the first render
+    QPointer<QLabel> _headerGhost;
     ElegantToneChip* _chip = nullptr;
     QWidget* _dots = nullptr;
     QHBoxLayout* _dotsLayout = nullptr;

@@ -190,6 +190,67 @@ private Q_SLOTS:
         QCOMPARE(status, QStringLiteral("RESOLVED"));
     }
 
+    // A strategize goal's planning chat is a setup session: it stays out of
+    // the conversation list (only its source lists it), asks one question
+    // before drafting unless "quick draft" is said, and locking the draft in
+    // stores it as finalized, which the embedded chat reports as ratified.
+    void strategizePlanningChat_data()
+    {
+        QTest::addColumn<QString>("goal");
+        QTest::addColumn<QStringList>("turns");
+        QTest::newRow("question, then the draft")
+            << QStringLiteral("sg-growth")
+            << QStringList { QStringLiteral("Help me build a strategy for: Grow weekly orders."),
+                   QStringLiteral("Twenty more orders a week, two hours a week.") };
+        QTest::newRow("quick draft at once") << QStringLiteral("sg-vigilance")
+                                             << QStringList { QStringLiteral("Just a quick draft, please.") };
+    }
+    void strategizePlanningChat()
+    {
+        QFETCH(QString, goal);
+        QFETCH(QStringList, turns);
+        const QString conversationId = QStringLiteral("conv-strategize-") + goal;
+        const StandInAccount* owner
+            = _session->backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
+        QVERIFY(owner);
+        const ConversationService conversations(&DioClient::instance());
+        const PaginationParams all { 1, 100 };
+        const int listed = QCoro::waitFor(conversations.getConversations(all)).items.size();
+        _session->backend->openConversation(owner->id, conversationId, QStringLiteral("Planning"));
+        QCOMPARE(QCoro::waitFor(conversations.getConversations(all)).items.size(), listed);
+        const auto setup = QCoro::waitFor(
+            conversations.getConversations(all, std::nullopt, QStringLiteral("SETUP_SESSION")));
+        QVERIFY(std::any_of(setup.items.begin(), setup.items.end(),
+            [&](const Conversation& c) { return c.id == conversationId; }));
+
+        ChatService service(&DioClient::instance());
+        QCoro::waitFor(service.initializeConversation(conversationId));
+        QVERIFY(service.messages().isEmpty());
+        for (qsizetype i = 0; i < turns.size(); ++i) {
+            QVERIFY(QCoro::waitFor(service.sendMessage(turns[i])));
+            QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
+            QVERIFY(!service.error());
+            // Every turn but the last is answered with the question alone.
+            QVERIFY2(service.messages().last().isPendingInterrupt() == (i == turns.size() - 1),
+                qPrintable(service.messages().last().content + QLatin1Char(' ')
+                    + QString::fromStdString(service.messages().last().metadataOrEmpty().dump())));
+        }
+        const Message draft = service.messages().last();
+        QCOMPARE(
+            json::lenientString(draft.metadataOrEmpty(), "payloadKind"), QStringLiteral("strategy-draft-v1"));
+        QVERIFY(QCoro::waitFor(service.finalizeStrategyDraft(draft.interruptId.value_or(QString()))));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
+        ChatService reopened(&DioClient::instance());
+        QCoro::waitFor(reopened.initializeConversation(conversationId));
+        QString kind;
+        for (const Message& m : reopened.messages()) {
+            if (m.interruptId == draft.interruptId)
+                kind = json::lenientString(m.metadataOrEmpty(), "resolutionKind").value_or(QString());
+        }
+        QCOMPARE(kind, QStringLiteral("finalized"));
+        QCOMPARE(QCoro::waitFor(conversations.getConversations(all)).items.size(), listed);
+    }
+
     // "fail once" is refused the first time; the retry goes through.
     void failedTurnCanBeRetried()
     {

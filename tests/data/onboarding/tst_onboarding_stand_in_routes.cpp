@@ -160,9 +160,39 @@ private Q_SLOTS:
         QCOMPARE(call("GET", QStringLiteral("/onboarding/rules-plan")).status, 409);
         QCOMPARE(call("GET", QStringLiteral("/onboarding/connection-plan")).status, 409);
         QCOMPARE(call("GET", QStringLiteral("/onboarding/plan-sheets")).status, 409);
+        // The goal proposals come grouped by subject with confidences; the
+        // first reads still say personalising, a read a little later brings
+        // the personalised ones.
         QCOMPARE(currentBeat(), QStringLiteral("goal-proposal"));
-        call("POST", QStringLiteral("/onboarding/substep/goal-proposal/pick/commit"),
-            Json { { "editedOutputs", { { "picks", Json::array() } } } });
+        const Json early = state().at("currentSubstep");
+        JCOMPARE(early.at("answerType"), "goal-proposal");
+        JCOMPARE(early.at("config").at("personalizing"), true);
+        QVERIFY(early.at("config").contains("generationStartedAt"));
+        const Json& earlyGroups = early.at("config").at("goalGroups");
+        QCOMPARE(earlyGroups.size(), 2u);
+        JCOMPARE(earlyGroups.at(0).at("subjectId"), "subj-shop");
+        QVERIFY(earlyGroups.at(0).at("proposals").at(0).at("confidence").is_number());
+        Json late;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(late = state().at("currentSubstep").at("config")).at("personalizing").get<bool>(), 6000);
+        QCOMPARE(late.at("goalGroups").size(), 3u);
+        QCOMPARE(late.at("goalGroups").at(0).at("proposals").size(), 3u);
+        // The first commit of picked goals lands at once but answers later
+        // than a client waits; the walker has moved on meanwhile.
+        RequestOptions impatient;
+        impatient.suppressErrorToast = true;
+        impatient.receiveTimeout = std::chrono::milliseconds(300);
+        impatient.deadline = std::chrono::milliseconds(300);
+        const Json picked { { "editedOutputs",
+            { { "picks", Json::array({ late.at("goalGroups").at(0).at("proposals").at(0) }) } } } };
+        try {
+            runTask(DioClient::instance().send("POST",
+                QStringLiteral("/onboarding/substep/goal-proposal/pick/commit"), RequestBody(picked),
+                impatient));
+            QFAIL("the held commit answered in time");
+        } catch (const HttpError& error) {
+            QVERIFY2(error.isTimeout(), qPrintable(error.message()));
+        }
 
         // Area cards: warming first; a commit answers 423 once, then goes
         // through; the same card again is a conflict.
@@ -187,19 +217,39 @@ private Q_SLOTS:
             200);
         QCOMPARE(call("POST", QStringLiteral("/onboarding/cards/done"), Json::object()).status, 409);
 
-        // Strategize: two goals.
+        // Strategize: three goals (the third is the regulars goal the
+        // personalised proposals bring, whose planner offers only a quick
+        // draft). A session files its planning chat as a setup session,
+        // outside the conversation list; locking its draft in ratifies it.
         QCOMPARE(currentBeat(), QStringLiteral("strategize"));
         const Json goals = call("GET", QStringLiteral("/onboarding/strategize/state")).body.at("goals");
-        QCOMPARE(goals.size(), 2u);
+        QCOMPARE(goals.size(), 3u);
+        const QueryParams everything { { QStringLiteral("limit"), QStringLiteral("100") } };
+        const Json listedBefore
+            = call("GET", QStringLiteral("/conversations"), Json(), everything).body.at("data").at("items");
         JCOMPARE(call("POST", QStringLiteral("/onboarding/strategize/sg-growth/start-session"))
                      .body.at("conversationId"),
             "conv-strategize-sg-growth");
+        QCOMPARE(call("GET", QStringLiteral("/conversations/conv-strategize-sg-growth")).status, 200);
+        JCOMPARE(
+            call("GET", QStringLiteral("/conversations"), Json(), everything).body.at("data").at("items"),
+            listedBefore);
+        QCOMPARE(call("POST", QStringLiteral("/setup/sessions/conv-strategize-sg-growth/commit"),
+                     Json { { "name", "Weekend orders" } })
+                     .status,
+            200);
         call("POST", QStringLiteral("/onboarding/strategize/sg-vigilance/skip"));
-        JCOMPARE(call("GET", QStringLiteral("/onboarding/strategize/state"))
-                     .body.at("goals")
-                     .at(1)
-                     .at("sessionStatus"),
-            Json("skipped"));
+        const Answer oneShot
+            = call("POST", QStringLiteral("/onboarding/strategize/sg-regulars/start-session"));
+        QCOMPARE(oneShot.status, 503);
+        JCOMPARE(oneShot.body.at("error"), "one-shot-available");
+        QCOMPARE(
+            call("POST", QStringLiteral("/onboarding/strategize/sg-regulars/fallback-proposal")).status, 200);
+        Json statuses = Json::array();
+        const Json resolved = call("GET", QStringLiteral("/onboarding/strategize/state")).body.at("goals");
+        for (const Json& goal : resolved)
+            statuses.push_back(goal.at("sessionStatus"));
+        JCOMPARE(statuses, Json::array({ "ratified", "skipped", "ratified" }));
         call("POST", QStringLiteral("/onboarding/strategize/commit"));
 
         QCOMPARE(currentBeat(), QStringLiteral("connection-plan"));

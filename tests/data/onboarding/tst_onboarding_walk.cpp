@@ -161,11 +161,12 @@ private Q_SLOTS:
         QVERIFY(refusedWith<CardsConflictException>(cards.commitCard(QStringLiteral("marketing"), {})));
         runTask(cards.markDone(QStringList()));
 
-        // Strategize: two goals, one session started and one skipped.
+        // Strategize: three goals (the third only offers a quick draft), one
+        // session started and one skipped.
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("strategize"));
         const OnboardingStrategizeApi strategize(transport(onboarding::ClientKind::strategize));
         const QList<StrategizeGoalEntry> goals = runTask(strategize.getState());
-        QCOMPARE(goals.size(), 2);
+        QCOMPARE(goals.size(), 3);
         QVERIFY(goals.at(1).isVigilance());
         QVERIFY(!runTask(strategize.startSession(goals.first().goalId)).conversationId.isEmpty());
         runTask(strategize.skipGoal(goals.at(1).goalId));

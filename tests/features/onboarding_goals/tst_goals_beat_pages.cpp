@@ -12,6 +12,7 @@
 #include "ui/kit/text_action_button.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -141,6 +142,43 @@ private Q_SLOTS:
         page.viewModel()->onDotTapped(0);
         page.viewModel()->controllerFor(0)->requestFallback();
         QCOMPARE(page.shownBody(), QStringLiteral("fallbackDone"));
+    }
+
+    // The header cross-fades between its two forms: the new one stands at
+    // once while a picture of the old one fades over it; a toggle mid-fade
+    // replaces the picture rather than stacking a second one, and once the
+    // fade ends nothing of it is left on the header.
+    void strategizeHeaderCrossFades()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(200, strategizeGoals("skipped", "skipped")));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        QVERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->toggleHeader(); // not on screen: no fade
+        QVERIFY(!page.fadingHeader());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        QWidget* before = page.shownHeader();
+        page.viewModel()->toggleHeader();
+        QWidget* after = page.shownHeader();
+        QVERIFY(after != before);
+        QVERIFY(after->isVisible());
+        QVERIFY(!before->isVisible());
+        QPointer<QLabel> first = page.fadingHeader();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+
+        page.viewModel()->toggleHeader();
+        QVERIFY(first.isNull());
+        QVERIFY(page.fadingHeader());
+        QCOMPARE(page.shownHeader(), before);
+        QVERIFY(before->isVisible());
+        QVERIFY(!after->isVisible());
+        QTRY_VERIFY(!page.fadingHeader());
+        QTRY_VERIFY(!before->graphicsEffect());
     }
 };
 
