@@ -137,6 +137,8 @@ int main(int argc, char** argv)
                 + bench::timedMs([&] { bench::renderOnce(&page); }));
         }
         std::printf("competitors page: %d cards\n", int(page.cards().size()));
+        // As on the playbooks page: a person types once the window has painted.
+        bench::settle(300);
         const char* typed[] = { "c", "co", "com", "comp", "compe", "1", "12", "main", "handle_19", "" };
         bench::Samples same, other;
         for (int i = 0; i < keyRounds; ++i) {

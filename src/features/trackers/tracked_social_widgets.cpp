@@ -1,4 +1,4 @@
-#include "features/trackers/social_cards_seam.h"
+#include "features/trackers/tracked_social_widgets.h"
 
 #include "ui/social/social_post_list.h"
 

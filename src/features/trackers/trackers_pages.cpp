@@ -1,6 +1,6 @@
 #include "features/trackers/trackers_pages.h"
 
-#include "features/trackers/social_cards_seam.h"
+#include "features/trackers/tracked_social_widgets.h"
 
 #include "base/async.h"
 #include "navigation/router.h"
