@@ -80,6 +80,8 @@ void ArtifactPanelPlace::followRouter(Router* router)
         return;
     connect(router, &Router::locationChanged, this, [this](const QString& location) {
         const QString path = QUrl(location).path();
+        // The conversation under a full-window editor stays the panel's.
+        _controller.setCoveredByEditor(isEditorPath(path));
         if (keepsPanel(path))
             return;
         FileLogger::logNow(QStringLiteral("[SHELL] route change closes panel: path=") + path);
@@ -93,6 +95,11 @@ bool ArtifactPanelPlace::keepsPanel(const QString& path)
         if (shell_mode::matchesPrefix(path, prefix))
             return true;
     }
+    return isEditorPath(path);
+}
+
+bool ArtifactPanelPlace::isEditorPath(const QString& path)
+{
     return path.startsWith(QLatin1String("/documents/")) && path.endsWith(QLatin1String("/editor"));
 }
 

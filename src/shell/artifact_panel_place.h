@@ -43,6 +43,8 @@ public:
     double panelWidth() const;
     // The route rule: conversation pages and studio editors keep the panel.
     static bool keepsPanel(const QString& path);
+    // A full-window editor's route ("/documents/<kind>/<id>/editor").
+    static bool isEditorPath(const QString& path);
 
     void followRouter(Router* router);
 

@@ -3,8 +3,10 @@
 // whole window when the window is narrow.
 
 #include "account_state/auth_state.h"
+#include "base/after_frame.h"
 #include "buses/area_freshness_bus.h"
 #include "buses/menu_counts_bus.h"
+#include "data/artifacts/url_artifacts.h"
 #include "navigation/navigation_history.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
@@ -221,6 +223,82 @@ private Q_SLOTS:
         setAppRouter(nullptr);
         NavigationHistory::instance().resetForTesting();
         ShellSlots::instance() = saved;
+    }
+
+    // A conversation page leaves its conversation as it goes off the screen,
+    // before or after the route changes. Under a full-window editor the
+    // conversation has not been left: the panel stays on the picture, the
+    // editor's saved version lands in it, and the conversation finds it there
+    // when it comes back. Leaving for any other page closes the panel.
+    void aConversationUnderAnEditorKeepsThePanel_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("hiddenFirst"); // the page goes before the route changes
+        QTest::addColumn<QString>("after"); // where the editor goes; empty: nowhere
+        QTest::addColumn<bool>("keeps");
+        const QString image = QStringLiteral("/documents/image/img1/editor");
+        const QString chat = QStringLiteral("/conversation/c1");
+        const QString dashboard = QStringLiteral("/dashboard");
+        QTest::newRow("image editor, back to the chat") << image << false << chat << true;
+        QTest::newRow("page hidden before the route changes") << image << true << chat << true;
+        QTest::newRow("magazine editor")
+            << QStringLiteral("/documents/magazine/m1/editor") << false << chat << true;
+        QTest::newRow("from the editor to the dashboard") << image << false << dashboard << false;
+        QTest::newRow("dashboard") << dashboard << false << QString() << false;
+        QTest::newRow("dashboard, page hidden first") << dashboard << true << QString() << false;
+    }
+    void aConversationUnderAnEditorKeepsThePanel()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, hiddenFirst);
+        QFETCH(QString, after);
+        QFETCH(bool, keeps);
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/conversation/c1");
+        auto label = [](const RouteState& state) -> QWidget* { return new QLabel(state.location); };
+        for (const char* path : { "/conversation/:id", "/documents/image/:fileId/editor",
+                 "/documents/magazine/:fileId/editor", "/dashboard" })
+            options.routes.push_back(Route::page(QString::fromLatin1(path), label));
+        Router router(std::move(options));
+        ArtifactPanelPlace place(ctrl());
+        place.followRouter(&router);
+        // Everything the panel was asked to do after the frame has run.
+        const auto settle = [this] {
+            bool settled = false;
+            afterFrame(this, [&settled] { settled = true; });
+            return QTest::qWaitFor([&settled] { return settled; }, 5000);
+        };
+
+        ctrl().setActiveConversation(QStringLiteral("c1"));
+        const QString url = QStringLiteral("http://127.0.0.1:9/poster.png");
+        ctrl().openItem(OpenArtifact { QStringLiteral("item1"), QStringLiteral("Poster.png"), std::nullopt,
+            UrlSource { url, std::nullopt }, DocumentFormat::image, new ImageArtifact(url),
+            QStringLiteral("img1"), QStringLiteral("c1"), std::nullopt });
+        if (hiddenFirst)
+            ctrl().setActiveConversation(std::nullopt);
+        router.go(next);
+        if (!hiddenFirst)
+            ctrl().setActiveConversation(std::nullopt);
+        QVERIFY(settle());
+
+        if (next.endsWith(QLatin1String("/editor"))) {
+            QVERIFY(ctrl().current());
+            QCOMPARE(ctrl().activeConversationId(), std::optional<QString>(QStringLiteral("c1")));
+            const BoundArtifact saved { QStringLiteral("v1"), QStringLiteral("image"),
+                QStringLiteral("Poster.png"), std::nullopt, BoundArtifactRole::derived,
+                QStringLiteral("http://127.0.0.1:9/v1.png") };
+            ctrl().applyImageDerivedVersion(saved, QStringLiteral("c1"), QStringLiteral("img1"));
+            QCOMPARE(ctrl().current()->backendArtifactId, std::optional<QString>(QStringLiteral("v1")));
+        }
+        if (!after.isEmpty()) {
+            router.go(after);
+            if (after.startsWith(QLatin1String("/conversation/")))
+                ctrl().setActiveConversation(QStringLiteral("c1")); // the page is back
+            QVERIFY(settle());
+        }
+        QCOMPARE(bool(ctrl().current()), keeps);
+        if (keeps)
+            QCOMPARE(ctrl().current()->backendArtifactId, std::optional<QString>(QStringLiteral("v1")));
     }
 
     void routesThatKeepThePanel_data()

@@ -356,7 +356,10 @@ void ChatView::showEvent(QShowEvent* event)
         ChatService* bound = guard->_services.composer().chatService();
         if (bound && bound != guard->_chat)
             return;
-        guard->_services.panel().setActiveConversation(guard->_inputs.conversationId);
+        // A new chat has its conversation by now.
+        ChatService* chat = guard->_chat;
+        guard->_services.panel().setActiveConversation(
+            chat && chat->conversationId() ? chat->conversationId() : guard->_inputs.conversationId);
         guard->attachSession();
     });
 }

@@ -82,6 +82,11 @@ public:
     {
         _bindings.setActiveConversation(conversationId);
     }
+    // A full-window editor of the open item lies over the conversation
+    // (the shell follows the route): leaving the conversation meanwhile
+    // keeps it active and the panel open on the item the editor saves to.
+    void setCoveredByEditor(bool covered) { _bindings.setCoveredByEditor(covered); }
+    bool isCoveredByEditor() const { return _bindings.isCoveredByEditor(); }
 
     // --- The open artifact. The controller owns it: a replaced artifact is
     // disposed after the frame plus 300 ms, so a view still painting it

@@ -23,6 +23,9 @@ void ArtifactConversationBindings::setActiveConversation(const std::optional<QSt
     if (conversationId == _conversationId)
         return;
     const bool leftConversation = _conversationId.has_value() && !conversationId.has_value();
+    if (leftConversation && _coveredByEditor)
+        return;
+    const std::optional<QString> left = leftConversation ? _conversationId : std::nullopt;
     _conversationId = conversationId;
     if (!leftConversation) {
         _presence.notify();
@@ -31,10 +34,18 @@ void ArtifactConversationBindings::setActiveConversation(const std::optional<QSt
     const int generation = _presence.generation();
     const auto openedBefore = _presence.openArtifact();
     QPointer<ArtifactPanelPresence> presence(&_presence);
-    afterFrame(this, [presence, generation, openedBefore] {
+    QPointer<ArtifactConversationBindings> self(this);
+    afterFrame(this, [self, presence, generation, openedBefore, left] {
         // Something opened since the conversation was left: keep it.
         if (!presence || generation != presence->generation() || presence->openArtifact() != openedBefore)
             return;
+        // An editor came over the conversation in the same frame: it was
+        // not left after all.
+        if (self && self->_coveredByEditor) {
+            if (!self->_conversationId)
+                self->_conversationId = left;
+            return;
+        }
         presence->close();
     });
 }
@@ -196,5 +207,6 @@ void ArtifactConversationBindings::reset()
 {
     _signedUrlRefreshes.clear();
     _conversationId.reset();
+    _coveredByEditor = false;
     _bindings.clear();
 }

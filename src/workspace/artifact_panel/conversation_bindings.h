@@ -28,6 +28,13 @@ public:
     // closes the panel after the current frame unless something was opened
     // since.
     void setActiveConversation(const std::optional<QString>& conversationId);
+    // A full-window editor of the open item lies over the conversation: the
+    // conversation under it has not been left. While covered, leaving it
+    // keeps it active and the panel open (a leave of the same frame
+    // included), so the editor's new version lands in the panel and the
+    // conversation finds it there when it comes back.
+    void setCoveredByEditor(bool covered) { _coveredByEditor = covered; }
+    bool isCoveredByEditor() const { return _coveredByEditor; }
 
     QList<BoundArtifact> boundFor(const QString& conversationId) const;
     void hydrateBindings(const QString& conversationId, const QList<BoundArtifact>& artifacts);
@@ -65,6 +72,7 @@ private:
     ArtifactPanelPresence& _presence;
     ArtifactPanelDependencies& _services;
     std::optional<QString> _conversationId;
+    bool _coveredByEditor = false;
     QHash<QString, QList<BoundArtifact>> _bindings;
     int _artifactsRefresh = 0;
     std::optional<QString> _lastRefreshedConversation;

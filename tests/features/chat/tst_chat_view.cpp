@@ -605,6 +605,35 @@ private Q_SLOTS:
         panel.resetForTesting();
     }
 
+    // A new chat that has its conversation by now comes back from under a
+    // full-window editor: the panel stays open, on that conversation.
+    void aNewChatBackFromUnderAnEditorKeepsThePanel()
+    {
+        ArtifactPanelController& panel = testPanel();
+        panel.resetForTesting();
+        _f->serveStream(sseMeta("c9") + sseToken("Hello there") + sseDone());
+        ChatViewInputs inputs;
+        inputs.initialQuery = QStringLiteral("Plan my week");
+        ChatServices services = _f->services();
+        services.artifactPanel = &panel;
+        ChatView view(inputs, services);
+        view.resize(600, 500);
+        view.show();
+        QVERIFY(streamed(view));
+        QTRY_VERIFY(view.chatService() && view.chatService()->conversationId());
+        panel.setActiveConversation(QStringLiteral("c9"));
+        panel.openFromBytes("a\n1\n", "t.csv");
+        panel.setCoveredByEditor(true);
+        view.hide();
+        QTest::qWait(20); // the frames after the hide
+        panel.setCoveredByEditor(false);
+        view.show();
+        QTest::qWait(20); // the frames after the show
+        QVERIFY(panel.current());
+        QCOMPARE(panel.activeConversationId(), std::optional<QString>(QStringLiteral("c9")));
+        panel.resetForTesting();
+    }
+
     void openConversationWithMessagesNeverSendsTheQuery()
     {
         _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
