@@ -2,7 +2,7 @@
 
 #include "features/connector_setup/api_key_connector_setup_page.h"
 
-// The constant specs of the providers connected with the leader's own API
+// The constant definitions of the providers connected with the leader's own API
 // key, and a page type for each (the connect flow opens them by provider key).
 namespace ApiKeyProviderSpecs {
 ApiKeyConnectorSpec alohaa();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/connector_setup/cloud_connect_view_model.h"
-#include "features/connector_setup/cloud_provider_specs.h"
+#include "features/connector_setup/cloud_provider_definitions.h"
 #include "features/connector_setup/connector_setup_services.h"
 
 #include <QList>

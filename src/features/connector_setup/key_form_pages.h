@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The constant specs of the key-setup wizards whose form is a list of
+// The constant definitions of the key-setup wizards whose form is a list of
 // labelled fields.
 namespace KeyFormSpecs {
 KeyFormSpec jira();
@@ -21,7 +21,7 @@ KeyFormSpec razorpayByok();
 KeyFormSpec telegramBot();
 KeyFormSpec customKeySecret();
 KeyFormSpec employeeHub();
-// Every spec above, for the tables of tests.
+// Every definition above, for the tables of tests.
 QList<KeyFormSpec> all();
 } // namespace KeyFormSpecs
 

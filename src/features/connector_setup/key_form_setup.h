@@ -99,7 +99,7 @@ struct KeyFormSetupState {
     int step = 0;
     bool busy = false;
     std::optional<QString> error;
-    // One text per field, in the spec's order.
+    // One text per field, in the form's field order.
     QStringList values;
     QString choice;
     // A save succeeded.
@@ -108,7 +108,7 @@ struct KeyFormSetupState {
     Json reply;
 };
 
-// The steps, checks and save of one key-setup wizard, driven by its spec.
+// The steps, checks and save of one key-setup wizard, driven by its constant definition.
 class KeyFormSetupViewModel : public StateViewModel<KeyFormSetupState> {
     Q_OBJECT
 public:

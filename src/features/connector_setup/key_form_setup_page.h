@@ -15,8 +15,8 @@ class PrimaryButton;
 class SetupWizardFrame;
 
 // A key-setup wizard in the setup frame, driven by its constant KeyFormSpec:
-// the instructions (when the spec has them), the labelled form, the done
-// step. Closes with true only from "Back to settings" (pages whose spec says
+// the instructions (when the form has them), the labelled form, the done
+// step. Closes with true only from "Back to settings" (pages whose form says
 // resultOnBack close with whether the save succeeded on a back action).
 class KeyFormSetupPage : public QWidget {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "connector_setup_fixture.h"
 #include "data/connections/cloud_connector_service.h"
 #include "features/connector_setup/cloud_connect_view_model.h"
-#include "features/connector_setup/cloud_provider_specs.h"
+#include "features/connector_setup/cloud_provider_definitions.h"
 #include "logging/log_redaction.h"
 #include "test_environment.h"
 

@@ -1,6 +1,6 @@
 #include "data/connections/cloud_connector_service.h"
 #include "features/connector_setup/app_store_setup_view_model.h"
-#include "features/connector_setup/cloud_provider_specs.h"
+#include "features/connector_setup/cloud_provider_definitions.h"
 #include "features/connector_setup/play_console_setup_view_model.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"

@@ -1,4 +1,4 @@
-#include "features/connector_setup/cloud_provider_specs.h"
+#include "features/connector_setup/cloud_provider_definitions.h"
 
 #include "base/lenient_json.h"
 #include "net/dio_client.h"
