@@ -254,29 +254,14 @@ ConnectionProposalReviewPage::ConnectionProposalReviewPage(
     , _vm(new ProposalReviewViewModel(std::move(connectionId), services.orDefaultsFor(this), this))
 {
     setObjectName(QStringLiteral("connection-proposal-review-page"));
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    _body = new QWidget(content);
-    _body->setMaximumWidth(ZoomScope::px(this, 1008));
-    _bodyLayout = new QVBoxLayout(_body);
-    Zoom::setMargins(_body, _bodyLayout, 16, 16, 16, 32);
-    Zoom::setSpacing(_body, _bodyLayout, 16);
-    centre->addStretch(1);
-    centre->addWidget(_body, 100);
-    centre->addStretch(1);
-
     QPointer<ProposalReviewViewModel> model(_vm);
-    auto* frame = connectionsRootFrame(
-        QStringLiteral("Rules to review"), content,
-        [model] {
-            if (model)
-                model->goBack();
-        },
-        this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
+    const ConnectionsRootColumn column
+        = installConnectionsRootPage(this, QStringLiteral("Rules to review"), 16, [model] {
+              if (model)
+                  model->goBack();
+          });
+    _body = column.body;
+    _bodyLayout = column.layout;
 
     connect(_vm, &ProposalReviewViewModel::changed, this, &ConnectionProposalReviewPage::render);
     connect(_vm, &ProposalReviewViewModel::groupChanged, this, [this](int group) {

@@ -40,3 +40,24 @@ QWidget* connectionsRootFrame(
     column->addWidget(scroll, 1);
     return frame;
 }
+
+ConnectionsRootColumn installConnectionsRootPage(
+    QWidget* page, const QString& title, int spacing, std::function<void()> onBack)
+{
+    auto* content = new QWidget;
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    ConnectionsRootColumn column;
+    column.body = new QWidget(content);
+    column.body->setMaximumWidth(ZoomScope::px(page, 1008));
+    column.layout = new QVBoxLayout(column.body);
+    Zoom::setMargins(column.body, column.layout, 16, 16, 16, 32);
+    Zoom::setSpacing(column.body, column.layout, spacing);
+    centre->addStretch(1);
+    centre->addWidget(column.body, 100);
+    centre->addStretch(1);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(connectionsRootFrame(title, content, std::move(onBack), page));
+    return column;
+}

@@ -319,28 +319,14 @@ VendorLocationReconciliationPage::VendorLocationReconciliationPage(
     , _vm(new VendorLocationViewModel(std::move(connectionId), services.orDefaultsFor(this), this))
 {
     setObjectName(QStringLiteral("vendor-location-page"));
-    auto* content = new QWidget;
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    _body = new QWidget(content);
-    _body->setMaximumWidth(ZoomScope::px(this, 1008));
-    _bodyLayout = new QVBoxLayout(_body);
-    Zoom::setMargins(_body, _bodyLayout, 16, 16, 16, 32);
-    Zoom::setSpacing(_body, _bodyLayout, 12);
-    centre->addStretch(1);
-    centre->addWidget(_body, 100);
-    centre->addStretch(1);
     QPointer<VendorLocationViewModel> model(_vm);
-    auto* frame = connectionsRootFrame(
-        QStringLiteral("Confirm your locations"), content,
-        [model] {
-            if (model)
-                model->goBack();
-        },
-        this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
+    const ConnectionsRootColumn column
+        = installConnectionsRootPage(this, QStringLiteral("Confirm your locations"), 12, [model] {
+              if (model)
+                  model->goBack();
+          });
+    _body = column.body;
+    _bodyLayout = column.layout;
     connect(_vm, &VendorLocationViewModel::changed, this, &VendorLocationReconciliationPage::render);
     render();
     _vm->reload();

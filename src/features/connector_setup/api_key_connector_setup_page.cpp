@@ -5,7 +5,6 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/walkthrough_step.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
@@ -50,13 +49,7 @@ QWidget* ApiKeyConnectorSetupPage::buildInstructionsStep()
     Zoom::addSpacing(content, column, 8);
     column->addWidget(SetupWizardFrame::lead(spec.instructionsSubtitle));
     Zoom::addSpacing(content, column, 24);
-    for (qsizetype i = 0; i < spec.steps.size(); ++i) {
-        WalkthroughStep::Content step;
-        step.number = int(i) + 1;
-        step.title = spec.steps[i].title;
-        step.body = spec.steps[i].body;
-        column->addWidget(new WalkthroughStep(step, i == spec.steps.size() - 1));
-    }
+    column->addWidget(SetupWizardFrame::numberedSteps(spec.steps));
     Zoom::addSpacing(content, column, 24);
     column->addWidget(SetupWizardFrame::noteCard(spec.securityNote));
     column->addStretch(1);

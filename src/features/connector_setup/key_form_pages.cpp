@@ -11,7 +11,6 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
-#include "ui/kit/walkthrough_step.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -65,22 +64,6 @@ KeySetupErrorTable keyFormErrors(const QString& word, QList<std::pair<QString, Q
 }
 
 // A step row list (the numbered rows of a done step).
-QWidget* keyFormStepRows(const QList<ApiKeySetupStep>& steps)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    Zoom::setMargins(box, column, 0, 0, 0, 0);
-    Zoom::setSpacing(box, column, 0);
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        WalkthroughStep::Content step;
-        step.number = int(i) + 1;
-        step.title = steps[i].title;
-        step.body = steps[i].body;
-        column->addWidget(new WalkthroughStep(step, i == steps.size() - 1));
-    }
-    return box;
-}
-
 QWidget* keyFormTwilioWebhookCard(KeyFormSetupPage& page, const QString& address)
 {
     auto* card = new ElegantCard;
@@ -134,7 +117,7 @@ QWidget* keyFormTwilioDone(KeyFormSetupPage& page)
     extra << SetupWizardFrame::fieldLabel(QStringLiteral("The address to paste into Twilio"));
     extra << keyFormTwilioWebhookCard(page, *address);
     extra << SetupWizardFrame::fieldLabel(QStringLiteral("Where it goes"));
-    extra << keyFormStepRows({
+    extra << SetupWizardFrame::numberedSteps({
         { QStringLiteral("Open Phone Numbers → Manage → Active Numbers"),
             QStringLiteral("In the Twilio Console, at ") + keyFormTwilioConsole + QStringLiteral(".") },
         { QStringLiteral("Pick the number you want texting with"),

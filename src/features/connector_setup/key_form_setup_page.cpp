@@ -7,7 +7,6 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/walkthrough_step.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -115,13 +114,7 @@ QWidget* KeyFormSetupPage::buildInstructionsStep()
     Zoom::addSpacing(content, column, 8);
     column->addWidget(SetupWizardFrame::lead(spec.instructionsLead));
     Zoom::addSpacing(content, column, 24);
-    for (qsizetype i = 0; i < spec.steps.size(); ++i) {
-        WalkthroughStep::Content step;
-        step.number = int(i) + 1;
-        step.title = spec.steps[i].title;
-        step.body = spec.steps[i].body;
-        column->addWidget(new WalkthroughStep(step, i == spec.steps.size() - 1));
-    }
+    column->addWidget(SetupWizardFrame::numberedSteps(spec.steps));
     if (!spec.instructionsNote.isEmpty()) {
         Zoom::addSpacing(content, column, 24);
         column->addWidget(SetupWizardFrame::noteCard(spec.instructionsNote));

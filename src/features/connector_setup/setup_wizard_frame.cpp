@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/kit/walkthrough_step.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -238,6 +239,22 @@ KitLabel* SetupWizardFrame::lead(const QString& text)
 KitLabel* SetupWizardFrame::fieldLabel(const QString& text)
 {
     return new KitLabel(text, TextSpec { 14, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary));
+}
+
+QWidget* SetupWizardFrame::numberedSteps(const QList<ApiKeySetupStep>& steps)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    Zoom::setMargins(box, column, 0, 0, 0, 0);
+    Zoom::setSpacing(box, column, 0);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        WalkthroughStep::Content step;
+        step.number = int(i) + 1;
+        step.title = steps[i].title;
+        step.body = steps[i].body;
+        column->addWidget(new WalkthroughStep(step, i == steps.size() - 1));
+    }
+    return box;
 }
 
 QWidget* SetupWizardFrame::noteCard(const QString& text)

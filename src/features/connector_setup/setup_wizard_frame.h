@@ -70,6 +70,8 @@ public:
     static KitLabel* lead(const QString& text);
     static KitLabel* fieldLabel(const QString& text);
     static QWidget* noteCard(const QString& text);
+    // The numbered steps of an instructions step, one under another.
+    static QWidget* numberedSteps(const QList<ApiKeySetupStep>& steps);
     // The spinner in the accent colour with `text` under it.
     static QWidget* busyBlock(const QString& text);
     // An error box: an alert glyph and the text in the error colour.

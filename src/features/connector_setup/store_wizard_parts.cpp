@@ -7,7 +7,6 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/walkthrough_step.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -39,18 +38,11 @@ QWidget* prereqRow(KitIcon icon, const QString& title, const QString& body)
 
 QWidget* numberedSteps(const QList<std::pair<QString, QString>>& steps)
 {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    Zoom::setMargins(box, column, 0, 0, 0, 0);
-    Zoom::setSpacing(box, column, 0);
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        WalkthroughStep::Content step;
-        step.number = int(i) + 1;
-        step.title = steps[i].first;
-        step.body = steps[i].second;
-        column->addWidget(new WalkthroughStep(step, i == steps.size() - 1));
-    }
-    return box;
+    QList<ApiKeySetupStep> rows;
+    rows.reserve(steps.size());
+    for (const auto& [title, body] : steps)
+        rows.append({ title, body });
+    return SetupWizardFrame::numberedSteps(rows);
 }
 
 QWidget* stepPage(const QString& heading, const QString& lead, const QList<QWidget*>& children)
