@@ -48,6 +48,7 @@
 // The connect beats' seeds (routes/onboarding_connect_beat_routes.cpp).
 Json connectBeatSubjectsConfig();
 Json connectBeatConditionalGaps();
+Json connectBeatAreaCards(bool warming, const QString& now);
 
 namespace {
 
@@ -1040,37 +1041,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
     // ----- The area cards.
     on("GET", QStringLiteral("/onboarding/cards"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
         const bool warming = walk.cardsReads++ == 0;
-        const auto row = [](const char* id, const char* label, const char* state, bool ticked) {
-            return Json { { "rowId", id }, { "label", label }, { "automatic", false }, { "state", state },
-                { "detail", "" }, { "sectionKey", "sources" }, { "sectionLabel", "Sources" },
-                { "ticked", ticked }, { "why", "" }, { "requiredByGoalIds", Json::array() },
-                { "cadenceMinutes", 60 },
-                { "cadenceOptions", Json::array({ Json { { "label", "Hourly" }, { "value", 60 } } }) } };
-        };
-        Json marketing { { "key", "marketing" }, { "title", "Marketing" },
-            { "question", "What should we watch for your marketing?" },
-            { "rows",
-                Json::array({ row("r-insta", "Your Instagram posts", "watching", true),
-                    row("r-press", "Local press", warming ? "looking" : "found", true) }) },
-            { "goals", Json::array({ Json { { "id", "g-reach" }, { "title", "Reach more people" } } }) },
-            { "decisions",
-                Json::array({ Json { { "id", "rule-1" }, { "description", "Flag a bad review at once" },
-                    { "requiresApproval", false }, { "ticked", true } } }) },
-            { "connect", Json::array() }, { "whatHappens", "The assistant starts watching tonight." },
-            { "warming", warming }, { "thin", false } };
-        Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "question", "Which reviews matter?" },
-            { "rows", Json::array({ row("r-google", "Google reviews", "watching", true) }) },
-            { "whatHappens", "Drafted replies wait for you." }, { "warming", false }, { "thin", true } };
-        Json envelope { { "areas", Json::array({ marketing, reviews }) },
-            { "pickedAreas", Json::array({ "marketing", "reviews" }) }, { "warming", warming },
-            { "researchPending", warming },
-            { "sharedRules", Json::array({ Json { { "description", "Never post without approval" } } }) } };
-        if (warming) {
-            envelope["researching"] = Json { { "areas", { { "marketing", Json::array({ "press" }) } } },
-                { "health", "running" }, { "since", json::toStd(nowText()) } };
-        }
-        envelope["planNote"] = Json { { "summary", "Two areas, one rule." },
-            { "cadenceNote", "Hourly checks." }, { "weakness", "" } };
+        const Json envelope = connectBeatAreaCards(warming, nowText());
         return data(envelope);
     });
     on("POST", QStringLiteral("/onboarding/cards/retry-research"),
@@ -1443,7 +1414,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
     // the chat routes script it to a strategy draft, and locking the draft
     // in ratifies the goal. The regulars goal's planner cannot hold a
     // session: its start answers 503 "one-shot-available", so the page
-    // offers the quick draft (the fallback proposal) instead.
+    // offers the quick draft (the fallback proposal) instead; the draft
+    // leaves the goal open, and the page then offers to skip it.
     on("GET", QStringLiteral("/onboarding/strategize/state"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
             const auto goal = [&walk](const char* id, const char* name, const char* category) {
@@ -1496,7 +1468,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const QString goal = param(request, "goal");
             if (!walk.strategize.contains(goal))
                 return refusal(404, "No such goal.");
-            walk.strategize[goal] = QStringLiteral("ratified");
+            // A quick draft is a starting point, not a lock-in: the goal
+            // stays open until the leader skips it or plans it later.
             return ok(Json { { "proposal",
                 { { "title", "Post three times a week" }, { "goalId", json::toStd(goal) },
                     { "steps", Json::array({ "Plan the week on Monday", "Reply to every comment" }) } } } });

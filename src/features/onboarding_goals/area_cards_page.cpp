@@ -92,7 +92,19 @@ void OnboardingAreaCardsPage::render()
             if (model)
                 model->toggleRule(rule);
         };
-        if (QWidget* shared = sharedRulesSection(envelope.sharedRules, isRuleTicked, onToggleRule, body))
+        QPointer<OnboardingAreaCardsPage> page(this);
+        AreaRuleExpansion expansion;
+        expansion.isOpen = [page](const QString& key) { return page && page->_openRules.contains(key); };
+        expansion.setOpen = [page](const QString& key, bool open) {
+            if (!page)
+                return;
+            if (open)
+                page->_openRules.insert(key);
+            else
+                page->_openRules.remove(key);
+        };
+        if (QWidget* shared
+            = sharedRulesSection(envelope.sharedRules, isRuleTicked, onToggleRule, expansion, body))
             column->addWidget(shared);
         for (const AreaCard& card : envelope.areas) {
             AreaCardView::Inputs inputs;
@@ -119,6 +131,7 @@ void OnboardingAreaCardsPage::render()
             inputs.retrying = state.retrying;
             inputs.autoStartRequested = state.researchKicked;
             inputs.startStalled = state.notStartedCount > 0;
+            inputs.ruleExpansion = expansion;
             column->addWidget(new AreaCardView(inputs, body));
         }
         if (area_cards::isDiscoveryIncomplete(state.envelope)) {

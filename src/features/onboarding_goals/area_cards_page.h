@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "features/onboarding_goals/connect_beat_services.h"
 
+#include <QSet>
 #include <QWidget>
 
 class AreaCardsViewModel;
@@ -24,4 +25,6 @@ private:
     ConnectBeatServices _services;
     AreaCardsViewModel* _model = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
+    // The rule accordions the leader opened, kept across redraws.
+    QSet<QString> _openRules;
 };

@@ -1,6 +1,8 @@
 #include "features/onboarding_goals/area_cards_view.h"
 
 #include "features/onboarding_goals/area_cards_view_model.h"
+#include "ui/kit/elegant_accordion.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
@@ -73,6 +75,11 @@ QString ruleHeaderLine(const CardDecision& rule)
 {
     return rule.requiresApproval ? rule.description + QStringLiteral(" — I will ask you first")
                                  : rule.description;
+}
+
+bool ruleExpandable(const CardDecision& rule)
+{
+    return (rule.conditionDetail && !rule.conditionDetail->trimmed().isEmpty()) || !rule.actions.isEmpty();
 }
 
 QString actionChipText(const QList<CardDecisionAction>& actions)
@@ -306,7 +313,9 @@ QWidget* areaCardsRowTile(
         }
         case CardVerificationState::pending: {
             auto* dot = new ShimmerLoader(10, tile);
-            dot->setFixedWidth(ZoomScope::px(tile, 10));
+            dot->setShape(ShimmerLoader::Shape::circle);
+            dot->setBlockWidth(10);
+            dot->setFixedSize(ZoomScope::px(tile, 10), ZoomScope::px(tile, 10));
             dot->setToolTip(QStringLiteral("I'm checking this link works"));
             line->addWidget(dot, 0, Qt::AlignVCenter);
             break;
@@ -318,9 +327,81 @@ QWidget* areaCardsRowTile(
     return tile;
 }
 
-QWidget* areaCardsRulesSection(const QString& title, const QList<CardDecision>& rules,
+// A small filled dot: an action's bullet.
+class AreaCardsDot : public QWidget {
+public:
+    AreaCardsDot(QColor colour, int size, QWidget* parent)
+        : QWidget(parent)
+        , _colour(std::move(colour))
+    {
+        setFixedSize(ZoomScope::px(this, size), ZoomScope::px(this, size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_colour);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor _colour;
+};
+
+// The header of a rule: its importance, the header line and the actions chip.
+QWidget* areaCardsRuleHeader(const CardDecision& rule, QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    auto* line = new QHBoxLayout(header);
+    line->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(header, line, 6);
+    if (rule.severity && !rule.severity->trimmed().isEmpty()) {
+        const QString matters = rule.severity->toLower();
+        line->addWidget(new ElegantToneChip(plan_wording::importanceLabel(matters),
+                            plan_wording::importanceTone(matters), false, header),
+            0, Qt::AlignVCenter);
+    }
+    auto* headerLine = new KitLabel(
+        area_cards_view::ruleHeaderLine(rule), KitText::small, ink(&AppTheme::txtPrimary), header);
+    headerLine->setMaxLines(2);
+    line->addWidget(headerLine, 1, Qt::AlignVCenter);
+    if (!rule.actions.isEmpty())
+        line->addWidget(new ElegantToneChip(area_cards_view::actionChipText(rule.actions),
+                            ElegantTone::neutral, false, header),
+            0, Qt::AlignVCenter);
+    return header;
+}
+
+// What an open rule says: that it asks first, its condition, its actions.
+QWidget* areaCardsRuleBody(const CardDecision& rule, QWidget* parent)
+{
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 6);
+    if (rule.requiresApproval)
+        column->addWidget(new KitLabel(QStringLiteral("I will ask you first before this happens."),
+            KitText::small, ink(&AppTheme::txtSecondary), body));
+    if (rule.conditionDetail && !rule.conditionDetail->trimmed().isEmpty())
+        column->addWidget(
+            new KitLabel(*rule.conditionDetail, KitText::small, ink(&AppTheme::txtSecondary), body));
+    for (const CardDecisionAction& action : rule.actions) {
+        auto* line = new QHBoxLayout;
+        Zoom::setSpacing(body, line, 8);
+        line->addWidget(new AreaCardsDot(areaCardsIndigo(body), 6, body), 0, Qt::AlignVCenter);
+        line->addWidget(new KitLabel(action.label, KitText::small, ink(&AppTheme::txtSecondary), body), 1);
+        column->addLayout(line);
+    }
+    return body;
+}
+
+QWidget* areaCardsRulesSection(const QString& title, const QString& scope, const QList<CardDecision>& rules,
     const std::function<bool(const CardDecision&)>& isTicked,
-    const std::function<void(const CardDecision&)>& onToggle, QWidget* parent)
+    const std::function<void(const CardDecision&)>& onToggle, const AreaRuleExpansion& expansion,
+    QWidget* parent)
 {
     auto* section = new QWidget(parent);
     auto* column = new QVBoxLayout(section);
@@ -333,41 +414,43 @@ QWidget* areaCardsRulesSection(const QString& title, const QList<CardDecision>& 
         new ElegantToneChip(area_cards_view::rulesLabel(rules.size()), ElegantTone::neutral, false, section));
     head->addStretch(1);
     column->addLayout(head);
-    for (const CardDecision& rule : rules) {
-        auto* row = new QWidget(section);
-        row->setObjectName(QStringLiteral("area-rule-") + rule.id.value_or(QStringLiteral("none")));
-        auto* line = new QHBoxLayout(row);
-        Zoom::setMargins(row, line, 4, 4, 4, 4);
-        Zoom::setSpacing(row, line, 10);
-        auto* tick = new PlanCheckBox(row);
+    for (int i = 0; i < rules.size(); ++i) {
+        const CardDecision& rule = rules.at(i);
+        const QString name = QStringLiteral("area-rule-") + rule.id.value_or(QStringLiteral("none"));
+        auto* tick = new PlanCheckBox;
         tick->setState(isTicked && isTicked(rule), !rule.isTickable());
-        QObject::connect(tick, &PlanCheckBox::toggled, row, [onToggle, rule] {
+        QObject::connect(tick, &PlanCheckBox::toggled, section, [onToggle, rule] {
             if (onToggle)
                 onToggle(rule);
         });
-        line->addWidget(tick, 0, Qt::AlignTop);
-        auto* text = new QVBoxLayout;
-        Zoom::setSpacing(row, text, 4);
-        auto* header = new QHBoxLayout;
-        Zoom::setSpacing(row, header, 6);
-        if (rule.severity && !rule.severity->trimmed().isEmpty()) {
-            const QString matters = rule.severity->toLower();
-            header->addWidget(new ElegantToneChip(
-                plan_wording::importanceLabel(matters), plan_wording::importanceTone(matters), false, row));
+        if (area_cards_view::ruleExpandable(rule)) {
+            const QString key = scope + QLatin1Char(':') + QString::number(i);
+            const bool open = expansion.isOpen && expansion.isOpen(key);
+            // Held open or shut by the page, so a redraw keeps what the
+            // leader opened.
+            auto* accordion = new ElegantAccordion(
+                areaCardsRuleHeader(rule, nullptr), areaCardsRuleBody(rule, nullptr), open, section);
+            accordion->setLeading(tick);
+            accordion->setObjectName(name);
+            const auto setOpen = expansion.setOpen;
+            QObject::connect(accordion, &ElegantAccordion::expansionChanged, accordion,
+                [accordion, setOpen, key](bool now) {
+                    accordion->setControlledExpanded(now);
+                    if (setOpen)
+                        setOpen(key, now);
+                });
+            column->addWidget(accordion);
+            continue;
         }
-        auto* headerLine = new KitLabel(
-            area_cards_view::ruleHeaderLine(rule), KitText::small, ink(&AppTheme::txtPrimary), row);
-        headerLine->setMaxLines(2);
-        header->addWidget(headerLine, 1);
-        if (!rule.actions.isEmpty())
-            header->addWidget(new ElegantToneChip(
-                area_cards_view::actionChipText(rule.actions), ElegantTone::neutral, false, row));
-        text->addLayout(header);
-        if (rule.conditionDetail && !rule.conditionDetail->trimmed().isEmpty())
-            text->addWidget(
-                new KitLabel(*rule.conditionDetail, KitText::small, ink(&AppTheme::txtSecondary), row));
-        line->addLayout(text, 1);
-        column->addWidget(row);
+        auto* card = new ElegantCard(CardStyles::standard, section);
+        card->setObjectName(name);
+        card->setPadding(KitInsets::symmetric(16, 12));
+        auto* line = new QHBoxLayout;
+        Zoom::setSpacing(card, line, 12);
+        line->addWidget(tick, 0, Qt::AlignVCenter);
+        line->addWidget(areaCardsRuleHeader(rule, card), 1);
+        card->bodyLayout()->addLayout(line);
+        column->addWidget(card);
     }
     return section;
 }
@@ -379,7 +462,9 @@ QWidget* areaCardsResearchRow(const QString& text, QWidget* parent)
     line->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(row, line, 8);
     auto* dot = new ShimmerLoader(8, row);
-    dot->setFixedWidth(ZoomScope::px(row, 8));
+    dot->setShape(ShimmerLoader::Shape::circle);
+    dot->setBlockWidth(8);
+    dot->setFixedSize(ZoomScope::px(row, 8), ZoomScope::px(row, 8));
     line->addWidget(dot, 0, Qt::AlignVCenter);
     line->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtTertiary), row), 1);
     return row;
@@ -493,8 +578,8 @@ AreaCardView::AreaCardView(Inputs inputs, QWidget* parent)
         column->addWidget(box);
     }
     if (!card.decisions.isEmpty())
-        column->addWidget(areaCardsRulesSection(QStringLiteral("Rules I'll follow"), card.decisions,
-            inputs.isRuleTicked, inputs.onToggleRule, this));
+        column->addWidget(areaCardsRulesSection(QStringLiteral("Rules I'll follow"), card.key, card.decisions,
+            inputs.isRuleTicked, inputs.onToggleRule, inputs.ruleExpansion, this));
 }
 
 void AreaCardView::paintEvent(QPaintEvent*)
@@ -509,7 +594,7 @@ void AreaCardView::paintEvent(QPaintEvent*)
 
 QWidget* sharedRulesSection(const QList<CardDecision>& rules,
     std::function<bool(const CardDecision&)> isTicked, std::function<void(const CardDecision&)> onToggle,
-    QWidget* parent)
+    AreaRuleExpansion expansion, QWidget* parent)
 {
     if (rules.isEmpty())
         return nullptr;
@@ -517,8 +602,8 @@ QWidget* sharedRulesSection(const QList<CardDecision>& rules,
     surface->setObjectName(QStringLiteral("area-shared-rules"));
     auto* column = new QVBoxLayout(surface);
     Zoom::setMargins(surface, column, 20, 16, 20, 16);
-    column->addWidget(
-        areaCardsRulesSection(QStringLiteral("Everything I track"), rules, isTicked, onToggle, surface));
+    column->addWidget(areaCardsRulesSection(QStringLiteral("Everything I track"), QStringLiteral("shared"),
+        rules, isTicked, onToggle, expansion, surface));
     return surface;
 }
 

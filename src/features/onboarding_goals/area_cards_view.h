@@ -18,6 +18,8 @@ QString researchSentence(const QStringList& kinds);
 QString goalsLine(qsizetype goals);
 // The description, with " — I will ask you first" when the rule asks.
 QString ruleHeaderLine(const CardDecision& rule);
+// A rule opens to its details when it has a condition detail or actions.
+bool ruleExpandable(const CardDecision& rule);
 // The first action's label, with " +N" for the others.
 QString actionChipText(const QList<CardDecisionAction>& actions);
 QString thinNote(const QString& areaTitle);
@@ -27,6 +29,13 @@ enum class ResearchLine { none, failed, gettingStarted, stillStarting, researchi
 ResearchLine researchLineFor(const std::optional<ResearchingStatus>& researching, const QString& cardKey,
     bool autoStartRequested, bool startStalled);
 } // namespace area_cards_view
+
+// Which rule accordions are open, kept by the page across redraws: keyed by
+// the section ("shared" or the card's key), ":" and the rule's position.
+struct AreaRuleExpansion {
+    std::function<bool(const QString& key)> isOpen;
+    std::function<void(const QString& key, bool open)> setOpen;
+};
 
 // One area card: its rows grouped by section, the research line, what
 // happens next and its rules.
@@ -45,6 +54,7 @@ public:
         bool retrying = false;
         bool autoStartRequested = false;
         bool startStalled = false;
+        AreaRuleExpansion ruleExpansion;
     };
     explicit AreaCardView(Inputs inputs, QWidget* parent = nullptr);
 
@@ -55,6 +65,6 @@ protected:
 // The rules that hold across every area, under "Everything I track".
 QWidget* sharedRulesSection(const QList<CardDecision>& rules,
     std::function<bool(const CardDecision&)> isTicked, std::function<void(const CardDecision&)> onToggle,
-    QWidget* parent = nullptr);
+    AreaRuleExpansion expansion = {}, QWidget* parent = nullptr);
 // The assistant's plan note.
 QWidget* planNoteCard(const PlanNote& note, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "features/onboarding_goals/connect_beat_services.h"
 
+#include "features/onboarding_goals/subjects_setup_request_dialog.h"
+
 #include "auth/auth_service.h"
 #include "data/onboarding/vertical_onboarding_provider.h"
 #include "logging/console_log_service.h"
@@ -63,6 +65,14 @@ QCoro::Task<std::optional<bool>> ConnectBeatServices::openSetupPageFor(QWidget* 
 {
     return openSetupPage ? openSetupPage(page, std::move(key))
                          : connectBeatAppSetupPage(QPointer<QWidget>(page), std::move(key));
+}
+
+QCoro::Task<std::optional<QString>> ConnectBeatServices::askSetUpToolFor(
+    QWidget* page, QString subjectLabel) const
+{
+    if (askSetUpTool)
+        return askSetUpTool(page, std::move(subjectLabel));
+    return showSetUpRequestDialog(page, std::move(subjectLabel));
 }
 
 void ConnectBeatServices::logError(const QString& line) const

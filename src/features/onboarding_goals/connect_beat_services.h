@@ -45,6 +45,10 @@ struct ConnectBeatServices {
     // whether it closed connected; none when no page is registered for the
     // key. Unset: the set-up page look-up and the page's router.
     std::function<QCoro::Task<std::optional<bool>>(QWidget* page, QString key)> openSetupPage;
+    // Asks which tool the leader uses for a subject (the set-up request);
+    // the typed name on confirm, nothing when declined. Unset: the
+    // subjects beat's set-up request dialog over `page`.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* page, QString subjectLabel)> askSetUpTool;
     // An error line for the in-app console; unset: the application's console.
     std::function<void(const QString& line)> consoleError;
     // The persona picked on this device; unset: the saved vertical
@@ -63,6 +67,7 @@ struct ConnectBeatServices {
     QCoro::Task<OAuthAssetPickerOutcome> pickAssets(QWidget* page, OAuthConnectResult result) const;
     QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget* page, OAuthConnectTarget target) const;
     QCoro::Task<std::optional<bool>> openSetupPageFor(QWidget* page, QString key) const;
+    QCoro::Task<std::optional<QString>> askSetUpToolFor(QWidget* page, QString subjectLabel) const;
     void logError(const QString& line) const;
     QString professionType() const;
     OnboardingTimers& clock() const;

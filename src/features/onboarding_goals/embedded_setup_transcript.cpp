@@ -5,10 +5,11 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +67,22 @@ EmbeddedSetupTranscript::EmbeddedSetupTranscript(
     _layout->addStretch(1);
     setWidget(_column);
     viewport()->setAutoFillBackground(false);
+    QScrollBar* bar = verticalScrollBar();
+    _glide = new QPropertyAnimation(bar, "value", this);
+    _glide->setDuration(300);
+    _glide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_glide, &QPropertyAnimation::finished, this, [this] { _gliding = false; });
+    // A taller transcript (a new bubble, a streamed line, a card laid out)
+    // is followed while the end is being followed.
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (_followEnd)
+            glideToEnd();
+    });
+    // The leader scrolling up stops the following; back at the end resumes it.
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!_gliding)
+            _followEnd = value >= bar->maximum() - ZoomScope::px(this, 4);
+    });
     if (_chat)
         connect(_chat, &ChatService::changed, this, &EmbeddedSetupTranscript::refresh);
     refresh();
@@ -123,6 +140,10 @@ void EmbeddedSetupTranscript::refresh()
         delete gone.widget;
     _rows = std::move(kept);
     if (order != _order) {
+        // A message that was not there before (a reply, a draft card) is
+        // brought into view.
+        if (!order.isEmpty() && !_order.contains(order.last()))
+            _followEnd = true;
         for (const QString& key : std::as_const(order))
             _layout->removeWidget(_rows[key].widget);
         for (int i = 0; i < order.size(); ++i)
@@ -133,9 +154,18 @@ void EmbeddedSetupTranscript::refresh()
 
 void EmbeddedSetupTranscript::scrollToEnd()
 {
-    QPointer<EmbeddedSetupTranscript> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->verticalScrollBar()->setValue(self->verticalScrollBar()->maximum());
-    });
+    _followEnd = true;
+    glideToEnd();
+}
+
+void EmbeddedSetupTranscript::glideToEnd()
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->value() == bar->maximum() && !_gliding)
+        return;
+    _glide->stop();
+    _gliding = true;
+    _glide->setStartValue(bar->value());
+    _glide->setEndValue(bar->maximum());
+    _glide->start();
 }

@@ -7,13 +7,16 @@
 #include <functional>
 
 class ChatService;
+class QPropertyAnimation;
 class QVBoxLayout;
 struct Message;
 
 // The setup chat's transcript: one bubble per message in plain text (the
 // leader's on the right), an interrupt as its card (the strategy drafts
 // among them) and the reply being written as it streams. Rows are kept per
-// message id, so a card keeps its state while the transcript grows.
+// message id, so a card keeps its state while the transcript grows. It
+// follows the newest message (a reply as it streams, a card as it lays out)
+// until the leader scrolls up, and again from the next new message.
 class EmbeddedSetupTranscript : public QScrollArea {
     Q_OBJECT
 public:
@@ -22,12 +25,14 @@ public:
     EmbeddedSetupTranscript(ChatService* chat, InterruptCard interruptCard, QWidget* parent = nullptr);
 
     int rowCount() const { return int(_rows.size()); }
-    // Scrolls to the newest message.
+    // Scrolls to the newest message over 300 ms and keeps following it.
     void scrollToEnd();
+    bool followsEnd() const { return _followEnd; }
     void refresh();
 
 private:
     QWidget* makeRow(const Message& message);
+    void glideToEnd();
 
     QPointer<ChatService> _chat;
     InterruptCard _interruptCard;
@@ -40,4 +45,7 @@ private:
     };
     QHash<QString, Row> _rows;
     QStringList _order;
+    bool _followEnd = true;
+    bool _gliding = false;
+    QPropertyAnimation* _glide = nullptr;
 };

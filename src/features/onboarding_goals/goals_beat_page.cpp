@@ -25,11 +25,13 @@
 namespace {
 
 // A rounded box with a fill and an optional border, that can be clicked.
+// The colours are read when it paints, so a change of theme shows at once.
 class GoalsBeatBox : public QWidget {
 public:
+    using Colour = std::function<QColor(const QWidget* box)>;
     std::function<void()> onClick;
-    QColor fill;
-    QColor border;
+    Colour fill;
+    Colour border;
 
     explicit GoalsBeatBox(QWidget* parent = nullptr)
         : QWidget(parent)
@@ -40,8 +42,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(fill.isValid() ? fill : Qt::transparent);
-        p.setPen(border.isValid() && border.alpha() > 0 ? QPen(border, 1) : Qt::NoPen);
+        const QColor inside = fill ? fill(this) : QColor(Qt::transparent);
+        const QColor edge = border ? border(this) : QColor(Qt::transparent);
+        p.setBrush(inside.isValid() ? inside : QColor(Qt::transparent));
+        p.setPen(edge.isValid() && edge.alpha() > 0 ? QPen(edge, 1) : Qt::NoPen);
         const qreal r = ZoomScope::px(this, 8);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
     }
@@ -63,6 +67,21 @@ QHBoxLayout* goalsBeatRow(QWidget* host, int gap, int pad)
 QColor goalsBeatOrange(const QWidget* context, qreal alpha)
 {
     return AppTheme::withAlpha(AppTheme::accentText(context, QColor(AppTheme::accent)), alpha);
+}
+
+GoalsBeatBox::Colour goalsBeatOrangeAt(qreal alpha)
+{
+    return [alpha](const QWidget* box) { return goalsBeatOrange(box, alpha); };
+}
+
+GoalsBeatBox::Colour goalsBeatThemed(QColor (*colour)(const QWidget*))
+{
+    return [colour](const QWidget* box) { return colour(box); };
+}
+
+GoalsBeatBox::Colour goalsBeatFixed(QColor colour)
+{
+    return [colour](const QWidget*) { return colour; };
 }
 
 } // namespace
@@ -132,7 +151,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     body->addSpacing(ZoomScope::px(this, 24));
 
     auto* banner = new GoalsBeatBox;
-    banner->fill = AppTheme::bgSecondary(this);
+    banner->fill = goalsBeatThemed(&AppTheme::bgSecondary);
     auto* bannerRow = goalsBeatRow(banner, 8, ZoomScope::px(this, 12));
     bannerRow->addWidget(new KitIconView(KitIcon::sparkles, 16, ink(&AppTheme::txtTertiary)));
     bannerRow->addWidget(new KitLabel(QStringLiteral("Starting points while I keep working on yours."),
@@ -142,8 +161,8 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     body->addWidget(_banner);
 
     auto* fresh = new GoalsBeatBox;
-    fresh->fill = AppTheme::withAlpha(QColor(AppTheme::accent), 0.08);
-    fresh->border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.20);
+    fresh->fill = goalsBeatFixed(AppTheme::withAlpha(QColor(AppTheme::accent), 0.08));
+    fresh->border = goalsBeatFixed(AppTheme::withAlpha(QColor(AppTheme::accent), 0.20));
     auto* freshRow = goalsBeatRow(fresh, 8, ZoomScope::px(this, 12));
     freshRow->addWidget(new KitIconView(KitIcon::sparkles, 16, fixedInk(AppTheme::accent)));
     freshRow->addWidget(new KitLabel(QStringLiteral("Fresher suggestions are ready."), KitText::small,
@@ -182,8 +201,8 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     body->addWidget(_customRows);
 
     auto* add = new GoalsBeatBox;
-    add->fill = AppTheme::bgSecondary(this);
-    add->border = AppTheme::bdrLight(this);
+    add->fill = goalsBeatThemed(&AppTheme::bgSecondary);
+    add->border = goalsBeatThemed(&AppTheme::bdrLight);
     auto* addRow = goalsBeatRow(add, 8, ZoomScope::px(this, 8));
     addRow->addWidget(new KitIconView(KitIcon::plus, 16, ink(&AppTheme::txtTertiary)));
     _addInput = new ElegantTextField;
@@ -199,7 +218,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     body->addSpacing(ZoomScope::px(this, 16));
 
     auto* cap = new GoalsBeatBox;
-    cap->fill = AppTheme::bgSecondary(this);
+    cap->fill = goalsBeatThemed(&AppTheme::bgSecondary);
     auto* capRow = goalsBeatRow(cap, 8, ZoomScope::px(this, 12));
     capRow->addWidget(new KitIconView(KitIcon::info, 16, ink(&AppTheme::txtTertiary)));
     capRow->addWidget(
@@ -347,8 +366,8 @@ void OnboardingGoalsPage::rebuildSections()
     }
     for (int i = 0; i < s.custom.size(); ++i) {
         auto* row = new GoalsBeatBox;
-        row->fill = goalsBeatOrange(this, 0.06);
-        row->border = goalsBeatOrange(this, 0.24);
+        row->fill = goalsBeatOrangeAt(0.06);
+        row->border = goalsBeatOrangeAt(0.24);
         auto* layout = goalsBeatRow(row, 12, ZoomScope::px(this, 12));
         auto* box = new PlanCheckBox;
         box->setState(true, true);
@@ -410,10 +429,12 @@ void OnboardingGoalsPage::render()
         card.shown = int(selected);
         card.box->setState(selected, false);
         auto* box = static_cast<GoalsBeatBox*>(card.card);
-        box->fill = selected                   ? goalsBeatOrange(this, 0.06)
-            : box->property("shaded").toBool() ? AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.025)
-                                               : QColor(Qt::transparent);
-        box->border = selected ? goalsBeatOrange(this, 0.24) : QColor(Qt::transparent);
+        const bool shaded = box->property("shaded").toBool();
+        box->fill = selected ? goalsBeatOrangeAt(0.06)
+            : shaded         ? GoalsBeatBox::Colour(
+                  [](const QWidget* b) { return AppTheme::withAlpha(AppTheme::txtPrimary(b), 0.025); })
+                     : GoalsBeatBox::Colour();
+        box->border = selected ? goalsBeatOrangeAt(0.24) : GoalsBeatBox::Colour();
         if (QWidget* metric = box->findChild<QWidget*>(QStringLiteral("metric")))
             static_cast<KitLabel*>(metric)->setInk(
                 selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
@@ -438,5 +459,10 @@ void OnboardingGoalsPage::render()
     _status->setInk(emphasised ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary));
     _continue->setText(s.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
     _continue->setBusy(s.submitting);
+    // A focused button that is disabled hands its focus on down the chain,
+    // and the scroll view would jump to wherever that lands (the top of the
+    // page): let go of the focus first, so the page stays where it is.
+    if (!_vm->canContinue() && _continue->hasFocus())
+        _continue->clearFocus();
     _continue->setEnabled(_vm->canContinue());
 }

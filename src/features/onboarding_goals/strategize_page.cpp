@@ -323,7 +323,7 @@ void OnboardingStrategizePage::renderHeader()
     strategizeClear(_dotsLayout);
     QPointer<StrategizeViewModel> vm(_vm);
     for (int i = 0; i < s.goals.size(); ++i) {
-        _dotsLayout->addWidget(new StrategizeGoalDot(s.goals[i], i == s.activeIndex, [vm, i] {
+        _dotsLayout->addWidget(new StrategizeGoalDot(_vm->shownEntry(i), i == s.activeIndex, [vm, i] {
             if (vm)
                 vm->onDotTapped(i);
         }));
@@ -332,7 +332,7 @@ void OnboardingStrategizePage::renderHeader()
     _activeLabel->setVisible(_vm->activeValid());
     if (!_vm->activeValid())
         return;
-    const StrategizeGoalEntry& goal = s.goals[s.activeIndex];
+    const StrategizeGoalEntry goal = _vm->shownEntry(s.activeIndex);
     if (goal.isVigilance())
         _activeLayout->addWidget(
             new KitIconView(KitIcon::alertCircle, 14, fixedInk(AppTheme::accent)), 0, Qt::AlignVCenter);
@@ -531,14 +531,29 @@ void OnboardingStrategizePage::renderBody()
     }
     if (kind == u"fallbackDone") {
         const QString goalId = goal.goalId;
-        setBody(kind,
-            messageBody(
-                QStringLiteral("A starting draft has been created. Skip this goal for now and come back to "
-                               "refine it later."),
-                QStringLiteral("Skip this goal for now"), [vm, goalId] {
-                    if (vm)
-                        vm->skipGoal(goalId);
-                }));
+        QWidget* body = messageBody(
+            QStringLiteral("A starting draft has been created. Skip this goal for now and come back to "
+                           "refine it later."),
+            QStringLiteral("Skip this goal for now"), [vm, goalId] {
+                if (vm)
+                    vm->skipGoal(goalId);
+            });
+        // The draft's mark beside its sentence, in the draft blue.
+        if (auto* column = qobject_cast<QVBoxLayout*>(body->layout())) {
+            const int at = column->indexOf(body->findChild<KitLabel*>());
+            if (QLayoutItem* item = at >= 0 ? column->takeAt(at) : nullptr) {
+                auto* line = new QHBoxLayout;
+                line->setSpacing(ZoomScope::px(this, 8));
+                line->addStretch(1);
+                line->addWidget(
+                    new KitIconView(KitIcon::checkCircle, 16, fixedInk(0xFF0078D4)), 0, Qt::AlignVCenter);
+                line->addWidget(item->widget(), 0, Qt::AlignVCenter);
+                line->addStretch(1);
+                delete item;
+                column->insertLayout(at, line);
+            }
+        }
+        setBody(kind, body);
         return;
     }
     const QString text = controller && controller->errorText()

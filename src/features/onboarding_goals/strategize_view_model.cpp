@@ -52,6 +52,22 @@ bool StrategizeViewModel::isResolved(int index) const
     return controller && controller->state() == GoalSessionState::ratified && controller->ratifiedLocally();
 }
 
+StrategizeGoalEntry StrategizeViewModel::shownEntry(int index) const
+{
+    if (index < 0 || index >= _state.goals.size())
+        return {};
+    StrategizeGoalEntry entry = _state.goals[index];
+    if (entry.isResolved())
+        return entry;
+    if (const GoalSessionController* controller = existingController(index)) {
+        if (controller->state() == GoalSessionState::ratified && controller->ratifiedLocally())
+            entry.sessionStatus = QStringLiteral("ratified");
+        else if (controller->state() == GoalSessionState::active)
+            entry.sessionStatus = QStringLiteral("in_progress");
+    }
+    return entry;
+}
+
 bool StrategizeViewModel::allResolved() const
 {
     return !_state.goals.isEmpty() && resolvedCount() == _state.goals.size();

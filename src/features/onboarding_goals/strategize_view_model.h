@@ -49,6 +49,10 @@ public:
     // skipped, or its controller holds a lock-in made here.
     bool isResolved(int index) const;
     bool allResolved() const;
+    // The goal as the header shows it: the server's entry, read as locked in
+    // when its controller holds a lock-in made here and as "in_progress"
+    // while its planning chat is open, until the server reports it resolved.
+    StrategizeGoalEntry shownEntry(int index) const;
     int resolvedCount() const;
     bool canCommit() const { return allResolved() && !_state.committing; }
     // "1 of 3 planned".

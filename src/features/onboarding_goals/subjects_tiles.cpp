@@ -223,8 +223,14 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
     }
     head->addLayout(text, 1);
     if (expands) {
+        // A small chevron: a full-size button would make a card without a
+        // description taller than its one line.
+        ElegantIconButtonStyle small = ElegantIconButtonStyles::standard;
+        small.size = 28;
+        small.glyph = 18;
         auto* chevron = new ElegantIconButton(inputs.expanded ? KitIcon::chevronUp : KitIcon::chevronDown,
-            inputs.expanded ? QStringLiteral("Hide details") : QStringLiteral("Show details"), _header);
+            inputs.expanded ? QStringLiteral("Hide details") : QStringLiteral("Show details"), _header,
+            small);
         chevron->setObjectName(QStringLiteral("subjects-card-chevron"));
         auto onExpand = inputs.onToggleExpanded;
         connect(chevron, &ElegantIconButton::activated, this, [onExpand] {

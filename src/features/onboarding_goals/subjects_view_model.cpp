@@ -293,14 +293,7 @@ QCoro::Task<> SubjectsBeatViewModel::handleSetupRequest(QString label, QString c
 {
     QPointer<SubjectsBeatViewModel> self(this);
     const ConnectBeatServices services = _services;
-    FeaturePresenter::TextPrompt prompt;
-    prompt.title = QStringLiteral("Which tool do you use for ") + label + QStringLiteral("?");
-    prompt.body = QStringLiteral("Our team will reach out and get it set up for you.");
-    prompt.hint = QStringLiteral("Tool name (optional)");
-    prompt.confirmLabel = QStringLiteral("Confirm");
-    prompt.cancelLabel = QStringLiteral("Not now");
-    prompt.maxLines = 1;
-    const std::optional<QString> tool = co_await services.presenter.askText(prompt);
+    const std::optional<QString> tool = co_await services.askSetUpToolFor(_host.data(), label);
     if (!self || !tool)
         co_return;
     if (hasSetupRequest(label))

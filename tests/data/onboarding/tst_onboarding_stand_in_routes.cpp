@@ -245,11 +245,18 @@ private Q_SLOTS:
         JCOMPARE(oneShot.body.at("error"), "one-shot-available");
         QCOMPARE(
             call("POST", QStringLiteral("/onboarding/strategize/sg-regulars/fallback-proposal")).status, 200);
+        // The quick draft leaves its goal open; the page offers to skip it.
+        JCOMPARE(call("GET", QStringLiteral("/onboarding/strategize/state"))
+                     .body.at("goals")
+                     .at(2)
+                     .at("sessionStatus"),
+            "not_started");
+        call("POST", QStringLiteral("/onboarding/strategize/sg-regulars/skip"));
         Json statuses = Json::array();
         const Json resolved = call("GET", QStringLiteral("/onboarding/strategize/state")).body.at("goals");
         for (const Json& goal : resolved)
             statuses.push_back(goal.at("sessionStatus"));
-        JCOMPARE(statuses, Json::array({ "ratified", "skipped", "ratified" }));
+        JCOMPARE(statuses, Json::array({ "ratified", "skipped", "skipped" }));
         call("POST", QStringLiteral("/onboarding/strategize/commit"));
 
         QCOMPARE(currentBeat(), QStringLiteral("connection-plan"));

@@ -3,6 +3,8 @@
 #include "features/onboarding_goals/area_cards_view.h"
 #include "features/onboarding_goals/area_cards_view_model.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_accordion.h"
+#include "ui/kit/elegant_card.h"
 
 #include <QTest>
 
@@ -385,6 +387,54 @@ private Q_SLOTS:
             area_cards_view::researchLineFor(status, QStringLiteral("sales"), true, false), L::researching);
         QCOMPARE(
             area_cards_view::researchLineFor(std::nullopt, QStringLiteral("sales"), false, false), L::none);
+    }
+
+    // A rule with a condition or actions opens as an accordion (shut at
+    // first, held open by the page across redraws); a plain rule is a flat
+    // card that does not open, even when it asks first.
+    void rulesWithDetailsOpen()
+    {
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales");
+        inputs.card.title = QStringLiteral("Sales");
+        CardDecision detailed;
+        detailed.id = QStringLiteral("r-detail");
+        detailed.description = QStringLiteral("Refund over 50");
+        detailed.conditionDetail = QStringLiteral("Only for orders this month");
+        CardDecision acting;
+        acting.id = QStringLiteral("r-acts");
+        acting.description = QStringLiteral("Chase late invoices");
+        acting.actions = { { QStringLiteral("Email"), std::nullopt } };
+        CardDecision plain;
+        plain.id = QStringLiteral("r-plain");
+        plain.description = QStringLiteral("Never post at night");
+        plain.requiresApproval = true;
+        plain.conditionDetail = QStringLiteral("   ");
+        inputs.card.decisions = { detailed, acting, plain };
+        QSet<QString> open;
+        QStringList changes;
+        inputs.ruleExpansion.isOpen = [&open](const QString& key) { return open.contains(key); };
+        inputs.ruleExpansion.setOpen = [&open, &changes](const QString& key, bool now) {
+            changes << key + (now ? QStringLiteral("+") : QStringLiteral("-"));
+            if (now)
+                open.insert(key);
+            else
+                open.remove(key);
+        };
+        {
+            AreaCardView view(inputs);
+            auto* first = view.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-detail"));
+            QVERIFY(first && !first->isExpanded());
+            QVERIFY(view.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-acts")));
+            QVERIFY(!view.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-plain")));
+            QVERIFY(view.findChild<ElegantCard*>(QStringLiteral("area-rule-r-plain")));
+            first->toggle();
+            QVERIFY(first->isExpanded());
+            QCOMPARE(changes, QStringList { QStringLiteral("sales:0+") });
+        }
+        AreaCardView redrawn(inputs);
+        QVERIFY(redrawn.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-detail"))->isExpanded());
+        QVERIFY(!redrawn.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-acts"))->isExpanded());
     }
 
     void pageShowsCardsAndLocksContinueWhileWarming()

@@ -1,8 +1,10 @@
 #include "data/chat/chat_fixture.h"
 #include "features/onboarding_goals/embedded_setup_session.h"
+#include "features/onboarding_goals/embedded_setup_transcript.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,6 +105,37 @@ private Q_SLOTS:
         QTRY_VERIFY(!session->chat()->isLoading());
         QVERIFY(!QCoro::waitFor(session->send(QStringLiteral("   "))));
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+    }
+
+    // A transcript taller than its frame opens at its end; once the leader
+    // scrolls back it stays put, and a new message (the reply carrying a
+    // draft) brings the end back into view.
+    void theTranscriptFollowsNewMessages()
+    {
+        Json history = Json::array();
+        std::vector<std::string> ids;
+        for (int i = 0; i < 24; ++i)
+            ids.push_back("m" + std::to_string(i));
+        for (int i = 0; i < 24; ++i)
+            history.push_back(storedMessage(ids[i].c_str(), i % 2 ? "user" : "assistant",
+                "One line of the planning conversation so far."));
+        _f->serveConversation(QStringLiteral("conv-1"), history);
+        _f->serveStream(meta("conv-1") + token("Here is a draft to lock in.") + done());
+        ChatService chat(&DioClient::instance());
+        EmbeddedSetupTranscript transcript(&chat, {});
+        transcript.resize(420, 240);
+        transcript.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&transcript));
+        QCoro::waitFor(chat.initializeConversation(QStringLiteral("conv-1")));
+        QScrollBar* bar = transcript.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        bar->setValue(0);
+        QVERIFY(!transcript.followsEnd());
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(QCoro::waitFor(chat.sendMessage(QStringLiteral("Go on"))));
+        QTRY_VERIFY(transcript.rowCount() == 26);
+        QTRY_VERIFY(bar->value() > 0 && bar->value() == bar->maximum());
     }
 };
 

@@ -197,6 +197,11 @@ private Q_SLOTS:
         vm.start();
         QCOMPARE(vm.state().activeIndex, 1);
         QCOMPARE(vm.controllerFor(1)->state(), GoalSessionState::active);
+        // The open chat reads as planning though the server said not started.
+        QCOMPARE(vm.shownEntry(1).sessionStatus, QStringLiteral("in_progress"));
+        QCOMPARE(strategize::stateLabel(vm.shownEntry(1).sessionStatus), QStringLiteral("Planning with you"));
+        QCOMPARE(vm.shownEntry(0).sessionStatus, QStringLiteral("ratified"));
+        QCOMPARE(vm.shownEntry(2).sessionStatus, QStringLiteral("skipped"));
         QCOMPARE(vm.chipText(), QStringLiteral("2 of 3 planned"));
         QCOMPARE(vm.collapsedLine(), QStringLiteral("2 of 3 planned  \u00B7  Goal g2"));
         QVERIFY(!vm.canCommit());
@@ -216,6 +221,7 @@ private Q_SLOTS:
         // The refresh after the lock-in still reports g1 unresolved.
         vm.onGoalRatified(QStringLiteral("g1"));
         QCOMPARE(vm.existingController(0)->state(), GoalSessionState::ratified);
+        QCOMPARE(vm.shownEntry(0).sessionStatus, QStringLiteral("ratified"));
         QCOMPARE(vm.state().activeIndex, 1);
         QCOMPARE(vm.existingController(1)->state(), GoalSessionState::active);
         QCOMPARE(vm.chipText(), QStringLiteral("1 of 2 planned"));

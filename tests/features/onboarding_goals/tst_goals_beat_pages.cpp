@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -77,6 +79,41 @@ private Q_SLOTS:
         QCOMPARE(page.footerStatus()->text(), QStringLiteral("Setting up your goals."));
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+    }
+
+    // Continue on a page scrolled to its foot: the button turns busy and
+    // disabled under the pointer, and the page stays where it was.
+    void goalsPageKeepsItsPlaceOnContinue()
+    {
+        GoalsBeatFixture fixture;
+        Json state = goalsState();
+        Json& proposals = state["currentSubstep"]["config"]["goalGroups"][0]["proposals"];
+        for (int i = 0; i < 12; ++i) {
+            const std::string title = "Another goal " + std::to_string(i);
+            proposals.push_back(Json { { "title", title }, { "nl_intent", title } });
+        }
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, state));
+        OnboardingGoalsPage page(fixture.services());
+        page.resize(800, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QScrollArea* scroll = page.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_COMPARE(page.cardCount(), 15);
+        QTest::qWait(100); // laid out
+        QVERIFY(bar->maximum() > 200);
+        bar->setValue(bar->maximum());
+        const int foot = bar->value();
+        QTRY_VERIFY(page.continueButton()->isVisible());
+        fixture.transport->held = true;
+        QTest::mouseClick(page.continueButton(), Qt::LeftButton);
+        QTRY_VERIFY(page.continueButton()->isBusy());
+        QVERIFY(!page.continueButton()->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), foot);
+        fixture.transport->held = false;
+        QTRY_COMPARE(fixture.transport->waiting, 0);
     }
 
     void goalsPageDeletedMidCommit()

@@ -1,10 +1,16 @@
 #include "connect_beat_fixture.h"
 #include "features/onboarding_goals/subjects_page.h"
+#include "features/onboarding_goals/subjects_setup_request_dialog.h"
 #include "features/onboarding_goals/subjects_tiles.h"
 #include "features/onboarding_goals/subjects_view_model.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
+#include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QTest>
 
 namespace {
@@ -43,7 +49,7 @@ FakeOnboardingTransport::Reply walkerOn(const char* module, Json config)
 struct SubjectsRig {
     ConnectBeatFixture fixture;
     std::unique_ptr<SubjectsBeatViewModel> model;
-    QList<FeaturePresenter::TextPrompt> prompts;
+    QStringList prompts; // the subject labels the set-up request asked about
     QList<std::optional<QString>> promptAnswers;
     QStringList setupPages;
     std::optional<bool> setupResult = true;
@@ -57,9 +63,8 @@ struct SubjectsRig {
     ConnectBeatServices services()
     {
         ConnectBeatServices s = fixture.services();
-        s.presenter.prompt
-            = [this](FeaturePresenter::TextPrompt prompt) -> QCoro::Task<std::optional<QString>> {
-            prompts << prompt;
+        s.askSetUpTool = [this](QWidget*, QString label) -> QCoro::Task<std::optional<QString>> {
+            prompts << label;
             co_return promptAnswers.isEmpty() ? std::nullopt : promptAnswers.takeFirst();
         };
         s.openSetupPage = [this](QWidget*, QString key) -> QCoro::Task<std::optional<bool>> {
@@ -122,7 +127,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.model->state().setupRequests.size(), 1);
         rig.model->requestSetup(rig.entry(1)); // same label: ignored
         QTRY_COMPARE(rig.prompts.size(), 2);
-        QCOMPARE(rig.prompts.first().title, QStringLiteral("Which tool do you use for Sales?"));
+        QCOMPARE(rig.prompts.first(), QStringLiteral("Sales"));
         QCOMPARE(rig.model->state().setupRequests.size(), 1);
         QCOMPARE(rig.fixture.connects,
             QStringList({ QStringLiteral("facebook/meta_facebook"), QStringLiteral("facebook/meta_facebook"),
@@ -309,6 +314,56 @@ private Q_SLOTS:
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("subjects-card-reviews")));
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("subjects-catalogue-header")));
         QVERIFY(!page.findChild<QWidget*>(QStringLiteral("subjects-card-weather")));
+    }
+
+    // The set-up request dialog over a window: Confirm gives the field as it
+    // stands (an empty one too), Enter in the field the same, "Not now"
+    // nothing.
+    void setUpRequestDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("confirm with a tool")
+            << QStringLiteral(" Tally ") << QStringLiteral("confirm") << true;
+        QTest::newRow("confirm with nothing") << QString() << QStringLiteral("confirm") << true;
+        QTest::newRow("enter in the field") << QStringLiteral("Zoho") << QStringLiteral("enter") << true;
+        QTest::newRow("not now") << QStringLiteral("Tally") << QStringLiteral("notNow") << false;
+    }
+    void setUpRequestDialogAnswers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(bool, answered);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool done = false;
+        std::optional<QString> answer;
+        auto ask = [&]() -> QCoro::Task<> {
+            answer = co_await showSetUpRequestDialog(&window, QStringLiteral("Sales"));
+            done = true;
+        };
+        QCoro::Task<> task = ask();
+        SetUpRequestDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window.findChild<SetUpRequestDialog*>()));
+        QCOMPARE(dialog->findChild<KitLabel*>(QStringLiteral("setup-request-title"))->text(),
+            QStringLiteral("Which tool do you use for Sales?"));
+        QTRY_VERIFY(dialog->toolField()->hasFocus()
+            || dialog->toolField()->isAncestorOf(QApplication::focusWidget()));
+        dialog->toolField()->setText(typed);
+        if (how == u"confirm")
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        else if (how == u"notNow")
+            QTest::mouseClick(dialog->notNowButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(done);
+        QCOMPARE(answer.has_value(), answered);
+        if (answered)
+            QCOMPARE(*answer, typed);
     }
 };
 

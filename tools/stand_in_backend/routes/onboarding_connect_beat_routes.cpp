@@ -59,4 +59,67 @@ Json connectBeatConditionalGaps()
     });
 }
 
+// The area cards: marketing (a verified feed, one still being checked, a
+// link that failed, and local press that is still being looked for on the
+// first read) and reviews (one feed, thin); a rule of each kind: one that
+// opens to its condition and actions, one that asks first, a shared one.
+Json connectBeatAreaCards(bool warming, const QString& now)
+{
+    const Json cadences = Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
+        Json { { "label", "Every 6 hours" }, { "value", 360 } },
+        Json { { "label", "Daily" }, { "value", 1440 } } });
+    const auto row = [&cadences](const char* id, const char* label, const char* state, const char* detail,
+                         const char* verification) {
+        Json row { { "rowId", id }, { "label", label }, { "automatic", false }, { "state", state },
+            { "detail", detail }, { "sectionKey", "sources" }, { "sectionLabel", "Sources" },
+            { "ticked", true }, { "why", "" }, { "requiredByGoalIds", Json::array() },
+            { "cadenceMinutes", 60 }, { "cadenceOptions", cadences } };
+        if (verification) {
+            row["verification"] = Json { { "state", verification } };
+            if (std::string(verification) == "failed")
+                row["verification"]["reason"] = "The page answered with an error.";
+        }
+        return row;
+    };
+    Json failed = row("r-blog", "The bakery blog", "found", "Daily", "failed");
+    failed["subtitle"] = "riverabakery.example/blog";
+    failed["ticked"] = false;
+    Json insta = row("r-insta", "Your Instagram posts", "watching", "Hourly", "verified");
+    insta["requiredByGoalIds"] = Json::array({ "g-reach" });
+    Json marketing { { "key", "marketing" }, { "title", "Marketing" },
+        { "question", "What should we watch for your marketing?" },
+        { "rows",
+            Json::array({ insta, row("r-menu", "The menu page", "found", "Every 6 hours", "pending"), failed,
+                row("r-press", "Local press", warming ? "looking" : "found", warming ? "Looking" : "Daily",
+                    nullptr) }) },
+        { "goals", Json::array({ Json { { "id", "g-reach" }, { "title", "Reach more people" } } }) },
+        { "decisions",
+            Json::array({ Json { { "id", "rule-1" }, { "description", "Flag a bad review at once" },
+                              { "requiresApproval", false }, { "ticked", true }, { "severity", "critical" },
+                              { "conditionDetail", "Any review of two stars or fewer." },
+                              { "actions",
+                                  Json::array({ Json { { "label", "Tell you" } },
+                                      Json { { "label", "Draft a reply" } } }) } },
+                Json { { "id", "rule-2" }, { "description", "Reply to questions in comments" },
+                    { "requiresApproval", true }, { "ticked", true }, { "severity", "routine" } } }) },
+        { "connect", Json::array() }, { "whatHappens", "The assistant starts watching tonight." },
+        { "warming", warming }, { "thin", false } };
+    Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "question", "Which reviews matter?" },
+        { "rows", Json::array({ row("r-google", "Google reviews", "watching", "Hourly", "verified") }) },
+        { "whatHappens", "Drafted replies wait for you." }, { "warming", false }, { "thin", true } };
+    Json envelope { { "areas", Json::array({ marketing, reviews }) },
+        { "pickedAreas", Json::array({ "marketing", "reviews" }) }, { "warming", warming },
+        { "researchPending", warming },
+        { "sharedRules", Json::array({ Json { { "description", "Never post without approval" } } }) } };
+    if (warming) {
+        envelope["researching"]
+            = Json { { "areas", { { "marketing", Json::array({ "news", "instagram" }) } } },
+                  { "health", "running" }, { "since", now.toStdString() } };
+    }
+    envelope["planNote"]
+        = Json { { "summary", "Two areas, three rules." }, { "cadenceNote", "Most feeds are read hourly." },
+              { "weakness", "Few local papers write about bakeries." } };
+    return envelope;
+}
+
 void registerConnectBeatStandInRoutes([[maybe_unused]] StandInBackend& backend) { }
