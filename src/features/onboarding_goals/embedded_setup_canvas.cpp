@@ -83,7 +83,8 @@ EmbeddedSetupCanvas::EmbeddedSetupCanvas(Inputs inputs, const GoalsBeatServices&
     setMinimumHeight(ZoomScope::px(this, 200));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 1, 1, 1);
+    // Clear of the rounded top corners: the transcript paints its area.
+    column->setContentsMargins(1, ZoomScope::px(this, 6), 1, 1);
     column->setSpacing(0);
 
     auto* area = new QWidget;
@@ -125,6 +126,8 @@ EmbeddedSetupCanvas::EmbeddedSetupCanvas(Inputs inputs, const GoalsBeatServices&
     error->addWidget(_retry, 0, Qt::AlignCenter);
     error->addStretch(1);
     _stack->addWidget(_error);
+    // The transcript takes what the composer leaves, never the composer's room.
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(area, 1);
 
     auto* divider = new QWidget;
@@ -141,6 +144,7 @@ EmbeddedSetupCanvas::EmbeddedSetupCanvas(Inputs inputs, const GoalsBeatServices&
     const int composerPad = ZoomScope::px(this, 8);
     composerLayout->setContentsMargins(composerPad, composerPad, composerPad, composerPad);
     composerLayout->addWidget(_composer);
+    composerHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(composerHost);
 
     QPointer<EmbeddedSetupSession> session(_session);
