@@ -561,4 +561,6 @@ void OnboardingStrategizePage::renderBody()
         : QStringLiteral("Something went wrong. Please try again.");
     setBody(
         QStringLiteral("error"), messageBody(text, QStringLiteral("Retry"), retry, AppTheme::criticalRed));
+    if (auto* button = _body ? _body->findChild<TextActionButton*>() : nullptr)
+        button->setIcon(KitIcon::refresh);
 }
