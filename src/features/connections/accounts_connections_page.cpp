@@ -150,6 +150,9 @@ AccountsEntryRow::AccountsEntryRow(
     texts->addWidget(_manage, 0, Qt::AlignLeft);
     _layout->addLayout(texts, 0, 1);
     _layout->setColumnStretch(1, 1);
+    // A card made taller by its neighbour in the grid keeps its lines
+    // together at the top: the extra height goes below them.
+    _layout->setRowStretch(2, 1);
     // The actions: beside the texts on a row, under them on a card.
     _actions = new QWidget(this);
     auto* line = new QHBoxLayout(_actions);
@@ -388,7 +391,10 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
 
     ElegantListControls::Settings settings;
     settings.embedded = true;
-    settings.wideBreakpoint = 800;
+    // One row holds the search field (never narrower than its hint) and the
+    // five dropdowns only from about 960 px: narrower, that row would push
+    // the last dropdown (the sort) out of sight, so the bar stacks instead.
+    settings.wideBreakpoint = 960;
     settings.searchController = _search;
     settings.searchHint = QStringLiteral("Search connectors");
     _controls = new ElegantListControls(settings, body);
