@@ -733,13 +733,6 @@ void AccountsConnectionsPage::renderCatalogue()
 
 void AccountsConnectionsPage::placeCatalogue()
 {
-    // Showing a widget in a shown window lays out every layout above it at
-    // once; switching the form shows and hides parts of every card. The
-    // catalogue is taken off screen meanwhile (unless it holds the focus,
-    // which would move on), so the page is laid out once, when it returns.
-    const bool offScreen = _catalogue->isVisible() && !_catalogue->isAncestorOf(QApplication::focusWidget());
-    if (offScreen)
-        _catalogue->hide();
     qDeleteAll(_systemRows);
     _systemRows.clear();
     for (const ShownSection& section : std::as_const(_shownSections)) {
@@ -779,6 +772,4 @@ void AccountsConnectionsPage::placeCatalogue()
             _systemRows.last()->show();
         }
     }
-    if (offScreen)
-        _catalogue->show();
 }
