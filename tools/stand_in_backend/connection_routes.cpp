@@ -3,6 +3,10 @@
 // application's callback scheme, the pages of a connected account and the
 // disconnects; and the health issues and preference routes (general API
 // host) that the connection screens read.
+// The owner starts with a few connections to look after: two Gmail
+// mailboxes on one product, Slack, an X account connected once and then
+// again on an account that was later disconnected (the provider still reads
+// as connected), and a Facebook login whose Pages were not picked yet.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -11,6 +15,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -31,6 +36,7 @@ struct StandInConnection {
     QString product; // empty for a provider-wide connection
     QString providerAccountId;
     QString label;
+    bool connected = true;
     bool pendingSelection = false;
 };
 
@@ -99,16 +105,19 @@ QString callbackAddress(const QString& scheme, const QList<QPair<QString, QStrin
 
 Json connectionJson(const StandInConnection& c)
 {
-    return Json { { "provider", json::toStd(c.provider) }, { "connected", true }, { "id", json::toStd(c.id) },
-        { "providerAccountId", json::toStd(c.providerAccountId) }, { "pendingSelection", c.pendingSelection },
-        { "scope", "read write" } };
+    return Json { { "provider", json::toStd(c.provider) }, { "connected", c.connected },
+        { "id", json::toStd(c.id) }, { "providerAccountId", json::toStd(c.providerAccountId) },
+        { "pendingSelection", c.pendingSelection }, { "scope", "read write" } };
 }
 
 Json productConnectionsJson(const QList<StandInConnection>& connections)
 {
     QList<QString> products;
     QHash<QString, Json> accounts;
+    QSet<QString> pendingAssets;
     for (const StandInConnection& c : connections) {
+        if (!c.connected)
+            continue;
         const QString product = c.product.isEmpty() ? c.provider : c.product;
         // The Facebook login with the pages product also brings the linked
         // Instagram business account, listed under its own product key: the
@@ -121,6 +130,8 @@ Json productConnectionsJson(const QList<StandInConnection>& connections)
                 products.append(key);
                 accounts.insert(key, Json::array());
             }
+            if (c.pendingSelection)
+                pendingAssets.insert(key);
             accounts[key].push_back(
                 Json { { "id", json::toStd(c.id) }, { "providerAccountId", json::toStd(c.providerAccountId) },
                     { "accountLabel", json::toStd(c.label) } });
@@ -130,7 +141,9 @@ Json productConnectionsJson(const QList<StandInConnection>& connections)
     for (const QString& product : products) {
         const Json& list = accounts.value(product);
         out.push_back(Json { { "product", json::toStd(product) }, { "connected", true },
-            { "accountCount", list.size() }, { "status", "connected" }, { "connections", list } });
+            { "accountCount", list.size() },
+            { "status", pendingAssets.contains(product) ? "pending_assets" : "connected" },
+            { "connections", list } });
     }
     return out;
 }
@@ -261,14 +274,49 @@ Json notificationCatalog()
 
 } // namespace
 
+namespace {
+
+void seedOwnerConnections(ConnectionBook& book)
+{
+    const QString owner = QStringLiteral("user-owner");
+    const auto seeded = [](const char* id, const char* provider, const char* product, const char* accountId,
+                            const char* label) {
+        StandInConnection c;
+        c.id = QString::fromLatin1(id);
+        c.provider = QString::fromLatin1(provider);
+        c.product = QString::fromLatin1(product);
+        c.providerAccountId = QString::fromLatin1(accountId);
+        c.label = QString::fromLatin1(label);
+        return c;
+    };
+    QList<StandInConnection>& list = book.byAccount[owner];
+    list << seeded(
+        "conn-gws", "google_workspace", "google_workspace_gmail", "owner@vesk.local", "Olivia (work)")
+         << seeded("conn-gws-2", "google_workspace", "google_workspace_gmail", "orders@vesk.local",
+                "orders@vesk.local")
+         << seeded("conn-slack", "slack", "", "T0BAKERY", "Bakery team")
+         << seeded("conn-x-1", "twitter", "", "@oliviasbakery", "@oliviasbakery");
+    StandInConnection gone = seeded("conn-x-2", "twitter", "", "@oliviasbakery_old", "@oliviasbakery_old");
+    gone.connected = false;
+    list << gone;
+    StandInConnection facebook
+        = seeded("conn-fb", "facebook", "meta_facebook", "fb-olivia", "Olivia's Bakery");
+    facebook.pendingSelection = true;
+    list << facebook;
+    book.assets.insert(owner + QStringLiteral("/facebook"), samplePages(QStringLiteral("facebook")));
+}
+
+} // namespace
+
 void registerConnectionRoutes(StandInBackend& backend)
 {
     auto book = std::make_shared<ConnectionBook>();
+    seedOwnerConnections(*book);
     StandInRouter& auth = backend.router(Host::auth);
     StandInRouter& api = backend.router(Host::api);
     backend.setConnectionLookup([book](const QString& account, const QString& provider) {
         for (const StandInConnection& c : book->byAccount.value(account)) {
-            if (!c.pendingSelection && c.provider.compare(provider, Qt::CaseInsensitive) == 0)
+            if (c.connected && !c.pendingSelection && c.provider.compare(provider, Qt::CaseInsensitive) == 0)
                 return true;
         }
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/connections/connection_records.h"
 #include "data/planning/connection_stream_settings.h"
 
 #include "base/json.h"
@@ -46,7 +47,7 @@ struct AttachedWidget {
 };
 
 // The client of the data streams behind connections, over the injected
-// client: the settings of the stream of a connection or of a product, the
+// client: the connections' health report, the settings of the stream of a connection or of a product, the
 // raw stream rows of a connection, the location-scoped streams, the operator
 // places, the stream write and the dashboard widget of a new stream. Ids go
 // into paths as one percent-encoded segment.
@@ -68,6 +69,16 @@ public:
     };
 
     explicit ConnectionSettingsService(DioClient* client);
+
+    // GET "/bios/connections/health-issues": the report's "issues" and
+    // "quiet" lists (read from "data" when the body wraps the report in it;
+    // a member that is not a list reads as empty, elements that are not
+    // objects are skipped). Another shape or any failure gives an empty
+    // report marked unavailable; a failure is logged as
+    // "[ConnectionSettingsService] fetchHealthIssues error: ". Never throws.
+    QCoro::Task<ConnectionHealthSnapshot> fetchHealthIssues() const;
+    // The health report of a reply body, as above; none for another shape.
+    static std::optional<ConnectionHealthSnapshot> healthSnapshotOf(const Json& body);
 
     // GET "/bios/input-streams/by-connection" (`connectionId`, and
     // `schemaTag` when not empty). None for a 404 or a reply that is not an

@@ -16,10 +16,11 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
+#include "ui/style/connection_action_inks.h"
 #include "ui/style/layout_breakpoint.h"
-#include "ui/style/shadow_underlay.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -29,11 +30,45 @@
 
 namespace {
 
+QString accountsActionName(const QString& label)
+{
+    return QStringLiteral("accounts-action-") + label.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
 CleanButton* accountsActionButton(const QString& text, CleanButtonVariant variant, QWidget* parent)
 {
     auto* button = new CleanButton(text, variant, parent);
-    button->setObjectName(
-        QStringLiteral("accounts-action-") + text.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+    button->setObjectName(accountsActionName(text));
+    return button;
+}
+
+// The small glyph buttons of the cards and rows: 6 px around an 18 px glyph.
+constexpr ElegantIconButtonStyle accountsActionIconStyle = [] {
+    ElegantIconButtonStyle style = ElegantIconButtonStyles::standard;
+    style.glyph = 18;
+    style.size = style.glyph + 2 * 6;
+    return style;
+}();
+
+// An action glyph whose label is its tooltip and accessible name, in the
+// given ink (the secondary text colour without one).
+ElegantIconButton* accountsActionIcon(
+    KitIcon icon, const QString& label, std::optional<QRgb> ink, QWidget* parent)
+{
+    auto* button = new ElegantIconButton(icon, label, parent, accountsActionIconStyle);
+    button->setObjectName(accountsActionName(label));
+    if (ink) {
+        button->setActive(true);
+        button->setActiveColour(QColor::fromRgba(*ink));
+    }
+    return button;
+}
+
+ElegantIconButton* accountsSettingsIcon(QWidget* parent)
+{
+    auto* button = accountsActionIcon(
+        KitIcon::settings, QStringLiteral("How I keep an eye on this"), std::nullopt, parent);
+    button->setObjectName(QStringLiteral("accounts-action-settings"));
     return button;
 }
 
@@ -115,6 +150,9 @@ AccountsEntryRow::AccountsEntryRow(
     texts->addWidget(_manage, 0, Qt::AlignLeft);
     _layout->addLayout(texts, 0, 1);
     _layout->setColumnStretch(1, 1);
+    // A card made taller by its neighbour in the grid keeps its lines
+    // together at the top: the extra height goes below them.
+    _layout->setRowStretch(2, 1);
     // The actions: beside the texts on a row, under them on a card.
     _actions = new QWidget(this);
     auto* line = new QHBoxLayout(_actions);
@@ -122,16 +160,14 @@ AccountsEntryRow::AccountsEntryRow(
     Zoom::setSpacing(_actions, line, 8);
     _busy = new CircularLoader(_actions);
     _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
-    ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
-    iconStyle.size = 32;
-    iconStyle.glyph = 18;
-    _settings = new ElegantIconButton(
-        KitIcon::settings, QStringLiteral("How I keep an eye on this"), _actions, iconStyle);
-    _settings->setObjectName(QStringLiteral("accounts-action-settings"));
+    _settings = accountsSettingsIcon(_actions);
     _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, _actions);
-    _connect = accountsActionButton(QStringLiteral("Connect"), CleanButtonVariant::primary, _actions);
-    _reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, _actions);
-    _disconnect = accountsActionButton(QStringLiteral("Disconnect"), CleanButtonVariant::ghost, _actions);
+    _connect = accountsActionIcon(
+        KitIcon::plus, QStringLiteral("Connect"), ConnectionActionInks::connect, _actions);
+    _reconnect = accountsActionIcon(
+        KitIcon::refresh, QStringLiteral("Reconnect"), ConnectionActionInks::reconnect, _actions);
+    _disconnect = accountsActionIcon(
+        KitIcon::logOut, QStringLiteral("Disconnect"), ConnectionActionInks::disconnect, _actions);
     for (QWidget* w :
         { static_cast<QWidget*>(_busy), static_cast<QWidget*>(_check), static_cast<QWidget*>(_settings),
             static_cast<QWidget*>(_finish), static_cast<QWidget*>(_connect),
@@ -149,8 +185,8 @@ AccountsEntryRow::AccountsEntryRow(
         else
             model->connectProduct(e.provider.value_or(QString()), e.product);
     };
-    connect(_connect, &CleanButton::activated, this, runConnect);
-    connect(_reconnect, &CleanButton::activated, this, runConnect);
+    connect(_connect, &ElegantIconButton::activated, this, runConnect);
+    connect(_reconnect, &ElegantIconButton::activated, this, runConnect);
     connect(_finish, &CleanButton::activated, this, [model, e, runConnect] {
         if (!model)
             return;
@@ -159,7 +195,7 @@ AccountsEntryRow::AccountsEntryRow(
         else
             runConnect();
     });
-    connect(_disconnect, &CleanButton::activated, this, [model, e] {
+    connect(_disconnect, &ElegantIconButton::activated, this, [model, e] {
         if (!model)
             return;
         if (e.product)
@@ -244,31 +280,38 @@ void AccountsEntryRow::render()
     QString subtitle = _entry.subtitle;
     if (!_card && count > 0)
         subtitle += QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+    // Only what changed is set again: every geometry change of a row posts
+    // a relayout, and a page of cards renders them all at once.
     _subtitle->setText(subtitle);
-    _subtitle->setMaxLines(_card ? 1 : 0);
+    if (_subtitle->maxLines() != (_card ? 1 : 0))
+        _subtitle->setMaxLines(_card ? 1 : 0);
     _subtitle->setToolTip(_card ? _entry.subtitle : QString());
     _count->setText(QStringLiteral("(") + QString::number(count) + QLatin1Char(')'));
     _count->setVisible(_card && count > 0);
     _attention->setVisible(status && status->status == QLatin1String("needs_attention"));
     _review->setVisible(_vm->reviewConnectionIdFor(_entry).has_value());
     const int accounts = status && status->connected ? int(status->connections.size()) : 0;
-    _manage->setText(AccountsConnectionsViewModel::manageAccountsLabel(accounts));
+    const QString manage = AccountsConnectionsViewModel::manageAccountsLabel(accounts);
+    if (_manage->text() != manage)
+        _manage->setText(manage);
     _manage->setVisible(_card && connected && accounts > 0);
     _check->setVisible(!_card && _entry.readOnly && connected);
-    _busy->setVisible(busy && action != Action::none);
     const bool actions = !busy && action != Action::none;
+    // The pressed action is about to give way to the spinner: the focus stays
+    // on the row, or Qt would pass it on along the focus chain and the page
+    // would scroll to wherever that leads.
+    if (!actions && _actions->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    _busy->setVisible(busy && action != Action::none);
     _settings->setVisible(actions && AccountsConnectionsViewModel::settingsTitleFor(_entry).has_value());
     _connect->setVisible(actions && action == Action::connect);
     _reconnect->setVisible(actions && action == Action::reconnectOrDisconnect);
     _disconnect->setVisible(actions && action == Action::reconnectOrDisconnect);
     _finish->setVisible(
         actions && (action == Action::finishSetupPicker || action == Action::finishSetupConnect));
-    setCursor(opensSheetOnTap() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    // A button hidden before the row is first shown gets no hide event, so
-    // its shadow would stay where the button was made: place them again.
-    for (QWidget* holder : { static_cast<QWidget*>(this), _actions })
-        for (ShadowUnderlay* underlay : holder->findChildren<ShadowUnderlay*>(Qt::FindDirectChildrenOnly))
-            underlay->refresh();
+    const Qt::CursorShape cursorShape = opensSheetOnTap() ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (cursor().shape() != cursorShape)
+        setCursor(cursorShape);
 }
 
 namespace {
@@ -295,14 +338,11 @@ QWidget* accountsSystemRow(
     texts->addWidget(new KitLabel(AccountsConnectionsViewModel::systemSubtitle(system), KitText::small,
         ink(&AppTheme::txtSecondary), row));
     line->addLayout(texts, 1);
-    ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
-    iconStyle.size = 32;
-    iconStyle.glyph = 18;
-    auto* streams = new ElegantIconButton(
-        KitIcon::settings, QStringLiteral("How I keep an eye on this"), row, iconStyle);
-    streams->setObjectName(QStringLiteral("accounts-action-settings"));
-    auto* reconnect = accountsActionButton(QStringLiteral("Reconnect"), CleanButtonVariant::outline, row);
-    auto* remove = accountsActionButton(QStringLiteral("Remove"), CleanButtonVariant::ghost, row);
+    auto* streams = accountsSettingsIcon(row);
+    auto* reconnect = accountsActionIcon(
+        KitIcon::refresh, QStringLiteral("Reconnect"), ConnectionActionInks::reconnect, row);
+    auto* remove = accountsActionIcon(
+        KitIcon::trash2, QStringLiteral("Remove"), ConnectionActionInks::disconnect, row);
     line->addWidget(streams, 0, Qt::AlignVCenter);
     line->addWidget(reconnect, 0, Qt::AlignVCenter);
     line->addWidget(remove, 0, Qt::AlignVCenter);
@@ -311,11 +351,11 @@ QWidget* accountsSystemRow(
         if (model)
             model->openSystemStreams(system);
     });
-    QObject::connect(reconnect, &CleanButton::activated, row, [model, system] {
+    QObject::connect(reconnect, &ElegantIconButton::activated, row, [model, system] {
         if (model)
             model->reconnectSystem(system);
     });
-    QObject::connect(remove, &CleanButton::activated, row, [model, system] {
+    QObject::connect(remove, &ElegantIconButton::activated, row, [model, system] {
         if (model)
             model->confirmRemoveSystem(system);
     });
@@ -351,7 +391,10 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
 
     ElegantListControls::Settings settings;
     settings.embedded = true;
-    settings.wideBreakpoint = 800;
+    // One row holds the search field (never narrower than its hint) and the
+    // five dropdowns only from about 960 px: narrower, that row would push
+    // the last dropdown (the sort) out of sight, so the bar stacks instead.
+    settings.wideBreakpoint = 960;
     settings.searchController = _search;
     settings.searchHint = QStringLiteral("Search connectors");
     _controls = new ElegantListControls(settings, body);
@@ -453,8 +496,11 @@ QList<AccountsEntryRow*> AccountsConnectionsPage::visibleRows() const
 void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (layout_breakpoint::isExpanded(this) != _grid)
-        renderCatalogue();
+    // Crossing the breakpoint only moves what is shown into the other form.
+    if (layout_breakpoint::isExpanded(this) != _grid) {
+        _grid = !_grid;
+        placeCatalogue();
+    }
 }
 
 AccountsEntryRow* AccountsConnectionsPage::rowFor(const QString& title) const
@@ -605,12 +651,7 @@ void AccountsConnectionsPage::renderIssues()
             });
             line->addWidget(reconnect, 0, Qt::AlignVCenter);
         } else {
-            ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
-            iconStyle.size = 32;
-            iconStyle.glyph = 18;
-            auto* settings = new ElegantIconButton(
-                KitIcon::settings, QStringLiteral("How I keep an eye on this"), inner, iconStyle);
-            settings->setObjectName(QStringLiteral("accounts-action-settings"));
+            auto* settings = accountsSettingsIcon(inner);
             const QString connectionId = issue.connectionId;
             connect(settings, &ElegantIconButton::activated, card,
                 [model, title, provider, product, connectionId] {
@@ -633,9 +674,8 @@ void AccountsConnectionsPage::renderCatalogue()
     // Rows and sections that stay shown are not hidden first: only what
     // leaves is hidden afterwards, so nothing is laid out twice.
     QSet<QWidget*> keep;
-    qDeleteAll(_systemRows);
-    _systemRows.clear();
     _shownRows.clear();
+    _shownSections.clear();
     QHash<QString, AccountsEntryRow*> byTitle;
     for (AccountsEntryRow* row : _rows)
         byTitle.insert(row->entry().title, row);
@@ -653,8 +693,52 @@ void AccountsConnectionsPage::renderCatalogue()
             layout->addWidget(new AccountsSectionBody(frame));
             _sectionFrames.insert(frameKey, frame);
         }
-        auto* holder = frame->findChild<AccountsSectionBody*>(
-            QStringLiteral("accounts-section-body"), Qt::FindDirectChildrenOnly);
+        ShownSection shown;
+        shown.body
+            = frame->findChild<QWidget*>(QStringLiteral("accounts-section-body"), Qt::FindDirectChildrenOnly);
+        shown.systems = section.systems;
+        for (const ConnectorCatalogEntry& entry : section.entries) {
+            AccountsEntryRow* row = byTitle.value(entry.title);
+            if (!row)
+                continue;
+            if (row->parentWidget() != shown.body)
+                row->setParent(shown.body);
+            // A row whose form changes renders itself.
+            if (row->isCardForm() == _grid)
+                row->render();
+            shown.rows.append(row);
+            keep.insert(row);
+            _shownRows.append(row);
+        }
+        _shownSections.append(shown);
+        if (_catalogueLayout->indexOf(frame) != position) {
+            _catalogueLayout->removeWidget(frame);
+            _catalogueLayout->insertWidget(position, frame);
+        }
+        ++position;
+        keep.insert(frame);
+    }
+    placeCatalogue();
+    for (QWidget* frame : _sectionFrames)
+        if (keep.contains(frame))
+            frame->show();
+    for (AccountsEntryRow* row : _rows)
+        if (!keep.contains(row))
+            row->hide();
+    for (QWidget* frame : _sectionFrames)
+        if (!keep.contains(frame))
+            frame->hide();
+    _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
+}
+
+void AccountsConnectionsPage::placeCatalogue()
+{
+    qDeleteAll(_systemRows);
+    _systemRows.clear();
+    for (const ShownSection& section : std::as_const(_shownSections)) {
+        auto* holder = static_cast<AccountsSectionBody*>(section.body.data());
+        if (!holder)
+            continue;
         QGridLayout* gridLayout = holder->grid();
         while (gridLayout->count() > 0)
             delete gridLayout->takeAt(0);
@@ -667,18 +751,10 @@ void AccountsConnectionsPage::renderCatalogue()
                 gridLayout->addWidget(item, cell, 0);
             ++cell;
         };
-        for (const ConnectorCatalogEntry& entry : section.entries) {
-            AccountsEntryRow* row = byTitle.value(entry.title);
-            if (!row)
-                continue;
-            if (row->parentWidget() != holder)
-                row->setParent(holder);
+        for (AccountsEntryRow* row : section.rows) {
             row->setCardForm(_grid);
             place(row);
-            row->render();
             row->show();
-            keep.insert(row);
-            _shownRows.append(row);
         }
         for (const OAuthConnection& system : section.systems) {
             QWidget* systemRow = accountsSystemRow(system, _vm, _grid, nullptr);
@@ -693,20 +769,7 @@ void AccountsConnectionsPage::renderCatalogue()
                 place(systemRow);
                 _systemRows.append(systemRow);
             }
+            _systemRows.last()->show();
         }
-        if (_catalogueLayout->indexOf(frame) != position) {
-            _catalogueLayout->removeWidget(frame);
-            _catalogueLayout->insertWidget(position, frame);
-        }
-        ++position;
-        frame->show();
-        keep.insert(frame);
     }
-    for (AccountsEntryRow* row : _rows)
-        if (!keep.contains(row))
-            row->hide();
-    for (QWidget* frame : _sectionFrames)
-        if (!keep.contains(frame))
-            frame->hide();
-    _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
 }

@@ -4,6 +4,7 @@
 #include "features/connections/connections_services.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class CleanButton;
@@ -29,9 +30,9 @@ public:
     // A card draws its own face; a row lies on its section's panel.
     void setCardForm(bool card);
     bool isCardForm() const { return _card; }
-    CleanButton* connectButton() const { return _connect; }
-    CleanButton* reconnectButton() const { return _reconnect; }
-    CleanButton* disconnectButton() const { return _disconnect; }
+    ElegantIconButton* connectButton() const { return _connect; }
+    ElegantIconButton* reconnectButton() const { return _reconnect; }
+    ElegantIconButton* disconnectButton() const { return _disconnect; }
     CleanButton* finishButton() const { return _finish; }
     CleanButton* reviewButton() const { return _review; }
     CleanButton* manageButton() const { return _manage; }
@@ -60,9 +61,9 @@ private:
     ElegantIconButton* _settings;
     KitLabel* _subtitle;
     KitLabel* _attention;
-    CleanButton* _connect;
-    CleanButton* _reconnect;
-    CleanButton* _disconnect;
+    ElegantIconButton* _connect;
+    ElegantIconButton* _reconnect;
+    ElegantIconButton* _disconnect;
     CleanButton* _finish;
     CircularLoader* _busy;
 };
@@ -90,6 +91,15 @@ private:
     void renderControls();
     void renderIssues();
     void renderCatalogue();
+    // Puts the shown rows and saved systems into their sections' grids, as
+    // cards or rows by `_grid`.
+    void placeCatalogue();
+
+    struct ShownSection {
+        QPointer<QWidget> body;
+        QList<AccountsEntryRow*> rows;
+        QList<OAuthConnection> systems;
+    };
 
     AccountsConnectionsViewModel* _vm;
     KitTextController* _search;
@@ -104,6 +114,7 @@ private:
     bool _grid = false; // the catalogue is laid out as the two-column grid
     QList<AccountsEntryRow*> _rows; // one per enabled entry, in catalogue order
     QList<AccountsEntryRow*> _shownRows; // in the order shown
+    QList<ShownSection> _shownSections; // in the order shown
     QHash<QString, QWidget*> _sectionFrames; // by "mode:key"
     QList<QWidget*> _systemRows;
     QString _issuesShown; // the issues the list was built for

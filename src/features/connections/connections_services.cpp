@@ -5,7 +5,7 @@
 #include "base/debug_print.h"
 #include "base/lenient_json.h"
 #include "data/cameras/demo_camera_source.h"
-#include "data/connections/connection_health_fetch.h"
+#include "data/connections/connection_settings_service.h"
 #include "data/connections/oauth_connection_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -66,7 +66,10 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
     if (!out.fetchProductConnections)
         out.fetchProductConnections = [] { return OAuthConnectionService::fetchProductConnections(); };
     if (!out.fetchHealth)
-        out.fetchHealth = [] { return connection_health::fetchHealthIssues(&DioClient::instance()); };
+        out.fetchHealth = []() -> QCoro::Task<ConnectionHealthSnapshot> {
+            const ConnectionSettingsService service(&DioClient::instance());
+            co_return co_await service.fetchHealthIssues();
+        };
     if (!out.fetchPendingReviewIds)
         out.fetchPendingReviewIds = connectionsFetchPendingReviewIds;
     if (!out.connect) {

@@ -13,7 +13,6 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/layout_breakpoint.h"
-#include "ui/style/shadow_underlay.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -282,10 +281,6 @@ void ManageAccountRow::render()
     _sync->setText(_vm->syncLabel());
     _sync->setVariant(failed ? CleanButtonVariant::outline : CleanButtonVariant::primary);
     _sync->setEnabled(failed ? !s.syncing && !s.reconnecting : !s.syncing);
-    // Buttons hidden before the row is first shown keep no stale shadow.
-    for (QWidget* holder : { static_cast<QWidget*>(this), _buttons })
-        for (ShadowUnderlay* underlay : holder->findChildren<ShadowUnderlay*>(Qt::FindDirectChildrenOnly))
-            underlay->refresh();
 }
 
 ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& request,

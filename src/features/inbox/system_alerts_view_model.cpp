@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "data/connections/connection_health_copy.h"
-#include "data/connections/connection_health_fetch.h"
+#include "data/connections/connection_settings_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 
@@ -36,7 +36,8 @@ QCoro::Task<> SystemAlertsViewModel::doLoad()
         auto call = services.fetch;
         report = co_await call();
     } else {
-        report = co_await connection_health::fetchHealthIssues(&DioClient::instance());
+        const ConnectionSettingsService service(&DioClient::instance());
+        report = co_await service.fetchHealthIssues();
     }
     if (!self)
         co_return;

@@ -95,6 +95,10 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        // A target shown or hidden before its window was first shown gets
+        // no Show or Hide event, only these.
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
         case QEvent::ParentChange:
         case QEvent::ZOrderChange:
             attach(true);

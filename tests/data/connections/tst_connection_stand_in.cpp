@@ -81,10 +81,59 @@ private Q_SLOTS:
         _backend.reset();
     }
 
+    // The owner's seeded book: two Gmail mailboxes on one product, an X
+    // account followed by a disconnected one, a Facebook login whose Pages
+    // wait to be picked; only finished connections count for other routes.
+    void ownerStartsWithTheSeededConnections()
+    {
+        const QList<OAuthConnection> connections = runTask(OAuthConnectionService::fetchConnections());
+        QStringList seen;
+        for (const OAuthConnection& c : connections)
+            seen << c.provider + QLatin1Char(':') + c.id.value_or(QString())
+                    + (c.connected ? QString() : QStringLiteral(" (off)"))
+                    + (c.pendingSelection ? QStringLiteral(" (pick)") : QString());
+        QCOMPARE(seen,
+            QStringList({ "google_workspace:conn-gws", "google_workspace:conn-gws-2", "slack:conn-slack",
+                "twitter:conn-x-1", "twitter:conn-x-2 (off)", "facebook:conn-fb (pick)" }));
+
+        QHash<QString, ProductConnection> products;
+        for (const ProductConnection& p : runTask(OAuthConnectionService::fetchProductConnections()))
+            products.insert(p.product, p);
+        const ProductConnection gmail = products.value(QStringLiteral("google_workspace_gmail"));
+        QCOMPARE(gmail.accountCount, 2);
+        QCOMPARE(gmail.connections.size(), 2);
+        QCOMPARE(gmail.connections.at(1).providerAccountId, std::optional<QString>("orders@vesk.local"));
+        QCOMPARE(gmail.status, QStringLiteral("connected"));
+        // The disconnected X account is not counted.
+        QCOMPARE(products.value(QStringLiteral("twitter")).accountCount, 1);
+        QCOMPARE(products.value(QStringLiteral("meta_facebook")).status, QStringLiteral("pending_assets"));
+        QCOMPARE(products.value(QStringLiteral("meta_instagram")).status, QStringLiteral("pending_assets"));
+
+        QVERIFY(_backend->hasConnection(QStringLiteral("user-owner"), QStringLiteral("twitter")));
+        QVERIFY(!_backend->hasConnection(QStringLiteral("user-owner"), QStringLiteral("facebook")));
+
+        // Picking the pending Pages finishes the Facebook connection.
+        const OAuthAvailableAssetsResult assets
+            = runTask(OAuthConnectionService::fetchAvailableAssets(QStringLiteral("facebook")));
+        QCOMPARE(assets.assets.size(), 3);
+        QCOMPARE(runTask(OAuthConnectionService::attachAssets(
+                             QStringLiteral("facebook"), { assets.assets.first().id }))
+                     .attached,
+            1);
+        QVERIFY(_backend->hasConnection(QStringLiteral("user-owner"), QStringLiteral("facebook")));
+        for (const ProductConnection& p : runTask(OAuthConnectionService::fetchProductConnections()))
+            QCOMPARE(p.status, QStringLiteral("connected"));
+    }
+
     void connectsPicksPagesAndDisconnects()
     {
         consentWith(QStringLiteral("Allow"));
-        QVERIFY(runTask(OAuthConnectionService::fetchConnections()).isEmpty());
+        // The owner's seeded connections stay as they are.
+        const qsizetype seeded = runTask(OAuthConnectionService::fetchConnections()).size();
+        // The seeded Facebook login goes first: the one made here is the only one.
+        QVERIFY(runTask(OAuthConnectionService::disconnectProvider(QStringLiteral("facebook"))));
+        QCOMPARE(runTask(OAuthConnectionService::fetchConnections()).size(), seeded - 1);
+        const qsizetype products = runTask(OAuthConnectionService::fetchProductConnections()).size();
 
         const OAuthConnectResult result
             = runTask(OAuthConnectionService::connect(QStringLiteral("facebook")));
@@ -94,10 +143,10 @@ private Q_SLOTS:
         QVERIFY(!id.isEmpty());
 
         const QList<OAuthConnection> connections = runTask(OAuthConnectionService::fetchConnections());
-        QCOMPARE(connections.size(), 1);
-        QCOMPARE(connections.first().id, std::optional<QString>(id));
-        QVERIFY(connections.first().pendingSelection);
-        QCOMPARE(runTask(OAuthConnectionService::fetchProductConnections()).size(), 1);
+        QCOMPARE(connections.size(), seeded);
+        QCOMPARE(connections.last().id, std::optional<QString>(id));
+        QVERIFY(connections.last().pendingSelection);
+        QCOMPARE(runTask(OAuthConnectionService::fetchProductConnections()).size(), products + 1);
 
         const OAuthAvailableAssetsResult assets
             = runTask(OAuthConnectionService::fetchAvailableAssets(QStringLiteral("facebook")));
@@ -106,10 +155,10 @@ private Q_SLOTS:
         const OAuthAttachAssetsResult attached = runTask(OAuthConnectionService::attachAssets(
             QStringLiteral("facebook"), { assets.assets.at(0).id, assets.assets.at(1).id }));
         QCOMPARE(attached.attached, 2);
-        QVERIFY(!runTask(OAuthConnectionService::fetchConnections()).first().pendingSelection);
+        QVERIFY(!runTask(OAuthConnectionService::fetchConnections()).last().pendingSelection);
 
         QVERIFY(runTask(OAuthConnectionService::disconnectConnection(id)));
-        QVERIFY(runTask(OAuthConnectionService::fetchConnections()).isEmpty());
+        QCOMPARE(runTask(OAuthConnectionService::fetchConnections()).size(), seeded - 1);
     }
 
     void preferencesRoundTrip()
@@ -143,7 +192,7 @@ private Q_SLOTS:
         const OAuthConnectResult result = runTask(OAuthConnectionService::connect(QStringLiteral("twitter")));
         QCOMPARE(result.value("status"), QStringLiteral("error"));
         QCOMPARE(result.value("error"), QStringLiteral("access_denied"));
-        QVERIFY(runTask(OAuthConnectionService::fetchConnections()).isEmpty());
+        QCOMPARE(runTask(OAuthConnectionService::fetchConnections()).size(), 6);
     }
 };
 

@@ -9,6 +9,9 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 
+#include <QCoro/QCoroTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +65,7 @@ struct AccountsWorld {
     QList<ConnectionSettingsPageArgs> settingsOpened;
     bool setupConnects = false;
     bool cameraFeeds = false;
+    int connectHoldMs = 0; // how long a connect runs before its refresh
 };
 
 ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
@@ -93,6 +97,8 @@ ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
                         .arg(product.value_or(QString()), provider, label.value_or(QString()));
         if (ids && product)
             w->idsSeen = ids(*product);
+        if (w->connectHoldMs > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(w->connectHoldMs));
         co_await refresh();
         co_return w->outcomes.isEmpty() ? ConnectOutcome::connected : w->outcomes.takeFirst();
     };
@@ -807,6 +813,47 @@ private Q_SLOTS:
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own && own->settingsButton()->isHidden() && !own->connectButton()->isHidden());
         QVERIFY(page.camerasGroup()->isHidden());
+    }
+
+    // Starting a connect hides the pressed action for the spinner; the page
+    // stays where it was scrolled to, on cards and on rows.
+    void connectKeepsTheScrollPosition_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("cards") << 1280;
+        QTest::newRow("rows") << 800;
+    }
+    void connectKeepsTheScrollPosition()
+    {
+        QFETCH(int, width);
+        _w->connectHoldMs = 200;
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(width, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* row = page.rowFor(QStringLiteral("Zoho Inventory"));
+        QVERIFY(row);
+        QScrollArea* scroll = nullptr;
+        for (QScrollArea* area : page.findChildren<QScrollArea*>())
+            if (area->isVisible() && area->widget() && area->widget()->isAncestorOf(row))
+                scroll = area;
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->ensureWidgetVisible(row);
+        QTest::qWait(20);
+        const int before = scroll->verticalScrollBar()->value();
+        QVERIFY(before > 0);
+        QWidget* connect = row->connectButton();
+        QVERIFY(connect->isVisible());
+        QTest::mouseClick(connect, Qt::LeftButton, {}, connect->rect().center());
+        QVERIFY(!_w->calls.isEmpty());
+        QVERIFY(!connect->hasFocus());
+        QVERIFY(connect->isHidden());
+        QCOMPARE(scroll->verticalScrollBar()->value(), before);
+        QTRY_VERIFY(!page.viewModel()->state().connectingKey);
+        QCOMPARE(scroll->verticalScrollBar()->value(), before);
     }
 
     void pendingReviewIdsReadTheirTextForm()

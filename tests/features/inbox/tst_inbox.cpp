@@ -1,4 +1,4 @@
-#include "data/connections/connection_health_fetch.h"
+#include "data/connections/connection_settings_service.h"
 #include "fake_host.h"
 #include "features/inbox/content_page.h"
 #include "features/inbox/emails_view_model.h"
@@ -453,16 +453,16 @@ private Q_SLOTS:
                           Json::array({ Json { { "connectionId", "c1" }, { "provider", "google" } }, 4 }) },
                         { "quiet", "none" } } } });
         ConnectionHealthSnapshot report
-            = runTask(connection_health::fetchHealthIssues(&DioClient::instance()));
+            = runTask(ConnectionSettingsService(&DioClient::instance()).fetchHealthIssues());
         QVERIFY(!report.unavailable);
         QCOMPARE(report.issues.size(), 1);
         QVERIFY(report.quiet.isEmpty());
 
         _host.onJson("GET", "/bios/connections/health-issues", 200, Json::array());
-        QVERIFY(runTask(connection_health::fetchHealthIssues(&DioClient::instance())).unavailable);
+        QVERIFY(runTask(ConnectionSettingsService(&DioClient::instance()).fetchHealthIssues()).unavailable);
         _session.debugLines.clear();
         _host.onJson("GET", "/bios/connections/health-issues", 500, Json { { "error", "x" } });
-        report = runTask(connection_health::fetchHealthIssues(&DioClient::instance()));
+        report = runTask(ConnectionSettingsService(&DioClient::instance()).fetchHealthIssues());
         QVERIFY(report.unavailable && report.isEmpty());
         QCOMPARE(
             _session.debugLines.filter("[ConnectionSettingsService] fetchHealthIssues error: ").size(), 1);

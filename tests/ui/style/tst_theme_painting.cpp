@@ -335,6 +335,42 @@ private slots:
         QVERIFY(qAlpha(alone.pixel(inside)) > 0);
     }
 
+    // The underlay follows its target's visibility also while the window
+    // has not been shown yet (no Show or Hide event reaches the target then).
+    void underlayFollowsATargetHiddenBeforeTheWindowIsShown()
+    {
+        QWidget parent;
+        parent.resize(300, 220);
+        auto* target = new QWidget(&parent);
+        target->setGeometry(50, 50, 120, 40);
+        BoxDecoration decoration;
+        decoration.shadows = { BoxShadow { QColor(0, 0, 0, 90), QPointF(0, 4), 12, 0 } };
+        auto* underlay = new ShadowUnderlay(target, [decoration] { return decoration; });
+        auto* shown = new QWidget(&parent);
+        shown->setGeometry(50, 120, 120, 40);
+        auto* shownUnderlay = new ShadowUnderlay(shown, [decoration] { return decoration; });
+        target->hide();
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(!target->isVisible());
+        QVERIFY(!underlay->isVisible());
+        QVERIFY(shownUnderlay->isVisible());
+
+        target->show();
+        QVERIFY(underlay->isVisible());
+        QCOMPARE(
+            underlay->geometry(), target->geometry().marginsAdded(ShadowUnderlay::reach(decoration.shadows)));
+        target->hide();
+        QVERIFY(!underlay->isVisible());
+
+        // Shown again while the window is hidden: it comes back with the window.
+        parent.hide();
+        target->show();
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(underlay->isVisible());
+    }
+
     void reachCoversBlurSpreadAndOffset()
     {
         // Three sigmas (48) less the negative spread (4) on every side, moved 10 down.
