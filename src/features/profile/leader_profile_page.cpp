@@ -325,6 +325,7 @@ void LeaderProfilePage::render()
             options.allLink = _model->decisionsLink();
             options.emptyTitle = u"No decisions yet"_s;
             options.emptyLine = u"Create rules to automate actions"_s;
+            options.emptyLink = _model->decisionsLink();
             auto* preview = new RulePreview(s.decisions, options);
             connect(preview, &RulePreview::ruleOpened, this,
                 [open](const QString& id) { open(u"/decisions/"_s + url_utils::pathSegment(id)); });

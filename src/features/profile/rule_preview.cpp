@@ -75,9 +75,17 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
         auto* none = new KitLabel(options.emptyTitle, KitText::subtitle);
         none->setAlignment(Qt::AlignHCenter);
         column->addWidget(none);
+        if (!options.emptyLink.isEmpty()) {
+            auto* line = new KitLabel(options.emptyLine, KitText::small, ink(&AppTheme::txtSecondary));
+            line->setAlignment(Qt::AlignHCenter);
+            column->addWidget(line);
+            column->addSpacing(6);
+            _link = options.emptyLink;
+        }
         auto* add = new QHBoxLayout;
         add->addStretch(1);
-        add->addWidget(new KitLabel(options.emptyLine, KitText::captionSemiBold, accent));
+        add->addWidget(new KitLabel(options.emptyLink.isEmpty() ? options.emptyLine : options.emptyLink,
+            options.emptyLink.isEmpty() ? KitText::captionSemiBold : TextSpec { 14, 600, 0.2, 1.4 }, accent));
         add->addWidget(new KitIconView(KitIcon::plus, 14, accent));
         add->addStretch(1);
         column->addLayout(add);

@@ -17,6 +17,9 @@ struct RulePreviewOptions {
     QString emptyTitle = QStringLiteral("No automations yet");
     QString emptyLine = QStringLiteral("Add a decision");
     KitIcon linkIcon = KitIcon::arrowRight; // after the link's text
+    // Set: without rules the card's line is plain text and this link (with a
+    // plus) follows it; unset: the line itself reads as the link.
+    QString emptyLink;
 };
 
 // The leader's first rules in one card: per rule its status and priority

@@ -1,5 +1,6 @@
 #include "features/profile/leader_profile_page.h"
 #include "features/profile/leader_profile_view_model.h"
+#include "features/profile/rule_preview.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "shell/brand_footer.h"
@@ -158,6 +159,15 @@ private Q_SLOTS:
         QVERIFY(banner);
         QCOMPARE(banner->text(), u"Acting on behalf of Lena"_s);
         QCOMPARE(page.viewModel()->decisionsLink(), u"Create a decision"_s);
+        auto* rules = page.findChild<RulePreview*>();
+        QVERIFY(rules && rules->isEmptyCard());
+        QCOMPARE(rules->linkText(), u"Create a decision"_s);
+        QStringList shown;
+        for (const KitLabel* label : rules->findChildren<KitLabel*>())
+            shown << label->text();
+        QCOMPARE(shown,
+            (QStringList {
+                u"No decisions yet"_s, u"Create rules to automate actions"_s, u"Create a decision"_s }));
     }
 
     // The avatar picture loads through the kit's image source, only over

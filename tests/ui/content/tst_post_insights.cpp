@@ -50,6 +50,21 @@ struct FakeFetch {
     }
 };
 
+// Shows `window` at `size` with an overlay host and opens a Twitter post's
+// insights over it (no fetch); null when the window never showed.
+OverlayHost* openTwitterInsights(QWidget& window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    OverlayHost* host = OverlayHost::install(&window);
+    PostInsightsArgs args;
+    args.platform = QStringLiteral("TWITTER");
+    showPostInsightsSheet(&window, args, {});
+    return host;
+}
+
 } // namespace
 
 class TstPostInsights : public QObject {
@@ -237,13 +252,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, panel);
         QWidget window;
-        window.resize(width, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        OverlayHost* host = OverlayHost::install(&window);
-        PostInsightsArgs args;
-        args.platform = QStringLiteral("TWITTER");
-        showPostInsightsSheet(&window, args, {});
+        OverlayHost* host = openTwitterInsights(window, QSize(width, 700));
+        QVERIFY(host);
         QTRY_VERIFY(host->findChild<PostInsightsView*>());
         auto* side = host->findChild<SidePanelEntry*>();
         QCOMPARE(side != nullptr, panel);
@@ -264,13 +274,8 @@ private Q_SLOTS:
     void theBottomSheetGoesDownToThirtyPercent()
     {
         QWidget window;
-        window.resize(700, 1000);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        OverlayHost* host = OverlayHost::install(&window);
-        PostInsightsArgs args;
-        args.platform = QStringLiteral("TWITTER");
-        showPostInsightsSheet(&window, args, {});
+        OverlayHost* host = openTwitterInsights(window, QSize(700, 1000));
+        QVERIFY(host);
         SheetEntry* sheet = nullptr;
         QTRY_VERIFY((sheet = host->findChild<SheetEntry*>()) && sheet->isSettled());
         QCOMPARE(sheet->cardGeometry().height(), 600);
