@@ -220,7 +220,7 @@ QWidget* HelpHubPage::buildHowTo(const HelpHowTo& howTo)
         _actionButtons << button;
     }
     auto* accordion = new ElegantAccordion(new KitLabel(howTo.title, KitText::subtitle), content);
-    accordion->setLeading(glyph(KitIcon::listChecks));
+    accordion->setLeading(glyph(KitIcon::tableOfContents));
     return accordion;
 }
 

@@ -48,11 +48,14 @@ FieldEdit<QString> kitIdEdit(const std::optional<QString>& now, const std::optio
 const QList<BrandKitSlot>& brandKitSlots()
 {
     static const QList<BrandKitSlot> kitSlots {
-        { u"logo"_s, u"Logo"_s, u"PNG or SVG"_s, { u"png"_s, u"svg"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s } },
-        { u"monogram"_s, u"Monogram"_s, u"PNG or SVG"_s, { u"png"_s, u"svg"_s, u"jpg"_s, u"jpeg"_s } },
-        { u"letterhead"_s, u"Letterhead"_s, u".docx master"_s, { u"docx"_s } },
-        { u"deck"_s, u"Deck template"_s, u".pptx master"_s, { u"pptx"_s } },
-        { u"watermark"_s, u"Watermark"_s, u"PNG with transparency"_s, { u"png"_s, u"svg"_s } },
+        { u"logo"_s, u"Logo"_s, u"PNG or SVG"_s, { u"png"_s, u"svg"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s },
+            KitIcon::image },
+        { u"monogram"_s, u"Monogram"_s, u"PNG or SVG"_s, { u"png"_s, u"svg"_s, u"jpg"_s, u"jpeg"_s },
+            KitIcon::sparkles },
+        { u"letterhead"_s, u"Letterhead"_s, u".docx master"_s, { u"docx"_s }, KitIcon::fileText },
+        { u"deck"_s, u"Deck template"_s, u".pptx master"_s, { u"pptx"_s }, KitIcon::barChart },
+        { u"watermark"_s, u"Watermark"_s, u"PNG with transparency"_s, { u"png"_s, u"svg"_s },
+            KitIcon::image },
     };
     return kitSlots;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/brand_kit.h"
+#include "ui/kit/kit_icons.h"
 
 #include <QList>
 #include <QMap>
@@ -15,6 +16,7 @@ struct BrandKitSlot {
     QString label;
     QString hint;
     QStringList extensions;
+    KitIcon icon = KitIcon::image;
 };
 const QList<BrandKitSlot>& brandKitSlots();
 // The media type of an asset or a font file, from the lower-cased text

@@ -5,8 +5,10 @@
 #include "features/profile/brand_kit_colour_hints.h"
 #include "features/profile/brand_kit_editor_model.h"
 #include "features/profile/brand_kit_view_model.h"
+#include "features/profile/brand_kit_widgets.h"
 #include "shell/app_scaffold.h"
 #include "shell/leave_guard.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
@@ -22,9 +24,9 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
-#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -118,7 +120,7 @@ BrandKitEditor::BrandKitEditor(
         auto* lines = new QVBoxLayout(face);
         lines->setContentsMargins(0, 0, 0, 0);
         auto* head = new QHBoxLayout;
-        head->addWidget(new KitIconView(KitIcon::upload, 16, ink(&AppTheme::txtSecondary)));
+        head->addWidget(new KitIconView(slot.icon, 16, ink(&AppTheme::txtSecondary)));
         head->addWidget(new KitLabel(slot.label, KitText::subtitle), 1);
         const std::optional<QString> file = *_model->slotField(slot.key);
         const bool uploading = _model->uploading.value(slot.key);
@@ -133,15 +135,17 @@ BrandKitEditor::BrandKitEditor(
             head->addWidget(clear);
         }
         lines->addLayout(head);
-        QString status;
-        if (uploading)
-            status = u"Uploading…"_s;
-        else if (file)
-            status = u"Uploaded"_s;
-        else
-            status = canEdit ? u"Tap to upload  |  "_s + slot.hint : slot.hint;
-        lines->addWidget(new KitLabel(status, KitText::small,
-            file && !uploading ? fixedInk(AppTheme::successGreen) : ink(&AppTheme::txtSecondary)));
+        if (uploading) {
+            auto* bar = new UploadProgressBar;
+            bar->setObjectName(u"brandKitUploading_"_s + slot.key);
+            lines->addWidget(bar);
+        } else {
+            const QString status = file ? u"Uploaded"_s
+                : canEdit               ? u"Tap to upload  |  "_s + slot.hint
+                                        : slot.hint;
+            lines->addWidget(new KitLabel(status, KitText::small,
+                file ? fixedInk(AppTheme::successGreen) : ink(&AppTheme::txtSecondary)));
+        }
         zone->setChild(face);
         if (canEdit && !file && !uploading) {
             zone->setTappable(true);
@@ -177,30 +181,37 @@ BrandKitEditor::BrandKitEditor(
         }
         column->addLayout(row);
     }
-    auto* attest = new QCheckBox(u"I have the right to use these fonts in commercial documents."_s);
+    auto* attest = new AttestationCheck(
+        u"I have the right to use these fonts in commercial documents."_s, _model->fontLicenseAttested);
     attest->setObjectName(u"brandKitAttest"_s);
-    attest->setChecked(_model->fontLicenseAttested);
     attest->setEnabled(canEdit);
     column->addWidget(attest);
-    auto* addFonts = new TextActionButton(u"Add font files"_s);
-    addFonts->setObjectName(u"brandKitAddFonts"_s);
-    addFonts->setIcon(KitIcon::plus);
-    addFonts->setEnabled(canEdit && _model->fontLicenseAttested && !_model->uploading.value(u"font"_s));
-    auto* firstHint = kitLine(u"Check the box above first"_s);
-    firstHint->setVisible(canEdit && !_model->fontLicenseAttested);
-    connect(attest, &QCheckBox::toggled, this, [this, addFonts, firstHint, canEdit](bool on) {
-        _model->fontLicenseAttested = on;
-        addFonts->setEnabled(canEdit && on);
-        firstHint->setVisible(canEdit && !on);
-    });
-    connect(addFonts, &TextActionButton::activated, this, [this] {
-        const QStringList picked = _hooks.pick({ u"ttf"_s, u"otf"_s, u"woff"_s, u"woff2"_s }, true);
-        if (!picked.isEmpty())
-            runDetached(upload(u"font"_s, picked));
-    });
+    connect(attest, &AttestationCheck::toggled, this, [this](bool on) { _model->fontLicenseAttested = on; });
     auto* fontRow = new QHBoxLayout;
-    fontRow->addWidget(addFonts);
-    fontRow->addWidget(firstHint);
+    if (_model->uploading.value(u"font"_s)) {
+        auto* spinner = new CircularLoader(nullptr, CircularLoaderStyle { 16, 2 });
+        spinner->setObjectName(u"brandKitFontsUploading"_s);
+        fontRow->addWidget(spinner);
+    } else {
+        auto* addFonts = new TextActionButton(u"Add font files"_s);
+        addFonts->setObjectName(u"brandKitAddFonts"_s);
+        addFonts->setIcon(KitIcon::plus);
+        addFonts->setEnabled(canEdit && _model->fontLicenseAttested);
+        auto* firstHint = kitLine(u"Check the box above first"_s);
+        firstHint->setObjectName(u"brandKitAttestFirst"_s);
+        firstHint->setVisible(canEdit && !_model->fontLicenseAttested);
+        connect(attest, &AttestationCheck::toggled, this, [addFonts, firstHint, canEdit](bool on) {
+            addFonts->setEnabled(canEdit && on);
+            firstHint->setVisible(canEdit && !on);
+        });
+        connect(addFonts, &TextActionButton::activated, this, [this] {
+            const QStringList picked = _hooks.pick({ u"ttf"_s, u"otf"_s, u"woff"_s, u"woff2"_s }, true);
+            if (!picked.isEmpty())
+                runDetached(upload(u"font"_s, picked));
+        });
+        fontRow->addWidget(addFonts);
+        fontRow->addWidget(firstHint);
+    }
     fontRow->addStretch(1);
     column->addLayout(fontRow);
 
@@ -226,11 +237,27 @@ BrandKitEditor::BrandKitEditor(
         const bool selected = _model->designLanguage.value_or(u"soft-clay"_s) == style.key;
         tileStyle.elevation = selected ? ElegantElevation::lifted : ElegantElevation::standard;
         tileStyle.accentBorderAlpha = selected ? 1.0 : 0.0;
+        tileStyle.padding = KitInsets::all(6);
         auto* tile = new ElegantCard(tileStyle);
         tile->setObjectName(u"brandKitStyle_"_s + style.key);
-        tile->setChild(new KitLabel(style.label, selected ? KitText::subtitle : KitText::small,
-            selected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtSecondary)));
+        if (selected)
+            tile->setAccentColour(QColor::fromRgba(AppTheme::accent));
+        auto* face = new QWidget;
+        auto* stack = new QVBoxLayout(face);
+        stack->setContentsMargins(0, 0, 0, 4);
+        stack->setSpacing(2);
+        stack->addWidget(new DeckStyleSwatch(style.key));
+        auto* label = new KitLabel(style.label, selected ? KitText::subtitle : KitText::small,
+            selected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtSecondary));
+        label->setAlignment(Qt::AlignHCenter);
+        stack->addWidget(label);
+        tile->setChild(face);
         tile->setEnabled(canEdit);
+        if (!canEdit) {
+            auto* half = new QGraphicsOpacityEffect(tile);
+            half->setOpacity(0.5);
+            tile->setGraphicsEffect(half);
+        }
         if (canEdit) {
             tile->setTappable(true);
             const QString key = style.key;
@@ -262,8 +289,9 @@ BrandKitEditor::BrandKitEditor(
                 _hooks.cancel();
         });
         buttons->addWidget(cancel);
-        _save = new CleanButton(_model->saving ? u"Saving…"_s : u"Save"_s, CleanButtonVariant::primary);
+        _save = new CleanButton(u"Save"_s, CleanButtonVariant::primary);
         _save->setObjectName(u"brandKitSave"_s);
+        _save->setLoading(_model->saving);
         _save->setEnabled(!_model->saving && static_cast<bool>(_hooks.save));
         connect(_save, &CleanButton::activated, this, [this] {
             if (_hooks.save)
@@ -437,7 +465,7 @@ QWidget* BrandKitPage::kitCard(int index)
     auto* name = new KitLabel(kit.name, KitText::subtitle);
     name->setMaxLines(1);
     name->setToolTip(kit.name);
-    row->addWidget(name, 1);
+    row->addWidget(name, 1, Qt::AlignVCenter);
     if (kit.isDefault)
         row->addWidget(new ElegantToneChip(u"Default"_s, ElegantTone::neutral));
     if (manage) {

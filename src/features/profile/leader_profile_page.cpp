@@ -5,23 +5,31 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "features/profile/leader_profile_view_model.h"
+#include "features/profile/profile_glyphs.h"
 #include "features/profile/profile_store.h"
 #include "features/profile/rule_preview.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
+#include "shell/brand_footer.h"
 #include "ui/content/icon_grid.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +54,64 @@ QWidget* landingSection(const QString& title, QWidget* body)
     return box;
 }
 
+constexpr QRgb avatarFrom = AppTheme::primary;
+constexpr QRgb avatarTo = AppTheme::secondary;
+
 } // namespace
+
+LeaderAvatar::LeaderAvatar(const QString& initial, const QString& picture, QWidget* parent)
+    : QWidget(parent)
+    , _initial(initial)
+{
+    setObjectName(u"leaderProfileAvatar"_s);
+    setFixedSize(ZoomScope::px(this, 56), ZoomScope::px(this, 56));
+    const QUrl url(picture.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return; // the initial stays
+    const QPointer<LeaderAvatar> self(this);
+    KitImageSource::fetch(url, this, [self](const QImage& image) {
+        if (!self || image.isNull())
+            return;
+        self->_picture = image;
+        self->update();
+    });
+}
+
+void LeaderAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal unit = ZoomScope::px(this, 1);
+    QLinearGradient ring(rect().topLeft(), rect().bottomRight());
+    ring.setColorAt(0, QColor::fromRgba(avatarFrom));
+    ring.setColorAt(1, QColor::fromRgba(avatarTo));
+    const QRectF outer = QRectF(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(ring);
+    p.drawRoundedRect(outer, 14 * unit, 14 * unit);
+    p.setBrush(AppTheme::bgCard(this));
+    p.drawRoundedRect(outer.adjusted(2 * unit, 2 * unit, -2 * unit, -2 * unit), 12 * unit, 12 * unit);
+    const QRectF inner = outer.adjusted(4 * unit, 4 * unit, -4 * unit, -4 * unit);
+    QPainterPath clip;
+    clip.addRoundedRect(inner, 10 * unit, 10 * unit);
+    if (!_picture.isNull()) {
+        // Cover: the picture cropped to a centred square.
+        const int side = qMin(_picture.width(), _picture.height());
+        const QRect square((_picture.width() - side) / 2, (_picture.height() - side) / 2, side, side);
+        p.setClipPath(clip);
+        p.drawImage(inner, _picture, square);
+        return;
+    }
+    p.fillPath(clip, ring);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(ZoomScope::px(this, 22));
+    p.setFont(font);
+    p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
+    p.drawText(inner, Qt::AlignCenter, _initial);
+}
 
 LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
     : QWidget(parent)
@@ -156,10 +221,9 @@ void LeaderProfilePage::render()
     cardColumn->setContentsMargins(0, 0, 0, 0);
     const QString name = _model->displayName();
     auto* row = new QHBoxLayout;
-    auto* initial
-        = new KitLabel(profile_store::avatarInitial(name), KitText::heading, fixedInk(AppTheme::accent));
-    initial->setObjectName(u"leaderProfileInitial"_s);
-    row->addWidget(initial);
+    row->setSpacing(14);
+    row->addWidget(new LeaderAvatar(
+        profile_store::avatarInitial(name), profile_store::profileText(s.profile, "avatar")));
     auto* names = new QVBoxLayout;
     auto* nameLabel = new KitLabel(name, KitText::subtitle);
     nameLabel->setObjectName(u"leaderProfileName"_s);
@@ -208,6 +272,7 @@ void LeaderProfilePage::render()
             const QString location = u"/profile/track/"_s + url_utils::pathSegment(type);
             IconGridItem item;
             item.icon = type == u"twitter" ? u"x"_s : type;
+            item.fallback = profileFallbackGlyph(item.icon);
             item.label = label;
             item.onTap = [open, location] { open(location); };
             items << item;
@@ -232,6 +297,7 @@ void LeaderProfilePage::render()
             const QString title = item.title;
             IconGridItem entry;
             entry.icon = item.icon;
+            entry.fallback = profileFallbackGlyph(item.icon);
             entry.label = item.label;
             entry.onTap = [model, key, title] {
                 if (model)
@@ -259,6 +325,7 @@ void LeaderProfilePage::render()
             options.allLink = _model->decisionsLink();
             options.emptyTitle = u"No decisions yet"_s;
             options.emptyLine = u"Create rules to automate actions"_s;
+            options.emptyLink = _model->decisionsLink();
             auto* preview = new RulePreview(s.decisions, options);
             connect(preview, &RulePreview::ruleOpened, this,
                 [open](const QString& id) { open(u"/decisions/"_s + url_utils::pathSegment(id)); });
@@ -269,4 +336,5 @@ void LeaderProfilePage::render()
     }
     if (_competitors)
         column->addWidget(_competitors);
+    column->addWidget(new BrandFooter);
 }

@@ -4,12 +4,14 @@
 #include "base/url_utils.h"
 #include "data/insights/tracker_types.h"
 #include "features/profile/instructions_page.h"
+#include "features/profile/profile_glyphs.h"
 #include "features/profile/profile_hub_view_model.h"
 #include "features/profile/profile_store.h"
 #include "features/profile/research_context_page.h"
 #include "features/profile/rule_preview.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
+#include "ui/content/framed_dialog.h"
 #include "ui/content/tracked_source_cards.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -18,7 +20,6 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
-#include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -46,16 +47,6 @@ KitLabel* hubSectionHeader(const QString& text)
 }
 
 // The glyph drawn where a row's SVG asset is not bundled.
-KitIcon hubFallbackGlyph(const QString& iconName)
-{
-    static const QHash<QString, KitIcon> glyphs { { u"newspaper"_s, KitIcon::newspaper },
-        { u"x"_s, KitIcon::atSign }, { u"youtube"_s, KitIcon::circlePlay },
-        { u"facebook"_s, KitIcon::thumbsUp }, { u"instagram"_s, KitIcon::camera },
-        { u"linkedin"_s, KitIcon::briefcase }, { u"media"_s, KitIcon::image }, { u"play"_s, KitIcon::play },
-        { u"magic"_s, KitIcon::sparkles } };
-    return glyphs.value(iconName, KitIcon::circle);
-}
-
 QWidget* hubItemIcon(const QString& iconName, bool expanded)
 {
     const qreal side = expanded ? 36 : 40;
@@ -64,7 +55,7 @@ QWidget* hubItemIcon(const QString& iconName, bool expanded)
     style.radius = side * 0.3;
     style.elevation = ElegantElevation::standard;
     auto* tile = new ElegantCard(style);
-    auto* icon = new KitIconView(hubFallbackGlyph(iconName), side / 2, ink(&AppTheme::txtPrimary));
+    auto* icon = new KitIconView(profileFallbackGlyph(iconName), side / 2, ink(&AppTheme::txtPrimary));
     icon->setSvg(u"assets/icons/"_s + iconName + u".svg"_s);
     tile->setChild(icon);
     return tile;
@@ -87,10 +78,19 @@ ElegantCard* hubRow(const QString& iconName, const QString& title, const QString
     line->addWidget(hubItemIcon(iconName, expanded));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new KitLabel(title, TextSpec { expanded ? 15.0 : 16.0, 600, 0.2, 1.3 }));
+    // One line each, held at that line's height (a row of wrapping labels
+    // would otherwise be squeezed to the icon's height), centred by the row.
+    const auto oneLine = [](KitLabel* label) {
+        label->setMaxLines(1);
+        label->setMinimumHeight(label->heightForWidth(1 << 16));
+        return label;
+    };
+    texts->addStretch(1);
+    texts->addWidget(oneLine(new KitLabel(title, TextSpec { expanded ? 15.0 : 16.0, 600, 0.2, 1.3 })));
     if (!subtitle.isEmpty())
-        texts->addWidget(new KitLabel(
-            subtitle, TextSpec { expanded ? 13.0 : 14.0, 300, 0.2, 1.3 }, ink(&AppTheme::txtSecondary)));
+        texts->addWidget(oneLine(new KitLabel(
+            subtitle, TextSpec { expanded ? 13.0 : 14.0, 300, 0.2, 1.3 }, ink(&AppTheme::txtSecondary))));
+    texts->addStretch(1);
     line->addLayout(texts, 1);
     line->addWidget(new KitIconView(KitIcon::chevronRight, 18, ink(&AppTheme::txtSecondary, 0.4)));
     row->setChild(face);
@@ -231,7 +231,11 @@ void ProfilePage::back()
         const QString title = u"Exit App"_s;
         const QString confirm = u"Exit"_s;
         const std::optional<bool> yes = co_await showElegantConfirm(page, title, confirm, options);
-        if (page && yes && *yes)
+        if (!page || !yes || !*yes)
+            co_return;
+        if (page->_services.quitApplication)
+            page->_services.quitApplication();
+        else
             QCoreApplication::quit();
     }(self));
 }
@@ -483,25 +487,40 @@ void ProfilePage::openAddTracker()
     runDetached([](QPointer<ProfilePage> page) -> QCoro::Task<> {
         const bool expanded = page && page->_expanded;
         const OverlayContent<QString> content = [expanded](const OverlayCloser<QString>& closer) -> QWidget* {
-            auto* box = new QWidget;
-            auto* column = new QVBoxLayout(box);
+            CardStyle face;
+            face.fill = ink(&AppTheme::bg);
+            face.padding = KitInsets::all(20);
+            face.radius = 12;
+            face.elevation = ElegantElevation::lifted;
+            auto* dialog = new ElegantCard(face);
+            dialog->setObjectName(u"profileAddTrackerDialog"_s);
+            auto* body = new QWidget;
+            auto* column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(8);
+            column->addWidget(new KitLabel(u"Add Tracker"_s, KitText::title));
             column->addWidget(new KitLabel(
                 u"Choose a content source to track"_s, KitText::small, ink(&AppTheme::txtSecondary)));
+            column->addSpacing(4);
             for (const TrackerType& type : tracker_types::hubRows()) {
                 ElegantCard* row = hubRow(type.iconName, type.rowTitle, QString(), expanded);
+                row->setObjectName(u"profileAddTracker_"_s + type.key);
                 const QString key = type.key;
                 QObject::connect(row, &ElegantCard::activated, row, [closer, key] { closer.close(key); });
                 column->addWidget(row);
             }
             auto* cancel = new CleanButton(u"Cancel"_s, CleanButtonVariant::ghost);
+            cancel->setObjectName(u"profileAddTrackerCancel"_s);
             QObject::connect(cancel, &CleanButton::activated, cancel, [closer] { closer.dismiss(); });
             column->addWidget(cancel, 0, Qt::AlignRight);
-            box->setMaximumWidth(400);
-            return box;
+            dialog->setChild(body);
+            return dialog;
         };
-        ElegantSheetOptions options;
-        options.title = u"Add Tracker"_s;
-        const std::optional<QString> type = co_await showElegantSheet<QString>(page, content, options);
+        FramedDialogFrame frame;
+        frame.insetX = 16;
+        frame.insetY = 24;
+        frame.maxWidth = 400;
+        const std::optional<QString> type = co_await showFramedDialog<QString>(page, content, frame);
         if (!page || !type)
             co_return;
         co_await page->_model->addTracker(*type);

@@ -56,6 +56,9 @@ struct ProfileServices {
     std::function<void(QString location, Json extra)> goWithExtra;
     // Asks whether to save before leaving; unset: the kit's dialog.
     std::function<QCoro::Task<std::optional<UnsavedChangesChoice>>(QString message)> askUnsaved;
+    // Closes the application ("Exit" on a lone hub); unset:
+    // QCoreApplication::quit.
+    std::function<void()> quitApplication;
     FeaturePresenter presenter;
 
     DioClient* http() const;

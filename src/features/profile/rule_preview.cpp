@@ -5,12 +5,13 @@
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -33,16 +34,20 @@ QWidget* ruleChip(const QString& text, const KitInk& colour, const KitInk& fill)
     return chip;
 }
 
-QWidget* ruleLine(const QString& lead, const KitInk& leadInk, const QString& text)
+QWidget* ruleLine(const QString& leadText, const KitInk& leadInk, const QString& text)
 {
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new KitLabel(lead, TextSpec { 14, 700, 0.2, 1.4 }, leadInk), 0, Qt::AlignTop);
+    auto* lead = new KitLabel(leadText, TextSpec { 14, 700, 0.2, 1.4 }, leadInk);
+    row->addWidget(lead, 0, Qt::AlignTop);
     auto* body = new KitLabel(text, KitText::small, ink(&AppTheme::txtPrimary));
     body->setMaxLines(1);
     row->addWidget(body, 1);
+    // One line each: the row is as tall as that line (a row of labels that
+    // wrap by width would otherwise be given the lead's height only).
+    line->setMinimumHeight(std::max(lead->sizeHint().height(), body->heightForWidth(1 << 16)));
     return line;
 }
 
@@ -70,9 +75,17 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
         auto* none = new KitLabel(options.emptyTitle, KitText::subtitle);
         none->setAlignment(Qt::AlignHCenter);
         column->addWidget(none);
+        if (!options.emptyLink.isEmpty()) {
+            auto* line = new KitLabel(options.emptyLine, KitText::small, ink(&AppTheme::txtSecondary));
+            line->setAlignment(Qt::AlignHCenter);
+            column->addWidget(line);
+            column->addSpacing(6);
+            _link = options.emptyLink;
+        }
         auto* add = new QHBoxLayout;
         add->addStretch(1);
-        add->addWidget(new KitLabel(options.emptyLine, KitText::captionSemiBold, accent));
+        add->addWidget(new KitLabel(options.emptyLink.isEmpty() ? options.emptyLine : options.emptyLink,
+            options.emptyLink.isEmpty() ? KitText::captionSemiBold : TextSpec { 14, 600, 0.2, 1.4 }, accent));
         add->addWidget(new KitIconView(KitIcon::plus, 14, accent));
         add->addStretch(1);
         column->addLayout(add);
@@ -128,10 +141,23 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
     }
     column->addWidget(new ElegantDivider);
     _link = linkFor(decisions.size(), options);
-    auto* link = new TextActionButton(_link);
+    // The link: its text and then its icon, in the accent colour.
+    CardStyle linkStyle;
+    linkStyle.padding = KitInsets::symmetric(12, 6);
+    linkStyle.elevation = ElegantElevation::flat;
+    linkStyle.fill = ink(&AppTheme::bgCard);
+    linkStyle.borderWidth = 0;
+    auto* link = new ElegantCard(linkStyle);
     link->setObjectName(u"rulePreviewLink"_s);
-    link->setIcon(KitIcon::chevronRight);
-    connect(link, &TextActionButton::activated, this, &RulePreview::allOpened);
+    link->setTappable(true);
+    auto* linkFace = new QWidget;
+    auto* linkRow = new QHBoxLayout(linkFace);
+    linkRow->setContentsMargins(0, 0, 0, 0);
+    linkRow->setSpacing(6);
+    linkRow->addWidget(new KitLabel(_link, TextSpec { 14, 600, 0.2, 1.4 }, accent));
+    linkRow->addWidget(new KitIconView(options.linkIcon, 16, accent));
+    link->setChild(linkFace);
+    connect(link, &ElegantCard::activated, this, &RulePreview::allOpened);
     column->addWidget(link, 0, Qt::AlignHCenter);
     card->setChild(face);
 }

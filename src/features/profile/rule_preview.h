@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/planning/decision.h"
+#include "ui/kit/kit_icons.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,10 @@ struct RulePreviewOptions {
     QString allLink = QStringLiteral("Manage decisions"); // every rule shown
     QString emptyTitle = QStringLiteral("No automations yet");
     QString emptyLine = QStringLiteral("Add a decision");
+    KitIcon linkIcon = KitIcon::arrowRight; // after the link's text
+    // Set: without rules the card's line is plain text and this link (with a
+    // plus) follows it; unset: the line itself reads as the link.
+    QString emptyLink;
 };
 
 // The leader's first rules in one card: per rule its status and priority

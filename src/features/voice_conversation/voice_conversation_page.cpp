@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/voice_palette.h"
 #include "ui/style/zoom_scope.h"
 
@@ -16,9 +17,62 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+namespace {
+
+// The page's round controls: a disc and a ring behind the button's glyph;
+// a muted microphone gets a stroke across it.
+class VoiceControlButton : public ElegantIconButton {
+public:
+    VoiceControlButton(KitIcon icon, const QString& tooltip, bool onDark)
+        : ElegantIconButton(icon, tooltip, nullptr, ElegantIconButtonStyle { 40, 18 })
+        , _onDark(onDark)
+    {
+        if (onDark) {
+            setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
+            setActive(true);
+        }
+    }
+    void setMuted(bool muted)
+    {
+        _muted = muted;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+            const QColor ring = _onDark ? AppTheme::veil(90) : AppTheme::withAlpha(glyphColour(), 0.5);
+            p.setPen(QPen(ring, 1));
+            p.setBrush(_onDark ? AppTheme::shade(80) : AppTheme::bgSecondary(this));
+            p.drawEllipse(disc);
+        }
+        ElegantIconButton::paintEvent(event);
+        if (_muted) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(glyphColour(), pxf(2), Qt::SolidLine, Qt::RoundCap));
+            const QPointF c = QRectF(rect()).center();
+            const qreal r = pxf(8);
+            p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+        }
+    }
+
+private:
+    bool _onDark;
+    bool _muted = false;
+};
+
+} // namespace
 
 SpeechService* VoiceConversationPage::sharedSpeech()
 {
@@ -48,7 +102,9 @@ VoiceConversationPage::VoiceConversationPage(
     _loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(_loading);
     loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
+    auto* ring = new CircularLoader;
+    ring->setColour(QColor::fromRgba(VoicePalette::listening));
+    loadingColumn->addWidget(ring, 0, Qt::AlignHCenter);
     auto* starting = new KitLabel(QStringLiteral("Starting..."), KitText::body, ink(&AppTheme::txtSecondary));
     starting->setAlignment(Qt::AlignHCenter);
     loadingColumn->addWidget(starting);
@@ -59,7 +115,7 @@ VoiceConversationPage::VoiceConversationPage(
     Zoom::setMargins(_active, activeColumn, 16, 16, 16, 16);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"));
+    _close = new VoiceControlButton(KitIcon::close, QStringLiteral("Close"), true);
     connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
     top->addWidget(_close);
     activeColumn->addLayout(top);
@@ -71,7 +127,7 @@ VoiceConversationPage::VoiceConversationPage(
     _instruction = new KitLabel({}, KitText::bodyLarge);
     _instruction->setAlignment(Qt::AlignHCenter);
     activeColumn->addWidget(_instruction);
-    _mute = new ElegantIconButton(KitIcon::mic, QStringLiteral("Mute"));
+    _mute = new VoiceControlButton(KitIcon::mic, QStringLiteral("Mute"), false);
     connect(_mute, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::toggleMute);
     activeColumn->addWidget(_mute, 0, Qt::AlignHCenter);
 
@@ -96,9 +152,8 @@ VoiceConversationPage::VoiceConversationPage(
             co_return true;
         });
     auto* bar = new QWidget;
-    auto* barRow = new QHBoxLayout(bar);
-    Zoom::setMargins(bar, barRow, 16, 8, 16, 16);
-    barRow->addWidget(_composer, 1);
+    _barRow = new QHBoxLayout(bar);
+    _barRow->addWidget(_composer, 1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +182,7 @@ void VoiceConversationPage::render()
     _mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
     _mute->setActiveColour(QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive));
     _mute->setActive(true);
+    static_cast<VoiceControlButton*>(_mute)->setMuted(muted);
 
     ComposerInputs inputs;
     inputs.defaultHint = QStringLiteral("Or type your message...");
@@ -134,6 +190,22 @@ void VoiceConversationPage::render()
     inputs.mode = ComposerMode::youPlusAiRefine;
     inputs.isSending = state == SpeechState::processing;
     _composer->setInputs(inputs);
+    dockComposer();
+}
+
+void VoiceConversationPage::dockComposer()
+{
+    QWidget* bar = _barRow->parentWidget();
+    if (!_composer->isWide() && !_composer->showsStatusRow())
+        Zoom::setMargins(bar, _barRow, 0, 8, 0, 0);
+    else
+        Zoom::setMargins(bar, _barRow, 16, 8, 16, 16);
+}
+
+void VoiceConversationPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    dockComposer();
 }
 
 void VoiceConversationPage::mousePressEvent(QMouseEvent* event)

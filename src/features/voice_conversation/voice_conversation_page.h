@@ -8,6 +8,7 @@ class ElegantIconButton;
 class Composer;
 class ElegantWaveform;
 class KitLabel;
+class QHBoxLayout;
 class QStackedLayout;
 
 // The full-page spoken conversation: the waveform, the status and
@@ -34,10 +35,14 @@ public:
 protected:
     void mousePressEvent(class QMouseEvent* event) override;
     void keyPressEvent(class QKeyEvent* event) override;
+    void resizeEvent(class QResizeEvent* event) override;
 
 private:
     void render();
     void leave();
+    // The compact composer lies flush on the bottom edge, as under a chat;
+    // the wide one floats with a margin.
+    void dockComposer();
 
     VoiceConversationViewModel* _model;
     QStackedLayout* _faces = nullptr;
@@ -49,4 +54,5 @@ private:
     ElegantIconButton* _mute = nullptr;
     ElegantIconButton* _close = nullptr;
     Composer* _composer = nullptr;
+    QHBoxLayout* _barRow = nullptr;
 };

@@ -174,7 +174,9 @@ void IconGrid::paintEvent(QPaintEvent*)
             p.fillPath(shape, KitPaint::interactionOverlay(this, true, i == _pressed, _style.overlay));
 
         const QRectF icon = iconRect(i);
-        KitIcons::paintSvg(p, icon, iconAssetPath(item.icon), iconColour);
+        if (!KitIcons::paintSvg(p, icon, iconAssetPath(item.icon), iconColour)
+            && item.fallback != KitIcon::none)
+            KitIcons::paint(p, icon, item.fallback, iconColour);
         if (item.showBadge) {
             const QRectF badge = badgeRect(i);
             const qreal border = pxf(_style.badgeBorder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/fixed_colours.h"
@@ -15,6 +16,7 @@
 struct IconGridItem {
     QString icon; // asset name: drawn from "assets/icons/<icon>.svg"
     QString label;
+    KitIcon fallback = KitIcon::none; // drawn where the application ships no such picture
     std::function<void()> onTap;
     bool showBadge = false;
     std::optional<QColor> badgeColor; // 0xFFD97548 when none

@@ -264,5 +264,6 @@ void showPostInsightsSheet(const QWidget* context, PostInsightsArgs args, PostIn
     ElegantDraggableSheetOptions options;
     options.initialSize = 0.6;
     options.maxSize = 0.85;
+    options.minSize = 0.30;
     runDetached(showElegantDraggableSheet<bool>(context, content, options));
 }

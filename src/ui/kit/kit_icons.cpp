@@ -218,6 +218,20 @@ QPainterPath outline(KitIcon icon, bool& filled)
         circle(12, 12, 4);
         line(17.5, 6.5, 17.51, 6.5);
         break;
+    case KitIcon::mic:
+        rrect(9, 2, 6, 12, 3);
+        p.moveTo(19, 10);
+        p.arcTo(QRectF(5, 3, 14, 14), 0, -180);
+        line(12, 17, 12, 22);
+        break;
+    case KitIcon::upload:
+        p.moveTo(21, 15);
+        p.lineTo(21, 19);
+        p.lineTo(3, 19);
+        p.lineTo(3, 15);
+        poly({ { 7, 8 }, { 12, 3 }, { 17, 8 } });
+        line(12, 3, 12, 15);
+        break;
     case KitIcon::briefcase:
         rrect(2.5, 7, 19, 13.5, 2);
         poly({ { 8, 7 }, { 8, 4.5 }, { 16, 4.5 }, { 16, 7 } });

@@ -1,13 +1,19 @@
 #include "features/profile/brand_kit_editor_model.h"
 #include "features/profile/brand_kit_page.h"
 #include "features/profile/brand_kit_view_model.h"
+#include "features/profile/brand_kit_widgets.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
 #include "shell/leave_guard.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/text_action_button.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -425,6 +431,83 @@ private Q_SLOTS:
         QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitEditor"_s));
         QVERIFY(!page.findChild<QWidget*>(u"brandKitSave"_s));
         QVERIFY(!page.findChild<QWidget*>(u"brandKitCancel"_s));
+    }
+
+    // The editor's drawn states: a sample on every deck style, "Add font
+    // files" waiting for the attestation, a moving bar in an uploading slot
+    // (which cannot be tapped), a spinner while fonts upload, and Save
+    // turning a spinner while saving.
+    void editorStates()
+    {
+        BrandKitEditorModel model;
+        int changed = 0;
+        BrandKitEditor::Hooks hooks;
+        hooks.save = [] {};
+        hooks.cancel = [] {};
+        hooks.changed = [&changed] { ++changed; };
+        hooks.pick = [](const QStringList&, bool) { return QStringList(); };
+        {
+            BrandKitEditor editor(&model, pageServices(), true, hooks);
+            editor.resize(700, 1400);
+            editor.show();
+            const QList<DeckStyleSwatch*> swatches = editor.findChildren<DeckStyleSwatch*>();
+            QCOMPARE(swatches.size(), 3);
+            QCOMPARE(swatches.first()->styleKey(), u"soft-clay"_s);
+            auto* add = editor.findChild<TextActionButton*>(u"brandKitAddFonts"_s);
+            auto* first = editor.findChild<QWidget*>(u"brandKitAttestFirst"_s);
+            QVERIFY(add && first);
+            QVERIFY(!add->isEnabled());
+            QVERIFY(first->isVisible());
+            auto* attest = editor.findChild<AttestationCheck*>(u"brandKitAttest"_s);
+            QTest::mouseClick(attest, Qt::LeftButton, {}, QPoint(attest->width() - 4, attest->height() / 2));
+            QVERIFY(model.fontLicenseAttested); // the text flips it too
+            QVERIFY(add->isEnabled());
+            QVERIFY(!first->isVisible());
+            auto* logo = editor.findChild<ElegantCard*>(u"brandKitSlot_logo"_s);
+            QVERIFY(logo->isTappable());
+            QVERIFY(!editor.findChild<UploadProgressBar*>());
+        }
+        model.uploading.insert(u"logo"_s, true);
+        model.uploading.insert(u"font"_s, true);
+        model.saving = true;
+        {
+            BrandKitEditor editor(&model, pageServices(), true, hooks);
+            editor.resize(700, 1400);
+            editor.show();
+            auto* bar = editor.findChild<UploadProgressBar*>(u"brandKitUploading_logo"_s);
+            QVERIFY(bar);
+            QVERIFY(bar->isRunning());
+            QVERIFY(!editor.findChild<ElegantCard*>(u"brandKitSlot_logo"_s)->isTappable());
+            QCOMPARE(editor.findChildren<UploadProgressBar*>().size(), 1);
+            QVERIFY(editor.findChild<CircularLoader*>(u"brandKitFontsUploading"_s));
+            QVERIFY(!editor.findChild<QWidget*>(u"brandKitAddFonts"_s));
+            auto* save = editor.findChild<CleanButton*>(u"brandKitSave"_s);
+            QVERIFY(save->isLoading());
+            QVERIFY(!save->isEnabled());
+            QVERIFY(!editor.findChild<QWidget*>(u"brandKitCancel"_s)->isEnabled());
+            editor.hide();
+            QVERIFY(!bar->isRunning()); // moves only while shown
+        }
+    }
+
+    // A read-only editor: the attestation does not flip, the deck tiles are
+    // at half opacity and do not react.
+    void readOnlyEditor()
+    {
+        BrandKitEditorModel model;
+        BrandKitEditor editor(&model, pageServices(), false, {});
+        editor.resize(700, 1400);
+        editor.show();
+        auto* attest = editor.findChild<AttestationCheck*>(u"brandKitAttest"_s);
+        QTest::mouseClick(attest, Qt::LeftButton, {}, QPoint(8, attest->height() / 2));
+        QVERIFY(!model.fontLicenseAttested);
+        QVERIFY(!attest->isChecked());
+        auto* tile = editor.findChild<ElegantCard*>(u"brandKitStyle_sharp-minimal"_s);
+        QVERIFY(!tile->isTappable());
+        auto* half = qobject_cast<QGraphicsOpacityEffect*>(tile->graphicsEffect());
+        QVERIFY(half);
+        QCOMPARE(half->opacity(), 0.5);
+        QVERIFY(!editor.findChild<QWidget*>(u"brandKitDefault"_s));
     }
 
     // Without the permission nothing changes.

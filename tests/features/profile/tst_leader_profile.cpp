@@ -1,9 +1,12 @@
 #include "features/profile/leader_profile_page.h"
 #include "features/profile/leader_profile_view_model.h"
+#include "features/profile/rule_preview.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
+#include "shell/brand_footer.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 
 #include <QtTest>
@@ -143,13 +146,69 @@ private Q_SLOTS:
         QTRY_COMPARE(page.content()->objectName(), u"leaderProfileContent"_s);
         QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions);
         QVERIFY(!page.findChild<QWidget*>(u"leaderProfileResearch"_s));
-        auto* initial = page.findChild<KitLabel*>(u"leaderProfileInitial"_s);
-        QVERIFY(initial);
-        QCOMPARE(initial->text(), u"?"_s);
+        auto* avatar = page.findChild<LeaderAvatar*>();
+        QVERIFY(avatar);
+        QCOMPARE(avatar->initial(), u"?"_s);
+        QVERIFY(!avatar->showsPicture());
+        // The version line closes the page.
+        auto* content = page.content();
+        QVERIFY(content->findChild<BrandFooter*>());
+        QVERIFY(
+            qobject_cast<BrandFooter*>(content->layout()->itemAt(content->layout()->count() - 1)->widget()));
         auto* banner = page.findChild<KitLabel*>(u"leaderProfileBanner"_s);
         QVERIFY(banner);
         QCOMPARE(banner->text(), u"Acting on behalf of Lena"_s);
         QCOMPARE(page.viewModel()->decisionsLink(), u"Create a decision"_s);
+        auto* rules = page.findChild<RulePreview*>();
+        QVERIFY(rules && rules->isEmptyCard());
+        QCOMPARE(rules->linkText(), u"Create a decision"_s);
+        QStringList shown;
+        for (const KitLabel* label : rules->findChildren<KitLabel*>())
+            shown << label->text();
+        QCOMPARE(shown,
+            (QStringList {
+                u"No decisions yet"_s, u"Create rules to automate actions"_s, u"Create a decision"_s }));
+    }
+
+    // The avatar picture loads through the kit's image source, only over
+    // http or https; without one (or while it fails) the initial shows.
+    void avatarPictureOverTheWebOnly_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("https") << u" https://media.example.org/ann.png "_s << true << true;
+        QTest::newRow("http, no picture there") << u"http://media.example.org/ann.txt"_s << true << false;
+        QTest::newRow("a file") << u"file:///etc/ann.png"_s << false << false;
+        QTest::newRow("no scheme") << u"ann.png"_s << false << false;
+        QTest::newRow("none") << QString() << false << false;
+    }
+    void avatarPictureOverTheWebOnly()
+    {
+        QFETCH(QString, address);
+        QStringList asked;
+        KitImageSource::setFetcher([&asked](const QUrl& url, QObject*, KitImageSource::Done done) {
+            asked << url.toString();
+            QImage picture;
+            if (url.path().endsWith(QLatin1String(".png"))) {
+                picture = QImage(40, 30, QImage::Format_ARGB32);
+                picture.fill(Qt::red);
+            }
+            QTimer::singleShot(0, [done, picture] { done(picture); });
+        });
+        LeaderAvatar avatar(u"A"_s, address);
+        QTest::qWait(20);
+        QTEST(!asked.isEmpty(), "asked");
+        QTEST(avatar.showsPicture(), "picture");
+        QImage drawn(avatar.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        avatar.render(&drawn);
+        const QColor centre = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        if (avatar.showsPicture())
+            QCOMPARE(centre, QColor(Qt::red));
+        else
+            QVERIFY(centre != QColor(Qt::red));
+        KitImageSource::setFetcher({});
     }
 
     void quickLeftSwipe_data()

@@ -12,6 +12,9 @@
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/primary_button.h"
 
 #include <QtTest>
 
@@ -84,6 +87,29 @@ class TstProfileHub : public QObject {
                 { "linkedinPostCreationPrompt", "" }, { "memeCreationPrompt", nullptr } });
     }
     void serveRules(int count) { _f->api.onJson("GET", "/decisions", 200, hubRules(count)); }
+
+    // A shown window with an overlay host holding a hub over the served
+    // profile, prompts and no rules.
+    struct HubWindow {
+        QWidget window;
+        OverlayHost* host = nullptr;
+        ProfilePage* page = nullptr;
+    };
+    std::unique_ptr<HubWindow> showHub(const ProfileServices& s, QSize size)
+    {
+        serveProfile();
+        servePrompts();
+        serveRules(0);
+        auto hub = std::make_unique<HubWindow>();
+        hub->window.resize(size);
+        hub->host = OverlayHost::install(&hub->window);
+        hub->page = new ProfilePage(s, &hub->window);
+        hub->page->resize(size);
+        hub->window.show();
+        if (!QTest::qWaitForWindowExposed(&hub->window))
+            return {};
+        return hub;
+    }
 
 private Q_SLOTS:
     void init()
@@ -383,6 +409,93 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.content()->objectName(), u"profileError"_s);
     }
 
+    // Back on a hub that is the only page asks "Exit App": Exit closes the
+    // application, Cancel or a dismissal keeps the page.
+    void aLoneHubAsksBeforeExiting_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("Exit") << u"confirmButton"_s << 1;
+        QTest::newRow("Cancel") << u"cancelButton"_s << 0;
+        QTest::newRow("dismissed") << QString() << 0;
+    }
+    void aLoneHubAsksBeforeExiting()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, quits);
+        ProfileServices s = services();
+        int quit = 0;
+        s.quitApplication = [&quit] { ++quit; };
+        const auto hub = showHub(s, QSize(900, 700));
+        QVERIFY(hub);
+        OverlayHost* host = hub->host;
+        ProfilePage* page = hub->page;
+        page->back();
+        QTRY_VERIFY(host->topEntry());
+        OverlayEntry* dialog = host->topEntry();
+        QCOMPARE(dialog->findChild<KitLabel*>(u"dialogTitle"_s)->text(), u"Exit App"_s);
+        QCOMPARE(dialog->findChild<KitLabel*>(u"dialogBody"_s)->text(), u"Are you sure you want to exit?"_s);
+        QCOMPARE(dialog->findChild<PrimaryButton*>(u"confirmButton"_s)->text(), u"Exit"_s);
+        if (answer.isEmpty()) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            auto* button = dialog->findChild<QWidget*>(answer);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+        QTRY_VERIFY(!host->topEntry());
+        QTest::qWait(20);
+        QCOMPARE(quit, quits);
+        QVERIFY(page->isVisible());
+    }
+
+    // "Add" opens the Add Tracker dialog (at most 400 wide, five types
+    // without subtitles, Cancel); a chosen type opens its form, Cancel and a
+    // tap outside open nothing.
+    void addTrackerDialog_data()
+    {
+        QTest::addColumn<QString>("tap");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("YouTube") << u"profileAddTracker_youtube"_s
+                                 << QStringList { u"/profile/track/youtube/add"_s };
+        QTest::newRow("Cancel") << u"profileAddTrackerCancel"_s << QStringList {};
+        QTest::newRow("outside") << QString() << QStringList {};
+    }
+    void addTrackerDialog()
+    {
+        QFETCH(QString, tap);
+        QFETCH(QStringList, opened);
+        ProfileServices s = services();
+        QStringList pushed;
+        s.push = [&pushed](QString location) -> QCoro::Task<std::any> {
+            pushed << location;
+            co_return std::any(false);
+        };
+        const auto hub = showHub(s, QSize(1000, 800));
+        QVERIFY(hub);
+        OverlayHost* host = hub->host;
+        hub->page->openAddTracker();
+        QWidget* dialog = nullptr;
+        QTRY_VERIFY(
+            (dialog = host->findChild<QWidget*>(u"profileAddTrackerDialog"_s)) && dialog->isVisible());
+        QTRY_VERIFY(dialog->width() <= 400 && dialog->width() > 300);
+        QStringList titles;
+        for (const KitLabel* label : dialog->findChildren<KitLabel*>())
+            titles << label->text();
+        QCOMPARE(titles,
+            (QStringList { u"Add Tracker"_s, u"Choose a content source to track"_s, u"News"_s,
+                u"Twitter / X"_s, u"YouTube"_s, u"Facebook"_s, u"Instagram"_s }));
+        if (tap.isEmpty()) {
+            QTest::mouseClick(host->topEntry(), Qt::LeftButton, {}, QPoint(8, 8));
+        } else {
+            auto* target = dialog->findChild<QWidget*>(tap);
+            QVERIFY(target);
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        }
+        QTRY_VERIFY(!host->findChild<QWidget*>(u"profileAddTrackerDialog"_s));
+        QTest::qWait(20);
+        QCOMPARE(pushed, opened);
+    }
+
     // The stand-in's profile, prompts and gaps through the real client: a
     // research context over 800 characters at the top level, six prompts
     // (some empty), an edited prompt kept, the saved research context read
@@ -396,6 +509,8 @@ private Q_SLOTS:
         DataCache::clearAll();
         ProfileServices s;
         s.presenter.toast = [this](ToastVariant, QString title, QString) { _toasts << title; };
+        s.presenter.confirm
+            = [](FeaturePresenter::Confirm) -> QCoro::Task<std::optional<bool>> { co_return true; };
         s.editInstructions = [](QString, QString) -> QCoro::Task<std::optional<QString>> {
             co_return std::optional<QString>(u"Punchy."_s);
         };
@@ -433,7 +548,13 @@ private Q_SLOTS:
         _toasts.clear();
         BrandKitViewModel kits(s, [] { return true; });
         runTask(kits.load());
-        QCOMPARE(kits.state().kits.size(), 1);
+        const auto names = [&kits] {
+            QStringList out;
+            for (const BrandKit& kit : kits.state().kits)
+                out << kit.name + (kit.isDefault ? u"*"_s : QString());
+            return out;
+        };
+        QCOMPARE(names(), (QStringList { u"House style*"_s, u"Summer market"_s, u"Board papers"_s }));
         const QString id = kits.state().kits.first().id;
         runTask(kits.toggle(id));
         kits.editor(id)->headingFont.clear();
@@ -450,6 +571,22 @@ private Q_SLOTS:
         QVERIFY(!runTask(kits.save(id)));
         QVERIFY(kits.editor(id)->isDirty());
         QCOMPARE(_toasts.last(), u"Could not save. Please try again."_s);
+        runTask(kits.collapse(id, false));
+
+        // Another kit made the default takes the flag from the first (saved
+        // just now, so the newest of the others); a new kit is listed, and a
+        // removed one is gone.
+        const QString board = kits.state().kits.last().id;
+        runTask(kits.setDefault(board));
+        QCOMPARE(names(), (QStringList { u"Board papers*"_s, u"House style"_s, u"Summer market"_s }));
+        kits.openNew();
+        kits.editor(BrandKitViewModel::newKey)->name = u"Winter line"_s;
+        QVERIFY(runTask(kits.save(BrandKitViewModel::newKey)));
+        QCOMPARE(names().first(), u"Board papers*"_s);
+        QVERIFY(names().contains(u"Winter line"_s));
+        runTask(kits.remove(board));
+        QCOMPARE(names().size(), 3);
+        QVERIFY(!names().contains(u"Board papers"_s));
     }
 };
 

@@ -160,6 +160,35 @@ private Q_SLOTS:
             = blend(AppTheme::withAlpha(AppTheme::txtPrimary(&grid), 0.8), grid.palette().window().color());
         QVERIFY2(near(got, expected), qPrintable(got.name() + QLatin1Char(' ') + expected.name()));
     }
+
+    // An icon the application ships no picture for draws its fallback
+    // glyph; without one the place stays empty.
+    void aMissingPictureDrawsTheFallback_data()
+    {
+        QTest::addColumn<bool>("fallback");
+        QTest::newRow("fallback") << true;
+        QTest::newRow("none") << false;
+    }
+    void aMissingPictureDrawsTheFallback()
+    {
+        QFETCH(bool, fallback);
+        ThemeController::instance().setDark(false, false);
+        QList<IconGridItem> list = items(1);
+        list[0].icon = QStringLiteral("missing-icon");
+        if (fallback)
+            list[0].fallback = KitIcon::circle;
+        IconGrid grid(list);
+        grid.resize(400, grid.heightForWidth(400));
+        const QImage shot = grid.grab().toImage();
+        const QRect icon = grid.iconRect(0).toAlignedRect();
+        const QRgb ground = grid.palette().window().color().rgb();
+        int inked = 0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y) {
+            for (int x = icon.left(); x <= icon.right(); ++x)
+                inked += shot.pixel(x, y) != ground ? 1 : 0;
+        }
+        QCOMPARE(inked > 20, fallback);
+    }
 };
 
 VESK_TEST_MAIN(TstIconGrid)

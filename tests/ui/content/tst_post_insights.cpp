@@ -4,6 +4,7 @@
 #include "ui/content/post_insights_sheet.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/overlays/side_panel_entry.h"
 
 #include <QCoro/QCoroTimer>
@@ -48,6 +49,21 @@ struct FakeFetch {
         };
     }
 };
+
+// Shows `window` at `size` with an overlay host and opens a Twitter post's
+// insights over it (no fetch); null when the window never showed.
+OverlayHost* openTwitterInsights(QWidget& window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    OverlayHost* host = OverlayHost::install(&window);
+    PostInsightsArgs args;
+    args.platform = QStringLiteral("TWITTER");
+    showPostInsightsSheet(&window, args, {});
+    return host;
+}
 
 } // namespace
 
@@ -236,13 +252,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, panel);
         QWidget window;
-        window.resize(width, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        OverlayHost* host = OverlayHost::install(&window);
-        PostInsightsArgs args;
-        args.platform = QStringLiteral("TWITTER");
-        showPostInsightsSheet(&window, args, {});
+        OverlayHost* host = openTwitterInsights(window, QSize(width, 700));
+        QVERIFY(host);
         QTRY_VERIFY(host->findChild<PostInsightsView*>());
         auto* side = host->findChild<SidePanelEntry*>();
         QCOMPARE(side != nullptr, panel);
@@ -255,6 +266,29 @@ private Q_SLOTS:
         auto* close = host->findChild<QWidget*>(QStringLiteral("postInsightsClose"));
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        QTRY_VERIFY(!host->findChild<PostInsightsView*>());
+    }
+
+    // The narrow sheet opens at 60 % and may be dragged down to 30 % before it
+    // closes (the kit's other sheets close at 35 %).
+    void theBottomSheetGoesDownToThirtyPercent()
+    {
+        QWidget window;
+        OverlayHost* host = openTwitterInsights(window, QSize(700, 1000));
+        QVERIFY(host);
+        SheetEntry* sheet = nullptr;
+        QTRY_VERIFY((sheet = host->findChild<SheetEntry*>()) && sheet->isSettled());
+        QCOMPARE(sheet->cardGeometry().height(), 600);
+        SheetChrome* chrome = sheet->chrome();
+        const QPoint start(chrome->width() / 2, 6);
+        const QPoint origin = chrome->mapToGlobal(start);
+        QTest::mousePress(chrome, Qt::LeftButton, {}, start);
+        for (int dy = 50; dy <= 270; dy += 55)
+            QTest::mouseMove(chrome, chrome->mapFromGlobal(origin + QPoint(0, dy)), 5);
+        QCOMPARE(sheet->cardGeometry().height(), 330);
+        QVERIFY(host->findChild<PostInsightsView*>());
+        QTest::mouseMove(chrome, chrome->mapFromGlobal(origin + QPoint(0, 310)), 5);
+        QTest::mouseRelease(chrome, Qt::LeftButton, {}, chrome->mapFromGlobal(origin + QPoint(0, 310)));
         QTRY_VERIFY(!host->findChild<PostInsightsView*>());
     }
 };

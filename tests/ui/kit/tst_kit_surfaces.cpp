@@ -12,12 +12,14 @@
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/tarvenix_card.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -363,6 +365,32 @@ private Q_SLOTS:
         QVERIFY(inside.blue() >= inside.red());
         QCOMPARE(advisory->accentColour()->rgba(), AppTheme::accent);
         QCOMPARE(toString(ElegantBannerTone::info), QStringLiteral("ElegantBannerTone.info"));
+    }
+
+    // Icons the kit draws from its own outlines where the icon font is not
+    // installed: the microphone and the upload arrow ink their box.
+    void iconsWithAnOutlineInkTheirBox_data()
+    {
+        QTest::addColumn<KitIcon>("icon");
+        QTest::newRow("mic") << KitIcon::mic;
+        QTest::newRow("upload") << KitIcon::upload;
+        QTest::newRow("image") << KitIcon::image;
+    }
+    void iconsWithAnOutlineInkTheirBox()
+    {
+        QFETCH(KitIcon, icon);
+        QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            KitIcons::paint(painter, QRectF(0, 0, 24, 24), icon, Qt::black);
+        }
+        int inked = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x)
+                inked += qAlpha(canvas.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
     }
 };
 

@@ -1,9 +1,10 @@
 // The image editor's side of the stand-in: the launch picture ("photo-1",
 // no stored recipe) and a poster with one, pictures of each format by id
-// (an SVG, a WebP, and a PNG whose MIME type says JPEG), a default brand kit
-// with colours, logo, monogram and watermark and two brand fonts named
-// after their weights, the font catalogue and its fonts (the bundled
-// faces), and canvas assist with three suggestions. Background
+// (an SVG, a WebP, and a PNG whose MIME type says JPEG), the files of the
+// default brand kit (logo, monogram, watermark and two brand fonts named
+// after their weights; the kits themselves are the profile routes'), the
+// font catalogue and its fonts (the bundled faces), and canvas assist with
+// three suggestions. Background
 // removal and the derived-version save are the artifact routes'.
 
 #include "stand_in_backend.h"
@@ -136,27 +137,6 @@ void registerImageEditorRoutes(StandInBackend& backend)
         reply.body = file->body;
         return reply;
     });
-    const Json kit { { "id", "kit-1" }, { "userId", "u" }, { "name", "House style" }, { "isDefault", true },
-        { "logoFileId", "brand-logo" }, { "monogramFileId", "brand-monogram" },
-        { "watermarkFileId", "brand-watermark" },
-        { "fontFileIds", { "brand-font-bold", "brand-font-light" } },
-        { "brandColors",
-            { { "Navy", "#1f3a5f" }, { "Coral", "#d97548" }, { "Sand", " #f2e6d0 " }, { "Unset", "" } } },
-        { "headingFont", "Inter" }, { "bodyFont", "Inter" }, { "status", "ACTIVE" },
-        { "createdAt", "2026-01-10T09:00:00Z" }, { "updatedAt", "2026-02-10T09:00:00Z" } };
-    api.on("GET", QStringLiteral("/brand-kits/default"), [&backend, kit](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        return StandInReply::json(200, Json { { "status", "success" }, { "data", kit } });
-    });
-    api.on("GET", QStringLiteral("/brand-kits"), [&backend, kit](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::array({ kit }) } });
-    });
-
     api.on("GET", QStringLiteral("/fonts/catalog"), [&backend](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)

@@ -4,10 +4,13 @@
 // watch time, fractions); the content prompts (GET and PUT "/user/prompts",
 // kept per account: some empty, one missing, one null); the gaps research
 // left (three gaps, one without a title, and one entry that is no object);
-// creating, changing and removing brand kits (the list itself is the image
-// editor's one seeded kit): a change merges the body into what the kit held
-// (null clears a field) and answers the kit; a name holding "refused" is
-// refused; the leader's context for a member acting for them (a "user" whose
+// the brand kits, one list for the profile pages, the image editor and the
+// onboarding beat: three seeded (the default "House style" with the image
+// editor's files, and two others updated at different times), listed,
+// the default read, created, changed and removed; a change merges the body
+// into what the kit held (null clears a field) and answers the kit, a kit
+// made the default takes the flag from the others, and a name holding
+// "refused" is refused; the leader's context for a member acting for them (a "user" whose
 // name is null and a "profile" with one).
 
 #include "stand_in_backend.h"
@@ -15,6 +18,8 @@
 
 #include <QDateTime>
 #include <QHash>
+
+#include <vector>
 
 #include <memory>
 
@@ -115,7 +120,36 @@ void registerProfileRoutes(StandInBackend& backend)
                             Json { { "substepId", "family" } }, "not a gap" }) } } } });
     });
 
-    auto kits = std::make_shared<QHash<QString, Json>>();
+    // Kept in the order they were made; the client sorts them.
+    auto kits = std::make_shared<std::vector<Json>>(std::vector<Json> {
+        Json { { "id", "kit-1" }, { "userId", "u" }, { "name", "House style" }, { "isDefault", true },
+            { "logoFileId", "brand-logo" }, { "monogramFileId", "brand-monogram" },
+            { "watermarkFileId", "brand-watermark" },
+            { "fontFileIds", { "brand-font-bold", "brand-font-light" } }, { "fontLicenseAttested", true },
+            { "brandColors",
+                { { "Navy", "#1f3a5f" }, { "Coral", "#d97548" }, { "Sand", " #f2e6d0 " }, { "Unset", "" } } },
+            { "headingFont", "Inter" }, { "bodyFont", "Inter" }, { "status", "ACTIVE" },
+            { "createdAt", "2026-01-10T09:00:00Z" }, { "updatedAt", "2026-02-10T09:00:00Z" } },
+        Json { { "id", "kit-2" }, { "userId", "u" }, { "name", "Board papers" }, { "isDefault", false },
+            { "brandColors", { { "primary", "#1f3a5f" }, { "secondary", "#FFFFFF" } } },
+            { "bodyFont", "Georgia" }, { "headingFont", "Playfair Display" },
+            { "designLanguage", "sharp-minimal" },
+            { "legalFooter", "Old Town Bakeries Ltd. Registered in England, no. 0123456." },
+            { "status", "ACTIVE" }, { "createdAt", "2026-01-12T09:00:00Z" },
+            { "updatedAt", "2026-01-20T09:00:00Z" } },
+        Json { { "id", "kit-3" }, { "userId", "u" }, { "name", "Summer market" }, { "isDefault", false },
+            { "brandColors", { { "primary", "#E4572E" }, { "accent", "#F3A712" } } },
+            { "designLanguage", "flat-editorial" }, { "houseTone", "Warm, sunny and a little cheeky." },
+            { "status", "ACTIVE" }, { "createdAt", "2026-03-01T09:00:00Z" },
+            { "updatedAt", "2026-03-02T09:00:00Z" } } });
+    auto nextKit = std::make_shared<int>(4);
+    const auto findKit = [kits](const QString& id) -> Json* {
+        for (Json& kit : *kits) {
+            if (kit.value("id", std::string()) == id.toStdString())
+                return &kit;
+        }
+        return nullptr;
+    };
     const auto kitRefusal = [](const Json& body) -> std::optional<StandInReply> {
         const Json* name = body.is_object() ? json::find(body, "name") : nullptr;
         if (!body.is_object())
@@ -126,7 +160,9 @@ void registerProfileRoutes(StandInBackend& backend)
                 Json { { "status", "error" }, { "message", "That name cannot be used for a brand kit." } });
         return std::nullopt;
     };
-    const auto mergeKit = [](Json kit, const Json& body) {
+    // Merges a change into a held kit; one that becomes the default takes the
+    // flag from every other kit.
+    const auto mergeKit = [kits](Json& kit, const Json& body) {
         for (auto it = body.begin(); it != body.end(); ++it) {
             if (it.value().is_null())
                 kit.erase(it.key());
@@ -134,47 +170,71 @@ void registerProfileRoutes(StandInBackend& backend)
                 kit[it.key()] = it.value();
         }
         kit["updatedAt"] = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-        return kit;
+        if (kit.value("isDefault", false)) {
+            for (Json& other : *kits) {
+                if (other.value("id", std::string()) != kit.value("id", std::string()))
+                    other["isDefault"] = false;
+            }
+        }
     };
+    const auto success = [](Json data, int status = 200) {
+        return StandInReply::json(status, Json { { "status", "success" }, { "data", std::move(data) } });
+    };
+    api.on("GET", QStringLiteral("/brand-kits/default"),
+        [&backend, kits, success](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            for (const Json& kit : *kits) {
+                if (kit.value("isDefault", false))
+                    return success(kit);
+            }
+            return StandInReply::error(
+                404, QStringLiteral("not_found"), QStringLiteral("No default brand kit."));
+        });
+    api.on("GET", QStringLiteral("/brand-kits"), [&backend, kits, success](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return success(Json(*kits));
+    });
     api.on("POST", QStringLiteral("/brand-kits"),
-        [&backend, kits, kitRefusal, mergeKit](const StandInRequest& request) {
+        [&backend, kits, nextKit, findKit, kitRefusal, mergeKit, success](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
             const Json body = json::parse(request.body).value_or(Json());
             if (const std::optional<StandInReply> refused = kitRefusal(body))
                 return *refused;
-            const QString id = QStringLiteral("kit-") + QString::number(kits->size() + 2);
+            const QString id = QStringLiteral("kit-") + QString::number((*nextKit)++);
             const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-            Json kit { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
-                { "status", "ACTIVE" }, { "isDefault", false }, { "createdAt", json::toStd(now) } };
-            kit = mergeKit(kit, body);
-            kits->insert(id, kit);
-            return StandInReply::json(201, Json { { "status", "success" }, { "data", kit } });
+            kits->push_back(Json { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
+                { "status", "ACTIVE" }, { "isDefault", false }, { "createdAt", json::toStd(now) } });
+            Json* kit = findKit(id);
+            mergeKit(*kit, body);
+            return success(*kit, 201);
         });
     api.on("PATCH", QStringLiteral("/brand-kits/:id"),
-        [&backend, kits, kitRefusal, mergeKit](const StandInRequest& request) {
+        [&backend, findKit, kitRefusal, mergeKit, success](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
             const Json body = json::parse(request.body).value_or(Json());
             if (const std::optional<StandInReply> refused = kitRefusal(body))
                 return *refused;
-            const QString id = request.params.value(QStringLiteral("id"));
-            Json held = kits->value(id);
-            if (!held.is_object())
-                held = Json { { "id", json::toStd(id) }, { "userId", json::toStd(caller.account->id) },
-                    { "name", "House style" }, { "isDefault", true }, { "status", "ACTIVE" },
-                    { "createdAt", "2026-01-10T09:00:00Z" } };
-            const Json kit = mergeKit(held, body);
-            kits->insert(id, kit);
-            return StandInReply::json(200, Json { { "status", "success" }, { "data", kit } });
+            Json* kit = findKit(request.params.value(QStringLiteral("id")));
+            if (!kit)
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such brand kit."));
+            mergeKit(*kit, body);
+            return success(*kit);
         });
     api.on("DELETE", QStringLiteral("/brand-kits/:id"), [&backend, kits](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        kits->remove(request.params.value(QStringLiteral("id")));
+        const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+        std::erase_if(*kits, [&id](const Json& kit) { return kit.value("id", std::string()) == id; });
         return StandInReply::json(200, Json { { "status", "success" } });
     });
     api.on("GET", QStringLiteral("/user/context-for-llm"), [&backend](const StandInRequest& request) {

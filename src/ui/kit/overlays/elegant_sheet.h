@@ -28,6 +28,7 @@ struct ElegantRawSheetOptions {
 struct ElegantDraggableSheetOptions {
     double initialSize = 0.55; // fractions of the available height
     double maxSize = 0.93;
+    std::optional<double> minSize; // the kit's 0.35 when unset
 };
 
 namespace overlay_detail {
@@ -94,8 +95,9 @@ QCoro::Task<std::optional<T>> showElegantRawSheet(
     return overlay_detail::openSheet<T>(context, std::move(content), spec);
 }
 
-// A bottom sheet the user resizes by dragging its chrome; it settles at 0.35,
-// the initial size and the maximum, and closes when dragged to 0.35. The
+// A bottom sheet the user resizes by dragging its chrome; it settles at its
+// minimum (0.35 unless given), the initial size and the maximum, and closes
+// when dragged down to the minimum. The
 // content is placed in the sheet's own scroll area.
 template<typename T>
 QCoro::Task<std::optional<T>> showElegantDraggableSheet(
@@ -105,6 +107,7 @@ QCoro::Task<std::optional<T>> showElegantDraggableSheet(
     spec.form = SheetForm::draggable;
     spec.initialSize = options.initialSize;
     spec.maxSize = options.maxSize;
+    spec.minSize = options.minSize;
     return overlay_detail::openSheet<T>(context, std::move(content), spec);
 }
 

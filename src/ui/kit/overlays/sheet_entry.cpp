@@ -65,9 +65,9 @@ int fullSheetHeight(int availableHeight)
     return std::max(0, availableHeight - sheetStyle().fullSheetTopGap);
 }
 
-QList<double> draggableStops(double initialSize, double maxSize)
+QList<double> draggableStops(double initialSize, double maxSize, std::optional<double> minimum)
 {
-    const double minSize = sheetStyle().draggableMinSize;
+    const double minSize = minimum.value_or(sheetStyle().draggableMinSize);
     QList<double> stops { minSize };
     if (initialSize > minSize && initialSize < maxSize)
         stops << initialSize;
@@ -78,7 +78,7 @@ QList<double> draggableStops(double initialSize, double maxSize)
 std::optional<double> draggableTarget(
     const QList<double>& stops, double size, double velocity, double maxSize)
 {
-    const double minSize = sheetStyle().draggableMinSize;
+    const double minSize = stops.isEmpty() ? sheetStyle().draggableMinSize : stops.front();
     const double fling = sheetStyle().draggableFlingVelocity;
     double target = minSize;
     if (std::abs(velocity) <= fling) {
@@ -325,7 +325,7 @@ SheetEntry::SheetEntry(OverlayHost* host, const SheetSpec& spec)
         setTransition(sheetStyle().sheetTransitionMs, QEasingCurve::OutCubic);
     }
     if (spec.form == SheetForm::draggable)
-        _stops = sheet_geometry::draggableStops(spec.initialSize, spec.maxSize);
+        _stops = sheet_geometry::draggableStops(spec.initialSize, spec.maxSize, spec.minSize);
     connect(_chrome, &SheetChrome::contentResized, this, &SheetEntry::layoutContent);
     connect(_chrome, &SheetChrome::dragMoved, this, &SheetEntry::dragMoved);
     connect(_chrome, &SheetChrome::dragEnded, this, &SheetEntry::dragEnded);
@@ -427,7 +427,7 @@ void SheetEntry::dragEnded(qreal velocity)
 
 void SheetEntry::setSheetSize(double size)
 {
-    const double minSize = sheetStyle().draggableMinSize;
+    const double minSize = _stops.isEmpty() ? sheetStyle().draggableMinSize : _stops.front();
     size = std::clamp(size, minSize, _spec.maxSize);
     _size->jumpTo(size);
     if (size <= minSize + 0.005)

@@ -33,6 +33,9 @@ struct SheetSpec {
     // Draggable sheets (fractions of the available height).
     double initialSize = 0.55;
     double maxSize = 0.93;
+    // The lowest size it settles at, where a drag further down closes it;
+    // unset takes the kit's minimum.
+    std::optional<double> minSize;
 };
 
 // Pure geometry of the sheets, shared by the sheets and their tests.
@@ -48,11 +51,13 @@ QRect bottomCard(const QSize& area, int naturalHeight, int maxWidth);
 // The full sheet's height: the available height less 24 px, never below 0.
 int fullSheetHeight(int availableHeight);
 
-// The sizes a draggable sheet settles at: the minimum, the initial size when
-// it lies strictly between the minimum and the maximum, and the maximum.
-QList<double> draggableStops(double initialSize, double maxSize);
+// The sizes a draggable sheet settles at: the minimum (the kit's when none is
+// given), the initial size when it lies strictly between the minimum and the
+// maximum, and the maximum.
+QList<double> draggableStops(double initialSize, double maxSize, std::optional<double> minSize = {});
 // Where a released drag settles (v in pixels per second, positive
-// downwards); nothing when the sheet should close.
+// downwards); nothing when the sheet should close. The first stop is the
+// minimum.
 std::optional<double> draggableTarget(
     const QList<double>& stops, double size, double velocity, double maxSize);
 

@@ -251,18 +251,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("initial");
         QTest::addColumn<double>("max");
+        QTest::addColumn<double>("min"); // 0: the kit's own
         QTest::addColumn<QList<double>>("stops");
-        QTest::newRow("defaults") << 0.55 << 0.93 << QList<double> { 0.35, 0.55, 0.93 };
-        QTest::newRow("custom") << 0.45 << 0.75 << QList<double> { 0.35, 0.45, 0.75 };
-        QTest::newRow("initial at the minimum") << 0.35 << 0.9 << QList<double> { 0.35, 0.9 };
-        QTest::newRow("initial at the maximum") << 0.8 << 0.8 << QList<double> { 0.35, 0.8 };
+        const double kit = 0;
+        QTest::newRow("defaults") << 0.55 << 0.93 << kit << QList<double> { 0.35, 0.55, 0.93 };
+        QTest::newRow("custom") << 0.45 << 0.75 << kit << QList<double> { 0.35, 0.45, 0.75 };
+        QTest::newRow("initial at the minimum") << 0.35 << 0.9 << kit << QList<double> { 0.35, 0.9 };
+        QTest::newRow("initial at the maximum") << 0.8 << 0.8 << kit << QList<double> { 0.35, 0.8 };
+        QTest::newRow("own minimum") << 0.6 << 0.85 << 0.30 << QList<double> { 0.30, 0.6, 0.85 };
+        QTest::newRow("initial below the own minimum") << 0.4 << 0.85 << 0.5 << QList<double> { 0.5, 0.85 };
     }
     void draggableStops()
     {
         QFETCH(double, initial);
         QFETCH(double, max);
+        QFETCH(double, min);
         QFETCH(QList<double>, stops);
-        QCOMPARE(sheet_geometry::draggableStops(initial, max), stops);
+        QCOMPARE(
+            sheet_geometry::draggableStops(initial, max, min > 0 ? std::optional(min) : std::nullopt), stops);
     }
 
     void draggableTarget_data()
