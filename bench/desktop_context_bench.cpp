@@ -156,8 +156,9 @@ int main(int argc, char** argv)
         samples.report("push and peek 20 in a full 500-event buffer", 2.0);
         std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them, median: %.2f ms\n",
             pushes.median(), peeks.median());
-        std::printf("the first peek of 20 after a start (reading 20 entries of 8,000 characters from the file), "
-                    "median: %.2f ms\n",
+        std::printf(
+            "the first peek of 20 after a start (reading 20 entries of 8,000 characters from the file), "
+            "median: %.2f ms\n",
             coldPeeks.median());
         std::printf(
             "for comparison, 20 single pushes in a full buffer, median: %.2f ms\n", oneByOne.median());

@@ -125,9 +125,8 @@ void appendString(std::string& out, const std::string& text)
     const size_t start = out.size();
     out += '"';
     const unsigned char* run = begin;
-    const auto flush = [&](const unsigned char* to) {
-        out.append(reinterpret_cast<const char*>(run), size_t(to - run));
-    };
+    const auto flush
+        = [&](const unsigned char* to) { out.append(reinterpret_cast<const char*>(run), size_t(to - run)); };
     for (const unsigned char* p = begin; p < end;) {
         const unsigned char c = *p;
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {

@@ -112,8 +112,9 @@ std::optional<Json> SqliteBox::get(const QString& key) const
 {
     // The value's UTF-8 bytes as they are stored (read as text, SQLite would
     // convert every character to UTF-16 and back).
-    QSqlQuery& query = statement(Statement::get,
-        QStringLiteral("SELECT CAST(value AS BLOB) FROM entries WHERE key = ?"), QStringLiteral("read failed"));
+    QSqlQuery& query
+        = statement(Statement::get, QStringLiteral("SELECT CAST(value AS BLOB) FROM entries WHERE key = ?"),
+            QStringLiteral("read failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("read failed"));
     // Reset at once: a statement left on its row would hold a read open.
@@ -131,8 +132,8 @@ std::optional<Json> SqliteBox::get(const QString& key) const
 
 bool SqliteBox::contains(const QString& key) const
 {
-    QSqlQuery& query = statement(
-        Statement::contains, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"), QStringLiteral("read failed"));
+    QSqlQuery& query = statement(Statement::contains, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"),
+        QStringLiteral("read failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("read failed"));
     const bool found = query.next();
@@ -172,8 +173,8 @@ qint64 SqliteBox::add(const Json& value)
 
 void SqliteBox::remove(const QString& key)
 {
-    QSqlQuery& query = statement(
-        Statement::remove, QStringLiteral("DELETE FROM entries WHERE key = ?"), QStringLiteral("delete failed"));
+    QSqlQuery& query = statement(Statement::remove, QStringLiteral("DELETE FROM entries WHERE key = ?"),
+        QStringLiteral("delete failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("delete failed"));
 }

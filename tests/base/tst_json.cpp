@@ -26,9 +26,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("quotes and backslashes") << QByteArray("say \"hi\" \\ C:\\path\\") << false;
         QTest::newRow("short escapes") << QByteArray("a\bb\tc\nd\fe\rf") << false;
-        QTest::newRow("other control characters") << QByteArray("\x01\x1f\x7f", 3) + QByteArray(1, '\0') << false;
-        QTest::newRow("two, three and four bytes") << QByteArray("caf\xc3\xa9 \xe0\xa5\xa7 \xf0\x9f\x98\x80")
-                                                   << false;
+        QTest::newRow("other control characters")
+            << QByteArray("\x01\x1f\x7f", 3) + QByteArray(1, '\0') << false;
+        QTest::newRow("two, three and four bytes")
+            << QByteArray("caf\xc3\xa9 \xe0\xa5\xa7 \xf0\x9f\x98\x80") << false;
         QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << false;
         QTest::newRow("overlong form") << QByteArray("\xc0\xaf") << false;
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;

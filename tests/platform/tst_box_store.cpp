@@ -194,7 +194,8 @@ private Q_SLOTS:
             QTest::addRow("integers only, %s", where) << onDisk << numbers;
             QTest::addRow("with names, %s", where)
                 << onDisk << numbers + QStringList { QStringLiteral("a"), QStringLiteral("1a") };
-            QTest::addRow("leading zero, %s", where) << onDisk << numbers + QStringList { QStringLiteral("01") };
+            QTest::addRow("leading zero, %s", where)
+                << onDisk << numbers + QStringList { QStringLiteral("01") };
             QTest::addRow("nineteen digits, %s", where)
                 << onDisk << numbers + QStringList { QStringLiteral("1000000000000000000") };
             QTest::addRow("empty, %s", where) << onDisk << QStringList {};
@@ -235,7 +236,8 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("SELECT typeof(value), value FROM entries WHERE key = 'new'")));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
-            QCOMPARE(q.value(1).toString(), QString::fromUtf8(json::dump(Json { { "text", text.toStdString() } })));
+            QCOMPARE(q.value(1).toString(),
+                QString::fromUtf8(json::dump(Json { { "text", text.toStdString() } })));
         }
         BoxStore store;
         store.init(folder());
