@@ -2,7 +2,8 @@
 // classifying and redacting a 64 KB window text (1,000 captures of mixed
 // text), the engine's whole work for one capture (gate, valves, text,
 // hash, event, queue in an on-disk buffer) on a host that answers at once,
-// and pushing and peeking a batch of 20 in a full 500-event buffer. Median
+// and pushing and peeking a batch of 20 in a full 500-event buffer (and the
+// first peek after a start, which reads the entries from the file). Median
 // and worst of each against its target; not a test.
 
 #include "bench_report.h"
@@ -146,10 +147,19 @@ int main(int argc, char** argv)
                 keys << item.key;
             removal.add(bench::timedMs([&] { buffer.remove(keys); }));
         }
+        // The first peek after a start reads the entries from the file.
+        bench::Samples coldPeeks;
+        for (int round = 0; round < 50; ++round) {
+            DesktopContextBuffer reopened([box] { return box; });
+            coldPeeks.add(bench::timedMs([&] { (void)reopened.peekBatch(20, event.capturedAt); }));
+        }
         samples.report("push and peek 20 in a full 500-event buffer", 2.0);
-        std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them (reading 20 "
-                    "entries of 8,000 characters), median: %.2f ms\n",
+        std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them, median: %.2f ms\n",
             pushes.median(), peeks.median());
+        std::printf(
+            "the first peek of 20 after a start (reading 20 entries of 8,000 characters from the file), "
+            "median: %.2f ms\n",
+            coldPeeks.median());
         std::printf(
             "for comparison, 20 single pushes in a full buffer, median: %.2f ms\n", oneByOne.median());
         removal.report("remove an uploaded batch of 20", 2.0);

@@ -88,9 +88,156 @@ std::optional<Json> parse(const QString& text)
     return parse(text.toUtf8());
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `p` (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing past
+// U+10FFFF), or 0.
+int utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = p[0];
+    const auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return p + i < end && p[i] >= low && p[i] <= high;
+    };
+    if (c >= 0xC2 && c <= 0xDF)
+        return continuation(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Appends `text` quoted and escaped exactly as the JSON library writes it
+// (short escapes for the five it knows, \u00xx for other control
+// characters, UTF-8 kept as it is). Text that is not well-formed UTF-8 goes
+// to the library, which puts U+FFFD in place of the bad bytes.
+void appendString(std::string& out, const std::string& text)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    const size_t start = out.size();
+    out += '"';
+    const unsigned char* run = begin;
+    const auto flush
+        = [&](const unsigned char* to) { out.append(reinterpret_cast<const char*>(run), size_t(to - run)); };
+    for (const unsigned char* p = begin; p < end;) {
+        const unsigned char c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        if (c >= 0x80) {
+            const int length = utf8SequenceLength(p, end);
+            if (length == 0) {
+                out.resize(start);
+                out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+                return;
+            }
+            p += length;
+            continue;
+        }
+        flush(p);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+        }
+        run = ++p;
+    }
+    flush(end);
+    out += '"';
+}
+
+void appendValue(std::string& out, const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendString(out, it.key());
+            out += ':';
+            appendValue(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json& item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendValue(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::string:
+        appendString(out, value.get_ref<const std::string&>());
+        return;
+    case Json::value_t::number_integer:
+        out += std::to_string(value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(value.get<std::uint64_t>());
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::null:
+        out += "null";
+        return;
+    default: // floating point numbers, binary values, discarded values
+        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+}
+
+} // namespace
+
+// The JSON library's compact form, byte for byte; its serializer decodes
+// every byte of every string, which a long text pays for on each write.
 QByteArray dump(const Json& value)
 {
-    return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string out;
+    appendValue(out, value);
+    return QByteArray::fromStdString(out);
 }
 
 QString printed(const Json& value)

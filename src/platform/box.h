@@ -39,6 +39,8 @@ public:
     virtual void remove(const QString& key) = 0;
     virtual void clear() = 0;
     virtual QStringList keys() const = 0;
+    // The first `n` of keys(), without reading every key where the box can.
+    virtual QStringList firstKeys(int n) const { return keys().mid(0, n); }
     virtual int count() const = 0;
 
     // Runs `writes`, the calls it makes on this box, as one unit: a box on

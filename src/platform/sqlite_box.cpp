@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -54,6 +55,7 @@ SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName, sql
 
 SqliteBox::~SqliteBox()
 {
+    _statements.clear(); // before their connection goes
     if (!_db.isValid())
         return;
     _db.close();
@@ -98,15 +100,30 @@ std::unique_ptr<SqliteBox> SqliteBox::open(
     return box;
 }
 
+QSqlQuery& SqliteBox::statement(Statement which, const QString& sql, const QString& what) const
+{
+    auto it = _statements.find(which);
+    if (it == _statements.end())
+        it = _statements.emplace(which, prepared(_db, sql, what)).first;
+    return it->second;
+}
+
 std::optional<Json> SqliteBox::get(const QString& key) const
 {
-    QSqlQuery query = prepared(
-        _db, QStringLiteral("SELECT value FROM entries WHERE key = ?"), QStringLiteral("read failed"));
+    // The value's UTF-8 bytes as they are stored (read as text, SQLite would
+    // convert every character to UTF-16 and back).
+    QSqlQuery& query
+        = statement(Statement::get, QStringLiteral("SELECT CAST(value AS BLOB) FROM entries WHERE key = ?"),
+            QStringLiteral("read failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("read failed"));
-    if (!query.next())
+    // Reset at once: a statement left on its row would hold a read open.
+    const bool found = query.next();
+    const QByteArray text = found ? query.value(0).toByteArray() : QByteArray();
+    query.finish();
+    if (!found)
         return std::nullopt;
-    const auto value = json::parse(query.value(0).toString());
+    const auto value = json::parse(text);
     if (!value)
         throw BoxError((
             "the value under \"" + key.toStdString() + "\" in box " + name().toStdString() + " is not JSON"));
@@ -115,20 +132,24 @@ std::optional<Json> SqliteBox::get(const QString& key) const
 
 bool SqliteBox::contains(const QString& key) const
 {
-    QSqlQuery query
-        = prepared(_db, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"), QStringLiteral("read failed"));
+    QSqlQuery& query = statement(Statement::contains, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"),
+        QStringLiteral("read failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("read failed"));
-    return query.next();
+    const bool found = query.next();
+    query.finish();
+    return found;
 }
 
 void SqliteBox::put(const QString& key, const Json& value)
 {
-    QSqlQuery query
-        = prepared(_db, QStringLiteral("INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)"),
-            QStringLiteral("write failed"));
+    // Stored as text from its UTF-8 bytes as they are, without a round
+    // through UTF-16.
+    QSqlQuery& query = statement(Statement::put,
+        QStringLiteral("INSERT OR REPLACE INTO entries (key, value) VALUES (?, CAST(? AS TEXT))"),
+        QStringLiteral("write failed"));
     query.addBindValue(key);
-    query.addBindValue(QString::fromUtf8(json::dump(value)));
+    query.addBindValue(json::dump(value));
     run(query, QStringLiteral("write failed"));
     if (const auto n = integerKey(key); n && _nextIntegerKey && *n >= *_nextIntegerKey)
         _nextIntegerKey = *n + 1;
@@ -152,8 +173,8 @@ qint64 SqliteBox::add(const Json& value)
 
 void SqliteBox::remove(const QString& key)
 {
-    QSqlQuery query
-        = prepared(_db, QStringLiteral("DELETE FROM entries WHERE key = ?"), QStringLiteral("delete failed"));
+    QSqlQuery& query = statement(Statement::remove, QStringLiteral("DELETE FROM entries WHERE key = ?"),
+        QStringLiteral("delete failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("delete failed"));
 }
@@ -182,11 +203,35 @@ void SqliteBox::foldLogIn()
 
 QStringList SqliteBox::keys() const
 {
-    QSqlQuery query = exec(_db, QStringLiteral("SELECT key FROM entries"), QStringLiteral("read failed"));
+    QSqlQuery query(_db);
+    query.setForwardOnly(true); // read once, in order: no copy of every row
+    if (!query.exec(QStringLiteral("SELECT CAST(key AS BLOB) FROM entries")))
+        fail(QStringLiteral("read failed"), query.lastError());
     QStringList list;
     while (query.next())
-        list.append(query.value(0).toString());
+        list.append(QString::fromUtf8(query.value(0).toByteArray()));
     sortKeys(list);
+    return list;
+}
+
+QStringList SqliteBox::firstKeys(int n) const
+{
+    // Plain decimals in numeric order are shorter first, then by text. When
+    // the first `n` keys in that order are all integer keys they are the
+    // smallest ones, which keys() lists first; otherwise ask keys().
+    QSqlQuery query(_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(
+            QStringLiteral("SELECT CAST(key AS BLOB) FROM entries ORDER BY length(key), key LIMIT ?")))
+        fail(QStringLiteral("read failed"), query.lastError());
+    query.addBindValue(std::max(n, 0));
+    run(query, QStringLiteral("read failed"));
+    QStringList list;
+    while (query.next()) {
+        list.append(QString::fromUtf8(query.value(0).toByteArray()));
+        if (!integerKey(list.last()))
+            return keys().mid(0, n);
+    }
     return list;
 }
 

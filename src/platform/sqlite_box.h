@@ -3,7 +3,9 @@
 #include "platform/sqlite_box_module_api.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
+#include <map>
 #include <memory>
 
 // A box in its own SQLite database file (one table "entries" of text keys
@@ -27,6 +29,7 @@ public:
     void remove(const QString& key) override;
     void clear() override;
     QStringList keys() const override;
+    QStringList firstKeys(int n) const override;
     int count() const override;
     void batch(const std::function<void()>& writes) override;
 
@@ -41,6 +44,11 @@ private:
     int _batchDepth = 0;
     // A clear() inside a batch folds the log in after the commit.
     bool _checkpointAfterBatch = false;
+
+    // The statements run for each entry, prepared once.
+    enum class Statement { get, contains, put, remove };
+    mutable std::map<Statement, QSqlQuery> _statements;
+    QSqlQuery& statement(Statement which, const QString& sql, const QString& what) const;
 
     void foldLogIn();
 };

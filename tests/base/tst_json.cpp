@@ -16,6 +16,44 @@ private Q_SLOTS:
         QVERIFY((*v)["a"].is_number_float());
     }
 
+    // The writer is the JSON library's compact form byte for byte, including
+    // the escapes, numbers of every kind and text that is not UTF-8.
+    void dumpWritesWhatTheLibraryWrites_data()
+    {
+        QTest::addColumn<QByteArray>("text"); // a string value's raw bytes, or a document
+        QTest::addColumn<bool>("isDocument");
+        QTest::newRow("plain") << QByteArray("plain words") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("quotes and backslashes") << QByteArray("say \"hi\" \\ C:\\path\\") << false;
+        QTest::newRow("short escapes") << QByteArray("a\bb\tc\nd\fe\rf") << false;
+        QTest::newRow("other control characters")
+            << QByteArray("\x01\x1f\x7f", 3) + QByteArray(1, '\0') << false;
+        QTest::newRow("two, three and four bytes")
+            << QByteArray("caf\xc3\xa9 \xe0\xa5\xa7 \xf0\x9f\x98\x80") << false;
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << false;
+        QTest::newRow("overlong form") << QByteArray("\xc0\xaf") << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("cut at the end") << QByteArray("ok \xe2\x82") << false;
+        QTest::newRow("nested document")
+            << QByteArray("{\"b\":[1,-2,3.5,1e300,-0.0,18446744073709551615,true,false,null,{}],"
+                          "\"a\":{\"x\":[]},\"t\\n\":\"\\u00e9\\\"\",\"s\":\"\"}")
+            << true;
+        QTest::newRow("scalar number") << QByteArray("0.1") << true;
+    }
+    void dumpWritesWhatTheLibraryWrites()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, isDocument);
+        const Json value = isDocument ? Json::parse(text.toStdString()) : Json(text.toStdString());
+        const std::string expected = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        QCOMPARE(json::dump(value), QByteArray::fromStdString(expected));
+        // The same inside an object and an array.
+        const Json wrapped = Json { { "k", value }, { "list", Json::array({ value, value }) } };
+        QCOMPARE(json::dump(wrapped),
+            QByteArray::fromStdString(wrapped.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
+
     void malformedTextGivesNothing_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -180,6 +180,72 @@ private Q_SLOTS:
         QCOMPARE(box->add(Json("next")), qint64(11));
     }
 
+    // The first keys come in keys()'s order whatever else the box holds:
+    // numbers of different lengths, decimals with a leading zero or too long
+    // to be integers, and names.
+    void firstKeysFollowTheKeyOrder_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::addColumn<QStringList>("stored");
+        const QStringList numbers { QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100"),
+            QStringLiteral("0"), QStringLiteral("11") };
+        for (const bool onDisk : { true, false }) {
+            const char* where = onDisk ? "on disk" : "in memory";
+            QTest::addRow("integers only, %s", where) << onDisk << numbers;
+            QTest::addRow("with names, %s", where)
+                << onDisk << numbers + QStringList { QStringLiteral("a"), QStringLiteral("1a") };
+            QTest::addRow("leading zero, %s", where)
+                << onDisk << numbers + QStringList { QStringLiteral("01") };
+            QTest::addRow("nineteen digits, %s", where)
+                << onDisk << numbers + QStringList { QStringLiteral("1000000000000000000") };
+            QTest::addRow("empty, %s", where) << onDisk << QStringList {};
+        }
+    }
+    void firstKeysFollowTheKeyOrder()
+    {
+        QFETCH(bool, onDisk);
+        QFETCH(QStringList, stored);
+        BoxStore store;
+        store.init(folder());
+        const QString name = QStringLiteral("desktop_context_buffer");
+        auto box = onDisk ? store.openBox(name) : store.openMemoryBox(name);
+        for (const QString& key : stored)
+            box->put(key, Json(key.toStdString()));
+        const QStringList all = box->keys();
+        for (int n = 0; n <= int(all.size()) + 1; ++n)
+            QCOMPARE(box->firstKeys(n), all.mid(0, n));
+    }
+
+    // Values are stored as text, as older versions stored them, and read
+    // back the same whichever way the text was written.
+    void valuesAreTextWhoeverWroteThem()
+    {
+        const QString name = QStringLiteral("desktop_context_buffer");
+        const QString text = QStringLiteral("caf\u00e9 \u0967 \U0001F600 \"quoted\"\n");
+        {
+            BoxStore store;
+            store.init(folder());
+            store.openBox(name)->put(QStringLiteral("new"), Json { { "text", text.toStdString() } });
+        }
+        {
+            RawConnection raw(fileOf(name));
+            QSqlQuery q(QSqlDatabase::database(raw.name()));
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO entries (key, value) VALUES ('old', ?)")));
+            q.addBindValue(QString::fromUtf8(json::dump(Json { { "text", text.toStdString() } })));
+            QVERIFY(q.exec());
+            QVERIFY(q.exec(QStringLiteral("SELECT typeof(value), value FROM entries WHERE key = 'new'")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
+            QCOMPARE(q.value(1).toString(),
+                QString::fromUtf8(json::dump(Json { { "text", text.toStdString() } })));
+        }
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(name);
+        for (const QString& key : { QStringLiteral("new"), QStringLiteral("old") })
+            QCOMPARE(json::toQString(box->get(key)->at("text").get<std::string>()), text);
+    }
+
     void batchKeepsAllOrNothing_data()
     {
         QTest::addColumn<bool>("onDisk");

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -85,53 +86,87 @@ QList<qint64> DesktopContextBuffer::pushAll(const QList<DesktopContextEvent>& ev
 {
     initialize();
     QList<qint64> keys;
-    keys.reserve(events.size());
+    QList<std::pair<QString, Json>> added;
+    QStringList dropped;
     _box->batch([&] {
         for (const DesktopContextEvent& event : events) {
-            const Json entry { { "userId", json::toStd(userId) }, { "event", event.toJson() } };
-            keys << _box->add(entry);
+            Json entry { { "userId", json::toStd(userId) }, { "event", event.toJson() } };
+            const qint64 key = _box->add(entry);
+            keys << key;
+            added.append({ QString::number(key), std::move(entry) });
         }
-        dropBeyondCapacity();
+        dropped = dropBeyondCapacity();
     });
+    // Kept only once the write is committed.
+    for (auto& [key, entry] : added)
+        _entries.insert(key, std::move(entry));
+    forget(dropped);
     return keys;
 }
 
-void DesktopContextBuffer::dropBeyondCapacity()
+QStringList DesktopContextBuffer::dropBeyondCapacity()
 {
-    int excess = _box->count() - capacity;
+    const int excess = _box->count() - capacity;
     if (excess <= 0)
-        return;
-    const QStringList keys = _box->keys(); // integer keys in increasing order
-    for (const QString& k : keys) {
-        if (excess <= 0)
-            break;
+        return {};
+    const QStringList dropped = _box->firstKeys(excess); // integer keys in increasing order
+    for (const QString& k : dropped)
         _box->remove(k);
-        --excess;
-    }
+    return dropped;
+}
+
+std::optional<Json> DesktopContextBuffer::entry(const QString& key)
+{
+    if (const auto it = _entries.constFind(key); it != _entries.constEnd())
+        return *it;
+    std::optional<Json> value = _box->get(key);
+    if (value)
+        _entries.insert(key, *value);
+    return value;
+}
+
+void DesktopContextBuffer::forget(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        _entries.remove(key);
 }
 
 QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime& now)
 {
     initialize();
     QList<BufferedEvent> batch;
-    const QStringList keys = _box->keys();
-    for (qsizetype i = 0; i < keys.size() && batch.size() < count; ++i) {
+    // The first `count` keys are enough unless some of them are dropped;
+    // then the rest follow, past the keys already looked at.
+    QStringList keys = _box->firstKeys(count);
+    const QSet<QString> first(keys.cbegin(), keys.cend());
+    bool allKeys = keys.size() < count;
+    for (qsizetype i = 0; batch.size() < count; ++i) {
+        if (i == keys.size()) {
+            if (allKeys)
+                break;
+            keys = _box->keys();
+            allKeys = true;
+            keys.removeIf([&first](const QString& key) { return first.contains(key); });
+            i = -1;
+            continue;
+        }
         const QString& key = keys.at(i);
         try {
-            const std::optional<Json> value = _box->get(key);
+            const std::optional<Json> value = entry(key);
             if (!value)
                 continue;
-            const Json& entry = json::requireObject(*value, "buffer entry");
-            const json::Reader r(entry);
+            const Json& stored = json::requireObject(*value, "buffer entry");
+            const json::Reader r(stored);
             BufferedEvent item;
             item.key = key.toLongLong();
             item.userId = r.string("userId");
-            item.event = DesktopContextEvent::fromJson(json::requireObject(entry.at("event"), "event"), now);
+            item.event = DesktopContextEvent::fromJson(json::requireObject(stored.at("event"), "event"), now);
             batch << item;
         } catch (const std::exception& e) {
             debugPrint(QStringLiteral("[DesktopContextBuffer] dropping corrupt entry ") + key
                 + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             _box->remove(key);
+            _entries.remove(key);
         }
     }
     return batch;
@@ -140,44 +175,57 @@ QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime&
 void DesktopContextBuffer::remove(const QList<qint64>& keys)
 {
     initialize();
+    QStringList removed;
+    for (const qint64 key : keys)
+        removed << QString::number(key);
     _box->batch([&] {
-        for (const qint64 key : keys)
-            _box->remove(QString::number(key));
+        for (const QString& key : removed)
+            _box->remove(key);
     });
+    forget(removed);
 }
 
 void DesktopContextBuffer::purgeOlderThan(const QDateTime& cutoff)
 {
     initialize();
-    _box->batch([&] { purgeInBatch(cutoff); });
+    QStringList removed;
+    _box->batch([&] { removed = purgeInBatch(cutoff); });
+    forget(removed);
 }
 
-void DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
+QStringList DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
 {
+    QStringList removed;
+    const auto drop = [&](const QString& key) {
+        _box->remove(key);
+        removed << key;
+    };
     for (const QString& key : _box->keys()) {
         try {
-            const std::optional<Json> value = _box->get(key);
+            const std::optional<Json> value = entry(key);
             if (!value)
                 continue;
             const Json* event = json::find(*value, "event");
             if (!event || !event->is_object()) {
-                _box->remove(key);
+                drop(key);
                 continue;
             }
             const std::optional<QString> at = json::lenientString(*event, "capturedAt");
             const std::optional<QDateTime> time = at ? json::parseDateTime(*at) : std::nullopt;
             if (time && *time < cutoff)
-                _box->remove(key);
+                drop(key);
         } catch (const std::exception&) {
-            _box->remove(key);
+            drop(key);
         }
     }
+    return removed;
 }
 
 void DesktopContextBuffer::clear()
 {
     initialize();
     _box->clear();
+    _entries.clear();
 }
 
 int DesktopContextBuffer::length() const

@@ -2,7 +2,10 @@
 
 #include "data/desktop_context/desktop_context_models.h"
 
+#include "base/json.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -57,10 +60,20 @@ public:
     int length() const;
 
 private:
-    // Within a batch: drops the oldest entries beyond the capacity.
-    void dropBeyondCapacity();
-    void purgeInBatch(const QDateTime& cutoff);
+    // Within a batch: drops the oldest entries beyond the capacity and
+    // returns their keys.
+    QStringList dropBeyondCapacity();
+    QStringList purgeInBatch(const QDateTime& cutoff);
+    // The stored entry under `key`, read from the box once.
+    std::optional<Json> entry(const QString& key);
+    void forget(const QStringList& keys);
 
     BoxOpener _opener;
     std::shared_ptr<Box> _box;
+    // The entries as stored, by key, once written or read: a batch waiting
+    // for its upload is peeked again after each failure and the oldest
+    // entries are read by every purge, and decoding an entry's text costs far
+    // more than keeping it (at most the capacity, about 4 MB when full).
+    // The buffer is its box's only writer, so what it holds stays true.
+    QHash<QString, Json> _entries;
 };

@@ -1,6 +1,7 @@
 #include "features/dashboard/tile_charts.h"
 
 #include "ui/content/mini_chart.h"
+#include "ui/kit/elided_line.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
 #include "ui/style/fixed_colours.h"
@@ -322,8 +323,9 @@ void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarCol
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(AppTheme::txtPrimary(context));
-        painter.drawText(QRectF(cell.left(), cell.top(), cell.width(), metrics.height()), Qt::AlignCenter,
-            metrics.elidedText(column.valueText, Qt::ElideRight, cell.width()));
+        KitPaint::drawElidedLine(painter, font,
+            QRectF(cell.left(), cell.top(), cell.width(), metrics.height()), Qt::AlignCenter,
+            column.valueText);
         const double height = barHeight(column.fraction, barArea);
         const double barWidth = std::min(px(34), cell.width());
         const double barBottom = cell.top() + metrics.height() + px(4) + barArea;
@@ -354,8 +356,9 @@ void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarCol
         font.setWeight(QFont::Normal);
         painter.setFont(font);
         painter.setPen(c == hovered ? AppTheme::txtPrimary(context) : AppTheme::txtTertiary(context));
-        painter.drawText(QRectF(cell.left(), barBottom + px(6), cell.width(), metrics.height()),
-            Qt::AlignCenter, metrics.elidedText(column.label, Qt::ElideRight, cell.width()));
+        KitPaint::drawElidedLine(painter, font,
+            QRectF(cell.left(), barBottom + px(6), cell.width(), metrics.height()), Qt::AlignCenter,
+            column.label);
     }
     painter.restore();
 }

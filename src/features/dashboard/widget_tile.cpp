@@ -4,6 +4,7 @@
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/tile_charts.h"
+#include "ui/kit/elided_line.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tile_style.h"
@@ -891,17 +892,16 @@ void WidgetTileLayout::paintSmall(QPainter& painter, const QWidget* context) con
     painter.setFont(s.smallTitle);
     painter.setPen(AppTheme::txtPrimary(context));
     double y = s.padding;
-    painter.drawText(QRectF(x, y, textWidth, s.titleLine), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.smallTitle).elidedText(w.title, Qt::ElideRight, textWidth));
+    KitPaint::drawElidedLine(painter, s.smallTitle, QRectF(x, y, textWidth, s.titleLine),
+        Qt::AlignLeft | Qt::AlignVCenter, w.title);
     y += s.titleLine;
     const bool secondLine = w.subtitle || !_content->renderable;
     if (secondLine) {
         painter.setFont(s.subtitle);
         painter.setPen(AppTheme::txtSecondary(context));
         const QString text = w.subtitle.value_or(QStringLiteral("Nothing to report right now."));
-        painter.drawText(QRectF(x, y + s.lineGap, textWidth, s.subtitleLine),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(s.subtitle).elidedText(text, Qt::ElideRight, textWidth));
+        KitPaint::drawElidedLine(painter, s.subtitle, QRectF(x, y + s.lineGap, textWidth, s.subtitleLine),
+            Qt::AlignLeft | Qt::AlignVCenter, text);
         y += s.lineGap + s.subtitleLine;
     }
     if (!_stages.isEmpty())
@@ -919,15 +919,15 @@ void WidgetTileLayout::paintHeader(QPainter& painter, const QRectF& r, const QWi
     painter.setFont(s.headerTitle);
     painter.setPen(AppTheme::txtPrimary(context));
     const bool hasSub = w.subtitle && !w.subtitle->isEmpty();
-    painter.drawText(QRectF(x, r.top() + (hasSub ? 0 : s.px(9)), textWidth, s.titleLine),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.headerTitle).elidedText(w.title, Qt::ElideRight, textWidth));
+    KitPaint::drawElidedLine(painter, s.headerTitle,
+        QRectF(x, r.top() + (hasSub ? 0 : s.px(9)), textWidth, s.titleLine), Qt::AlignLeft | Qt::AlignVCenter,
+        w.title);
     if (hasSub) {
         painter.setFont(s.subtitle);
         painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(QRectF(x, r.top() + s.titleLine, textWidth, s.subtitleLine),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(s.subtitle).elidedText(*w.subtitle, Qt::ElideRight, textWidth));
+        KitPaint::drawElidedLine(painter, s.subtitle,
+            QRectF(x, r.top() + s.titleLine, textWidth, s.subtitleLine), Qt::AlignLeft | Qt::AlignVCenter,
+            *w.subtitle);
     }
 }
 
@@ -944,7 +944,6 @@ void WidgetTileLayout::paintStats(QPainter& painter, const QRectF& r, const QWid
 {
     const TileStyle& s = *_style;
     const QList<int> rowCounts = widget_tile::statGridRows(int(_visual->stats.size()));
-    const QFontMetricsF valueMetrics(s.statValue);
     const QFontMetricsF deltaMetrics(s.statDelta);
     const double halfGap = s.blockGap / 2;
     const double inset = s.px(10);
@@ -961,8 +960,8 @@ void WidgetTileLayout::paintStats(QPainter& painter, const QRectF& r, const QWid
             painter.drawRoundedRect(cell, s.px(6), s.px(6));
             painter.setFont(s.statValue);
             painter.setPen(widget_tile::toneColour(stat.tone, AppTheme::txtPrimary(context), context));
-            painter.drawText(cell.adjusted(inset, s.px(8), -inset, 0), Qt::AlignLeft | Qt::AlignTop,
-                valueMetrics.elidedText(stat.value, Qt::ElideRight, cell.width() - 2 * inset));
+            KitPaint::drawElidedLine(painter, s.statValue, cell.adjusted(inset, s.px(8), -inset, 0),
+                Qt::AlignLeft | Qt::AlignTop, stat.value);
             painter.setFont(s.statLabel);
             painter.setPen(AppTheme::txtSecondary(context));
             painter.drawText(cell.adjusted(inset, s.px(42), -inset, -s.px(6)),
@@ -1152,9 +1151,9 @@ void WidgetTileLayout::paintQueueItem(
     const double inset = s.panelInset;
     const double textRight = canDecide ? hold.left() - s.px(8) : r.right() - inset;
     painter.setPen(AppTheme::txtPrimary(context));
-    painter.drawText(QRectF(r.left() + inset, r.top(), textRight - r.left() - inset, r.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.body).elidedText(text, Qt::ElideRight, textRight - r.left() - inset));
+    KitPaint::drawElidedLine(painter, s.body,
+        QRectF(r.left() + inset, r.top(), textRight - r.left() - inset, r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.setFont(s.button);
     const double pillRadius = send.height() / 2;
     if (canSend) {
@@ -1204,17 +1203,16 @@ void WidgetTileLayout::paintSuggestion(
     painter.setFont(s.rowTitle);
     painter.setPen(AppTheme::txtPrimary(context));
     const bool hasDesc = action.description && !action.description->isEmpty();
-    painter.drawText(QRectF(r.left() + inset, r.top() + (hasDesc ? s.px(8) : 0), textWidth,
-                         hasDesc ? s.px(20) : r.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.rowTitle).elidedText(action.title, Qt::ElideRight, textWidth));
+    KitPaint::drawElidedLine(painter, s.rowTitle,
+        QRectF(
+            r.left() + inset, r.top() + (hasDesc ? s.px(8) : 0), textWidth, hasDesc ? s.px(20) : r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, action.title);
     if (hasDesc) {
         painter.setFont(s.suggestionDescription);
         painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(QRectF(r.left() + inset, r.top() + s.px(28), textWidth, s.subtitleLine),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(s.suggestionDescription)
-                .elidedText(*action.description, Qt::ElideRight, textWidth));
+        KitPaint::drawElidedLine(painter, s.suggestionDescription,
+            QRectF(r.left() + inset, r.top() + s.px(28), textWidth, s.subtitleLine),
+            Qt::AlignLeft | Qt::AlignVCenter, *action.description);
     }
     const QRectF pill(r.right() - inset - bw, r.center().y() - s.px(14), bw, s.px(28));
     painter.setPen(Qt::NoPen);
@@ -1313,16 +1311,15 @@ void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const Ho
     const double textWidth = r.right() - x - trailWidth - s.px(8);
     painter.setFont(s.rowTitle);
     painter.setPen(AppTheme::txtPrimary(context));
-    painter.drawText(
+    KitPaint::drawElidedLine(painter, s.rowTitle,
         QRectF(x, r.top() + (item.subtitle ? s.px(6) : 0), textWidth, item.subtitle ? s.px(20) : r.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.rowTitle).elidedText(item.title, Qt::ElideRight, textWidth));
+        Qt::AlignLeft | Qt::AlignVCenter, item.title);
     if (item.subtitle) {
         painter.setFont(s.rowSubtitle);
         painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(QRectF(x, r.top() + s.px(26), textWidth, s.subtitleLine),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(s.rowSubtitle).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
+        KitPaint::drawElidedLine(painter, s.rowSubtitle,
+            QRectF(x, r.top() + s.px(26), textWidth, s.subtitleLine), Qt::AlignLeft | Qt::AlignVCenter,
+            *item.subtitle);
     }
     if (!trailing.isEmpty()) {
         const QColor tone
@@ -1401,9 +1398,8 @@ void WidgetTileLayout::paintPlaybar(
     painter.setPen(AppTheme::txtPrimary(context));
     const double chevron = s.px(14);
     const double textWidth = rest.width() - chevron - s.px(6);
-    painter.drawText(QRectF(rest.left(), rest.top(), textWidth, rest.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.rowTitle).elidedText(tile_audio::readLineText(playbar), Qt::ElideRight, textWidth));
+    KitPaint::drawElidedLine(painter, s.rowTitle, QRectF(rest.left(), rest.top(), textWidth, rest.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, tile_audio::readLineText(playbar));
     KitIcons::paint(painter,
         QRectF(rest.right() - chevron, rest.center().y() - chevron / 2, chevron, chevron),
         KitIcon::chevronRight, AppTheme::txtTertiary(context));
@@ -1429,9 +1425,9 @@ void WidgetTileLayout::paintAudioProgress(QPainter& painter, const QRectF& r, co
     painter.setFont(s.progressTitle);
     painter.setPen(AppTheme::txtSecondary(context));
     const double titleWidth = line.width() - timeWidth - s.px(8);
-    painter.drawText(QRectF(line.left(), line.top(), titleWidth, line.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(s.progressTitle).elidedText(item.title, Qt::ElideRight, titleWidth));
+    KitPaint::drawElidedLine(painter, s.progressTitle,
+        QRectF(line.left(), line.top(), titleWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        item.title);
     const QRectF track = seekTrackRect();
     const double centre = track.center().y();
     const bool enabled = audio.totalMs() > 0;

@@ -1,5 +1,6 @@
 #include "ui/kit/kit_paint.h"
 
+#include "ui/kit/elided_line.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -98,6 +99,9 @@ public:
     QHash<FontKey, QFont> fonts;
     QCache<BlockKey, TextBlock> blocks { 4096 };
     QHash<WidthKey, qreal> widths;
+    // One-line texts by font: their whole advance and their shaped glyphs
+    // (a dashboard of a hundred tiles draws about 1,200).
+    QCache<WidthKey, LaidLine> lines { 2048 };
 
 private:
     TextCache()
@@ -112,6 +116,7 @@ private:
         fonts.clear();
         blocks.clear();
         widths.clear();
+        lines.clear();
     }
 };
 
@@ -309,6 +314,83 @@ qreal textWidth(const QWidget* context, const TextSpec& spec, const QString& tex
         it = cache->widths.insert(std::move(key), std::ceil(QFontMetricsF(f).horizontalAdvance(text)));
     }
     return *it;
+}
+
+namespace {
+
+// Text that lays out as one left-to-right run: no control characters or
+// line breaks, nothing written right to left and no direction marks.
+bool plainLeftToRight(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (c < 0x20 || c == 0x7F || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void drawElidedLine(
+    QPainter& painter, const QFont& font, const QRectF& rect, Qt::Alignment alignment, const QString& text)
+{
+    painter.setFont(font);
+    const auto plainly = [&] {
+        painter.drawText(
+            rect, int(alignment), QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+    };
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
+    TextCache* cache = TextCache::forThisThread();
+    // What the kept line reproduces: one left-to-right line, placed left or
+    // centred, at the top or the middle; anything else is drawn as it is.
+    const Qt::LayoutDirection direction = painter.layoutDirection(); // Auto on images
+    const bool kept = cache && direction != Qt::RightToLeft
+        && (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter || horizontal == 0)
+        && (vertical == Qt::AlignVCenter || vertical == Qt::AlignTop || vertical == 0) && !text.isEmpty()
+        && !font.underline() && !font.strikeOut() && !font.overline() && plainLeftToRight(text);
+    if (!kept)
+        return plainly();
+    WidthKey key { font, text };
+    LaidLine* line = cache->lines.object(key);
+    if (!line) {
+        line = new LaidLine { text, QFontMetricsF(font).horizontalAdvance(text), {} };
+        cache->lines.insert(std::move(key), line); // cost 1: never refused
+    }
+    // Too wide: elided, and drawn as it is (each width elides differently).
+    if (line->width > rect.width())
+        return plainly();
+    const QTextLayout& shaped = shapedLine(*line, font, direction);
+    const QTextLine first = shaped.lineAt(0);
+    // Taller than the rect: drawText would clip it.
+    if (first.height() > rect.height())
+        return plainly();
+    // Placed as drawText(rect, alignment, text) places its one line.
+    const qreal x = horizontal == Qt::AlignHCenter ? (rect.width() - first.horizontalAdvance()) / 2 : 0;
+    const qreal y = vertical == Qt::AlignVCenter ? (rect.height() - first.height()) / 2 : 0;
+    shaped.draw(&painter, rect.topLeft() + QPointF(x, y));
 }
 
 QPainterPath roundedRect(const QRectF& rect, qreal radius)

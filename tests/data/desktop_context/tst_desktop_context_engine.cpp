@@ -788,6 +788,32 @@ private Q_SLOTS:
         refusing->refuse = true;
         QVERIFY_THROWS_EXCEPTION(BoxError, small.pushAll(events, e.user));
         QCOMPARE(small.length(), 2);
+        // Nothing of the refused batch is held either.
+        const QList<BufferedEvent> kept = small.peekBatch(20, e.timeline.now());
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.last().event.clientEventId, QStringLiteral("new-1"));
+    }
+
+    // Corrupt entries at the head of the buffer do not shorten a batch: the
+    // entries after them fill it.
+    void corruptHeadEntriesAreSkippedAndTheBatchFilled()
+    {
+        Engine e;
+        DesktopContextBuffer& buffer = e.service->buffer();
+        e.box->put(QStringLiteral("0"), Json("not an entry"));
+        e.box->put(QStringLiteral("1"), Json { { "userId", 3 } });
+        for (int i = 0; i < 3; ++i) {
+            DesktopContextEvent ev;
+            ev.clientEventId = QStringLiteral("e%1").arg(i);
+            buffer.push(ev, e.user);
+        }
+        DebugLines log;
+        const QList<BufferedEvent> batch = buffer.peekBatch(2, e.timeline.now());
+        QCOMPARE(batch.size(), 2);
+        QCOMPARE(batch.at(0).event.clientEventId, QStringLiteral("e0"));
+        QCOMPARE(batch.at(1).event.clientEventId, QStringLiteral("e1"));
+        QCOMPARE(log.count(QStringLiteral("[DesktopContextBuffer] dropping corrupt entry ")), 2);
+        QCOMPARE(buffer.length(), 3);
     }
 
     void successfulEchoPurgesEventsOlderThanRetention()

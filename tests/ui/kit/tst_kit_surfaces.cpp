@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/elided_line.h"
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -19,6 +20,8 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/tarvenix_card.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -35,6 +38,58 @@ class TestKitSurfaces : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { useTheme(false); }
+
+    // A kept line paints the very pixels drawText paints for the elided
+    // text, drawn again after it was kept, at widths where it fits, where it
+    // is cut and where the rect is lower than the line.
+    void keptLinesPaintWhatDrawTextPaints_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<int>("alignment");
+        const int leftMiddle = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("fits, left and middle")
+            << QStringLiteral("Follow up with supplier 3") << QRectF(4.5, 3.25, 260, 22) << leftMiddle;
+        QTest::newRow("fits, centred")
+            << QStringLiteral("3d") << QRectF(10, 2, 40, 22) << int(Qt::AlignCenter);
+        QTest::newRow("fits, top") << QStringLiteral("Tile 12") << QRectF(0, 0, 120, 30)
+                                   << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("cut at the right") << QStringLiteral("Follow up with supplier 3 about the invoices")
+                                          << QRectF(2, 2, 90, 22) << leftMiddle;
+        QTest::newRow("lower than the line")
+            << QStringLiteral("Due tomorrow") << QRectF(2, 2, 200, 8) << leftMiddle;
+        QTest::newRow("right to left")
+            << QStringLiteral("\u05e9\u05dc\u05d5\u05dd world") << QRectF(2, 2, 200, 22) << leftMiddle;
+        QTest::newRow("accents and a face outside the plane")
+            << QStringLiteral("Caf\u00e9 \U0001F600 r\u00e9sum\u00e9") << QRectF(2, 2, 200, 22) << leftMiddle;
+        QTest::newRow("aligned right")
+            << QStringLiteral("Tile 3") << QRectF(2, 2, 200, 22) << int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    void keptLinesPaintWhatDrawTextPaints()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRectF, rect);
+        QFETCH(int, alignment);
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(15);
+        const auto paint = [&](bool kept) {
+            QImage image(300, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            if (kept) {
+                KitPaint::drawElidedLine(painter, font, rect, Qt::Alignment(alignment), text);
+            } else {
+                painter.setFont(font);
+                painter.drawText(
+                    rect, alignment, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+            }
+            return image;
+        };
+        const QImage expected = paint(false);
+        QCOMPARE(paint(true), expected); // shaped and kept
+        QCOMPARE(paint(true), expected); // drawn from what was kept
+    }
 
     void cardFooterSitsUnderARuleWithItsOwnGaps()
     {
