@@ -321,6 +321,16 @@ void registerConnectionRoutes(StandInBackend& backend)
         }
         return false;
     });
+    backend.setConnectionFiler([book](const QString& account, const StandInBackend::SavedConnection& saved) {
+        QList<StandInConnection>& list = book->byAccount[account];
+        list.removeIf([&saved](const StandInConnection& c) { return c.id == saved.id; });
+        StandInConnection connection;
+        connection.id = saved.id;
+        connection.provider = saved.provider;
+        connection.providerAccountId = saved.providerAccountId;
+        connection.label = saved.providerAccountId;
+        list.append(connection);
+    });
 
     auth.on("GET", QStringLiteral("/oauth/connections"),
         signedIn(backend, [book](const StandInRequest&, const QString& account) {

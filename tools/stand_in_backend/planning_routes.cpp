@@ -819,6 +819,16 @@ void registerPlanningRoutes(StandInBackend& backend)
         const QString provider = request.queryValue(QStringLiteral("provider"));
         const QStringList statuses
             = request.queryValue(QStringLiteral("status")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // The streams of a connection this store holds none of (a custom
+        // system's) are answered by the connector setup routes.
+        const std::string connectionId = request.queryValue(QStringLiteral("connectionId")).toStdString();
+        if (!connectionId.empty()) {
+            const Json held = itemsFor(caller, *store, QStringLiteral("streams"));
+            if (std::none_of(held.begin(), held.end(), [&connectionId](const Json& item) {
+                    return item.value("connectionId", std::string()) == connectionId;
+                }))
+                return StandInReply::passOn();
+        }
         Json items = Json::array();
         for (const Json& item : itemsFor(caller, *store, QStringLiteral("streams"))) {
             if (!provider.isEmpty() && item.value("provider", std::string()) != provider.toStdString())

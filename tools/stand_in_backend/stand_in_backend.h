@@ -83,6 +83,23 @@ public:
         return _connectionLookup && _connectionLookup(account, provider);
     }
 
+    // Files a connection that a key-setup save made for `account` (a custom
+    // system), listed with the OAuth connections from then on; one with the
+    // same id is replaced. The connection routes keep it; does nothing until
+    // they are registered.
+    struct SavedConnection {
+        QString id;
+        QString provider;
+        QString providerAccountId;
+    };
+    using ConnectionFiler = std::function<void(const QString& account, const SavedConnection& connection)>;
+    void setConnectionFiler(ConnectionFiler filer) { _connectionFiler = std::move(filer); }
+    void fileConnection(const QString& account, const SavedConnection& connection) const
+    {
+        if (_connectionFiler)
+            _connectionFiler(account, connection);
+    }
+
     // Files an empty conversation `id` titled `title` for `account`, as a
     // server-side session (a setup session) does before the client opens it.
     // The chat routes answer it; does nothing until they are registered.
@@ -109,6 +126,7 @@ public:
 private:
     QList<ProfileListener> _profileListeners;
     ConnectionLookup _connectionLookup;
+    ConnectionFiler _connectionFiler;
     ConversationOpener _conversationOpener;
     Options _options;
     StandInAccounts _accounts;

@@ -7,8 +7,6 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -20,7 +18,9 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
     : QWidget(parent)
 {
     _model = new AppStoreSetupViewModel(services.forPage(this), std::move(source), this);
-    _frame = new SetupWizardFrame(AppStoreSetupViewModel::stepCount);
+    _skeleton = StoreSkeletonWidgets::make(QStringLiteral("Checking with App Store Connect…"),
+        QStringLiteral("Signing a test request and pulling your app list."));
+    _frame = _skeleton.frame;
 
     _frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Before we start"),
         QStringLiteral(
@@ -62,22 +62,16 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
         }) }));
 
     _frame->addStep(buildCredentialsStep());
-    _validation = new StoreValidationStep(QStringLiteral("Checking with App Store Connect…"),
-        QStringLiteral("Signing a test request and pulling your app list."));
-    _frame->addStep(_validation);
+    _frame->addStep(_skeleton.validation);
     _frame->addStep(buildPickAppsStep());
 
     auto* fill = new QVBoxLayout(this);
     Zoom::setMargins(this, fill, 0, 0, 0, 0);
     fill->addWidget(new AppScaffold(QStringLiteral("Connect App Store Connect"), _frame));
 
-    connect(_frame, &SetupWizardFrame::primaryRequested, _model, &AppStoreSetupViewModel::primary);
-    connect(_frame, &SetupWizardFrame::backRequested, _model, &AppStoreSetupViewModel::back);
+    _skeleton.connectTo(_model);
     connect(_issuer, &ElegantTextField::textChanged, _model, &AppStoreSetupViewModel::setIssuerId);
     connect(_keyId, &ElegantTextField::textChanged, _model, &AppStoreSetupViewModel::setKeyId);
-    connect(_keyBox, &StoreLoadedKeyBox::clearRequested, _model, &AppStoreSetupViewModel::clearKey);
-    connect(_validation, &StoreValidationStep::validateRequested, _model, &AppStoreSetupViewModel::submit);
-    connect(_validation, &StoreValidationStep::backToCredentialsRequested, _model, [this] { _model->go(2); });
     connect(_model, &ViewModel::changed, this, &AppStoreConnectSetupPage::render);
     render();
 }
@@ -89,21 +83,6 @@ QWidget* AppStoreConnectSetupPage::buildCredentialsStep()
     _keyId = new ElegantTextField;
     _keyId->setHint(QStringLiteral("2X9R4HXF34"));
 
-    auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    Zoom::setMargins(buttons, row, 0, 0, 0, 0);
-    Zoom::setSpacing(buttons, row, 12);
-    auto* choose = new PrimaryButton(QStringLiteral("Choose .p8 file"), buttons);
-    choose->setFillWidth(true);
-    auto* paste = new TextActionButton(QStringLiteral("Paste"), buttons);
-    row->addWidget(choose, 1);
-    row->addWidget(paste);
-    connect(choose, &PrimaryButton::activated, _model, &AppStoreSetupViewModel::pickKeyFile);
-    connect(paste, &TextActionButton::activated, _model, &AppStoreSetupViewModel::pasteKey);
-
-    _keyBox = new StoreLoadedKeyBox;
-    _keyError = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed));
-
     return store_wizard_parts::stepPage(QStringLiteral("Paste the credentials"),
         QStringLiteral("I'll encrypt and store these. They never leave your tenant."),
         { SetupWizardFrame::fieldLabel(QStringLiteral("Issuer ID")), _issuer,
@@ -113,7 +92,8 @@ QWidget* AppStoreConnectSetupPage::buildCredentialsStep()
                 QStringLiteral("Pick the .p8 file you downloaded from App Store Connect — I'll read it "
                                "locally on your device. Or paste the contents if you've already opened it."),
                 KitText::small, ink(&AppTheme::txtSecondary)),
-            buttons, _keyBox, _keyError });
+            store_wizard_parts::keyButtons(QStringLiteral("Choose .p8 file"), _model), _skeleton.keyBox,
+            _skeleton.keyError });
 }
 
 QWidget* AppStoreConnectSetupPage::buildPickAppsStep()
@@ -185,18 +165,7 @@ void AppStoreConnectSetupPage::rebuildApps()
 void AppStoreConnectSetupPage::render()
 {
     const AppStoreSetupState& state = _model->state();
-    _frame->setStep(state.step);
-    _frame->applyBar(_model->bar());
-    _keyBox->setVisible(state.key.label.has_value());
-    _keyBox->setLabel(state.key.label.value_or(QString()));
-    _keyError->setVisible(state.key.error.has_value());
-    _keyError->setText(state.key.error.value_or(QString()));
-    if (state.busy)
-        _validation->show(StoreValidationStep::Shown::busy);
-    else if (state.callError)
-        _validation->show(StoreValidationStep::Shown::failed, *state.callError);
-    else
-        _validation->show(StoreValidationStep::Shown::ready);
+    _skeleton.render(*_model);
     rebuildApps();
     const bool hasApps = !state.apps.isEmpty();
     _appsLead->setVisible(hasApps);

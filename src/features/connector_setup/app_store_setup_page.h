@@ -3,6 +3,7 @@
 #include "features/connector_setup/app_store_setup_view_model.h"
 #include "features/connector_setup/connector_setup_services.h"
 #include "features/connector_setup/store_key_source.h"
+#include "features/connector_setup/store_wizard_parts.h"
 
 #include <QWidget>
 
@@ -10,8 +11,6 @@ class ElegantTextField;
 class KitLabel;
 class QVBoxLayout;
 class SetupWizardFrame;
-class StoreLoadedKeyBox;
-class StoreValidationStep;
 
 // The App Store Connect wizard: before we start, generate the key, the
 // credentials (Issuer ID, Key ID and the .p8 file or a paste), validation,
@@ -26,9 +25,9 @@ public:
     SetupWizardFrame* frame() const { return _frame; }
     ElegantTextField* issuerField() const { return _issuer; }
     ElegantTextField* keyIdField() const { return _keyId; }
-    StoreLoadedKeyBox* keyBox() const { return _keyBox; }
-    KitLabel* keyError() const { return _keyError; }
-    StoreValidationStep* validationStep() const { return _validation; }
+    StoreLoadedKeyBox* keyBox() const { return _skeleton.keyBox; }
+    KitLabel* keyError() const { return _skeleton.keyError; }
+    StoreValidationStep* validationStep() const { return _skeleton.validation; }
     // The app cards of the last step, in list order.
     QList<QWidget*> appCards() const { return _appCards; }
     KitLabel* callError() const { return _callError; }
@@ -41,12 +40,10 @@ private:
     void render();
 
     AppStoreSetupViewModel* _model = nullptr;
+    StoreSkeletonWidgets _skeleton;
     SetupWizardFrame* _frame = nullptr;
     ElegantTextField* _issuer = nullptr;
     ElegantTextField* _keyId = nullptr;
-    StoreLoadedKeyBox* _keyBox = nullptr;
-    KitLabel* _keyError = nullptr;
-    StoreValidationStep* _validation = nullptr;
     QWidget* _appsHolder = nullptr;
     QVBoxLayout* _appsColumn = nullptr;
     QWidget* _appsLead = nullptr;

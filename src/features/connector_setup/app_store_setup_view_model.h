@@ -1,13 +1,10 @@
 #pragma once
 
 #include "base/json.h"
-#include "base/view_model.h"
-#include "features/connector_setup/api_key_setup_view_model.h"
 #include "features/connector_setup/connector_setup_services.h"
 #include "features/connector_setup/store_key_source.h"
 #include "features/connector_setup/store_wizard_common.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,61 +23,45 @@ struct AscApp {
     static AscApp fromMap(const Json& object);
 };
 
-struct AppStoreSetupState {
-    // 0 before we start, 1 generate the key, 2 credentials, 3 validation,
-    // 4 pick the apps.
-    int step = 0;
+// Steps: 0 before we start, 1 generate the key, 2 credentials,
+// 3 validation, 4 pick the apps.
+struct AppStoreSetupState : StoreWizardState {
     QString issuerId;
     QString keyId;
-    StoreKeyState key;
-    bool busy = false;
-    std::optional<QString> callError;
     QList<AscApp> apps;
     // In the order the ids were added.
     QStringList selected;
-    std::optional<QString> connectionId;
 };
 
 // The App Store Connect wizard: the key is checked by POST
 // "/oauth/asc-key-setup", which lists the account's apps, and the picked apps
 // are tracked by POST "/oauth/asc-provision", after which the page closes
 // with true.
-class AppStoreSetupViewModel : public StateViewModel<AppStoreSetupState> {
+class AppStoreSetupViewModel : public StoreWizardViewModel {
     Q_OBJECT
 public:
-    static constexpr int stepCount = 5;
-
     AppStoreSetupViewModel(ConnectorSetupServices services, StoreKeySource source, QObject* parent = nullptr);
+
+    const AppStoreSetupState& state() const { return _state; }
 
     void setIssuerId(const QString& text);
     void setKeyId(const QString& text);
-
-    // Moves to `step`; outside 0..4: ignored.
-    void go(int step);
-    void back();
-    bool canAdvanceFromForm() const;
-    SetupBarStep bar() const;
-    void primary();
-
-    void pickKeyFile();
-    void pasteKey();
-    void clearKey();
-    // "Validate": shows the validation step, then checks the key once that
-    // step had its chance to be drawn.
-    void validate();
-    void submit();
     void toggleApp(const QString& id);
-    void provision();
 
-    Json keySetupBody() const;
-    Json provisionBody() const;
+    bool canAdvanceFromForm() const override;
+    Json keySetupBody() const override;
+    Json provisionBody() const override;
 
     static const QString notShippedSentence;
 
-private:
-    QCoro::Task<> doSubmit();
-    QCoro::Task<> doProvision();
+protected:
+    StoreWizardState& wizard() override { return _state; }
+    const StoreWizardState& wizard() const override { return _state; }
+    bool acceptKey(const QString& text) override;
+    void takeKeySetupReply(const json::Reader& reply) override;
+    void lastStepBar(SetupBarStep& bar) const override;
+    bool readyToProvision() const override;
 
-    ConnectorSetupServices _services;
-    StoreKeySource _source;
+private:
+    AppStoreSetupState _state;
 };

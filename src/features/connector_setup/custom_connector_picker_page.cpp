@@ -233,7 +233,7 @@ QWidget* CustomConnectorPickerPage::buildSavedRow(const OAuthConnection& record)
     auto* text = new KitLabel(label, TextSpec { 15, 500, 0, 1.3 }, ink(&AppTheme::txtPrimary));
     text->setMaxLines(1);
     text->setToolTip(label);
-    openRow->addWidget(text, 1);
+    openRow->addWidget(text, 1, Qt::AlignVCenter);
     row->addWidget(open, 1);
     if (_model->state().removing.contains(id)) {
         auto* spinner = new CircularLoader;

@@ -133,7 +133,12 @@ QWidget* CustomSystemStreamsPage::buildRow(int index)
         if (self)
             self->openStream(index);
     });
-    return card;
+    // The list lays its rows edge to edge: each card keeps a gap below it.
+    auto* spaced = new QWidget;
+    auto* column = new QVBoxLayout(spaced);
+    Zoom::setMargins(spaced, column, 0, 0, 0, 10);
+    column->addWidget(card);
+    return spaced;
 }
 
 QWidget* CustomSystemStreamsPage::buildEmpty()

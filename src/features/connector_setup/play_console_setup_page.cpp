@@ -1,5 +1,7 @@
 #include "features/connector_setup/play_console_setup_page.h"
 
+#include "config/brand_config.h"
+
 #include "features/connector_setup/setup_wizard_frame.h"
 #include "features/connector_setup/store_wizard_parts.h"
 #include "shell/app_scaffold.h"
@@ -7,13 +9,20 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
+
+QString GooglePlayConsoleSetupPage::brandPackageName()
+{
+    const QUrl link(BrandConfig::storeLink(BrandConfig::brandKey()));
+    const QString id = QUrlQuery(link).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+    return id.isEmpty() ? QStringLiteral("com.example.myapp") : id;
+}
 
 GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
     ConnectorSetupServices services, StoreKeySource source, QWidget* parent)
@@ -23,7 +32,11 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
     using store_wizard_parts::prereqRow;
     using store_wizard_parts::stepPage;
     _model = new PlayConsoleSetupViewModel(services.forPage(this), std::move(source), this);
-    _frame = new SetupWizardFrame(PlayConsoleSetupViewModel::stepCount);
+    _skeleton = StoreSkeletonWidgets::make(QStringLiteral("Checking with Google Play…"),
+        QStringLiteral(
+            "Signing a JWT, exchanging it for an access token, and confirming the Service Account can "
+            "see this app."));
+    _frame = _skeleton.frame;
 
     _frame->addStep(stepPage(QStringLiteral("Before we start"),
         QStringLiteral("Two things have to be in place under your Google account before I can pull your Play "
@@ -76,23 +89,15 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
         }) }));
 
     _frame->addStep(buildCredentialsStep());
-    _validation = new StoreValidationStep(QStringLiteral("Checking with Google Play…"),
-        QStringLiteral(
-            "Signing a JWT, exchanging it for an access token, and confirming the Service Account can "
-            "see this app."));
-    _frame->addStep(_validation);
+    _frame->addStep(_skeleton.validation);
     _frame->addStep(buildConfirmStep());
 
     auto* fill = new QVBoxLayout(this);
     Zoom::setMargins(this, fill, 0, 0, 0, 0);
     fill->addWidget(new AppScaffold(QStringLiteral("Connect Google Play Console"), _frame));
 
-    connect(_frame, &SetupWizardFrame::primaryRequested, _model, &PlayConsoleSetupViewModel::primary);
-    connect(_frame, &SetupWizardFrame::backRequested, _model, &PlayConsoleSetupViewModel::back);
+    _skeleton.connectTo(_model);
     connect(_package, &ElegantTextField::textChanged, _model, &PlayConsoleSetupViewModel::setPackageName);
-    connect(_keyBox, &StoreLoadedKeyBox::clearRequested, _model, &PlayConsoleSetupViewModel::clearKey);
-    connect(_validation, &StoreValidationStep::validateRequested, _model, &PlayConsoleSetupViewModel::submit);
-    connect(_validation, &StoreValidationStep::backToCredentialsRequested, _model, [this] { _model->go(2); });
     connect(_confirm, &StoreMarkRow::activated, _model,
         [this] { _model->setConfirmed(!_model->state().confirmed); });
     connect(_model, &ViewModel::changed, this, &GooglePlayConsoleSetupPage::render);
@@ -102,20 +107,6 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
 QWidget* GooglePlayConsoleSetupPage::buildCredentialsStep()
 {
     using store_wizard_parts::stepPage;
-    auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    Zoom::setMargins(buttons, row, 0, 0, 0, 0);
-    Zoom::setSpacing(buttons, row, 12);
-    auto* choose = new PrimaryButton(QStringLiteral("Choose JSON file"), buttons);
-    choose->setFillWidth(true);
-    auto* paste = new TextActionButton(QStringLiteral("Paste"), buttons);
-    row->addWidget(choose, 1);
-    row->addWidget(paste);
-    connect(choose, &PrimaryButton::activated, _model, &PlayConsoleSetupViewModel::pickKeyFile);
-    connect(paste, &TextActionButton::activated, _model, &PlayConsoleSetupViewModel::pasteKey);
-
-    _keyBox = new StoreLoadedKeyBox;
-    _keyError = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed));
     _package = new ElegantTextField;
     _package->setHint(QStringLiteral("com.example.myapp"));
 
@@ -127,9 +118,10 @@ QWidget* GooglePlayConsoleSetupPage::buildCredentialsStep()
             new KitLabel(
                 QStringLiteral("Pick the JSON file you downloaded from Google Cloud, or paste its contents."),
                 KitText::small, ink(&AppTheme::txtSecondary)),
-            buttons, _keyBox, _keyError, SetupWizardFrame::fieldLabel(QStringLiteral("App package name")),
-            new KitLabel(QStringLiteral("The dotted identifier of your app in Play Console — for example "
-                                        "com.nuvoro.vesk."),
+            store_wizard_parts::keyButtons(QStringLiteral("Choose JSON file"), _model), _skeleton.keyBox,
+            _skeleton.keyError, SetupWizardFrame::fieldLabel(QStringLiteral("App package name")),
+            new KitLabel(QStringLiteral("The dotted identifier of your app in Play Console — for example ")
+                    + brandPackageName() + QLatin1Char('.'),
                 KitText::small, ink(&AppTheme::txtSecondary)),
             _package });
 }
@@ -167,21 +159,10 @@ QWidget* GooglePlayConsoleSetupPage::buildConfirmStep()
 void GooglePlayConsoleSetupPage::render()
 {
     const PlayConsoleSetupState& state = _model->state();
-    _frame->setStep(state.step);
-    _frame->applyBar(_model->bar());
-    _keyBox->setVisible(state.key.label.has_value());
-    _keyBox->setLabel(state.key.label.value_or(QString()));
-    _keyBox->setSecondLine(state.serviceAccountEmail
+    _skeleton.render(*_model);
+    _skeleton.keyBox->setSecondLine(state.serviceAccountEmail
             ? std::optional<QString>(QStringLiteral("Service Account: ") + *state.serviceAccountEmail)
             : std::nullopt);
-    _keyError->setVisible(state.key.error.has_value());
-    _keyError->setText(state.key.error.value_or(QString()));
-    if (state.busy)
-        _validation->show(StoreValidationStep::Shown::busy);
-    else if (state.callError)
-        _validation->show(StoreValidationStep::Shown::failed, *state.callError);
-    else
-        _validation->show(StoreValidationStep::Shown::ready);
     const QString package = state.packageName.trimmed();
     _appTitle->setText(state.appName.value_or(package));
     _appSubtitle->setText(package);

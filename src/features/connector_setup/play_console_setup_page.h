@@ -3,6 +3,7 @@
 #include "features/connector_setup/connector_setup_services.h"
 #include "features/connector_setup/play_console_setup_view_model.h"
 #include "features/connector_setup/store_key_source.h"
+#include "features/connector_setup/store_wizard_parts.h"
 
 #include <QWidget>
 
@@ -10,9 +11,7 @@ class ElegantTextField;
 class KitIconView;
 class KitLabel;
 class SetupWizardFrame;
-class StoreLoadedKeyBox;
 class StoreMarkRow;
-class StoreValidationStep;
 
 // The Google Play Console wizard: before we start, create the service
 // account, the credentials (the JSON key and the package name), validation
@@ -26,13 +25,17 @@ public:
     PlayConsoleSetupViewModel* viewModel() const { return _model; }
     SetupWizardFrame* frame() const { return _frame; }
     ElegantTextField* packageField() const { return _package; }
-    StoreLoadedKeyBox* keyBox() const { return _keyBox; }
-    KitLabel* keyError() const { return _keyError; }
-    StoreValidationStep* validationStep() const { return _validation; }
+    StoreLoadedKeyBox* keyBox() const { return _skeleton.keyBox; }
+    KitLabel* keyError() const { return _skeleton.keyError; }
+    StoreValidationStep* validationStep() const { return _skeleton.validation; }
     KitLabel* appTitle() const { return _appTitle; }
     KitLabel* appSubtitle() const { return _appSubtitle; }
     StoreMarkRow* confirmRow() const { return _confirm; }
     KitLabel* callError() const { return _callError; }
+
+    // The running brand's own app on Google Play (the "id" of its store
+    // link), the credentials step's example of a package name.
+    static QString brandPackageName();
 
 private:
     QWidget* buildCredentialsStep();
@@ -40,11 +43,9 @@ private:
     void render();
 
     PlayConsoleSetupViewModel* _model = nullptr;
+    StoreSkeletonWidgets _skeleton;
     SetupWizardFrame* _frame = nullptr;
     ElegantTextField* _package = nullptr;
-    StoreLoadedKeyBox* _keyBox = nullptr;
-    KitLabel* _keyError = nullptr;
-    StoreValidationStep* _validation = nullptr;
     KitLabel* _appTitle = nullptr;
     KitLabel* _appSubtitle = nullptr;
     KitIconView* _appMark = nullptr;

@@ -265,7 +265,7 @@ QWidget* SetupWizardFrame::noteCard(const QString& text)
     auto* row = new QHBoxLayout(inside);
     Zoom::setMargins(inside, row, 0, 0, 0, 0);
     Zoom::setSpacing(inside, row, 12);
-    row->addWidget(new KitIconView(KitIcon::lock, 20, ink(&AppTheme::txtSecondary)), 0, Qt::AlignTop);
+    row->addWidget(new KitIconView(KitIcon::info, 20, ink(&AppTheme::txtSecondary)), 0, Qt::AlignTop);
     row->addWidget(new KitLabel(text, KitText::smallLight, ink(&AppTheme::txtSecondary)), 1);
     card->setChild(inside);
     return card;

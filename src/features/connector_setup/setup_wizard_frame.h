@@ -69,6 +69,7 @@ public:
     static KitLabel* heading(const QString& text);
     static KitLabel* lead(const QString& text);
     static KitLabel* fieldLabel(const QString& text);
+    // A card holding an information icon and `text` in the small style.
     static QWidget* noteCard(const QString& text);
     // The numbered steps of an instructions step, one under another.
     static QWidget* numberedSteps(const QList<ApiKeySetupStep>& steps);

@@ -1,12 +1,14 @@
 #include "features/connector_setup/store_wizard_parts.h"
 
 #include "features/connector_setup/setup_wizard_frame.h"
+#include "features/connector_setup/store_wizard_common.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -17,6 +19,22 @@
 #include <QVBoxLayout>
 
 namespace store_wizard_parts {
+
+QWidget* keyButtons(const QString& chooseLabel, StoreWizardViewModel* model)
+{
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    Zoom::setMargins(buttons, row, 0, 0, 0, 0);
+    Zoom::setSpacing(buttons, row, 12);
+    auto* choose = new PrimaryButton(chooseLabel, buttons);
+    choose->setFillWidth(true);
+    auto* paste = new TextActionButton(QStringLiteral("Paste"), buttons);
+    row->addWidget(choose, 1);
+    row->addWidget(paste);
+    QObject::connect(choose, &PrimaryButton::activated, model, &StoreWizardViewModel::pickKeyFile);
+    QObject::connect(paste, &TextActionButton::activated, model, &StoreWizardViewModel::pasteKey);
+    return buttons;
+}
 
 QWidget* prereqRow(KitIcon icon, const QString& title, const QString& body)
 {
@@ -191,4 +209,41 @@ void StoreMarkRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
         Q_EMIT activated();
+}
+
+StoreSkeletonWidgets StoreSkeletonWidgets::make(const QString& busyTitle, const QString& busyLine)
+{
+    StoreSkeletonWidgets widgets;
+    widgets.frame = new SetupWizardFrame(StoreWizardViewModel::stepCount);
+    widgets.keyBox = new StoreLoadedKeyBox;
+    widgets.keyError = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed));
+    widgets.validation = new StoreValidationStep(busyTitle, busyLine);
+    return widgets;
+}
+
+void StoreSkeletonWidgets::connectTo(StoreWizardViewModel* model) const
+{
+    QObject::connect(frame, &SetupWizardFrame::primaryRequested, model, &StoreWizardViewModel::primary);
+    QObject::connect(frame, &SetupWizardFrame::backRequested, model, &StoreWizardViewModel::back);
+    QObject::connect(keyBox, &StoreLoadedKeyBox::clearRequested, model, &StoreWizardViewModel::clearKey);
+    QObject::connect(
+        validation, &StoreValidationStep::validateRequested, model, &StoreWizardViewModel::submit);
+    QObject::connect(validation, &StoreValidationStep::backToCredentialsRequested, model, [model] { model->go(2); });
+}
+
+void StoreSkeletonWidgets::render(const StoreWizardViewModel& model) const
+{
+    const StoreWizardState& state = model.wizardState();
+    frame->setStep(state.step);
+    frame->applyBar(model.bar());
+    keyBox->setVisible(state.key.label.has_value());
+    keyBox->setLabel(state.key.label.value_or(QString()));
+    keyError->setVisible(state.key.error.has_value());
+    keyError->setText(state.key.error.value_or(QString()));
+    if (state.busy)
+        validation->show(StoreValidationStep::Shown::busy);
+    else if (state.callError)
+        validation->show(StoreValidationStep::Shown::failed, *state.callError);
+    else
+        validation->show(StoreValidationStep::Shown::ready);
 }

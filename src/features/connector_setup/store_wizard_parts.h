@@ -14,6 +14,10 @@ class KitIconView;
 class KitLabel;
 class PrimaryButton;
 class QStackedLayout;
+class SetupWizardFrame;
+class StoreLoadedKeyBox;
+class StoreValidationStep;
+class StoreWizardViewModel;
 
 // The parts the two store wizards share.
 namespace store_wizard_parts {
@@ -24,8 +28,29 @@ QWidget* prereqRow(KitIcon icon, const QString& title, const QString& body);
 QWidget* numberedSteps(const QList<std::pair<QString, QString>>& steps);
 // A step page: heading (when not empty), lead and the children, scrolling.
 QWidget* stepPage(const QString& heading, const QString& lead, const QList<QWidget*>& children);
+// The key loaders' row: a PrimaryButton `chooseLabel` taking the free width
+// (the file) and "Paste" (the clipboard).
+QWidget* keyButtons(const QString& chooseLabel, StoreWizardViewModel* model);
 
 } // namespace store_wizard_parts
+
+// The widgets of the skeleton's steps on a store page: the frame, the
+// loaded-key box and the key error of the credentials step, and the
+// validation step.
+struct StoreSkeletonWidgets {
+    SetupWizardFrame* frame = nullptr;
+    StoreLoadedKeyBox* keyBox = nullptr;
+    KitLabel* keyError = nullptr;
+    StoreValidationStep* validation = nullptr;
+
+    // The frame with its five segments, the key box and the key error (the
+    // validation step comes with the store's busy lines).
+    static StoreSkeletonWidgets make(const QString& busyTitle, const QString& busyLine);
+    // The bar, Clear, "Validate and continue" and "Go back to credentials".
+    void connectTo(StoreWizardViewModel* model) const;
+    // The model's step, bar, loaded key, key error and validation state.
+    void render(const StoreWizardViewModel& model) const;
+};
 
 // The box of a loaded key: a file icon, the key's label cut with an
 // ellipsis, an optional second line and a "Clear" icon button. The key's

@@ -1,3 +1,4 @@
+#include "config/brand_config.h"
 #include "connector_setup_fixture.h"
 #include "features/connector_setup/app_store_setup_page.h"
 #include "features/connector_setup/cloud_connect_page.h"
@@ -178,6 +179,25 @@ private Q_SLOTS:
         QVERIFY(page.frame()->primaryButton()->isEnabled());
         page.frame()->primaryButton()->activated();
         QTRY_COMPARE(f.closedWithTrue(), 1);
+    }
+
+    // The package name example is the running brand's own app, as its store
+    // link names it.
+    void playExampleIsTheBrandsOwnApp()
+    {
+        BrandConfig::resetForTesting();
+        const auto texts = [] {
+            GooglePlayConsoleSetupPage page;
+            return pagesTexts(&page);
+        };
+        QCOMPARE(GooglePlayConsoleSetupPage::brandPackageName(), QStringLiteral("com.tarvenix.app"));
+        QVERIFY(texts().contains(
+            QStringLiteral("The dotted identifier of your app in Play Console — for example com.tarvenix.app.")));
+        BrandConfig::initialize();
+        QCOMPARE(GooglePlayConsoleSetupPage::brandPackageName(), QStringLiteral("com.nuvoro.vesk"));
+        QVERIFY(texts().contains(
+            QStringLiteral("The dotted identifier of your app in Play Console — for example com.nuvoro.vesk.")));
+        BrandConfig::resetForTesting();
     }
 
     // The AWS page end to end: pick, grant, the fields per keystroke (the

@@ -1,13 +1,51 @@
 #include "data/connections/cloud_connector_service.h"
+#include "data/connections/oauth_connection_service.h"
 #include "features/connector_setup/app_store_setup_view_model.h"
 #include "features/connector_setup/cloud_provider_definitions.h"
+#include "features/connector_setup/custom_connector_picker.h"
+#include "features/connector_setup/custom_streams_view_model.h"
 #include "features/connector_setup/play_console_setup_view_model.h"
 #include "net/dio_client.h"
+#include "net/microservice_host.h"
 #include "stand_in/stand_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
 #include <QTest>
+
+namespace {
+
+void saveCustomSystem(const char* path, const QString& baseUrl)
+{
+    Json body { { "baseUrl", baseUrl.toStdString() }, { "apiKey", "key-12345678" } };
+    if (QLatin1String(path) == QLatin1String("/oauth/custom-key-setup"))
+        body["apiSecret"] = "secret-12345678";
+    runTask(DioClient::instance().post(
+        DioClient::url(MicroserviceHost::auth, QString::fromLatin1(path)), std::move(body)));
+}
+
+QList<OAuthConnection> savedCustomSystems()
+{
+    CustomConnectorPickerViewModel picker({});
+    picker.load();
+    if (!QTest::qWaitFor([&] { return !picker.state().loading; }, 5000))
+        return {};
+    return picker.state().saved;
+}
+
+QStringList streamLabels(const QString& connectionId)
+{
+    CustomStreamsViewModel streams(connectionId, {});
+    runTask(streams.load());
+    if (streams.state().error)
+        return { QStringLiteral("error: ") + *streams.state().error };
+    QStringList labels;
+    for (const Json& row : streams.state().streams)
+        labels << CustomStreamsViewModel::labelFor(row);
+    return labels;
+}
+
+} // namespace
 
 // The store and cloud wizards against the local stand-in.
 class TstConnectorSetupStoreCloudStandIn : public QObject {
@@ -20,8 +58,13 @@ private Q_SLOTS:
         _session = std::make_unique<StandInSession>();
         QVERIFY(_session->start());
         QVERIFY(_session->signIn());
+        OAuthConnectionService::setClient(&DioClient::instance());
     }
-    void cleanupTestCase() { _session.reset(); }
+    void cleanupTestCase()
+    {
+        OAuthConnectionService::setClient(nullptr);
+        _session.reset();
+    }
 
     void appStoreKeys_data()
     {
@@ -102,6 +145,36 @@ private Q_SLOTS:
                               "'com.noaccess.app'")));
         else
             QCOMPARE(model.state().callError.value_or(QString()), error);
+    }
+
+    // A saved key-and-secret system is listed in the picker by its host and
+    // removed by the disconnect; the employee hub's connection is not listed
+    // there. Their streams come from the setup routes although the signed-in
+    // owner has streams of other connections.
+    void customSystemsAreListedWithTheirStreams()
+    {
+        QVERIFY(savedCustomSystems().isEmpty());
+        saveCustomSystem("/oauth/custom-key-setup", QStringLiteral("https://wired.bakery-erp.com/api/v1"));
+        saveCustomSystem("/oauth/custom-key-setup", QStringLiteral("https://books.bakery.com/api/v1"));
+        saveCustomSystem("/oauth/custom-key-setup", QStringLiteral("https://books.bakery.com/api/v2"));
+        saveCustomSystem("/oauth/employee-hub-key-setup", QStringLiteral("https://hub.bakery.com/api/v1"));
+
+        const QList<OAuthConnection> saved = savedCustomSystems();
+        QStringList rows;
+        for (const OAuthConnection& record : saved)
+            rows << record.id.value_or(QString()) + QLatin1Char(' ')
+                    + CustomConnectorPickerViewModel::rowLabel(record);
+        QCOMPARE(rows,
+            QStringList({ "custom-wired.bakery-erp.com wired.bakery-erp.com",
+                "custom-books.bakery.com books.bakery.com" }));
+
+        const QStringList fed { "Staff rota", "Leave requests", "Records" };
+        QCOMPARE(streamLabels(QStringLiteral("custom-wired.bakery-erp.com")), fed);
+        QCOMPARE(streamLabels(QStringLiteral("eh-user-owner-1")), fed);
+        QCOMPARE(streamLabels(QStringLiteral("custom-books.bakery.com")), QStringList());
+
+        QVERIFY(runTask(ConnectorSetupServices {}.disconnect(QStringLiteral("custom-books.bakery.com"))));
+        QCOMPARE(savedCustomSystems().size(), 1);
     }
 
     // Each cloud: the catalogue, a grant for the defaults, and a key setup

@@ -12,6 +12,11 @@
 // address (Twilio) or with "webhookRegistered" false (Mailgun, Telegram bot);
 // a WordPress user name holding "contributor" gets the role "Contributor".
 //
+// A saved custom system (key + secret) is listed with the caller's
+// connections under provider "custom" and the id "custom-<host>"; the
+// employee hub's connection under "employee_hub". Their streams:
+// routes/connector_setup_store_cloud_routes.cpp.
+//
 // The Telegram user sign-in: send-code gives a login token; sign-in with the
 // code "22222" answers "password_needed", "00000" is a wrong code; the
 // password "wrong-password" is refused. The keywords above work on every
@@ -42,6 +47,14 @@ QString standInSetupText(const Json& body, const QString& key)
 {
     const auto found = body.find(key.toStdString());
     return found != body.end() && found->is_string() ? json::toQString(found->get<std::string>()) : QString();
+}
+
+// The host of the body's "baseUrl" ("erp.example.com"), else the address as typed.
+QString standInSetupHost(const Json& body)
+{
+    const QString typed = standInSetupText(body, QStringLiteral("baseUrl")).trimmed();
+    const QString host = QUrl::fromUserInput(typed).host();
+    return host.isEmpty() ? typed : host;
 }
 
 bool standInSetupMentions(const Json& body, const QString& word)
@@ -127,10 +140,17 @@ QList<StandInKeySetupPath> standInKeySetupPaths()
         { QStringLiteral("botToken") }, QStringLiteral("missing_bot_token"), webhookFlag };
     paths << StandInKeySetupPath { QStringLiteral("/oauth/custom-key-setup"),
         { QStringLiteral("baseUrl"), QStringLiteral("apiKey"), QStringLiteral("apiSecret") },
-        QStringLiteral("missing_credentials"), plain };
+        QStringLiteral("missing_credentials"),
+        [](const Json& body, const QString& account, const StandInBackend& backend) {
+            // The saved system is listed with the connections, by its host.
+            const QString host = standInSetupHost(body);
+            backend.fileConnection(
+                account, { QStringLiteral("custom-") + host, QStringLiteral("custom"), host });
+            return Json { { "status", "success" } };
+        } };
     paths << StandInKeySetupPath { QStringLiteral("/oauth/employee-hub-key-setup"),
         { QStringLiteral("baseUrl"), QStringLiteral("apiKey") }, QStringLiteral("missing_credentials"),
-        [](const Json& body, const QString& account, const StandInBackend&) {
+        [](const Json& body, const QString& account, const StandInBackend& backend) {
             const QUrl address = QUrl::fromUserInput(standInSetupText(body, QStringLiteral("baseUrl")));
             Json reply { { "status", "success" } };
             if (standInSetupMentions(body, QStringLiteral("noid")))
@@ -139,6 +159,8 @@ QList<StandInKeySetupPath> standInKeySetupPaths()
             reply["connectionId"] = connectionId.toStdString();
             if (!address.host().isEmpty())
                 reply["providerAccountId"] = address.host().toStdString();
+            backend.fileConnection(
+                account, { connectionId, QStringLiteral("employee_hub"), standInSetupHost(body) });
             return reply;
         } };
     return paths;

@@ -8,8 +8,17 @@
 // surface but "spend", whose check fails, unless the key id (Azure: the
 // secret; Google Cloud: the key) holds
 // "invalid" (the provider's refusal code) or "allgood".
+//
+// The streams of a custom system, on the api host, for the connections the
+// planning routes hold no streams of: an employee hub connection ("eh-"
+// and the account) and a custom system whose host holds "wired" feed three
+// (a labelled one read two hours ago, one labelled by its node with no read
+// yet, one with neither label nor schema tag); any other connection has
+// none yet.
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -104,10 +113,44 @@ StandInReply cloudKeySetupReply(const std::string& provider, const std::string& 
             { "failedSurfaces", failed } });
 }
 
+Json customSystemStreams(const std::string& connectionId, const std::string& account)
+{
+    const bool hub = connectionId == "eh-" + account + "-1";
+    const bool wired = connectionId.rfind("custom-", 0) == 0 && storeCloudHas(connectionId, "wired");
+    if (!hub && !wired)
+        return Json::array();
+    const std::string provider = hub ? "employee_hub" : "custom";
+    const std::string twoHoursAgo
+        = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600).toString(Qt::ISODate).toStdString();
+    return Json::array({
+        Json { { "id", "str-" + connectionId + "-rota" }, { "connectionId", connectionId },
+            { "provider", provider }, { "meaningLabel", "Staff rota" }, { "schemaTag", provider + "_shift" },
+            { "cadenceMinutes", 15 }, { "lastSampledAt", twoHoursAgo }, { "status", "ACTIVE" } },
+        Json { { "id", "str-" + connectionId + "-leave" }, { "connectionId", connectionId },
+            { "provider", provider }, { "meaningLabel", "  " }, { "nodeLabel", " Leave requests " },
+            { "schemaTag", provider + "_leave" }, { "cadenceMinutes", 30 }, { "status", "ACTIVE" } },
+        Json { { "id", "str-" + connectionId + "-records" }, { "connectionId", connectionId },
+            { "provider", provider }, { "cadenceMinutes", 7.5 }, { "status", "PAUSED" } },
+    });
+}
+
 } // namespace
 
 void registerStoreAndCloudSetupRoutes(StandInBackend& backend)
 {
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    api.on("GET", QStringLiteral("/bios/input-streams"), [&backend](const StandInRequest& request) {
+        const std::string connectionId = request.queryValue(QStringLiteral("connectionId")).toStdString();
+        if (connectionId.empty())
+            return StandInReply::passOn();
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const Json streams = customSystemStreams(connectionId, caller.account->id.toStdString());
+        return StandInReply::json(200,
+            Json { { "status", "ok" }, { "data", { { "items", streams }, { "total", streams.size() } } } });
+    });
+
     StandInRouter& auth = backend.router(StandInBackend::Host::auth);
 
     auth.on("POST", QStringLiteral("/oauth/asc-key-setup"), [&backend](const StandInRequest& request) {
