@@ -100,16 +100,24 @@ bool cropActive(const VideoEditParams& params)
 
 } // namespace video_editor
 
+// The feature's resources are registered by hand (outside any namespace).
+static void initVideoEditorResources()
+{
+    Q_INIT_RESOURCE(video_studio);
+}
+
 namespace {
 
-// Glyphs of the icon font the kit does not name.
-constexpr KitIcon kCropIcon = KitIcon(0xE0AB);
-constexpr KitIcon kRotateLeftIcon = KitIcon(0xE148);
-constexpr KitIcon kRotateRightIcon = KitIcon(0xE149);
-constexpr KitIcon kFlipHIcon = KitIcon(0xE360);
-constexpr KitIcon kFlipVIcon = KitIcon(0xE35E);
-constexpr KitIcon kMusicIcon = KitIcon(0xE122);
-constexpr KitIcon kVolumeIcon = KitIcon(0xE1AB);
+// The editor's own glyphs (the feature's resources).
+const QString kCropIcon = QStringLiteral(":/video_studio/icons/crop.svg");
+const QString kRotateLeftIcon = QStringLiteral(":/video_studio/icons/rotate_left.svg");
+const QString kRotateRightIcon = QStringLiteral(":/video_studio/icons/rotate_right.svg");
+const QString kFlipHIcon = QStringLiteral(":/video_studio/icons/flip_horizontal.svg");
+const QString kFlipVIcon = QStringLiteral(":/video_studio/icons/flip_vertical.svg");
+const QString kMusicIcon = QStringLiteral(":/video_studio/icons/music.svg");
+const QString kVolumeIcon = QStringLiteral(":/video_studio/icons/volume.svg");
+const QString kSpeedIcon = QStringLiteral(":/video_studio/icons/speed.svg");
+const QString kSizeIcon = QStringLiteral(":/video_studio/icons/size.svg");
 
 constexpr ElegantIconButtonStyle kToolStyle { .size = 40, .glyph = 20 };
 
@@ -148,7 +156,7 @@ private:
     double _value = 0.0;
 };
 
-ElegantIconButton* toolButton(KitIcon icon, const QString& label, QWidget* parent)
+ElegantIconButton* toolButton(const QString& icon, const QString& label, QWidget* parent)
 {
     auto* button = new ElegantIconButton(icon, label, parent, kToolStyle);
     button->setActiveColour(AppTheme::role(parent, ThemeRoles::mediaAccent));
@@ -171,6 +179,7 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact* video, ArtifactPanelCont
     , _dialogs(std::move(dialogs))
     , _title(std::move(title))
 {
+    initVideoEditorResources();
     _dialogs = _dialogs.orKitOver(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +190,7 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact* video, ArtifactPanelCont
     _tray = new QScrollArea(this);
     _tray->setFrameShape(QFrame::NoFrame);
     _tray->setWidgetResizable(true);
-    _tray->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _tray->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _tray->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* content = new QWidget(_tray);
     content->setAutoFillBackground(false);
@@ -309,8 +318,8 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
     tools->addStretch(1);
     controls->addLayout(tools);
 
-    _speed = new MediaSliderRow(KitIcon::gauge, QStringLiteral("Speed"), false, _controls);
-    _size = new MediaSliderRow(KitIcon::maximize2, QStringLiteral("Size"), false, _controls);
+    _speed = new MediaSliderRow(kSpeedIcon, QStringLiteral("Speed"), false, _controls);
+    _size = new MediaSliderRow(kSizeIcon, QStringLiteral("Size"), false, _controls);
     connect(_speed, &MediaSliderRow::moved, this, [this](double value) {
         if (_video)
             _video->setSpeed(value);
@@ -331,7 +340,7 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
         new KitLabel(QStringLiteral("Audio"), KitText::subtitle, ink(&AppTheme::txtPrimary), _controls), 1,
         Qt::AlignVCenter);
     _addMusic = new TextActionButton(QStringLiteral("Add music"), _controls);
-    _addMusic->setIcon(kMusicIcon);
+    _addMusic->setIcon(KitIcon::plus);
     connect(_addMusic, &TextActionButton::activated, this, &VideoEditorView::addMusic);
     audioHead->addWidget(_addMusic);
     controls->addLayout(audioHead);
@@ -405,6 +414,9 @@ void VideoEditorView::sync()
     const bool cropping = _video->isCropping();
     _cropRow->setVisible(cropping);
     _controls->setVisible(!cropping);
+    // The tray is as tall as what it shows, so the stage gets the rest.
+    _tray->widget()->layout()->activate();
+    _tray->setMaximumHeight(_tray->widget()->sizeHint().height() + 2);
 
     _trim->setVisible(duration >= 1);
     _trim->setState(nullptr, duration,

@@ -197,32 +197,34 @@ void WaveformTrimBar::mouseReleaseEvent(QMouseEvent*)
 }
 
 MediaSliderRow::MediaSliderRow(const QString& label, QWidget* parent)
-    : MediaSliderRow(KitIcon::none, label, false, parent)
+    : MediaSliderRow(QString(), label, false, parent)
 { }
 
-MediaSliderRow::MediaSliderRow(KitIcon icon, const QString& label, bool removable, QWidget* parent)
+MediaSliderRow::MediaSliderRow(const QString& svgIcon, const QString& label, bool removable, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     Zoom::setMargins(this, row, 0, 0, 0, 0);
     Zoom::setSpacing(this, row, 12);
-    if (icon != KitIcon::none) {
-        auto* glyph = new KitIconView(icon, 16, ink(&AppTheme::txtSecondary), this);
+    if (!svgIcon.isEmpty()) {
+        auto* glyph = new KitIconView(KitIcon::none, 16, ink(&AppTheme::txtSecondary), this);
+        glyph->setSvg(svgIcon);
         row->addWidget(glyph, 0, Qt::AlignVCenter);
     }
     _name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary), this);
     _name->setMaxLines(1);
-    _name->setFixedWidth(ZoomScope::px(this, 110));
+    _name->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 110 : 88));
     _slider = new QSlider(Qt::Horizontal, this);
     _slider->setRange(0, steps);
     _value = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), this);
-    _value->setFixedWidth(ZoomScope::px(this, 64));
+    _value->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 64 : 52));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(_name, 0, Qt::AlignVCenter);
     row->addWidget(_slider, 1, Qt::AlignVCenter);
     row->addWidget(_value, 0, Qt::AlignVCenter);
     if (removable) {
-        _remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), this);
+        _remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), this,
+            ElegantIconButtonStyle { .size = 32, .glyph = 16 });
         connect(_remove, &ElegantIconButton::activated, this, &MediaSliderRow::removeRequested);
         row->addWidget(_remove, 0, Qt::AlignVCenter);
     }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-enum class KitIcon : char32_t;
 class CircularLoader;
 class AudioClipPlayer;
 class EditableAudioArtifact;
@@ -83,12 +82,13 @@ private:
 };
 
 // A labelled slider row over a continuous range with its value text; with
-// an icon before the label and, when removable, a remove button after it.
+// an icon (an SVG asset) before the label and, when removable, a remove
+// button after it.
 class MediaSliderRow : public QWidget {
     Q_OBJECT
 public:
     MediaSliderRow(const QString& label, QWidget* parent = nullptr);
-    MediaSliderRow(KitIcon icon, const QString& label, bool removable, QWidget* parent = nullptr);
+    MediaSliderRow(const QString& svgIcon, const QString& label, bool removable, QWidget* parent = nullptr);
     // The range and the position (clamped into it), without a signal.
     void setState(double minimum, double maximum, double value, const QString& valueText);
     void setLabel(const QString& label);
