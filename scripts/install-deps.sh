@@ -16,6 +16,8 @@ packages=(
   libmpv-dev qt6-multimedia-dev libqrencode-dev qt6-httpserver-dev libsimdjson-dev
   # QtMultimedia 6.4 plays through GStreamer here: containers, decoders, http sources
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # the video and audio editors' tools (ffmpeg, ffprobe), found on the search path
+  ffmpeg
   libgl-dev libxkbcommon-dev
   # the desktop host module: the window in front from X11
   libxcb1-dev

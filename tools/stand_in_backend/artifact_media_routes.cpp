@@ -1,5 +1,6 @@
 // The artifact panel's media on the general API host: a slide deck and a
-// magazine issue (HTML), a picture, a PDF and a short video served as
+// magazine issue (HTML), a picture, a PDF, a short video and a saved edit of
+// it (a derived version with its composition recipe and versions) served as
 // signed-looking links, the deck's versions with revert and export, the issue's PDF
 // export, and one broadcast review ("saga-demo") whose rows can be sent,
 // held, edited and redrafted; its state lives as long as the stand-in.
@@ -356,6 +357,8 @@ Json standInMediaArtifacts(const StandInBackend& backend, const Json& like)
         { "report-1", "pdf", "report.pdf", "The quarterly report", "report.pdf" },
         { "clip-1", "video", "launch.avi", "The launch clip", "launch.avi" },
         { "jingle-1", "audio", "jingle.wav", "The launch jingle", "jingle.wav" },
+        { "clip-edit-1", "video", "launch (edited).avi", "The launch clip, trimmed and turned",
+            "launch.avi" },
     };
     Json list = Json::array();
     for (const MediaFile& f : files) {
@@ -410,6 +413,67 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
         }();
         return mediaRange(request, "audio/wav", jingle);
     });
+
+    // The saved edit of the clip: its record names the recipe, the recipe's
+    // record its file, and its versions start at the original clip. The
+    // recipe's music file is not on any computer, so a reopen leaves it out.
+    api.on("GET", QStringLiteral("/documents/clip-edit-1"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "id", "clip-edit-1" }, { "fileName", "launch (edited).avi" }, { "fileType", "video" },
+                        { "createdAt", "2026-12-12T10:00:00Z" },
+                        { "metadata", { { "recipeFileId", "clip-edit-1-recipe" } } } } } });
+    });
+    api.on("GET", QStringLiteral("/documents/clip-edit-1-recipe"),
+        [&backend, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "id", "clip-edit-1-recipe" }, { "fileName", "launch (edited).recipe.json" },
+                            { "fileType", "json" }, { "createdAt", "2026-12-12T10:00:00Z" },
+                            { "documentUrl", file(QStringLiteral("clip-edit-1.recipe.json")).toStdString() } } } });
+        });
+    api.on("GET", QStringLiteral("/stand-in/media/clip-edit-1.recipe.json"), [](const StandInRequest&) {
+        const Json transform { { "x", 0 }, { "y", 0 }, { "scale", 1 }, { "rotation", 90 }, { "flipH", true },
+            { "flipV", false }, { "opacity", 1 } };
+        const Json clip { { "id", "c1" }, { "assetId", "clip-1" }, { "assetKind", "video" }, { "start", 0 },
+            { "sourceIn", 500 }, { "sourceOut", 2500 }, { "transform", transform },
+            { "crop", { { "left", 0 }, { "top", 0 }, { "right", 0 }, { "bottom", 0 } } }, { "speed", 1.5 },
+            { "gain", 0.6 },
+            { "provenance", { { "producer", "manual-edit" }, { "operationName", "video_edit.parametric" } } },
+            { "metadata", { { "trimEndWasOpen", false } } } };
+        const Json music { { "id", "m1" }, { "assetId", nullptr }, { "assetKind", "audio" }, { "start", 0 },
+            { "gain", 0.5 },
+            { "metadata", { { "name", "applause.mp3" }, { "localPath", "nuvoro_music_stand-in-gone.mp3" } } } };
+        const Json recipe { { "schema", "videoCompositionV1" },
+            { "canvas",
+                { { "preset", "landscape" }, { "width", 320 }, { "height", 180 }, { "fps", 30 } } },
+            { "tracks",
+                Json::array({ Json { { "id", "t1" }, { "kind", "video" }, { "clips", Json::array({ clip }) } },
+                    Json { { "id", "t2" }, { "kind", "audio" }, { "clips", Json::array({ music }) } } }) } };
+        return mediaFile("application/json", json::dump(recipe));
+    });
+    api.on("GET", QStringLiteral("/documents/clip-edit-1/versions"),
+        [&backend, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::string clip = file(QStringLiteral("launch.avi")).toStdString();
+            const Json rows = Json::array({ { { "artifactId", "clip-1" }, { "kind", "video" },
+                                                { "fileName", "launch.avi" }, { "role", "CREATED" },
+                                                { "downloadUrl", clip }, { "boundAt", "2026-12-11T10:00:00Z" } },
+                { { "artifactId", "clip-edit-1" }, { "kind", "video" }, { "fileName", "launch (edited).avi" },
+                    { "role", "DERIVED" }, { "parentArtifactId", "clip-1" }, { "downloadUrl", clip },
+                    { "boundAt", "2026-12-12T10:00:00Z" } } });
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", rows } });
+        });
 
     api.on("GET", QStringLiteral("/documents/deck-1/versions"),
         [&backend, state, file](const StandInRequest& request) {

@@ -2,15 +2,18 @@
 
 #include "base/debug_print.h"
 #include "data/artifacts/ffmpeg_service.h"
+#include "data/artifacts/media_artifacts.h"
 #include "logging/file_logger.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCoro/QCoroSignal>
 
@@ -59,11 +62,84 @@ EditableVideoArtifact::EditableVideoArtifact(VideoSourceInfo sourceInfo, QString
     , _sourceArtifactId(std::move(sourceArtifactId))
     , _sourceUrl(std::move(sourceUrl))
     , _build(std::make_shared<MediaBuildUnit>(videoBuildTexts(), [this] { notifyChanged(); }))
-{ }
+{
+    openPlayer();
+}
 
 EditableVideoArtifact::~EditableVideoArtifact()
 {
     _build->detach();
+}
+
+void EditableVideoArtifact::openPlayer()
+{
+    _player = media_players::create(true, this);
+    if (!_player) {
+        debugPrint(QStringLiteral("[EditableVideoArtifact] player init failed: no player"));
+        _playerFailed = true;
+        return;
+    }
+    connect(_player, &MediaPlayerController::ready, this, [this] {
+        if (isDisposed() || _playerReady)
+            return;
+        _playerReady = true;
+        applyPaceAndVolume(std::abs(_params.speed - 1.0), std::abs(_params.originalVolume - 1.0));
+        notifyChanged();
+    });
+    connect(_player, &MediaPlayerController::failed, this, [this](const QString& error) {
+        if (isDisposed() || _playerReady || _playerFailed)
+            return;
+        debugPrint(QStringLiteral("[EditableVideoArtifact] player init failed: ") + error);
+        _playerFailed = true;
+        notifyChanged();
+    });
+    connect(_player, &MediaPlayerController::progressed, this, &EditableVideoArtifact::enforceTrimBounds);
+    connect(_player, &MediaPlayerController::completed, this, [this] {
+        // The end of the file is past any trim end: back to the start.
+        if (_player && _playerReady && !isDisposed())
+            _player->seek(_params.trimStartMs);
+    });
+    _player->open(QUrl::fromLocalFile(_sourcePath).toString());
+}
+
+void EditableVideoArtifact::applyPaceAndVolume(double speedChange, double volumeChange)
+{
+    if (!_player || !_playerReady)
+        return;
+    if (speedChange > 0.001)
+        _player->setRate(clampedSpeed(_params.speed));
+    if (volumeChange > 0.001)
+        _player->setVolume(std::clamp(_params.originalVolume, 0.0, 1.0));
+}
+
+void EditableVideoArtifact::enforceTrimBounds()
+{
+    if (!_player || !_playerReady || isDisposed() || !_player->isPlaying())
+        return;
+    const qint64 end = _params.effectiveEndMs(_sourceInfo.durationMs);
+    const qint64 position = _player->positionMs();
+    if (position >= end) {
+        _player->seek(_params.trimStartMs);
+        _player->pause();
+    } else if (position < _params.trimStartMs - 250) {
+        _player->seek(_params.trimStartMs);
+    }
+}
+
+void EditableVideoArtifact::setCropping(bool cropping)
+{
+    if (cropping == _cropping)
+        return;
+    _cropping = cropping;
+    if (cropping && _player && _playerReady)
+        _player->pause();
+    notifyChanged();
+}
+
+void EditableVideoArtifact::onVisibilityChanged(bool visible)
+{
+    if (!visible && _player && _playerReady && _player->isPlaying())
+        _player->pause();
 }
 
 QString EditableVideoArtifact::fingerprint() const
@@ -97,20 +173,28 @@ void EditableVideoArtifact::update(const VideoEditParams& params)
         _firstUpdateLogged = true;
         FileLogger::logFixedText(QStringLiteral("[VIDEO_EDIT] first param update accepted"));
     }
+    const double speedChange = std::abs(params.speed - _params.speed);
+    const double volumeChange = std::abs(params.originalVolume - _params.originalVolume);
     _params = params;
     _build->invalidate();
     markDirty();
+    applyPaceAndVolume(speedChange, volumeChange);
     notifyChanged();
 }
 
 void EditableVideoArtifact::resetAll()
 {
+    _cropping = false;
     if (!_params.isIdentity(_sourceInfo.durationMs)) {
         for (const QString& path : std::as_const(_stagedMusic))
             deleteMediaFileQuietly(path, QStringLiteral("[EditableVideoArtifact]"));
         _stagedMusic.clear();
         _params = VideoEditParams();
         _build->invalidate();
+        if (_player && _playerReady) {
+            _player->setRate(1.0);
+            _player->setVolume(1.0);
+        }
     }
     notifyChanged();
 }
@@ -274,6 +358,12 @@ QCoro::Task<> EditableVideoArtifact::flush()
 void EditableVideoArtifact::release()
 {
     _build->detach();
+    if (_player) {
+        _player->disconnect(this);
+        _player->pause();
+        _player->deleteLater();
+        _player = nullptr;
+    }
     for (const QString& path : std::as_const(_stagedMusic))
         deleteMediaFileQuietly(path, QStringLiteral("[EditableVideoArtifact]"));
     _stagedMusic.clear();

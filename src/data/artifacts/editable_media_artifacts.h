@@ -2,6 +2,7 @@
 
 #include "data/artifacts/artifact.h"
 #include "data/artifacts/audio_edit.h"
+#include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/media_build_unit.h"
 #include "data/artifacts/video_edit.h"
 
@@ -16,6 +17,7 @@
 #include <optional>
 
 class FfmpegRenderHandle;
+
 
 using VideoRenderPhase = MediaBuildPhase;
 using AudioRenderPhase = MediaBuildPhase;
@@ -41,6 +43,22 @@ public:
     QCoro::Task<> flush() override;
     // The built file's bytes; throws std::logic_error before a build.
     QByteArray serialize() const override;
+    // Hidden, a playing preview pauses.
+    void onVisibilityChanged(bool visible) override;
+
+    // The preview player on the staged copy, made with the artifact (null
+    // when no player could be made). It plays at the edit's speed and at the
+    // original sound's volume (at most 1.0) and is kept inside the trim:
+    // reaching the end goes back to the start and pauses, a position more
+    // than 250 ms before the start jumps to it. Turns and mirrors are the
+    // editor's to draw; crop, size and music are only in the built file.
+    MediaPlayerController* player() const { return _player; }
+    bool isPlayerReady() const { return _playerReady; }
+    bool hasPlayerFailed() const { return _playerFailed; }
+    // The editor shows the crop overlay instead of its other controls. View
+    // state: it does not make the edit dirty. Switching on pauses the preview.
+    bool isCropping() const { return _cropping; }
+    void setCropping(bool cropping);
 
     const VideoSourceInfo& sourceInfo() const { return _sourceInfo; }
     const QString& sourcePath() const { return _sourcePath; }
@@ -92,6 +110,9 @@ protected:
 
 private:
     void notifyChanged();
+    void openPlayer();
+    void enforceTrimBounds();
+    void applyPaceAndVolume(double speedChange, double volumeChange);
 
     VideoSourceInfo _sourceInfo;
     QString _sourcePath;
@@ -101,6 +122,10 @@ private:
     std::shared_ptr<MediaBuildUnit> _build;
     QStringList _missingMusic;
     QStringList _stagedMusic;
+    QPointer<MediaPlayerController> _player;
+    bool _playerReady = false;
+    bool _playerFailed = false;
+    bool _cropping = false;
     bool _firstUpdateLogged = false;
 };
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+
 // One network player for a video or an audio file. The platform's player
 // (the viewers install it) or a test double stands behind it.
 class MediaPlayerController : public QObject {
@@ -32,6 +34,9 @@ public:
     virtual double aspectRatio() const = 0;
     // The widget that draws the picture (video only); owned by the caller.
     virtual QWidget* createVideoSurface(QWidget* parent) { return nullptr; }
+    // Hands each new picture to `listener` instead of a surface, for a view
+    // that draws the frames itself (video only); an empty one stops it.
+    virtual void setFrameListener(std::function<void(const QImage& frame)> listener) { }
 
 Q_SIGNALS:
     void ready();

@@ -3,18 +3,15 @@
 #include "base/async.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/media_artifacts.h"
-#include "features/video_studio/video_editor_crop.h"
 #include "features/video_studio/video_editor_rails_view.h"
+#include "features/video_studio/video_editor_view.h"
 #include "logging/file_logger.h"
 #include "ui/artifact_viewers/media_edit_view.h"
-#include "ui/artifact_viewers/media_player_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
-#include <QHBoxLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,41 +41,26 @@ VideoEditorPage::VideoEditorPage(VideoEditorPageArgs args, VideoStudioServices s
     column->addWidget(_frame);
 
     StudioScaffoldParts parts;
-    // The centre plays the staged copy, a local file that needs no link
-    // renewal and offers no second "Edit".
-    const QString path = _args.video ? _args.video->sourcePath() : QString();
-    _previewSource = new VideoArtifact(QUrl::fromLocalFile(path).toString(), this);
-    _player = new MediaArtifactView(_previewSource.data(), nullptr, std::nullopt, std::nullopt);
     const QStringList missing = _args.video ? _args.video->missingMusic() : QStringList();
     auto* body = new QWidget;
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    auto* tools = new QHBoxLayout;
-    tools->setContentsMargins(12, 4, 12, 4);
     if (!missing.isEmpty()) {
         // A reopened edit whose music is gone from this computer says so.
         _missingMusic = new KitLabel(artifact_viewers::missingMusicNotice(missing), KitText::small,
             ink(&AppTheme::txtSecondary), body);
-        tools->addWidget(_missingMusic, 1);
-    } else {
-        tools->addStretch(1);
+        _missingMusic->setContentsMargins(16, 8, 16, 4);
+        stack->addWidget(_missingMusic);
     }
-    _crop = new VideoCropMode(_args.video, _player, body);
-    tools->addWidget(_crop->toggle());
-    stack->addLayout(tools);
-    stack->addWidget(_player, 1);
+    _editor = new VideoEditorView(_args.video, _controller, _services.dialogs, _args.title, body);
+    stack->addWidget(_editor, 1);
     parts.body = body;
     _layers = new VideoEditorRail(VideoEditorRail::Side::layers, _args.video);
     _details = new VideoEditorRail(VideoEditorRail::Side::details, _args.video);
     parts.leftRail = _layers;
     parts.rightRail = _details;
     _frame->setParts(std::move(parts));
-
-    if (_args.video)
-        connect(_args.video, &Artifact::changed, this, &VideoEditorPage::followPace);
-    connect(_previewSource, &Artifact::changed, this, &VideoEditorPage::followPace);
-    followPace();
 
     if (_controller) {
         connect(_controller, &ArtifactPanelController::changed, this, &VideoEditorPage::onPanelChanged);
@@ -90,27 +72,13 @@ VideoEditorPage::~VideoEditorPage()
 {
     if (_controller)
         disconnect(_controller, nullptr, this, nullptr);
-    // The frame and its views go before the session and the preview they
-    // point at.
+    // The frame and its views go before the session they point at.
     delete _frame;
     _frame = nullptr;
     _session->dispose();
-    // The preview's player is the page's own; the edited video stays with
-    // the panel.
-    if (_previewSource)
-        _previewSource->dispose();
-}
-
-void VideoEditorPage::followPace()
-{
-    if (!_args.video || !_previewSource)
-        return;
-    MediaPlayerController* player = _previewSource->controller();
-    if (!player)
-        return;
-    const VideoEditParams& params = _args.video->params();
-    player->setRate(clampedSpeed(params.speed));
-    player->setVolume(params.originalVolume);
+    // The preview belongs to the panel's video, which may be edited on there.
+    if (_args.video)
+        _args.video->onVisibilityChanged(false);
 }
 
 void VideoEditorPage::onPanelChanged()

@@ -8,11 +8,9 @@
 
 class ArtifactPanelController;
 class KitLabel;
-class MediaArtifactView;
 class StudioScaffold;
-class VideoArtifact;
-class VideoCropMode;
 class VideoEditorRail;
+class VideoEditorView;
 
 // "/documents/video/:fileId/editor": the panel's editable video in the
 // studio frame, its layers on the left, what the build makes of it on the
@@ -30,16 +28,13 @@ public:
     StudioScaffold* frame() const { return _frame; }
     VideoEditorRail* layersRail() const { return _layers; }
     VideoEditorRail* detailsRail() const { return _details; }
-    MediaArtifactView* preview() const { return _player; }
+    // The stage and the editing controls in the centre.
+    VideoEditorView* editor() const { return _editor; }
     // The line naming the music a reopened edit left out, or null.
     KitLabel* missingMusicLabel() const { return _missingMusic; }
-    // "Crop" and the crop overlay over the preview.
-    VideoCropMode* cropMode() const { return _crop; }
 
 private:
     void onPanelChanged();
-    // The preview follows the edit's pace and the volume of its own sound.
-    void followPace();
 
     VideoEditorPageArgs _args;
     VideoStudioServices _services;
@@ -48,9 +43,7 @@ private:
     StudioScaffold* _frame = nullptr;
     VideoEditorRail* _layers = nullptr;
     VideoEditorRail* _details = nullptr;
-    MediaArtifactView* _player = nullptr;
+    VideoEditorView* _editor = nullptr;
     KitLabel* _missingMusic = nullptr;
-    VideoCropMode* _crop = nullptr;
-    QPointer<VideoArtifact> _previewSource;
     bool _seen = false;
 };

@@ -19,6 +19,9 @@
 #include <QMediaRecorder>
 #include <QPointer>
 #include <QUrl>
+#include <QImage>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 #include <algorithm>
 
@@ -177,7 +180,12 @@ public:
         QObject::connect(&_player, &QMediaPlayer::durationChanged, &_context, progressed);
         QObject::connect(&_player, &QMediaPlayer::playbackStateChanged, &_context, progressed);
     }
-    ~QtPlayer() override { _player.disconnect(&_context); }
+    ~QtPlayer() override
+    {
+        _player.disconnect(&_context);
+        if (_sink)
+            _sink->disconnect(&_context);
+    }
 
     void open(const QString& url) override
     {
@@ -203,11 +211,26 @@ public:
         _player.setVideoOutput(surface);
         return surface;
     }
+    void setFrameListener(std::function<void(const QImage& frame)> listener) override
+    {
+        _onFrame = std::move(listener);
+        if (!_onFrame || _sink)
+            return;
+        _sink = std::make_unique<QVideoSink>();
+        QObject::connect(_sink.get(), &QVideoSink::videoFrameChanged, &_context, [this](const QVideoFrame& frame) {
+            if (_onFrame && frame.isValid())
+                _onFrame(frame.toImage());
+        });
+        _player.setVideoSink(_sink.get());
+    }
 
 private:
     bool _announced = false;
     QObject _context;
     QAudioOutput _output;
+    std::function<void(const QImage& frame)> _onFrame;
+    // Goes after the player, which draws into it.
+    std::unique_ptr<QVideoSink> _sink;
     QMediaPlayer _player;
 };
 

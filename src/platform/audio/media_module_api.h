@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QImage;
 class QWidget;
 
 // The boundary to the Qt Multimedia module (libvesk_media), which alone
@@ -66,6 +67,9 @@ public:
     virtual double aspectRatio() const = 0;
     // The widget the picture is drawn into, owned by `parent`.
     virtual QWidget* createVideoSurface(QWidget* parent) = 0;
+    // Each new picture as an image, for a caller that draws it itself; an
+    // empty listener stops the pictures.
+    virtual void setFrameListener(std::function<void(const QImage& frame)> listener) = 0;
 
     // Loaded or buffered, once per open().
     std::function<void()> onReady;

@@ -4,6 +4,8 @@
 #include "platform/audio/mpv_clip_player.h"
 #include "ui/artifact_viewers/audio_edit_texts.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -22,22 +24,45 @@
 
 namespace {
 
-constexpr qreal kBarHeight = 96;
-constexpr qreal kGripWidth = 12;
+constexpr qreal kBandHeight = 8;
+constexpr qreal kPlayheadReach = 10;
 
 } // namespace
 
-WaveformTrimBar::WaveformTrimBar(QWidget* parent)
+WaveformTrimBar::WaveformTrimBar(QWidget* parent, TrimBarLook look)
     : QWidget(parent)
+    , _look(look)
 {
-    setMinimumHeight(ZoomScope::px(this, kBarHeight));
+    setMinimumHeight(ZoomScope::px(this, _look.height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
 }
 
 QSize WaveformTrimBar::sizeHint() const
 {
-    return QSize(ZoomScope::px(this, 320), ZoomScope::px(this, kBarHeight));
+    return QSize(ZoomScope::px(this, 320), ZoomScope::px(this, _look.height));
+}
+
+void WaveformTrimBar::setPlayhead(std::optional<double> fraction)
+{
+    if (fraction)
+        fraction = std::clamp(*fraction, 0.0, 1.0);
+    if (fraction == _playhead)
+        return;
+    _playhead = fraction;
+    update();
+}
+
+QRectF WaveformTrimBar::startGrip() const
+{
+    const double grip = ZoomScope::px(this, _look.gripWidth);
+    return QRectF(_start * width() - grip / 2.0, 0, grip, height());
+}
+
+QRectF WaveformTrimBar::endGrip() const
+{
+    const double grip = ZoomScope::px(this, _look.gripWidth);
+    return QRectF(_end * width() - grip / 2.0, 0, grip, height());
 }
 
 void WaveformTrimBar::setState(
@@ -58,7 +83,7 @@ WaveformTrimBar::Grip WaveformTrimBar::gripAt(double x) const
 {
     if (!hasHandles())
         return Grip::none;
-    const double half = ZoomScope::px(this, kGripWidth) / 2.0;
+    const double half = ZoomScope::px(this, _look.gripWidth) / 2.0;
     const double startX = _start * width();
     const double endX = _end * width();
     // The nearer handle wins where they overlap.
@@ -71,10 +96,42 @@ WaveformTrimBar::Grip WaveformTrimBar::gripAt(double x) const
     return Grip::none;
 }
 
+void WaveformTrimBar::paintBand(QPainter& p)
+{
+    const double w = width();
+    const double mid = height() / 2.0;
+    const double band = ZoomScope::px(this, kBandHeight);
+    const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.10));
+    p.drawRoundedRect(QRectF(0, mid - band / 2.0, w, band), band / 2.0, band / 2.0);
+    p.setBrush(AppTheme::withAlpha(accent, 0.45));
+    p.drawRoundedRect(
+        QRectF(_start * w, mid - band / 2.0, std::max(0.0, (_end - _start) * w), band), band / 2.0, band / 2.0);
+    if (_playhead) {
+        p.setPen(QPen(accent, std::max(1.5, double(ZoomScope::px(this, 2.0)))));
+        const double reach = ZoomScope::px(this, kPlayheadReach);
+        p.drawLine(QPointF(*_playhead * w, mid - reach), QPointF(*_playhead * w, mid + reach));
+    }
+    // Each grip shows a short accent bar in its middle.
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    const double barWidth = ZoomScope::px(this, 4.0);
+    const double barHeight = std::min(height() * 0.6, double(ZoomScope::px(this, 22.0)));
+    for (const QRectF& grip : { startGrip(), endGrip() })
+        p.drawRoundedRect(QRectF(grip.center().x() - barWidth / 2.0, mid - barHeight / 2.0, barWidth, barHeight),
+            barWidth / 2.0, barWidth / 2.0);
+}
+
 void WaveformTrimBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (_look.band) {
+        if (hasHandles())
+            paintBand(p);
+        return;
+    }
     const double w = width();
     const double h = height();
     const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
@@ -98,7 +155,7 @@ void WaveformTrimBar::paintEvent(QPaintEvent*)
         p.fillRect(QRectF(0, 0, _start * w, h), shade);
     if (_end < 1)
         p.fillRect(QRectF(_end * w, 0, w - _end * w, h), shade);
-    const double grip = ZoomScope::px(this, kGripWidth);
+    const double grip = ZoomScope::px(this, _look.gripWidth);
     const double bar = std::max(2.0, grip / 4.0);
     for (const double fraction : { _start, _end })
         p.fillRect(QRectF(fraction * w - bar / 2.0, 0, bar, h), accent);
@@ -108,13 +165,21 @@ void WaveformTrimBar::mousePressEvent(QMouseEvent* event)
 {
     _dragging = gripAt(event->position().x());
     _lastX = event->position().x();
+    _seeking = _look.band && hasHandles() && _dragging == Grip::none;
+    if (_seeking)
+        Q_EMIT seekRequested(_lastX, width());
 }
 
 void WaveformTrimBar::mouseMoveEvent(QMouseEvent* event)
 {
     const double x = event->position().x();
+    if (_seeking) {
+        Q_EMIT seekRequested(x, width());
+        return;
+    }
     if (_dragging == Grip::none) {
-        setCursor(gripAt(x) == Grip::none ? Qt::ArrowCursor : Qt::SizeHorCursor);
+        const Qt::CursorShape away = _look.band && hasHandles() ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        setCursor(gripAt(x) == Grip::none ? away : Qt::SizeHorCursor);
         return;
     }
     const double dx = x - _lastX;
@@ -128,26 +193,52 @@ void WaveformTrimBar::mouseMoveEvent(QMouseEvent* event)
 void WaveformTrimBar::mouseReleaseEvent(QMouseEvent*)
 {
     _dragging = Grip::none;
+    _seeking = false;
 }
 
 MediaSliderRow::MediaSliderRow(const QString& label, QWidget* parent)
+    : MediaSliderRow(QString(), label, false, parent)
+{ }
+
+MediaSliderRow::MediaSliderRow(const QString& svgIcon, const QString& label, bool removable, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     Zoom::setMargins(this, row, 0, 0, 0, 0);
     Zoom::setSpacing(this, row, 12);
-    auto* name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary), this);
-    name->setMaxLines(1);
-    name->setFixedWidth(ZoomScope::px(this, 110));
+    if (!svgIcon.isEmpty()) {
+        auto* glyph = new KitIconView(KitIcon::none, 16, ink(&AppTheme::txtSecondary), this);
+        glyph->setSvg(svgIcon);
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+    }
+    _name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary), this);
+    _name->setMaxLines(1);
+    _name->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 110 : 88));
     _slider = new QSlider(Qt::Horizontal, this);
     _slider->setRange(0, steps);
     _value = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), this);
-    _value->setFixedWidth(ZoomScope::px(this, 64));
+    _value->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 64 : 52));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(name, 0, Qt::AlignVCenter);
+    row->addWidget(_name, 0, Qt::AlignVCenter);
     row->addWidget(_slider, 1, Qt::AlignVCenter);
     row->addWidget(_value, 0, Qt::AlignVCenter);
+    if (removable) {
+        _remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), this,
+            ElegantIconButtonStyle { .size = 32, .glyph = 16 });
+        connect(_remove, &ElegantIconButton::activated, this, &MediaSliderRow::removeRequested);
+        row->addWidget(_remove, 0, Qt::AlignVCenter);
+    }
     connect(_slider, &QSlider::valueChanged, this, [this](int) { Q_EMIT moved(value()); });
+}
+
+void MediaSliderRow::setLabel(const QString& label)
+{
+    _name->setText(label);
+}
+
+QString MediaSliderRow::label() const
+{
+    return _name->text();
 }
 
 void MediaSliderRow::setState(double minimum, double maximum, double value, const QString& valueText)

@@ -5,33 +5,58 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class CircularLoader;
 class AudioClipPlayer;
 class EditableAudioArtifact;
+class ElegantIconButton;
 class KitLabel;
 class QSlider;
 class TextActionButton;
 
-// The waveform with the two trim handles. Peaks in the kept span take the
-// media accent; what is trimmed away is shaded. Dragging a handle reports
-// the new bound; the owner passes it to the artifact and the bar follows.
+// How a trim bar looks: the audio editor's tall waveform, or the video
+// editor's thin band with a playhead that seeks where it is tapped.
+struct TrimBarLook {
+    qreal height = 96;
+    qreal gripWidth = 12;
+    // A rounded band (the kept part in the translucent accent) instead of
+    // the waveform, a playhead, and the pointer seeks.
+    bool band = false;
+
+    static TrimBarLook waveform() { return {}; }
+    static TrimBarLook video() { return { 40, 14, true }; }
+};
+
+// The trim bar of both media editors: the track (waveform peaks or a band)
+// with the two trim handles. What is kept takes the media accent; with
+// peaks, what is trimmed away is shaded. Dragging a handle reports the
+// move; the owner passes the new bound to the artifact and the bar follows.
 class WaveformTrimBar : public QWidget {
     Q_OBJECT
 public:
-    explicit WaveformTrimBar(QWidget* parent = nullptr);
+    explicit WaveformTrimBar(QWidget* parent = nullptr, TrimBarLook look = TrimBarLook::waveform());
     // No handles while the duration is below 1.
     void setState(const QList<double>* peaks, qint64 durationMs, double startFraction, double endFraction);
+    // The playhead (a fraction of the bar, clamped to 0..1), or none.
+    void setPlayhead(std::optional<double> fraction);
     bool hasHandles() const { return _durationMs >= 1; }
     double startFraction() const { return _start; }
     double endFraction() const { return _end; }
+    std::optional<double> playhead() const { return _playhead; }
+    const TrimBarLook& look() const { return _look; }
+    // The grips' strips: centred on their bounds, as high as the bar.
+    QRectF startGrip() const;
+    QRectF endGrip() const;
     QSize sizeHint() const override;
 
 Q_SIGNALS:
     // A handle moved by `dx` pixels since the last report.
     void startDragged(double dx, double width);
     void endDragged(double dx, double width);
+    // A band bar pressed or dragged away from the grips, at `x`.
+    void seekRequested(double x, double width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,32 +68,47 @@ private:
     enum class Grip { none, start, end };
     Grip gripAt(double x) const;
 
+    void paintBand(QPainter& p);
+
+    TrimBarLook _look;
     QList<double> _peaks;
     qint64 _durationMs = 0;
     double _start = 0.0;
     double _end = 1.0;
+    std::optional<double> _playhead;
     Grip _dragging = Grip::none;
+    bool _seeking = false;
     double _lastX = 0.0;
 };
 
-// A labelled slider row over a continuous range with its value text.
+// A labelled slider row over a continuous range with its value text; with
+// an icon (an SVG asset) before the label and, when removable, a remove
+// button after it.
 class MediaSliderRow : public QWidget {
     Q_OBJECT
 public:
     MediaSliderRow(const QString& label, QWidget* parent = nullptr);
+    MediaSliderRow(const QString& svgIcon, const QString& label, bool removable, QWidget* parent = nullptr);
     // The range and the position (clamped into it), without a signal.
     void setState(double minimum, double maximum, double value, const QString& valueText);
+    void setLabel(const QString& label);
     double value() const;
     QSlider* slider() const { return _slider; }
+    QString label() const;
     QString valueText() const;
+    // "Remove" (null unless removable).
+    ElegantIconButton* removeButton() const { return _remove; }
 
 Q_SIGNALS:
     void moved(double value);
+    void removeRequested();
 
 private:
     static constexpr int steps = 1000;
     QSlider* _slider = nullptr;
+    KitLabel* _name = nullptr;
     KitLabel* _value = nullptr;
+    ElegantIconButton* _remove = nullptr;
     double _minimum = 0.0;
     double _maximum = 1.0;
 };

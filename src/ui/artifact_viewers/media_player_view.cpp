@@ -87,6 +87,11 @@ public:
             return nullptr;
         return _player->createVideoSurface(parent);
     }
+    void setFrameListener(std::function<void(const QImage& frame)> listener) override
+    {
+        if (_video && _player)
+            _player->setFrameListener(std::move(listener));
+    }
 
 private:
     bool _video;

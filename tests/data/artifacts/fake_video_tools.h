@@ -1,12 +1,16 @@
 #pragma once
 
 // A stand-in for the local video tools: probes answer what the test set,
-// builds write `renderedBytes` to the output path the arguments name.
+// builds write `renderedBytes` to the output path the arguments name; and a
+// preview player the test drives.
 
 #include "data/artifacts/ffmpeg_service.h"
+#include "data/artifacts/media_artifacts.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
+#include <QImage>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -96,4 +100,72 @@ struct FakeVideoToolsScope {
     FakeVideoTools tools;
     FakeVideoToolsScope() { FfmpegService::setInstanceForTesting(&tools); }
     ~FakeVideoToolsScope() { FfmpegService::setInstanceForTesting(nullptr); }
+};
+
+// A preview player that is ready as soon as it opens and plays nothing by
+// itself: the test sets its position and playing state, reads back seeks,
+// pauses, pace and volume, and hands frames to whoever listens.
+class FakePreviewPlayer : public MediaPlayerController {
+public:
+    using MediaPlayerController::MediaPlayerController;
+    bool readyOnOpen = true;
+    bool playing = false;
+    qint64 position = 0;
+    double rate = 1.0;
+    double volume = 1.0;
+    QList<qint64> seeks;
+    int pauses = 0;
+    std::function<void(const QImage&)> frames;
+
+    void open(const QString&) override
+    {
+        if (readyOnOpen)
+            Q_EMIT ready();
+        else
+            Q_EMIT failed(QStringLiteral("cannot open"));
+    }
+    void play() override
+    {
+        playing = true;
+        Q_EMIT progressed();
+    }
+    void pause() override
+    {
+        playing = false;
+        ++pauses;
+        Q_EMIT progressed();
+    }
+    bool isPlaying() const override { return playing; }
+    qint64 positionMs() const override { return position; }
+    qint64 durationMs() const override { return 0; }
+    void seek(qint64 ms) override
+    {
+        seeks << ms;
+        position = ms;
+    }
+    void setRate(double value) override { rate = value; }
+    void setVolume(double value) override { volume = value; }
+    double aspectRatio() const override { return 16.0 / 9.0; }
+    void setFrameListener(std::function<void(const QImage&)> listener) override { frames = std::move(listener); }
+    // Playing on to `ms`.
+    void advanceTo(qint64 ms)
+    {
+        position = ms;
+        Q_EMIT progressed();
+    }
+};
+
+// Installs the fake preview player for the scope; `last` is the newest one.
+struct FakePreviewPlayerScope {
+    QPointer<FakePreviewPlayer> last;
+    bool readyOnOpen = true;
+    FakePreviewPlayerScope()
+    {
+        media_players::setFactory([this](bool, QObject* parent) -> MediaPlayerController* {
+            last = new FakePreviewPlayer(parent);
+            last->readyOnOpen = readyOnOpen;
+            return last;
+        });
+    }
+    ~FakePreviewPlayerScope() { media_players::setFactory({}); }
 };

@@ -729,6 +729,95 @@ private Q_SLOTS:
         FfmpegService::setInstanceForTesting(nullptr);
     }
 
+    // The preview stays inside the trim while it plays: the end goes back
+    // to the start and pauses, a position well before the start jumps to it,
+    // one just before is left alone; an end past the source is the end.
+    void playbackStaysInsideTheTrim_data()
+    {
+        QTest::addColumn<qint64>("trimStart");
+        QTest::addColumn<qint64>("trimEnd");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("seekTo"); // -1: none
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("the end of the source") << qint64(4'000) << qint64(0) << true << qint64(10'000)
+                                               << qint64(4'000) << true;
+        QTest::newRow("just before the start") << qint64(4'000) << qint64(0) << true << qint64(3'800)
+                                               << qint64(-1) << false;
+        QTest::newRow("well before the start") << qint64(4'000) << qint64(0) << true << qint64(3'700)
+                                               << qint64(4'000) << false;
+        QTest::newRow("the trim end") << qint64(1'000) << qint64(6'000) << true << qint64(6'000) << qint64(1'000)
+                                      << true;
+        QTest::newRow("an end past the source is the end")
+            << qint64(1'000) << qint64(99'000) << true << qint64(9'999) << qint64(-1) << false;
+        QTest::newRow("paused, nothing is enforced")
+            << qint64(4'000) << qint64(0) << false << qint64(1'000) << qint64(-1) << false;
+    }
+    void playbackStaysInsideTheTrim()
+    {
+        QFETCH(qint64, trimStart);
+        QFETCH(qint64, trimEnd);
+        QFETCH(bool, playing);
+        QFETCH(qint64, position);
+        QFETCH(qint64, seekTo);
+        QFETCH(bool, paused);
+        FakePreviewPlayerScope players;
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        FakePreviewPlayer* player = players.last;
+        QVERIFY(player && video.player() == player && video.isPlayerReady());
+        video.setTrim(trimStart, trimEnd);
+        player->playing = playing;
+        player->advanceTo(position);
+        QCOMPARE(player->seeks, seekTo < 0 ? QList<qint64>() : QList<qint64> { seekTo });
+        QCOMPARE(player->pauses > 0, paused);
+        video.dispose();
+    }
+
+    // The preview plays at the edit's speed and at the original sound's
+    // volume, at most 1.0 (the edit keeps 1.8); reset goes back to 1; a
+    // player that cannot open says so and editing still works; crop mode
+    // pauses it without making the edit dirty.
+    void previewPlayerFollowsTheEdit()
+    {
+        FakePreviewPlayerScope players;
+        EditableVideoArtifact video(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        FakePreviewPlayer* player = players.last;
+        video.setSpeed(1.5);
+        video.setOriginalVolume(1.8);
+        QCOMPARE(player->rate, 1.5);
+        QCOMPARE(player->volume, 1.0);
+        QCOMPARE(video.params().originalVolume, 1.8);
+        video.setOriginalVolume(0.4);
+        QCOMPARE(player->volume, 0.4);
+        video.resetAll();
+        QCOMPARE(player->rate, 1.0);
+        QCOMPARE(player->volume, 1.0);
+
+        video.markClean();
+        player->playing = true;
+        QSignalSpy changes(&video, &Artifact::changed);
+        video.setCropping(true);
+        QVERIFY(video.isCropping() && !player->playing);
+        QVERIFY(!video.isDirty());
+        QCOMPARE(changes.size(), 1);
+        video.setCropping(true);
+        QCOMPARE(changes.size(), 1);
+        video.resetAll();
+        QVERIFY(!video.isCropping());
+        player->playing = true;
+        video.onVisibilityChanged(false);
+        QVERIFY(!player->playing);
+        video.dispose();
+        QVERIFY(!video.player());
+
+        players.readyOnOpen = false;
+        EditableVideoArtifact broken(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        QVERIFY(broken.hasPlayerFailed() && !broken.isPlayerReady());
+        broken.setSpeed(2.0);
+        QVERIFY(broken.isDirty());
+        broken.dispose();
+    }
+
     void concurrentFlushesShareOneBuild()
     {
         FakeVideoToolsScope fake;

@@ -398,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(service.messages().last().suggestedPrompts().size(), 2);
     }
     // A turn that mentions media also brings the seeded deck, picture, PDF,
-    // video and audio, each with an address the stand-in serves.
+    // video, audio and the video's saved edit, each with an address the
+    // stand-in serves.
     void mediaTurnBringsTheViewersSamples()
     {
         ChatService service(&DioClient::instance());
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         QVERIFY(!service.error());
         const QList<BoundArtifact> artifacts = service.messages().last().artifacts();
-        QCOMPARE(artifacts.size(), 10);
+        QCOMPARE(artifacts.size(), 11);
         QStringList kinds;
         for (qsizetype i = 5; i < artifacts.size(); ++i) {
             kinds << artifacts.at(i).kind;
@@ -415,7 +416,7 @@ private Q_SLOTS:
         }
         QCOMPARE(kinds,
             (QStringList { QStringLiteral("deck"), QStringLiteral("image"), QStringLiteral("pdf"),
-                QStringLiteral("video"), QStringLiteral("audio") }));
+                QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("video") }));
         QCOMPARE(artifacts.at(5).artifactId, QStringLiteral("deck-1"));
     }
 };

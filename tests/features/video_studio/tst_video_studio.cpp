@@ -2,11 +2,14 @@
 #include "data/artifacts/fake_video_tools.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/attachments/attachment.h"
-#include "features/video_studio/video_editor_crop.h"
 #include "features/video_studio/video_editor_page.h"
 #include "features/video_studio/video_editor_rails.h"
 #include "features/video_studio/video_editor_rails_view.h"
 #include "features/video_studio/video_editor_session.h"
+#include "features/video_studio/video_editor_stage.h"
+#include "features/video_studio/video_editor_view.h"
+#include "ui/artifact_viewers/audio_edit_controls.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/crop_overlay.h"
 #include "ui/kit/kit_label.h"
@@ -20,6 +23,7 @@
 #include <QCoro/QCoroTask>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,24 +33,6 @@ Q_DECLARE_METATYPE(VideoEditParams)
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A player that plays nothing and keeps the pace and volume it was given.
-class PacedPlayer : public MediaPlayerController {
-public:
-    using MediaPlayerController::MediaPlayerController;
-    double rate = 1.0;
-    double volume = 1.0;
-    void open(const QString&) override { }
-    void play() override { }
-    void pause() override { }
-    bool isPlaying() const override { return false; }
-    qint64 positionMs() const override { return 0; }
-    qint64 durationMs() const override { return 0; }
-    void seek(qint64) override { }
-    void setRate(double value) override { rate = value; }
-    void setVolume(double value) override { volume = value; }
-    double aspectRatio() const override { return 16.0 / 9.0; }
-};
 
 VideoSourceInfo source(int width, int height, qint64 durationMs, bool hasAudio)
 {
@@ -357,98 +343,217 @@ private slots:
         delete video;
     }
 
-    // The preview plays at the edit's pace (0.5 to 2) and at the volume of
-    // the video's own sound, following each change.
-    void previewFollowsThePaceAndVolume()
+    // The grips keep at least 200 ms between them; where that cannot be
+    // (a source under 200 ms) they stay; a tap seeks inside the trim only.
+    void trimBarDrags_data()
     {
-        QPointer<PacedPlayer> player;
-        media_players::setFactory([&player](bool, QObject* parent) -> MediaPlayerController* {
-            player = new PacedPlayer(parent);
-            return player;
-        });
-        auto* video
-            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
-        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
-        VideoStudioServices services;
-        services.pop = [](QWidget*) {};
-        auto* page = new VideoEditorPage(args, services);
-        QVERIFY(player);
-        QCOMPARE(player->rate, 1.0);
-        VideoEditParams faster;
-        faster.speed = 1.5;
-        faster.originalVolume = 0.4;
-        video->update(faster);
-        QCOMPARE(player->rate, 1.5);
-        QCOMPARE(player->volume, 0.4);
-        faster.speed = 3.0;
-        video->update(faster);
-        QCOMPARE(player->rate, 2.0);
-        delete page;
-        video->dispose();
-        delete video;
-        media_players::setFactory({});
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<QString>("grip"); // start, end or tap
+        QTest::addColumn<double>("x"); // dx for a grip, the pointer for a tap; on a 1000 px bar
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("start past the end") << qint64(10'000) << qint64(0) << qint64(0) << u"start"_s << 2000.0
+                                            << qint64(9'800);
+        QTest::newRow("start before zero") << qint64(10'000) << qint64(1'000) << qint64(0) << u"start"_s
+                                           << -500.0 << qint64(0);
+        QTest::newRow("start moved") << qint64(10'000) << qint64(1'000) << qint64(0) << u"start"_s << 150.0
+                                     << qint64(2'500);
+        QTest::newRow("end before the start") << qint64(10'000) << qint64(3'000) << qint64(0) << u"end"_s
+                                              << -900.0 << qint64(3'200);
+        QTest::newRow("end past the source") << qint64(10'000) << qint64(0) << qint64(5'000) << u"end"_s
+                                             << 900.0 << qint64(10'000);
+        QTest::newRow("a short source keeps its start")
+            << qint64(150) << qint64(0) << qint64(0) << u"start"_s << 500.0 << qint64(0);
+        QTest::newRow("a short source keeps its end")
+            << qint64(150) << qint64(0) << qint64(0) << u"end"_s << -500.0 << qint64(150);
+        QTest::newRow("tap left of the start") << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s
+                                               << 100.0 << qint64(3'000);
+        QTest::newRow("tap inside") << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s << 456.7
+                                    << qint64(4'567);
+        QTest::newRow("tap right of the end") << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s
+                                              << 990.0 << qint64(8'000);
+    }
+    void trimBarDrags()
+    {
+        QFETCH(qint64, duration);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(QString, grip);
+        QFETCH(double, x);
+        QFETCH(qint64, expected);
+        VideoEditParams params;
+        params.trimStartMs = start;
+        params.trimEndMs = end;
+        const qint64 got = grip == u"start"_s ? video_editor::draggedStartMs(params, duration, 1000, x)
+            : grip == u"end"_s                ? video_editor::draggedEndMs(params, duration, 1000, x)
+                                              : video_editor::seekMs(params, duration, x, 1000);
+        QCOMPARE(got, expected);
     }
 
-    // The crop of the turned and mirrored picture, shown on the unturned
-    // preview: the top-left quarter of a picture turned clockwise is the
-    // source's bottom-left quarter; every turn and mirror goes there and back.
-    void cropOnTheShownPicture_data()
+    void clockAndValueTexts()
+    {
+        VideoEditParams whole;
+        QCOMPARE(video_editor::clockText(whole, 65'400), u"00:00 – 01:05   (01:05 final)"_s);
+        VideoEditParams fast;
+        fast.speed = 2.0;
+        QCOMPARE(video_editor::clockText(fast, 65'400), u"00:00 – 01:05   (00:33 final)"_s);
+        VideoEditParams trimmed;
+        trimmed.trimStartMs = 4'000;
+        trimmed.trimEndMs = 99'000;
+        QCOMPARE(video_editor::clockText(trimmed, 10'000), u"00:04 – 00:10   (00:06 final)"_s);
+        QCOMPARE(video_editor::speedText(1.25), u"1.25×"_s);
+        QCOMPARE(video_editor::percentText(0.355), u"36%"_s);
+        QVERIFY(!video_editor::cropActive(VideoEditParams()));
+        trimmed.cropBottom = 0.99;
+        QVERIFY(video_editor::cropActive(trimmed));
+    }
+
+    // The stage draws the frame turned clockwise, then mirrored: where the
+    // frame's top-left corner ends up on the shown picture.
+    void stageTurnsAndMirrors_data()
     {
         QTest::addColumn<int>("turns");
         QTest::addColumn<bool>("flipH");
         QTest::addColumn<bool>("flipV");
-        QTest::addColumn<QList<double>>("onSource");
-        QTest::newRow("as it is") << 0 << false << false << QList<double> { 0, 0, 0.5, 0.5 };
-        QTest::newRow("a quarter clockwise") << 1 << false << false << QList<double> { 0, 0.5, 0.5, 1 };
-        QTest::newRow("half") << 2 << false << false << QList<double> { 0.5, 0.5, 1, 1 };
-        QTest::newRow("three quarters") << 3 << false << false << QList<double> { 0.5, 0, 1, 0.5 };
-        QTest::newRow("mirrored across") << 0 << true << false << QList<double> { 0.5, 0, 1, 0.5 };
-        QTest::newRow("mirrored down") << 0 << false << true << QList<double> { 0, 0.5, 0.5, 1 };
-        QTest::newRow("turned and mirrored") << 1 << true << false << QList<double> { 0, 0, 0.5, 0.5 };
+        QTest::addColumn<QString>("corner");
+        QTest::newRow("as it is") << 0 << false << false << u"top-left"_s;
+        QTest::newRow("a quarter clockwise") << 1 << false << false << u"top-right"_s;
+        QTest::newRow("half") << 2 << false << false << u"bottom-right"_s;
+        QTest::newRow("three quarters") << 3 << false << false << u"bottom-left"_s;
+        QTest::newRow("mirrored across") << 0 << true << false << u"top-right"_s;
+        QTest::newRow("mirrored down") << 0 << false << true << u"bottom-left"_s;
+        QTest::newRow("turned, then mirrored across") << 1 << true << false << u"top-left"_s;
+        QTest::newRow("both mirrors") << 0 << true << true << u"bottom-right"_s;
     }
-    void cropOnTheShownPicture()
+    void stageTurnsAndMirrors()
     {
         QFETCH(int, turns);
         QFETCH(bool, flipH);
         QFETCH(bool, flipV);
-        QFETCH(QList<double>, onSource);
-        VideoEditParams params;
-        params.quarterTurns = turns;
-        params.flipH = flipH;
-        params.flipV = flipV;
-        params.cropRight = 0.5;
-        params.cropBottom = 0.5;
-        const std::array<double, 4> shown = video_crop::cropOnSource(params);
-        QCOMPARE((QList<double> { shown[0], shown[1], shown[2], shown[3] }), onSource);
-        const VideoEditParams back
-            = video_crop::withCropFromSource(VideoEditParams(params).withoutCrop(), shown);
-        QCOMPARE(back.quarterTurns, turns);
-        QCOMPARE((QList<double> { back.cropLeft, back.cropTop, back.cropRight, back.cropBottom }),
-            (QList<double> { 0, 0, 0.5, 0.5 }));
-        QCOMPARE(video_crop::shownPicture(QRect(0, 0, 400, 400), 16.0 / 9.0), QRect(0, 87, 400, 225));
-        QCOMPARE(video_crop::shownPicture(QRect(10, 0, 800, 300), 1.0), QRect(260, 0, 300, 300));
+        QFETCH(QString, corner);
+        const QSizeF frame(160, 90);
+        const QRectF shown = video_stage::shownPicture(QRectF(0, 0, 400, 400), 160.0 / 90.0, turns);
+        // An odd turn shows the picture upright: taller than wide.
+        QCOMPARE(shown.width() < shown.height(), turns % 2 == 1);
+        const QTransform t = video_stage::pictureTransform(shown, frame, turns, flipH, flipV);
+        // The whole frame covers the shown picture.
+        QCOMPARE(t.mapRect(QRectF(QPointF(0, 0), frame)).toAlignedRect(), shown.toAlignedRect());
+        const QPointF at = t.map(QPointF(0, 0));
+        const QPointF expected = corner == u"top-left"_s ? shown.topLeft()
+            : corner == u"top-right"_s                   ? shown.topRight()
+            : corner == u"bottom-left"_s                 ? shown.bottomLeft()
+                                                         : shown.bottomRight();
+        QVERIFY2(QLineF(at, expected).length() < 0.01, qPrintable(corner));
     }
 
-    // "Crop" lays the overlay on the shown picture; dragging its corner
-    // crops the edit, and the overlay shows the edit's crop back.
-    void cropModeCropsTheEdit()
+    // The editor's controls as they follow the artifact: Reset comes and
+    // goes with the edit while Build stays on; a build in progress disables
+    // Reset, Done and Add music and offers Cancel, tools still work; a
+    // video without sound says so; music rows keep their widgets by id.
+    void editorViewFollowsTheVideo()
     {
+        FakePreviewPlayerScope players;
+        FakeVideoToolsScope tools;
+        tools.tools.renderDelayMs = 200;
+        QTemporaryDir dir;
+        const QString song = dir.filePath(u"song.mp3"_s);
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mp3");
+        file.close();
+        auto* video = new EditableVideoArtifact(source(1920, 1080, 10'000, false), song, std::nullopt, "u");
+        VideoEditorView view(video, nullptr, StudioDialogs {}, u"Clip"_s);
+        view.setMusicPicker([&song](QWidget*) { return song; });
+        view.resize(1280, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.resetButton()->isHidden());
+        QVERIFY(!view.buildButton()->isEnabled());
+        QVERIFY(view.originalRow()->isHidden() && view.noSoundLabel()->isVisible());
+        QCOMPARE(view.clockText(), u"00:00 – 00:10   (00:10 final)"_s);
+
+        view.flipHTool()->activated();
+        QVERIFY(view.flipHTool()->isActive() && video->params().flipH);
+        QVERIFY(view.resetButton()->isVisible());
+        view.speedRow()->slider()->setValue(view.speedRow()->slider()->maximum());
+        QCOMPARE(video->params().speed, 2.0);
+        QCOMPARE(view.speedRow()->valueText(), u"2.00×"_s);
+        QCOMPARE(view.clockText(), u"00:00 – 00:10   (00:05 final)"_s);
+        view.resetButton()->activated();
+        QVERIFY(view.resetButton()->isHidden());
+        QVERIFY(view.buildButton()->isEnabled()); // still dirty
+
+        view.addMusicButton()->activated();
+        view.addMusicButton()->activated();
+        QCOMPARE(video->params().musicTracks.size(), 2);
+        const QString first = video->params().musicTracks[0].id;
+        const QString second = video->params().musicTracks[1].id;
+        QCOMPARE(view.musicRowOrder(), (QStringList { first, second }));
+        MediaSliderRow* kept = view.musicRow(second);
+        QCOMPARE(kept->label(), u"song.mp3"_s);
+        kept->slider()->setValue(kept->slider()->maximum() / 4);
+        QCOMPARE(view.musicRow(second)->valueText(), u"50%"_s);
+        view.musicRow(first)->removeButton()->activated();
+        QCOMPARE(video->params().musicTracks.size(), 1);
+        QCOMPARE(view.musicRow(second), kept);
+        QCOMPARE(view.musicRowOrder(), QStringList { second });
+
+        view.buildButton()->activated();
+        QTRY_VERIFY(video->renderPhase() == VideoRenderPhase::rendering);
+        QVERIFY(view.cancelButton()->isVisible());
+        QVERIFY(!view.resetButton()->isEnabled() && !view.doneButton()->isEnabled());
+        QVERIFY(!view.addMusicButton()->isEnabled());
+        QVERIFY(view.exportText().startsWith(u"Putting your video together… "_s));
+        view.rotateRightTool()->activated();
+        QCOMPARE(video->params().quarterTurns, 1);
+        view.cancelButton()->activated();
+        QTRY_VERIFY(video->renderPhase() == VideoRenderPhase::idle);
+        QCOMPARE(view.exportText(),
+            u"The preview shows the trim, rotation and speed. Cropping, size and music are applied when you "
+            "build the video."_s);
+        video->dispose();
+        delete video;
+    }
+
+    // Play starts from the trim start when the playhead is outside the trim;
+    // "Crop" lays the overlay on the picture as shown (turned, so upright),
+    // a drag crops the edit, "Clear" drops the crop and leaves crop mode.
+    void playAndCropOnTheStage()
+    {
+        FakePreviewPlayerScope players;
         auto* video
             = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
-        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
-        VideoStudioServices services;
-        services.pop = [](QWidget*) {};
-        auto* page = new VideoEditorPage(args, services);
-        page->resize(1280, 800);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page));
-        VideoCropMode* crop = page->cropMode();
-        QVERIFY(crop && !crop->overlay()->isVisible());
-        crop->toggle()->activated();
-        QVERIFY(crop->isOn() && crop->overlay()->isVisible());
-        CropOverlay* overlay = crop->overlay();
-        QVERIFY(overlay->width() > 100 && overlay->height() > 50);
-        QVERIFY(std::abs(double(overlay->width()) / overlay->height() - 1920.0 / 1080.0) < 0.01);
+        FakePreviewPlayer* player = players.last;
+        VideoEditorView view(video, nullptr, StudioDialogs {}, u"Clip"_s);
+        view.resize(1280, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.stage()->state(), VideoEditorStage::State::picture);
+        video->setTrim(2'000, 6'000);
+        player->position = 7'000;
+        view.playButton()->activated();
+        QCOMPARE(player->seeks, QList<qint64> { 2'000 });
+        QVERIFY(player->playing);
+        QCOMPARE(view.playButton()->text(), u"Pause"_s);
+        view.playButton()->activated();
+        QVERIFY(!player->playing);
+
+        // A frame reaches the stage through the player.
+        QVERIFY(player->frames);
+        QImage frame(160, 90, QImage::Format_RGB32);
+        frame.fill(Qt::red);
+        player->frames(frame);
+        QCOMPARE(view.stage()->lastFrame().size(), QSize(160, 90));
+
+        video->rotate(true);
+        view.cropTool()->activated();
+        QVERIFY(video->isCropping());
+        QVERIFY(view.cropRow()->isVisible());
+        CropOverlay* overlay = view.stage()->overlay();
+        QVERIFY(overlay->isVisible());
+        QVERIFY(overlay->height() > overlay->width());
+        QCOMPARE(overlay->geometry(), view.stage()->pictureRect().toAlignedRect());
         const QPoint corner = overlay->handleRect(crop_overlay::Corner::bottomRight).center();
         const QPoint inward = corner - QPoint(overlay->width() / 2, overlay->height() / 2);
         QTest::mousePress(overlay, Qt::LeftButton, {}, corner);
@@ -456,13 +561,73 @@ private slots:
             Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(overlay, &move);
         QTest::mouseRelease(overlay, Qt::LeftButton, {}, inward);
-        QVERIFY(video->params().hasCrop());
         QVERIFY(std::abs(video->params().cropRight - 0.5) < 0.02);
         QVERIFY(std::abs(video->params().cropBottom - 0.5) < 0.02);
-        QCOMPARE(overlay->crop()[2], video->params().cropRight);
-        crop->toggle()->activated();
-        QVERIFY(!crop->overlay()->isVisible());
-        delete page;
+        QVERIFY(view.cropTool()->isActive());
+        view.cropClearButton()->activated();
+        QVERIFY(!video->isCropping() && !video->params().hasCrop());
+        QVERIFY(!overlay->isVisible());
+        video->dispose();
+        QCOMPARE(view.stage()->state(), VideoEditorStage::State::picture);
+        delete video;
+
+        // A player that cannot open: the stage says so, the tools still edit.
+        players.readyOnOpen = false;
+        auto* broken
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorView failed(broken, nullptr, StudioDialogs {}, u"Clip"_s);
+        QCOMPARE(failed.stage()->state(), VideoEditorStage::State::failed);
+        failed.rotateLeftTool()->activated();
+        QCOMPARE(broken->params().quarterTurns, 3);
+        broken->dispose();
+        delete broken;
+    }
+
+    // "Done" without edits ends the edit at once; with edits it asks first:
+    // Cancel stays, Discard ends it, Save saves a copy named after the title
+    // and says so.
+    void doneAsksBeforeDroppingEdits()
+    {
+        FakeVideoToolsScope tools;
+        QList<Attachment> uploads;
+        ArtifactPanelController panel(
+            [&uploads](Attachment attachment) -> QCoro::Task<Attachment> {
+                uploads.append(attachment);
+                attachment.id = QStringLiteral("up") + QString::number(uploads.size());
+                co_return attachment;
+            },
+            &tools.tools);
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(u"clip.mp4"_s);
+        QFile file(clip);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("source");
+        file.close();
+        auto* video = new EditableVideoArtifact(source(1920, 1080, 10'000, true), clip, std::nullopt, "u");
+        QStringList questions;
+        QList<UnsavedChangesChoice> answers { UnsavedChangesChoice::cancel, UnsavedChangesChoice::save };
+        QStringList toasts;
+        StudioDialogs dialogs;
+        dialogs.askUnsaved = [&](QString question) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            questions << question;
+            co_return answers.takeFirst();
+        };
+        dialogs.presenter.toast = [&toasts](ToastVariant, QString title, QString message) {
+            toasts << title + u": "_s + message;
+        };
+        VideoEditorView view(video, &panel, dialogs, u"Clip"_s);
+        video->setSpeed(1.5);
+        view.doneButton()->activated();
+        QTRY_COMPARE(questions.size(), 1);
+        QCOMPARE(questions.first(),
+            u"Your changes to this video haven't been saved. Save a copy before leaving?"_s);
+        QTRY_VERIFY(view.doneButton()->isEnabled());
+        QVERIFY(uploads.isEmpty());
+        view.doneButton()->activated();
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().fileName, u"Clip (copy).mp4"_s);
+        QCOMPARE(toasts.first(), u"Saved as new document: Clip (copy).mp4 was added to your library."_s);
         video->dispose();
         delete video;
     }
@@ -488,7 +653,7 @@ private slots:
         services.pop = [](QWidget*) {};
         auto* page = new VideoEditorPage(args, services);
         QCOMPARE(page->missingMusicLabel() ? page->missingMusicLabel()->text() : QString(), notice);
-        QVERIFY(page->preview());
+        QVERIFY(page->editor() && page->editor()->stage());
         delete page;
         video->dispose();
         delete video;
