@@ -17,7 +17,8 @@
 //    the goal-proposal beat is committed; a body holding the word "refuse"
 //    gets the endpoint's refusal of input (400, 422 for a row patch);
 //  - activation: 422 with the open beats as blockers before the review-plan
-//    beat, then 202, then done with one source that failed, then 409;
+//    beat, then 202, then done with one watched source that failed, then
+//    409 (so "Try these again" finds it activated and clears the failure);
 //  - the goal proposals come grouped by subject, personalised 3 s after
 //    the first read; the first commit of picked goals answers only after 95 s (it
 //    has landed at once); the strategize beat lists three goals;
@@ -1259,6 +1260,24 @@ void registerOnboardingRoutes(StandInBackend& backend)
         [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
             if (firstRead(walk, "decisions"))
                 return data(Json { { "generating", true } });
+            // The reviews group holds more rules than a group card shows at once.
+            Json reviewRows = Json::array();
+            const char* stars[] = { "one-star", "two-star", "three-star" };
+            const char* places[] = { "Google", "the delivery app", "Instagram", "Facebook" };
+            for (int i = 0; i < 12; ++i) {
+                reviewRows.push_back(Json { { "rowKey", "dr-rev-" + std::to_string(i + 1) },
+                    { "condition", std::string("A ") + stars[i % 3] + " review lands on " + places[i % 4] },
+                    { "severity", i % 3 == 0 ? "critical" : i % 3 == 1 ? "important" : "routine" },
+                    { "actions", Json::array({ i % 2 == 0 ? "Draft a reply" : "Tell me at once" }) },
+                    { "ticked", i % 4 != 3 } });
+            }
+            const Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "rows", reviewRows } };
+            const Json orders { { "key", "orders" }, { "title", "Orders" },
+                { "rows",
+                    Json::array({ Json { { "rowKey", "dr-ord-1" }, { "condition", "A large order comes in" },
+                                      { "severity", "important" }, { "actions", Json::array({ "Confirm it" }) } },
+                        Json { { "rowKey", "dr-ord-2" }, { "condition", "An order is late" },
+                            { "severity", "routine" } } }) } };
             return data(Json {
                 { "floor", { { "label", "Always" }, { "items", Json::array({ "Keep you in the loop" }) } } },
                 { "groups",
@@ -1270,16 +1289,32 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                       { "severity", "important" }, { "streams", Json::array({ "whatsapp" }) },
                                       { "actions", Json::array({ "Draft a reply" }) } },
                                     Json { { "rowKey", "dr-2" }, { "condition", "A regular orders again" },
-                                        { "ticked", false } } }) } } }) },
+                                        { "ticked", false } } }) } },
+                        reviews, orders }) },
                 { "judgeText", "Small refunds can be approved on your behalf." }, { "degraded", false },
                 { "generating", false } });
         });
     on("POST", QStringLiteral("/onboarding/decisions-plan/commit"),
-        [committedAgain](StandInAccount&, Walk& walk, const StandInRequest&) {
+        [committedAgain](StandInAccount&, Walk& walk, const StandInRequest& request) {
             if (committedAgain(walk, "decisions", "decisions-plan"))
                 return refusal(409, "Already committed.");
-            return data(Json { { "committedAt", json::toStd(nowText()) },
-                { "decisionIds", Json::array({ "dec-10" }) }, { "minted", 1 }, { "skipped", 1 } });
+            // One decision per ticked row, the unticked ones skipped.
+            int minted = 0;
+            int skipped = 0;
+            Json ids = Json::array();
+            const Json body = request.json();
+            const Json groups = body.is_object() ? body.value("groups", Json::array()) : Json::array();
+            for (const Json& group : groups.is_array() ? groups : Json::array()) {
+                const Json rows = group.is_object() ? group.value("rows", Json::array()) : Json::array();
+                for (const Json& row : rows.is_array() ? rows : Json::array()) {
+                    if (row.is_object() && row.value("ticked", false))
+                        ids.push_back("dec-" + std::to_string(10 + minted++));
+                    else
+                        ++skipped;
+                }
+            }
+            return data(Json { { "committedAt", json::toStd(nowText()) }, { "decisionIds", ids },
+                { "minted", minted }, { "skipped", skipped } });
         });
 
     on("GET", QStringLiteral("/onboarding/connection-plan"),
@@ -1532,7 +1567,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "activating", running }, { "activationError", nullptr },
                 { "failed",
                     done ? Json::array(
-                        { Json { { "kind", "stream" }, { "id", "streams/instagram/olivias_bakery" },
+                        { Json { { "kind", "instagram" }, { "id", "streams/instagram/olivias_bakery" },
                             { "reason", "The Instagram token has expired." }, { "label", " " } } })
                          : Json::array() } });
         });
@@ -1571,7 +1606,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "results",
                     { { "failed",
                         Json::array(
-                            { Json { { "kind", "stream" }, { "id", "streams/instagram/olivias_bakery" },
+                            { Json { { "kind", "instagram" }, { "id", "streams/instagram/olivias_bakery" },
                                 { "reason", "The Instagram token has expired." } } }) } } } });
         });
 

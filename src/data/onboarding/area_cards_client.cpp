@@ -266,7 +266,8 @@ QCoro::Task<> OnboardingCardsApi::commitCard(QString cardKey, QList<Json> sectio
         list.push_back(std::move(section));
     std::exception_ptr failure;
     try {
-        auto call = _transport->post(path, Json { { "sections", std::move(list) } });
+        // The page reports a card still researching and every failure itself.
+        auto call = _transport->postQuietly(path, Json { { "sections", std::move(list) } });
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -288,7 +289,7 @@ QCoro::Task<> OnboardingCardsApi::markDone(std::optional<QStringList> untickedRu
     }
     std::exception_ptr failure;
     try {
-        auto call = _transport->post(QStringLiteral("/onboarding/cards/done"), std::move(body));
+        auto call = _transport->postQuietly(QStringLiteral("/onboarding/cards/done"), std::move(body));
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();

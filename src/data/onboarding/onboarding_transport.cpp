@@ -44,6 +44,13 @@ QCoro::Task<OnboardingAnswer> OnboardingTransport::post(QString path, Json body,
     return send(requestOf("POST", std::move(path), std::move(body), {}, accepted));
 }
 
+QCoro::Task<OnboardingAnswer> OnboardingTransport::postQuietly(QString path, Json body)
+{
+    OnboardingRequest request = requestOf("POST", std::move(path), std::move(body), {}, {});
+    request.quiet = true;
+    return send(std::move(request));
+}
+
 QCoro::Task<OnboardingAnswer> OnboardingTransport::put(QString path, Json body, StatusRange accepted)
 {
     return send(requestOf("PUT", std::move(path), std::move(body), {}, accepted));
@@ -64,6 +71,7 @@ QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest req
         throw std::logic_error("onboarding transport made without a client");
     RequestOptions options;
     options.query = request.query;
+    options.suppressErrorToast = request.quiet;
     if (request.timeout) {
         options.connectTimeout = request.timeout;
         options.sendTimeout = request.timeout;

@@ -39,6 +39,9 @@ struct OnboardingRequest {
     // Each time-out of the request and the whole answer's deadline; unset:
     // the HTTP client's own (120 s on the shared client).
     std::optional<std::chrono::milliseconds> timeout;
+    // The page reports every failure of this request itself (a refusal it
+    // reads as "done already" among them): no error toast of the client.
+    bool quiet = false;
 };
 
 // What came back: the status, the decoded body and the text as it arrived,
@@ -70,6 +73,8 @@ public:
 
     QCoro::Task<OnboardingAnswer> get(QString path, QueryParams query = {}, StatusRange accepted = {});
     QCoro::Task<OnboardingAnswer> post(QString path, Json body = Json(), StatusRange accepted = {});
+    // A POST whose failures the caller reports itself (`OnboardingRequest::quiet`).
+    QCoro::Task<OnboardingAnswer> postQuietly(QString path, Json body = Json());
     QCoro::Task<OnboardingAnswer> put(QString path, Json body = Json(), StatusRange accepted = {});
     QCoro::Task<OnboardingAnswer> patch(QString path, Json body = Json(), StatusRange accepted = {});
 };

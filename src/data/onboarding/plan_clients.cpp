@@ -391,7 +391,9 @@ QCoro::Task<> OnboardingReviewPlanApi::updateReviewLine(QString goalId, QString 
 
 QCoro::Task<std::optional<ActivateResult>> OnboardingReviewPlanApi::activate() const
 {
-    QCoro::Task<OnboardingAnswer> call = _transport->post(QStringLiteral("/onboarding/activate"));
+    // The page says itself what a refusal or failure means ("already
+    // activated" is a success).
+    QCoro::Task<OnboardingAnswer> call = _transport->postQuietly(QStringLiteral("/onboarding/activate"));
     const OnboardingAnswer answer = co_await refusing(std::move(call), activateRules);
     if (answer.status == 202)
         co_return std::nullopt;

@@ -257,7 +257,11 @@ void OnboardingReviewPlanPage::render()
     if (!moments.isEmpty()) {
         auto* card = new ElegantCard(CardStyles::form);
         card->bodyLayout()->setSpacing(ZoomScope::px(this, 6));
-        card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("What that looks like")));
+        auto* heading = new QHBoxLayout;
+        heading->setSpacing(ZoomScope::px(this, 6));
+        heading->addWidget(new KitIconView(KitIcon::bell, 14, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
+        heading->addWidget(new ElegantSectionLabel(QStringLiteral("What that looks like")), 1);
+        card->bodyLayout()->addLayout(heading);
         for (const QString& line : moments)
             card->bodyLayout()->addWidget(new ElegantBulletRow(line));
         card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("All of it arrives as app notifications."),

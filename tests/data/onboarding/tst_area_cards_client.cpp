@@ -216,6 +216,9 @@ private Q_SLOTS:
         runTask(c.api.markDone(QStringList { QStringLiteral("r1") }));
         QCOMPARE(json::dump(c.transport->last("POST", "/onboarding/cards/done")->body),
             QByteArray(R"({"selectedGoalIds":[],"selectionLoaded":false,"untickedRuleIds":["r1"]})"));
+        // A card still researching and every failure are the page's to report.
+        QVERIFY(c.transport->last("POST", "/onboarding/cards/reviews/commit")->quiet);
+        QVERIFY(c.transport->last("POST", "/onboarding/cards/done")->quiet);
         runTask(c.api.retryResearch());
         QVERIFY(c.transport->last("POST", "/onboarding/cards/retry-research")->body.is_null());
     }

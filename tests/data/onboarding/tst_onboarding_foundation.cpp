@@ -309,6 +309,21 @@ private Q_SLOTS:
         QCOMPARE(html.text(), QStringLiteral("<html>Hello</html>"));
     }
 
+    // A quiet request leaves its failures to the page: a refusal the page
+    // reads as "done already" shows no error toast of the client.
+    void aQuietRequestShowsNoErrorToast()
+    {
+        NetFixture net;
+        QVERIFY(net.start());
+        DioOnboardingTransport transport(net.client.get());
+        net.api.onJson("POST", "/onboarding/activate", 409, Json { { "message", "Already activated." } });
+        QVERIFY(failureOf(transport.postQuietly(QStringLiteral("/onboarding/activate"))));
+        QVERIFY2(net.ui->events.isEmpty(), qPrintable(net.ui->events.join(u'|')));
+        QVERIFY(failureOf(transport.post(QStringLiteral("/onboarding/activate"))));
+        QCOMPARE(net.ui->events.size(), 1);
+        QVERIFY(net.ui->events.first().startsWith(u"toast:"));
+    }
+
     // A request's own time-out reaches the client.
     void aRequestsTimeOutApplies()
     {

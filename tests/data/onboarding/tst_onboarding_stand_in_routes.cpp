@@ -325,7 +325,7 @@ private Q_SLOTS:
             Json(true));
         QCOMPARE(
             call("GET", QStringLiteral("/onboarding/decisions-plan")).body.at("data").at("groups").size(),
-            1u);
+            3u);
         QCOMPARE(call("POST", QStringLiteral("/onboarding/decisions-plan/commit"),
                      Json { { "groups", Json::array() } })
                      .status,

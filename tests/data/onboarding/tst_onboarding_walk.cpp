@@ -224,7 +224,7 @@ private Q_SLOTS:
         const OnboardingDecisionsPlanApi decisions(transport(onboarding::ClientKind::decisionsPlan));
         QVERIFY(runTask(decisions.getDecisionsPlan()).generating);
         const DecisionsPlanResponse decisionsPlan = runTask(decisions.getDecisionsPlan());
-        QCOMPARE(decisionsPlan.tickedRowCount(), 1);
+        QCOMPARE(decisionsPlan.tickedRowCount(), 12); // of 16 rows in three groups
         QList<Json> groups;
         for (const DecisionGroupDto& group : decisionsPlan.groups) {
             Json rows = Json::array();
@@ -232,7 +232,7 @@ private Q_SLOTS:
                 rows.push_back(decision.toCommitJson());
             groups << Json { { "key", json::toStd(group.key) }, { "rows", rows } };
         }
-        QCOMPARE(runTask(decisions.commitDecisionsPlan(groups, decisionsPlan.judgeText)).minted, 1);
+        QCOMPARE(runTask(decisions.commitDecisionsPlan(groups, decisionsPlan.judgeText)).minted, 12);
         QVERIFY(refusedWith<DecisionsPlanConflictException>(
             decisions.commitDecisionsPlan(groups, decisionsPlan.judgeText)));
 

@@ -586,6 +586,8 @@ private Q_SLOTS:
             });
         QCOMPARE(got, expected);
         QVERIFY(_fake->last("POST", u"/onboarding/activate"_qs)->body.is_null());
+        // The page words every outcome itself; the client shows no toast of its own.
+        QVERIFY(_fake->last("POST", u"/onboarding/activate"_qs)->quiet);
     }
 
     void rowPatch_data()
