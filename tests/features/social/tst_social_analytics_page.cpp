@@ -79,10 +79,11 @@ private Q_SLOTS:
         QCOMPARE(chosenChip(page)->objectName(), QStringLiteral("1M"));
 
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
-        const QStringList texts = analyticsPageTexts(&page);
         for (const char* expected : { "Total Followers", "1.6K", "Avg Engagement", "1.5%", "Follower Growth",
                  "Account Analytics", "Instagram", "Facebook", "ig-1", "fb-1" })
-            QVERIFY2(texts.contains(QLatin1String(expected)), expected);
+            QTRY_VERIFY2(analyticsPageTexts(&page).contains(QLatin1String(expected)),
+                qPrintable(QLatin1String(expected) + QLatin1Char(' ')
+                    + analyticsPageTexts(&page).join(QLatin1Char('|'))));
         // Only the Instagram account has two points.
         QVERIFY(page.section()->followerChart());
         QCOMPARE(page.section()->followerChart()->lines().size(), 1);
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QTRY_VERIFY(tiles.first()->width() > 300);
         for (QWidget* tile : tiles) {
             QCOMPARE(tile->width(), tiles.first()->width());
-            QVERIFY2(std::abs(tile->width() / 1.4 - tile->height()) <= 2,
+            QTRY_VERIFY2(std::abs(tile->width() / 1.4 - tile->height()) <= 2,
                 qPrintable(QStringLiteral("%1x%2").arg(tile->width()).arg(tile->height())));
         }
 
