@@ -1,6 +1,7 @@
 // Prints what the competitors, playbooks and tracker pages cost on the UI
 // thread: the competitors page with 200 persons painted once their data is
-// in, and one search keystroke over its cards; the playbooks page with 300
+// in, one search keystroke over its cards and the turns after it while the
+// cards out of view catch up; the playbooks page with 300
 // playbooks painted once their data is in, and one keystroke; the tracker
 // list with 500 loaded items, one scroll step. Median and worst of each,
 // against its target. Not a test.
@@ -14,6 +15,7 @@
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "ui/content/paginated_list_view.h"
+#include "ui/kit/card_grid.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/style/app_theme.h"
 
@@ -140,18 +142,25 @@ int main(int argc, char** argv)
         // As on the playbooks page: a person types once the window has painted.
         bench::settle(300);
         const char* typed[] = { "c", "co", "com", "comp", "compe", "1", "12", "main", "handle_19", "" };
-        bench::Samples same, other;
+        auto* grid = page.findChild<CardGrid*>();
+        bench::Samples same, other, after;
         for (int i = 0; i < keyRounds; ++i) {
             const QList<int> before = page.viewModel()->displayedIndexes();
             const double ms
                 = keystroke([&] { page.viewModel()->setSearchText(QString::fromLatin1(typed[i % 10])); });
             keys.add(ms);
             (page.viewModel()->displayedIndexes() == before ? same : other).add(ms);
+            // The next key comes later than the cards out of view catch up.
+            for (int turn = 0; grid && grid->pendingCards() > 0 && turn < 100; ++turn)
+                after.add(keystroke([] {}));
         }
         paint.report("competitors page: 200 persons painted after their data", 100);
         keys.report("competitors search: one keystroke", 16);
         same.report("competitors search: a keystroke that keeps the shown cards", 16);
         other.report("competitors search: a keystroke that changes the shown cards", 16);
+        std::printf("competitors search: %d turns after the keystrokes\n", int(after.ms.size()));
+        if (!after.ms.empty())
+            after.report("competitors search: a turn while the cards out of view catch up", 16);
     }
     {
         PlaybooksServices services;

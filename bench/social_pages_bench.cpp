@@ -9,6 +9,7 @@
 #include "features/social/account_detail_page.h"
 #include "features/social/account_detail_view_model.h"
 #include "test_environment.h"
+#include "ui/style/app_theme.h"
 #include "ui/social/comment_tile.h"
 #include "ui/social/post_card.h"
 #include "ui/social/social_post_list.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnvironment environment;
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client measures and paints with
 
     BenchGate gate;
     BenchComments port;

@@ -207,6 +207,7 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
     _empty = new ElegantEmptyState({ u"No competitors added yet"_s, QString(), KitIcon::users }, emptyAdd);
     _noMatch = mutedLine(u"Nothing matches your search."_s);
     _grid = new CardGrid;
+    _grid->setViewFirst(true); // a search changes the cards in view first
     _grid->setSpacing(ZoomScope::px(_grid, 16));
     _gridBox = _grid;
     for (QWidget* face : { _spinner, _empty, static_cast<QWidget*>(_noMatch), _gridBox })

@@ -17,9 +17,10 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -57,6 +58,30 @@ private:
     QColor _colour;
 };
 
+// A total tile's place in the two-column grid: 1.4 times as wide as high
+// (and never lower than what it holds).
+class AnalyticsTileSlot : public QWidget {
+public:
+    explicit AnalyticsTileSlot(QWidget* tile)
+    {
+        auto box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        box->addWidget(tile);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // The height follows the width the grid's column gives.
+        const int tall = std::max(int(std::lround(width() / 1.4)), layout()->minimumSize().height());
+        if (tall != height())
+            setFixedHeight(tall);
+    }
+};
+
 QWidget* analyticsMetricCard(KitIcon icon, QRgb accent, const QString& label, const QString& value)
 {
     auto card = new ElegantCard(CardStyles::standard);
@@ -68,6 +93,7 @@ QWidget* analyticsMetricCard(KitIcon icon, QRgb accent, const QString& label, co
         = new ElegantCard(CardStyle { KitInsets::all(6), 8, ElegantElevation::flat, fixedInk(accent, 0.10) });
     badge->setChild(new KitIconView(icon, 18, fixedInk(accent)));
     column->addWidget(badge, 0, Qt::AlignLeft);
+    column->addStretch(1);
     auto name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary));
     name->setMaxLines(1);
     column->addWidget(name);
@@ -77,7 +103,7 @@ QWidget* analyticsMetricCard(KitIcon icon, QRgb accent, const QString& label, co
     column->addWidget(figure);
     card->setChild(body);
     card->setObjectName(label);
-    return card;
+    return new AnalyticsTileSlot(card);
 }
 
 QWidget* analyticsSkeletonGrid()
@@ -103,8 +129,10 @@ QWidget* analyticsSkeletonGrid()
         value->setBlockWidth(60);
         column->addWidget(value);
         card->setChild(body);
-        layout->addWidget(card, i / 2, i % 2);
+        layout->addWidget(new AnalyticsTileSlot(card), i / 2, i % 2);
     }
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
     return grid;
 }
 
@@ -234,6 +262,8 @@ QWidget* SocialSection::buildContent()
     grid->addWidget(analyticsMetricCard(KitIcon::trendingUp, AppTheme::accent,
                         QStringLiteral("Total Impressions"), formatCount(summary.totalImpressions)),
         1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
     const QList<PlatformMetricData>& platforms = _model->state().platforms;
@@ -259,6 +289,8 @@ QWidget* SocialSection::buildContent()
         settings.curved = false;
         settings.gradientFill = false;
         settings.fillAlpha = 0.05;
+        settings.gridInk = ink(&AppTheme::bdrLight);
+        settings.changeMs = 150;
         settings.leftStrip = 44;
         settings.bottomStep = chartModel.labelStep;
         settings.leftLabel = [](double value) { return social_analytics::formatCompact(qint64(value)); };
@@ -363,6 +395,16 @@ AnalyticsPage::AnalyticsPage(SocialServices services, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(scaffold);
 
+    // The pull to refresh: F5 and Ctrl+R while the figures show (the
+    // loading, error and empty views have nothing to pull); Reload always.
+    for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (_section->shownView() == AnalyticsPageViewModel::View::content)
+                _model->reload();
+        });
+    }
     connect(_model, &ViewModel::changed, this, &AnalyticsPage::renderChips);
     installScreenContext(this, services.screenContext);
     renderChips();
@@ -402,15 +444,4 @@ void AnalyticsPage::renderChips()
 std::optional<ScreenSnapshot> AnalyticsPage::buildScreenSnapshot() const
 {
     return _model->buildScreenSnapshot();
-}
-
-void AnalyticsPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5
-        || (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier)) {
-        _model->reload();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

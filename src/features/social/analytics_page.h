@@ -37,7 +37,7 @@ private:
 };
 
 // "/analytics": the social figures of the chosen range (1D to 1Y). Owns
-// its view model; Reload, F5 and Ctrl+R reload.
+// its view model; Reload reloads, and F5 and Ctrl+R while the figures show.
 class AnalyticsPage : public QWidget, public ScreenContextRegistrar {
     Q_OBJECT
 public:
@@ -49,7 +49,6 @@ public:
 
 protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void renderChips();

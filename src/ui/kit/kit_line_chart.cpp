@@ -1,5 +1,6 @@
 #include "ui/kit/kit_line_chart.h"
 
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -32,6 +33,20 @@ void KitLineChart::setSeries(const QList<double>& values, Settings settings)
 
 void KitLineChart::setLines(const QList<Line>& lines, int positions, Settings settings)
 {
+    // A change moves from where the lines stand now, also mid-change.
+    _from.clear();
+    if (settings.changeMs > 0 && !_lines.isEmpty()) {
+        for (int i = 0; i < _lines.size(); ++i) {
+            QList<double> standing;
+            for (int k = 0; k < _lines.at(i).values.size(); ++k)
+                standing << shownValue(i, k);
+            _from << standing;
+        }
+        _fromMaxY = shownMaxY();
+    }
+    if (!_change)
+        _change = new KitAnimation(this, 1.0);
+    _change->jumpTo(_from.isEmpty() ? 1.0 : 0.0);
     _lines = lines;
     _values = lines.isEmpty() ? QList<double>() : lines.first().values;
     _positions = positions;
@@ -39,7 +54,33 @@ void KitLineChart::setLines(const QList<Line>& lines, int positions, Settings se
         _positions = std::max(_positions, int(line.values.size()));
     _settings = std::move(settings);
     _hovered = -1;
+    if (!_from.isEmpty())
+        _change->animateTo(1.0, _settings.changeMs, QEasingCurve::Linear);
     update();
+}
+
+qreal KitLineChart::changeProgress() const
+{
+    return _change ? _change->value() : 1.0;
+}
+
+double KitLineChart::shownValue(int line, int index) const
+{
+    const double target = _lines.value(line).values.value(index);
+    const qreal t = changeProgress();
+    if (t >= 1.0 || line >= _from.size() || index >= _from.at(line).size())
+        return target;
+    const double start = _from.at(line).at(index);
+    return start + (target - start) * t;
+}
+
+double KitLineChart::shownMaxY() const
+{
+    const double target = _settings.maxY > 0 ? _settings.maxY : 1;
+    const qreal t = changeProgress();
+    if (t >= 1.0 || _from.isEmpty())
+        return target;
+    return _fromMaxY + (target - _fromMaxY) * t;
 }
 
 QSize KitLineChart::sizeHint() const
@@ -66,8 +107,8 @@ QPointF KitLineChart::pointAt(int line, int index) const
     const QRectF plot = plotRect();
     const int n = _positions;
     const qreal x = n <= 1 ? plot.center().x() : plot.left() + plot.width() * index / (n - 1);
-    const double maxY = _settings.maxY > 0 ? _settings.maxY : 1;
-    const double value = _lines.value(line).values.value(index);
+    const double maxY = shownMaxY();
+    const double value = shownValue(line, index);
     const qreal y = plot.bottom() - plot.height() * std::clamp(value / maxY, 0.0, 1.0);
     return QPointF(x, y);
 }
@@ -115,14 +156,16 @@ void KitLineChart::paintEvent(QPaintEvent*)
     const QColor defaultColour
         = _settings.colour.isValid() ? _settings.colour : QColor::fromRgba(AppTheme::accent);
     const double interval = _settings.interval > 0 ? _settings.interval : 1;
-    const double maxY = _settings.maxY > 0 ? _settings.maxY : 1;
+    const double maxY = shownMaxY();
+    const QColor gridColour
+        = _settings.gridInk.isNull() ? AppTheme::shadeF(0.05) : _settings.gridInk.resolve(this);
 
     // Grid and left labels.
     p.setFont(KitPaint::font(this, axisSpec));
     for (int step = 0; step * interval <= maxY + 1e-9 && step < 1000; ++step) {
         const double value = step * interval;
         const qreal y = plot.bottom() - plot.height() * value / maxY;
-        p.setPen(QPen(AppTheme::shadeF(0.05), 0.5));
+        p.setPen(QPen(gridColour, 0.5));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         if (_settings.leftLabel) {
             p.setPen(muted);

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Rows built per idle step: a few milliseconds, well inside a frame.
-constexpr int commentColumnBatch = 4;
+// Rows built per idle step: a few milliseconds, well inside a frame (a
+// row's first measuring and laying out is most of it).
+constexpr int commentColumnBatch = 2;
 // The shortest a row is (one line of text, no reply box), at zoom 1.
 constexpr int commentColumnShortestRow = 64;
 
@@ -68,7 +69,7 @@ void CommentTileColumn::buildUpTo(int count)
     }
     // On screen, the new rows go in together in one box shown once (each
     // widget shown in a laid-out parent lays it out again), first below the
-    // column's bottom, clipped, until the layout places it.
+    // column's bottom until the layout places it there.
     QWidget* lastStop = _lastTabStop;
     auto batch = new QWidget;
     auto lines = new QVBoxLayout(batch);
@@ -80,7 +81,10 @@ void CommentTileColumn::buildUpTo(int count)
         lines->addWidget(row);
         _rows << row;
     }
-    batch->setGeometry(0, height(), width(), 1);
+    // At its own height from the start, so that showing it lays the rows
+    // out once, where the column's layout will keep them.
+    const int tall = batch->hasHeightForWidth() ? batch->heightForWidth(width()) : batch->sizeHint().height();
+    batch->setGeometry(0, height(), width(), std::max(1, tall));
     _column->addWidget(batch);
     batch->show();
     // Rows made after the column is in a window join the end of the

@@ -59,8 +59,8 @@ private Q_SLOTS:
 
         SMAccountService accounts(client, [] { return QStringLiteral("owner"); });
         // A category is answered by the messaging seed: two pages, the
-        // Instagram account and the X account.
-        QCOMPARE(runTask(accounts.getAccounts(QStringLiteral("SOCIAL"))).size(), 4);
+        // Instagram account, the X account, a LinkedIn page and a TikTok account.
+        QCOMPARE(runTask(accounts.getAccounts(QStringLiteral("SOCIAL"))).size(), 6);
         // The connected accounts' posts are the social pages' seeds.
         QCOMPARE(runTask(accounts.getInstagramPosts(QStringLiteral("ig-501"))).size(), 3);
         QCOMPARE(runTask(accounts.getFacebookPosts(QStringLiteral("fb-77"))).first().likeCount, 96);

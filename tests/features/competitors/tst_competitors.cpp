@@ -11,6 +11,8 @@
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -771,6 +773,78 @@ private Q_SLOTS:
         grid->setColumns(1);
         grid->showCards({ 0, 1 });
         QCOMPARE(cards.at(1)->geometry(), QRect(0, 40, 410, 70));
+    }
+
+    // With the view first, a change toggles the cards in and near the view
+    // at once and the others on later turns; a scroll finds no card in the
+    // wrong state, and a card left to hide is out of the grid meanwhile.
+    void theGridChangesTheCardsInViewFirstAndTheRestAfter()
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.resize(300, 200);
+        auto* grid = new CardGrid;
+        grid->setViewFirst(true);
+        grid->setSpacing(0);
+        QList<QWidget*> cards;
+        QList<int> all;
+        for (int i = 0; i < 60; ++i) {
+            auto* card = new QWidget;
+            card->setFixedHeight(50);
+            grid->addCard(card);
+            cards << card;
+            all << i;
+        }
+        area.setWidget(grid);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const int view = area.viewport()->height();
+        const auto wrong = [&](int from, int to, const QList<int>& shown) {
+            QStringList out;
+            for (int i = from; i < to; ++i) {
+                if (cards.at(i)->isHidden() == shown.contains(i))
+                    out << QString::number(i);
+            }
+            return out.join(u',');
+        };
+        grid->showCards(all);
+        // The view and half a view below it, at once.
+        const int near = (view + view / 2) / 50;
+        QCOMPARE(wrong(0, near, all), QString());
+        QVERIFY(grid->pendingCards() > 0);
+        QVERIFY(cards.last()->isHidden());
+        QTRY_COMPARE(grid->pendingCards(), 0);
+
+        // Only the even cards: those near the top at once, the odd ones
+        // further down out of the grid until they are hidden.
+        QList<int> even;
+        for (int i = 0; i < 60; i += 2)
+            even << i;
+        grid->showCards(even);
+        QCOMPARE(wrong(0, near, even), QString());
+        QVERIFY(grid->pendingCards() > 0);
+        for (int i = 1; i < 60; i += 2) {
+            if (!cards.at(i)->isHidden())
+                QVERIFY(!cards.at(i)->geometry().intersects(grid->rect()));
+        }
+        // A jump to the end: the cards there are right before it paints.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(grid->height(), 30 * 50);
+        QVERIFY(grid->pendingCards() > 0);
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        const QRect seen(0, area.verticalScrollBar()->value(), grid->width(), view);
+        int showing = 0;
+        for (int i = 0; i < 60; ++i) {
+            if (!cards.at(i)->geometry().intersects(seen))
+                continue;
+            QCOMPARE(cards.at(i)->isHidden(), !even.contains(i));
+            showing += cards.at(i)->isHidden() ? 0 : 1;
+        }
+        QVERIFY(showing >= view / 50);
+        QCOMPARE(cards.at(even.last())->geometry(), QRect(0, 29 * 50, grid->width(), 50));
+        QTRY_COMPARE(grid->pendingCards(), 0);
+        QCOMPARE(wrong(0, 60, even), QString());
     }
 
     // --- The tracker registry (shared with the hub).

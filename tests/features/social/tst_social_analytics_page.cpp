@@ -1,6 +1,7 @@
 #include "features/social/analytics_page.h"
 
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_line_chart.h"
 
@@ -8,7 +9,10 @@
 #include "test_environment.h"
 #include "workspace/active_screen_context.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -75,13 +79,25 @@ private Q_SLOTS:
         QCOMPARE(chosenChip(page)->objectName(), QStringLiteral("1M"));
 
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
-        const QStringList texts = analyticsPageTexts(&page);
         for (const char* expected : { "Total Followers", "1.6K", "Avg Engagement", "1.5%", "Follower Growth",
                  "Account Analytics", "Instagram", "Facebook", "ig-1", "fb-1" })
-            QVERIFY2(texts.contains(QLatin1String(expected)), expected);
+            QTRY_VERIFY2(analyticsPageTexts(&page).contains(QLatin1String(expected)),
+                qPrintable(QLatin1String(expected) + QLatin1Char(' ')
+                    + analyticsPageTexts(&page).join(QLatin1Char('|'))));
         // Only the Instagram account has two points.
         QVERIFY(page.section()->followerChart());
         QCOMPARE(page.section()->followerChart()->lines().size(), 1);
+        // The four totals: two equal columns of tiles 1.4 times as wide as high.
+        QList<QWidget*> tiles;
+        for (const char* name : { "Total Followers", "Avg Engagement", "Total Posts", "Total Impressions" })
+            tiles << page.findChild<ElegantCard*>(QLatin1String(name));
+        QVERIFY(!tiles.contains(nullptr));
+        QTRY_VERIFY(tiles.first()->width() > 300);
+        for (QWidget* tile : tiles) {
+            QCOMPARE(tile->width(), tiles.first()->width());
+            QTRY_VERIFY2(std::abs(tile->width() / 1.4 - tile->height()) <= 2,
+                qPrintable(QStringLiteral("%1x%2").arg(tile->width()).arg(tile->height())));
+        }
 
         const int asked = int(_f->api.requests("GET", "/analytics").size());
         QTest::mouseClick(page.rangeChips().at(1), Qt::LeftButton);
@@ -89,13 +105,53 @@ private Q_SLOTS:
         QTRY_COMPARE(int(_f->api.requests("GET", "/analytics").size()), asked + 1);
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
 
-        // F5 reloads the loaded range.
+        // F5 (the pull) reloads the loaded range.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.setFocus();
         QTest::keyClick(&page, Qt::Key_F5);
         QTRY_COMPARE(int(_f->api.requests("GET", "/analytics").size()), asked + 2);
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
         const auto snapshot = context.snapshotForRoute(QStringLiteral("/analytics"));
         QVERIFY(snapshot);
         QCOMPARE(snapshot->modules.first().envelope.at("timeRange").get<std::string>(), std::string("1W"));
+    }
+
+    // A change of the lines moves them there linearly over the set time,
+    // from where they stood (the follower chart takes 150 ms).
+    void aChartChangeMovesTheLinesLinearly()
+    {
+        KitLineChart chart;
+        chart.resize(400, 200);
+        KitLineChart::Settings settings;
+        settings.maxY = 100;
+        settings.interval = 25;
+        settings.changeMs = 400;
+        chart.setLines({ KitLineChart::Line { { 0, 0, 0 }, QColor() } }, 3, settings);
+        QCOMPARE(chart.changeProgress(), 1.0); // the first lines stand at once
+        const QPointF low = chart.pointAt(0, 1);
+        chart.setLines({ KitLineChart::Line { { 100, 100, 100 }, QColor() } }, 3, settings);
+        QCOMPARE(chart.pointAt(0, 1), low);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(chart.changeProgress() > 0.3);
+        const qreal t = chart.changeProgress();
+        const QPointF mid = chart.pointAt(0, 1);
+        QVERIFY(t < 1.0 || clock.elapsed() >= 400);
+        QVERIFY(mid.y() < low.y());
+        settings.changeMs = 0;
+        KitLineChart still;
+        still.resize(400, 200);
+        still.setLines({ KitLineChart::Line { { 100, 100, 100 }, QColor() } }, 3, settings);
+        const QPointF high = still.pointAt(0, 1);
+        // Linear: the point is the same share of the way as the time.
+        if (t < 1.0)
+            QVERIFY(std::abs((low.y() - mid.y()) / (low.y() - high.y()) - t) < 0.05);
+        QTRY_COMPARE(chart.changeProgress(), 1.0);
+        QCOMPARE(chart.pointAt(0, 1), high);
+        // Without a time the change is at once.
+        still.setLines({ KitLineChart::Line { { 0, 0, 0 }, QColor() } }, 3, settings);
+        QCOMPARE(still.pointAt(0, 1), low);
     }
 
     void errorAndEmptyViews()
@@ -109,7 +165,20 @@ private Q_SLOTS:
         page.show();
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::error);
         QVERIFY(analyticsPageTexts(&page).contains(QStringLiteral("Failed to load social analytics")));
+        // The error view has nothing to pull: Ctrl+R does nothing, Reload retries.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.setFocus();
         QTest::keyClick(&page, Qt::Key_R, Qt::ControlModifier);
+        QTest::qWait(100);
+        QCOMPARE(int(_f->api.requests("GET", "/analytics").size()), 1);
+        ElegantIconButton* reload = nullptr;
+        for (ElegantIconButton* button : page.findChildren<ElegantIconButton*>()) {
+            if (button->toolTip() == QStringLiteral("Reload"))
+                reload = button;
+        }
+        QVERIFY(reload);
+        QTest::mouseClick(reload, Qt::LeftButton);
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::empty);
         QVERIFY(
             analyticsPageTexts(&page).contains(QStringLiteral("Connect social accounts to start tracking")));

@@ -8,6 +8,7 @@
 #include "ui/social/comment_moderation_port.h"
 #include "ui/social/social_post.h"
 
+#include <QSet>
 #include <QTest>
 
 // The social pages' view models against the local stand-in: the connected
@@ -36,6 +37,15 @@ private Q_SLOTS:
         runTask(accounts.load(false));
         QCOMPARE(accounts.view(), YourActivityViewModel::View::list);
         QVERIFY(accounts.offeredPlatforms().mid(0, 2).contains(QStringLiteral("FACEBOOK")));
+        // The connected platforms come first, LinkedIn among them; TikTok is
+        // listed but never offered.
+        const QStringList connected = accounts.offeredPlatforms().mid(0, 4);
+        QCOMPARE(QSet<QString>(connected.begin(), connected.end()),
+            (QSet<QString> { "FACEBOOK", "INSTAGRAM", "TWITTER", "LINKEDIN" }));
+        QVERIFY(!accounts.offeredPlatforms().contains(QStringLiteral("TIKTOK")));
+        QCOMPARE(accounts.subtitle(), QStringLiteral("6 connected accounts"));
+        AccountDetailViewModel tiktok(SocialServices {}, QStringLiteral("tiktok"), QStringLiteral("sm-tt"), {});
+        QVERIFY(!tiktok.isSupported());
 
         AccountDetailViewModel facebook(
             SocialServices {}, QStringLiteral("facebook"), QStringLiteral("fb-77"), {});

@@ -113,6 +113,11 @@ Json messagingAccounts(const QString& category)
             { "accountStatus", "ACTIVE" }, { "metadata", { { "linkedFacebookPageId", "fb-77" } } } },
         Json { { "id", "sm-x" }, { "platform", "TWITTER" }, { "platformUserId", "x-11" },
             { "displayName", "@northwind" }, { "accountStatus", "ACTIVE" } },
+        // Listed on Your Activity, not in the inbox: a LinkedIn page and a
+        // TikTok account (a platform outside the offered ones, no status).
+        Json { { "id", "sm-li" }, { "platform", "LINKEDIN" }, { "platformUserId", "li-31" },
+            { "displayName", "Northwind Coffee Co." }, { "accountStatus", "ACTIVE" } },
+        Json { { "id", "sm-tt" }, { "platform", "TIKTOK" }, { "username", "northwind.brews" } },
     });
 }
 
