@@ -18,6 +18,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -277,10 +278,12 @@ private Q_SLOTS:
         QCOMPARE(strategyCardExamples()[1].payload.decisions.size(), 2);
         QCOMPARE(strategyCardExamples()[1].payload.routines.size(), 2);
         QVERIFY(!page.notesPanel()->isHidden());
-        QWidget* first = page.card();
+        // The first example's card goes (a new card may take its address).
+        const QPointer<QWidget> first(page.card());
         Q_EMIT page.chips()[1]->activated();
         QVERIFY(page.chips()[1]->isSelected());
-        QVERIFY(page.card() != first);
+        QVERIFY(!first);
+        QVERIFY(page.card());
         QCOMPARE(page.viewModel()->current().label,
             QStringLiteral("Cross-channel \u2014 accounts + keywords + routines"));
     }
