@@ -17,6 +17,7 @@
 #include "navigation/router_navigator.h"
 #include "shell/desktop_shell.h"
 #include "shell/not_found_page.h"
+#include "shell/onboarding_flow.h"
 #include "shell/update_notices.h"
 #include "shell/windows_caption_overlay.h"
 
@@ -53,8 +54,10 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     routeContext.demoWorkspace = [] { return false; };
     // Until a feature registers its page, its locations show the not-found
     // page (inside the shell for shell locations, so the rail and menus stay
-    // at hand); "Go home" never leads back to the page it is on.
+    // at hand); "Go home" never leads back to the page it is on. Going home
+    // leaves onboarding, so it ends a rehearsal that led here.
     const auto goHomeFrom = [navigation](const QString& from) {
+        OnboardingFlow::instance().endRehearsal();
         if (Router* router = appRouter())
             router->go(notFoundHomeFor(from, RoleBasedNavigation::getHomeRouteSync(navigation()),
                 RoleBasedNavigation::homeForBreakpoint(navigation())));

@@ -3,8 +3,10 @@
 // location is worked out from the window the frame sits in.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "base/debug_print.h"
 #include "navigation/route_registry.h"
+#include "net/dio_client.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "platform/memory_preferences_store.h"
@@ -12,6 +14,7 @@
 #include "shell/app_scaffold.h"
 #include "shell/desktop_shell.h"
 #include "shell/not_found_page.h"
+#include "shell/onboarding_flow.h"
 #include "shell/shell_slots.h"
 #include "test_environment.h"
 
@@ -78,6 +81,24 @@ private Q_SLOTS:
         auto* page = qobject_cast<NotFoundPage*>(router->rootNavigator()->currentPage());
         QVERIFY(page);
         QCOMPARE(page->location(), landed);
+    }
+
+    // A rehearsal that runs into a missing page must not outlive "Go home":
+    // otherwise the next onboarding clients still answer from it.
+    void goHomeFromTheNotFoundPageEndsARehearsal()
+    {
+        OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>());
+        DioClient rehearsal;
+        onboarding::setClientOverride(&rehearsal);
+        Router* router = build(1280);
+        router->go(QStringLiteral("/contact"));
+        auto* page = qobject_cast<NotFoundPage*>(router->rootNavigator()->currentPage());
+        QVERIFY(page);
+        QVERIFY(onboarding::clientOverride());
+        page->goHome();
+        QCOMPARE(onboarding::clientOverride(), nullptr);
+        onboarding::clearClientOverride();
+        OnboardingFlow::setInstance(nullptr);
     }
 
     void signedOutStillCannotSeeOtherUnbuiltPages()

@@ -16,7 +16,7 @@ namespace {
 
 struct ServiceSeams {
     DioClient* client = nullptr;
-    DioClient* listClient = nullptr;
+    std::shared_ptr<DioClient> listClient;
     WebAuthenticatorFactory windows;
 };
 
@@ -33,9 +33,12 @@ DioClient& callClient()
     return *seams().client;
 }
 
-DioClient& listCallClient()
+// Held by the list call until it is answered.
+std::shared_ptr<DioClient> listCallClient()
 {
-    return seams().listClient ? *seams().listClient : callClient();
+    if (seams().listClient)
+        return seams().listClient;
+    return std::shared_ptr<DioClient>(std::shared_ptr<DioClient>(), &callClient());
 }
 
 QString authAddress(const QString& path)
@@ -111,9 +114,14 @@ void OAuthConnectionService::setClient(DioClient* client)
     seams().client = client;
 }
 
+void OAuthConnectionService::setListClientOverride(std::shared_ptr<DioClient> client)
+{
+    seams().listClient = std::move(client);
+}
+
 void OAuthConnectionService::setListClientOverride(DioClient* client)
 {
-    seams().listClient = client;
+    seams().listClient = std::shared_ptr<DioClient>(std::shared_ptr<DioClient>(), client);
 }
 
 void OAuthConnectionService::setWebAuthenticatorFactory(WebAuthenticatorFactory factory)
@@ -125,8 +133,8 @@ QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnec
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response
-            = co_await listCallClient().get(authAddress(QStringLiteral("/oauth/product-connections")));
+        const std::shared_ptr<DioClient> client = listCallClient();
+        const HttpResponse response = co_await client->get(authAddress(QStringLiteral("/oauth/product-connections")));
         QList<ProductConnection> out;
         for (const Json& element : replyList(response.body(), { "data" }))
             out.append(ProductConnection::fromJson(element));
@@ -142,8 +150,8 @@ QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections()
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response
-            = co_await listCallClient().get(authAddress(QStringLiteral("/oauth/connections")));
+        const std::shared_ptr<DioClient> client = listCallClient();
+        const HttpResponse response = co_await client->get(authAddress(QStringLiteral("/oauth/connections")));
         QList<OAuthConnection> out;
         for (const Json& element : replyList(response.body(), { "data", "connections" }))
             out.append(OAuthConnection::fromJson(element));

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -101,8 +102,10 @@ public:
 
     // --- Seams, installed by the application at start-up: the client of
     // every call (a call without one fails); the client the two list calls
-    // use while an onboarding rehearsal runs; the consent window.
+    // use while an onboarding rehearsal runs (shared: a list call under way
+    // keeps it alive; a plain pointer is not owned); the consent window.
     static void setClient(DioClient* client);
+    static void setListClientOverride(std::shared_ptr<DioClient> client);
     static void setListClientOverride(DioClient* client);
     static void setWebAuthenticatorFactory(WebAuthenticatorFactory factory);
 };

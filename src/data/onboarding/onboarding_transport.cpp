@@ -65,6 +65,11 @@ DioOnboardingTransport::DioOnboardingTransport(DioClient* client)
     : _client(client)
 { }
 
+DioOnboardingTransport::DioOnboardingTransport(std::shared_ptr<DioClient> client)
+    : _held(std::move(client))
+    , _client(_held.get())
+{ }
+
 QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest request)
 {
     if (!_client)
@@ -101,10 +106,23 @@ QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest req
 namespace onboarding {
 
 namespace {
-QPointer<DioClient>& overrideSlot()
+struct OverrideSlot {
+    // Null for a client the slot does not own.
+    std::shared_ptr<DioClient> owner;
+    QPointer<DioClient> client;
+};
+
+OverrideSlot& overrideSlot()
 {
-    static QPointer<DioClient> slot;
+    static OverrideSlot slot;
     return slot;
+}
+
+// A pointer that does not own `client` (the shared client, or an override
+// given as a plain pointer).
+std::shared_ptr<DioClient> unowned(DioClient* client)
+{
+    return std::shared_ptr<DioClient>(std::shared_ptr<DioClient>(), client);
 }
 } // namespace
 
@@ -117,32 +135,45 @@ bool takesOverride(ClientKind kind)
     return false;
 }
 
+void setClientOverride(std::shared_ptr<DioClient> client)
+{
+    OverrideSlot& slot = overrideSlot();
+    slot.client = client.get();
+    slot.owner = std::move(client);
+}
+
 void setClientOverride(DioClient* client)
 {
-    overrideSlot() = client;
+    OverrideSlot& slot = overrideSlot();
+    slot.owner.reset();
+    slot.client = client;
 }
 
 void clearClientOverride()
 {
-    overrideSlot() = nullptr;
+    OverrideSlot& slot = overrideSlot();
+    slot.owner.reset();
+    slot.client = nullptr;
 }
 
 DioClient* clientOverride()
 {
-    return overrideSlot().data();
+    return overrideSlot().client.data();
 }
 
-DioClient* clientFor(ClientKind kind, DioClient* shared)
+std::shared_ptr<DioClient> clientFor(ClientKind kind, DioClient* shared)
 {
-    DioClient* chosen = takesOverride(kind) ? clientOverride() : nullptr;
-    return chosen ? chosen : shared;
+    const OverrideSlot& slot = overrideSlot();
+    if (takesOverride(kind) && slot.client)
+        return slot.owner ? slot.owner : unowned(slot.client.data());
+    return unowned(shared);
 }
 
 std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared)
 {
-    DioClient* chosen = clientFor(kind, shared);
+    std::shared_ptr<DioClient> chosen = clientFor(kind, shared);
     VESK_ASSERT(chosen, );
-    return std::make_shared<DioOnboardingTransport>(chosen);
+    return std::make_shared<DioOnboardingTransport>(std::move(chosen));
 }
 
 } // namespace onboarding

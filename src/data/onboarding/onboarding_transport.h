@@ -86,11 +86,15 @@ public:
 class DioOnboardingTransport : public OnboardingTransport {
 public:
     explicit DioOnboardingTransport(DioClient* client);
+    // Keeps `client` alive for as long as the transport lives (a rehearsal's
+    // client, freed once its rehearsal has ended and its last client is gone).
+    explicit DioOnboardingTransport(std::shared_ptr<DioClient> client);
 
     QCoro::Task<OnboardingAnswer> send(OnboardingRequest request) override;
     DioClient* client() const { return _client; }
 
 private:
+    std::shared_ptr<DioClient> _held;
     DioClient* _client;
 };
 
@@ -114,6 +118,8 @@ enum class ClientKind {
     strategize,
     goalList, // the goal names the connection plan and plan sheets pages show
     watchTimezone, // the watch plan page's time-zone change (the profile's "timezone")
+    goalCategory, // the walker page's save of a goal's category
+    proposalCards, // the proposal substep cards' strategy activation and authoring session
 };
 
 struct TransportChoice {
@@ -147,13 +153,19 @@ inline constexpr TransportChoice transportChoices[] = {
     { ClientKind::strategize, "OnboardingStrategizeApi", true },
     { ClientKind::goalList, "GoalService (onboarding plan pages)", true },
     { ClientKind::watchTimezone, "watch plan time-zone change", true },
+    { ClientKind::goalCategory, "GoalService (walker goal category save)", true },
+    { ClientKind::proposalCards, "StrategyService and SetupSessionService (proposal substep cards)", true },
 };
 
 bool takesOverride(ClientKind kind);
 
 // The process-wide onboarding HTTP client override; absent by default. Set
-// when a rehearsal starts and cleared when onboarding is left. The client is
-// not owned; it must outlive the clients made on it.
+// when a rehearsal starts and cleared when onboarding is left. A client given
+// as shared is shared with every onboarding client made on it, so it lives
+// until the slot is cleared and the last of them is gone. A plain pointer is
+// not owned: it must outlive the clients made on it (the slot forgets it
+// when it is deleted).
+void setClientOverride(std::shared_ptr<DioClient> client);
 void setClientOverride(DioClient* client);
 void clearClientOverride();
 DioClient* clientOverride();
@@ -162,7 +174,10 @@ DioClient* clientOverride();
 // when it is set and the client takes it, else `shared`, the client the
 // maker hands in (the application's).
 std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared);
-// The same choice for a client that takes a DioClient itself.
-DioClient* clientFor(ClientKind kind, DioClient* shared);
+// The same choice for a client that takes a DioClient itself. Keep the
+// returned pointer for as long as the client made on it is used (across
+// every co_await): the rehearsal's client is freed once the slot is cleared
+// and the last holder lets go. `shared` is not owned.
+std::shared_ptr<DioClient> clientFor(ClientKind kind, DioClient* shared);
 
 } // namespace onboarding

@@ -6,39 +6,20 @@
 #include "data/onboarding_lab/simulated_session.h"
 #include "net/dio_client.h"
 
-#include <vector>
-
 namespace onboarding_lab {
-
-namespace {
-// Clients made during a rehearsal hold its DioClient by plain pointer for as
-// long as they live, so no rehearsal client is ever deleted: each is small
-// (no connections are opened) and a process makes few.
-std::vector<DioClient*>& rehearsalClients()
-{
-    static std::vector<DioClient*> clients;
-    return clients;
-}
-
-DioClient* installedRehearsalClient()
-{
-    DioClient* installed = onboarding::clientOverride();
-    const auto& clients = rehearsalClients();
-    return installed && std::find(clients.begin(), clients.end(), installed) != clients.end() ? installed
-                                                                                              : nullptr;
-}
-} // namespace
 
 std::shared_ptr<SimulatedOnboardingSession> startRehearsal(
     std::optional<QString> professionType, bool newFlow, int atPhaseIndex, UtcClock clock)
 {
     auto session = std::make_shared<SimulatedOnboardingSession>(
         std::move(professionType), atPhaseIndex, newFlow, std::move(clock));
-    auto* client = new DioClient();
+    // Shared with every client made during the rehearsal: it is freed once
+    // the rehearsal has ended and the last of them is gone, from the event
+    // loop, as the last holder may let go inside one of its own calls.
+    std::shared_ptr<DioClient> client(new DioClient(), [](DioClient* done) { done->deleteLater(); });
     client->setAdapter(std::make_shared<SimulatedOnboardingHttpClientAdapter>(session));
-    rehearsalClients().push_back(client);
     onboarding::setClientOverride(client);
-    OAuthConnectionService::setListClientOverride(client);
+    OAuthConnectionService::setListClientOverride(std::move(client));
     return session;
 }
 
@@ -62,7 +43,7 @@ bool rehearsalRunning()
 
 std::shared_ptr<SimulatedOnboardingSession> currentRehearsalSession()
 {
-    DioClient* client = installedRehearsalClient();
+    DioClient* client = onboarding::clientOverride();
     if (!client)
         return nullptr;
     const auto adapter = std::dynamic_pointer_cast<SimulatedOnboardingHttpClientAdapter>(client->adapter());

@@ -29,7 +29,8 @@ std::shared_ptr<SimulatedOnboardingSession> startRehearsalAtBeat(
 
 // Clears both override slots (the lab's feature module also registers it
 // as an account scope reset, so sign-out and a team switch end it); the next onboarding client talks to the
-// server. Clients made during the rehearsal keep answering from it.
+// server. Clients made during the rehearsal keep answering from it; its
+// client is freed when the last of them is gone.
 void endRehearsal();
 bool rehearsalRunning();
 

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/chat_payloads/authoring_service.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "data/planning/strategy_service.h"
 #include "features/onboarding/choice_cards.h"
 #include "navigation/router.h"
@@ -49,14 +50,18 @@ QStringList texts(const Json& object, const char* key)
 
 QCoro::Task<bool> activateOnServer(QString strategyId)
 {
-    const StrategyService strategies(&DioClient::instance());
+    const std::shared_ptr<DioClient> client
+        = onboarding::clientFor(onboarding::ClientKind::proposalCards, &DioClient::instance());
+    const StrategyService strategies(client.get());
     const std::optional<Strategy> strategy = co_await strategies.activateStrategy(strategyId);
     co_return strategy.has_value();
 }
 
 QCoro::Task<QString> openAuthoring(Json context)
 {
-    const AuthoringService authoring { SetupSessionService(&DioClient::instance()) };
+    const std::shared_ptr<DioClient> client
+        = onboarding::clientFor(onboarding::ClientKind::proposalCards, &DioClient::instance());
+    const AuthoringService authoring { SetupSessionService(client.get()) };
     const QString origin = QStringLiteral("restrategize");
     co_return co_await authoring.openSession(context, origin);
 }

@@ -1,6 +1,7 @@
 #include "features/onboarding/walker_page.h"
 
 #include "base/after_frame.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "data/planning/goal_service.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/keyed_slot.h"
@@ -33,7 +34,10 @@ constexpr qreal kInset = 24;
 
 QCoro::Task<> saveGoalCategory(QString goalId, QString category)
 {
-    const GoalService goals(&DioClient::instance());
+    // In a rehearsal the save goes to the rehearsal, never to the account.
+    const std::shared_ptr<DioClient> client
+        = onboarding::clientFor(onboarding::ClientKind::goalCategory, &DioClient::instance());
+    const GoalService goals(client.get());
     const Json fields { { "category", json::toStd(category) } };
     co_await goals.updateGoal(goalId, fields);
 }

@@ -80,11 +80,16 @@ void GalleryExampleChip::paintEvent(QPaintEvent*)
 }
 
 StrategyCardGalleryPage::StrategyCardGalleryPage(OnboardingLabServices services, QWidget* parent)
+    : StrategyCardGalleryPage(strategyCardExamples(), std::move(services), parent)
+{ }
+
+StrategyCardGalleryPage::StrategyCardGalleryPage(
+    QList<StrategyCardExample> examples, OnboardingLabServices services, QWidget* parent)
     : QWidget(parent)
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("StrategyCardGalleryPage"));
-    _viewModel = new StrategyCardGalleryViewModel(this);
+    _viewModel = new StrategyCardGalleryViewModel(std::move(examples), this);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -94,9 +99,9 @@ StrategyCardGalleryPage::StrategyCardGalleryPage(OnboardingLabServices services,
     auto* picker = new QWidget;
     picker->setObjectName(QStringLiteral("strategy-card-picker"));
     auto* flow = new KitFlowLayout(picker, ZoomScope::px(this, 8), ZoomScope::px(this, 8));
-    const QList<StrategyCardExample>& examples = strategyCardExamples();
-    for (int i = 0; i < examples.size(); ++i) {
-        auto* chip = new GalleryExampleChip(examples[i].label);
+    const QList<StrategyCardExample>& shown = _viewModel->examples();
+    for (int i = 0; i < shown.size(); ++i) {
+        auto* chip = new GalleryExampleChip(shown[i].label);
         const QPointer<StrategyCardGalleryViewModel> vm(_viewModel);
         connect(chip, &GalleryExampleChip::activated, this, [vm, i] {
             if (vm)

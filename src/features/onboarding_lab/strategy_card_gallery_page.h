@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/onboarding_lab/onboarding_lab_services.h"
+#include "features/onboarding_lab/strategy_card_gallery_view_model.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 
 class KitLabel;
 class QVBoxLayout;
-class StrategyCardGalleryViewModel;
 
 // One example's chip: accent-tinted when selected, plain otherwise.
 class GalleryExampleChip : public KitWidget {
@@ -40,6 +40,9 @@ class StrategyCardGalleryPage : public QWidget {
     Q_OBJECT
 public:
     explicit StrategyCardGalleryPage(OnboardingLabServices services = {}, QWidget* parent = nullptr);
+    // The same over other examples (at least one).
+    StrategyCardGalleryPage(
+        QList<StrategyCardExample> examples, OnboardingLabServices services = {}, QWidget* parent = nullptr);
 
     StrategyCardGalleryViewModel* viewModel() const { return _viewModel; }
     QList<GalleryExampleChip*> chips() const { return _chips; }

@@ -43,9 +43,16 @@ const QList<StrategyCardExample>& strategyCardExamples()
     return examples;
 }
 
+StrategyCardGalleryViewModel::StrategyCardGalleryViewModel(QList<StrategyCardExample> examples, QObject* parent)
+    : StateViewModel(parent)
+    , _examples(std::move(examples))
+{
+    VESK_ASSERT(!_examples.isEmpty(), _examples << StrategyCardExample {});
+}
+
 void StrategyCardGalleryViewModel::select(int position)
 {
-    if (position < 0 || position >= strategyCardExamples().size())
+    if (position < 0 || position >= _examples.size())
         return;
     update(&StrategyCardGalleryState::selected, position);
 }

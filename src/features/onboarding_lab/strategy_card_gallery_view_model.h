@@ -21,13 +21,19 @@ struct StrategyCardGalleryState {
     int selected = 0;
 };
 
+// Over the two examples unless given others (at least one).
 class StrategyCardGalleryViewModel : public StateViewModel<StrategyCardGalleryState> {
     Q_OBJECT
 public:
-    using StateViewModel::StateViewModel;
+    explicit StrategyCardGalleryViewModel(
+        QList<StrategyCardExample> examples = strategyCardExamples(), QObject* parent = nullptr);
 
-    const StrategyCardExample& current() const { return strategyCardExamples().at(_state.selected); }
+    const QList<StrategyCardExample>& examples() const { return _examples; }
+    const StrategyCardExample& current() const { return _examples.at(_state.selected); }
     // The notes panel shows only notes that are not blank.
     bool showsNotes() const { return !current().notes.trimmed().isEmpty(); }
     void select(int position);
+
+private:
+    QList<StrategyCardExample> _examples;
 };

@@ -96,7 +96,9 @@ QCoro::Task<> appOpenSetupPage(QPointer<QWidget> page, QString key, OnboardingPl
 
 QCoro::Task<QHash<QString, QString>> sharedGoalNames(std::optional<int> take)
 {
-    const GoalService goals(onboarding::clientFor(onboarding::ClientKind::goalList, &DioClient::instance()));
+    const std::shared_ptr<DioClient> client
+        = onboarding::clientFor(onboarding::ClientKind::goalList, &DioClient::instance());
+    const GoalService goals(client.get());
     const QList<Goal> list = co_await goals.listGoals(take);
     QHash<QString, QString> names;
     for (const Goal& goal : list)
@@ -107,7 +109,8 @@ QCoro::Task<QHash<QString, QString>> sharedGoalNames(std::optional<int> take)
 QCoro::Task<> sharedStoreTimezone(QString zone)
 {
     Json body { { "timezone", zone.toStdString() } };
-    DioClient* client = onboarding::clientFor(onboarding::ClientKind::watchTimezone, &DioClient::instance());
+    const std::shared_ptr<DioClient> client
+        = onboarding::clientFor(onboarding::ClientKind::watchTimezone, &DioClient::instance());
     co_await client->put(QStringLiteral("/user/profile"), RequestBody(std::move(body)));
 }
 

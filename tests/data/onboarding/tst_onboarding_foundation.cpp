@@ -9,6 +9,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -376,6 +377,8 @@ private Q_SLOTS:
         QTest::newRow("strategize") << int(onboarding::ClientKind::strategize) << true;
         QTest::newRow("goal list") << int(onboarding::ClientKind::goalList) << true;
         QTest::newRow("watch time zone") << int(onboarding::ClientKind::watchTimezone) << true;
+        QTest::newRow("goal category") << int(onboarding::ClientKind::goalCategory) << true;
+        QTest::newRow("proposal cards") << int(onboarding::ClientKind::proposalCards) << true;
     }
     void theOverrideReachesOnlyTheClientsThatTakeIt()
     {
@@ -396,6 +399,32 @@ private Q_SLOTS:
         QCOMPARE(clientOf(during), takesOverride ? &rehearsal : &shared);
         QCOMPARE(clientOf(onboarding::transportFor(clientKind, &shared)), &shared);
         QCOMPARE(onboarding::takesOverride(clientKind), takesOverride);
+    }
+
+    // A shared override lives on in the clients made during it once the
+    // slot is cleared, and goes with the last of them.
+    void aSharedOverrideLivesAsLongAsItsClients()
+    {
+        auto rehearsal = std::make_shared<DioClient>();
+        const QPointer<DioClient> watched(rehearsal.get());
+        onboarding::setClientOverride(rehearsal);
+        rehearsal.reset();
+        std::shared_ptr<OnboardingTransport> transport
+            = onboarding::transportFor(onboarding::ClientKind::walker, nullptr);
+        std::shared_ptr<DioClient> held = onboarding::clientFor(onboarding::ClientKind::goalCategory, nullptr);
+        QCOMPARE(held.get(), watched.data());
+        onboarding::clearClientOverride();
+        QVERIFY(watched);
+        QCOMPARE(static_cast<DioOnboardingTransport&>(*transport).client(), watched.data());
+        transport.reset();
+        QVERIFY(watched);
+        held.reset();
+        QVERIFY(!watched);
+        // The shared client is never owned.
+        DioClient shared;
+        held = onboarding::clientFor(onboarding::ClientKind::goalCategory, &shared);
+        QCOMPARE(held.get(), &shared);
+        QCOMPARE(held.use_count(), 0);
     }
 
     void anOverrideThatIsGoneIsAbsent()

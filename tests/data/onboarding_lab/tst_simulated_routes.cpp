@@ -13,6 +13,8 @@
 #include "shell/onboarding_flow.h"
 #include "test_environment.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace onboarding_lab;
@@ -261,15 +263,37 @@ private Q_SLOTS:
         OAuthConnectionService::setClient(nullptr);
     }
 
+    // A client made during a rehearsal keeps answering from it after the
+    // rehearsal ends; the rehearsal's client lives as long as such a client
+    // and is freed after the last one (nothing is kept for the process).
     void aClientKeepsTheTransportItWasMadeWith()
     {
         RehearsalGuard guard;
         startRehearsal(QStringLiteral("FOUNDER"), true);
+        const QPointer<DioClient> rehearsal(onboarding::clientOverride());
         DioClient shared;
-        const OnboardingWalkerApi during(&shared);
+        auto during = std::make_unique<OnboardingWalkerApi>(&shared);
+        std::shared_ptr<DioClient> held = onboarding::clientFor(onboarding::ClientKind::goalList, &shared);
+        QCOMPARE(held.get(), rehearsal.data());
         endRehearsal();
         QVERIFY(!onboarding::clientOverride());
-        QCOMPARE(runTask(during.getState()).progress.total, qint64(12));
+        QCOMPARE(runTask(during->getState()).progress.total, qint64(12));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rehearsal);
+        during.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rehearsal);
+        held.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!rehearsal);
+
+        // A rehearsal replaced by the next one goes the same way.
+        startRehearsal(QStringLiteral("FOUNDER"), true);
+        const QPointer<DioClient> first(onboarding::clientOverride());
+        startRehearsal(QStringLiteral("POLITICIAN"), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(onboarding::clientOverride());
     }
 
     // Where a rehearsal ends: both slots are cleared together.

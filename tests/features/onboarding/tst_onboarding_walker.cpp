@@ -1,4 +1,5 @@
 #include "base/async.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/choice_cards.h"
 #include "features/onboarding/key_and_file_cards.h"
@@ -10,6 +11,8 @@
 #include "features/onboarding/walker_decisions.h"
 #include "features/onboarding/walker_page.h"
 #include "features/onboarding/walker_view_model.h"
+#include "net/dio_client.h"
+#include "net/http_client_adapter.h"
 #include "test_environment.h"
 #include "ui/content/question_card.h"
 #include "ui/kit/elegant_text_field.h"
@@ -56,6 +59,16 @@ struct Delayed : OnboardingTransport {
         auto target = inner;
         co_await SlowReply::pause();
         co_return co_await target->send(std::move(request));
+    }
+};
+
+// Answers every request with an empty map and notes "METHOD path".
+struct RecordingAdapter : HttpClientAdapter {
+    QStringList seen;
+    QCoro::Task<HttpResponse> fetch(HttpRequest request) override
+    {
+        seen << QString::fromLatin1(request.method) + u' ' + request.url.path();
+        co_return HttpResponse(request.method, request.path, request.url, 200, {}, QByteArrayLiteral("{}"));
     }
 };
 
@@ -654,6 +667,48 @@ private Q_SLOTS:
         QCOMPARE(int(fixture.transport->requests.size()), reads + 1); // the commit only
         model.reviewsResolved();
         QTRY_VERIFY(model.state().reviews.isEmpty() && int(fixture.transport->requests.size()) == reads + 2);
+    }
+
+    // In a rehearsal the category save and the proposal card's activation
+    // and authoring session go to the rehearsal's client, never to the
+    // account's.
+    void aRehearsalsCategorySaveAndProposalCallsStayInIt()
+    {
+        auto adapter = std::make_shared<RecordingAdapter>();
+        auto rehearsal = std::make_shared<DioClient>();
+        rehearsal->setAdapter(adapter);
+        onboarding::setClientOverride(rehearsal);
+
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
+        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
+            FakeOnboardingTransport::json(200,
+                Json::parse(R"({"categoryInferences":[{"goalId":"g7","category":"INTEL","needsConfirmation":true}]})")));
+        OnboardingWalkerPage page(fixture.services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_COMPARE(int(page.viewModel()->view()), int(WalkerView::substep));
+        SubstepResult result;
+        result.editedOutputs = Json { { "text", "x" } };
+        page.viewModel()->commit(result);
+        CategoryReviewPanel* panel = nullptr;
+        QTRY_VERIFY((panel = page.findChild<CategoryReviewPanel*>()));
+        panel->model()->choose(0);
+        QTRY_VERIFY(adapter->seen.contains(u"PATCH /goals/g7"_qs));
+
+        StrategyCardServices services;
+        services.push = [](const QString&) {};
+        StrategyProposalSubstepCard card(SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::strategyProposal,
+                                             Json::parse(R"({"strategyProposals": [{"strategyId": "s1"}]})") },
+            [](const SubstepResult&) {}, services);
+        const qsizetype before = adapter->seen.size();
+        card.lockIn();
+        QTRY_VERIFY(adapter->seen.size() == before + 1);
+        QVERIFY(adapter->seen.last().contains(u"s1"_qs));
+        card.refine();
+        QTRY_VERIFY(adapter->seen.size() == before + 2);
+        onboarding::clearClientOverride();
     }
 
     void unknownSubstepSkipsAndBackSteps()

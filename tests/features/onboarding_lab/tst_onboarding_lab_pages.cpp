@@ -11,9 +11,14 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/elegant_switch.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/popup_entry.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -42,6 +47,14 @@ struct LabRecorder {
         return s;
     }
 };
+
+// The anchored menu open over `page`, if any.
+ElegantPopupMenu* openMenu(QWidget* page)
+{
+    OverlayHost* host = OverlayHost::of(page);
+    auto* entry = host ? qobject_cast<PopupEntry*>(host->topEntry()) : nullptr;
+    return entry ? qobject_cast<ElegantPopupMenu*>(entry->card()) : nullptr;
+}
 
 } // namespace
 
@@ -200,6 +213,44 @@ private Q_SLOTS:
         QVERIFY(!vm.personaLabel().contains(QLatin1String("detailed")));
     }
 
+    // The pills open their menus on a click; a row picked there is the
+    // persona or phase the next launch takes.
+    void thePillsOpenTheirMenusAndTakeThePick()
+    {
+        LabRecorder rec;
+        OnboardingLabPage page(rec.services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        ElegantPopupMenu* menu = nullptr;
+
+        QTest::mouseClick(page.personaPill(), Qt::LeftButton, Qt::NoModifier, page.personaPill()->rect().center());
+        QTRY_VERIFY((menu = openMenu(&page)) != nullptr);
+        QCOMPARE(menu->rows().size(), 24);
+        QCOMPARE(menu->rows().at(0)->data().label, QStringLiteral("Founder (detailed example)"));
+        QVERIFY(menu->rows().at(0)->isSelected());
+        const QString picked = page.viewModel()->personaChoices().at(2).label;
+        Q_EMIT menu->rows().at(2)->activated();
+        QTRY_VERIFY(openMenu(&page) == nullptr);
+        QVERIFY(page.viewModel()->personaChoices().at(2).selected);
+        QVERIFY(picked.startsWith(page.personaPill()->label()));
+
+        QTest::mouseClick(page.phasePill(), Qt::LeftButton, Qt::NoModifier, page.phasePill()->rect().center());
+        QTRY_VERIFY((menu = openMenu(&page)) != nullptr);
+        QCOMPARE(menu->rows().size(), page.viewModel()->phaseChoices().size());
+        const QString phase = menu->rows().at(3)->data().label;
+        Q_EMIT menu->rows().at(3)->activated();
+        QTRY_VERIFY(openMenu(&page) == nullptr);
+        QCOMPARE(page.viewModel()->state().phasePosition, 3);
+        QCOMPARE(page.phasePill()->label(), phase);
+
+        const QString personaId = page.viewModel()->state().persona.id;
+        QVERIFY(personaId != QLatin1String("founder"));
+        Q_EMIT page.jumpButton()->activated();
+        QCOMPARE(rec.started.size(), 1);
+        QVERIFY(rec.started[0].professionType != std::optional<QString>(QStringLiteral("FOUNDER")));
+    }
+
     void thePageShowsTheState()
     {
         LabRecorder rec;
@@ -227,12 +278,33 @@ private Q_SLOTS:
         QCOMPARE(strategyCardExamples()[1].payload.decisions.size(), 2);
         QCOMPARE(strategyCardExamples()[1].payload.routines.size(), 2);
         QVERIFY(!page.notesPanel()->isHidden());
-        QWidget* first = page.card();
+        // The first example's card goes (a new card may take its address).
+        const QPointer<QWidget> first(page.card());
         Q_EMIT page.chips()[1]->activated();
         QVERIFY(page.chips()[1]->isSelected());
-        QVERIFY(page.card() != first);
+        QVERIFY(!first);
+        QVERIFY(page.card());
         QCOMPARE(page.viewModel()->current().label,
             QStringLiteral("Cross-channel \u2014 accounts + keywords + routines"));
+    }
+
+    // Notes that are blank (empty or only spaces) hide the panel; the next
+    // example's notes bring it back with their text.
+    void blankNotesHideThePanel()
+    {
+        QList<StrategyCardExample> examples = strategyCardExamples();
+        examples[0].notes = QStringLiteral("  \n ");
+        examples[1].notes = QStringLiteral("Two decisions, two routines.");
+        StrategyCardGalleryPage page(examples);
+        QVERIFY(page.notesPanel()->isHidden());
+        QVERIFY(page.card());
+        Q_EMIT page.chips()[1]->activated();
+        QVERIFY(!page.notesPanel()->isHidden());
+        QVERIFY(page.findChild<KitLabel*>() != nullptr);
+        examples[1].notes.clear();
+        StrategyCardGalleryPage empty(examples);
+        Q_EMIT empty.chips()[1]->activated();
+        QVERIFY(empty.notesPanel()->isHidden());
     }
 };
 
