@@ -13,6 +13,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,26 +55,33 @@ VoiceConversationPage::VoiceConversationPage(
     loadingColumn->addWidget(starting);
     loadingColumn->addStretch(1);
 
+    // The waveform fills the view; the status near the top, the
+    // instruction and the mute control near the bottom and the close
+    // control at the top right lie over it.
     _active = new QWidget;
-    auto* activeColumn = new QVBoxLayout(_active);
-    Zoom::setMargins(_active, activeColumn, 16, 16, 16, 16);
+    auto* activeGrid = new QGridLayout(_active);
+    activeGrid->setContentsMargins(0, 0, 0, 0);
+    _waveform = new ElegantWaveform;
+    activeGrid->addWidget(_waveform, 0, 0);
+    auto* overlay = new QVBoxLayout;
+    Zoom::setMargins(_active, overlay, 16, 16, 16, 16);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
     _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"));
     connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
     top->addWidget(_close);
-    activeColumn->addLayout(top);
+    overlay->addLayout(top);
     _status = new KitLabel({}, TextSpec { 16, 500, 2.0, 1.4 });
     _status->setAlignment(Qt::AlignHCenter);
-    activeColumn->addWidget(_status);
-    _waveform = new ElegantWaveform;
-    activeColumn->addWidget(_waveform, 1);
+    overlay->addWidget(_status);
+    overlay->addStretch(1);
     _instruction = new KitLabel({}, KitText::bodyLarge);
     _instruction->setAlignment(Qt::AlignHCenter);
-    activeColumn->addWidget(_instruction);
+    overlay->addWidget(_instruction);
     _mute = new ElegantIconButton(KitIcon::mic, QStringLiteral("Mute"));
     connect(_mute, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::toggleMute);
-    activeColumn->addWidget(_mute, 0, Qt::AlignHCenter);
+    overlay->addWidget(_mute, 0, Qt::AlignHCenter);
+    activeGrid->addLayout(overlay, 0, 0);
 
     auto* voiceArea = new QWidget;
     _faces = new QStackedLayout(voiceArea);

@@ -7,6 +7,7 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_waveform.h"
+#include "ui/kit/kit_label.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -226,6 +227,17 @@ private Q_SLOTS:
         QVERIFY(!bar->options().showAttachButton);
         QVERIFY(!bar->options().isSending);
         QCOMPARE(page.waveform()->intensity(), 0.4);
+
+        // The waveform fills the voice area; the status line lies over its
+        // upper half, the instruction over its lower half.
+        QTRY_VERIFY(page.waveform()->isVisible() && page.waveform()->height() > 300);
+        const auto onPage = [&page](const QWidget* w) { return QRect(w->mapTo(&page, QPoint()), w->size()); };
+        const QRect wave = onPage(page.waveform());
+        QCOMPARE(wave.width(), page.width());
+        QVERIFY(wave.contains(onPage(page.status())));
+        QVERIFY(wave.contains(onPage(page.instruction())));
+        QVERIFY(onPage(page.status()).bottom() < wave.center().y());
+        QVERIFY(onPage(page.instruction()).top() > wave.center().y());
 
         // The action button on an empty field is the voice button: it starts.
         bar->handleAction();
