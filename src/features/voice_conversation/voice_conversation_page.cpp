@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/voice_palette.h"
 #include "ui/style/zoom_scope.h"
 
@@ -17,9 +18,43 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+VoiceControlDisc::VoiceControlDisc(QWidget* button, std::optional<QColor> fill, QColor ring, QWidget* parent)
+    : QWidget(parent)
+    , _fill(fill)
+    , _ring(ring)
+{
+    auto* centre = new QHBoxLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(button, 0, Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void VoiceControlDisc::setRing(QColor ring)
+{
+    if (ring == _ring)
+        return;
+    _ring = ring;
+    update();
+}
+
+QColor VoiceControlDisc::fill() const
+{
+    return _fill.value_or(AppTheme::bgSecondary(this));
+}
+
+void VoiceControlDisc::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(_ring.isValid() ? QPen(_ring, 1) : Qt::NoPen);
+    p.setBrush(fill());
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
 
 SpeechService* VoiceConversationPage::sharedSpeech()
 {
@@ -67,9 +102,15 @@ VoiceConversationPage::VoiceConversationPage(
     Zoom::setMargins(_active, overlay, 16, 16, 16, 16);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"));
+    ElegantIconButtonStyle small = ElegantIconButtonStyles::standard;
+    small.size = 36;
+    small.glyph = 18;
+    _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr, small);
+    _close->setActiveColour(Qt::white);
+    _close->setActive(true);
     connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
-    top->addWidget(_close);
+    _closeDisc = new VoiceControlDisc(_close, QColor(0, 0, 0, 77), QColor(255, 255, 255, 64));
+    top->addWidget(_closeDisc);
     overlay->addLayout(top);
     _status = new KitLabel({}, TextSpec { 16, 500, 2.0, 1.4 });
     _status->setAlignment(Qt::AlignHCenter);
@@ -80,7 +121,8 @@ VoiceConversationPage::VoiceConversationPage(
     overlay->addWidget(_instruction);
     _mute = new ElegantIconButton(KitIcon::mic, QStringLiteral("Mute"));
     connect(_mute, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::toggleMute);
-    overlay->addWidget(_mute, 0, Qt::AlignHCenter);
+    _muteDisc = new VoiceControlDisc(_mute, std::nullopt, QColor());
+    overlay->addWidget(_muteDisc, 0, Qt::AlignHCenter);
     activeGrid->addLayout(overlay, 0, 0);
 
     auto* voiceArea = new QWidget;
@@ -130,11 +172,13 @@ void VoiceConversationPage::render()
     _instruction->setText(look.instruction);
     _waveform->setActive(look.waveformActive);
     _waveform->setIntensity(look.intensity);
-    _mute->setVisible(voice_conversation::showsMute(state));
+    _muteDisc->setVisible(voice_conversation::showsMute(state));
     const bool muted = speech && speech->isMuted();
+    const QColor control = QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive);
     _mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
-    _mute->setActiveColour(QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive));
+    _mute->setActiveColour(control);
     _mute->setActive(true);
+    _muteDisc->setRing(AppTheme::withAlpha(control, 0.5));
 
     ComposerInputs inputs;
     inputs.defaultHint = QStringLiteral("Or type your message...");

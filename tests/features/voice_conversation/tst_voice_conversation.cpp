@@ -8,6 +8,8 @@
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/voice_palette.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -238,6 +240,9 @@ private Q_SLOTS:
         QVERIFY(wave.contains(onPage(page.instruction())));
         QVERIFY(onPage(page.status()).bottom() < wave.center().y());
         QVERIFY(onPage(page.instruction()).top() > wave.center().y());
+        // The close control is a dark translucent disc with a light ring.
+        QVERIFY(page.closeDisc()->fill().alpha() < 255 && page.closeDisc()->fill().lightness() == 0);
+        QVERIFY(page.closeDisc()->ring().lightness() > 200);
 
         // The action button on an empty field is the voice button: it starts.
         bar->handleAction();
@@ -247,6 +252,14 @@ private Q_SLOTS:
         socket.sendText(QStringLiteral(R"({"type":"session_started"})"));
         QTRY_COMPARE(_speech->state(), SpeechState::listening);
         QCOMPARE(page.waveform()->intensity(), 1.0);
+        // The mute disc shows while the conversation runs, ringed in blue
+        // at half strength while the microphone is live, amber when muted.
+        QVERIFY(page.muteDisc()->isVisibleTo(&page));
+        QCOMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micLive), 0.5));
+        _speech->toggleMute();
+        QTRY_COMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micMuted), 0.5));
+        _speech->toggleMute();
+        QTRY_VERIFY(!_speech->isMuted());
 
         const int sent = int(socket.textMessages().size());
         bar->setText(QStringLiteral("what is on today"));
