@@ -84,7 +84,10 @@ VoiceConversationPage::VoiceConversationPage(
     _loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(_loading);
     loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
+    auto* ring = new CircularLoader;
+    ring->setObjectName(QStringLiteral("voice-starting-ring"));
+    ring->setColour(QColor::fromRgba(AppTheme::secondary)); // the voice purple
+    loadingColumn->addWidget(ring, 0, Qt::AlignHCenter);
     auto* starting = new KitLabel(QStringLiteral("Starting..."), KitText::body, ink(&AppTheme::txtSecondary));
     starting->setAlignment(Qt::AlignHCenter);
     loadingColumn->addWidget(starting);
