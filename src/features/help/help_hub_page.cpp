@@ -41,13 +41,13 @@ std::pair<QString, KitIcon> topicIcon(HelpTopic topic)
     case HelpTopic::goalsStrategy:
         return { asset("target"), KitIcon::target };
     case HelpTopic::watching:
-        return { asset("eye_open"), KitIcon::activity };
+        return { asset("eye_open"), KitIcon::bell };
     case HelpTopic::dashboard:
-        return { asset("home"), KitIcon::layoutDashboard };
+        return { asset("home"), KitIcon::home };
     case HelpTopic::approvals:
-        return { asset("check"), KitIcon::clipboardCheck };
+        return { asset("check"), KitIcon::checkCircle };
     case HelpTopic::checkIns:
-        return { asset("automated"), KitIcon::workflow };
+        return { asset("automated"), KitIcon::calendar };
     case HelpTopic::messaging:
         return { asset("messaging"), KitIcon::messageSquare };
     case HelpTopic::office:
@@ -59,15 +59,15 @@ std::pair<QString, KitIcon> topicIcon(HelpTopic topic)
     case HelpTopic::analytics:
         return { asset("analytics"), KitIcon::barChart };
     case HelpTopic::ads:
-        return { asset("campaign"), KitIcon::megaphone };
+        return { asset("campaign"), KitIcon::trendingUp };
     case HelpTopic::money:
-        return { asset("business"), KitIcon::wallet };
+        return { asset("business"), KitIcon::heartHandshake };
     case HelpTopic::personalizing:
-        return { asset("personalized"), KitIcon::userCog };
+        return { asset("personalized"), KitIcon::settings };
     case HelpTopic::research:
         return { asset("article"), KitIcon::newspaper };
     case HelpTopic::documents:
-        return { asset("documents"), KitIcon::files };
+        return { asset("documents"), KitIcon::fileText };
     case HelpTopic::creating:
         return { asset("magic"), KitIcon::sparkles };
     case HelpTopic::accounts:
@@ -252,7 +252,7 @@ QList<ElegantPopupItem<HelpTypeFilter>> typeMenuItems(HelpTypeFilter current)
             item.iconAsset = helpFilterAsset;
             item.icon = KitIcon::filter;
         } else {
-            item.icon = type == HelpTypeFilter::prompts ? KitIcon::lightbulb : KitIcon::listChecks;
+            item.icon = type == HelpTypeFilter::prompts ? KitIcon::lightbulb : KitIcon::tableOfContents;
         }
         item.selected = type == current;
         items << item;

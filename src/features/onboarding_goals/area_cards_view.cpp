@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/area_cards_view.h"
 
 #include "features/onboarding_goals/area_cards_view_model.h"
+#include "features/onboarding_goals/swing_chevron.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -302,12 +303,14 @@ QWidget* areaCardsRowTile(
         case CardVerificationState::verified: {
             auto* mark = new KitIconView(KitIcon::check, 16, fixedInk(AppTheme::checkGreen), tile);
             mark->setToolTip(QStringLiteral("I checked this link and it works"));
+            showToolTipAfter(mark, area_cards_view::verificationTipMs);
             line->addWidget(mark, 0, Qt::AlignVCenter);
             break;
         }
         case CardVerificationState::failed: {
             auto* mark = new KitIconView(KitIcon::close, 16, fixedInk(AppTheme::errorRed), tile);
             mark->setToolTip(QStringLiteral("I couldn't reach this one"));
+            showToolTipAfter(mark, area_cards_view::verificationTipMs);
             line->addWidget(mark, 0, Qt::AlignVCenter);
             break;
         }
@@ -317,6 +320,7 @@ QWidget* areaCardsRowTile(
             dot->setBlockWidth(10);
             dot->setFixedSize(ZoomScope::px(tile, 10), ZoomScope::px(tile, 10));
             dot->setToolTip(QStringLiteral("I'm checking this link works"));
+            showToolTipAfter(dot, area_cards_view::verificationTipMs);
             line->addWidget(dot, 0, Qt::AlignVCenter);
             break;
         }

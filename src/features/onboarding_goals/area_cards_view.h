@@ -24,6 +24,8 @@ bool ruleExpandable(const CardDecision& rule);
 QString actionChipText(const QList<CardDecisionAction>& actions);
 QString thinNote(const QString& areaTitle);
 QString emptyRowsText(bool warming);
+// How long the pointer rests on a link's check mark before its tip shows.
+inline constexpr int verificationTipMs = 300;
 // Which research line a card shows.
 enum class ResearchLine { none, failed, gettingStarted, stillStarting, researching };
 ResearchLine researchLineFor(const std::optional<ResearchingStatus>& researching, const QString& cardKey,

@@ -1,5 +1,6 @@
 #include "features/onboarding_goals/goals_beat_page.h"
 
+#include "features/onboarding_goals/swing_chevron.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_card.h"
@@ -267,7 +268,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
 OnboardingGoalsPage::~OnboardingGoalsPage() = default;
 
 QWidget* OnboardingGoalsPage::sectionHeader(
-    const QString& label, int total, int picked, bool expanded, std::function<void()> toggle)
+    const QString& label, int total, int picked, bool expanded, bool wasExpanded, std::function<void()> toggle)
 {
     auto* header = new GoalsBeatBox;
     header->onClick = std::move(toggle);
@@ -279,8 +280,13 @@ QWidget* OnboardingGoalsPage::sectionHeader(
         KitText::captionSemiBold, picked > 0 ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
     row->addWidget(pill);
     row->addStretch(1);
-    row->addWidget(new KitIconView(
-        expanded ? KitIcon::chevronDown : KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)));
+    // Down while open, a quarter turn back (pointing right) while shut; a
+    // section just toggled swings from where it was.
+    const auto turnFor = [](bool open) { return open ? 0.0 : -90.0; };
+    auto* chevron = new SwingChevron(16, ink(&AppTheme::txtTertiary), turnFor(wasExpanded));
+    chevron->setObjectName(QStringLiteral("goals-section-chevron"));
+    chevron->turnTo(turnFor(expanded), wasExpanded != expanded);
+    row->addWidget(chevron);
     return header;
 }
 
@@ -332,12 +338,12 @@ void OnboardingGoalsPage::rebuildSections()
     const GoalsBeatState& s = _vm->state();
     QPointer<GoalsBeatViewModel> vm(_vm);
     const auto addSection = [&](const QString& label, const QList<GoalProposalItem>& items, int group,
-                                bool expanded, std::function<void()> toggle, auto keyOf) {
+                                bool expanded, bool wasExpanded, std::function<void()> toggle, auto keyOf) {
         auto* section = new QWidget;
         auto* layout = new QVBoxLayout(section);
         layout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 16));
         layout->setSpacing(ZoomScope::px(this, 8));
-        QWidget* header = sectionHeader(label, int(items.size()), 0, expanded, std::move(toggle));
+        QWidget* header = sectionHeader(label, int(items.size()), 0, expanded, wasExpanded, std::move(toggle));
         _pills.append({ group, header->findChildren<KitLabel*>().value(1) });
         layout->addWidget(header);
         if (expanded) {
@@ -346,9 +352,13 @@ void OnboardingGoalsPage::rebuildSections()
         }
         _sectionsLayout->addWidget(section);
     };
+    // Sections keep their positions while only their open state changes.
+    const bool sameGroups = _built && _builtGroups.size() == s.groups.size();
     for (int g = 0; g < s.groups.size(); ++g) {
+        const bool open = !s.collapsedGroups.contains(g);
         addSection(
-            s.groups[g].subjectLabel, s.groups[g].proposals, g, !s.collapsedGroups.contains(g),
+            s.groups[g].subjectLabel, s.groups[g].proposals, g, open,
+            sameGroups ? !_builtCollapsed.contains(g) : open,
             [vm, g] {
                 if (vm)
                     vm->toggleGroupCollapsed(g);
@@ -358,6 +368,7 @@ void OnboardingGoalsPage::rebuildSections()
     if (!s.ungrouped.isEmpty()) {
         addSection(
             QStringLiteral("For you"), s.ungrouped, -1, !s.ungroupedCollapsed,
+            _built && !_builtUngrouped.isEmpty() ? !_builtUngroupedCollapsed : !s.ungroupedCollapsed,
             [vm] {
                 if (vm)
                     vm->toggleUngroupedCollapsed();

@@ -31,8 +31,9 @@ public:
 
 private:
     void rebuildSections();
-    QWidget* sectionHeader(
-        const QString& label, int total, int picked, bool expanded, std::function<void()> toggle);
+    // `wasExpanded`: how the section was drawn before, so its chevron swings.
+    QWidget* sectionHeader(const QString& label, int total, int picked, bool expanded, bool wasExpanded,
+        std::function<void()> toggle);
     QWidget* proposalCard(const GoalProposalItem& item, const QString& key, bool shaded);
 
     GoalsBeatServices _services;

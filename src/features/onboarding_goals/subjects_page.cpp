@@ -179,6 +179,8 @@ void OnboardingSubjectsPage::render()
             "Pick what matters to you. For each one, we will show you what accounts you can wire up "
             "right now.")));
     Zoom::addSpacing(body, column, 6);
+    QSet<QString> drawn;
+    QSet<QString> drawnExpanded;
     auto addCards = [&](const QList<SubjectProposal>& list) {
         for (int i = 0; i < list.size(); ++i) {
             const SubjectProposal& entry = list.at(i);
@@ -186,6 +188,11 @@ void OnboardingSubjectsPage::render()
             card.entry = entry;
             card.selected = state.picked.contains(entry.id);
             card.expanded = state.expanded.contains(entry.id);
+            if (_drawn.contains(entry.id))
+                card.wasExpanded = _drawnExpanded.contains(entry.id);
+            drawn.insert(entry.id);
+            if (card.expanded)
+                drawnExpanded.insert(entry.id);
             card.connectingSlug = _model->connectingSlug();
             card.isConnected = [model](const QString& slug) { return model && model->isConnected(slug); };
             card.fdeRequested = _model->hasSetupRequest(entry.label);
@@ -222,6 +229,8 @@ void OnboardingSubjectsPage::render()
         if (state.catalogueExpanded)
             addCards(state.catalogue);
     }
+    _drawn = drawn;
+    _drawnExpanded = drawnExpanded;
     for (int i = 0; i < state.custom.size(); ++i) {
         auto* item = new SubjectsPageBox(true, body);
         item->setObjectName(QStringLiteral("subjects-own-%1").arg(i));

@@ -2,6 +2,7 @@
 
 #include "features/onboarding_goals/connect_beat_services.h"
 
+#include <QSet>
 #include <QWidget>
 
 class ElegantTextField;
@@ -30,4 +31,8 @@ private:
     QWidget* _addBox = nullptr;
     ElegantTextField* _addField = nullptr;
     QVBoxLayout* _footerColumn = nullptr;
+    // The cards drawn open last time, so a card just opened or shut swings
+    // its chevron.
+    QSet<QString> _drawn;
+    QSet<QString> _drawnExpanded;
 };

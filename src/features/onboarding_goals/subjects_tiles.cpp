@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/subjects_tiles.h"
 
 #include "features/onboarding_goals/subjects_view_model.h"
+#include "features/onboarding_goals/swing_chevron.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
@@ -228,10 +229,21 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
         ElegantIconButtonStyle small = ElegantIconButtonStyles::standard;
         small.size = 28;
         small.glyph = 18;
-        auto* chevron = new ElegantIconButton(inputs.expanded ? KitIcon::chevronUp : KitIcon::chevronDown,
+        // The button draws its hover circle; the glyph on it is turned half
+        // a turn while open.
+        small.glyph = 0;
+        auto* chevron = new ElegantIconButton(KitIcon::chevronDown,
             inputs.expanded ? QStringLiteral("Hide details") : QStringLiteral("Show details"), _header,
             small);
         chevron->setObjectName(QStringLiteral("subjects-card-chevron"));
+        const auto turnFor = [](bool open) { return open ? 180.0 : 0.0; };
+        const bool was = inputs.wasExpanded.value_or(inputs.expanded);
+        auto* glyph = new SwingChevron(18, ink(&AppTheme::txtSecondary), turnFor(was), chevron);
+        glyph->setObjectName(QStringLiteral("subjects-card-chevron-glyph"));
+        auto* centre = new QHBoxLayout(chevron);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(glyph, 0, Qt::AlignCenter);
+        glyph->turnTo(turnFor(inputs.expanded), was != inputs.expanded);
         auto onExpand = inputs.onToggleExpanded;
         connect(chevron, &ElegantIconButton::activated, this, [onExpand] {
             if (onExpand)

@@ -33,6 +33,9 @@ public:
         SubjectProposal entry;
         bool selected = false;
         bool expanded = false;
+        // How the card was drawn before this build; its chevron swings from
+        // there. None: as `expanded`.
+        std::optional<bool> wasExpanded;
         std::optional<QString> connectingSlug;
         std::function<bool(const QString& slug)> isConnected;
         bool fdeRequested = false;

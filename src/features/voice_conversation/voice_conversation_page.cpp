@@ -9,11 +9,13 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/voice_palette.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,56 +25,38 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-namespace {
+VoiceControlDisc::VoiceControlDisc(QWidget* button, std::optional<QColor> fill, QColor ring, QWidget* parent)
+    : QWidget(parent)
+    , _fill(fill)
+    , _ring(ring)
+{
+    auto* centre = new QHBoxLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(button, 0, Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
-// The page's round controls: a disc and a ring behind the button's glyph;
-// a muted microphone gets a stroke across it.
-class VoiceControlButton : public ElegantIconButton {
-public:
-    VoiceControlButton(KitIcon icon, const QString& tooltip, bool onDark)
-        : ElegantIconButton(icon, tooltip, nullptr, ElegantIconButtonStyle { 40, 18 })
-        , _onDark(onDark)
-    {
-        if (onDark) {
-            setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
-            setActive(true);
-        }
-    }
-    void setMuted(bool muted)
-    {
-        _muted = muted;
-        update();
-    }
+void VoiceControlDisc::setRing(QColor ring)
+{
+    if (ring == _ring)
+        return;
+    _ring = ring;
+    update();
+}
 
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
-            const QColor ring = _onDark ? AppTheme::veil(90) : AppTheme::withAlpha(glyphColour(), 0.5);
-            p.setPen(QPen(ring, 1));
-            p.setBrush(_onDark ? AppTheme::shade(80) : AppTheme::bgSecondary(this));
-            p.drawEllipse(disc);
-        }
-        ElegantIconButton::paintEvent(event);
-        if (_muted) {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(glyphColour(), pxf(2), Qt::SolidLine, Qt::RoundCap));
-            const QPointF c = QRectF(rect()).center();
-            const qreal r = pxf(8);
-            p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
-        }
-    }
+QColor VoiceControlDisc::fill() const
+{
+    return _fill.value_or(AppTheme::bgSecondary(this));
+}
 
-private:
-    bool _onDark;
-    bool _muted = false;
-};
-
-} // namespace
+void VoiceControlDisc::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(_ring.isValid() ? QPen(_ring, 1) : Qt::NoPen);
+    p.setBrush(fill());
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
 
 SpeechService* VoiceConversationPage::sharedSpeech()
 {
@@ -103,33 +87,48 @@ VoiceConversationPage::VoiceConversationPage(
     auto* loadingColumn = new QVBoxLayout(_loading);
     loadingColumn->addStretch(1);
     auto* ring = new CircularLoader;
-    ring->setColour(QColor::fromRgba(VoicePalette::listening));
+    ring->setObjectName(QStringLiteral("voice-starting-ring"));
+    ring->setColour(QColor::fromRgba(AppTheme::secondary)); // the voice purple
     loadingColumn->addWidget(ring, 0, Qt::AlignHCenter);
     auto* starting = new KitLabel(QStringLiteral("Starting..."), KitText::body, ink(&AppTheme::txtSecondary));
     starting->setAlignment(Qt::AlignHCenter);
     loadingColumn->addWidget(starting);
     loadingColumn->addStretch(1);
 
+    // The waveform fills the view; the status near the top, the
+    // instruction and the mute control near the bottom and the close
+    // control at the top right lie over it.
     _active = new QWidget;
-    auto* activeColumn = new QVBoxLayout(_active);
-    Zoom::setMargins(_active, activeColumn, 16, 16, 16, 16);
+    auto* activeGrid = new QGridLayout(_active);
+    activeGrid->setContentsMargins(0, 0, 0, 0);
+    _waveform = new ElegantWaveform;
+    activeGrid->addWidget(_waveform, 0, 0);
+    auto* overlay = new QVBoxLayout;
+    Zoom::setMargins(_active, overlay, 16, 16, 16, 16);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    _close = new VoiceControlButton(KitIcon::close, QStringLiteral("Close"), true);
+    ElegantIconButtonStyle small = ElegantIconButtonStyles::standard;
+    small.size = 36;
+    small.glyph = 18;
+    _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr, small);
+    _close->setActiveColour(Qt::white);
+    _close->setActive(true);
     connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
-    top->addWidget(_close);
-    activeColumn->addLayout(top);
+    _closeDisc = new VoiceControlDisc(_close, QColor(0, 0, 0, 77), QColor(255, 255, 255, 64));
+    top->addWidget(_closeDisc);
+    overlay->addLayout(top);
     _status = new KitLabel({}, TextSpec { 16, 500, 2.0, 1.4 });
     _status->setAlignment(Qt::AlignHCenter);
-    activeColumn->addWidget(_status);
-    _waveform = new ElegantWaveform;
-    activeColumn->addWidget(_waveform, 1);
+    overlay->addWidget(_status);
+    overlay->addStretch(1);
     _instruction = new KitLabel({}, KitText::bodyLarge);
     _instruction->setAlignment(Qt::AlignHCenter);
-    activeColumn->addWidget(_instruction);
-    _mute = new VoiceControlButton(KitIcon::mic, QStringLiteral("Mute"), false);
+    overlay->addWidget(_instruction);
+    _mute = new ElegantIconButton(KitIcon::mic, QStringLiteral("Mute"));
     connect(_mute, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::toggleMute);
-    activeColumn->addWidget(_mute, 0, Qt::AlignHCenter);
+    _muteDisc = new VoiceControlDisc(_mute, std::nullopt, QColor());
+    overlay->addWidget(_muteDisc, 0, Qt::AlignHCenter);
+    activeGrid->addLayout(overlay, 0, 0);
 
     auto* voiceArea = new QWidget;
     _faces = new QStackedLayout(voiceArea);
@@ -177,12 +176,13 @@ void VoiceConversationPage::render()
     _instruction->setText(look.instruction);
     _waveform->setActive(look.waveformActive);
     _waveform->setIntensity(look.intensity);
-    _mute->setVisible(voice_conversation::showsMute(state));
+    _muteDisc->setVisible(voice_conversation::showsMute(state));
     const bool muted = speech && speech->isMuted();
+    const QColor control = QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive);
     _mute->setToolTip(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
-    _mute->setActiveColour(QColor::fromRgba(muted ? VoicePalette::micMuted : VoicePalette::micLive));
+    _mute->setActiveColour(control);
     _mute->setActive(true);
-    static_cast<VoiceControlButton*>(_mute)->setMuted(muted);
+    _muteDisc->setRing(AppTheme::withAlpha(control, 0.5));
 
     ComposerInputs inputs;
     inputs.defaultHint = QStringLiteral("Or type your message...");

@@ -2,7 +2,10 @@
 
 #include "features/voice_conversation/voice_conversation_view_model.h"
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class ElegantIconButton;
 class Composer;
@@ -10,6 +13,24 @@ class ElegantWaveform;
 class KitLabel;
 class QHBoxLayout;
 class QStackedLayout;
+
+// The round backdrop of one of the page's controls: a filled circle with a
+// one-pixel ring, the control's button centred on it. No fill colour: the
+// theme's secondary surface.
+class VoiceControlDisc : public QWidget {
+public:
+    VoiceControlDisc(QWidget* button, std::optional<QColor> fill, QColor ring, QWidget* parent = nullptr);
+    void setRing(QColor ring);
+    QColor fill() const;
+    QColor ring() const { return _ring; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QColor> _fill;
+    QColor _ring;
+};
 
 // The full-page spoken conversation: the waveform, the status and
 // instruction lines of the state, mute and close, and the composer as the
@@ -25,6 +46,8 @@ public:
     KitLabel* status() const { return _status; }
     KitLabel* instruction() const { return _instruction; }
     ElegantIconButton* muteButton() const { return _mute; }
+    class VoiceControlDisc* muteDisc() const { return _muteDisc; }
+    class VoiceControlDisc* closeDisc() const { return _closeDisc; }
     ElegantWaveform* waveform() const { return _waveform; }
     Composer* composer() const { return _composer; }
 
@@ -53,6 +76,8 @@ private:
     KitLabel* _instruction = nullptr;
     ElegantIconButton* _mute = nullptr;
     ElegantIconButton* _close = nullptr;
+    VoiceControlDisc* _muteDisc = nullptr;
+    VoiceControlDisc* _closeDisc = nullptr;
     Composer* _composer = nullptr;
     QHBoxLayout* _barRow = nullptr;
 };

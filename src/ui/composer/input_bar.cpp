@@ -794,6 +794,12 @@ bool InputBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool InputBar::meetsWindowBottom() const
+{
+    const QWidget* top = window();
+    return top == this || mapTo(top, QPoint(0, height())).y() >= top->height();
+}
+
 void InputBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -803,7 +809,8 @@ void InputBar::paintEvent(QPaintEvent*)
     if (!home)
         card.adjust(_options.horizontalPadding, 0, -_options.horizontalPadding, 0);
     QPainterPath shape;
-    if (home) {
+    if (home && meetsWindowBottom()) {
+        // Docked on the window's bottom edge: only the top corners round.
         const qreal r = 24;
         shape.moveTo(card.left(), card.bottom());
         shape.lineTo(card.left(), card.top() + r);
@@ -812,6 +819,10 @@ void InputBar::paintEvent(QPaintEvent*)
         shape.quadTo(card.topRight(), QPointF(card.right(), card.top() + r));
         shape.lineTo(card.bottomRight());
         shape.closeSubpath();
+    } else if (home) {
+        // Set inside a page (an embedded chat), away from the window's edge:
+        // a card rounded all round.
+        shape.addRoundedRect(card, 24, 24);
     } else {
         shape.addRoundedRect(card, 16, 16);
     }

@@ -140,6 +140,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the bar's bottom edge lies on its window's: only there does
+    // the home style square its bottom corners.
+    bool meetsWindowBottom() const;
     friend class ComposerField;
     QCoro::Task<> doSend();
     QCoro::Task<> doPaste(QClipboard* clipboard);

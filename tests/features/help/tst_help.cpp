@@ -284,13 +284,23 @@ private Q_SLOTS:
     // the build ships it, else its glyph; the current choice carries the mark.
     void menusShowAnIconOnEveryRow()
     {
+        // The glyph itself must leave ink: a code point the icon font lacks
+        // draws nothing.
         const auto drawsIcon = [](KitIcon icon, const QString& asset) {
-            if (icon != KitIcon::none)
-                return true;
             QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::transparent);
-            QPainter painter(&canvas);
-            return !asset.isEmpty() && KitIcons::paintSvg(painter, QRectF(0, 0, 24, 24), asset, Qt::black);
+            {
+                QPainter painter(&canvas);
+                if (icon != KitIcon::none)
+                    KitIcons::paint(painter, QRectF(0, 0, 24, 24), icon, Qt::black);
+                else if (asset.isEmpty() || !KitIcons::paintSvg(painter, QRectF(0, 0, 24, 24), asset, Qt::black))
+                    return false;
+            }
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x)
+                    if (qAlpha(canvas.pixel(x, y)) > 0)
+                        return true;
+            return false;
         };
         const auto types = help_hub::typeMenuItems(HelpTypeFilter::prompts);
         QCOMPARE(types.size(), 3);

@@ -6,7 +6,12 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QMap>
 #include <QTest>
+#include <QToolTip>
 
 using namespace std::chrono_literals;
 
@@ -435,6 +440,62 @@ private Q_SLOTS:
         AreaCardView redrawn(inputs);
         QVERIFY(redrawn.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-detail"))->isExpanded());
         QVERIFY(!redrawn.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-acts"))->isExpanded());
+    }
+
+    // A link's check mark shows its tip after 300 ms of rest, not after the
+    // platform's longer wait; the platform's own tip event is swallowed and
+    // leaving before the delay shows nothing.
+    void verificationTipsShowAfterAShortRest()
+    {
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales");
+        inputs.card.title = QStringLiteral("Sales");
+        const std::pair<const char*, CardVerificationState> marks[] = {
+            { "r-ok", CardVerificationState::verified },
+            { "r-bad", CardVerificationState::failed },
+            { "r-wait", CardVerificationState::pending },
+        };
+        for (const auto& [id, state] : marks) {
+            CardRow row = groupRow(id, QStringLiteral("Web"));
+            row.label = QString::fromLatin1(id);
+            row.verification = CardVerification {};
+            row.verification->state = state;
+            inputs.card.rows << row;
+        }
+        AreaCardView view(inputs);
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QMap<QString, QWidget*> byTip;
+        for (QWidget* w : view.findChildren<QWidget*>())
+            if (!w->toolTip().isEmpty())
+                byTip.insert(w->toolTip(), w);
+        QCOMPARE(byTip.keys(),
+            (QStringList { QStringLiteral("I checked this link and it works"),
+                QStringLiteral("I couldn't reach this one"), QStringLiteral("I'm checking this link works") }));
+        QWidget* mark = byTip.value(QStringLiteral("I checked this link and it works"));
+        QVERIFY(!mark->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        QHelpEvent platformTip(QEvent::ToolTip, QPoint(2, 2), mark->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(mark, &platformTip);
+        QVERIFY(!QToolTip::isVisible());
+
+        QEvent enter(QEvent::Enter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(mark, &enter);
+        QTest::qWait(100);
+        QApplication::sendEvent(mark, &leave);
+        QTest::qWait(area_cards_view::verificationTipMs + 100);
+        QVERIFY(!QToolTip::isVisible());
+
+        QElapsedTimer rested;
+        rested.start();
+        QApplication::sendEvent(mark, &enter);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+        QVERIFY(rested.elapsed() >= area_cards_view::verificationTipMs - 20);
+        QCOMPARE(QToolTip::text(), QStringLiteral("I checked this link and it works"));
+        QApplication::sendEvent(mark, &leave);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void pageShowsCardsAndLocksContinueWhileWarming()

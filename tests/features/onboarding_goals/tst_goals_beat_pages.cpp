@@ -4,6 +4,7 @@
 #include "features/onboarding_goals/goals_beat_view_model.h"
 #include "features/onboarding_goals/strategize_page.h"
 #include "features/onboarding_goals/strategize_view_model.h"
+#include "features/onboarding_goals/swing_chevron.h"
 #include "goals_beat_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
@@ -79,6 +80,38 @@ private Q_SLOTS:
         QCOMPARE(page.footerStatus()->text(), QStringLiteral("Setting up your goals."));
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+    }
+
+    // A section's chevron points down while open and swings a quarter turn
+    // back over 150 ms when the section is shut, and back again; a tick
+    // redraws nothing and turns nothing.
+    void goalsSectionChevronSwings()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, goalsState()));
+        OnboardingGoalsPage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_COMPARE(page.cardCount(), 3);
+        const auto chevron = [&page] {
+            return page.findChild<SwingChevron*>(QStringLiteral("goals-section-chevron"));
+        };
+        QVERIFY(chevron());
+        QCOMPARE(chevron()->turn(), 0.0);
+        QVERIFY(!chevron()->isTurning());
+        page.viewModel()->toggleKey(goals_beat::groupKey(0, 1));
+        QVERIFY(!chevron()->isTurning());
+
+        page.viewModel()->toggleGroupCollapsed(0);
+        QCOMPARE(page.cardCount(), 0);
+        QCOMPARE(chevron()->targetTurn(), -90.0);
+        QVERIFY(chevron()->isTurning());
+        QTRY_VERIFY(qAbs(chevron()->turn() + 90.0) < 0.01 && !chevron()->isTurning());
+
+        page.viewModel()->toggleGroupCollapsed(0);
+        QVERIFY(chevron()->turn() < -89.0);
+        QCOMPARE(chevron()->targetTurn(), 0.0);
+        QTRY_VERIFY(qAbs(chevron()->turn()) < 0.01 && !chevron()->isTurning());
     }
 
     // Continue on a page scrolled to its foot: the button turns busy and

@@ -3,6 +3,7 @@
 #include "features/onboarding_goals/subjects_setup_request_dialog.h"
 #include "features/onboarding_goals/subjects_tiles.h"
 #include "features/onboarding_goals/subjects_view_model.h"
+#include "features/onboarding_goals/swing_chevron.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -314,6 +315,37 @@ private Q_SLOTS:
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("subjects-card-reviews")));
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("subjects-catalogue-header")));
         QVERIFY(!page.findChild<QWidget*>(QStringLiteral("subjects-card-weather")));
+    }
+
+    // A card's chevron is turned half a turn while open, swinging over
+    // 150 ms only on the card just opened or shut; other redraws keep it still.
+    void cardChevronSwingsWhenOpened()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        QTRY_VERIFY(!page.model()->state().loading);
+        const auto glyphOf = [&page](const char* id) -> SwingChevron* {
+            auto* card = page.findChild<QWidget*>(QStringLiteral("subjects-card-") + QLatin1String(id));
+            return card ? card->findChild<SwingChevron*>(QStringLiteral("subjects-card-chevron-glyph"))
+                        : nullptr;
+        };
+        QVERIFY(glyphOf("reviews") && glyphOf("news"));
+        QCOMPARE(glyphOf("reviews")->turn(), 0.0);
+        QVERIFY(!glyphOf("reviews")->isTurning());
+
+        page.model()->toggleExpanded(QStringLiteral("reviews"));
+        QCOMPARE(glyphOf("reviews")->targetTurn(), 180.0);
+        QVERIFY(glyphOf("reviews")->isTurning());
+        QVERIFY(!glyphOf("news")->isTurning());
+        QTRY_VERIFY(qAbs(glyphOf("reviews")->turn() - 180.0) < 0.01 && !glyphOf("reviews")->isTurning());
+
+        page.model()->toggleProposal(QStringLiteral("news")); // a redraw: the open card stays turned
+        QCOMPARE(glyphOf("reviews")->turn(), 180.0);
+        QVERIFY(!glyphOf("reviews")->isTurning());
+
+        page.model()->toggleExpanded(QStringLiteral("reviews"));
+        QCOMPARE(glyphOf("reviews")->targetTurn(), 0.0);
+        QTRY_VERIFY(qAbs(glyphOf("reviews")->turn()) < 0.01);
     }
 
     // The set-up request dialog over a window: Confirm gives the field as it

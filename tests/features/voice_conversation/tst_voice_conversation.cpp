@@ -7,6 +7,9 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_waveform.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/voice_palette.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -227,6 +230,20 @@ private Q_SLOTS:
         QVERIFY(!bar->options().isSending);
         QCOMPARE(page.waveform()->intensity(), 0.4);
 
+        // The waveform fills the voice area; the status line lies over its
+        // upper half, the instruction over its lower half.
+        QTRY_VERIFY(page.waveform()->isVisible() && page.waveform()->height() > 300);
+        const auto onPage = [&page](const QWidget* w) { return QRect(w->mapTo(&page, QPoint()), w->size()); };
+        const QRect wave = onPage(page.waveform());
+        QCOMPARE(wave.width(), page.width());
+        QVERIFY(wave.contains(onPage(page.status())));
+        QVERIFY(wave.contains(onPage(page.instruction())));
+        QVERIFY(onPage(page.status()).bottom() < wave.center().y());
+        QVERIFY(onPage(page.instruction()).top() > wave.center().y());
+        // The close control is a dark translucent disc with a light ring.
+        QVERIFY(page.closeDisc()->fill().alpha() < 255 && page.closeDisc()->fill().lightness() == 0);
+        QVERIFY(page.closeDisc()->ring().lightness() > 200);
+
         // The action button on an empty field is the voice button: it starts.
         bar->handleAction();
         QVERIFY(_host->waitForWebSockets(1));
@@ -235,6 +252,14 @@ private Q_SLOTS:
         socket.sendText(QStringLiteral(R"({"type":"session_started"})"));
         QTRY_COMPARE(_speech->state(), SpeechState::listening);
         QCOMPARE(page.waveform()->intensity(), 1.0);
+        // The mute disc shows while the conversation runs, ringed in blue
+        // at half strength while the microphone is live, amber when muted.
+        QVERIFY(page.muteDisc()->isVisibleTo(&page));
+        QCOMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micLive), 0.5));
+        _speech->toggleMute();
+        QTRY_COMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micMuted), 0.5));
+        _speech->toggleMute();
+        QTRY_VERIFY(!_speech->isMuted());
 
         const int sent = int(socket.textMessages().size());
         bar->setText(QStringLiteral("what is on today"));

@@ -20,10 +20,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -372,6 +374,39 @@ private Q_SLOTS:
         QCOMPARE(composer.bar()->field()->placeholderText(), QStringLiteral("What can I do for you today?"));
         QVERIFY(composer.bar()->voiceSlot());
     }
+    // The home bar squares its bottom corners only where it sits on the
+    // window's bottom edge; set inside a page with room below it (the
+    // embedded chats) it is rounded all round.
+    void theHomeBarRoundsItsBottomUnlessDocked()
+    {
+        for (const int below : { 0, 8 }) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, Qt::magenta);
+            window.setPalette(palette);
+            auto* column = new QVBoxLayout(&window);
+            column->setContentsMargins(8, 8, 8, below);
+            auto* bar = new InputBar;
+            InputBarOptions options;
+            options.style = InputBarStyle::home;
+            bar->setOptions(options);
+            column->addWidget(bar);
+            window.resize(600, 160);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QImage shot = window.grab().toImage();
+            const QRect at = bar->geometry();
+            const QColor corner = shot.pixelColor(at.left() + 1, at.bottom() - 1);
+            const QColor top = shot.pixelColor(at.left() + 1, at.top() + 1);
+            QCOMPARE(top, QColor(Qt::magenta)); // the top corners always round
+            if (below == 0)
+                QVERIFY2(corner != QColor(Qt::magenta), "a docked bar fills its bottom corner");
+            else
+                QVERIFY2(corner == QColor(Qt::magenta), "a bar inside a page rounds its bottom corner");
+        }
+    }
+
     // The home bar's sheet: each source goes through the intake; a
     // cancelled picker stages nothing; a full list warns without asking.
     void homeSheetSourcesStageTheirFiles_data()
