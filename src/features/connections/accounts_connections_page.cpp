@@ -278,6 +278,8 @@ void AccountsEntryRow::setCardForm(bool card)
     if (_card == card)
         return;
     _card = card;
+    // The tile is smaller on an expanded window: its size hint changed.
+    _icon->updateGeometry();
     setActionIconForm(_actions, card);
     _layout->removeWidget(_actions);
     if (card)

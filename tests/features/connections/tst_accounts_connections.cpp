@@ -907,7 +907,7 @@ private Q_SLOTS:
                 ConnectorIconTile* tile = w->findChild<ConnectorIconTile*>();
                 return tile ? tile->geometry() : QRect();
             };
-            QCOMPARE(tileOf(system).topLeft(), tileOf(own).topLeft());
+            QCOMPARE(tileOf(system), tileOf(own));
             auto* reconnect = system->findChild<ElegantIconButton*>(QStringLiteral("accounts-action-reconnect"));
             auto* label = system->findChild<KitLabel*>();
             QVERIFY(reconnect && label);
