@@ -42,20 +42,44 @@ CleanButton* accountsActionButton(const QString& text, CleanButtonVariant varian
     return button;
 }
 
-// The small glyph buttons of the cards and rows: 6 px around an 18 px glyph.
-constexpr ElegantIconButtonStyle accountsActionIconStyle = [] {
+// The small glyph buttons of the cards and rows: 6 px around the glyph,
+// rounded 8 px corners; an 18 px glyph on a card, 20 px on a row.
+ElegantIconButtonStyle accountsActionIconStyle(bool card)
+{
     ElegantIconButtonStyle style = ElegantIconButtonStyles::standard;
-    style.glyph = 18;
+    style.glyph = card ? 18 : 20;
     style.size = style.glyph + 2 * 6;
     return style;
-}();
+}
+
+// Gives the action glyphs under `holder` the size of the card or row form.
+void setActionIconForm(QWidget* holder, bool card)
+{
+    const ElegantIconButtonStyle style = accountsActionIconStyle(card);
+    for (ElegantIconButton* button : holder->findChildren<ElegantIconButton*>())
+        if (button->objectName().startsWith(QLatin1String("accounts-action-"))
+            && button->style().glyph != style.glyph)
+            button->setStyle(style);
+}
+
+// The face of a card: the card background in a faint 12 px rounded border.
+void paintAccountsCardFace(QWidget* card)
+{
+    QPainter painter(card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = ZoomScope::px(card, 12);
+    painter.setPen(QPen(AppTheme::bdrLight(card), 1));
+    painter.setBrush(AppTheme::bgCard(card));
+    painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
 
 // An action glyph whose label is its tooltip and accessible name, in the
 // given ink (the secondary text colour without one).
 ElegantIconButton* accountsActionIcon(
     KitIcon icon, const QString& label, std::optional<QRgb> ink, QWidget* parent)
 {
-    auto* button = new ElegantIconButton(icon, label, parent, accountsActionIconStyle);
+    auto* button = new ElegantIconButton(icon, label, parent, accountsActionIconStyle(false));
+    button->setCornerRadius(8);
     button->setObjectName(accountsActionName(label));
     if (ink) {
         button->setActive(true);
@@ -99,12 +123,19 @@ protected:
     {
         if (_cards)
             return;
+        paintAccountsCardFace(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal radius = ZoomScope::px(this, 12);
-        painter.setPen(QPen(AppTheme::bdrLight(this), 1));
-        painter.setBrush(AppTheme::bgCard(this));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        // A 1 px divider above every row but the first, indented past the
+        // icon tiles.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::bdrLight(this));
+        const int indent = ZoomScope::px(this, 72);
+        for (int i = 0; i < _grid->count(); ++i) {
+            const QWidget* item = _grid->itemAt(i)->widget();
+            if (item && !item->isHidden() && item->geometry().top() > 0)
+                painter.drawRect(QRect(indent, item->geometry().top(), width() - indent - 1, 1));
+        }
     }
 
 private:
@@ -125,7 +156,7 @@ AccountsEntryRow::AccountsEntryRow(
     Zoom::setMargins(this, _layout, 16, 12, 16, 12);
     Zoom::setSpacing(this, _layout, 12);
     _layout->setVerticalSpacing(ZoomScope::px(this, 8));
-    _icon = new ConnectorIconTile(_entry.icon, this);
+    _icon = new ConnectorIconTile(_entry.icon, this, _entry.title);
     _layout->addWidget(_icon, 0, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     Zoom::setSpacing(this, texts, 2);
@@ -247,6 +278,9 @@ void AccountsEntryRow::setCardForm(bool card)
     if (_card == card)
         return;
     _card = card;
+    // The tile is smaller on an expanded window: its size hint changed.
+    _icon->updateGeometry();
+    setActionIconForm(_actions, card);
     _layout->removeWidget(_actions);
     if (card)
         _layout->addWidget(_actions, 1, 1, Qt::AlignLeft);
@@ -258,14 +292,8 @@ void AccountsEntryRow::setCardForm(bool card)
 
 void AccountsEntryRow::paintEvent(QPaintEvent*)
 {
-    if (!_card)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = ZoomScope::px(this, 12);
-    painter.setPen(QPen(AppTheme::bdrLight(this), 1));
-    painter.setBrush(AppTheme::bgCard(this));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    if (_card)
+        paintAccountsCardFace(this);
 }
 
 void AccountsEntryRow::render()
@@ -317,50 +345,80 @@ void AccountsEntryRow::render()
 namespace {
 
 // A saved in-house or custom system: its icon, label, subtitle and its
-// streams, reconnect and remove actions.
-QWidget* accountsSystemRow(
-    const OAuthConnection& system, AccountsConnectionsViewModel* vm, bool card, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("accounts-system-") + system.id.value_or(QString()));
-    auto* line = new QHBoxLayout(row);
-    Zoom::setMargins(row, line, 16, 12, 16, 12);
-    Zoom::setSpacing(row, line, 12);
-    line->addWidget(new ConnectorIconTile(QStringLiteral("plug"), row), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    auto* label = new KitLabel(AccountsConnectionsViewModel::systemLabel(system), KitText::subtitle,
-        ink(&AppTheme::txtPrimary), row);
-    if (card) {
-        label->setMaxLines(1);
-        label->setToolTip(label->text());
+// streams, reconnect and remove actions, laid out as the entries are (the
+// actions under the texts on a card, beside them on a row).
+class AccountsSystemRow : public QWidget {
+public:
+    AccountsSystemRow(const OAuthConnection& system, AccountsConnectionsViewModel* vm, bool card, QWidget* parent)
+        : QWidget(parent)
+        , _card(card)
+    {
+        setObjectName(QStringLiteral("accounts-system-") + system.id.value_or(QString()));
+        auto* layout = new QGridLayout(this);
+        Zoom::setMargins(this, layout, 16, 12, 16, 12);
+        Zoom::setSpacing(this, layout, 12);
+        layout->setVerticalSpacing(ZoomScope::px(this, 8));
+        const QString label = AccountsConnectionsViewModel::systemLabel(system);
+        layout->addWidget(new ConnectorIconTile(QStringLiteral("plug"), this, label), 0, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        Zoom::setSpacing(this, texts, 2);
+        auto* title = new KitLabel(label, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+        title->setMaxLines(1);
+        if (card)
+            title->setToolTip(label);
+        const QString subtitleText = AccountsConnectionsViewModel::systemSubtitle(system);
+        auto* subtitle = new KitLabel(subtitleText, KitText::small, ink(&AppTheme::txtSecondary), this);
+        if (card) {
+            subtitle->setMaxLines(1);
+            subtitle->setToolTip(subtitleText);
+        }
+        texts->addWidget(title);
+        texts->addWidget(subtitle);
+        layout->addLayout(texts, 0, 1);
+        layout->setColumnStretch(1, 1);
+        layout->setRowStretch(2, 1);
+        auto* actions = new QWidget(this);
+        auto* line = new QHBoxLayout(actions);
+        line->setContentsMargins(0, 0, 0, 0);
+        Zoom::setSpacing(actions, line, 8);
+        auto* streams = accountsSettingsIcon(actions);
+        auto* reconnect = accountsActionIcon(
+            KitIcon::refresh, QStringLiteral("Reconnect"), ConnectionActionInks::reconnect, actions);
+        auto* remove = accountsActionIcon(
+            KitIcon::trash2, QStringLiteral("Remove"), ConnectionActionInks::disconnect, actions);
+        for (QWidget* w : { static_cast<QWidget*>(streams), static_cast<QWidget*>(reconnect),
+                 static_cast<QWidget*>(remove) })
+            line->addWidget(w, 0, Qt::AlignVCenter);
+        setActionIconForm(actions, card);
+        if (card)
+            layout->addWidget(actions, 1, 1, Qt::AlignLeft);
+        else
+            layout->addWidget(actions, 0, 2, Qt::AlignVCenter);
+        QPointer<AccountsConnectionsViewModel> model(vm);
+        QObject::connect(streams, &ElegantIconButton::activated, this, [model, system] {
+            if (model)
+                model->openSystemStreams(system);
+        });
+        QObject::connect(reconnect, &ElegantIconButton::activated, this, [model, system] {
+            if (model)
+                model->reconnectSystem(system);
+        });
+        QObject::connect(remove, &ElegantIconButton::activated, this, [model, system] {
+            if (model)
+                model->confirmRemoveSystem(system);
+        });
     }
-    texts->addWidget(label);
-    texts->addWidget(new KitLabel(AccountsConnectionsViewModel::systemSubtitle(system), KitText::small,
-        ink(&AppTheme::txtSecondary), row));
-    line->addLayout(texts, 1);
-    auto* streams = accountsSettingsIcon(row);
-    auto* reconnect = accountsActionIcon(
-        KitIcon::refresh, QStringLiteral("Reconnect"), ConnectionActionInks::reconnect, row);
-    auto* remove = accountsActionIcon(
-        KitIcon::trash2, QStringLiteral("Remove"), ConnectionActionInks::disconnect, row);
-    line->addWidget(streams, 0, Qt::AlignVCenter);
-    line->addWidget(reconnect, 0, Qt::AlignVCenter);
-    line->addWidget(remove, 0, Qt::AlignVCenter);
-    QPointer<AccountsConnectionsViewModel> model(vm);
-    QObject::connect(streams, &ElegantIconButton::activated, row, [model, system] {
-        if (model)
-            model->openSystemStreams(system);
-    });
-    QObject::connect(reconnect, &ElegantIconButton::activated, row, [model, system] {
-        if (model)
-            model->reconnectSystem(system);
-    });
-    QObject::connect(remove, &ElegantIconButton::activated, row, [model, system] {
-        if (model)
-            model->confirmRemoveSystem(system);
-    });
-    return row;
-}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_card)
+            paintAccountsCardFace(this);
+    }
+
+private:
+    bool _card;
+};
 
 } // namespace
 
@@ -425,7 +483,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     auto* camerasLine = new QHBoxLayout(camerasRow);
     Zoom::setMargins(camerasRow, camerasLine, 16, 12, 16, 12);
     Zoom::setSpacing(camerasRow, camerasLine, 12);
-    camerasLine->addWidget(new ConnectorIconTile(QStringLiteral("target"), camerasRow), 0, Qt::AlignTop);
+    camerasLine->addWidget(new ConnectorIconTile(QStringLiteral("target"), camerasRow, QStringLiteral("Cameras")), 0, Qt::AlignTop);
     auto* camerasTexts = new QVBoxLayout;
     camerasTexts->addWidget(
         new KitLabel(QStringLiteral("Cameras"), KitText::subtitle, ink(&AppTheme::txtPrimary), camerasRow));
@@ -499,6 +557,7 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
     // Crossing the breakpoint only moves what is shown into the other form.
     if (layout_breakpoint::isExpanded(this) != _grid) {
         _grid = !_grid;
+        setActionIconForm(_issues, _grid);
         placeCatalogue();
     }
 }
@@ -627,12 +686,12 @@ void AccountsConnectionsPage::renderIssues()
         Zoom::setSpacing(inner, line, 12);
         const QString key
             = issue.productKey && !issue.productKey->isEmpty() ? *issue.productKey : issue.provider;
+        const QString title = connectionIssueTitle(issue);
         line->addWidget(
             new ConnectorIconTile(
-                connector_catalog::connectorIconNameForKey(key).value_or(QStringLiteral("link")), inner),
+                connector_catalog::connectorIconNameForKey(key).value_or(QStringLiteral("link")), inner, title),
             0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
-        const QString title = connectionIssueTitle(issue);
         texts->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), inner));
         const QString accountId = issue.providerAccountId.value_or(QString());
         if (ambiguous.contains(title) && !accountId.isEmpty())
@@ -663,6 +722,7 @@ void AccountsConnectionsPage::renderIssues()
         card->setChild(inner);
         _issuesLayout->addWidget(card);
     }
+    setActionIconForm(_issues, layout_breakpoint::isExpanded(this));
 }
 
 void AccountsConnectionsPage::renderCatalogue()
@@ -757,18 +817,9 @@ void AccountsConnectionsPage::placeCatalogue()
             row->show();
         }
         for (const OAuthConnection& system : section.systems) {
-            QWidget* systemRow = accountsSystemRow(system, _vm, _grid, nullptr);
-            if (_grid) {
-                auto* card = new ElegantCard(CardStyles::flat, holder);
-                card->setPadding(KitInsets::all(0));
-                card->setChild(systemRow);
-                place(card);
-                _systemRows.append(card);
-            } else {
-                systemRow->setParent(holder);
-                place(systemRow);
-                _systemRows.append(systemRow);
-            }
+            auto* systemRow = new AccountsSystemRow(system, _vm, _grid, holder);
+            place(systemRow);
+            _systemRows.append(systemRow);
             _systemRows.last()->show();
         }
     }

@@ -7,8 +7,13 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+
+#include <cmath>
 
 char32_t connectorGlyphCodePoint(const QString& name)
 {
@@ -56,9 +61,45 @@ constexpr ConnectorIconTileStyle narrowTile { 44, 10, 22 };
 
 } // namespace
 
-void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rect, const QString& iconName)
+bool connectorGlyphDrawable(const QString& iconName)
+{
+    if (connector_catalog::isGlyphIconName(iconName)) {
+        // The icon font may be registered after the first tile was painted:
+        // only a positive answer is kept.
+        static bool installed = false;
+        if (!installed)
+            installed = QFontDatabase::hasFamily(AppTheme::iconFontFamily());
+        return installed
+            && QFontMetricsF(QFont(AppTheme::iconFontFamily())).inFontUcs4(connectorGlyphCodePoint(iconName));
+    }
+    return isKnownProviderIconKey(iconName);
+}
+
+QString connectorMonogram(const QString& iconName, const QString& label)
+{
+    const QString source = label.trimmed().isEmpty() ? iconName : label.trimmed();
+    return source.left(1).toUpper();
+}
+
+void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rect, const QString& iconName,
+    const QString& label)
 {
     const QColor colour = AppTheme::txtPrimary(context);
+    if (!connectorGlyphDrawable(iconName)) {
+        // Without the icon font's glyph or a brand entry the tile would stay
+        // empty (or show a globe for a named brand): its initial instead.
+        const QString letters = connectorMonogram(iconName, label);
+        painter.save();
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(qMax(1, int(std::lround(qMin(rect.width(), rect.height()) * 0.8))));
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(rect, Qt::AlignCenter, letters);
+        painter.restore();
+        return;
+    }
     if (connector_catalog::isGlyphIconName(iconName)) {
         KitIcons::paint(painter, rect, KitIcon(connectorGlyphCodePoint(iconName)), colour);
         return;
@@ -66,9 +107,10 @@ void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rec
     ProviderIcons::paint(painter, rect, iconName, colour);
 }
 
-ConnectorIconTile::ConnectorIconTile(const QString& iconName, QWidget* parent)
+ConnectorIconTile::ConnectorIconTile(const QString& iconName, QWidget* parent, const QString& label)
     : KitWidget(parent)
     , _iconName(iconName)
+    , _label(label)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -100,5 +142,5 @@ void ConnectorIconTile::paintEvent(QPaintEvent*)
     decoration.shadows = AppTheme::shadowThemed(this);
     paintDecoration(p, box, decoration);
     const qreal icon = pxf(style.iconSize);
-    connectorGlyph(p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName);
+    connectorGlyph(p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName, _label);
 }

@@ -10,8 +10,17 @@ class QPainter;
 // Draws a catalogue icon name at `rect` in the primary text colour of
 // `context`: a glyph of the icon font for the glyph names, otherwise the
 // brand picture of that name (the provider icon, or its monogram when the
-// application ships no picture).
-void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rect, const QString& iconName);
+// application ships no picture). A glyph the icon font cannot draw (the font
+// not installed) and a brand without an entry show the initial of `label`
+// (of the icon name without one).
+void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rect, const QString& iconName,
+    const QString& label = {});
+
+// Whether `connectorGlyph` draws the icon itself rather than the initial.
+bool connectorGlyphDrawable(const QString& iconName);
+
+// The initial shown in place of an icon that cannot be drawn.
+QString connectorMonogram(const QString& iconName, const QString& label);
 
 // The code point of a glyph icon name in the outline icon font; 0 for a
 // brand picture name.
@@ -26,10 +35,13 @@ struct ConnectorIconTileStyle {
 // The icon tile that starts every connector card and row: a small rounded
 // square on the card background with a faint border and shadow, the glyph
 // centred inside; smaller on an expanded window than on a narrow one.
+// `label` (the entry's title) gives the initial shown when the glyph cannot
+// be drawn.
 class ConnectorIconTile : public KitWidget {
     Q_OBJECT
 public:
-    explicit ConnectorIconTile(const QString& iconName, QWidget* parent = nullptr);
+    explicit ConnectorIconTile(
+        const QString& iconName, QWidget* parent = nullptr, const QString& label = {});
 
     static const ConnectorIconTileStyle& _iconTileStyle(bool expanded);
     const QString& iconName() const { return _iconName; }
@@ -40,4 +52,5 @@ protected:
 
 private:
     QString _iconName;
+    QString _label;
 };

@@ -39,6 +39,19 @@ void ElegantIconButton::setIcon(KitIcon icon)
     update();
 }
 
+void ElegantIconButton::setStyle(const ElegantIconButtonStyle& style)
+{
+    _style = style;
+    updateGeometry();
+    update();
+}
+
+void ElegantIconButton::setCornerRadius(std::optional<qreal> radius)
+{
+    _cornerRadius = radius;
+    update();
+}
+
 void ElegantIconButton::setSvgAsset(const QString& path)
 {
     _svg = path;
@@ -96,10 +109,14 @@ void ElegantIconButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width(), height());
     const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
+    const qreal radius = _cornerRadius ? qMin(pxf(*_cornerRadius), side / 2) : side / 2;
     if (isEnabled() && (isPressed() || isHovered())) {
         p.setPen(Qt::NoPen);
         p.setBrush(KitPaint::interactionOverlay(this, isHovered(), isPressed(), _style.overlay));
-        p.drawEllipse(circle);
+        if (_cornerRadius)
+            p.drawRoundedRect(circle, radius, radius);
+        else
+            p.drawEllipse(circle);
     }
     const qreal g = pxf(_style.glyph);
     const QRectF glyph(circle.center().x() - g / 2, circle.center().y() - g / 2, g, g);
@@ -118,5 +135,5 @@ void ElegantIconButton::paintEvent(QPaintEvent*)
         p.drawEllipse(QRectF(glyph.right() + o - d, glyph.top() - o, d, d));
     }
     if (showsFocusRing())
-        KitPaint::focusRing(p, this, circle, side / 2);
+        KitPaint::focusRing(p, this, circle, radius);
 }

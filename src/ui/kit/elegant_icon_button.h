@@ -5,6 +5,8 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <optional>
+
 class KitAnimation;
 
 struct ElegantIconButtonStyle {
@@ -35,6 +37,14 @@ public:
         const ElegantIconButtonStyle& style = ElegantIconButtonStyles::standard);
 
     void setIcon(KitIcon icon);
+    // Takes another size, glyph or shape, for example when the window
+    // crosses a breakpoint.
+    void setStyle(const ElegantIconButtonStyle& style);
+    const ElegantIconButtonStyle& style() const { return _style; }
+    // Round without one (the default); with one, the hover and focus shapes
+    // are a square of the button's size with corners of this radius.
+    void setCornerRadius(std::optional<qreal> radius);
+    std::optional<qreal> cornerRadius() const { return _cornerRadius; }
     void setSvgAsset(const QString& path);
     void setActive(bool active);
     bool isActive() const { return _active; }
@@ -61,6 +71,7 @@ private:
     void init(const QString& tooltip);
 
     ElegantIconButtonStyle _style;
+    std::optional<qreal> _cornerRadius;
     KitIcon _icon = KitIcon::none;
     QString _svg;
     bool _active = false;

@@ -5,11 +5,14 @@
 #include "test_environment.h"
 
 #include "base/async.h"
+#include "ui/connections/connector_glyph.h"
+#include "ui/style/app_theme.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 
 #include <QCoro/QCoroTimer>
+#include <QFontDatabase>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -813,6 +816,116 @@ private Q_SLOTS:
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own && own->settingsButton()->isHidden() && !own->connectButton()->isHidden());
         QVERIFY(page.camerasGroup()->isHidden());
+    }
+
+    // Every tile shows a mark: this test loads no icon font, so the glyph
+    // names (the cloud entries, the AI entries, the saved systems) would
+    // otherwise paint nothing inside their tile.
+    void everyIconTileShowsAMark()
+    {
+        QVERIFY(!QFontDatabase::hasFamily(AppTheme::iconFontFamily()));
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        const QList<ConnectorIconTile*> tiles = page.findChildren<ConnectorIconTile*>();
+        QSet<QString> names;
+        for (ConnectorIconTile* tile : tiles) {
+            if (!tile->isVisibleTo(&page))
+                continue;
+            names.insert(tile->iconName());
+            QTRY_VERIFY(tile->width() > 0);
+            const QImage image = tile->grab().toImage();
+            // The fill just inside the tile's left edge, and the glyph's
+            // square in the middle.
+            const QRgb fill = image.pixel(int(image.width() * 0.25), image.height() / 2);
+            const int side = image.width();
+            int inked = 0;
+            for (int y = side * 3 / 8; y < side * 5 / 8; ++y)
+                for (int x = side * 3 / 8; x < side * 5 / 8; ++x)
+                    inked += qGray(image.pixel(x, y)) + 40 < qGray(fill) ? 1 : 0;
+            QVERIFY2(inked > 0, qPrintable(tile->iconName()));
+        }
+        for (const char* name : { "cloud", "cpu", "bot", "plug", "google", "youtube" })
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        QCOMPARE(connectorMonogram(QStringLiteral("cloud"), QStringLiteral(" azure")), QStringLiteral("A"));
+        QCOMPARE(connectorMonogram(QStringLiteral("plug"), QString()), QStringLiteral("P"));
+    }
+
+    // Rows of a narrow panel are parted by a 1 px line, indented past the
+    // icon tiles.
+    void narrowRowsArePartedByDividers()
+    {
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(700, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* first = page.rowFor(QStringLiteral("Zoho CRM"));
+        AccountsEntryRow* second = page.rowFor(QStringLiteral("HubSpot"));
+        QVERIFY(first && second && first->parentWidget() == second->parentWidget());
+        QWidget* body = first->parentWidget();
+        QTRY_VERIFY(second->geometry().top() > first->geometry().top());
+        const QImage image = body->grab().toImage();
+        const auto differs = [](QRgb a, QRgb b) { return qAbs(qGray(a) - qGray(b)) > 8; };
+        const int x = body->width() / 2;
+        const QRgb fill = image.pixel(x, second->geometry().top() + 4);
+        QVERIFY(differs(image.pixel(x, second->geometry().top()), fill));
+        QVERIFY(!differs(image.pixel(x, second->geometry().top() - 4), fill));
+        QVERIFY(!differs(image.pixel(x, second->geometry().top() + 1), fill));
+        // Indented past the icon tiles.
+        QVERIFY(!differs(image.pixel(40, second->geometry().top()), fill));
+        // The saved system's row is parted from the entries above it too.
+        QWidget* system = page.findChild<QWidget*>(QStringLiteral("accounts-system-c2"));
+        QVERIFY(system);
+        const QImage custom = system->parentWidget()->grab().toImage();
+        QVERIFY(differs(custom.pixel(system->parentWidget()->width() / 2, system->geometry().top()),
+            custom.pixel(system->parentWidget()->width() / 2, system->geometry().top() + 4)));
+    }
+
+    // A saved system is laid out as the entry beside it: on a card its
+    // actions sit under the texts, on a row beside them; the action glyphs
+    // are 18 px on a card and 20 px on a row, in a rounded square.
+    void savedSystemFollowsTheEntryForm()
+    {
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
+        QVERIFY(own);
+        for (const bool card : { true, false }) {
+            page.resize(card ? 1280 : 700, 800);
+            QTRY_COMPARE(page.showsGrid(), card);
+            QWidget* system = page.findChild<QWidget*>(QStringLiteral("accounts-system-c2"));
+            QVERIFY(system);
+            QCOMPARE(system->parentWidget(), own->parentWidget());
+            QTRY_VERIFY(system->geometry().isValid() && system->height() > 0);
+            const auto tileOf = [](QWidget* w) {
+                ConnectorIconTile* tile = w->findChild<ConnectorIconTile*>();
+                return tile ? tile->geometry() : QRect();
+            };
+            QCOMPARE(tileOf(system), tileOf(own));
+            auto* reconnect = system->findChild<ElegantIconButton*>(QStringLiteral("accounts-action-reconnect"));
+            auto* label = system->findChild<KitLabel*>();
+            QVERIFY(reconnect && label);
+            const QRect reconnectBox(reconnect->mapTo(system, QPoint()), reconnect->size());
+            const QRect labelBox(label->mapTo(system, QPoint()), label->size());
+            if (card) {
+                QCOMPARE(system->height(), own->height());
+                QVERIFY(reconnectBox.top() >= labelBox.bottom());
+            } else {
+                QVERIFY(reconnectBox.left() > labelBox.left());
+                QVERIFY(reconnectBox.top() < labelBox.bottom() + 16);
+            }
+            for (ElegantIconButton* action : { reconnect, own->connectButton() }) {
+                QCOMPARE(action->style().glyph, card ? 18.0 : 20.0);
+                QCOMPARE(action->sizeHint(), card ? QSize(30, 30) : QSize(32, 32));
+                QCOMPARE(action->cornerRadius(), std::optional<qreal>(8));
+            }
+        }
     }
 
     // Starting a connect hides the pressed action for the spinner; the page

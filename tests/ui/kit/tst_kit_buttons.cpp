@@ -270,6 +270,39 @@ private Q_SLOTS:
         b->setSvgAsset(QStringLiteral("assets/icons/missing.svg"));
         QVERIFY(b->drawsIcon()); // the icon wins over an SVG
     }
+
+    // A corner radius squares the hover shape; without one it stays round.
+    // Taking another style resizes the button.
+    void iconButtonTakesACornerRadiusAndAnotherStyle()
+    {
+        KitHost host;
+        auto* round = host.add(new ElegantIconButton(KitIcon::plus, QStringLiteral("Round")), Qt::AlignLeft);
+        auto* square = host.add(new ElegantIconButton(KitIcon::plus, QStringLiteral("Square")), Qt::AlignLeft);
+        ElegantIconButtonStyle style;
+        style.glyph = 20;
+        style.size = 32;
+        square->setStyle(style);
+        square->setCornerRadius(8);
+        host.show();
+        QTRY_COMPARE(square->size(), QSize(32, 32));
+        QCOMPARE(square->style().glyph, 20.0);
+        QVERIFY(!round->cornerRadius());
+        QCOMPARE(round->size(), QSize(44, 44));
+        for (ElegantIconButton* b : { round, square }) {
+            QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(5, 5), QPointF(-1, -1));
+            QApplication::sendEvent(b, &enter);
+            QVERIFY(b->isHovered());
+        }
+        // Just inside the top-left corner: outside a circle, inside the
+        // rounded square.
+        QTRY_VERIFY(renderWidget(square).pixelColor(4, 4).alpha() > 0);
+        QVERIFY(renderWidget(round).pixelColor(round->width() / 2, 4).alpha() > 0);
+        QCOMPARE(renderWidget(round).pixelColor(4, 4).alpha(), 0);
+        style.glyph = 18;
+        style.size = 30;
+        square->setStyle(style);
+        QTRY_COMPARE(square->size(), QSize(30, 30));
+    }
 };
 
 VESK_TEST_MAIN(TestKitButtons)
