@@ -13,6 +13,7 @@
 #include "test_environment.h"
 #include "ui/artifact_viewers/crop_overlay.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/studio/studio_frame_model.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
@@ -339,6 +341,86 @@ private slots:
         QVERIFY(page->layersRail()->texts().contains(u"50%"_s));
         QTRY_VERIFY(page->frame()->model()->canSave());
         delete page;
+        video->dispose();
+        delete video;
+    }
+
+    // At 800 px the rails fold away and the tray holds everything without
+    // scrolling; at 1280 both rails stand. A narrow centre puts the clock on
+    // a line of its own and the sliders under their labels.
+    void narrowWindowsKeepTheControlsInside()
+    {
+        FakePreviewPlayerScope players;
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 65'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        page->resize(800, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        VideoEditParams music;
+        music.musicTracks = { track("a rather long song name for the row.mp3") };
+        video->update(music);
+        VideoEditorView* view = page->editor();
+        QTRY_VERIFY(!page->layersRail()->isVisible() && !page->detailsRail()->isVisible());
+        QCOMPARE(view->width(), 800);
+        const auto inside = [page](QWidget* widget) {
+            const QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
+            return page->rect().contains(shown);
+        };
+        QTRY_VERIFY(inside(view->buildButton()));
+        QVERIFY(inside(view->doneButton()) && inside(view->addMusicButton()));
+        QVERIFY(inside(view->musicRow(u"a rather long song name for the row.mp3"_s)->removeButton()));
+        QVERIFY(view->stage()->height() >= 120);
+        QVERIFY(!view->isNarrow());
+
+        page->resize(1280, 800);
+        QTRY_VERIFY(page->layersRail()->isVisible() && page->detailsRail()->isVisible());
+        QTRY_VERIFY(inside(view->buildButton()));
+
+        view->setParent(nullptr);
+        view->resize(420, 700);
+        view->show();
+        QTRY_VERIFY(view->isNarrow());
+        QVERIFY(view->speedRow()->isStacked());
+        QVERIFY(view->musicRow(u"a rather long song name for the row.mp3"_s)->isStacked());
+        QTRY_VERIFY(view->doneButton()->y() > view->playButton()->y());
+        QVERIFY(view->speedRow()->slider()->y() > 0);
+        QVERIFY(view->doneButton()->mapTo(view, QPoint(view->doneButton()->width(), 0)).x() <= 420);
+        view->resize(800, 700);
+        QTRY_VERIFY(!view->isNarrow());
+        QVERIFY(!view->speedRow()->isStacked());
+        delete view;
+        delete page;
+        video->dispose();
+        delete video;
+    }
+
+    // A tool's label shows half a second after the pointer comes onto it.
+    void toolLabelsShowAfterHalfASecond()
+    {
+        KitTooltip::installForToolTips();
+        FakePreviewPlayerScope players;
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorView view(video, nullptr, StudioDialogs {}, u"Clip"_s);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* crop = view.cropTool();
+        crop->setAttribute(Qt::WA_UnderMouse);
+        QEnterEvent enter(QPointF(5, 5), crop->mapTo(&view, QPointF(5, 5)), crop->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(crop, &enter);
+        QTest::qWait(300);
+        QVERIFY(!KitTooltip::shownToolTipBubble());
+        QTRY_VERIFY_WITH_TIMEOUT(KitTooltip::shownToolTipBubble(), 400);
+        QCOMPARE(KitTooltip::shownToolTipBubble()->text(), u"Crop"_s);
+        QEvent leave(QEvent::Leave);
+        crop->setAttribute(Qt::WA_UnderMouse, false);
+        QCoreApplication::sendEvent(crop, &leave);
+        QVERIFY(!KitTooltip::shownToolTipBubble());
         video->dispose();
         delete video;
     }
