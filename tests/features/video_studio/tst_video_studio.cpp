@@ -1,5 +1,6 @@
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/fake_video_tools.h"
+#include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/attachments/attachment.h"
 #include "features/video_studio/video_editor_page.h"
@@ -24,6 +25,8 @@
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -64,7 +67,7 @@ template<class F> VideoEditParams edit(F change)
 }
 
 // Runs a task to its end on the event loop; false when it threw.
-bool finish(QCoro::Task<> task)
+bool finish(QCoro::Task<> task, int timeoutMs = 2000)
 {
     bool done = false;
     bool ok = true;
@@ -77,7 +80,7 @@ bool finish(QCoro::Task<> task)
         *done = true;
     };
     auto runner = run(std::move(task), &done, &ok);
-    (void)QTest::qWaitFor([&] { return done; }, 2000);
+    (void)QTest::qWaitFor([&] { return done; }, timeoutMs);
     return done && ok;
 }
 
@@ -423,6 +426,58 @@ private slots:
         QVERIFY(!KitTooltip::shownToolTipBubble());
         video->dispose();
         delete video;
+    }
+
+    // One build with the real tools, when they are installed: a small
+    // generated clip, trimmed to its middle second and turned a quarter,
+    // comes out upright at 120 × 160 and about a second long.
+    void realToolsBuildATurnedTrimmedClip()
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable(u"ffmpeg"_s);
+        if (ffmpeg.isEmpty() || QStandardPaths::findExecutable(u"ffprobe"_s).isEmpty())
+            QSKIP("the video tools are not installed");
+        FakePreviewPlayerScope players;
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(u"clip.mp4"_s);
+        QProcess make;
+        make.start(ffmpeg,
+            { u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=160x120:rate=10:duration=2"_s,
+                u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=2"_s, u"-shortest"_s,
+                u"-pix_fmt"_s, u"yuv420p"_s, clip });
+        QVERIFY(make.waitForFinished(30'000));
+        QCOMPARE(make.exitCode(), 0);
+
+        FfmpegService::instance().resetCache();
+        const auto probe = [](const QString& path) {
+            std::optional<VideoSourceInfo> info;
+            auto run = [](QString path, std::optional<VideoSourceInfo>* out) -> QCoro::Task<> {
+                *out = co_await FfmpegService::instance().probe(path);
+            };
+            (void)finish(run(path, &info), 30'000);
+            return info;
+        };
+        const std::optional<VideoSourceInfo> info = probe(clip);
+        QVERIFY(info);
+        QCOMPARE(info->width, 160);
+        QVERIFY(info->hasAudio);
+        auto* video = new EditableVideoArtifact(*info, clip, std::nullopt, "u");
+        video->setTrim(500, 1500);
+        video->rotate(true);
+        QVERIFY(finish(video->exportVideo(true), 60'000));
+        QCOMPARE(video->renderPhase(), VideoRenderPhase::done);
+        const QString built = dir.filePath(u"built.mp4"_s);
+        QFile out(built);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(video->serialize());
+        out.close();
+        const std::optional<VideoSourceInfo> made = probe(built);
+        QVERIFY(made);
+        QCOMPARE(made->width, 120);
+        QCOMPARE(made->height, 160);
+        QVERIFY2(std::abs(made->durationMs - 1000) <= 200, qPrintable(QString::number(made->durationMs)));
+        video->dispose();
+        delete video;
+        FfmpegService::instance().resetCache();
     }
 
     // The grips keep at least 200 ms between them; where that cannot be
