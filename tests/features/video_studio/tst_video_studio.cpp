@@ -369,15 +369,27 @@ private slots:
         VideoEditorView* view = page->editor();
         QTRY_VERIFY(!page->layersRail()->isVisible() && !page->detailsRail()->isVisible());
         QCOMPARE(view->width(), 800);
+        // Whole on screen: not cut by any of its parents (the tray's viewport
+        // among them) up to the page.
         const auto inside = [page](QWidget* widget) {
-            const QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
-            return page->rect().contains(shown);
+            QRect shown(QPoint(0, 0), widget->size());
+            for (QWidget* at = widget; at != page; at = at->parentWidget()) {
+                shown.translate(at->pos());
+                if (!at->parentWidget()->rect().contains(shown))
+                    return false;
+            }
+            return true;
         };
         QTRY_VERIFY(inside(view->buildButton()));
         QVERIFY(inside(view->doneButton()) && inside(view->addMusicButton()));
         QVERIFY(inside(view->musicRow(u"a rather long song name for the row.mp3"_s)->removeButton()));
         QVERIFY(view->stage()->height() >= 120);
         QVERIFY(!view->isNarrow());
+        // A row added later makes the tray taller, the stage smaller.
+        music.musicTracks << track("second.mp3");
+        video->update(music);
+        QTRY_VERIFY(inside(view->buildButton()));
+        QVERIFY(inside(view->musicRow(u"second.mp3"_s)->removeButton()));
 
         page->resize(1280, 800);
         QTRY_VERIFY(page->layersRail()->isVisible() && page->detailsRail()->isVisible());
