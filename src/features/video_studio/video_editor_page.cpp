@@ -10,8 +10,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_scaffold.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,6 +22,11 @@ void logVideoEdit(const QString& line)
 {
     runDetached(FileLogger::log(line));
 }
+
+// Page widths (at 100 % zoom) from which the rails stand beside the editor:
+// both rails from the first, the details rail alone from the second.
+constexpr int kBothRailsFrom = 1100;
+constexpr int kDetailsRailFrom = 900;
 
 } // namespace
 
@@ -61,6 +68,7 @@ VideoEditorPage::VideoEditorPage(VideoEditorPageArgs args, VideoStudioServices s
     parts.leftRail = _layers;
     parts.rightRail = _details;
     _frame->setParts(std::move(parts));
+    foldRails();
 
     if (_controller) {
         connect(_controller, &ArtifactPanelController::changed, this, &VideoEditorPage::onPanelChanged);
@@ -79,6 +87,19 @@ VideoEditorPage::~VideoEditorPage()
     // The preview belongs to the panel's video, which may be edited on there.
     if (_args.video)
         _args.video->onVisibilityChanged(false);
+}
+
+void VideoEditorPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    foldRails();
+}
+
+void VideoEditorPage::foldRails()
+{
+    const int shown = width();
+    _layers->setVisible(shown >= ZoomScope::px(this, kBothRailsFrom));
+    _details->setVisible(shown >= ZoomScope::px(this, kDetailsRailFrom));
 }
 
 void VideoEditorPage::onPanelChanged()

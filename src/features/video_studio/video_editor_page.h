@@ -15,7 +15,8 @@ class VideoEditorView;
 // "/documents/video/:fileId/editor": the panel's editable video in the
 // studio frame, its layers on the left, what the build makes of it on the
 // right, "Save" (a derived version) or "Save a copy" (a new document) in the
-// top bar. It closes itself, through the frame's leave question, once the
+// top bar. In a narrow window the rails fold away, the layers first, so
+// the editor keeps the room it needs. It closes itself, through the frame's leave question, once the
 // panel no longer holds an editable video after having held this one.
 class VideoEditorPage : public QWidget {
     Q_OBJECT
@@ -33,8 +34,12 @@ public:
     // The line naming the music a reopened edit left out, or null.
     KitLabel* missingMusicLabel() const { return _missingMusic; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void onPanelChanged();
+    void foldRails();
 
     VideoEditorPageArgs _args;
     VideoStudioServices _services;

@@ -20,10 +20,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -119,6 +123,13 @@ const QString kVolumeIcon = QStringLiteral(":/video_studio/icons/volume.svg");
 const QString kSpeedIcon = QStringLiteral(":/video_studio/icons/speed.svg");
 const QString kSizeIcon = QStringLiteral(":/video_studio/icons/size.svg");
 
+// Narrower than this (at 100 % zoom) the controls take their narrow layout.
+constexpr int kNarrowBelow = 600;
+
+constexpr int kToolTipDelayMs = 500;
+// The stage keeps at least this much height (at 100 % zoom) beside the tray.
+constexpr int kLeastStageHeight = 160;
+
 constexpr ElegantIconButtonStyle kToolStyle { .size = 40, .glyph = 20 };
 
 // The build's progress: a thin bar in the media accent.
@@ -156,10 +167,55 @@ private:
     double _value = 0.0;
 };
 
+// A tool's label shows 500 ms after the pointer came onto it (the
+// toolkit's own delay is longer): the wait ends in the tooltip request the
+// toolkit would send, so the application's tooltip bubble shows it.
+class ToolTipSoon : public QObject {
+public:
+    explicit ToolTipSoon(QWidget* tool)
+        : QObject(tool)
+        , _tool(tool)
+    {
+        _wait.setSingleShot(true);
+        _wait.setInterval(kToolTipDelayMs);
+        connect(&_wait, &QTimer::timeout, this, [this] {
+            if (!_tool->underMouse())
+                return;
+            const QPoint at = _tool->rect().center();
+            QHelpEvent ask(QEvent::ToolTip, at, _tool->mapToGlobal(at));
+            QCoreApplication::sendEvent(_tool, &ask);
+        });
+        tool->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+            _wait.start();
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+        case QEvent::MouseButtonPress:
+            _wait.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* _tool;
+    QTimer _wait;
+};
+
 ElegantIconButton* toolButton(const QString& icon, const QString& label, QWidget* parent)
 {
     auto* button = new ElegantIconButton(icon, label, parent, kToolStyle);
     button->setActiveColour(AppTheme::role(parent, ThemeRoles::mediaAccent));
+    new ToolTipSoon(button);
     return button;
 }
 
@@ -190,7 +246,7 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact* video, ArtifactPanelCont
     _tray = new QScrollArea(this);
     _tray->setFrameShape(QFrame::NoFrame);
     _tray->setWidgetResizable(true);
-    _tray->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _tray->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _tray->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* content = new QWidget(_tray);
     content->setAutoFillBackground(false);
@@ -201,6 +257,9 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact* video, ArtifactPanelCont
     buildControls(trayColumn);
     _tray->setWidget(content);
     column->addWidget(_tray);
+    // A row that shows or goes changes what the tray holds: fit it again
+    // once the content has laid itself out.
+    content->installEventFilter(this);
 
     if (_video) {
         connect(_video, &Artifact::changed, this, &VideoEditorView::sync);
@@ -263,8 +322,9 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
                 video_editor::draggedEndMs(_video->params(), _video->sourceInfo().durationMs, width, dx));
     });
 
-    auto* transport = new QHBoxLayout;
-    Zoom::setSpacing(_controls, transport, 10);
+    _transport = new QGridLayout;
+    _transport->setHorizontalSpacing(ZoomScope::px(_controls, 10));
+    _transport->setVerticalSpacing(ZoomScope::px(_controls, 4));
     _play = new TextActionButton(QStringLiteral("Play"), _controls);
     _play->setIcon(KitIcon::play);
     connect(_play, &TextActionButton::activated, this, &VideoEditorView::togglePlay);
@@ -279,11 +339,12 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
     _done = new TextActionButton(QStringLiteral("Done"), _controls);
     _done->setIcon(KitIcon::check);
     connect(_done, &TextActionButton::activated, this, &VideoEditorView::finish);
-    transport->addWidget(_play);
-    transport->addWidget(_clock, 1, Qt::AlignVCenter);
-    transport->addWidget(_reset);
-    transport->addWidget(_done);
-    controls->addLayout(transport);
+    _transport->addWidget(_play, 0, 0);
+    _transport->addWidget(_clock, 0, 1, Qt::AlignVCenter);
+    _transport->addWidget(_reset, 0, 2);
+    _transport->addWidget(_done, 0, 3);
+    _transport->setColumnStretch(1, 1);
+    controls->addLayout(_transport);
     controls->addWidget(new ElegantDivider(0.08, _controls));
 
     auto* tools = new QHBoxLayout;
@@ -357,15 +418,15 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
     Zoom::setSpacing(_controls, _musicColumn, 8);
     controls->addLayout(_musicColumn);
 
-    auto* exportRow = new QHBoxLayout;
-    Zoom::setSpacing(_controls, exportRow, 12);
+    _exportRow = new QHBoxLayout;
+    Zoom::setSpacing(_controls, _exportRow, 12);
     auto* exportText = new QVBoxLayout;
     Zoom::setSpacing(_controls, exportText, 6);
     _exportText = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), _controls);
     _progress = new BuildProgressBar(_controls);
     exportText->addWidget(_exportText);
     exportText->addWidget(_progress);
-    exportRow->addLayout(exportText, 1);
+    _exportRow->addLayout(exportText, 1);
     _cancel = new TextActionButton(QStringLiteral("Cancel"), _controls);
     connect(_cancel, &TextActionButton::activated, this, [this] {
         if (_video)
@@ -376,9 +437,66 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
         if (_video)
             runDetached(_video->exportVideo(false));
     });
-    exportRow->addWidget(_cancel, 0, Qt::AlignVCenter);
-    exportRow->addWidget(_build, 0, Qt::AlignVCenter);
-    controls->addLayout(exportRow);
+    _exportRow->addWidget(_cancel, 0, Qt::AlignVCenter);
+    _exportRow->addWidget(_build, 0, Qt::AlignVCenter);
+    controls->addLayout(_exportRow);
+}
+
+bool VideoEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && _tray && watched == _tray->widget())
+        QMetaObject::invokeMethod(this, &VideoEditorView::fitTray, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoEditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setNarrow(width() < ZoomScope::px(this, kNarrowBelow));
+    fitTray();
+}
+
+// The tray takes the height of its content, leaving the stage at least its
+// least height; only what is left over for the tray beyond that scrolls.
+void VideoEditorView::fitTray()
+{
+    QWidget* content = _tray->widget();
+    content->layout()->activate();
+    const int wanted = std::max({ content->heightForWidth(_tray->viewport()->width()),
+                           content->sizeHint().height(), content->minimumSizeHint().height() })
+        + 2;
+    const int room = std::max(0, height() - ZoomScope::px(this, kLeastStageHeight));
+    _tray->setMaximumHeight(wanted);
+    _tray->setMinimumHeight(std::min(wanted, room));
+}
+
+QList<MediaSliderRow*> VideoEditorView::sliderRows() const
+{
+    QList<MediaSliderRow*> rows { _speed, _size, _original };
+    for (MediaSliderRow* row : _musicRows)
+        rows << row;
+    return rows;
+}
+
+void VideoEditorView::setNarrow(bool narrow)
+{
+    if (narrow == _narrow)
+        return;
+    _narrow = narrow;
+    _transport->removeWidget(_clock);
+    _transport->removeWidget(_reset);
+    _transport->removeWidget(_done);
+    // Narrow: the play button and the clock, then "Reset" and "Done" at the
+    // right of a second line.
+    _transport->addWidget(_clock, 0, 1, 1, narrow ? 3 : 1, Qt::AlignVCenter);
+    _transport->addWidget(_reset, narrow ? 1 : 0, 2);
+    _transport->addWidget(_done, narrow ? 1 : 0, 3);
+    _exportRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _exportRow->setAlignment(_build, narrow ? Qt::AlignRight : Qt::AlignVCenter);
+    _exportRow->setAlignment(_cancel, narrow ? Qt::AlignRight : Qt::AlignVCenter);
+    for (MediaSliderRow* row : sliderRows())
+        row->setStacked(narrow);
+    sync();
 }
 
 QString VideoEditorView::clockText() const
@@ -414,9 +532,6 @@ void VideoEditorView::sync()
     const bool cropping = _video->isCropping();
     _cropRow->setVisible(cropping);
     _controls->setVisible(!cropping);
-    // The tray is as tall as what it shows, so the stage gets the rest.
-    _tray->widget()->layout()->activate();
-    _tray->setMaximumHeight(_tray->widget()->sizeHint().height() + 2);
 
     _trim->setVisible(duration >= 1);
     _trim->setState(nullptr, duration,
@@ -468,6 +583,8 @@ void VideoEditorView::sync()
     _build->setText(phase == VideoRenderPhase::error ? QStringLiteral("Try again") : QStringLiteral("Build video"));
     _build->setEnabled(phase == VideoRenderPhase::error || _video->isDirty());
     syncPlayer();
+    // The tray is as tall as what it shows, so the stage gets the rest.
+    fitTray();
 }
 
 void VideoEditorView::syncMusic()
@@ -491,6 +608,7 @@ void VideoEditorView::syncMusic()
         MediaSliderRow* row = _musicRows.value(track.id);
         if (!row) {
             row = new MediaSliderRow(kMusicIcon, track.name, true, _controls);
+            row->setStacked(_narrow);
             const QString id = track.id;
             connect(row, &MediaSliderRow::moved, this, [this, id](double value) {
                 if (_video)

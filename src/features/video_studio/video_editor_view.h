@@ -16,6 +16,8 @@ class ElegantIconButton;
 class KitLabel;
 class MediaSliderRow;
 class PrimaryButton;
+class QBoxLayout;
+class QGridLayout;
 class QScrollArea;
 class QVBoxLayout;
 class TextActionButton;
@@ -51,6 +53,8 @@ bool cropActive(const VideoEditParams& params);
 // "Reset" and "Done", the tools, the sliders, the audio rows and the build
 // row; in crop mode a single row instead. Every control calls one step of
 // the artifact; the widgets persist and follow the artifact when it changes.
+// In a narrow room the clock gets a line of its own above the buttons, the
+// sliders go under their labels and the build button under its text.
 class VideoEditorView : public QWidget {
     Q_OBJECT
 public:
@@ -90,8 +94,17 @@ public:
     PrimaryButton* cropDoneButton() const { return _cropDone; }
     // "Done": ends the edit, first offering to save a copy of unsaved edits.
     void finish();
+    // The controls laid out for a narrow room (below 600 px at 100 % zoom).
+    bool isNarrow() const { return _narrow; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setNarrow(bool narrow);
+    void fitTray();
+    QList<MediaSliderRow*> sliderRows() const;
     void buildControls(QVBoxLayout* column);
     void sync();
     void syncPlayer();
@@ -105,6 +118,9 @@ private:
     QString _title;
     MusicPicker _pickMusic;
     bool _closing = false;
+    bool _narrow = false;
+    QGridLayout* _transport = nullptr;
+    QBoxLayout* _exportRow = nullptr;
     VideoEditorStage* _stage = nullptr;
     QScrollArea* _tray = nullptr;
     QWidget* _controls = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/style/theme_roles.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -203,32 +204,66 @@ MediaSliderRow::MediaSliderRow(const QString& label, QWidget* parent)
 MediaSliderRow::MediaSliderRow(const QString& svgIcon, const QString& label, bool removable, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    Zoom::setMargins(this, row, 0, 0, 0, 0);
-    Zoom::setSpacing(this, row, 12);
+    _grid = new QGridLayout(this);
+    Zoom::setMargins(this, _grid, 0, 0, 0, 0);
+    _grid->setHorizontalSpacing(ZoomScope::px(this, 12));
+    _grid->setVerticalSpacing(ZoomScope::px(this, 2));
     if (!svgIcon.isEmpty()) {
         auto* glyph = new KitIconView(KitIcon::none, 16, ink(&AppTheme::txtSecondary), this);
         glyph->setSvg(svgIcon);
-        row->addWidget(glyph, 0, Qt::AlignVCenter);
+        _glyph = glyph;
     }
     _name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary), this);
     _name->setMaxLines(1);
-    _name->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 110 : 88));
+    _nameWidth = ZoomScope::px(this, svgIcon.isEmpty() ? 110 : 88);
     _slider = new QSlider(Qt::Horizontal, this);
     _slider->setRange(0, steps);
     _value = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), this);
     _value->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 64 : 52));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(_name, 0, Qt::AlignVCenter);
-    row->addWidget(_slider, 1, Qt::AlignVCenter);
-    row->addWidget(_value, 0, Qt::AlignVCenter);
     if (removable) {
         _remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), this,
             ElegantIconButtonStyle { .size = 32, .glyph = 16 });
         connect(_remove, &ElegantIconButton::activated, this, &MediaSliderRow::removeRequested);
-        row->addWidget(_remove, 0, Qt::AlignVCenter);
     }
+    place();
     connect(_slider, &QSlider::valueChanged, this, [this](int) { Q_EMIT moved(value()); });
+}
+
+void MediaSliderRow::setStacked(bool stacked)
+{
+    if (stacked == _stacked)
+        return;
+    _stacked = stacked;
+    place();
+}
+
+// Columns: the icon, the label, the slider (which takes the room), the
+// value, the remove button. Stacked, the label takes the slider's column
+// too and the slider gets a line of its own under them.
+void MediaSliderRow::place()
+{
+    for (QWidget* part : { _glyph, static_cast<QWidget*>(_name), static_cast<QWidget*>(_slider),
+             static_cast<QWidget*>(_value), static_cast<QWidget*>(_remove) }) {
+        if (part)
+            _grid->removeWidget(part);
+    }
+    if (_glyph)
+        _grid->addWidget(_glyph, 0, 0, Qt::AlignVCenter);
+    if (_stacked) {
+        _name->setMinimumWidth(0);
+        _name->setMaximumWidth(QWIDGETSIZE_MAX);
+        _grid->addWidget(_name, 0, 1, 1, 2, Qt::AlignVCenter);
+        _grid->addWidget(_slider, 1, 1, 1, 3, Qt::AlignVCenter);
+    } else {
+        _name->setFixedWidth(_nameWidth);
+        _grid->addWidget(_name, 0, 1, Qt::AlignVCenter);
+        _grid->addWidget(_slider, 0, 2, Qt::AlignVCenter);
+    }
+    _grid->addWidget(_value, 0, 3, Qt::AlignVCenter);
+    if (_remove)
+        _grid->addWidget(_remove, 0, 4, Qt::AlignVCenter);
+    _grid->setColumnStretch(2, 1);
 }
 
 void MediaSliderRow::setLabel(const QString& label)

@@ -13,6 +13,7 @@ class AudioClipPlayer;
 class EditableAudioArtifact;
 class ElegantIconButton;
 class KitLabel;
+class QGridLayout;
 class QSlider;
 class TextActionButton;
 
@@ -83,7 +84,8 @@ private:
 
 // A labelled slider row over a continuous range with its value text; with
 // an icon (an SVG asset) before the label and, when removable, a remove
-// button after it.
+// button after it. Stacked (for a narrow room), the slider goes under the
+// label and the value, taking the row's whole width.
 class MediaSliderRow : public QWidget {
     Q_OBJECT
 public:
@@ -92,6 +94,8 @@ public:
     // The range and the position (clamped into it), without a signal.
     void setState(double minimum, double maximum, double value, const QString& valueText);
     void setLabel(const QString& label);
+    void setStacked(bool stacked);
+    bool isStacked() const { return _stacked; }
     double value() const;
     QSlider* slider() const { return _slider; }
     QString label() const;
@@ -105,6 +109,12 @@ Q_SIGNALS:
 
 private:
     static constexpr int steps = 1000;
+    void place();
+
+    QGridLayout* _grid = nullptr;
+    QWidget* _glyph = nullptr;
+    int _nameWidth = 0;
+    bool _stacked = false;
     QSlider* _slider = nullptr;
     KitLabel* _name = nullptr;
     KitLabel* _value = nullptr;

@@ -1,5 +1,6 @@
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/fake_video_tools.h"
+#include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/attachments/attachment.h"
 #include "features/video_studio/video_editor_page.h"
@@ -13,6 +14,7 @@
 #include "test_environment.h"
 #include "ui/artifact_viewers/crop_overlay.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/studio/studio_frame_model.h"
@@ -21,7 +23,10 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -62,7 +67,7 @@ template<class F> VideoEditParams edit(F change)
 }
 
 // Runs a task to its end on the event loop; false when it threw.
-bool finish(QCoro::Task<> task)
+bool finish(QCoro::Task<> task, int timeoutMs = 2000)
 {
     bool done = false;
     bool ok = true;
@@ -75,7 +80,7 @@ bool finish(QCoro::Task<> task)
         *done = true;
     };
     auto runner = run(std::move(task), &done, &ok);
-    (void)QTest::qWaitFor([&] { return done; }, 2000);
+    (void)QTest::qWaitFor([&] { return done; }, timeoutMs);
     return done && ok;
 }
 
@@ -341,6 +346,150 @@ private slots:
         delete page;
         video->dispose();
         delete video;
+    }
+
+    // At 800 px the rails fold away and the tray holds everything without
+    // scrolling; at 1280 both rails stand. A narrow centre puts the clock on
+    // a line of its own and the sliders under their labels.
+    void narrowWindowsKeepTheControlsInside()
+    {
+        FakePreviewPlayerScope players;
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 65'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorPageArgs args { video, u"Launch clip"_s, std::nullopt, std::nullopt };
+        VideoStudioServices services;
+        services.pop = [](QWidget*) {};
+        auto* page = new VideoEditorPage(args, services);
+        page->resize(800, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        VideoEditParams music;
+        music.musicTracks = { track("a rather long song name for the row.mp3") };
+        video->update(music);
+        VideoEditorView* view = page->editor();
+        QTRY_VERIFY(!page->layersRail()->isVisible() && !page->detailsRail()->isVisible());
+        QCOMPARE(view->width(), 800);
+        // Whole on screen: not cut by any of its parents (the tray's viewport
+        // among them) up to the page.
+        const auto inside = [page](QWidget* widget) {
+            QRect shown(QPoint(0, 0), widget->size());
+            for (QWidget* at = widget; at != page; at = at->parentWidget()) {
+                shown.translate(at->pos());
+                if (!at->parentWidget()->rect().contains(shown))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(inside(view->buildButton()));
+        QVERIFY(inside(view->doneButton()) && inside(view->addMusicButton()));
+        QVERIFY(inside(view->musicRow(u"a rather long song name for the row.mp3"_s)->removeButton()));
+        QVERIFY(view->stage()->height() >= 120);
+        QVERIFY(!view->isNarrow());
+        // A row added later makes the tray taller, the stage smaller.
+        music.musicTracks << track("second.mp3");
+        video->update(music);
+        QTRY_VERIFY(inside(view->buildButton()));
+        QVERIFY(inside(view->musicRow(u"second.mp3"_s)->removeButton()));
+
+        page->resize(1280, 800);
+        QTRY_VERIFY(page->layersRail()->isVisible() && page->detailsRail()->isVisible());
+        QTRY_VERIFY(inside(view->buildButton()));
+
+        view->setParent(nullptr);
+        view->resize(420, 700);
+        view->show();
+        QTRY_VERIFY(view->isNarrow());
+        QVERIFY(view->speedRow()->isStacked());
+        QVERIFY(view->musicRow(u"a rather long song name for the row.mp3"_s)->isStacked());
+        QTRY_VERIFY(view->doneButton()->y() > view->playButton()->y());
+        QVERIFY(view->speedRow()->slider()->y() > 0);
+        QVERIFY(view->doneButton()->mapTo(view, QPoint(view->doneButton()->width(), 0)).x() <= 420);
+        view->resize(800, 700);
+        QTRY_VERIFY(!view->isNarrow());
+        QVERIFY(!view->speedRow()->isStacked());
+        delete view;
+        delete page;
+        video->dispose();
+        delete video;
+    }
+
+    // A tool's label shows half a second after the pointer comes onto it.
+    void toolLabelsShowAfterHalfASecond()
+    {
+        KitTooltip::installForToolTips();
+        FakePreviewPlayerScope players;
+        auto* video
+            = new EditableVideoArtifact(source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditorView view(video, nullptr, StudioDialogs {}, u"Clip"_s);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* crop = view.cropTool();
+        crop->setAttribute(Qt::WA_UnderMouse);
+        QEnterEvent enter(QPointF(5, 5), crop->mapTo(&view, QPointF(5, 5)), crop->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(crop, &enter);
+        QTest::qWait(300);
+        QVERIFY(!KitTooltip::shownToolTipBubble());
+        QTRY_VERIFY_WITH_TIMEOUT(KitTooltip::shownToolTipBubble(), 400);
+        QCOMPARE(KitTooltip::shownToolTipBubble()->text(), u"Crop"_s);
+        QEvent leave(QEvent::Leave);
+        crop->setAttribute(Qt::WA_UnderMouse, false);
+        QCoreApplication::sendEvent(crop, &leave);
+        QVERIFY(!KitTooltip::shownToolTipBubble());
+        video->dispose();
+        delete video;
+    }
+
+    // One build with the real tools, when they are installed: a small
+    // generated clip, trimmed to its middle second and turned a quarter,
+    // comes out upright at 120 × 160 and about a second long.
+    void realToolsBuildATurnedTrimmedClip()
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable(u"ffmpeg"_s);
+        if (ffmpeg.isEmpty() || QStandardPaths::findExecutable(u"ffprobe"_s).isEmpty())
+            QSKIP("the video tools are not installed");
+        FakePreviewPlayerScope players;
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(u"clip.mp4"_s);
+        QProcess make;
+        make.start(ffmpeg,
+            { u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=160x120:rate=10:duration=2"_s,
+                u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:duration=2"_s, u"-shortest"_s,
+                u"-pix_fmt"_s, u"yuv420p"_s, clip });
+        QVERIFY(make.waitForFinished(30'000));
+        QCOMPARE(make.exitCode(), 0);
+
+        FfmpegService::instance().resetCache();
+        const auto probe = [](const QString& path) {
+            std::optional<VideoSourceInfo> info;
+            auto run = [](QString path, std::optional<VideoSourceInfo>* out) -> QCoro::Task<> {
+                *out = co_await FfmpegService::instance().probe(path);
+            };
+            (void)finish(run(path, &info), 30'000);
+            return info;
+        };
+        const std::optional<VideoSourceInfo> info = probe(clip);
+        QVERIFY(info);
+        QCOMPARE(info->width, 160);
+        QVERIFY(info->hasAudio);
+        auto* video = new EditableVideoArtifact(*info, clip, std::nullopt, "u");
+        video->setTrim(500, 1500);
+        video->rotate(true);
+        QVERIFY(finish(video->exportVideo(true), 60'000));
+        QCOMPARE(video->renderPhase(), VideoRenderPhase::done);
+        const QString built = dir.filePath(u"built.mp4"_s);
+        QFile out(built);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(video->serialize());
+        out.close();
+        const std::optional<VideoSourceInfo> made = probe(built);
+        QVERIFY(made);
+        QCOMPARE(made->width, 120);
+        QCOMPARE(made->height, 160);
+        QVERIFY2(std::abs(made->durationMs - 1000) <= 200, qPrintable(QString::number(made->durationMs)));
+        video->dispose();
+        delete video;
+        FfmpegService::instance().resetCache();
     }
 
     // The grips keep at least 200 ms between them; where that cannot be
