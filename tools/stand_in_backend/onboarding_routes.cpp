@@ -1179,7 +1179,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                                       { "displayName", "Instagram" },
                                                       { "connected", false } } }) } } },
                                       { "rows",
-                                          Json::array({ Json { { "rowId", "t-1" }, { "source", "instagram" },
+                                          Json::array({ Json { { "rowId", "t-1" }, { "source", "Instagram" },
                                               { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
                                               { "cadenceOptions",
                                                   Json::array(
@@ -1197,7 +1197,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                         Json::array({ Json { { "provider", "instagram" },
                                             { "displayName", "Instagram" }, { "connected", false } } }) } } },
                             { "rows",
-                                Json::array({ Json { { "rowId", "t-2" }, { "source", "instagram" },
+                                Json::array({ Json { { "rowId", "t-2" }, { "source", "Instagram" },
                                     { "identifier", "Direct messages" }, { "cadenceMinutes", 30 },
                                     { "cadenceOptions",
                                         Json::array(

@@ -130,11 +130,18 @@ class AreaCardsTapStrip : public QWidget {
 public:
     AreaCardsTapStrip(std::function<void()> onTap, bool shaded, QWidget* parent)
         : QWidget(parent)
-        , _onTap(std::move(onTap))
         , _shaded(shaded)
     {
+        setOnTap(std::move(onTap));
+    }
+
+    void setOnTap(std::function<void()> onTap)
+    {
+        _onTap = std::move(onTap);
         if (_onTap)
             setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
     }
 
 protected:
@@ -201,11 +208,11 @@ QWidget* areaCardsStateChip(const CardRow& row,
     QColor colour = needsYou || pickable ? areaCardsIndigo(parent)
         : row.ticked                     ? AppTheme::txtSecondary(parent)
                                          : AppTheme::txtTertiary(parent);
-    std::function<void()> open;
     auto* chip = new AreaCardsTapStrip({}, false, parent);
     if (pickable) {
+        // The menu hangs from this very chip.
         QPointer<QWidget> anchor(chip);
-        open = [anchor, row, onCadenceChanged] {
+        chip->setOnTap([anchor, row, onCadenceChanged] {
             if (!anchor)
                 return;
             QList<ElegantPopupItem<int>> items;
@@ -220,9 +227,7 @@ QWidget* areaCardsStateChip(const CardRow& row,
                 if (onCadenceChanged && index >= 0 && index < row.cadenceOptions.size())
                     onCadenceChanged(row, row.cadenceOptions.at(index));
             });
-        };
-        delete chip;
-        chip = new AreaCardsTapStrip(open, false, parent);
+        });
         chip->setObjectName(QStringLiteral("area-cadence-") + row.rowId);
     }
     auto* line = new QHBoxLayout(chip);

@@ -5,6 +5,8 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/popup_entry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -392,6 +394,54 @@ private Q_SLOTS:
             area_cards_view::researchLineFor(status, QStringLiteral("sales"), true, false), L::researching);
         QCOMPARE(
             area_cards_view::researchLineFor(std::nullopt, QStringLiteral("sales"), false, false), L::none);
+    }
+
+    // A tap on a row's cadence chip opens the menu of its choices under the
+    // chip; picking one reports it, a row without choices has no menu.
+    void cadenceChipOpensItsMenu()
+    {
+        QWidget window;
+        window.resize(900, 700);
+        OverlayHost* host = OverlayHost::install(&window);
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales/web");
+        inputs.card.title = QStringLiteral("Sales");
+        CardRow row;
+        row.rowId = QStringLiteral("r1");
+        row.label = QStringLiteral("Shop site");
+        row.state = CardRowState::watching;
+        row.detail = QStringLiteral("Daily");
+        row.ticked = true;
+        row.cadenceMinutes = 1440;
+        row.cadenceOptions = { { QStringLiteral("Hourly"), 60 }, { QStringLiteral("Daily"), 1440 } };
+        CardRow plain = row;
+        plain.rowId = QStringLiteral("r2");
+        plain.cadenceOptions.clear();
+        inputs.card.rows = { row, plain };
+        QList<qint64> chosen;
+        int toggles = 0;
+        inputs.onCadenceChanged = [&](const CardRow&, const CardCadenceChoice& c) { chosen << c.value; };
+        inputs.onToggleRow = [&](const CardRow&) { ++toggles; };
+        auto* view = new AreaCardView(inputs, &window);
+        view->setGeometry(20, 20, 700, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("area-cadence-r2")));
+        auto* chip = window.findChild<QWidget*>(QStringLiteral("area-cadence-r1"));
+        QVERIFY(chip);
+        QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+        QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
+        auto* popup = static_cast<PopupEntry*>(host->topEntry());
+        // Hung from the chip, not from the window's corner.
+        const QPoint chipAt = chip->mapTo(&window, QPoint(0, chip->height()));
+        QVERIFY(std::abs(popup->cardGeometry().top() - chipAt.y()) < 40);
+        const QList<PopupMenuRow*> rows = qobject_cast<ElegantPopupMenu*>(popup->card())->rows();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.at(1)->isSelected());
+        QTest::mouseClick(rows.at(0), Qt::LeftButton, Qt::NoModifier, rows.at(0)->rect().center());
+        QTRY_COMPARE(chosen, QList<qint64> { 60 });
+        // The chip's tap is its own, not the row's.
+        QCOMPARE(toggles, 0);
     }
 
     // A rule with a condition or actions opens as an accordion (shut at

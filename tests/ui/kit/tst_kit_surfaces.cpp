@@ -19,11 +19,13 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/tarvenix_card.h"
+#include "ui/style/shadow_underlay.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace {
 // A store whose every read and write fails, as an unreadable settings file does.
@@ -38,6 +40,52 @@ class TestKitSurfaces : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { useTheme(false); }
+
+    // Cards made without a parent (their shadow starts out in a window of
+    // its own, 640 px wide) and put in a column: the ones hidden before the
+    // window is shown leave no shadow at the column's corner, the shown one
+    // has its shadow round it.
+    void parentlessCardsShadowOnlyWhereTheyShow()
+    {
+        QWidget window;
+        window.resize(900, 600);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(40, 40, 40, 40);
+        auto* hiddenCard = new ElegantCard(CardStyles::form);
+        hiddenCard->bodyLayout()->addWidget(new KitLabel(QStringLiteral("No goals yet")));
+        auto* shownCard = new ElegantCard(CardStyles::form);
+        shownCard->bodyLayout()->addWidget(new KitLabel(QStringLiteral("Plan")));
+        column->addWidget(hiddenCard);
+        column->addWidget(shownCard);
+        column->addStretch(1);
+        hiddenCard->hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto underlayOf = [&window](QWidget* card) -> ShadowUnderlay* {
+            const QObjectList& siblings = window.children();
+            const qsizetype at = siblings.indexOf(card);
+            return at > 0 ? qobject_cast<ShadowUnderlay*>(siblings.at(at - 1)) : nullptr;
+        };
+        ShadowUnderlay* hiddenShadow = underlayOf(hiddenCard);
+        ShadowUnderlay* shownShadow = underlayOf(shownCard);
+        QVERIFY(hiddenShadow && shownShadow);
+        QVERIFY(!hiddenShadow->isVisible());
+        QVERIFY(shownShadow->isVisible());
+        const QRect card = shownCard->geometry();
+        const QRect shadow = shownShadow->geometry();
+        QVERIFY(shadow.contains(card));
+        // The shadow reaches a few pixels past the card, no more.
+        const QMargins reach(card.left() - shadow.left(), card.top() - shadow.top(),
+            shadow.right() - card.right(), shadow.bottom() - card.bottom());
+        QVERIFY(reach.left() < 40 && reach.top() < 40 && reach.right() < 40 && reach.bottom() < 40);
+
+        // Shown later, its shadow comes with it, round its laid-out place.
+        hiddenCard->show();
+        QTRY_COMPARE(hiddenCard->geometry().topLeft(), QPoint(40, 40));
+        QTRY_VERIFY(hiddenShadow->isVisible());
+        QTRY_COMPARE(hiddenShadow->geometry(), hiddenCard->geometry().marginsAdded(reach));
+    }
 
     // A kept line paints the very pixels drawText paints for the elided
     // text, drawn again after it was kept, at widths where it fits, where it

@@ -141,6 +141,7 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QObject::connect(confirm, &PrimaryButton::activated, confirm, [closer] { closer.close(true); });
     row->addWidget(confirm, 0, Qt::AlignVCenter);
+    d.entry->setDefaultAction([closer] { closer.close(true); });
     co_return co_await run<bool>(d.entry, state);
 }
 
@@ -165,6 +166,7 @@ QCoro::Task<> showElegantInfoDialog(
     ok->setObjectName(QStringLiteral("dismissButton"));
     QObject::connect(ok, &PrimaryButton::activated, ok, [closer] { closer.dismiss(); });
     row->addWidget(ok, 0, Qt::AlignVCenter);
+    d.entry->setDefaultAction([closer] { closer.dismiss(); });
     co_await run<bool>(d.entry, state);
 }
 
@@ -201,5 +203,6 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
     QObject::connect(
         save, &PrimaryButton::activated, save, [closer] { closer.close(UnsavedChangesChoice::save); });
     row->addWidget(save, 0, Qt::AlignVCenter);
+    d.entry->setDefaultAction([closer] { closer.close(UnsavedChangesChoice::save); });
     co_return co_await run<UnsavedChangesChoice>(d.entry, state);
 }

@@ -233,6 +233,16 @@ void OverlayEntry::keyPressEvent(QKeyEvent* event)
             dismiss();
         return;
     }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && _defaultAction) {
+        event->accept();
+        if (isOpen() && _host && _host->topEntry() == this) {
+            // The action may close and delete the entry: call a copy.
+            const std::function<void()> action = _defaultAction;
+            action();
+        }
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

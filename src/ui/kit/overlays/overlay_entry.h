@@ -22,7 +22,8 @@ class KitAnimation;
 // finished handler once, plays the transition backwards and deletes the
 // layer. Destroying an open entry (its window goes away) finishes it too.
 // A dismissible entry closes on a barrier tap and on Esc (system back); one
-// that is not ignores both.
+// that is not ignores both. Enter that no control inside takes runs the
+// entry's default action, when it has one.
 class OverlayEntry : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ public:
     void setTransition(int durationMs, QEasingCurve::Type curve);
     // Closing without a transition (menus vanish at once).
     void setAnimatesOut(bool animates) { _animatesOut = animates; }
+
+    // What Enter does when no control inside takes it (a dialog's main button).
+    void setDefaultAction(std::function<void()> action) { _defaultAction = std::move(action); }
 
     // Runs once, when the entry finishes or is destroyed unfinished.
     void setFinishedHandler(std::function<void()> handler) { _finishedHandler = std::move(handler); }
@@ -101,6 +105,7 @@ private:
     QColor _barrier;
     QImage _backdrop;
     std::function<void()> _finishedHandler;
+    std::function<void()> _defaultAction;
     ModalPresence::Token _modal;
     QPointer<QWidget> _previousFocus;
     bool _dismissible = true;

@@ -7,6 +7,7 @@
 #include "ui/kit/overlays/overlay_styles.h"
 #include "ui/style/fixed_colours.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -489,6 +490,37 @@ PopupEntry::PopupEntry(OverlayHost* host, OverlaySurface* card, Placement placem
     card->setGraphicsEffect(_effect);
     setTransition(popupStyle().openMs, QEasingCurve::OutCubic);
     setAnimatesOut(false);
+    // A focused row would hand Up and Down on to the scroll area around it,
+    // which scrolls instead of moving to the next row.
+    for (KitWidget* row : card->findChildren<KitWidget*>())
+        row->installEventFilter(this);
+}
+
+bool PopupEntry::stepFocus(const QKeyEvent* event)
+{
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
+        return false;
+    if (event->key() != Qt::Key_Down && event->key() != Qt::Key_Up)
+        return false;
+    if (isOpen())
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+    return true;
+}
+
+void PopupEntry::keyPressEvent(QKeyEvent* event)
+{
+    if (stepFocus(event)) {
+        event->accept();
+        return;
+    }
+    OverlayEntry::keyPressEvent(event);
+}
+
+bool PopupEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && stepFocus(static_cast<QKeyEvent*>(event)))
+        return true;
+    return OverlayEntry::eventFilter(watched, event);
 }
 
 void PopupEntry::layoutContent()

@@ -165,8 +165,14 @@ public:
 protected:
     void layoutContent() override;
     bool isOnSurface(const QPoint& pos) const override;
+    // Up and Down move the focus from row to row; Enter on a row picks it.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Handles Up and Down; true when the key was one of them.
+    bool stepFocus(const QKeyEvent* event);
+
     OverlaySurface* _card;
     Placement _placement;
     QPointF _origin;

@@ -33,6 +33,13 @@ template<typename W> W* child(QWidget* root, const char* name)
     return root->findChild<W*>(QLatin1String(name));
 }
 
+// A key press where the keyboard is: the focused widget, else `fallback`.
+void pressKey(QWidget* fallback, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : fallback, key, modifiers);
+}
+
 void clickButton(QWidget* root, const char* name)
 {
     QWidget* button = child<QWidget>(root, name);
@@ -77,6 +84,9 @@ private Q_SLOTS:
         QTest::newRow("cancel button") << "cancelButton" << std::optional<bool>(false);
         QTest::newRow("barrier tap") << "barrier" << std::optional<bool>();
         QTest::newRow("escape") << "escape" << std::optional<bool>();
+        QTest::newRow("enter: the confirm button") << "enter" << std::optional<bool>(true);
+        QTest::newRow("keypad enter") << "keypad enter" << std::optional<bool>(true);
+        QTest::newRow("enter on the focused cancel button") << "tab, enter" << std::optional<bool>(false);
     }
     void confirmResolves()
     {
@@ -93,7 +103,15 @@ private Q_SLOTS:
             clickBarrier(dialog);
         else if (how == QLatin1String("escape"))
             pressEscape(dialog);
-        else
+        else if (how == QLatin1String("enter"))
+            pressKey(dialog, Qt::Key_Return);
+        else if (how == QLatin1String("keypad enter"))
+            pressKey(dialog, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (how == QLatin1String("tab, enter")) {
+            pressKey(dialog, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(dialog, "cancelButton"));
+            pressKey(dialog, Qt::Key_Return);
+        } else
             clickButton(dialog, how.toLatin1().constData());
         QTRY_VERIFY(outcome->done);
         QCOMPARE(outcome->value, expected);
@@ -166,6 +184,7 @@ private Q_SLOTS:
         QTest::newRow("cancel") << "cancelButton" << std::optional(UnsavedChangesChoice::cancel);
         QTest::newRow("save") << "saveButton" << std::optional(UnsavedChangesChoice::save);
         QTest::newRow("barrier") << "barrier" << std::optional<UnsavedChangesChoice>();
+        QTest::newRow("enter: save") << "enter" << std::optional(UnsavedChangesChoice::save);
     }
     void unsavedChanges()
     {
@@ -181,6 +200,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChildren<PrimaryButton*>().size(), 1);
         if (how == QLatin1String("barrier"))
             clickBarrier(dialog);
+        else if (how == QLatin1String("enter"))
+            pressKey(dialog, Qt::Key_Return);
         else
             clickButton(dialog, how.toLatin1().constData());
         QTRY_VERIFY(outcome->done);

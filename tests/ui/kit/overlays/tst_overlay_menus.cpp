@@ -9,6 +9,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -155,6 +156,42 @@ private Q_SLOTS:
         QVERIFY(goneWhenReported);
         QVERIFY(handle.isClosed());
         handle.dismiss();
+    }
+
+    void arrowKeysWalkTheRowsAndEnterPicks()
+    {
+        TestWindow window(800, 600);
+        auto anchor = new QPushButton(QStringLiteral("Sort"), &window);
+        anchor->setGeometry(100, 100, 80, 30);
+        anchor->show();
+        QStringList chosen;
+        ElegantPopupHandle handle = showElegantPopup<QString>(
+            anchor, fruitItems(), [&](const QString& value) { chosen << value; });
+        PopupEntry* popup = topPopup(window);
+        QVERIFY(popup);
+        const QList<PopupMenuRow*> rows = menuOf(popup)->rows();
+        auto press = [](Qt::Key key) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, key);
+        };
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(0));
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+        // The disabled "Plum" is stepped over, and the walk wraps round.
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(3));
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows.at(0));
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rows.at(3));
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rows.at(1));
+        QVERIFY(chosen.isEmpty());
+        press(Qt::Key_Return);
+        QCOMPARE(chosen, QStringList { "pear" });
+        QTRY_VERIFY(handle.isClosed());
     }
 
     void menuWidensSoNoLabelIsCut()
