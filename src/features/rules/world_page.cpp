@@ -37,8 +37,14 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(ZoomScope::px(this, 20));
-        for (QWidget* card : _cards)
+        // The grid takes the list's whole width and shares it evenly, so a card
+        // with little in it is never squeezed to a sliver beside a fuller one.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        for (QWidget* card : _cards) {
             card->setParent(this);
+            card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            card->setMinimumWidth(ZoomScope::px(this, 240));
+        }
         arrange();
     }
 
@@ -161,14 +167,6 @@ QWidget* WorldPage::buildCard(const WorldPlatformCard& card)
     column->addWidget(
         new KitLabel(WorldViewModel::statusLine(card), KitText::small, ink(&AppTheme::txtSecondary)));
     QPointer<WorldPage> self(this);
-    if (card.streamCount > 0) {
-        auto* see = new CleanButton(QStringLiteral("See what I'm watching"), CleanButtonVariant::ghost);
-        connect(see, &CleanButton::activated, this, [self, card] {
-            if (self)
-                self->openDetail(card);
-        });
-        column->addWidget(see, 0, Qt::AlignLeft);
-    }
     row->addLayout(column, 1);
     const QList<WorldViewModel::Action> actions = _vm->actions(card);
     if (actions.isEmpty()) {
@@ -191,6 +189,16 @@ QWidget* WorldPage::buildCard(const WorldPlatformCard& card)
         row->addWidget(button, 0, Qt::AlignTop);
     }
     widget->bodyLayout()->addLayout(row);
+    // Under the title row rather than beside the action buttons, where a
+    // half-width card would cut its label short.
+    if (card.streamCount > 0) {
+        auto* see = new CleanButton(QStringLiteral("See what I'm watching"), CleanButtonVariant::ghost);
+        connect(see, &CleanButton::activated, this, [self, card] {
+            if (self)
+                self->openDetail(card);
+        });
+        widget->bodyLayout()->addWidget(see, 0, Qt::AlignLeft);
+    }
     return widget;
 }
 

@@ -232,10 +232,12 @@ PostCard::PostCard(Parameters parameters, const std::function<QDateTime()>& now,
     auto addCount = [&](KitIcon icon, qint64 value) {
         auto group = new QHBoxLayout;
         Zoom::setSpacing(this, group, 6);
-        group->addWidget(new KitIconView(icon, 16, ink(&AppTheme::txtTertiary)));
+        // Centred on the row, which the insights button makes taller than a count.
+        group->addWidget(new KitIconView(icon, 16, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
         const QString shown = formatCount(value);
         _counts << shown;
-        group->addWidget(new SocialLineLabel(shown, KitText::small, ink(&AppTheme::txtSecondary)));
+        group->addWidget(
+            new SocialLineLabel(shown, KitText::small, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
         counts->addLayout(group);
     };
     addCount(KitIcon::thumbsUp, post.likes);
@@ -258,7 +260,8 @@ PostCard::PostCard(Parameters parameters, const std::function<QDateTime()>& now,
     counts->addStretch(1);
     if (post.timestamp && now) {
         _age = formatAge(*post.timestamp, now());
-        counts->addWidget(new SocialLineLabel(_age, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+        counts->addWidget(new SocialLineLabel(_age, KitText::captionLight, ink(&AppTheme::txtTertiary)), 0,
+            Qt::AlignVCenter);
     }
     body->addLayout(counts);
 
