@@ -9,10 +9,10 @@
 #include "features/social/account_detail_page.h"
 #include "features/social/account_detail_view_model.h"
 #include "test_environment.h"
-#include "ui/style/app_theme.h"
 #include "ui/social/comment_tile.h"
 #include "ui/social/post_card.h"
 #include "ui/social/social_post_list.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>

@@ -438,7 +438,8 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
                     { "data",
                         { { "id", "clip-edit-1-recipe" }, { "fileName", "launch (edited).recipe.json" },
                             { "fileType", "json" }, { "createdAt", "2026-12-12T10:00:00Z" },
-                            { "documentUrl", file(QStringLiteral("clip-edit-1.recipe.json")).toStdString() } } } });
+                            { "documentUrl",
+                                file(QStringLiteral("clip-edit-1.recipe.json")).toStdString() } } } });
         });
     api.on("GET", QStringLiteral("/stand-in/media/clip-edit-1.recipe.json"), [](const StandInRequest&) {
         const Json transform { { "x", 0 }, { "y", 0 }, { "scale", 1 }, { "rotation", 90 }, { "flipH", true },
@@ -449,14 +450,15 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
             { "gain", 0.6 },
             { "provenance", { { "producer", "manual-edit" }, { "operationName", "video_edit.parametric" } } },
             { "metadata", { { "trimEndWasOpen", false } } } };
-        const Json music { { "id", "m1" }, { "assetId", nullptr }, { "assetKind", "audio" }, { "start", 0 },
-            { "gain", 0.5 },
-            { "metadata", { { "name", "applause.mp3" }, { "localPath", "nuvoro_music_stand-in-gone.mp3" } } } };
+        const Json music {
+            { "id", "m1" }, { "assetId", nullptr }, { "assetKind", "audio" }, { "start", 0 }, { "gain", 0.5 },
+            { "metadata", { { "name", "applause.mp3" }, { "localPath", "nuvoro_music_stand-in-gone.mp3" } } }
+        };
         const Json recipe { { "schema", "videoCompositionV1" },
-            { "canvas",
-                { { "preset", "landscape" }, { "width", 320 }, { "height", 180 }, { "fps", 30 } } },
+            { "canvas", { { "preset", "landscape" }, { "width", 320 }, { "height", 180 }, { "fps", 30 } } },
             { "tracks",
-                Json::array({ Json { { "id", "t1" }, { "kind", "video" }, { "clips", Json::array({ clip }) } },
+                Json::array({ Json {
+                                  { "id", "t1" }, { "kind", "video" }, { "clips", Json::array({ clip }) } },
                     Json { { "id", "t2" }, { "kind", "audio" }, { "clips", Json::array({ music }) } } }) } };
         return mediaFile("application/json", json::dump(recipe));
     });
@@ -466,12 +468,13 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
             if (caller.refusal)
                 return *caller.refusal;
             const std::string clip = file(QStringLiteral("launch.avi")).toStdString();
-            const Json rows = Json::array({ { { "artifactId", "clip-1" }, { "kind", "video" },
-                                                { "fileName", "launch.avi" }, { "role", "CREATED" },
-                                                { "downloadUrl", clip }, { "boundAt", "2026-12-11T10:00:00Z" } },
-                { { "artifactId", "clip-edit-1" }, { "kind", "video" }, { "fileName", "launch (edited).avi" },
-                    { "role", "DERIVED" }, { "parentArtifactId", "clip-1" }, { "downloadUrl", clip },
-                    { "boundAt", "2026-12-12T10:00:00Z" } } });
+            const Json rows = Json::array(
+                { { { "artifactId", "clip-1" }, { "kind", "video" }, { "fileName", "launch.avi" },
+                      { "role", "CREATED" }, { "downloadUrl", clip }, { "boundAt", "2026-12-11T10:00:00Z" } },
+                    { { "artifactId", "clip-edit-1" }, { "kind", "video" },
+                        { "fileName", "launch (edited).avi" }, { "role", "DERIVED" },
+                        { "parentArtifactId", "clip-1" }, { "downloadUrl", clip },
+                        { "boundAt", "2026-12-12T10:00:00Z" } } });
             return StandInReply::json(200, Json { { "status", "success" }, { "data", rows } });
         });
 

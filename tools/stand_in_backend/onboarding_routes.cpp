@@ -1267,30 +1267,35 @@ void registerOnboardingRoutes(StandInBackend& backend)
             for (int i = 0; i < 12; ++i) {
                 reviewRows.push_back(Json { { "rowKey", "dr-rev-" + std::to_string(i + 1) },
                     { "condition", std::string("A ") + stars[i % 3] + " review lands on " + places[i % 4] },
-                    { "severity", i % 3 == 0 ? "critical" : i % 3 == 1 ? "important" : "routine" },
+                    { "severity",
+                        i % 3 == 0       ? "critical"
+                            : i % 3 == 1 ? "important"
+                                         : "routine" },
                     { "actions", Json::array({ i % 2 == 0 ? "Draft a reply" : "Tell me at once" }) },
                     { "ticked", i % 4 != 3 } });
             }
             const Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "rows", reviewRows } };
             const Json orders { { "key", "orders" }, { "title", "Orders" },
                 { "rows",
-                    Json::array({ Json { { "rowKey", "dr-ord-1" }, { "condition", "A large order comes in" },
-                                      { "severity", "important" }, { "actions", Json::array({ "Confirm it" }) } },
-                        Json { { "rowKey", "dr-ord-2" }, { "condition", "An order is late" },
-                            { "severity", "routine" } } }) } };
+                    Json::array(
+                        { Json { { "rowKey", "dr-ord-1" }, { "condition", "A large order comes in" },
+                              { "severity", "important" }, { "actions", Json::array({ "Confirm it" }) } },
+                            Json { { "rowKey", "dr-ord-2" }, { "condition", "An order is late" },
+                                { "severity", "routine" } } }) } };
             return data(Json {
                 { "floor", { { "label", "Always" }, { "items", Json::array({ "Keep you in the loop" }) } } },
                 { "groups",
-                    Json::array({ Json { { "key", "customers" }, { "title", "Customers" },
-                        { "rows",
-                            Json::array(
-                                { Json { { "rowKey", "dr-1" },
-                                      { "condition", "A customer asks for a refund" },
-                                      { "severity", "important" }, { "streams", Json::array({ "whatsapp" }) },
-                                      { "actions", Json::array({ "Draft a reply" }) } },
-                                    Json { { "rowKey", "dr-2" }, { "condition", "A regular orders again" },
-                                        { "ticked", false } } }) } },
-                        reviews, orders }) },
+                    Json::array(
+                        { Json { { "key", "customers" }, { "title", "Customers" },
+                              { "rows",
+                                  Json::array({ Json { { "rowKey", "dr-1" },
+                                                    { "condition", "A customer asks for a refund" },
+                                                    { "severity", "important" },
+                                                    { "streams", Json::array({ "whatsapp" }) },
+                                                    { "actions", Json::array({ "Draft a reply" }) } },
+                                      Json { { "rowKey", "dr-2" }, { "condition", "A regular orders again" },
+                                          { "ticked", false } } }) } },
+                            reviews, orders }) },
                 { "judgeText", "Small refunds can be approved on your behalf." }, { "degraded", false },
                 { "generating", false } });
         });

@@ -18,7 +18,6 @@
 
 class FfmpegRenderHandle;
 
-
 using VideoRenderPhase = MediaBuildPhase;
 using AudioRenderPhase = MediaBuildPhase;
 

@@ -134,7 +134,8 @@ QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnec
     std::exception_ptr failure;
     try {
         const std::shared_ptr<DioClient> client = listCallClient();
-        const HttpResponse response = co_await client->get(authAddress(QStringLiteral("/oauth/product-connections")));
+        const HttpResponse response
+            = co_await client->get(authAddress(QStringLiteral("/oauth/product-connections")));
         QList<ProductConnection> out;
         for (const Json& element : replyList(response.body(), { "data" }))
             out.append(ProductConnection::fromJson(element));

@@ -349,7 +349,8 @@ namespace {
 // actions under the texts on a card, beside them on a row).
 class AccountsSystemRow : public QWidget {
 public:
-    AccountsSystemRow(const OAuthConnection& system, AccountsConnectionsViewModel* vm, bool card, QWidget* parent)
+    AccountsSystemRow(
+        const OAuthConnection& system, AccountsConnectionsViewModel* vm, bool card, QWidget* parent)
         : QWidget(parent)
         , _card(card)
     {
@@ -483,7 +484,9 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     auto* camerasLine = new QHBoxLayout(camerasRow);
     Zoom::setMargins(camerasRow, camerasLine, 16, 12, 16, 12);
     Zoom::setSpacing(camerasRow, camerasLine, 12);
-    camerasLine->addWidget(new ConnectorIconTile(QStringLiteral("target"), camerasRow, QStringLiteral("Cameras")), 0, Qt::AlignTop);
+    camerasLine->addWidget(
+        new ConnectorIconTile(QStringLiteral("target"), camerasRow, QStringLiteral("Cameras")), 0,
+        Qt::AlignTop);
     auto* camerasTexts = new QVBoxLayout;
     camerasTexts->addWidget(
         new KitLabel(QStringLiteral("Cameras"), KitText::subtitle, ink(&AppTheme::txtPrimary), camerasRow));
@@ -687,9 +690,9 @@ void AccountsConnectionsPage::renderIssues()
         const QString key
             = issue.productKey && !issue.productKey->isEmpty() ? *issue.productKey : issue.provider;
         const QString title = connectionIssueTitle(issue);
-        line->addWidget(
-            new ConnectorIconTile(
-                connector_catalog::connectorIconNameForKey(key).value_or(QStringLiteral("link")), inner, title),
+        line->addWidget(new ConnectorIconTile(
+                            connector_catalog::connectorIconNameForKey(key).value_or(QStringLiteral("link")),
+                            inner, title),
             0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), inner));

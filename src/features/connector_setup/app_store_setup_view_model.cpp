@@ -19,15 +19,15 @@ AscApp AscApp::fromMap(const Json& object)
 AppStoreSetupViewModel::AppStoreSetupViewModel(
     ConnectorSetupServices services, StoreKeySource source, QObject* parent)
     : StoreWizardViewModel(std::move(services), std::move(source),
-          StoreKeyTexts { { QStringLiteral("p8"), QStringLiteral("pem"), QStringLiteral("txt") },
-              QStringLiteral("Pick your App Store Connect .p8 file"),
-              QStringLiteral(
-                  "Clipboard doesn't have a private key. Copy the full file contents including BEGIN/END."),
-              QStringLiteral("That doesn't look like an App Store Connect .p8 key. "
-                             "Expected BEGIN/END PRIVATE KEY markers.") },
-          StoreCallTexts { QStringLiteral("/oauth/asc-key-setup"), QStringLiteral("ASC key validation failed"),
-              QStringLiteral("/oauth/asc-provision"), notShippedSentence },
-          parent)
+        StoreKeyTexts { { QStringLiteral("p8"), QStringLiteral("pem"), QStringLiteral("txt") },
+            QStringLiteral("Pick your App Store Connect .p8 file"),
+            QStringLiteral(
+                "Clipboard doesn't have a private key. Copy the full file contents including BEGIN/END."),
+            QStringLiteral("That doesn't look like an App Store Connect .p8 key. "
+                           "Expected BEGIN/END PRIVATE KEY markers.") },
+        StoreCallTexts { QStringLiteral("/oauth/asc-key-setup"), QStringLiteral("ASC key validation failed"),
+            QStringLiteral("/oauth/asc-provision"), notShippedSentence },
+        parent)
 { }
 
 void AppStoreSetupViewModel::setIssuerId(const QString& text)

@@ -9,13 +9,13 @@ const QString PlayConsoleSetupViewModel::notShippedSentence = QStringLiteral(
 PlayConsoleSetupViewModel::PlayConsoleSetupViewModel(
     ConnectorSetupServices services, StoreKeySource source, QObject* parent)
     : StoreWizardViewModel(std::move(services), std::move(source),
-          StoreKeyTexts { { QStringLiteral("json") }, QStringLiteral("Pick your Service Account JSON key"),
-              QStringLiteral("Clipboard doesn't have a Service Account JSON. Copy the full file contents."),
-              QStringLiteral("That doesn't look like a Service Account JSON. Expected a "
-                             "'type: service_account' object with 'client_email' and 'private_key'.") },
-          StoreCallTexts { QStringLiteral("/oauth/play-key-setup"), QStringLiteral("Validation failed"),
-              QStringLiteral("/oauth/play-provision"), notShippedSentence },
-          parent)
+        StoreKeyTexts { { QStringLiteral("json") }, QStringLiteral("Pick your Service Account JSON key"),
+            QStringLiteral("Clipboard doesn't have a Service Account JSON. Copy the full file contents."),
+            QStringLiteral("That doesn't look like a Service Account JSON. Expected a "
+                           "'type: service_account' object with 'client_email' and 'private_key'.") },
+        StoreCallTexts { QStringLiteral("/oauth/play-key-setup"), QStringLiteral("Validation failed"),
+            QStringLiteral("/oauth/play-provision"), notShippedSentence },
+        parent)
 { }
 
 std::optional<QString> PlayConsoleSetupViewModel::serviceAccountEmailOf(const QString& text)
@@ -88,7 +88,8 @@ void PlayConsoleSetupViewModel::takeKeySetupReply(const json::Reader& reply)
     _state.appName = appName;
 }
 
-std::optional<QString> PlayConsoleSetupViewModel::keySetupFailureSentence(const StoreCallFailure& failure) const
+std::optional<QString> PlayConsoleSetupViewModel::keySetupFailureSentence(
+    const StoreCallFailure& failure) const
 {
     if (failure.status != 403)
         return std::nullopt;

@@ -155,7 +155,8 @@ void StoreWizardViewModel::pickKeyFile()
     forgetKeyDetails();
     Q_EMIT changed();
     try {
-        const std::optional<StorePickedFile> picked = _source.pick(_keyTexts.extensions, _keyTexts.dialogTitle);
+        const std::optional<StorePickedFile> picked
+            = _source.pick(_keyTexts.extensions, _keyTexts.dialogTitle);
         if (!self || !picked)
             return;
         if (!picked->bytes)
@@ -238,7 +239,8 @@ QCoro::Task<> StoreWizardViewModel::doSubmit()
         if (store_wizard::isNotShipped(*failure))
             state.callError = _callTexts.notShipped;
         else
-            state.callError = keySetupFailureSentence(*failure).value_or(withoutExceptionPrefix(failure->text));
+            state.callError
+                = keySetupFailureSentence(*failure).value_or(withoutExceptionPrefix(failure->text));
     } else {
         state.connectionId = connectionId;
         state.step = 4;

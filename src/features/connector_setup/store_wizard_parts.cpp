@@ -228,7 +228,8 @@ void StoreSkeletonWidgets::connectTo(StoreWizardViewModel* model) const
     QObject::connect(keyBox, &StoreLoadedKeyBox::clearRequested, model, &StoreWizardViewModel::clearKey);
     QObject::connect(
         validation, &StoreValidationStep::validateRequested, model, &StoreWizardViewModel::submit);
-    QObject::connect(validation, &StoreValidationStep::backToCredentialsRequested, model, [model] { model->go(2); });
+    QObject::connect(
+        validation, &StoreValidationStep::backToCredentialsRequested, model, [model] { model->go(2); });
 }
 
 void StoreSkeletonWidgets::render(const StoreWizardViewModel& model) const

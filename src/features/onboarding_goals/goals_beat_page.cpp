@@ -267,8 +267,8 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
 
 OnboardingGoalsPage::~OnboardingGoalsPage() = default;
 
-QWidget* OnboardingGoalsPage::sectionHeader(
-    const QString& label, int total, int picked, bool expanded, bool wasExpanded, std::function<void()> toggle)
+QWidget* OnboardingGoalsPage::sectionHeader(const QString& label, int total, int picked, bool expanded,
+    bool wasExpanded, std::function<void()> toggle)
 {
     auto* header = new GoalsBeatBox;
     header->onClick = std::move(toggle);
@@ -343,7 +343,8 @@ void OnboardingGoalsPage::rebuildSections()
         auto* layout = new QVBoxLayout(section);
         layout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 16));
         layout->setSpacing(ZoomScope::px(this, 8));
-        QWidget* header = sectionHeader(label, int(items.size()), 0, expanded, wasExpanded, std::move(toggle));
+        QWidget* header
+            = sectionHeader(label, int(items.size()), 0, expanded, wasExpanded, std::move(toggle));
         _pills.append({ group, header->findChildren<KitLabel*>().value(1) });
         layout->addWidget(header);
         if (expanded) {

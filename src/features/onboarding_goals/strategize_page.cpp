@@ -545,8 +545,8 @@ void OnboardingStrategizePage::renderBody()
                 auto* line = new QHBoxLayout;
                 line->setSpacing(ZoomScope::px(this, 8));
                 line->addStretch(1);
-                line->addWidget(
-                    new KitIconView(KitIcon::checkCircle, 16, fixedInk(0xFF0078D4)), 0, Qt::AlignVCenter);
+                line->addWidget(new KitIconView(KitIcon::checkCircle, 16, fixedInk(AppTheme::infoBlue)), 0,
+                    Qt::AlignVCenter);
                 line->addWidget(item->widget(), 0, Qt::AlignVCenter);
                 line->addStretch(1);
                 delete item;

@@ -27,11 +27,20 @@ void SwingChevron::turnTo(qreal turn, bool animate)
         _turn->jumpTo(turn);
 }
 
-qreal SwingChevron::turn() const { return _turn->value(); }
+qreal SwingChevron::turn() const
+{
+    return _turn->value();
+}
 
-qreal SwingChevron::targetTurn() const { return _turn->target(); }
+qreal SwingChevron::targetTurn() const
+{
+    return _turn->target();
+}
 
-bool SwingChevron::isTurning() const { return _turn->isRunning(); }
+bool SwingChevron::isTurning() const
+{
+    return _turn->isRunning();
+}
 
 void SwingChevron::paintEvent(QPaintEvent*)
 {
@@ -57,8 +66,8 @@ public:
         _timer.setInterval(delayMs);
         connect(&_timer, &QTimer::timeout, this, [this] {
             if (_widget && _inside && !_widget->toolTip().isEmpty())
-                QToolTip::showText(_widget->mapToGlobal(QPoint(0, _widget->height())), _widget->toolTip(),
-                    _widget);
+                QToolTip::showText(
+                    _widget->mapToGlobal(QPoint(0, _widget->height())), _widget->toolTip(), _widget);
         });
         // Marks drawn by the kit let the mouse through; this one has to see
         // the pointer arrive. Presses still reach the row under it.

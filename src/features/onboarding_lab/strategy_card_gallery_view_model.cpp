@@ -43,7 +43,8 @@ const QList<StrategyCardExample>& strategyCardExamples()
     return examples;
 }
 
-StrategyCardGalleryViewModel::StrategyCardGalleryViewModel(QList<StrategyCardExample> examples, QObject* parent)
+StrategyCardGalleryViewModel::StrategyCardGalleryViewModel(
+    QList<StrategyCardExample> examples, QObject* parent)
     : StateViewModel(parent)
     , _examples(std::move(examples))
 {

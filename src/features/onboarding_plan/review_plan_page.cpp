@@ -259,7 +259,8 @@ void OnboardingReviewPlanPage::render()
         card->bodyLayout()->setSpacing(ZoomScope::px(this, 6));
         auto* heading = new QHBoxLayout;
         heading->setSpacing(ZoomScope::px(this, 6));
-        heading->addWidget(new KitIconView(KitIcon::bell, 14, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
+        heading->addWidget(
+            new KitIconView(KitIcon::bell, 14, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
         heading->addWidget(new ElegantSectionLabel(QStringLiteral("What that looks like")), 1);
         card->bodyLayout()->addLayout(heading);
         for (const QString& line : moments)

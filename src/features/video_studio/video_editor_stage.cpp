@@ -6,6 +6,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 
@@ -37,7 +38,8 @@ QRectF shownPicture(const QRectF& area, double aspect, int quarterTurns)
         width, height);
 }
 
-QTransform pictureTransform(const QRectF& shown, const QSizeF& frame, int quarterTurns, bool flipH, bool flipV)
+QTransform pictureTransform(
+    const QRectF& shown, const QSizeF& frame, int quarterTurns, bool flipH, bool flipV)
 {
     if (shown.isEmpty() || frame.isEmpty())
         return {};
@@ -138,7 +140,8 @@ void VideoEditorStage::place()
 {
     _failed->setGeometry(rect());
     const QSize spinner = _spinner->sizeHint();
-    _spinner->setGeometry(QRect(QPoint((width() - spinner.width()) / 2, (height() - spinner.height()) / 2), spinner));
+    _spinner->setGeometry(
+        QRect(QPoint((width() - spinner.width()) / 2, (height() - spinner.height()) / 2), spinner));
     if (_overlay->isVisible())
         _overlay->setGeometry(pictureRect().toAlignedRect());
 }
@@ -156,7 +159,7 @@ void VideoEditorStage::paintEvent(QPaintEvent*)
     if (shown.isEmpty())
         return;
     QPainter p(this);
-    p.fillRect(shown, Qt::black);
+    p.fillRect(shown, QColor::fromRgba(AppTheme::mediaGround));
     if (_frame.isNull())
         return;
     const VideoEditParams& params = _video->params();

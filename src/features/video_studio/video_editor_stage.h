@@ -20,7 +20,8 @@ namespace video_stage {
 QRectF shownPicture(const QRectF& area, double aspect, int quarterTurns);
 // Maps a frame of `frame` size onto `shown`: turned clockwise by the
 // quarters first, then mirrored across (flipH) and down (flipV).
-QTransform pictureTransform(const QRectF& shown, const QSizeF& frame, int quarterTurns, bool flipH, bool flipV);
+QTransform pictureTransform(
+    const QRectF& shown, const QSizeF& frame, int quarterTurns, bool flipH, bool flipV);
 
 } // namespace video_stage
 

@@ -18,12 +18,12 @@
 #include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QGridLayout>
-#include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -572,15 +572,17 @@ void VideoEditorView::sync()
         break;
     case VideoRenderPhase::idle:
         _exportText->setInk(ink(&AppTheme::txtSecondary));
-        _exportText->setText(QStringLiteral("The preview shows the trim, rotation and speed. Cropping, size and "
-                                            "music are applied when you build the video."));
+        _exportText->setText(
+            QStringLiteral("The preview shows the trim, rotation and speed. Cropping, size and "
+                           "music are applied when you build the video."));
         break;
     }
     const VideoRenderPhase phase = _video->renderPhase();
     _progress->setVisible(phase == VideoRenderPhase::rendering);
     _cancel->setVisible(phase == VideoRenderPhase::rendering);
     _build->setVisible(phase == VideoRenderPhase::idle || phase == VideoRenderPhase::error);
-    _build->setText(phase == VideoRenderPhase::error ? QStringLiteral("Try again") : QStringLiteral("Build video"));
+    _build->setText(
+        phase == VideoRenderPhase::error ? QStringLiteral("Try again") : QStringLiteral("Build video"));
     _build->setEnabled(phase == VideoRenderPhase::error || _video->isDirty());
     syncPlayer();
     // The tray is as tall as what it shows, so the stage gets the rest.
@@ -654,7 +656,8 @@ void VideoEditorView::togglePlay()
     } else {
         const VideoEditParams& params = _video->params();
         const qint64 position = player->positionMs();
-        if (position < params.trimStartMs || position >= params.effectiveEndMs(_video->sourceInfo().durationMs))
+        if (position < params.trimStartMs
+            || position >= params.effectiveEndMs(_video->sourceInfo().durationMs))
             player->seek(params.trimStartMs);
         player->play();
     }
@@ -718,7 +721,8 @@ void VideoEditorView::finish()
             self->sync();
             co_return;
         }
-        presenter.success(QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
+        presenter.success(
+            QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
         if (controller)
             controller->exitVideoEditMode();
     }(this));

@@ -111,10 +111,10 @@ VoiceConversationPage::VoiceConversationPage(
     small.size = 36;
     small.glyph = 18;
     _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr, small);
-    _close->setActiveColour(Qt::white);
+    _close->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
     _close->setActive(true);
     connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
-    _closeDisc = new VoiceControlDisc(_close, QColor(0, 0, 0, 77), QColor(255, 255, 255, 64));
+    _closeDisc = new VoiceControlDisc(_close, AppTheme::shade(77), AppTheme::veil(64));
     top->addWidget(_closeDisc);
     overlay->addLayout(top);
     _status = new KitLabel({}, TextSpec { 16, 500, 2.0, 1.4 });

@@ -10,6 +10,7 @@
 #include <QAudioOutput>
 #include <QAudioSource>
 #include <QCamera>
+#include <QImage>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -19,7 +20,6 @@
 #include <QMediaRecorder>
 #include <QPointer>
 #include <QUrl>
-#include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -217,10 +217,11 @@ public:
         if (!_onFrame || _sink)
             return;
         _sink = std::make_unique<QVideoSink>();
-        QObject::connect(_sink.get(), &QVideoSink::videoFrameChanged, &_context, [this](const QVideoFrame& frame) {
-            if (_onFrame && frame.isValid())
-                _onFrame(frame.toImage());
-        });
+        QObject::connect(
+            _sink.get(), &QVideoSink::videoFrameChanged, &_context, [this](const QVideoFrame& frame) {
+                if (_onFrame && frame.isValid())
+                    _onFrame(frame.toImage());
+            });
         _player.setVideoSink(_sink.get());
     }
 

@@ -107,8 +107,8 @@ void WaveformTrimBar::paintBand(QPainter& p)
     p.setBrush(AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.10));
     p.drawRoundedRect(QRectF(0, mid - band / 2.0, w, band), band / 2.0, band / 2.0);
     p.setBrush(AppTheme::withAlpha(accent, 0.45));
-    p.drawRoundedRect(
-        QRectF(_start * w, mid - band / 2.0, std::max(0.0, (_end - _start) * w), band), band / 2.0, band / 2.0);
+    p.drawRoundedRect(QRectF(_start * w, mid - band / 2.0, std::max(0.0, (_end - _start) * w), band),
+        band / 2.0, band / 2.0);
     if (_playhead) {
         p.setPen(QPen(accent, std::max(1.5, double(ZoomScope::px(this, 2.0)))));
         const double reach = ZoomScope::px(this, kPlayheadReach);
@@ -120,7 +120,8 @@ void WaveformTrimBar::paintBand(QPainter& p)
     const double barWidth = ZoomScope::px(this, 4.0);
     const double barHeight = std::min(height() * 0.6, double(ZoomScope::px(this, 22.0)));
     for (const QRectF& grip : { startGrip(), endGrip() })
-        p.drawRoundedRect(QRectF(grip.center().x() - barWidth / 2.0, mid - barHeight / 2.0, barWidth, barHeight),
+        p.drawRoundedRect(
+            QRectF(grip.center().x() - barWidth / 2.0, mid - barHeight / 2.0, barWidth, barHeight),
             barWidth / 2.0, barWidth / 2.0);
 }
 

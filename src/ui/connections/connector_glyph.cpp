@@ -142,5 +142,6 @@ void ConnectorIconTile::paintEvent(QPaintEvent*)
     decoration.shadows = AppTheme::shadowThemed(this);
     paintDecoration(p, box, decoration);
     const qreal icon = pxf(style.iconSize);
-    connectorGlyph(p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName, _label);
+    connectorGlyph(
+        p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName, _label);
 }

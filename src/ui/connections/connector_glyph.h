@@ -40,8 +40,7 @@ struct ConnectorIconTileStyle {
 class ConnectorIconTile : public KitWidget {
     Q_OBJECT
 public:
-    explicit ConnectorIconTile(
-        const QString& iconName, QWidget* parent = nullptr, const QString& label = {});
+    explicit ConnectorIconTile(const QString& iconName, QWidget* parent = nullptr, const QString& label = {});
 
     static const ConnectorIconTileStyle& _iconTileStyle(bool expanded);
     const QString& iconName() const { return _iconName; }

@@ -146,7 +146,10 @@ public:
     void setRate(double value) override { rate = value; }
     void setVolume(double value) override { volume = value; }
     double aspectRatio() const override { return 16.0 / 9.0; }
-    void setFrameListener(std::function<void(const QImage&)> listener) override { frames = std::move(listener); }
+    void setFrameListener(std::function<void(const QImage&)> listener) override
+    {
+        frames = std::move(listener);
+    }
     // Playing on to `ms`.
     void advanceTo(qint64 ms)
     {

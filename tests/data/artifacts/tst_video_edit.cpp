@@ -740,14 +740,14 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("position");
         QTest::addColumn<qint64>("seekTo"); // -1: none
         QTest::addColumn<bool>("paused");
-        QTest::newRow("the end of the source") << qint64(4'000) << qint64(0) << true << qint64(10'000)
-                                               << qint64(4'000) << true;
-        QTest::newRow("just before the start") << qint64(4'000) << qint64(0) << true << qint64(3'800)
-                                               << qint64(-1) << false;
-        QTest::newRow("well before the start") << qint64(4'000) << qint64(0) << true << qint64(3'700)
-                                               << qint64(4'000) << false;
-        QTest::newRow("the trim end") << qint64(1'000) << qint64(6'000) << true << qint64(6'000) << qint64(1'000)
-                                      << true;
+        QTest::newRow("the end of the source")
+            << qint64(4'000) << qint64(0) << true << qint64(10'000) << qint64(4'000) << true;
+        QTest::newRow("just before the start")
+            << qint64(4'000) << qint64(0) << true << qint64(3'800) << qint64(-1) << false;
+        QTest::newRow("well before the start")
+            << qint64(4'000) << qint64(0) << true << qint64(3'700) << qint64(4'000) << false;
+        QTest::newRow("the trim end")
+            << qint64(1'000) << qint64(6'000) << true << qint64(6'000) << qint64(1'000) << true;
         QTest::newRow("an end past the source is the end")
             << qint64(1'000) << qint64(99'000) << true << qint64(9'999) << qint64(-1) << false;
         QTest::newRow("paused, nothing is enforced")

@@ -411,7 +411,8 @@ private Q_SLOTS:
         rehearsal.reset();
         std::shared_ptr<OnboardingTransport> transport
             = onboarding::transportFor(onboarding::ClientKind::walker, nullptr);
-        std::shared_ptr<DioClient> held = onboarding::clientFor(onboarding::ClientKind::goalCategory, nullptr);
+        std::shared_ptr<DioClient> held
+            = onboarding::clientFor(onboarding::ClientKind::goalCategory, nullptr);
         QCOMPARE(held.get(), watched.data());
         onboarding::clearClientOverride();
         QVERIFY(watched);

@@ -10,9 +10,9 @@
 #include "ui/kit/provider_icons.h"
 
 #include <QPainter>
-#include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 

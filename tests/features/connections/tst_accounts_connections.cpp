@@ -6,10 +6,10 @@
 
 #include "base/async.h"
 #include "ui/connections/connector_glyph.h"
-#include "ui/style/app_theme.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
@@ -908,7 +908,8 @@ private Q_SLOTS:
                 return tile ? tile->geometry() : QRect();
             };
             QCOMPARE(tileOf(system), tileOf(own));
-            auto* reconnect = system->findChild<ElegantIconButton*>(QStringLiteral("accounts-action-reconnect"));
+            auto* reconnect
+                = system->findChild<ElegantIconButton*>(QStringLiteral("accounts-action-reconnect"));
             auto* label = system->findChild<KitLabel*>();
             QVERIFY(reconnect && label);
             const QRect reconnectBox(reconnect->mapTo(system, QPoint()), reconnect->size());

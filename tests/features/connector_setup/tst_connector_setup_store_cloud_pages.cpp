@@ -191,12 +191,12 @@ private Q_SLOTS:
             return pagesTexts(&page);
         };
         QCOMPARE(GooglePlayConsoleSetupPage::brandPackageName(), QStringLiteral("com.tarvenix.app"));
-        QVERIFY(texts().contains(
-            QStringLiteral("The dotted identifier of your app in Play Console — for example com.tarvenix.app.")));
+        QVERIFY(texts().contains(QStringLiteral(
+            "The dotted identifier of your app in Play Console — for example com.tarvenix.app.")));
         BrandConfig::initialize();
         QCOMPARE(GooglePlayConsoleSetupPage::brandPackageName(), QStringLiteral("com.nuvoro.vesk"));
-        QVERIFY(texts().contains(
-            QStringLiteral("The dotted identifier of your app in Play Console — for example com.nuvoro.vesk.")));
+        QVERIFY(texts().contains(QStringLiteral(
+            "The dotted identifier of your app in Play Console — for example com.nuvoro.vesk.")));
         BrandConfig::resetForTesting();
     }
 

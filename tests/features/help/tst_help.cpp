@@ -293,7 +293,8 @@ private Q_SLOTS:
                 QPainter painter(&canvas);
                 if (icon != KitIcon::none)
                     KitIcons::paint(painter, QRectF(0, 0, 24, 24), icon, Qt::black);
-                else if (asset.isEmpty() || !KitIcons::paintSvg(painter, QRectF(0, 0, 24, 24), asset, Qt::black))
+                else if (asset.isEmpty()
+                    || !KitIcons::paintSvg(painter, QRectF(0, 0, 24, 24), asset, Qt::black))
                     return false;
             }
             for (int y = 0; y < canvas.height(); ++y)

@@ -684,7 +684,8 @@ private Q_SLOTS:
             FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
         fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
             FakeOnboardingTransport::json(200,
-                Json::parse(R"({"categoryInferences":[{"goalId":"g7","category":"INTEL","needsConfirmation":true}]})")));
+                Json::parse(
+                    R"({"categoryInferences":[{"goalId":"g7","category":"INTEL","needsConfirmation":true}]})")));
         OnboardingWalkerPage page(fixture.services());
         page.resize(900, 700);
         page.show();
@@ -699,8 +700,9 @@ private Q_SLOTS:
 
         StrategyCardServices services;
         services.push = [](const QString&) {};
-        StrategyProposalSubstepCard card(SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::strategyProposal,
-                                             Json::parse(R"({"strategyProposals": [{"strategyId": "s1"}]})") },
+        StrategyProposalSubstepCard card(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::strategyProposal,
+                Json::parse(R"({"strategyProposals": [{"strategyId": "s1"}]})") },
             [](const SubstepResult&) {}, services);
         const qsizetype before = adapter->seen.size();
         card.lockIn();

@@ -522,7 +522,8 @@ private Q_SLOTS:
                 byTip.insert(w->toolTip(), w);
         QCOMPARE(byTip.keys(),
             (QStringList { QStringLiteral("I checked this link and it works"),
-                QStringLiteral("I couldn't reach this one"), QStringLiteral("I'm checking this link works") }));
+                QStringLiteral("I couldn't reach this one"),
+                QStringLiteral("I'm checking this link works") }));
         QWidget* mark = byTip.value(QStringLiteral("I checked this link and it works"));
         QVERIFY(!mark->testAttribute(Qt::WA_TransparentForMouseEvents));
 

@@ -93,9 +93,8 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.cardCount(), 3);
-        const auto chevron = [&page] {
-            return page.findChild<SwingChevron*>(QStringLiteral("goals-section-chevron"));
-        };
+        const auto chevron
+            = [&page] { return page.findChild<SwingChevron*>(QStringLiteral("goals-section-chevron")); };
         QVERIFY(chevron());
         QCOMPARE(chevron()->turn(), 0.0);
         QVERIFY(!chevron()->isTurning());

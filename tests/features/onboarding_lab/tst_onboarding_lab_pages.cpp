@@ -11,10 +11,10 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/elegant_switch.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
-#include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
@@ -224,7 +224,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         ElegantPopupMenu* menu = nullptr;
 
-        QTest::mouseClick(page.personaPill(), Qt::LeftButton, Qt::NoModifier, page.personaPill()->rect().center());
+        QTest::mouseClick(
+            page.personaPill(), Qt::LeftButton, Qt::NoModifier, page.personaPill()->rect().center());
         QTRY_VERIFY((menu = openMenu(&page)) != nullptr);
         QCOMPARE(menu->rows().size(), 24);
         QCOMPARE(menu->rows().at(0)->data().label, QStringLiteral("Founder (detailed example)"));
@@ -235,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(page.viewModel()->personaChoices().at(2).selected);
         QVERIFY(picked.startsWith(page.personaPill()->label()));
 
-        QTest::mouseClick(page.phasePill(), Qt::LeftButton, Qt::NoModifier, page.phasePill()->rect().center());
+        QTest::mouseClick(
+            page.phasePill(), Qt::LeftButton, Qt::NoModifier, page.phasePill()->rect().center());
         QTRY_VERIFY((menu = openMenu(&page)) != nullptr);
         QCOMPARE(menu->rows().size(), page.viewModel()->phaseChoices().size());
         const QString phase = menu->rows().at(3)->data().label;

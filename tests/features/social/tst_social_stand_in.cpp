@@ -44,7 +44,8 @@ private Q_SLOTS:
             (QSet<QString> { "FACEBOOK", "INSTAGRAM", "TWITTER", "LINKEDIN" }));
         QVERIFY(!accounts.offeredPlatforms().contains(QStringLiteral("TIKTOK")));
         QCOMPARE(accounts.subtitle(), QStringLiteral("6 connected accounts"));
-        AccountDetailViewModel tiktok(SocialServices {}, QStringLiteral("tiktok"), QStringLiteral("sm-tt"), {});
+        AccountDetailViewModel tiktok(
+            SocialServices {}, QStringLiteral("tiktok"), QStringLiteral("sm-tt"), {});
         QVERIFY(!tiktok.isSupported());
 
         AccountDetailViewModel facebook(

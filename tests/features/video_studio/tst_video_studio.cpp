@@ -9,10 +9,10 @@
 #include "features/video_studio/video_editor_session.h"
 #include "features/video_studio/video_editor_stage.h"
 #include "features/video_studio/video_editor_view.h"
-#include "ui/artifact_viewers/audio_edit_controls.h"
-#include "ui/kit/elegant_icon_button.h"
 #include "test_environment.h"
+#include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/crop_overlay.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
@@ -26,9 +26,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -502,26 +502,26 @@ private slots:
         QTest::addColumn<QString>("grip"); // start, end or tap
         QTest::addColumn<double>("x"); // dx for a grip, the pointer for a tap; on a 1000 px bar
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("start past the end") << qint64(10'000) << qint64(0) << qint64(0) << u"start"_s << 2000.0
-                                            << qint64(9'800);
-        QTest::newRow("start before zero") << qint64(10'000) << qint64(1'000) << qint64(0) << u"start"_s
-                                           << -500.0 << qint64(0);
+        QTest::newRow("start past the end")
+            << qint64(10'000) << qint64(0) << qint64(0) << u"start"_s << 2000.0 << qint64(9'800);
+        QTest::newRow("start before zero")
+            << qint64(10'000) << qint64(1'000) << qint64(0) << u"start"_s << -500.0 << qint64(0);
         QTest::newRow("start moved") << qint64(10'000) << qint64(1'000) << qint64(0) << u"start"_s << 150.0
                                      << qint64(2'500);
-        QTest::newRow("end before the start") << qint64(10'000) << qint64(3'000) << qint64(0) << u"end"_s
-                                              << -900.0 << qint64(3'200);
-        QTest::newRow("end past the source") << qint64(10'000) << qint64(0) << qint64(5'000) << u"end"_s
-                                             << 900.0 << qint64(10'000);
+        QTest::newRow("end before the start")
+            << qint64(10'000) << qint64(3'000) << qint64(0) << u"end"_s << -900.0 << qint64(3'200);
+        QTest::newRow("end past the source")
+            << qint64(10'000) << qint64(0) << qint64(5'000) << u"end"_s << 900.0 << qint64(10'000);
         QTest::newRow("a short source keeps its start")
             << qint64(150) << qint64(0) << qint64(0) << u"start"_s << 500.0 << qint64(0);
         QTest::newRow("a short source keeps its end")
             << qint64(150) << qint64(0) << qint64(0) << u"end"_s << -500.0 << qint64(150);
-        QTest::newRow("tap left of the start") << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s
-                                               << 100.0 << qint64(3'000);
+        QTest::newRow("tap left of the start")
+            << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s << 100.0 << qint64(3'000);
         QTest::newRow("tap inside") << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s << 456.7
                                     << qint64(4'567);
-        QTest::newRow("tap right of the end") << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s
-                                              << 990.0 << qint64(8'000);
+        QTest::newRow("tap right of the end")
+            << qint64(10'000) << qint64(3'000) << qint64(8'000) << u"tap"_s << 990.0 << qint64(8'000);
     }
     void trimBarDrags()
     {

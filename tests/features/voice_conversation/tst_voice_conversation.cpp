@@ -257,7 +257,8 @@ private Q_SLOTS:
         QVERIFY(page.muteDisc()->isVisibleTo(&page));
         QCOMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micLive), 0.5));
         _speech->toggleMute();
-        QTRY_COMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micMuted), 0.5));
+        QTRY_COMPARE(
+            page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micMuted), 0.5));
         _speech->toggleMute();
         QTRY_VERIFY(!_speech->isMuted());
 

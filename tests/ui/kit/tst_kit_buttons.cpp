@@ -277,7 +277,8 @@ private Q_SLOTS:
     {
         KitHost host;
         auto* round = host.add(new ElegantIconButton(KitIcon::plus, QStringLiteral("Round")), Qt::AlignLeft);
-        auto* square = host.add(new ElegantIconButton(KitIcon::plus, QStringLiteral("Square")), Qt::AlignLeft);
+        auto* square
+            = host.add(new ElegantIconButton(KitIcon::plus, QStringLiteral("Square")), Qt::AlignLeft);
         ElegantIconButtonStyle style;
         style.glyph = 20;
         style.size = 32;

@@ -165,8 +165,8 @@ private Q_SLOTS:
         anchor->setGeometry(100, 100, 80, 30);
         anchor->show();
         QStringList chosen;
-        ElegantPopupHandle handle = showElegantPopup<QString>(
-            anchor, fruitItems(), [&](const QString& value) { chosen << value; });
+        ElegantPopupHandle handle
+            = showElegantPopup<QString>(anchor, fruitItems(), [&](const QString& value) { chosen << value; });
         PopupEntry* popup = topPopup(window);
         QVERIFY(popup);
         const QList<PopupMenuRow*> rows = menuOf(popup)->rows();
