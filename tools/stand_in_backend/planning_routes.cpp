@@ -822,15 +822,14 @@ void registerPlanningRoutes(StandInBackend& backend)
         // The streams of a connection this store holds none of (a custom
         // system's) are answered by the connector setup routes.
         const std::string connectionId = request.queryValue(QStringLiteral("connectionId")).toStdString();
-        if (!connectionId.empty()) {
-            const Json held = itemsFor(caller, *store, QStringLiteral("streams"));
-            if (std::none_of(held.begin(), held.end(), [&connectionId](const Json& item) {
-                    return item.value("connectionId", std::string()) == connectionId;
-                }))
-                return StandInReply::passOn();
-        }
+        const Json held = itemsFor(caller, *store, QStringLiteral("streams"));
+        if (!connectionId.empty()
+            && std::none_of(held.begin(), held.end(), [&connectionId](const Json& item) {
+                   return item.value("connectionId", std::string()) == connectionId;
+               }))
+            return StandInReply::passOn();
         Json items = Json::array();
-        for (const Json& item : itemsFor(caller, *store, QStringLiteral("streams"))) {
+        for (const Json& item : held) {
             if (!provider.isEmpty() && item.value("provider", std::string()) != provider.toStdString())
                 continue;
             if (!statuses.isEmpty()

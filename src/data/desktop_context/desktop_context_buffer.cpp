@@ -115,14 +115,14 @@ QStringList DesktopContextBuffer::dropBeyondCapacity()
     return dropped;
 }
 
-std::optional<Json> DesktopContextBuffer::entry(const QString& key)
+const Json* DesktopContextBuffer::entry(const QString& key)
 {
     if (const auto it = _entries.constFind(key); it != _entries.constEnd())
-        return *it;
+        return &*it;
     std::optional<Json> value = _box->get(key);
-    if (value)
-        _entries.insert(key, *value);
-    return value;
+    if (!value)
+        return nullptr;
+    return &*_entries.insert(key, std::move(*value));
 }
 
 void DesktopContextBuffer::forget(const QStringList& keys)
@@ -152,7 +152,7 @@ QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime&
         }
         const QString& key = keys.at(i);
         try {
-            const std::optional<Json> value = entry(key);
+            const Json* value = entry(key);
             if (!value)
                 continue;
             const Json& stored = json::requireObject(*value, "buffer entry");
@@ -202,7 +202,7 @@ QStringList DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
     };
     for (const QString& key : _box->keys()) {
         try {
-            const std::optional<Json> value = entry(key);
+            const Json* value = entry(key);
             if (!value)
                 continue;
             const Json* event = json::find(*value, "event");

@@ -64,8 +64,9 @@ private:
     // returns their keys.
     QStringList dropBeyondCapacity();
     QStringList purgeInBatch(const QDateTime& cutoff);
-    // The stored entry under `key`, read from the box once.
-    std::optional<Json> entry(const QString& key);
+    // The stored entry under `key`, read from the box once (null when there
+    // is none); valid until the kept entries change.
+    const Json* entry(const QString& key);
     void forget(const QStringList& keys);
 
     BoxOpener _opener;

@@ -58,8 +58,8 @@ void setActionIconForm(QWidget* holder, bool card)
     const ElegantIconButtonStyle style = accountsActionIconStyle(card);
     for (ElegantIconButton* button : holder->findChildren<ElegantIconButton*>())
         if (button->objectName().startsWith(QLatin1String("accounts-action-"))
-            && button->style().glyph != style.glyph)
-            button->setStyle(style);
+            && button->buttonStyle().glyph != style.glyph)
+            button->setButtonStyle(style);
 }
 
 // The face of a card: the card background in a faint 12 px rounded border.

@@ -20,9 +20,8 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
     _model = new AppStoreSetupViewModel(services.forPage(this), std::move(source), this);
     _skeleton = StoreSkeletonWidgets::make(QStringLiteral("Checking with App Store Connect…"),
         QStringLiteral("Signing a test request and pulling your app list."));
-    _frame = _skeleton.frame;
 
-    _frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Before we start"),
+    _skeleton.frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Before we start"),
         QStringLiteral(
             "Two things have to be in place on your Apple Developer account before I can pull your "
             "reviews."),
@@ -38,11 +37,11 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
                 "We'll need the Issuer ID, Key ID, and the .p8 private key file. The .p8 file is "
                 "only downloadable once — keep it somewhere safe.")) }));
 
-    _frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Generate the API key"),
+    _skeleton.frame->addStep(store_wizard_parts::stepPage(QStringLiteral("Generate the API key"),
         QStringLiteral(
             "Walk through these in App Store Connect. Keep this screen open — you'll come back to enter "
             "the IDs."),
-        { store_wizard_parts::numberedSteps({
+        { SetupWizardFrame::numberedSteps({
             { QStringLiteral("Sign in to App Store Connect"),
                 QStringLiteral("https://appstoreconnect.apple.com") },
             { QStringLiteral("Open Users and Access"),
@@ -61,13 +60,13 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
                     "just created.") },
         }) }));
 
-    _frame->addStep(buildCredentialsStep());
-    _frame->addStep(_skeleton.validation);
-    _frame->addStep(buildPickAppsStep());
+    _skeleton.frame->addStep(buildCredentialsStep());
+    _skeleton.frame->addStep(_skeleton.validation);
+    _skeleton.frame->addStep(buildPickAppsStep());
 
     auto* fill = new QVBoxLayout(this);
     Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(QStringLiteral("Connect App Store Connect"), _frame));
+    fill->addWidget(new AppScaffold(QStringLiteral("Connect App Store Connect"), _skeleton.frame));
 
     _skeleton.connectTo(_model);
     connect(_issuer, &ElegantTextField::textChanged, _model, &AppStoreSetupViewModel::setIssuerId);

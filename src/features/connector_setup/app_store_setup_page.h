@@ -22,7 +22,7 @@ public:
         ConnectorSetupServices services = {}, StoreKeySource source = {}, QWidget* parent = nullptr);
 
     AppStoreSetupViewModel* viewModel() const { return _model; }
-    SetupWizardFrame* frame() const { return _frame; }
+    SetupWizardFrame* frame() const { return _skeleton.frame; }
     ElegantTextField* issuerField() const { return _issuer; }
     ElegantTextField* keyIdField() const { return _keyId; }
     StoreLoadedKeyBox* keyBox() const { return _skeleton.keyBox; }
@@ -41,7 +41,6 @@ private:
 
     AppStoreSetupViewModel* _model = nullptr;
     StoreSkeletonWidgets _skeleton;
-    SetupWizardFrame* _frame = nullptr;
     ElegantTextField* _issuer = nullptr;
     ElegantTextField* _keyId = nullptr;
     QWidget* _appsHolder = nullptr;

@@ -17,18 +17,22 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+namespace {
+// The package field's hint, and the example when the brand names no app of its own.
+const QString kExamplePackage = QStringLiteral("com.example.myapp");
+} // namespace
+
 QString GooglePlayConsoleSetupPage::brandPackageName()
 {
     const QUrl link(BrandConfig::storeLink(BrandConfig::brandKey()));
     const QString id = QUrlQuery(link).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
-    return id.isEmpty() ? QStringLiteral("com.example.myapp") : id;
+    return id.isEmpty() ? kExamplePackage : id;
 }
 
 GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
     ConnectorSetupServices services, StoreKeySource source, QWidget* parent)
     : QWidget(parent)
 {
-    using store_wizard_parts::numberedSteps;
     using store_wizard_parts::prereqRow;
     using store_wizard_parts::stepPage;
     _model = new PlayConsoleSetupViewModel(services.forPage(this), std::move(source), this);
@@ -36,9 +40,8 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
         QStringLiteral(
             "Signing a JWT, exchanging it for an access token, and confirming the Service Account can "
             "see this app."));
-    _frame = _skeleton.frame;
 
-    _frame->addStep(stepPage(QStringLiteral("Before we start"),
+    _skeleton.frame->addStep(stepPage(QStringLiteral("Before we start"),
         QStringLiteral("Two things have to be in place under your Google account before I can pull your Play "
                        "reviews."),
         { prereqRow(KitIcon::badgeInfo, QStringLiteral("Google Play Console developer account"),
@@ -54,11 +57,11 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
                 "com.example.myapp). The JSON file is only downloadable when you create the key — keep it "
                 "somewhere safe.")) }));
 
-    _frame->addStep(stepPage(QStringLiteral("Create the Service Account"),
+    _skeleton.frame->addStep(stepPage(QStringLiteral("Create the Service Account"),
         QStringLiteral(
             "Walk through these in Google Cloud + Play Console. Keep this screen open — you'll come "
             "back to upload the JSON."),
-        { numberedSteps({
+        { SetupWizardFrame::numberedSteps({
             { QStringLiteral("Open Google Cloud Console"),
                 QStringLiteral(
                     "https://console.cloud.google.com — sign in with the same account that owns your "
@@ -88,13 +91,13 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
                     "information and download bulk reports' for the app(s) you want reviews on.") },
         }) }));
 
-    _frame->addStep(buildCredentialsStep());
-    _frame->addStep(_skeleton.validation);
-    _frame->addStep(buildConfirmStep());
+    _skeleton.frame->addStep(buildCredentialsStep());
+    _skeleton.frame->addStep(_skeleton.validation);
+    _skeleton.frame->addStep(buildConfirmStep());
 
     auto* fill = new QVBoxLayout(this);
     Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(QStringLiteral("Connect Google Play Console"), _frame));
+    fill->addWidget(new AppScaffold(QStringLiteral("Connect Google Play Console"), _skeleton.frame));
 
     _skeleton.connectTo(_model);
     connect(_package, &ElegantTextField::textChanged, _model, &PlayConsoleSetupViewModel::setPackageName);
@@ -108,7 +111,7 @@ QWidget* GooglePlayConsoleSetupPage::buildCredentialsStep()
 {
     using store_wizard_parts::stepPage;
     _package = new ElegantTextField;
-    _package->setHint(QStringLiteral("com.example.myapp"));
+    _package->setHint(kExamplePackage);
 
     return stepPage(QStringLiteral("Upload the credentials"),
         QStringLiteral(

@@ -23,7 +23,7 @@ public:
         ConnectorSetupServices services = {}, StoreKeySource source = {}, QWidget* parent = nullptr);
 
     PlayConsoleSetupViewModel* viewModel() const { return _model; }
-    SetupWizardFrame* frame() const { return _frame; }
+    SetupWizardFrame* frame() const { return _skeleton.frame; }
     ElegantTextField* packageField() const { return _package; }
     StoreLoadedKeyBox* keyBox() const { return _skeleton.keyBox; }
     KitLabel* keyError() const { return _skeleton.keyError; }
@@ -44,7 +44,6 @@ private:
 
     PlayConsoleSetupViewModel* _model = nullptr;
     StoreSkeletonWidgets _skeleton;
-    SetupWizardFrame* _frame = nullptr;
     ElegantTextField* _package = nullptr;
     KitLabel* _appTitle = nullptr;
     KitLabel* _appSubtitle = nullptr;

@@ -54,15 +54,6 @@ QWidget* prereqRow(KitIcon icon, const QString& title, const QString& body)
     return card;
 }
 
-QWidget* numberedSteps(const QList<std::pair<QString, QString>>& steps)
-{
-    QList<ApiKeySetupStep> rows;
-    rows.reserve(steps.size());
-    for (const auto& [title, body] : steps)
-        rows.append({ title, body });
-    return SetupWizardFrame::numberedSteps(rows);
-}
-
 QWidget* stepPage(const QString& heading, const QString& lead, const QList<QWidget*>& children)
 {
     auto* content = new QWidget;

@@ -24,8 +24,6 @@ namespace store_wizard_parts {
 
 // A prerequisite card: an accent icon beside the title and the body.
 QWidget* prereqRow(KitIcon icon, const QString& title, const QString& body);
-// Numbered instruction steps {title, body}, the last marked as the last.
-QWidget* numberedSteps(const QList<std::pair<QString, QString>>& steps);
 // A step page: heading (when not empty), lead and the children, scrolling.
 QWidget* stepPage(const QString& heading, const QString& lead, const QList<QWidget*>& children);
 // The key loaders' row: a PrimaryButton `chooseLabel` taking the free width

@@ -1,7 +1,6 @@
 #include "features/onboarding_goals/area_cards_view.h"
 
 #include "features/onboarding_goals/area_cards_view_model.h"
-#include "features/onboarding_goals/swing_chevron.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -120,6 +120,15 @@ ResearchLine researchLineFor(const std::optional<ResearchingStatus>& researching
 } // namespace area_cards_view
 
 namespace {
+
+// A link's mark tells its state once the pointer has rested on it; kit marks
+// let the pointer through, so this one is made to see it arrive (presses
+// still reach the row under it).
+void tipAfterARest(QWidget* mark)
+{
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    KitTooltip::setDelay(mark, area_cards_view::verificationTipMs);
+}
 QColor areaCardsIndigo(const QWidget* context)
 {
     return AppTheme::accentAdapted(context, QColor::fromRgba(AppTheme::primary));
@@ -308,14 +317,14 @@ QWidget* areaCardsRowTile(
         case CardVerificationState::verified: {
             auto* mark = new KitIconView(KitIcon::check, 16, fixedInk(AppTheme::checkGreen), tile);
             mark->setToolTip(QStringLiteral("I checked this link and it works"));
-            showToolTipAfter(mark, area_cards_view::verificationTipMs);
+            tipAfterARest(mark);
             line->addWidget(mark, 0, Qt::AlignVCenter);
             break;
         }
         case CardVerificationState::failed: {
             auto* mark = new KitIconView(KitIcon::close, 16, fixedInk(AppTheme::errorRed), tile);
             mark->setToolTip(QStringLiteral("I couldn't reach this one"));
-            showToolTipAfter(mark, area_cards_view::verificationTipMs);
+            tipAfterARest(mark);
             line->addWidget(mark, 0, Qt::AlignVCenter);
             break;
         }
@@ -325,7 +334,7 @@ QWidget* areaCardsRowTile(
             dot->setBlockWidth(10);
             dot->setFixedSize(ZoomScope::px(tile, 10), ZoomScope::px(tile, 10));
             dot->setToolTip(QStringLiteral("I'm checking this link works"));
-            showToolTipAfter(dot, area_cards_view::verificationTipMs);
+            tipAfterARest(dot);
             line->addWidget(dot, 0, Qt::AlignVCenter);
             break;
         }
@@ -433,7 +442,9 @@ QWidget* areaCardsRulesSection(const QString& title, const QString& scope, const
                 onToggle(rule);
         });
         if (area_cards_view::ruleExpandable(rule)) {
-            const QString key = scope + QLatin1Char(':') + QString::number(i);
+            // The rule's id where it has one, so a fresh read that orders its
+            // rules otherwise reopens the same rule.
+            const QString key = scope + QLatin1Char(':') + rule.id.value_or(QString::number(i));
             const bool open = expansion.isOpen && expansion.isOpen(key);
             // Held open or shut by the page, so a redraw keeps what the
             // leader opened.

@@ -33,7 +33,8 @@ ResearchLine researchLineFor(const std::optional<ResearchingStatus>& researching
 } // namespace area_cards_view
 
 // Which rule accordions are open, kept by the page across redraws: keyed by
-// the section ("shared" or the card's key), ":" and the rule's position.
+// the section ("shared" or the card's key), ":" and the rule's id (its
+// position when it has none).
 struct AreaRuleExpansion {
     std::function<bool(const QString& key)> isOpen;
     std::function<void(const QString& key, bool open)> setOpen;

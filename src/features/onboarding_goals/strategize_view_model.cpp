@@ -44,12 +44,7 @@ void StrategizeViewModel::start()
 
 bool StrategizeViewModel::isResolved(int index) const
 {
-    if (index < 0 || index >= _state.goals.size())
-        return false;
-    if (_state.goals[index].isResolved())
-        return true;
-    const GoalSessionController* controller = existingController(index);
-    return controller && controller->state() == GoalSessionState::ratified && controller->ratifiedLocally();
+    return index >= 0 && index < _state.goals.size() && shownEntry(index).isResolved();
 }
 
 StrategizeGoalEntry StrategizeViewModel::shownEntry(int index) const

@@ -228,7 +228,6 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
         // description taller than its one line.
         ElegantIconButtonStyle small = ElegantIconButtonStyles::standard;
         small.size = 28;
-        small.glyph = 18;
         // The button draws its hover circle; the glyph on it is turned half
         // a turn while open.
         small.glyph = 0;

@@ -33,8 +33,3 @@ private:
     KitInk _ink;
     KitAnimation* _turn;
 };
-
-// Shows `widget`'s tool tip after `delayMs` of hovering instead of the
-// platform's default wait; leaving or pressing cancels it. The widget then
-// receives the pointer even when it let it through before.
-void showToolTipAfter(QWidget* widget, int delayMs);

@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -23,11 +24,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,12 +95,6 @@ QString percentText(double value)
     return QString::number(std::lround(value * 100)) + QLatin1Char('%');
 }
 
-bool cropActive(const VideoEditParams& params)
-{
-    return params.cropLeft > 0.001 || params.cropTop > 0.001 || params.cropRight < 0.999
-        || params.cropBottom < 0.999;
-}
-
 } // namespace video_editor
 
 // The feature's resources are registered by hand (outside any namespace).
@@ -126,6 +119,7 @@ const QString kSizeIcon = QStringLiteral(":/video_studio/icons/size.svg");
 // Narrower than this (at 100 % zoom) the controls take their narrow layout.
 constexpr int kNarrowBelow = 600;
 
+// A tool's label shows after the pointer has rested on it this long.
 constexpr int kToolTipDelayMs = 500;
 // The stage keeps at least this much height (at 100 % zoom) beside the tray.
 constexpr int kLeastStageHeight = 160;
@@ -167,55 +161,11 @@ private:
     double _value = 0.0;
 };
 
-// A tool's label shows 500 ms after the pointer came onto it (the
-// toolkit's own delay is longer): the wait ends in the tooltip request the
-// toolkit would send, so the application's tooltip bubble shows it.
-class ToolTipSoon : public QObject {
-public:
-    explicit ToolTipSoon(QWidget* tool)
-        : QObject(tool)
-        , _tool(tool)
-    {
-        _wait.setSingleShot(true);
-        _wait.setInterval(kToolTipDelayMs);
-        connect(&_wait, &QTimer::timeout, this, [this] {
-            if (!_tool->underMouse())
-                return;
-            const QPoint at = _tool->rect().center();
-            QHelpEvent ask(QEvent::ToolTip, at, _tool->mapToGlobal(at));
-            QCoreApplication::sendEvent(_tool, &ask);
-        });
-        tool->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Enter:
-            _wait.start();
-            break;
-        case QEvent::Leave:
-        case QEvent::Hide:
-        case QEvent::MouseButtonPress:
-            _wait.stop();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QWidget* _tool;
-    QTimer _wait;
-};
-
 ElegantIconButton* toolButton(const QString& icon, const QString& label, QWidget* parent)
 {
     auto* button = new ElegantIconButton(icon, label, parent, kToolStyle);
     button->setActiveColour(AppTheme::role(parent, ThemeRoles::mediaAccent));
-    new ToolTipSoon(button);
+    KitTooltip::setDelay(button, kToolTipDelayMs);
     return button;
 }
 
@@ -542,7 +492,7 @@ void VideoEditorView::sync()
     _reset->setEnabled(!busy);
     _done->setEnabled(!busy && !_closing);
 
-    _cropTool->setActive(video_editor::cropActive(params));
+    _cropTool->setActive(params.hasCrop());
     _flipH->setActive(params.flipH);
     _flipV->setActive(params.flipV);
 
@@ -694,6 +644,11 @@ void VideoEditorView::finish()
         QPointer<ArtifactPanelController> controller = self->_controller;
         if (choice == UnsavedChangesChoice::discard) {
             self->_closing = false;
+            // Settled here, so the page's own leave check has nothing left to ask.
+            if (self->_video) {
+                self->_video->resetAll();
+                self->_video->markClean();
+            }
             if (controller)
                 controller->exitVideoEditMode();
             co_return;
@@ -723,6 +678,8 @@ void VideoEditorView::finish()
         }
         presenter.success(
             QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
+        if (self->_video)
+            self->_video->markClean();
         if (controller)
             controller->exitVideoEditMode();
     }(this));

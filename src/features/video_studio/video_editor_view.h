@@ -43,8 +43,6 @@ QString clockText(const VideoEditParams& params, qint64 durationMs);
 QString speedText(double speed);
 // round(value × 100) and "%".
 QString percentText(double value);
-// The crop leaves something out.
-bool cropActive(const VideoEditParams& params);
 
 } // namespace video_editor
 

@@ -69,8 +69,17 @@ bool connectorGlyphDrawable(const QString& iconName)
         static bool installed = false;
         if (!installed)
             installed = QFontDatabase::hasFamily(AppTheme::iconFontFamily());
-        return installed
-            && QFontMetricsF(QFont(AppTheme::iconFontFamily())).inFontUcs4(connectorGlyphCodePoint(iconName));
+        if (!installed)
+            return false;
+        // Once the font is there, what it holds is asked once per glyph:
+        // tiles paint this on every frame.
+        static QHash<char32_t, bool> held;
+        const char32_t codePoint = connectorGlyphCodePoint(iconName);
+        auto it = held.constFind(codePoint);
+        if (it == held.constEnd())
+            it = held.insert(
+                codePoint, QFontMetricsF(QFont(AppTheme::iconFontFamily())).inFontUcs4(codePoint));
+        return *it;
     }
     return isKnownProviderIconKey(iconName);
 }

@@ -39,7 +39,7 @@ void ElegantIconButton::setIcon(KitIcon icon)
     update();
 }
 
-void ElegantIconButton::setStyle(const ElegantIconButtonStyle& style)
+void ElegantIconButton::setButtonStyle(const ElegantIconButtonStyle& style)
 {
     _style = style;
     updateGeometry();

@@ -37,10 +37,10 @@ public:
         const ElegantIconButtonStyle& style = ElegantIconButtonStyles::standard);
 
     void setIcon(KitIcon icon);
-    // Takes another size, glyph or shape, for example when the window
+    // Takes another size or glyph, for example when the window
     // crosses a breakpoint.
-    void setStyle(const ElegantIconButtonStyle& style);
-    const ElegantIconButtonStyle& style() const { return _style; }
+    void setButtonStyle(const ElegantIconButtonStyle& style);
+    const ElegantIconButtonStyle& buttonStyle() const { return _style; }
     // Round without one (the default); with one, the hover and focus shapes
     // are a square of the button's size with corners of this radius.
     void setCornerRadius(std::optional<qreal> radius);

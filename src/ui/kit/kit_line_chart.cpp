@@ -33,17 +33,21 @@ void KitLineChart::setSeries(const QList<double>& values, Settings settings)
 
 void KitLineChart::setLines(const QList<Line>& lines, int positions, Settings settings)
 {
-    // A change moves from where the lines stand now, also mid-change.
-    _from.clear();
+    // A change moves from where the lines stand now, also mid-change: read
+    // while the running change still holds its start.
+    QList<QList<double>> from;
+    double fromMaxY = _fromMaxY;
     if (settings.changeMs > 0 && !_lines.isEmpty()) {
         for (int i = 0; i < _lines.size(); ++i) {
             QList<double> standing;
             for (int k = 0; k < _lines.at(i).values.size(); ++k)
                 standing << shownValue(i, k);
-            _from << standing;
+            from << standing;
         }
-        _fromMaxY = shownMaxY();
+        fromMaxY = shownMaxY();
     }
+    _from = std::move(from);
+    _fromMaxY = fromMaxY;
     if (!_change)
         _change = new KitAnimation(this, 1.0);
     _change->jumpTo(_from.isEmpty() ? 1.0 : 0.0);

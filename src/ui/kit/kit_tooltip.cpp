@@ -5,18 +5,34 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
 constexpr int kTooltipGap = 8;
+constexpr char kDelayProperty[] = "kitToolTipDelayMs";
 KitTooltip* g_toolTips = nullptr;
+
+int delayOf(const QObject* watched)
+{
+    return watched->property(kDelayProperty).toInt();
+}
 } // namespace
 
 KitTooltip::KitTooltip(QObject* parent)
     : QObject(parent)
-{ }
+    , _wait(new QTimer(this))
+{
+    _wait->setSingleShot(true);
+    connect(_wait, &QTimer::timeout, this, [this] {
+        QWidget* widget = _waitingFor;
+        _waitingFor = nullptr;
+        if (widget && widget->isVisible() && !widget->toolTip().isEmpty())
+            showFor(widget);
+    });
+}
 
 QLabel* KitTooltip::makeBubble(QWidget* window)
 {
@@ -77,6 +93,14 @@ void KitTooltip::installForToolTips()
         [] { g_toolTips->hideBubble(); });
 }
 
+void KitTooltip::setDelay(QWidget* widget, int delayMs)
+{
+    if (!widget)
+        return;
+    installForToolTips();
+    widget->setProperty(kDelayProperty, std::max(1, delayMs));
+}
+
 QLabel* KitTooltip::shownToolTipBubble()
 {
     if (!g_toolTips || !g_toolTips->_bubble || !g_toolTips->_bubble->isVisible())
@@ -89,16 +113,26 @@ bool KitTooltip::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::ToolTip:
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            if (delayOf(widget) > 0)
+                return true; // shown by its own wait
             if (!widget->toolTip().isEmpty()) {
                 showFor(widget);
                 return true;
             }
         }
         break;
+    case QEvent::Enter:
+        if (const int delay = delayOf(watched); delay > 0 && watched->isWidgetType()) {
+            _waitingFor = static_cast<QWidget*>(watched);
+            _wait->start(delay);
+        }
+        break;
     case QEvent::Leave:
     case QEvent::Hide:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
+        if (watched == _waitingFor.data())
+            stopWaiting();
         if (watched == _shownFor.data())
             hideBubble();
         break;
@@ -114,6 +148,12 @@ void KitTooltip::showFor(QWidget* widget)
         _bubble = makeBubble(widget->window());
     _shownFor = widget;
     place(_bubble, widget, widget->toolTip(), Side::below);
+}
+
+void KitTooltip::stopWaiting()
+{
+    _wait->stop();
+    _waitingFor = nullptr;
 }
 
 void KitTooltip::hideBubble()

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QTimer;
 class QWidget;
 
 // The kit's tooltip: a small dark bubble (the primary text colour at 92 %
@@ -28,6 +29,11 @@ public:
     static void installForToolTips();
     // The bubble installForToolTips() shows now (null when none is shown).
     static QLabel* shownToolTipBubble();
+    // From now on `widget`'s tool tip shows once the pointer has rested on it
+    // for `delayMs` instead of when the toolkit asks (its own request, which
+    // comes at its own pace, is ignored for this widget). Installs the kit's
+    // tooltips when they are not yet.
+    static void setDelay(QWidget* widget, int delayMs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,7 +42,10 @@ private:
     explicit KitTooltip(QObject* parent = nullptr);
     void showFor(QWidget* widget);
     void hideBubble();
+    void stopWaiting();
 
     QPointer<QLabel> _bubble;
     QPointer<QWidget> _shownFor;
+    QTimer* _wait;
+    QPointer<QWidget> _waitingFor; // a widget with its own delay the pointer rests on
 };

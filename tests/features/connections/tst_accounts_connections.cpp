@@ -922,7 +922,7 @@ private Q_SLOTS:
                 QVERIFY(reconnectBox.top() < labelBox.bottom() + 16);
             }
             for (ElegantIconButton* action : { reconnect, own->connectButton() }) {
-                QCOMPARE(action->style().glyph, card ? 18.0 : 20.0);
+                QCOMPARE(action->buttonStyle().glyph, card ? 18.0 : 20.0);
                 QCOMPARE(action->sizeHint(), card ? QSize(30, 30) : QSize(32, 32));
                 QCOMPARE(action->cornerRadius(), std::optional<qreal>(8));
             }

@@ -5,15 +5,16 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMap>
 #include <QTest>
-#include <QToolTip>
 
 using namespace std::chrono_literals;
 
@@ -485,11 +486,16 @@ private Q_SLOTS:
             QVERIFY(view.findChild<ElegantCard*>(QStringLiteral("area-rule-r-plain")));
             first->toggle();
             QVERIFY(first->isExpanded());
-            QCOMPARE(changes, QStringList { QStringLiteral("sales:0+") });
+            QCOMPARE(changes, QStringList { QStringLiteral("sales:r-detail+") });
         }
         AreaCardView redrawn(inputs);
         QVERIFY(redrawn.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-detail"))->isExpanded());
         QVERIFY(!redrawn.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-acts"))->isExpanded());
+        // A later read that lists the rules in another order opens the same rule.
+        inputs.card.decisions = { acting, plain, detailed };
+        AreaCardView reordered(inputs);
+        QVERIFY(reordered.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-detail"))->isExpanded());
+        QVERIFY(!reordered.findChild<ElegantAccordion*>(QStringLiteral("area-rule-r-acts"))->isExpanded());
     }
 
     // A link's check mark shows its tip after 300 ms of rest, not after the
@@ -527,9 +533,10 @@ private Q_SLOTS:
         QWidget* mark = byTip.value(QStringLiteral("I checked this link and it works"));
         QVERIFY(!mark->testAttribute(Qt::WA_TransparentForMouseEvents));
 
+        // The toolkit's own request shows nothing: the mark keeps its own wait.
         QHelpEvent platformTip(QEvent::ToolTip, QPoint(2, 2), mark->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(mark, &platformTip);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!KitTooltip::shownToolTipBubble());
 
         QEvent enter(QEvent::Enter);
         QEvent leave(QEvent::Leave);
@@ -537,16 +544,17 @@ private Q_SLOTS:
         QTest::qWait(100);
         QApplication::sendEvent(mark, &leave);
         QTest::qWait(area_cards_view::verificationTipMs + 100);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!KitTooltip::shownToolTipBubble());
 
         QElapsedTimer rested;
         rested.start();
         QApplication::sendEvent(mark, &enter);
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(KitTooltip::shownToolTipBubble(), 3000);
         QVERIFY(rested.elapsed() >= area_cards_view::verificationTipMs - 20);
-        QCOMPARE(QToolTip::text(), QStringLiteral("I checked this link and it works"));
+        QCOMPARE(
+            KitTooltip::shownToolTipBubble()->text(), QStringLiteral("I checked this link and it works"));
         QApplication::sendEvent(mark, &leave);
-        QTRY_VERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY(!KitTooltip::shownToolTipBubble());
     }
 
     void pageShowsCardsAndLocksContinueWhileWarming()

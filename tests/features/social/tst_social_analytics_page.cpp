@@ -152,6 +152,20 @@ private Q_SLOTS:
         // Without a time the change is at once.
         still.setLines({ KitLineChart::Line { { 0, 0, 0 }, QColor() } }, 3, settings);
         QCOMPARE(still.pointAt(0, 1), low);
+
+        // A change that arrives mid-change moves on from where the line
+        // stands, not from the end it was heading for.
+        settings.changeMs = 4000;
+        KitLineChart turned;
+        turned.resize(400, 200);
+        turned.setLines({ KitLineChart::Line { { 0, 0, 0 }, QColor() } }, 3, settings);
+        turned.setLines({ KitLineChart::Line { { 100, 100, 100 }, QColor() } }, 3, settings);
+        QTRY_VERIFY(turned.changeProgress() > 0.05);
+        const QPointF standing = turned.pointAt(0, 1);
+        QVERIFY(turned.changeProgress() < 0.9);
+        turned.setLines({ KitLineChart::Line { { 50, 50, 50 }, QColor() } }, 3, settings);
+        QVERIFY(std::abs(turned.pointAt(0, 1).y() - standing.y()) < 4);
+        QVERIFY(std::abs(turned.pointAt(0, 1).y() - high.y()) > 20);
     }
 
     void errorAndEmptyViews()

@@ -553,9 +553,9 @@ private slots:
         QCOMPARE(video_editor::clockText(trimmed, 10'000), u"00:04 – 00:10   (00:06 final)"_s);
         QCOMPARE(video_editor::speedText(1.25), u"1.25×"_s);
         QCOMPARE(video_editor::percentText(0.355), u"36%"_s);
-        QVERIFY(!video_editor::cropActive(VideoEditParams()));
+        QVERIFY(!VideoEditParams().hasCrop());
         trimmed.cropBottom = 0.99;
-        QVERIFY(video_editor::cropActive(trimmed));
+        QVERIFY(trimmed.hasCrop());
     }
 
     // The stage draws the frame turned clockwise, then mirrored: where the
@@ -754,7 +754,8 @@ private slots:
         file.close();
         auto* video = new EditableVideoArtifact(source(1920, 1080, 10'000, true), clip, std::nullopt, "u");
         QStringList questions;
-        QList<UnsavedChangesChoice> answers { UnsavedChangesChoice::cancel, UnsavedChangesChoice::save };
+        QList<UnsavedChangesChoice> answers { UnsavedChangesChoice::cancel, UnsavedChangesChoice::save,
+            UnsavedChangesChoice::discard };
         QStringList toasts;
         StudioDialogs dialogs;
         dialogs.askUnsaved = [&](QString question) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
@@ -777,6 +778,15 @@ private slots:
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(uploads.first().fileName, u"Clip (copy).mp4"_s);
         QCOMPARE(toasts.first(), u"Saved as new document: Clip (copy).mp4 was added to your library."_s);
+        // Settled either way, so the page's leave check does not ask again.
+        QVERIFY(!video->isDirty());
+        video->setSpeed(1.25);
+        QVERIFY(video->isDirty());
+        view.doneButton()->activated();
+        QTRY_COMPARE(questions.size(), 3);
+        QTRY_VERIFY(!video->isDirty());
+        QCOMPARE(video->params().speed, 1.0);
+        QCOMPARE(uploads.size(), 1);
         video->dispose();
         delete video;
     }

@@ -282,11 +282,11 @@ private Q_SLOTS:
         ElegantIconButtonStyle style;
         style.glyph = 20;
         style.size = 32;
-        square->setStyle(style);
+        square->setButtonStyle(style);
         square->setCornerRadius(8);
         host.show();
         QTRY_COMPARE(square->size(), QSize(32, 32));
-        QCOMPARE(square->style().glyph, 20.0);
+        QCOMPARE(square->buttonStyle().glyph, 20.0);
         QVERIFY(!round->cornerRadius());
         QCOMPARE(round->size(), QSize(44, 44));
         for (ElegantIconButton* b : { round, square }) {
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(renderWidget(round).pixelColor(4, 4).alpha(), 0);
         style.glyph = 18;
         style.size = 30;
-        square->setStyle(style);
+        square->setButtonStyle(style);
         QTRY_COMPARE(square->size(), QSize(30, 30));
     }
 };
