@@ -30,6 +30,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QString describe(const QWidget* w)
@@ -229,6 +231,12 @@ private Q_SLOTS:
         auto* shell = _window->findChild<DesktopShellV2*>();
         QTRY_COMPARE(shell->middleColumnBox()->width(), listCollapsed ? 0 : 280);
         QTRY_COMPARE(shell->middleColumn()->isVisible(), !listCollapsed);
+        // The conversation list fills in after its read; its rows are stops too.
+        if (!listCollapsed) {
+            QTRY_VERIFY(std::ranges::any_of(shell->middleColumn()->findChildren<QWidget*>(), [](QWidget* w) {
+                return w->objectName().startsWith(QStringLiteral("conversation_")) && w->isVisible();
+            }));
+        }
         const QList<QWidget*> stops = walkTabChain();
         QVERIFY(stops.size() > 5);
         QStringList faults;

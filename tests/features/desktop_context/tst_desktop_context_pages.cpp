@@ -107,8 +107,9 @@ private Q_SLOTS:
         QVERIFY(!card.pages().at(1)->isVisible());
         card.goNext();
         // The second screen slides into the window; the first leaves it.
+        // A page stands in place a few frames before the slide ends.
         QTRY_COMPARE(card.pages().at(1)->geometry(), window->rect());
-        QVERIFY(!card.pages().at(0)->isVisible());
+        QTRY_VERIFY(!card.pages().at(0)->isVisible());
         QCOMPARE(
             card.marks()->markColour(1), AppTheme::accentAdapted(&card, QColor::fromRgba(AppTheme::accent)));
         QVERIFY(qAbs(card.marks()->markColour(0).alphaF() - 0.3) < 0.01);
