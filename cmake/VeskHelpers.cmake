@@ -27,24 +27,32 @@ if(VESK_WERROR AND NOT VESK_SANITIZE)
 endif()
 
 # --- The precompiled header ----------------------------------------------------
-# One header list, compiled once by vesk_pch; every library (and every test)
-# reuses that one file instead of compiling a copy of its own.
+# One header list, compiled once per set of flags: vesk_pch serves every
+# library, program and benchmark; vesk_test_pch (tests/CMakeLists.txt) the
+# tests, which compile without optimisation. A target reuses its folder's one
+# instead of compiling a copy of its own.
 set(VESK_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
   <QtCore/QTimer> <QtCore/QDebug> <QtGui/QColor> <QtGui/QFont>
   <memory> <optional> <vector> <functional> <nlohmann/json.hpp>)
-if(VESK_PCH)
-  file(WRITE ${PROJECT_BINARY_DIR}/vesk_pch.cpp "// Compiles the shared precompiled header.\n")
-  add_library(vesk_pch OBJECT ${PROJECT_BINARY_DIR}/vesk_pch.cpp)
-  # A compilation may define more macros than the header was built with (if
-  # the header never reads them), never fewer: so the owner links QtCore
-  # alone, which every target links, and takes QtGui's folders without its
-  # QT_GUI_LIB definition.
-  target_link_libraries(vesk_pch PRIVATE vesk_build_flags Qt6::Core nlohmann_json::nlohmann_json)
-  target_include_directories(vesk_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
-  set_target_properties(vesk_pch PROPERTIES AUTOMOC OFF)
-  target_precompile_headers(vesk_pch PRIVATE ${VESK_PCH_HEADERS})
-endif()
+
+# vesk_add_pch(<name>): the owner of a precompiled header, compiled with the
+# flags of the folder it is made in.
+function(vesk_add_pch name)
+  if(VESK_PCH)
+    file(WRITE ${PROJECT_BINARY_DIR}/${name}.cpp "// Compiles a shared precompiled header.\n")
+    add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/${name}.cpp)
+    # A compilation may define more macros than the header was built with (if
+    # the header never reads them), never fewer: so the owner links QtCore
+    # alone, which every target links, and takes QtGui's folders without its
+    # QT_GUI_LIB definition.
+    target_link_libraries(${name} PRIVATE vesk_build_flags Qt6::Core nlohmann_json::nlohmann_json)
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${name} PRIVATE ${VESK_PCH_HEADERS})
+  endif()
+endfunction()
+vesk_add_pch(vesk_pch)
 
 # With VESK_SANITIZE, the tests of the folders VESK_SANITIZE_TESTS names
 # (vesk_add_test adds them): `make test-sanitize` builds this target alone.
@@ -52,10 +60,15 @@ if(VESK_SANITIZE)
   add_custom_target(vesk_sanitize_tests)
 endif()
 
-# vesk_use_pch(<target>): compile <target> with the shared precompiled header.
+# vesk_use_pch(<target>): compile <target> with the shared precompiled header
+# made for its flags: the tests' one for a target under tests/.
 function(vesk_use_pch name)
   if(VESK_PCH)
-    target_precompile_headers(${name} REUSE_FROM vesk_pch)
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      target_precompile_headers(${name} REUSE_FROM vesk_test_pch)
+    else()
+      target_precompile_headers(${name} REUSE_FROM vesk_pch)
+    endif()
   endif()
 endfunction()
 
