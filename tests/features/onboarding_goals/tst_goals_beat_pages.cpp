@@ -194,7 +194,8 @@ private Q_SLOTS:
     }
 
     // The goals and brand kit pages' progress strips greet the leader by the
-    // trimmed name.
+    // trimmed name; a strip whose read ends before it is placed in the page's
+    // frame shows once placed.
     void beatStripsGreetTheLeader_data()
     {
         QTest::addColumn<bool>("brandKit");

@@ -504,7 +504,8 @@ private Q_SLOTS:
     {
         TurningChevron chevron({ KitIcon::chevronDown, 18, 120 }, fixedInk(0xFF000000));
         chevron.resize(chevron.sizeHint());
-        const auto alphaAt = [](const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); };
+        // How dark a pixel is over the light window behind the glyph.
+        const auto inkAt = [](const QImage& image, int x, int y) { return 255 - qGray(image.pixel(x, y)); };
         const QImage upright = chevron.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         chevron.turnTo(180, false);
         QCOMPARE(chevron.turn(), 180.0);
@@ -517,9 +518,9 @@ private Q_SLOTS:
         const int h = upright.height();
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                inked += alphaAt(upright, x, y) > 128 ? 1 : 0;
-                mirrored += qAbs(alphaAt(upright, x, y) - alphaAt(turned, w - 1 - x, h - 1 - y)) > 64 ? 1 : 0;
-                unlike += qAbs(alphaAt(upright, x, y) - alphaAt(turned, x, y)) > 64 ? 1 : 0;
+                inked += inkAt(upright, x, y) > 128 ? 1 : 0;
+                mirrored += qAbs(inkAt(upright, x, y) - inkAt(turned, w - 1 - x, h - 1 - y)) > 64 ? 1 : 0;
+                unlike += qAbs(inkAt(upright, x, y) - inkAt(turned, x, y)) > 64 ? 1 : 0;
             }
         }
         QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
