@@ -134,7 +134,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     const int pad = ZoomScope::px(this, 12);
     zoneRow->setContentsMargins(pad, pad, pad, pad);
     zoneRow->setSpacing(ZoomScope::px(this, 10));
-    _logoIcon = new KitIconView(KitIcon::image, 18, ink(&AppTheme::txtSecondary));
+    _logoIcon = new KitIconView(KitIcon::upload, 18, ink(&AppTheme::txtSecondary));
     zoneRow->addWidget(_logoIcon);
     _logoText = new KitLabel({}, KitText::small, ink(&AppTheme::txtPrimary));
     zoneRow->addWidget(_logoText, 1);
@@ -197,6 +197,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
 
     OnboardingProgressStrip::Options strip;
     strip.api = _services.walkerApi();
+    strip.userName = _services.currentUserName();
     OnboardingChromeShell::Options frame;
     frame.progressStrip = new OnboardingProgressStrip(strip);
     frame.showBack = _vm->underOnboarding();
@@ -254,7 +255,7 @@ void OnboardingBrandKitPage::render()
     _logoText->setText(s.uploadingLogo ? QStringLiteral("Uploading...")
             : s.logoFileId             ? QStringLiteral("Logo uploaded")
                                        : QStringLiteral("Upload a logo (PNG or SVG)"));
-    _logoIcon->setIcon(s.logoFileId ? KitIcon::checkCircle : KitIcon::image);
+    _logoIcon->setIcon(s.logoFileId ? KitIcon::checkCircle : KitIcon::upload);
     _logoIcon->setInk(s.logoFileId ? fixedInk(AppTheme::successGreen) : ink(&AppTheme::txtSecondary));
     _logoSpinner->setVisible(s.uploadingLogo);
     _logoEnd->setVisible(!s.uploadingLogo);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -86,14 +87,13 @@ namespace {
 QWidget* conditionalNeededForRow(const QStringList& types, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
+    row->setObjectName(QStringLiteral("conditional-needed-for"));
+    auto* line = new KitFlowLayout(row, ZoomScope::px(parent, 6), ZoomScope::px(parent, 4));
     line->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(row, line, 6);
     line->addWidget(
         new KitLabel(QStringLiteral("Needed for:"), KitText::small, ink(&AppTheme::txtMuted), row));
     for (const QString& type : conditional_tiles::neededFor(types))
         line->addWidget(new ElegantToneChip(type, ElegantTone::neutral, false, row));
-    line->addStretch(1);
     return row;
 }
 

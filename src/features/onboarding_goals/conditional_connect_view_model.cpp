@@ -114,6 +114,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
             co_return;
         _state.error = text;
         _state.loading = false;
+        _snapshot->setRefreshHeld(false);
         Q_EMIT changed();
         co_return;
     }

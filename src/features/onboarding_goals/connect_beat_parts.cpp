@@ -18,7 +18,7 @@ QWidget* errorView(const QString& sentence, const QString& failure, std::functio
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("connect-error"));
     auto* column = new QVBoxLayout(view);
-    Zoom::setSpacing(view, column, 12);
+    Zoom::setSpacing(view, column, 8);
     auto* head = new KitLabel(sentence, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary), view);
     head->setAlignment(Qt::AlignHCenter);
     column->addWidget(head);
@@ -28,6 +28,7 @@ QWidget* errorView(const QString& sentence, const QString& failure, std::functio
         detail->setMaxLines(3);
         column->addWidget(detail);
     }
+    Zoom::addSpacing(view, column, 12);
     auto* button = new PrimaryButton(QStringLiteral("Retry"), view);
     button->setObjectName(QStringLiteral("connect-retry"));
     QObject::connect(button, &PrimaryButton::activated, view, [retry] { retry(); });
@@ -40,7 +41,7 @@ QWidget* heroHeader(const QString& title, const QString& line)
     auto* view = new QWidget;
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(view, column, 6);
+    Zoom::setSpacing(view, column, 4);
     auto* head = new KitLabel(title, KitText::heading, ink(&AppTheme::txtPrimary), view);
     head->setObjectName(QStringLiteral("connect-title"));
     column->addWidget(head);

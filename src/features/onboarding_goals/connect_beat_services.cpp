@@ -1,8 +1,8 @@
 #include "features/onboarding_goals/connect_beat_services.h"
 
+#include "features/onboarding_goals/goals_beat_services.h"
 #include "features/onboarding_goals/subjects_setup_request_dialog.h"
 
-#include "auth/auth_service.h"
 #include "data/onboarding/vertical_onboarding_provider.h"
 #include "logging/console_log_service.h"
 #include "navigation/router.h"
@@ -123,8 +123,5 @@ OnboardingTimers& ConnectBeatServices::clock() const
 
 QString ConnectBeatServices::currentUserName() const
 {
-    if (userName)
-        return userName();
-    const std::optional<User>& user = AuthService::instance().currentUser();
-    return user && user->name ? *user->name : QString();
+    return onboardingUserName(userName);
 }

@@ -100,6 +100,7 @@ void OnboardingConnectPage::render()
             tile.connecting = _model->isConnecting(entry.provider);
             tile.busy = _model->anyConnecting();
             tile.learning = state.justConnected == entry.provider;
+            tile.wasLearning = _drawnLearning == entry.provider;
             const QString key = entry.provider;
             tile.onConnect = [model, key] {
                 if (model)
@@ -113,6 +114,8 @@ void OnboardingConnectPage::render()
             picker.loading = choice.loading;
             picker.options = choice.options;
             picker.chosen = choice.chosen;
+            picker.wasChosen = _drawnCompany;
+            _drawnCompany = choice.chosen;
             picker.confirmed = choice.confirmed;
             picker.saving = choice.saving;
             picker.error = choice.error;
@@ -126,6 +129,7 @@ void OnboardingConnectPage::render()
             };
             column->addWidget(new CompanyPagePicker(picker, body));
         }
+        _drawnLearning = state.justConnected;
         const bool canContinue = _model->canContinue();
         column->addWidget(connect_parts::continueFooter(canContinue ? QString() : _model->continueHint(),
             state.submitting ? QStringLiteral("Saving…") : QStringLiteral("Continue"), canContinue, [model] {

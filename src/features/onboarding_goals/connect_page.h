@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ConnectBeatViewModel;
 class OnboardingProgressStrip;
 class QVBoxLayout;
@@ -24,4 +26,8 @@ private:
     ConnectBeatViewModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
+    // The company page the last drawn picker showed as chosen.
+    std::optional<QString> _drawnCompany;
+    // The entry the last drawn tiles marked as just connected.
+    std::optional<QString> _drawnLearning;
 };

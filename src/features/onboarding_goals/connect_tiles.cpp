@@ -2,21 +2,27 @@
 
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/fade_rise_effect.h"
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_text.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace connect_tiles {
@@ -216,6 +222,21 @@ private:
 };
 } // namespace
 
+namespace {
+// Fades `widget` out, then hides it.
+void fadeOutAndHide(QWidget* widget, int durationMs)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+    fade->setDuration(durationMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->hide(); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+} // namespace
+
 QWidget* connectStatusPill(const QString& text, bool green, bool withCheck, QWidget* parent)
 {
     return new ConnectTilesPill(text, green, withCheck, parent);
@@ -275,7 +296,7 @@ ProviderTile::ProviderTile(Inputs inputs, QWidget* parent)
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
     outer->addLayout(row);
-    if (inputs.learning) {
+    if (inputs.learning || inputs.wasLearning) {
         auto* learning = new KitLabel(QStringLiteral("Reading your recent posts now."), KitText::small,
             ink(&AppTheme::txtSecondary), this);
         learning->setObjectName(QStringLiteral("connect-learning"));
@@ -283,6 +304,10 @@ ProviderTile::ProviderTile(Inputs inputs, QWidget* parent)
         Zoom::setMargins(this, indent, 4, 0, 0, 0);
         indent->addWidget(learning);
         outer->addLayout(indent);
+        if (inputs.learning && !inputs.wasLearning)
+            fadeRiseIn(learning, connect_tiles::learningFadeMs, 0.0);
+        else if (!inputs.learning)
+            fadeOutAndHide(learning, connect_tiles::learningFadeMs);
     }
 }
 
@@ -321,27 +346,24 @@ CompanyPagePicker::CompanyPagePicker(Inputs inputs, QWidget* parent)
         QStringLiteral("I'll read this page's posts to learn your voice and track what's resonating."),
         KitText::small, ink(&AppTheme::txtSecondary), this));
     Zoom::addSpacing(this, column, 12);
-    auto* chips = new QHBoxLayout;
-    Zoom::setSpacing(this, chips, 8);
+    auto* chips = new QWidget(this);
+    chips->setObjectName(QStringLiteral("connect-company-chips"));
+    auto* flow = new KitFlowLayout(chips, ZoomScope::px(this, 8), ZoomScope::px(this, 8));
+    flow->setContentsMargins(0, 0, 0, 0);
     for (const LinkedInCompanyOption& option : inputs.options) {
-        const bool chosen = inputs.chosen == option.slug;
-        auto* chip = new TextActionButton(option.displayName, this);
-        chip->setObjectName(QStringLiteral("connect-company-") + option.slug);
-        if (chosen)
-            chip->setIcon(KitIcon::check);
-        chip->setEnabled(!inputs.saving);
         const QString slug = option.slug;
         auto onChoose = inputs.onChoose;
-        connect(chip, &TextActionButton::activated, this, [onChoose, slug] {
-            if (onChoose)
-                onChoose(slug);
-        });
-        chips->addWidget(chip);
-        if (option.isCompany)
-            chips->addWidget(new ElegantToneChip(QStringLiteral("Page"), ElegantTone::neutral, false, this));
+        auto* chip = new CompanyChip(
+            option, inputs.chosen == slug, inputs.wasChosen == slug,
+            [onChoose, slug] {
+                if (onChoose)
+                    onChoose(slug);
+            },
+            chips);
+        chip->setEnabled(!inputs.saving);
+        flow->addWidget(chip);
     }
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addWidget(chips);
     if (inputs.error) {
         Zoom::addSpacing(this, column, 4);
         column->addWidget(new KitLabel(*inputs.error, KitText::small, fixedInk(AppTheme::errorRed), this));
@@ -357,6 +379,77 @@ CompanyPagePicker::CompanyPagePicker(Inputs inputs, QWidget* parent)
             onConfirm();
     });
     column->addWidget(confirm, 0, Qt::AlignRight);
+}
+
+namespace {
+constexpr int companyChipTurnMs = 150;
+QColor companyChipAccent(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor::fromRgba(AppTheme::primary));
+}
+} // namespace
+
+CompanyChip::CompanyChip(const LinkedInCompanyOption& option, bool selected, bool wasSelected,
+    std::function<void()> onTap, QWidget* parent)
+    : KitWidget(parent)
+    , _selected(selected)
+    , _onTap(std::move(onTap))
+    , _look(new KitAnimation(this, wasSelected ? 1.0 : 0.0))
+{
+    setObjectName(QStringLiteral("connect-company-") + option.slug);
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setAccessibleName(option.displayName);
+    auto* row = new QHBoxLayout(this);
+    Zoom::setMargins(this, row, 16, 8, 16, 8);
+    Zoom::setSpacing(this, row, 4);
+    const KitInk text = selected ? ink(&companyChipAccent) : ink(&AppTheme::txtPrimary);
+    if (!option.isCompany) {
+        auto* glyph = new KitIconView(KitIcon::user, 16, text, this);
+        glyph->setObjectName(QStringLiteral("connect-company-profile-glyph"));
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+    }
+    _name = new KitLabel(option.displayName, KitText::small.withWeight(selected ? 600 : 400), text, this);
+    _name->setMaxLines(1);
+    row->addWidget(_name, 0, Qt::AlignVCenter);
+    if (option.isCompany)
+        row->addWidget(new ElegantToneChip(QStringLiteral("Page"), ElegantTone::neutral, false, this), 0,
+            Qt::AlignVCenter);
+    _look->animateTo(selected ? 1.0 : 0.0, selected == wasSelected ? 0 : companyChipTurnMs);
+}
+
+qreal CompanyChip::selection() const
+{
+    return _look->value();
+}
+
+void CompanyChip::clicked()
+{
+    if (_onTap)
+        _onTap();
+}
+
+void CompanyChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal t = _look->value();
+    const QColor accent = companyChipAccent(this);
+    const auto mix = [t](const QColor& from, const QColor& to) {
+        return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+            from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
+            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    };
+    const qreal radius = ZoomScope::px(this, 8);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(mix(AppTheme::bdrLight(this), AppTheme::withAlpha(accent, 0.32)), 1));
+    painter.setBrush(mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(accent, 0.08)));
+    painter.drawRoundedRect(box, radius, radius);
+    if (isHovered() && isEnabled())
+        painter.fillPath(KitPaint::roundedRect(box, radius), AppTheme::subtleOverlay(this, 0.04));
+    if (showsFocusRing())
+        KitPaint::focusRing(painter, this, QRectF(rect()), radius);
 }
 
 void CompanyPagePicker::paintEvent(QPaintEvent*)

@@ -2,6 +2,8 @@
 
 #include "data/onboarding/walker_side_calls.h"
 
+#include "ui/kit/kit_widget.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -66,6 +68,10 @@ protected:
 // The green "Connected"-style status pill, or a neutral one.
 QWidget* connectStatusPill(const QString& text, bool green, bool withCheck, QWidget* parent);
 
+namespace connect_tiles {
+constexpr int learningFadeMs = 280;
+}
+
 // One suggested account of the connect page.
 class ProviderTile : public ConnectTileSurface {
     Q_OBJECT
@@ -76,6 +82,7 @@ public:
         bool connecting = false;
         bool busy = false; // some connect is running
         bool learning = false; // connected a moment ago
+        bool wasLearning = false; // as the tile drawn before this one
         std::function<void()> onConnect;
     };
     explicit ProviderTile(Inputs inputs, QWidget* parent = nullptr);
@@ -89,6 +96,33 @@ private:
     bool _actionEnabled = false;
 };
 
+class KitAnimation;
+class KitLabel;
+
+// One LinkedIn page to choose: the leader's own profile behind a profile
+// glyph, a company page with a "Page" chip after its name. Chosen, it is
+// tinted and edged in the accent; the look moves between the two over
+// 150 ms (from `wasSelected`, as the picker is rebuilt on each change).
+class CompanyChip : public KitWidget {
+    Q_OBJECT
+public:
+    CompanyChip(const LinkedInCompanyOption& option, bool selected, bool wasSelected,
+        std::function<void()> onTap, QWidget* parent = nullptr);
+    bool isSelected() const { return _selected; }
+    // How far the look stands towards chosen (0 .. 1).
+    qreal selection() const;
+
+protected:
+    void clicked() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool _selected;
+    std::function<void()> _onTap;
+    KitAnimation* _look;
+    KitLabel* _name;
+};
+
 // The LinkedIn page choice.
 class CompanyPagePicker : public QWidget {
     Q_OBJECT
@@ -97,6 +131,8 @@ public:
         bool loading = false;
         QList<LinkedInCompanyOption> options;
         std::optional<QString> chosen;
+        // The choice the picker showed before this one (its chip swings).
+        std::optional<QString> wasChosen;
         bool confirmed = false;
         bool saving = false;
         std::optional<QString> error;

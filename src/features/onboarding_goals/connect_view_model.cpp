@@ -136,7 +136,12 @@ QCoro::Task<> ConnectBeatViewModel::load()
     } catch (...) {
         failure = describeException(std::current_exception());
     }
-    co_await std::move(listsCall);
+    try {
+        co_await std::move(listsCall);
+    } catch (...) {
+        if (!failure)
+            failure = describeException(std::current_exception());
+    }
     if (!self)
         co_return;
     _snapshot->setRefreshHeld(false);

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <exception>
+
 namespace connection_rules {
 
 namespace {
@@ -170,15 +172,17 @@ QCoro::Task<> ConnectionSnapshot::load()
     QCoro::Task<QList<ProductConnection>> productsCall = fetchers.products();
     std::optional<QList<OAuthConnection>> oauth;
     std::optional<QList<ProductConnection>> products;
+    std::exception_ptr failure;
     try {
         oauth = co_await std::move(oauthCall);
     } catch (...) {
-        oauth.reset();
+        failure = std::current_exception();
     }
     try {
         products = co_await std::move(productsCall);
     } catch (...) {
-        products.reset();
+        if (!failure)
+            failure = std::current_exception();
     }
     if (!self)
         co_return;
@@ -187,13 +191,19 @@ QCoro::Task<> ConnectionSnapshot::load()
     if (products)
         _products = std::move(*products);
     Q_EMIT changed();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> ConnectionSnapshot::refresh()
 {
     if (_refreshHeld)
         co_return;
-    co_await load();
+    try {
+        co_await load();
+    } catch (...) {
+        // A failed re-read keeps the lists as they were.
+    }
 }
 
 void ConnectionSnapshot::followApplicationState()

@@ -71,7 +71,8 @@ public:
     bool productFlagged(const QString& productKey) const;
 
     // Reads both lists and replaces the held ones (even while refreshes are
-    // held back).
+    // held back); a list that could not be read keeps the held one and the
+    // load then fails with that error, after the other list was taken.
     QCoro::Task<> load();
     // As load(), but nothing while refreshes are held back (the page is
     // still loading). Failures keep the lists as they are.

@@ -1,6 +1,5 @@
 #include "features/onboarding_goals/goals_beat_page.h"
 
-#include "features/onboarding_goals/swing_chevron.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_card.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/kit/turning_chevron.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/onboarding/plan_check_box.h"
@@ -245,6 +245,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
 
     OnboardingProgressStrip::Options strip;
     strip.api = _services.walkerApi();
+    strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
@@ -283,7 +284,8 @@ QWidget* OnboardingGoalsPage::sectionHeader(const QString& label, int total, int
     // Down while open, a quarter turn back (pointing right) while shut; a
     // section just toggled swings from where it was.
     const auto turnFor = [](bool open) { return open ? 0.0 : -90.0; };
-    auto* chevron = new SwingChevron(16, ink(&AppTheme::txtTertiary), turnFor(wasExpanded));
+    auto* chevron
+        = new TurningChevron({ KitIcon::chevronDown, 16 }, ink(&AppTheme::txtTertiary), turnFor(wasExpanded));
     chevron->setObjectName(QStringLiteral("goals-section-chevron"));
     chevron->turnTo(turnFor(expanded), wasExpanded != expanded);
     row->addWidget(chevron);

@@ -1,5 +1,6 @@
 #include "features/onboarding_goals/goals_beat_services.h"
 
+#include "auth/auth_service.h"
 #include "data/artifacts/brand_kit_repository.h"
 #include "data/chat/chat_service.h"
 #include "data/onboarding/onboarding_transport.h"
@@ -122,4 +123,17 @@ void GoalsBeatServices::showSnack(const QString& message) const
         snack(message);
     else
         presenter.info(message);
+}
+
+QString GoalsBeatServices::currentUserName() const
+{
+    return onboardingUserName(userName);
+}
+
+QString onboardingUserName(const std::function<QString()>& userName)
+{
+    if (userName)
+        return userName();
+    const std::optional<User>& user = AuthService::instance().currentUser();
+    return user && user->name ? *user->name : QString();
 }

@@ -56,6 +56,8 @@ struct GoalsBeatServices {
     // The card of an interrupt in the setup chat (the strategy drafts);
     // unset: the approval cards'.
     std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard;
+    // The name the progress strip greets; unset: the signed-in user's.
+    std::function<QString()> userName;
     FeaturePresenter presenter;
 
     OnboardingWalkerApi walkerApi() const;
@@ -72,4 +74,9 @@ struct GoalsBeatServices {
     OnboardingTimers& clock() const;
     QDateTime wallNow() const;
     void showSnack(const QString& message) const;
+    QString currentUserName() const;
 };
+
+// `userName`'s answer when set, else the signed-in user's name (empty
+// without one).
+QString onboardingUserName(const std::function<QString()>& userName);

@@ -1,7 +1,6 @@
 #include "features/onboarding_goals/subjects_tiles.h"
 
 #include "features/onboarding_goals/subjects_view_model.h"
-#include "features/onboarding_goals/swing_chevron.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
@@ -10,6 +9,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
+#include "ui/kit/turning_chevron.h"
 #include "ui/onboarding/onboarding_text.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
@@ -237,7 +237,7 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
         chevron->setObjectName(QStringLiteral("subjects-card-chevron"));
         const auto turnFor = [](bool open) { return open ? 180.0 : 0.0; };
         const bool was = inputs.wasExpanded.value_or(inputs.expanded);
-        auto* glyph = new SwingChevron(18, ink(&AppTheme::txtSecondary), turnFor(was), chevron);
+        auto* glyph = new TurningChevron({}, ink(&AppTheme::txtSecondary), turnFor(was), chevron);
         glyph->setObjectName(QStringLiteral("subjects-card-chevron-glyph"));
         auto* centre = new QHBoxLayout(chevron);
         centre->setContentsMargins(0, 0, 0, 0);

@@ -107,45 +107,6 @@ void CardPressable::paintEvent(QPaintEvent*)
         KitPaint::focusRing(p, this, r, pxf(_style.radius));
 }
 
-TurningChevron::TurningChevron(
-    char32_t codePoint, qreal size, const KitInk& colour, qreal turn, int durationMs, QWidget* parent)
-    : KitWidget(parent)
-    , _glyph(codePoint)
-    , _size(size)
-    , _ink(colour)
-    , _turn(turn)
-    , _duration(durationMs)
-    , _anim(new KitAnimation(this, 0.0))
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TurningChevron::setOpen(bool open, bool animate)
-{
-    _open = open;
-    if (animate)
-        _anim->animateTo(open ? 1.0 : 0.0, _duration);
-    else
-        _anim->jumpTo(open ? 1.0 : 0.0);
-}
-
-QSize TurningChevron::sizeHint() const
-{
-    return { px(_size), px(_size) };
-}
-
-void TurningChevron::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = QRectF(rect()).center();
-    p.translate(c);
-    p.rotate(360.0 * _turn * _anim->value());
-    p.translate(-c);
-    KitIcons::paint(p, QRectF(rect()), static_cast<KitIcon>(_glyph), _ink.resolve(this));
-}
-
 CardLinkText::CardLinkText(const QString& text, const TextSpec& spec, const KitInk& colour, bool underlined,
     bool clickable, QWidget* parent)
     : KitWidget(parent)

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/selectable_text_source.h"
+#include "ui/kit/turning_chevron.h"
 #include "ui/style/app_theme.h"
 
 #include <optional>
@@ -62,29 +63,6 @@ protected:
 
 private:
     PressableStyle _style;
-};
-
-// A chevron glyph that turns by `turn` (0.5: half a turn) when open.
-class TurningChevron : public KitWidget {
-    Q_OBJECT
-public:
-    TurningChevron(char32_t codePoint, qreal size, const KitInk& colour, qreal turn, int durationMs,
-        QWidget* parent = nullptr);
-    void setOpen(bool open, bool animate = true);
-    bool isOpen() const { return _open; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    char32_t _glyph;
-    qreal _size;
-    KitInk _ink;
-    qreal _turn;
-    int _duration;
-    bool _open = false;
-    KitAnimation* _anim;
 };
 
 // One line of link text, optionally underlined in its colour at 30 %

@@ -568,7 +568,8 @@ QWidget* ContentMessageCard::buildHeaderBand(QWidget* parent)
         row->addStretch(1);
     }
     if (!rules.isEmpty()) {
-        _rulesChevron = new TurningChevron(0xE06D, 18, fixedInk(sourceAccent), 0.5, 180, rowBox);
+        _rulesChevron = new TurningChevron(
+            { KitIcon::chevronDown, 18, 180, QEasingCurve::OutCubic }, fixedInk(sourceAccent), 0, rowBox);
         row->addWidget(_rulesChevron, 0, Qt::AlignVCenter);
         band->setAccessibleName(QStringLiteral("Show matched rules (%1)").arg(rules.size()));
         _rulesToggle = band;
@@ -708,7 +709,8 @@ CardPressable* ContentMessageCard::buildToggleRow(
         PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0.04, 0, true, 14 }, parent);
     QBoxLayout* line = card_parts::row(row, px(8));
     line->setContentsMargins(px(16), px(10), px(16), px(10));
-    auto* chevron = new TurningChevron(0xE06F, 18, ink(&AppTheme::warmTextMutedClr), 0.25, 180, row);
+    auto* chevron = new TurningChevron(
+        { KitIcon::chevronRight, 18, 180, QEasingCurve::OutCubic }, ink(&AppTheme::warmTextMutedClr), 0, row);
     line->addWidget(chevron);
     line->addWidget(card_parts::label(label, toggleSpec, ink(&AppTheme::warmTextMutedClr), 1), 1);
     *chevronOut = chevron;
@@ -720,7 +722,7 @@ void ContentMessageCard::toggleRules()
     if (!_rulesList)
         return;
     _rulesOpen = !_rulesOpen;
-    _rulesChevron->setOpen(_rulesOpen);
+    _rulesChevron->turnTo(_rulesOpen ? 180 : 0);
     _rulesList->setVisible(_rulesOpen);
     _rulesToggle->setAccessibleName(_rulesOpen
             ? QStringLiteral("Hide matched rules")
@@ -733,7 +735,7 @@ void ContentMessageCard::toggleExtended()
     if (!_extendedBody)
         return;
     _extendedOpen = !_extendedOpen;
-    _extendedChevron->setOpen(_extendedOpen);
+    _extendedChevron->turnTo(_extendedOpen ? 90 : 0);
     _extendedRow->setAccessibleName(
         _extendedOpen ? QStringLiteral("Hide extended summary") : QStringLiteral("Show extended summary"));
     _extendedBody->setVisible(_extendedOpen);
@@ -745,7 +747,7 @@ void ContentMessageCard::toggleWhy()
     if (!_whyBody)
         return;
     _whyOpen = !_whyOpen;
-    _whyChevron->setOpen(_whyOpen);
+    _whyChevron->turnTo(_whyOpen ? 90 : 0);
     _whyRow->setAccessibleName(
         _whyOpen ? QStringLiteral("Hide why this matters") : QStringLiteral("Show why this matters"));
     _whyBody->setVisible(_whyOpen);

@@ -274,7 +274,8 @@ ContextAccordionCard::ContextAccordionCard(
     row->setContentsMargins(px(12), px(12), px(12), px(12));
     row->addWidget(card_parts::glyph(glyph, 16, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     row->addWidget(card_parts::label(header, accordionHeader, ink(&AppTheme::txtPrimary)), 1);
-    _chevron = new TurningChevron(0xE06D, 18, ink(&AppTheme::txtSecondary), 0.5, 160, head);
+    _chevron = new TurningChevron(
+        { KitIcon::chevronDown, 18, 160, QEasingCurve::OutCubic }, ink(&AppTheme::txtSecondary), 0, head);
     row->addWidget(_chevron, 0, Qt::AlignVCenter);
     col->addWidget(head);
     _divider = new ElegantDivider(0.04, column);
@@ -290,7 +291,7 @@ ContextAccordionCard::ContextAccordionCard(
 void ContextAccordionCard::toggle()
 {
     _expanded = !_expanded;
-    _chevron->setOpen(_expanded);
+    _chevron->turnTo(_expanded ? 180 : 0);
     _divider->setVisible(_expanded);
     _body->setVisible(_expanded);
     card_parts::relayout(_body);

@@ -312,7 +312,8 @@ ResolvedInterruptBar::ResolvedInterruptBar(const ResolvedInterruptContent& conte
     line->setContentsMargins(px(8), px(6), px(8), px(6));
     _icon = card_parts::glyph(iconGlyph(content.icon), 14, ink(&AppTheme::txtSecondary));
     _label = card_parts::label(content.label, barLabel, ink(&AppTheme::txtSecondary), 1);
-    _chevron = new TurningChevron(0xE06D, 14, ink(&AppTheme::txtTertiary), 0.5, 160);
+    _chevron = new TurningChevron(
+        { KitIcon::chevronDown, 14, 160, QEasingCurve::OutCubic }, ink(&AppTheme::txtTertiary));
     line->addWidget(_icon);
     line->addWidget(_label, 1);
     line->addWidget(_chevron);
@@ -356,7 +357,7 @@ void ResolvedInterruptBar::setContent(const ResolvedInterruptContent& content)
 void ResolvedInterruptBar::setOpen(bool open)
 {
     _open = open;
-    _chevron->setOpen(open);
+    _chevron->turnTo(open ? 180 : 0);
     _details->setVisible(open);
     card_parts::relayout(_details);
 }

@@ -6,6 +6,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -165,6 +166,15 @@ void OnboardingProgressStrip::render()
     }
     updateGeometry();
     update();
+}
+
+bool OnboardingProgressStrip::event(QEvent* event)
+{
+    // A read that ended before the strip was placed in its frame left it
+    // hidden (a parentless strip is never shown); placed, it shows.
+    if (event->type() == QEvent::ParentChange && parentWidget())
+        setVisible(shown());
+    return QWidget::event(event);
 }
 
 void OnboardingProgressStrip::paintEvent(QPaintEvent*)

@@ -56,6 +56,7 @@ public:
     KitLabel* stepLabel() const { return _step; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <stdexcept>
 
 // Services for the connect-type pages over a fake walker transport, a
 // hand-driven clock and connection lists held here ("the server's"):
@@ -20,6 +21,8 @@ struct ConnectBeatFixture {
     QList<OAuthConnection> oauth;
     QList<ProductConnection> products;
     int listReads = 0;
+    // The product list cannot be read while set.
+    bool productsFail = false;
     // What the next consent answers; each is taken once. Empty: success.
     QList<OAuthConnectResult> results;
     // Connections the server lists once the next consent ends.
@@ -74,6 +77,8 @@ struct ConnectBeatFixture {
             co_return listed;
         };
         s.connections.products = [this]() -> QCoro::Task<QList<ProductConnection>> {
+            if (productsFail)
+                throw std::runtime_error("HTTP 503 products unavailable");
             QList<ProductConnection> listed = products;
             co_return listed;
         };

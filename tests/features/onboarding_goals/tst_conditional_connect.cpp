@@ -92,6 +92,25 @@ private Q_SLOTS:
         QCOMPARE(rig.fixture.count("POST", commitPath), 2);
     }
 
+    // Unreadable connection lists fail the load: no empty answer is sent for
+    // gaps the page never saw, and Retry reads them.
+    void unreadableListsFailTheLoad()
+    {
+        ConditionalRig rig(Json::array({ gapOf("reddit") }));
+        rig.fixture.productsFail = true;
+        rig.start();
+        QVERIFY(rig.model->state().error);
+        QVERIFY(rig.model->state().gaps.isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(rig.fixture.count("POST", commitPath), 0);
+        QVERIFY(rig.fixture.navigations.isEmpty());
+
+        rig.fixture.productsFail = false;
+        rig.model->bootstrap();
+        QTRY_COMPARE(rig.model->state().gaps.size(), 1);
+        QVERIFY(!rig.model->state().error);
+    }
+
     void walkerOnAnotherModuleGetsNoAnswer()
     {
         ConditionalRig rig(nullptr, "subjects");

@@ -3,10 +3,14 @@
 #include "features/onboarding_goals/connect_tiles.h"
 #include "features/onboarding_goals/connect_view_model.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
 
+#include <QGraphicsEffect>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -400,6 +404,98 @@ private Q_SLOTS:
             QStringLiteral("I'll read your page."));
     }
 
+    // The picker's chips: the leader's own profile behind a profile glyph, a
+    // company with "Page" inside its chip; on a narrow picker they wrap
+    // instead of running past its edge; the new choice swings to its chosen
+    // look and the old one back, the rest stand still; a tap chooses.
+    void companyChipsShowTheirKindWrapAndChoose()
+    {
+        QList<LinkedInCompanyOption> options;
+        for (int i = 0; i < 6; ++i)
+            options << LinkedInCompanyOption { QStringLiteral("page-%1").arg(i),
+                QStringLiteral("Company page number %1").arg(i), i > 0, {} };
+        QStringList chosen;
+        CompanyPagePicker::Inputs inputs;
+        inputs.options = options;
+        inputs.chosen = QStringLiteral("page-2");
+        inputs.wasChosen = QStringLiteral("page-1");
+        inputs.onChoose = [&chosen](const QString& slug) { chosen << slug; };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* picker = new CompanyPagePicker(inputs, &window);
+        column->addWidget(picker);
+        column->addStretch(1);
+        window.resize(420, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto chip = [picker](int i) {
+            return picker->findChild<CompanyChip*>(QStringLiteral("connect-company-page-%1").arg(i));
+        };
+        QVERIFY(chip(0) && chip(5));
+        QVERIFY(chip(0)->findChild<QWidget*>(QStringLiteral("connect-company-profile-glyph")));
+        QVERIFY(!chip(0)->findChild<ElegantToneChip*>());
+        QVERIFY(!chip(3)->findChild<QWidget*>(QStringLiteral("connect-company-profile-glyph")));
+        QVERIFY(chip(3)->findChild<ElegantToneChip*>());
+
+        auto* chips = picker->findChild<QWidget*>(QStringLiteral("connect-company-chips"));
+        QVERIFY(chips);
+        QVERIFY(chip(5)->geometry().top() > chip(0)->geometry().bottom());
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(chip(i)->geometry().right() <= chips->width(), qPrintable(QString::number(i)));
+
+        QVERIFY(chip(2)->isSelected() && !chip(1)->isSelected());
+        QCOMPARE(chip(3)->selection(), 0.0);
+        QVERIFY(chip(2)->selection() < 1.0);
+        QVERIFY(chip(1)->selection() > 0.0);
+        QTRY_COMPARE(chip(2)->selection(), 1.0);
+        QTRY_COMPARE(chip(1)->selection(), 0.0);
+
+        QTest::mouseClick(chip(4), Qt::LeftButton);
+        QCOMPARE(chosen, QStringList { QStringLiteral("page-4") });
+    }
+
+    // "Reading your recent posts now." fades in when a tile turns just
+    // connected and fades out when that ends; a redraw in between shows it
+    // as it stands.
+    void learningNoteFadesInAndOut_data()
+    {
+        QTest::addColumn<bool>("learning");
+        QTest::addColumn<bool>("wasLearning");
+        QTest::addColumn<bool>("fades");
+        QTest::addColumn<bool>("shownAtTheEnd");
+        QTest::newRow("just connected") << true << false << true << true;
+        QTest::newRow("still") << true << true << false << true;
+        QTest::newRow("over") << false << true << true << false;
+    }
+    void learningNoteFadesInAndOut()
+    {
+        QFETCH(bool, learning);
+        QFETCH(bool, wasLearning);
+        QFETCH(bool, fades);
+        QFETCH(bool, shownAtTheEnd);
+        ProviderTile::Inputs inputs;
+        inputs.entry = PersonaConnectionEntry::fromJson(Json { { "provider", "reddit" } });
+        inputs.connected = true;
+        inputs.learning = learning;
+        inputs.wasLearning = wasLearning;
+        ProviderTile tile(inputs);
+        tile.resize(600, 120);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        auto* note = tile.findChild<KitLabel*>(QStringLiteral("connect-learning"));
+        QVERIFY(note);
+        QCOMPARE(note->graphicsEffect() != nullptr, fades);
+        QVERIFY(note->isVisible());
+        QTRY_COMPARE(note->isVisible(), shownAtTheEnd);
+        if (shownAtTheEnd)
+            QTRY_VERIFY(!note->graphicsEffect());
+
+        inputs.learning = inputs.wasLearning = false;
+        ProviderTile plain(inputs);
+        QVERIFY(!plain.findChild<KitLabel*>(QStringLiteral("connect-learning")));
+    }
+
     void pageShowsTilesHintAndEmptyPanel()
     {
         ConnectPageRig rig;
@@ -419,6 +515,30 @@ private Q_SLOTS:
         ConnectPageRig empty(Json { { "connections", Json::array() } });
         OnboardingConnectPage emptyPage(empty.fixture.services());
         QTRY_VERIFY(emptyPage.findChild<QWidget*>(QStringLiteral("connect-message")));
+    }
+
+    // Without the connection lists the page cannot tell what is connected:
+    // it shows the load failure with Retry instead of tiles that all say
+    // "Connect".
+    void unreadableListsShowTheLoadFailure()
+    {
+        ConnectPageRig rig;
+        rig.fixture.oauth = { ConnectBeatFixture::oauthOf("gmail") };
+        rig.fixture.productsFail = true;
+        OnboardingConnectPage page(rig.fixture.services());
+        QTRY_VERIFY(!page.model()->state().loading);
+        QVERIFY(page.model()->state().error);
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("connect-error")));
+        QVERIFY(!page.findChild<ProviderTile*>());
+        QCOMPARE(rig.fixture.count("POST", scrapePath), 0);
+
+        rig.fixture.productsFail = false;
+        auto* retry = page.findChild<PrimaryButton*>(QStringLiteral("connect-retry"));
+        QVERIFY(retry);
+        Q_EMIT retry->activated();
+        QTRY_VERIFY(page.findChild<ProviderTile*>(QStringLiteral("connect-tile-gmail")));
+        QTRY_VERIFY(!page.findChild<QWidget*>(QStringLiteral("connect-error")));
+        QVERIFY(page.model()->isConnected(QStringLiteral("gmail")));
     }
 
     void deletedMidRequestChangesNothing()

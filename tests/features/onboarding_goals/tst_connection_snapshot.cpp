@@ -158,6 +158,28 @@ private Q_SLOTS:
         QVERIFY(snapshot.beginConnect(QStringLiteral("gmail")));
     }
 
+    // A page's first read fails when a list cannot be read, keeping what the
+    // other list said; a later re-read that fails keeps the lists quietly.
+    void anUnreadableListFailsTheLoadNotARefresh()
+    {
+        ConnectBeatFixture fixture;
+        fixture.products = { ConnectBeatFixture::productOf("meta_instagram") };
+        ConnectionSnapshot snapshot(fixture.services().connections);
+        runTask(snapshot.load());
+        fixture.productsFail = true;
+        fixture.oauth = { ConnectBeatFixture::oauthOf("gmail") };
+        fixture.products.clear();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runTask(snapshot.load()));
+        QVERIFY(snapshot.oauthConnected(QStringLiteral("gmail")));
+        QVERIFY(snapshot.productLive(QStringLiteral("meta_instagram")));
+
+        snapshot.setRefreshHeld(false);
+        fixture.oauth.clear();
+        runTask(snapshot.refresh());
+        QVERIFY(!snapshot.oauthConnected(QStringLiteral("gmail")));
+        QVERIFY(snapshot.productLive(QStringLiteral("meta_instagram")));
+    }
+
     void cancelTexts()
     {
         QVERIFY(connection_rules::isCancelText(QStringLiteral("OAUTH_CANCELED by user")));

@@ -4,13 +4,14 @@
 #include "features/onboarding_goals/goals_beat_view_model.h"
 #include "features/onboarding_goals/strategize_page.h"
 #include "features/onboarding_goals/strategize_view_model.h"
-#include "features/onboarding_goals/swing_chevron.h"
 #include "goals_beat_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/kit/turning_chevron.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -94,7 +95,7 @@ private Q_SLOTS:
         page.show();
         QTRY_COMPARE(page.cardCount(), 3);
         const auto chevron
-            = [&page] { return page.findChild<SwingChevron*>(QStringLiteral("goals-section-chevron")); };
+            = [&page] { return page.findChild<TurningChevron*>(QStringLiteral("goals-section-chevron")); };
         QVERIFY(chevron());
         QCOMPARE(chevron()->turn(), 0.0);
         QVERIFY(!chevron()->isTurning());
@@ -190,6 +191,37 @@ private Q_SLOTS:
         Q_EMIT page.skipButton()->activated();
         QVERIFY(page.viewModel()->state().done);
         QVERIFY(!page.viewModel()->underOnboarding());
+    }
+
+    // The goals and brand kit pages' progress strips greet the leader by the
+    // trimmed name; a strip whose read ends before it is placed in the page's
+    // frame shows once placed.
+    void beatStripsGreetTheLeader_data()
+    {
+        QTest::addColumn<bool>("brandKit");
+        QTest::newRow("goals") << false;
+        QTest::newRow("brand kit") << true;
+    }
+    void beatStripsGreetTheLeader()
+    {
+        QFETCH(bool, brandKit);
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, goalsState()));
+        GoalsBeatServices services = fixture.services();
+        services.userName = [] { return QStringLiteral("  Dana "); };
+        services.brandKits.getDefault
+            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        std::unique_ptr<QWidget> page;
+        if (brandKit)
+            page = std::make_unique<OnboardingBrandKitPage>(services);
+        else
+            page = std::make_unique<OnboardingGoalsPage>(services);
+        page->resize(1280, 800);
+        page->show();
+        auto* strip = page->findChild<OnboardingProgressStrip*>();
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->isVisible());
+        QCOMPARE(strip->greetingLabel()->text(), QStringLiteral("Hi, Dana. Let's get you set up quickly."));
     }
 
     void strategizeBodiesFollowTheActiveGoal()

@@ -3,12 +3,12 @@
 #include "features/onboarding_goals/subjects_setup_request_dialog.h"
 #include "features/onboarding_goals/subjects_tiles.h"
 #include "features/onboarding_goals/subjects_view_model.h"
-#include "features/onboarding_goals/swing_chevron.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/kit/turning_chevron.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -324,9 +324,9 @@ private Q_SLOTS:
         SubjectsRig rig;
         OnboardingSubjectsPage page(rig.services());
         QTRY_VERIFY(!page.model()->state().loading);
-        const auto glyphOf = [&page](const char* id) -> SwingChevron* {
+        const auto glyphOf = [&page](const char* id) -> TurningChevron* {
             auto* card = page.findChild<QWidget*>(QStringLiteral("subjects-card-") + QLatin1String(id));
-            return card ? card->findChild<SwingChevron*>(QStringLiteral("subjects-card-chevron-glyph"))
+            return card ? card->findChild<TurningChevron*>(QStringLiteral("subjects-card-chevron-glyph"))
                         : nullptr;
         };
         QVERIFY(glyphOf("reviews") && glyphOf("news"));

@@ -19,6 +19,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/tarvenix_card.h"
+#include "ui/kit/turning_chevron.h"
 #include "ui/style/shadow_underlay.h"
 
 #include <QFontMetricsF>
@@ -494,6 +495,44 @@ private Q_SLOTS:
                 inked += qAlpha(canvas.pixel(x, y)) > 0 ? 1 : 0;
         }
         QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    }
+
+    // A turning chevron draws its glyph turned about its middle: half a turn
+    // is the upright drawing upside down, and a swing lands on its target
+    // over the style's time while a jump lands at once.
+    void turningChevronTurnsAboutItsMiddle()
+    {
+        TurningChevron chevron({ KitIcon::chevronDown, 18, 120 }, fixedInk(0xFF000000));
+        chevron.resize(chevron.sizeHint());
+        // How dark a pixel is over the light window behind the glyph.
+        const auto inkAt = [](const QImage& image, int x, int y) { return 255 - qGray(image.pixel(x, y)); };
+        const QImage upright = chevron.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        chevron.turnTo(180, false);
+        QCOMPARE(chevron.turn(), 180.0);
+        const QImage turned = chevron.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(turned.size(), upright.size());
+        int inked = 0;
+        int mirrored = 0;
+        int unlike = 0;
+        const int w = upright.width();
+        const int h = upright.height();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                inked += inkAt(upright, x, y) > 128 ? 1 : 0;
+                mirrored += qAbs(inkAt(upright, x, y) - inkAt(turned, w - 1 - x, h - 1 - y)) > 64 ? 1 : 0;
+                unlike += qAbs(inkAt(upright, x, y) - inkAt(turned, x, y)) > 64 ? 1 : 0;
+            }
+        }
+        QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
+        QVERIFY2(mirrored <= inked / 10, qPrintable(QStringLiteral("%1 of %2").arg(mirrored).arg(inked)));
+        QVERIFY2(unlike > inked / 2, qPrintable(QStringLiteral("%1 of %2").arg(unlike).arg(inked)));
+
+        chevron.turnTo(90);
+        QVERIFY(chevron.isTurning());
+        QCOMPARE(chevron.targetTurn(), 90.0);
+        QVERIFY(chevron.turn() > 90.0);
+        QTRY_VERIFY(!chevron.isTurning());
+        QCOMPARE(chevron.turn(), 90.0);
     }
 };
 
