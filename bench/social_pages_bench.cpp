@@ -164,12 +164,16 @@ int main(int argc, char** argv)
         opens.add(t.nsecsElapsed() / 1e6);
         if (!viewFilled(id))
             return 1;
-        // The frames while the remaining tiles come in.
+        // The frames while the remaining tiles come in: one turn of the
+        // loop, the layouts it asked for and the repaint of what the window
+        // marked dirty, as the window itself paints (no forced repaint).
         while (openTiles(id).size() < 200 && t.elapsed() < 10'000) {
             QElapsedTimer frame;
             frame.start();
             QCoreApplication::processEvents();
-            page.repaint();
+            for (int pass = 0; pass < 6; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             rest.add(frame.nsecsElapsed() / 1e6);
         }
         if (openTiles(id).size() != 200)

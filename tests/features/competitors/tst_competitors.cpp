@@ -9,12 +9,14 @@
 #include "test_environment.h"
 #include "ui/kit/provider_icons.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,30 @@ QStringList namesOf(const CompetitorsPageViewModel& vm)
         out << vm.state().persons.at(i).name;
     return out;
 }
+
+// A card whose height follows its wrapped text, counting how often it is
+// measured.
+class MeasuredCard : public QWidget {
+public:
+    explicit MeasuredCard(const QString& text)
+        : _text(new QLabel(text))
+    {
+        _text->setWordWrap(true);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(_text);
+    }
+    int heightForWidth(int width) const override
+    {
+        ++measured;
+        return QWidget::heightForWidth(width);
+    }
+    void setText(const QString& text) { _text->setText(text); }
+    mutable int measured = 0;
+
+private:
+    QLabel* _text;
+};
 
 } // namespace
 
@@ -845,6 +871,61 @@ private Q_SLOTS:
         QCOMPARE(cards.at(even.last())->geometry(), QRect(0, 29 * 50, grid->width(), 50));
         QTRY_COMPARE(grid->pendingCards(), 0);
         QCOMPARE(wrong(0, 60, even), QString());
+    }
+
+    // A card's remembered height follows its content and the grid's width:
+    // a card whose text grows, or a narrower grid, is measured again and the
+    // cards below move; back at a width, the height there holds.
+    void theGridMeasuresACardAgainWhenItsContentOrTheWidthChanges()
+    {
+        QWidget window;
+        auto* grid = new CardGrid(&window);
+        grid->setSpacing(0);
+        QList<MeasuredCard*> cards;
+        for (int i = 0; i < 3; ++i) {
+            auto* card = new MeasuredCard(u"Card %1"_s.arg(i));
+            grid->addCard(card);
+            cards << card;
+        }
+        grid->setGeometry(0, 0, 400, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        grid->showCards({ 0 });
+        settle();
+        const int oneLine = cards.at(0)->height();
+        QVERIFY(oneLine > 0);
+        grid->showCards({ 0, 1, 2 });
+        settle();
+        grid->showCards({ 2, 0 });
+        settle();
+        QCOMPARE(cards.at(2)->geometry().top(), 0);
+        QCOMPARE(cards.at(0)->geometry().top(), cards.at(2)->height());
+
+        // New content: measured again, taller, and the cards below move.
+        cards.at(2)->setText(
+            u"A longer text that wraps over several lines of this narrow card. "_s.repeated(6));
+        settle();
+        QTRY_VERIFY(cards.at(2)->height() > 2 * oneLine);
+        QCOMPARE(cards.at(0)->geometry().top(), cards.at(2)->height());
+        const int wrappedAt400 = cards.at(2)->height();
+
+        // Half the width: the wrapped card is measured at it and grows.
+        const int before = cards.at(2)->measured;
+        grid->setGeometry(0, 0, 200, 600);
+        settle();
+        QVERIFY(cards.at(2)->measured > before);
+        QTRY_VERIFY(cards.at(2)->height() > wrappedAt400);
+        QCOMPARE(cards.at(2)->height(), cards.at(2)->heightForWidth(200));
+        // Back to the first width: the height there again.
+        grid->setGeometry(0, 0, 400, 600);
+        settle();
+        QCOMPARE(cards.at(2)->height(), wrappedAt400);
+        QCOMPARE(cards.at(0)->geometry().top(), wrappedAt400);
     }
 
     // --- The tracker registry (shared with the hub).
