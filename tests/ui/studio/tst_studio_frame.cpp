@@ -133,6 +133,27 @@ private Q_SLOTS:
         QVERIFY(qAbs(saveBox.center().y() - minimize.center().y()) <= 1);
     }
 
+    // A save that marks the work clean and at once closes the page (a saved
+    // version replacing the edited one) leaves without asking, even before
+    // the session's queued report reached the frame.
+    void aSessionJustMarkedCleanLeavesWithoutAsking()
+    {
+        Recorder recorder;
+        FakeSession session;
+        StudioFrameModel model(QStringLiteral("Clip"), recorder.dialogs());
+        int leaves = 0;
+        model.setLeave([&] { ++leaves; });
+        model.setSession(&session);
+        session.setDirty(true);
+        settle();
+        QVERIFY(model.canSave());
+        session.setDirty(false); // reported, not yet delivered
+        model.requestBack();
+        settle();
+        QCOMPARE(leaves, 1);
+        QVERIFY(recorder.shown.isEmpty());
+    }
+
     void cleanSessionLeavesWithoutAsking()
     {
         Recorder recorder;
