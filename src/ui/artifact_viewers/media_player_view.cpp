@@ -5,11 +5,13 @@
 #include "platform/audio/media_module_api.h"
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QSlider>
 #include <QStackedLayout>
@@ -19,12 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString clockText(qint64 ms)
-{
-    const qint64 seconds = std::max<qint64>(0, ms / 1000);
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 // QtMultimedia's player (from the multimedia module) behind the artifacts'
 // interface. Without the module every open fails.
@@ -102,6 +98,16 @@ private:
 
 namespace artifact_viewers {
 
+QString playerClockText(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms / 1000);
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60) + QLatin1Char(':')
+            + two(seconds % 60);
+    return two(seconds / 60) + QLatin1Char(':') + two(seconds % 60);
+}
+
 void installMediaPlayers()
 {
     if (media_players::hasFactory())
@@ -139,6 +145,30 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     row->addWidget(_play);
     row->addWidget(_slider, 1);
     row->addWidget(_time);
+    _external = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open externally"), this,
+        ElegantIconButtonStyle { .size = 28, .glyph = 16 });
+    _external->hide();
+    connect(_external, &ElegantIconButton::activated, this, [this] { openExternally(); });
+    row->addWidget(_external);
+}
+
+void MediaTransportBar::setExternalAddress(std::function<QString()> address)
+{
+    _address = std::move(address);
+    _external->setVisible(bool(_address));
+}
+
+bool MediaTransportBar::openExternally()
+{
+    if (!_address)
+        return false;
+    const QUrl url(_address(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // A local staging copy or any other scheme stays inside the app.
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return _launcher ? _launcher(url) : QDesktopServices::openUrl(url);
 }
 
 void MediaTransportBar::setPlayer(MediaPlayerController* player)
@@ -169,7 +199,8 @@ void MediaTransportBar::sync()
     _slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
     if (!_slider->isSliderDown())
         _slider->setValue(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
-    _time->setText(clockText(position) + QStringLiteral(" / ") + clockText(duration));
+    _time->setText(artifact_viewers::playerClockText(position) + QStringLiteral(" / ")
+        + artifact_viewers::playerClockText(duration));
 }
 
 MediaArtifactView::MediaArtifactView(VideoArtifact* video, ArtifactPanelController* controller,
@@ -217,6 +248,10 @@ void MediaArtifactView::build(bool video)
     }
     _transport = new MediaTransportBar(_stage);
     column->addWidget(_transport);
+    if (video) {
+        QPointer<VideoArtifact> shown = _video;
+        _transport->setExternalAddress([shown] { return shown ? shown->currentUrl() : QString(); });
+    }
     // Audio opens for editing from its player; video from the panel header.
     if (!video && _controller) {
         _edit = new AudioEditButton(_controller, _stage);
@@ -224,8 +259,7 @@ void MediaArtifactView::build(bool video)
         column->addWidget(_edit);
     }
     _error = new ViewerMessage(KitIcon::circlePlay, this);
-    _error->setMessage(
-        video ? QStringLiteral("Couldn't play this video") : QStringLiteral("Couldn't play this audio"));
+    _error->setMessage(video ? QStringLiteral("Couldn't play video") : QStringLiteral("Couldn't play audio"));
     _error->setRetryVisible(false);
     _stack->addWidget(_loading);
     _stack->addWidget(_stage);

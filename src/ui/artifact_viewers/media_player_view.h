@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ArtifactPanelController;
 class AudioArtifact;
 class AudioEditButton;
+class ElegantIconButton;
 class KitLabel;
 class MediaPlayerController;
 class QSlider;
@@ -17,21 +20,37 @@ class VideoArtifact;
 class ViewerLoading;
 class ViewerMessage;
 
-// Play and pause, the position and the length, and a slider to seek.
+// Play and pause, the position and the length, and a slider to seek; for a
+// video also "Open externally", which hands the media's web address to the
+// desktop.
 class MediaTransportBar : public QWidget {
     Q_OBJECT
 public:
+    using UrlLauncher = std::function<bool(const QUrl& url)>;
+
     explicit MediaTransportBar(QWidget* parent = nullptr);
     void setPlayer(MediaPlayerController* player);
     TextActionButton* playButton() const { return _play; }
     QString timeText() const;
     void sync();
 
+    // Shows "Open externally", opening the address `address` gives at the
+    // time of the press (it changes when a link is renewed).
+    void setExternalAddress(std::function<QString()> address);
+    ElegantIconButton* openExternallyButton() const { return _external; }
+    // Opens only http and https addresses; false when nothing was opened.
+    bool openExternally();
+    // The desktop's launcher unless a test gives its own.
+    void setUrlLauncher(UrlLauncher launcher) { _launcher = std::move(launcher); }
+
 private:
     QPointer<MediaPlayerController> _player;
     TextActionButton* _play = nullptr;
     QSlider* _slider = nullptr;
     KitLabel* _time = nullptr;
+    ElegantIconButton* _external = nullptr;
+    std::function<QString()> _address;
+    UrlLauncher _launcher;
 };
 
 // The panel body of a video or an audio artifact: the picture (video) and
@@ -78,6 +97,10 @@ private:
 };
 
 namespace artifact_viewers {
+// A player's time: minutes and seconds of two digits each ("01:05") or,
+// from one hour, hours, minutes and seconds ("1:02:05").
+QString playerClockText(qint64 ms);
+
 // The platform players (QtMultimedia) behind video and audio artifacts;
 // installed once, before the first such artifact is made.
 void installMediaPlayers();

@@ -115,7 +115,9 @@ QCoro::Task<bool> StudioFrameModel::performSave()
 
 QCoro::Task<bool> StudioFrameModel::askToLeave()
 {
-    if (!_dirty)
+    // The session's own flag: a save that has just marked the work clean
+    // closes the page before its queued report arrives here.
+    if (!(_session ? _session->isDirty() : _dirty))
         co_return true;
     if (_asking)
         co_return false;

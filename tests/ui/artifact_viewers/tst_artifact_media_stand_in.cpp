@@ -200,7 +200,7 @@ private Q_SLOTS:
         MediaPlayerController* player = video->controller();
         QTRY_COMPARE_WITH_TIMEOUT(player->durationMs(), qint64(3000), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() > 0, 10000);
-        QVERIFY(view->transport()->timeText().endsWith(QStringLiteral(" / 0:03")));
+        QVERIFY(view->transport()->timeText().endsWith(QStringLiteral(" / 00:03")));
         // On a real display, a picture of the clip mid-way for a person to
         // look at (VESK_PANEL_SNAPSHOTS names the folder).
         const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");

@@ -4,6 +4,7 @@
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "viewer_test_util.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -162,7 +163,16 @@ private Q_SLOTS:
         QCOMPARE(last()->opened, QStringList { f.foreign.url("/fresh.mp4").toString() });
         Q_EMIT last()->ready();
         QCOMPARE(view->state(), MediaArtifactView::State::playing);
-        QCOMPARE(view->transport()->timeText(), QStringLiteral("1:05 / 2:05"));
+        QCOMPARE(view->transport()->timeText(), QStringLiteral("01:05 / 02:05"));
+        // "Open externally" hands over the renewed address, not the expired one.
+        QList<QUrl> launched;
+        view->transport()->setUrlLauncher([&launched](const QUrl& url) {
+            launched << url;
+            return true;
+        });
+        QVERIFY(view->transport()->openExternallyButton()->isVisibleTo(view));
+        QVERIFY(view->transport()->openExternally());
+        QCOMPARE(launched, QList<QUrl> { f.foreign.url("/fresh.mp4") });
         Q_EMIT last()->failed(QStringLiteral("again"));
         QTRY_COMPARE(_players.size(), 3);
         Q_EMIT last()->failed(QStringLiteral("and again"));
@@ -170,6 +180,57 @@ private Q_SLOTS:
         QCOMPARE(_players.size(), 3);
         delete view;
         controller.resetForTesting();
+    }
+
+    void playerClockTexts_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << qint64(0) << QStringLiteral("00:00");
+        QTest::newRow("before the start") << qint64(-4'000) << QStringLiteral("00:00");
+        QTest::newRow("a minute and five") << qint64(65'900) << QStringLiteral("01:05");
+        QTest::newRow("just under an hour") << qint64(3'599'999) << QStringLiteral("59:59");
+        QTest::newRow("an hour") << qint64(3'600'000) << QStringLiteral("1:00:00");
+        QTest::newRow("an hour, two minutes, five") << qint64(3'725'000) << QStringLiteral("1:02:05");
+        QTest::newRow("many hours") << qint64(37'230'000) << QStringLiteral("10:20:30");
+    }
+    void playerClockTexts()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(artifact_viewers::playerClockText(ms), text);
+    }
+
+    // Only web addresses leave the app; a staged local copy or another
+    // scheme opens nothing.
+    void openExternallyTakesOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << QStringLiteral("https://x.test/v.mp4?sig=1") << true;
+        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:8080/v.mp4") << true;
+        QTest::newRow("local file") << QStringLiteral("file:///home/me/v.mp4") << false;
+        QTest::newRow("bare path") << QStringLiteral("/tmp/staged/v.mp4") << false;
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("mail") << QStringLiteral("mailto:a@x.test") << false;
+        QTest::newRow("no host") << QStringLiteral("https:///v.mp4") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void openExternallyTakesOnlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        MediaTransportBar bar;
+        QVERIFY(bar.openExternallyButton()->isHidden());
+        QList<QUrl> launched;
+        bar.setUrlLauncher([&launched](const QUrl& url) {
+            launched << url;
+            return true;
+        });
+        bar.setExternalAddress([address] { return address; });
+        QVERIFY(!bar.openExternallyButton()->isHidden());
+        QCOMPARE(bar.openExternally(), opens);
+        QCOMPARE(launched.size(), opens ? 1 : 0);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "data/artifacts/artifact_io.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
+#include "shell/page_top_bar.h"
+#include "shell/windows_caption_overlay.h"
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
 #include "ui/studio/editor_session_contract.h"
@@ -96,6 +98,62 @@ class TstStudioFrame : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The window has no system frame: its own caption buttons lie over the
+    // bar's right end, and Save stands right beside them, at every width.
+    void saveStandsBesideTheCaptionButtons_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("800") << 800;
+    }
+    void saveStandsBesideTheCaptionButtons()
+    {
+        QFETCH(int, width);
+        Recorder recorder;
+        FakeSession session;
+        auto* frame = new StudioScaffold(
+            QStringLiteral("Clip"), &session, recorder.dialogs(), QStringLiteral("Save a copy"));
+        StudioScaffoldParts parts;
+        parts.body = new QWidget;
+        frame->setParts(std::move(parts));
+        WindowsCaptionOverlay window(frame);
+        window.resize(width, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* save = frame->findChild<PrimaryButton*>(QStringLiteral("studioSave"));
+        QVERIFY(save && save->isVisibleTo(&window));
+        const QRect saveBox(save->mapTo(&window, QPoint(0, 0)), save->size());
+        const QRect minimize = window.minimizeButton()->geometry();
+        QCOMPARE(minimize.right(), width - 2 * 46 - 1);
+        // Beside the buttons, not under them and not a strip's width away.
+        QCOMPARE(saveBox.right() + 1, minimize.left());
+        QVERIFY(saveBox.top() >= 0);
+        QVERIFY(saveBox.bottom() < PageTopBar::barHeight);
+        QVERIFY(qAbs(saveBox.center().y() - minimize.center().y()) <= 1);
+    }
+
+    // A save that marks the work clean and at once closes the page (a saved
+    // version replacing the edited one) leaves without asking, even before
+    // the session's queued report reached the frame.
+    void aSessionJustMarkedCleanLeavesWithoutAsking()
+    {
+        Recorder recorder;
+        FakeSession session;
+        StudioFrameModel model(QStringLiteral("Clip"), recorder.dialogs());
+        int leaves = 0;
+        model.setLeave([&] { ++leaves; });
+        model.setSession(&session);
+        session.setDirty(true);
+        settle();
+        QVERIFY(model.canSave());
+        session.setDirty(false); // reported, not yet delivered
+        model.requestBack();
+        settle();
+        QCOMPARE(leaves, 1);
+        QVERIFY(recorder.shown.isEmpty());
+    }
+
     void cleanSessionLeavesWithoutAsking()
     {
         Recorder recorder;
