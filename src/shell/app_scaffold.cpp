@@ -17,6 +17,7 @@
 #include "shell/windows_caption_overlay.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/scroll_gutters.h"
+#include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -413,7 +414,9 @@ void AppScaffold::buildExpanded()
         column->addWidget(_introCard);
     }
     if (_body) {
-        if (_options.fullBleed) {
+        // A list page centres its own rows; a band around it would narrow
+        // them twice, leaving the list narrower than its intro.
+        if (_options.fullBleed || qobject_cast<SetupListPage*>(_body.data())) {
             column->addWidget(_body, 1);
             _body->show();
         } else {

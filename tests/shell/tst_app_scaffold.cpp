@@ -29,6 +29,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/page_intro_card.h"
+#include "ui/kit/setup_list_page.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QLabel>
@@ -274,6 +275,13 @@ private slots:
         ScaffoldWindow bleed(1200, options, body);
         QVERIFY(!bleed.scaffold->bodyBand());
         QTRY_COMPARE(body->width(), 1200);
+
+        // A list page centres its rows itself: never inside a band, which
+        // would leave its list narrower than its intro.
+        auto* list = new SetupListPage(QStringLiteral("Plans"), introCard());
+        ScaffoldWindow listPage(1200, {}, list);
+        QVERIFY(!listPage.scaffold->bodyBand());
+        QTRY_COMPARE(list->width(), 1200);
 
         auto* tall = new QWidget;
         tall->setMinimumHeight(2000);

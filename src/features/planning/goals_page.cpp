@@ -177,8 +177,11 @@ std::optional<QString> GoalsPage::toolTipAt(const QPoint& at) const
     if (!index.isValid() || index.row() >= _list->items().size())
         return std::nullopt;
     const Goal& goal = _list->items().at(index.row());
+    const goal_row::Zones zones = goal_row::zones(rowRect(index.row()), goal, this);
+    if (zones.menu.contains(at))
+        return QStringLiteral("Goal actions");
     const QString rationale = goal.attainmentRationale.value_or(QString()).trimmed();
-    if (rationale.isEmpty() || !goal_row::zones(rowRect(index.row()), goal, this).ring.contains(at))
+    if (rationale.isEmpty() || !zones.ring.contains(at))
         return std::nullopt;
     return rationale;
 }

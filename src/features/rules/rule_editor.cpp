@@ -169,7 +169,9 @@ QCoro::Task<> RuleEditor::drain()
         try {
             answer = co_await send(change);
         } catch (...) {
-            debugPrint(QStringLiteral("[DecisionDetailPage] Error saving decision: ")
+            debugPrint(
+                (change.kind == Kind::status ? QStringLiteral("[DecisionDetailPage] Error toggling status: ")
+                                             : QStringLiteral("[DecisionDetailPage] Error saving decision: "))
                 + failureText(std::current_exception()));
         }
         if (!self)

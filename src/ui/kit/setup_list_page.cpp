@@ -16,6 +16,43 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace {
+
+// The bar's margins follow the window's width class, also after a resize
+// or a zoom change: an expanded bar frames itself in a centred card, a
+// narrower one lies bare and takes the page's side margins.
+void padControlsSlot(QWidget* page, QWidget* slot)
+{
+    const auto px = [page](qreal v) { return ZoomScope::px(page, v); };
+    const QMargins margins = layout_breakpoint::isExpanded(page) ? QMargins(0, px(20), 0, px(12))
+                                                                 : QMargins(px(16), px(16), px(16), px(8));
+    if (slot->layout()->contentsMargins() != margins)
+        slot->layout()->setContentsMargins(margins);
+}
+
+class ControlsSlotPadding : public QObject {
+public:
+    ControlsSlotPadding(QWidget* page, QWidget* slot)
+        : QObject(page)
+        , _slot(slot)
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == ZoomScope::changeEventType())
+            padControlsSlot(static_cast<QWidget*>(watched), _slot);
+        return false;
+    }
+
+private:
+    QWidget* _slot;
+};
+
+} // namespace
+
 SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent)
     : QWidget(parent)
     , _title(title)
@@ -33,6 +70,7 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
     new QVBoxLayout(_controlsSlot);
     _controlsSlot->hide();
     _column->addWidget(_controlsSlot);
+    new ControlsSlotPadding(this, _controlsSlot);
     _column->addLayout(_stack, 1);
     _list->setPadding({ 16, 16, 16, 32 });
     _skeleton->setPadding({ 16, 16, 16, 32 });
@@ -108,10 +146,7 @@ void SetupListPage::refresh()
     const State s = state();
     const bool showControls = _controls && _showControls && s == State::list;
     _controlsSlot->setVisible(showControls);
-    if (layout_breakpoint::isExpanded(this))
-        _controlsSlot->layout()->setContentsMargins(0, px(20), 0, px(12));
-    else
-        _controlsSlot->layout()->setContentsMargins(px(16), px(16), px(16), px(8));
+    padControlsSlot(this, _controlsSlot);
 
     switch (s) {
     case State::loading:

@@ -62,8 +62,8 @@ private Q_SLOTS:
     }
 
     // Hovering the progress ring (or its "% there") tells why the projection
-    // is what it is; elsewhere on the row, or on a goal without a rationale,
-    // nothing is shown.
+    // is what it is, the menu button names itself; elsewhere on the row, or on
+    // a goal without a rationale, nothing is shown.
     void theRingOfAGoalRowExplainsItsProjection()
     {
         f.host.onJson("GET", "/goals", 200,
@@ -88,6 +88,7 @@ private Q_SLOTS:
         QCOMPARE(page.toolTipAt(QPoint(first.ring.right() - 2, first.ring.center().y())),
             QStringLiteral("Orders dipped after the price change."));
         QCOMPARE(page.toolTipAt(first.strategize.center()), std::nullopt);
+        QCOMPARE(page.toolTipAt(first.menu.center()), QStringLiteral("Goal actions"));
         QCOMPARE(page.toolTipAt(page.rowRect(0).topLeft() + QPoint(40, 20)), std::nullopt);
 
         // The hover itself, as the viewport gets it.

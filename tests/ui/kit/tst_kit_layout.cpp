@@ -339,6 +339,44 @@ private Q_SLOTS:
         QTest::keyClick(page, Qt::Key_F5);
         QCOMPARE(refresh.count(), 1);
     }
+
+    // The bar's side margins follow the window's width class when the window
+    // is resized after the list has shown: bare at the page's 16-pixel margins
+    // on narrower windows, in its own centred card on expanded ones.
+    void setupListPageBarFollowsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("left");
+        QTest::newRow("expanded to medium") << 1280 << 800 << 16;
+        QTest::newRow("medium to expanded") << 800 << 1280 << 0;
+        QTest::newRow("expanded to compact") << 1000 << 500 << 16;
+    }
+    void setupListPageBarFollowsTheWindowWidth()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, left);
+        KitHost host(from, 700);
+        auto* page = new SetupListPage(QStringLiteral("Plans"),
+            { QStringLiteral("plans"), QStringLiteral("Plans"), QStringLiteral("Who I follow up with.") });
+        ElegantListControls::Settings s;
+        s.searchHint = QStringLiteral("Search plans");
+        auto* controls = new ElegantListControls(s);
+        page->setControls(controls);
+        page->setLoading(true);
+        host.column->addWidget(page, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        // The rows arrive at the first width, the window changes after.
+        page->setItems(3, [](int i) { return new KitLabel(QStringLiteral("Plan %1").arg(i)); });
+        page->setLoading(false);
+        host.window->resize(to, 700);
+        QTRY_COMPARE(page->width(), to);
+        QTRY_COMPARE(controls->mapTo(page, QPoint(0, 0)).x(), left);
+        QTRY_COMPARE(controls->width(), to - 2 * left);
+        QTRY_COMPARE(controls->hasFrame(), left == 0);
+    }
 };
 
 VESK_TEST_MAIN(TestKitLayout)
