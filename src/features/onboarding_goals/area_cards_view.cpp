@@ -156,8 +156,12 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || !_onTap)
+        // Without a tap of its own the strip hands the release on, so a tap
+        // on a chip without choices still reaches the row under it.
+        if (event->button() != Qt::LeftButton || !_onTap) {
+            QWidget::mouseReleaseEvent(event);
             return;
+        }
         auto tap = _onTap;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);

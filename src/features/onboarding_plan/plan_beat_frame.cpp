@@ -159,7 +159,14 @@ PlanBeatFrame::PlanBeatFrame(
         if (!_busy && _enabled)
             Q_EMIT commitRequested();
     });
-    commit->addWidget(_commit, 0, Qt::AlignRight);
+    auto* commitRow = new QHBoxLayout;
+    commitRow->setContentsMargins(0, 0, 0, 0);
+    commitRow->setSpacing(ZoomScope::px(this, 16));
+    _note = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    _note->hide();
+    commitRow->addWidget(_note, 1, Qt::AlignVCenter);
+    commitRow->addWidget(_commit, 0, Qt::AlignRight | Qt::AlignVCenter);
+    commit->addLayout(commitRow);
     column->addWidget(_commitArea);
     column->addStretch(1);
 
@@ -244,6 +251,10 @@ void PlanBeatFrame::setCommitEnabled(bool enabled)
 
 void PlanBeatFrame::setCommitBusy(bool busy)
 {
+    // The spinner stands where the label was: the button keeps its width.
+    _commit->setMinimumWidth(busy && !_busy ? _commit->sizeHint().width()
+            : busy                          ? _commit->minimumWidth()
+                                            : 0);
     _busy = busy;
     _commit->setEnabled(!busy && _enabled);
     _commit->setText(busy ? QString() : _commitLabel);
@@ -264,6 +275,17 @@ void PlanBeatFrame::setCommitError(const std::optional<QString>& error)
         _errorSlot->layout()->addWidget(
             new ElegantAdvisoryCard(QStringLiteral("Error"), text, ElegantTone::critical));
     _errorSlot->setVisible(!text.isEmpty());
+}
+
+void PlanBeatFrame::setCommitNote(const std::optional<QString>& note)
+{
+    _note->setText(note.value_or(QString()));
+    _note->setVisible(note.has_value());
+}
+
+QString PlanBeatFrame::commitNote() const
+{
+    return _note->isHidden() ? QString() : _note->text();
 }
 
 bool PlanBeatFrame::showsCommit() const

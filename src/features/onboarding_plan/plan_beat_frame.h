@@ -62,7 +62,8 @@ void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
 // control only under "/onboarding/", a centred column at most 1,008 pixels
 // wide holding the skeleton, the load error card with "Try again", the
 // page's own body, the done card and the commit area (the error advisory
-// above a right-aligned primary button that shows a spinner while busy).
+// above one row: a note filling the free width, when the page gives one,
+// and the primary button at its end, which shows a spinner while busy).
 class PlanBeatFrame : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +89,10 @@ public:
     void setCommitBusy(bool busy);
     void setCommitEnabled(bool enabled);
     void setCommitError(const std::optional<QString>& error);
+    // The sentence before the button on its row; none leaves the row empty.
+    void setCommitNote(const std::optional<QString>& note);
+    QString commitNote() const;
+    KitLabel* commitNoteLabel() const { return _note; }
     bool showsCommit() const;
     QString commitError() const;
     PrimaryButton* commitButton() const { return _commit; }
@@ -114,6 +119,7 @@ private:
     QWidget* _commitArea = nullptr;
     QWidget* _errorSlot = nullptr;
     QString _error;
+    KitLabel* _note = nullptr;
     PrimaryButton* _commit = nullptr;
     CircularLoader* _spinner = nullptr;
     QString _commitLabel;

@@ -3,6 +3,7 @@
 #include "data/planning/schedule_wording.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/review_plan_view_model.h"
+#include "features/onboarding_plan/review_schedule_chip.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_bullet_row.h"
@@ -78,10 +79,6 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     _tables->setContentsMargins(0, 0, 0, 0);
     _tables->setSpacing(ZoomScope::px(this, 16));
     content->addWidget(tables);
-    _progress = new KitLabel(
-        QStringLiteral("Switching everything on. This takes a minute or two — you can leave this open."),
-        KitText::small, ink(&AppTheme::txtSecondary));
-    content->addWidget(_progress);
     body->addWidget(_content);
 
     // The done view.
@@ -132,7 +129,7 @@ bool OnboardingReviewPlanPage::showsBlockers() const
 
 QString OnboardingReviewPlanPage::progressLine() const
 {
-    return _progress->isHidden() ? QString() : _progress->text();
+    return _frame->commitNote();
 }
 
 QString OnboardingReviewPlanPage::chipLabel(const QString& goalId) const
@@ -170,19 +167,17 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
         } else {
             const QString cronLabel = schedule_wording::cronToLabel(row.cron);
             _chipLabels.insert(row.goalId, cronLabel);
-            TextActionButtonStyle chipStyle = TextActionButtonStyles::standard;
-            chipStyle.padding = KitInsets::symmetric(10, 4);
-            auto* chip = new TextActionButton(cronLabel, nullptr, chipStyle);
-            chip->setIcon(KitIcon::alarmClock);
+            auto* chip = new ReviewScheduleChip(cronLabel);
+            chip->setObjectName(QStringLiteral("review-schedule-") + row.goalId);
             chip->setToolTip(schedule_wording::cronTooltip(row.cron));
             const QString goalId = row.goalId;
             const QString cron = row.cron;
-            connect(chip, &TextActionButton::activated, this, [self, chip, goalId, cron] {
+            connect(chip, &ReviewScheduleChip::activated, this, [self, chip, goalId, cron] {
                 if (!self || self->_model->state().savingGoalId)
                     return;
                 QList<ElegantPopupItem<QString>> items;
                 for (const ReviewPlanViewModel::Preset& preset : ReviewPlanViewModel::schedulePresets()) {
-                    ElegantPopupItem<QString> item { preset.cron, preset.label, KitIcon::alarmClock };
+                    ElegantPopupItem<QString> item { preset.cron, preset.label, KitIcon::clock };
                     item.selected = cron.trimmed() == preset.cron;
                     items << item;
                 }
@@ -269,7 +264,11 @@ void OnboardingReviewPlanPage::render()
             KitText::small, ink(&AppTheme::txtSecondary)));
         _tables->addWidget(card);
     }
-    _progress->setVisible(state.activating);
+    // While it switches on, the sentence stands before the button on its row.
+    _frame->setCommitNote(
+        state.activating ? std::optional<QString>(
+            QStringLiteral("Switching everything on. This takes a minute or two — you can leave this open."))
+                         : std::nullopt);
     _frame->setCommitError(state.activateError);
     _frame->setCommitBusy(state.activating);
     _frame->setCommitEnabled(plan.blockers.isEmpty());

@@ -45,7 +45,6 @@ private:
     QWidget* _blockers = nullptr;
     KitLabel* _blockersText = nullptr;
     QVBoxLayout* _tables = nullptr;
-    KitLabel* _progress = nullptr;
     QWidget* _done = nullptr;
     ElegantAdvisoryCard* _failures = nullptr;
     QWidget* _failuresBox = nullptr;

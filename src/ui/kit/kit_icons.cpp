@@ -267,6 +267,10 @@ QPainterPath outline(KitIcon icon, bool& filled)
         line(3, 5, 6, 2.5);
         line(21, 5, 18, 2.5);
         break;
+    case KitIcon::clock:
+        circle(12, 12, 10);
+        poly({ { 12, 6 }, { 12, 12 }, { 16, 14 } });
+        break;
     case KitIcon::barChart:
         line(3, 3, 3, 21);
         line(3, 21, 21, 21);

@@ -49,6 +49,7 @@ enum class KitIcon : char32_t {
     mail = 0xE10F,
     calendar = 0xE063,
     alarmClock = 0xE03A,
+    clock = 0xE087,
     barChart = 0xE2A3,
     search = 0xE151,
     close = 0xE1B2,

@@ -5,6 +5,7 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
@@ -443,6 +444,53 @@ private Q_SLOTS:
         QTRY_COMPARE(chosen, QList<qint64> { 60 });
         // The chip's tap is its own, not the row's.
         QCOMPARE(toggles, 0);
+    }
+
+    // A chip without choices is only words: a tap on them is the row's
+    // (a tick, or answering the gap).
+    void aTapOnAChipWithoutChoicesReachesItsRow()
+    {
+        QWidget window;
+        window.resize(900, 700);
+        OverlayHost::install(&window);
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales/web");
+        inputs.card.title = QStringLiteral("Sales");
+        CardRow plain;
+        plain.rowId = QStringLiteral("r1");
+        plain.label = QStringLiteral("Shop site");
+        plain.state = CardRowState::watching;
+        plain.detail = QStringLiteral("As it comes");
+        plain.ticked = true;
+        CardRow gap;
+        gap.rowId = QStringLiteral("r2");
+        gap.label = QStringLiteral("Which shop?");
+        gap.state = CardRowState::needsYou;
+        gap.detail = QStringLiteral("Tell me");
+        inputs.card.rows = { plain, gap };
+        QStringList toggled;
+        QStringList answered;
+        inputs.onToggleRow = [&](const CardRow& row) { toggled << row.rowId; };
+        inputs.onAnswerGap = [&](const CardRow& row) { answered << row.rowId; };
+        auto* view = new AreaCardView(inputs, &window);
+        view->setGeometry(20, 20, 700, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto wordsOf = [&](const QString& text) -> KitLabel* {
+            for (KitLabel* label : view->findChildren<KitLabel*>()) {
+                if (label->text() == text && label->isVisible())
+                    return label;
+            }
+            return nullptr;
+        };
+        KitLabel* plainWords = wordsOf(plain.detail);
+        KitLabel* gapWords = wordsOf(gap.detail);
+        QVERIFY(plainWords && gapWords);
+        QTest::mouseClick(plainWords, Qt::LeftButton, Qt::NoModifier, plainWords->rect().center());
+        QTRY_COMPARE(toggled, QStringList { QStringLiteral("r1") });
+        QTest::mouseClick(gapWords, Qt::LeftButton, Qt::NoModifier, gapWords->rect().center());
+        QTRY_COMPARE(answered, QStringList { QStringLiteral("r2") });
+        QCOMPARE(toggled.size(), 1);
     }
 
     // A rule with a condition or actions opens as an accordion (shut at

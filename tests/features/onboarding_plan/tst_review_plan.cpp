@@ -1,13 +1,21 @@
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/review_plan_page.h"
 #include "features/onboarding_plan/review_plan_view_model.h"
+#include "features/onboarding_plan/review_schedule_chip.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/popup_entry.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
+
+#include <cstdlib>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -337,6 +345,123 @@ private Q_SLOTS:
         model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 9 1 * *"));
         QTRY_VERIFY(!model.state().savingGoalId);
         QCOMPARE(fixture.toasts.last(), QStringLiteral("Could not find that goal. Try refreshing."));
+    }
+
+    // While it switches on, the sentence stands on the button's row, before
+    // it; without it the button still ends the row.
+    void progressSentenceSharesTheButtonsRow()
+    {
+        ReviewFixture fixture;
+        fixture.transport->onSequence(
+            "GET", planPath, { ok(reviewPlan()), ok(reviewPlan({ { "activating", true } })) });
+        fixture.transport->on("POST", activatePath, FakeOnboardingTransport::empty(202));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        page.resize(1100, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.viewModel()->state().plan);
+        PlanBeatFrame* frame = page.frame();
+        PrimaryButton* button = frame->commitButton();
+        QWidget* row = button->parentWidget();
+        QTRY_VERIFY(button->isVisible());
+        const int rowRight = row->contentsRect().right();
+        QCOMPARE(button->geometry().right(), rowRight);
+        QVERIFY(page.progressLine().isEmpty());
+
+        const int idleWidth = button->width();
+        page.viewModel()->activate();
+        QTRY_VERIFY(page.viewModel()->measuringActivation());
+        // The ring stands where the label was, in a button as wide as before.
+        QCOMPARE(button->width(), idleWidth);
+        KitLabel* note = frame->commitNoteLabel();
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(page.progressLine(),
+            QStringLiteral("Switching everything on. This takes a minute or two — you can leave this open."));
+        QCoreApplication::processEvents();
+        const QRect noteAt = note->geometry();
+        const QRect buttonAt = button->geometry();
+        QCOMPARE(note->parentWidget(), row);
+        QVERIFY(noteAt.right() < buttonAt.left());
+        QVERIFY(noteAt.center().y() >= buttonAt.top() && noteAt.center().y() <= buttonAt.bottom());
+        QCOMPARE(buttonAt.right(), rowRight);
+        // It fills the free width rather than hugging its words.
+        QVERIFY(noteAt.width() > row->width() / 2);
+    }
+
+    // Each goal's schedule chip shows its words with a disclosure mark, opens
+    // the presets under it from a click or from the keyboard, the row's own
+    // preset marked, and a pick saves it.
+    void scheduleChipOpensItsPresets()
+    {
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        fixture.transport->on("POST", updatePath, ok(Json::object()));
+        QWidget window;
+        window.resize(1100, 800);
+        OverlayHost* host = OverlayHost::install(&window);
+        auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(page->viewModel()->state().plan);
+        const auto chipOf = [&](const char* goalId) {
+            return window.findChild<ReviewScheduleChip*>(QStringLiteral("review-schedule-") + goalId);
+        };
+        QTRY_VERIFY(chipOf("g1") && chipOf("g1")->isVisible());
+        ReviewScheduleChip* chip = chipOf("g1");
+        QCOMPARE(chip->label(), QStringLiteral("Monday mornings"));
+        QCOMPARE(chip->toolTip(), QString());
+        QCOMPARE(chipOf("g2")->toolTip(), QStringLiteral("0 10 * * 1"));
+
+        // The disclosure mark is inked in the chip's end, beside the words.
+        const QImage face = chip->grab().toImage();
+        const int scale = qRound(face.devicePixelRatio());
+        const QColor fill
+            = face.pixelColor(4 * scale, chip->height() / 2 * scale); // inside the pill's left end
+        const QRect mark = chip->disclosureRect();
+        int inked = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y) {
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                inked += face.pixelColor(x * scale, y * scale) != fill ? 1 : 0;
+        }
+        QVERIFY2(inked > 4, qPrintable(QString::number(inked)));
+        QVERIFY(mark.right() < chip->width() && mark.left() > chip->width() / 2);
+
+        struct Opening {
+            const char* name;
+            std::function<void()> open;
+        };
+        const QList<Opening> openings {
+            { "click",
+                [&] { QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center()); } },
+            { "enter",
+                [&] {
+                    chip->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(chip, Qt::Key_Return);
+                } },
+        };
+        for (const Opening& opening : openings) {
+            opening.open();
+            QTRY_VERIFY2(qobject_cast<PopupEntry*>(host->topEntry()), opening.name);
+            auto* popup = static_cast<PopupEntry*>(host->topEntry());
+            const QList<PopupMenuRow*> rows = qobject_cast<ElegantPopupMenu*>(popup->card())->rows();
+            QCOMPARE(rows.size(), 3);
+            // "0 8 * * 1 " reads as the Monday preset.
+            QVERIFY2(rows.at(1)->isSelected() && !rows.at(0)->isSelected(), opening.name);
+            QVERIFY(
+                std::abs(popup->cardGeometry().top() - chip->mapTo(&window, QPoint(0, chip->height())).y())
+                < 40);
+            if (QByteArray(opening.name) == "click") {
+                QTest::keyClick(popup, Qt::Key_Escape);
+                QTRY_VERIFY(host->topEntry() != popup);
+                continue;
+            }
+            QTest::mouseClick(rows.at(0), Qt::LeftButton, Qt::NoModifier, rows.at(0)->rect().center());
+        }
+        QTRY_COMPARE(fixture.count("POST", updatePath), 1);
+        QCOMPARE(QString::fromStdString(fixture.transport->last("POST", updatePath)->body.dump()),
+            QStringLiteral(R"({"goalId":"g1","cron":"0 8 * * *"})"));
+        QTRY_VERIFY(chipOf("g1") && chipOf("g1")->label() == QStringLiteral("Every morning"));
     }
 
     void pageDeletedWhileActivatingDropsTheAnswer()
