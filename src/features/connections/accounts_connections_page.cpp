@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/connections/connection_health_copy.h"
+#include "features/connections/accounts_action_icons.h"
 #include "features/connections/manage_accounts_sheet.h"
 #include "shell/app_scaffold.h"
 #include "ui/connections/connector_glyph.h"
@@ -30,36 +31,11 @@
 
 namespace {
 
-QString accountsActionName(const QString& label)
-{
-    return QStringLiteral("accounts-action-") + label.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
-}
-
 CleanButton* accountsActionButton(const QString& text, CleanButtonVariant variant, QWidget* parent)
 {
     auto* button = new CleanButton(text, variant, parent);
     button->setObjectName(accountsActionName(text));
     return button;
-}
-
-// The small glyph buttons of the cards and rows: 6 px around the glyph,
-// rounded 8 px corners; an 18 px glyph on a card, 20 px on a row.
-ElegantIconButtonStyle accountsActionIconStyle(bool card)
-{
-    ElegantIconButtonStyle style = ElegantIconButtonStyles::standard;
-    style.glyph = card ? 18 : 20;
-    style.size = style.glyph + 2 * 6;
-    return style;
-}
-
-// Gives the action glyphs under `holder` the size of the card or row form.
-void setActionIconForm(QWidget* holder, bool card)
-{
-    const ElegantIconButtonStyle style = accountsActionIconStyle(card);
-    for (ElegantIconButton* button : holder->findChildren<ElegantIconButton*>())
-        if (button->objectName().startsWith(QLatin1String("accounts-action-"))
-            && button->buttonStyle().glyph != style.glyph)
-            button->setButtonStyle(style);
 }
 
 // The face of a card: the card background in a faint 12 px rounded border.
@@ -71,21 +47,6 @@ void paintAccountsCardFace(QWidget* card)
     painter.setPen(QPen(AppTheme::bdrLight(card), 1));
     painter.setBrush(AppTheme::bgCard(card));
     painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
-// An action glyph whose label is its tooltip and accessible name, in the
-// given ink (the secondary text colour without one).
-ElegantIconButton* accountsActionIcon(
-    KitIcon icon, const QString& label, std::optional<QRgb> ink, QWidget* parent)
-{
-    auto* button = new ElegantIconButton(icon, label, parent, accountsActionIconStyle(false));
-    button->setCornerRadius(8);
-    button->setObjectName(accountsActionName(label));
-    if (ink) {
-        button->setActive(true);
-        button->setActiveColour(QColor::fromRgba(*ink));
-    }
-    return button;
 }
 
 ElegantIconButton* accountsSettingsIcon(QWidget* parent)
@@ -435,10 +396,8 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     Zoom::setSpacing(body, column, 16);
     column->addWidget(new KitLabel(
         QStringLiteral("Connected Accounts"), KitText::heading, ink(&AppTheme::txtPrimary), body));
-    column->addWidget(
-        new KitLabel(QStringLiteral("Link your social media and external accounts to enhance your "
-                                    "experience"),
-            KitText::small, ink(&AppTheme::txtSecondary), body));
+    _intro = new KitLabel(introText(_grid), KitText::small, ink(&AppTheme::txtSecondary), body);
+    column->addWidget(_intro);
     _issues = new QWidget(body);
     _issuesLayout = new QVBoxLayout(_issues);
     _issuesLayout->setContentsMargins(0, 0, 0, 0);
@@ -545,6 +504,13 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     render();
 }
 
+QString AccountsConnectionsPage::introText(bool expanded)
+{
+    return expanded
+        ? QStringLiteral("Link your social media and external accounts to enhance your experience")
+        : QStringLiteral("Link your social media and external accounts");
+}
+
 QList<AccountsEntryRow*> AccountsConnectionsPage::visibleRows() const
 {
     QList<AccountsEntryRow*> out;
@@ -560,6 +526,7 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
     // Crossing the breakpoint only moves what is shown into the other form.
     if (layout_breakpoint::isExpanded(this) != _grid) {
         _grid = !_grid;
+        _intro->setText(introText(_grid));
         setActionIconForm(_issues, _grid);
         placeCatalogue();
     }
@@ -732,6 +699,7 @@ void AccountsConnectionsPage::renderCatalogue()
 {
     const AccountsConnectionsState& s = _vm->state();
     _grid = layout_breakpoint::isExpanded(this);
+    _intro->setText(introText(_grid));
     _catalogue->setVisible(!s.loading);
     const QList<AccountsSection> sections = s.loading ? QList<AccountsSection> {} : _vm->sections();
     // Rows and sections that stay shown are not hidden first: only what

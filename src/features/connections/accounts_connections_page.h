@@ -82,6 +82,9 @@ public:
     // The saved systems' rows as shown.
     QList<QWidget*> systemRows() const { return _systemRows; }
     bool showsGrid() const { return _grid; }
+    KitLabel* introLabel() const { return _intro; }
+    // The line under the header: shorter below the breakpoint.
+    static QString introText(bool expanded);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -103,6 +106,7 @@ private:
 
     AccountsConnectionsViewModel* _vm;
     KitTextController* _search;
+    KitLabel* _intro;
     CircularLoader* _loading;
     QWidget* _issues;
     QVBoxLayout* _issuesLayout;

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "features/connections/account_sync_actions.h"
+#include "features/connections/accounts_action_icons.h"
 #include "features/connections/accounts_connections_page.h"
 #include "features/connections/connection_settings_services.h"
 #include "ui/connections/oauth_asset_picker.h"
@@ -180,7 +181,7 @@ void ManageAccountRowViewModel::openProposalReview()
 }
 
 ManageAccountRow::ManageAccountRow(
-    ManageAccountRowViewModel* vm, std::function<void()> onDisconnect, QWidget* parent)
+    ManageAccountRowViewModel* vm, std::function<void()> onDisconnect, bool expanded, QWidget* parent)
     : QWidget(parent)
     , _vm(vm)
 {
@@ -211,15 +212,11 @@ ManageAccountRow::ManageAccountRow(
     _status = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
     texts->addWidget(_status);
     top->addLayout(texts, 1);
-    ElegantIconButtonStyle iconStyle = ElegantIconButtonStyles::standard;
-    iconStyle.size = 32;
-    iconStyle.glyph = 18;
-    _settings = new ElegantIconButton(
-        KitIcon::settings, QStringLiteral("How I watch this account"), this, iconStyle);
-    _disconnect
-        = new ElegantIconButton(KitIcon::logOut, QStringLiteral("Disconnect this account"), this, iconStyle);
-    _disconnect->setActive(true);
-    _disconnect->setActiveColour(QColor::fromRgba(AppTheme::criticalRed));
+    // The page's action glyphs, in the form of the window the sheet opens over.
+    _settings = accountsActionIcon(
+        KitIcon::settings, QStringLiteral("How I watch this account"), std::nullopt, this, expanded);
+    _disconnect = accountsActionIcon(
+        KitIcon::logOut, QStringLiteral("Disconnect this account"), AppTheme::criticalRed, this, expanded);
     top->addWidget(_settings, 0, Qt::AlignTop);
     top->addWidget(_disconnect, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -285,7 +282,7 @@ void ManageAccountRow::render()
 
 ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& request,
     const QSet<QString>& pendingReviewIds, const std::function<ManageAccountRowServices()>& makeRowServices,
-    const std::function<void(const ProductConnectionAccount&)>& onDisconnect, QWidget* parent)
+    const std::function<void(const ProductConnectionAccount&)>& onDisconnect, bool expanded, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("manage-accounts-sheet"));
@@ -299,11 +296,11 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
     palette.setColor(QPalette::Window, AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.125));
     handle->setPalette(palette);
     column->addWidget(handle, 0, Qt::AlignHCenter);
-    const bool expanded = layout_breakpoint::isExpanded(parent ? parent : this);
     TextSpec titleSpec = KitText::subtitle;
     titleSpec.size = expanded ? 16 : 18;
     titleSpec.weight = 600;
-    column->addWidget(new KitLabel(request.title, titleSpec, ink(&AppTheme::txtPrimary), this));
+    _title = new KitLabel(request.title, titleSpec, ink(&AppTheme::txtPrimary), this);
+    column->addWidget(_title);
     column->addWidget(new KitLabel(
         countLine(int(request.accounts.size())), KitText::small, ink(&AppTheme::txtSecondary), this));
     for (const ProductConnectionAccount& account : request.accounts) {
@@ -316,7 +313,7 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
                 if (onDisconnect)
                     onDisconnect(shown);
             },
-            this);
+            expanded, this);
         column->addWidget(row);
         _rows.append(row);
     }
@@ -368,9 +365,11 @@ QCoro::Task<> showManageAccountsSheet(AccountsConnectionsPage* page, ManageAccou
         if (model)
             runDetached(model->confirmDisconnectConnection(account, closeSheet));
     };
+    // The body is made without a parent: the window it opens over decides its form.
+    const bool expanded = layout_breakpoint::isExpanded(page);
     OverlayContent<bool> content = [=](const OverlayCloser<bool>& closer) -> QWidget* {
         *closerHolder = closer;
-        auto* body = new ManageAccountsSheetBody(request, pending, makeRowServices, onDisconnect);
+        auto* body = new ManageAccountsSheetBody(request, pending, makeRowServices, onDisconnect, expanded);
         QObject::connect(
             body, &ManageAccountsSheetBody::connectAnotherRequested, body, [closer] { closer.close(true); });
         return body;

@@ -96,8 +96,8 @@ private:
 class ManageAccountRow : public QWidget {
     Q_OBJECT
 public:
-    ManageAccountRow(
-        ManageAccountRowViewModel* vm, std::function<void()> onDisconnect, QWidget* parent = nullptr);
+    ManageAccountRow(ManageAccountRowViewModel* vm, std::function<void()> onDisconnect, bool expanded = false,
+        QWidget* parent = nullptr);
 
     ManageAccountRowViewModel* viewModel() const { return _vm; }
     CleanButton* syncButton() const { return _sync; }
@@ -128,14 +128,17 @@ class ManageAccountsSheetBody : public QWidget {
     Q_OBJECT
 public:
     // `makeRowServices` gives each row its services; `onDisconnect` is the
-    // page's disconnect of one account.
+    // page's disconnect of one account. `expanded`: the sheet opens over an
+    // expanded window (the title's size and the action glyphs' form follow).
     ManageAccountsSheetBody(const ManageAccountsRequest& request, const QSet<QString>& pendingReviewIds,
         const std::function<ManageAccountRowServices()>& makeRowServices,
-        const std::function<void(const ProductConnectionAccount&)>& onDisconnect, QWidget* parent = nullptr);
+        const std::function<void(const ProductConnectionAccount&)>& onDisconnect, bool expanded = false,
+        QWidget* parent = nullptr);
 
     // "1 connected account", "3 connected accounts".
     static QString countLine(int accounts);
     QList<ManageAccountRow*> rows() const { return _rows; }
+    KitLabel* titleLabel() const { return _title; }
     TextActionButton* connectAnotherButton() const { return _connectAnother; }
 
 Q_SIGNALS:
@@ -143,6 +146,7 @@ Q_SIGNALS:
 
 private:
     QList<ManageAccountRow*> _rows;
+    KitLabel* _title;
     TextActionButton* _connectAnother;
 };
 

@@ -1,6 +1,5 @@
 #include "ui/connections/connector_glyph.h"
 
-#include "data/connections/connector_catalog.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/provider_icons.h"
@@ -49,7 +48,18 @@ char32_t connectorGlyphCodePoint(const QString& name)
         { QStringLiteral("plug"), 0xE37F },
         { QStringLiteral("link"), 0xE102 },
     };
-    return points.value(name, 0);
+    if (const char32_t point = points.value(name, 0))
+        return point;
+    return connectorPictureGlyph(name);
+}
+
+char32_t connectorPictureGlyph(const QString& name)
+{
+    // Pictures the application ships no file of but the icon font draws.
+    static const QHash<QString, char32_t> glyphs {
+        { QStringLiteral("target"), char32_t(KitIcon::target) },
+    };
+    return glyphs.value(name, 0);
 }
 
 namespace {
@@ -63,7 +73,7 @@ constexpr ConnectorIconTileStyle narrowTile { 44, 10, 22 };
 
 bool connectorGlyphDrawable(const QString& iconName)
 {
-    if (connector_catalog::isGlyphIconName(iconName)) {
+    if (connectorGlyphCodePoint(iconName) != 0) {
         // The icon font may be registered after the first tile was painted:
         // only a positive answer is kept.
         static bool installed = false;
@@ -109,8 +119,8 @@ void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rec
         painter.restore();
         return;
     }
-    if (connector_catalog::isGlyphIconName(iconName)) {
-        KitIcons::paint(painter, rect, KitIcon(connectorGlyphCodePoint(iconName)), colour);
+    if (const char32_t point = connectorGlyphCodePoint(iconName)) {
+        KitIcons::paint(painter, rect, KitIcon(point), colour);
         return;
     }
     ProviderIcons::paint(painter, rect, iconName, colour);

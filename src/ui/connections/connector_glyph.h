@@ -22,9 +22,14 @@ bool connectorGlyphDrawable(const QString& iconName);
 // The initial shown in place of an icon that cannot be drawn.
 QString connectorMonogram(const QString& iconName, const QString& label);
 
-// The code point of a glyph icon name in the outline icon font; 0 for a
-// brand picture name.
+// The code point of an icon name in the outline icon font: a glyph name's,
+// or a picture's that the font draws in place of a file
+// (`connectorPictureGlyph`); 0 for any other brand picture name.
 char32_t connectorGlyphCodePoint(const QString& name);
+
+// The icon font's glyph for a picture name the application has no file of
+// ("target", the cameras row's); 0 for any other name.
+char32_t connectorPictureGlyph(const QString& name);
 
 struct ConnectorIconTileStyle {
     qreal containerSize;

@@ -796,6 +796,9 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(!page.viewModel()->state().loading);
         QVERIFY(page.showsGrid());
+        const QString wideIntro
+            = QStringLiteral("Link your social media and external accounts to enhance your experience");
+        QCOMPARE(page.introLabel()->text(), wideIntro);
         AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
         QVERIFY(gmail && gmail->isCardForm());
         QVERIFY(!gmail->manageButton()->isHidden());
@@ -805,6 +808,7 @@ private Q_SLOTS:
 
         page.resize(700, 700);
         QTRY_VERIFY(!page.showsGrid());
+        QCOMPARE(page.introLabel()->text(), QStringLiteral("Link your social media and external accounts"));
         QVERIFY(!gmail->isCardForm());
         QVERIFY(gmail->manageButton()->isHidden());
         QVERIFY(gmail->subtitleLabel()->text().endsWith(QStringLiteral(" (2)")));

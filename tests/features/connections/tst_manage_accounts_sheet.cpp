@@ -4,7 +4,9 @@
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -287,6 +289,41 @@ private Q_SLOTS:
         QSignalSpy another(&body, &ManageAccountsSheetBody::connectAnotherRequested);
         Q_EMIT body.connectAnotherButton()->activated();
         QCOMPARE(another.size(), 1);
+    }
+
+    // The sheet takes the form of the window it opens over: its title's
+    // size and the page's action glyphs (an 18 px glyph over an expanded
+    // window, 20 px narrower, 8 px corners, the disconnect in red) on
+    // every row.
+    void sheetTakesTheFormOfTheWindowItOpensOver_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<int>("titleSize");
+        QTest::addColumn<int>("glyph");
+        QTest::newRow("expanded") << true << 16 << 18;
+        QTest::newRow("narrow") << false << 18 << 20;
+    }
+    void sheetTakesTheFormOfTheWindowItOpensOver()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(int, titleSize);
+        QFETCH(int, glyph);
+        ManageAccountsRequest request { QStringLiteral("google_workspace"),
+            QStringLiteral("google_workspace_gmail"), QStringLiteral("Gmail"),
+            { sheetAccount("a1", "one@x.test"), sheetAccount("a2", "two@x.test") } };
+        const auto w = _w;
+        ManageAccountsSheetBody body(
+            request, {}, [w] { return sheetServices(w); }, {}, expanded);
+        QCOMPARE(int(body.titleLabel()->textSpec().size), titleSize);
+        QCOMPARE(body.rows().size(), 2);
+        for (ManageAccountRow* row : body.rows()) {
+            for (ElegantIconButton* button : { row->settingsButton(), row->disconnectButton() }) {
+                QCOMPARE(int(button->buttonStyle().glyph), glyph);
+                QCOMPARE(int(button->buttonStyle().size), glyph + 12);
+                QCOMPARE(button->cornerRadius(), std::optional<qreal>(8));
+            }
+            QCOMPARE(row->disconnectButton()->glyphColour(), QColor::fromRgba(AppTheme::criticalRed));
+        }
     }
 };
 

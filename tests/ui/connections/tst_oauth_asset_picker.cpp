@@ -4,6 +4,7 @@
 #include "ui/connections/connector_glyph.h"
 #include "ui/connections/oauth_asset_picker.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 
@@ -14,6 +15,8 @@
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -262,6 +265,23 @@ private Q_SLOTS:
             QVERIFY2(point != 0 && font.supportsCharacter(uint(point)), qPrintable(name));
         }
         QCOMPARE(connectorGlyphCodePoint(QStringLiteral("youtube")), char32_t(0));
+        // The cameras row's "target" picture ships no file: it is the icon
+        // font's target glyph, not the row's initial.
+        const auto drawn = [](const std::function<void(QPainter&, const QRectF&)>& paint) {
+            QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paint(painter, QRectF(2, 2, 20, 20));
+            painter.end();
+            return image;
+        };
+        const QImage target = drawn([](QPainter& painter, const QRectF& rect) {
+            connectorGlyph(painter, nullptr, rect, QStringLiteral("target"), QStringLiteral("Cameras"));
+        });
+        QVERIFY(connectorGlyphDrawable(QStringLiteral("target")));
+        QCOMPARE(target, drawn([](QPainter& painter, const QRectF& rect) {
+            KitIcons::paint(painter, rect, KitIcon::target, AppTheme::txtPrimary(nullptr));
+        }));
         // Every catalogue icon draws something: its glyph or the brand mark.
         for (const ConnectorCatalogEntry& entry : connector_catalog::entries()) {
             QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,40 @@
+#include "features/connections/accounts_action_icons.h"
+
+#include "ui/kit/elegant_icon_button.h"
+
+#include <QWidget>
+
+ElegantIconButtonStyle accountsActionIconStyle(bool card)
+{
+    ElegantIconButtonStyle style = ElegantIconButtonStyles::standard;
+    style.glyph = card ? 18 : 20;
+    style.size = style.glyph + 2 * 6;
+    return style;
+}
+
+QString accountsActionName(const QString& label)
+{
+    return QStringLiteral("accounts-action-") + label.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+ElegantIconButton* accountsActionIcon(
+    KitIcon icon, const QString& label, std::optional<QRgb> ink, QWidget* parent, bool card)
+{
+    auto* button = new ElegantIconButton(icon, label, parent, accountsActionIconStyle(card));
+    button->setCornerRadius(8);
+    button->setObjectName(accountsActionName(label));
+    if (ink) {
+        button->setActive(true);
+        button->setActiveColour(QColor::fromRgba(*ink));
+    }
+    return button;
+}
+
+void setActionIconForm(QWidget* holder, bool card)
+{
+    const ElegantIconButtonStyle style = accountsActionIconStyle(card);
+    for (ElegantIconButton* button : holder->findChildren<ElegantIconButton*>())
+        if (button->objectName().startsWith(QLatin1String("accounts-action-"))
+            && button->buttonStyle().glyph != style.glyph)
+            button->setButtonStyle(style);
+}

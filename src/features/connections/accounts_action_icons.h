@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/kit/kit_icons.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class ElegantIconButton;
+class QWidget;
+struct ElegantIconButtonStyle;
+
+// The small glyph buttons of the accounts page's cards and rows and of the
+// manage accounts sheet: 6 px around the glyph, rounded 8 px corners; an
+// 18 px glyph on a card (an expanded window), 20 px on a row.
+ElegantIconButtonStyle accountsActionIconStyle(bool card);
+
+// The object name of an action labelled `label`: "accounts-action-" and the
+// label in lower case, words joined by "-".
+QString accountsActionName(const QString& label);
+
+// An action glyph whose label is its tooltip and accessible name, in the
+// given ink (the secondary text colour without one), in the card or row form.
+ElegantIconButton* accountsActionIcon(
+    KitIcon icon, const QString& label, std::optional<QRgb> ink, QWidget* parent, bool card = false);
+
+// Gives the action glyphs under `holder` the size of the card or row form.
+void setActionIconForm(QWidget* holder, bool card);
