@@ -201,8 +201,8 @@ QList<MenuSection> settingsMenuSections(bool administrator, std::function<void(Q
     };
 }
 
-QList<MenuSection> drawerMenuSections(
-    const QString& homeRoute, const std::function<bool(const QString& route)>& canOpen)
+QList<MenuSection> drawerMenuSections(const QString& homeRoute,
+    const std::function<bool(const QString& route)>& canOpen, const QString& helpRoute)
 {
     MenuItem home = item("Home", "", "home.svg");
     home.route = homeRoute;
@@ -214,9 +214,15 @@ QList<MenuSection> drawerMenuSections(
     }
     navigation << item("Profile", "/profile", "profile.svg");
     QList<MenuSection> sections { section("NAVIGATION", navigation) };
-    for (const MenuSection& settings : settingsMenuSections(false)) {
-        if (settings.title == QLatin1String("SUPPORT"))
-            sections << settings;
+    for (MenuSection settings : settingsMenuSections(false)) {
+        if (settings.title != QLatin1String("SUPPORT"))
+            continue;
+        if (!helpRoute.isEmpty()) {
+            MenuItem help = item("Help", "", "faq.svg");
+            help.route = helpRoute;
+            settings.items << help;
+        }
+        sections << settings;
     }
     return sections;
 }

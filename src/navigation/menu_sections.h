@@ -42,9 +42,11 @@ QList<MenuSection> settingsMenuSections(bool administrator, std::function<void(Q
 
 // The narrow-screen drawer's menus: NAVIGATION (home, updates, office,
 // goals, content, profile; the office, goals and content entries only where
-// `canOpen` allows their route) and the settings menu's SUPPORT section.
-QList<MenuSection> drawerMenuSections(
-    const QString& homeRoute, const std::function<bool(const QString& route)>& canOpen);
+// `canOpen` allows their route) and the settings menu's SUPPORT section,
+// with "Help" opening `helpRoute` after "Contact us" when one is given (the
+// help centre the wide layout's top bar opens).
+QList<MenuSection> drawerMenuSections(const QString& homeRoute,
+    const std::function<bool(const QString& route)>& canOpen, const QString& helpRoute = {});
 
 // Keeps, in order, the entries without a permission key and those `granted`
 // allows; drops sections left empty.

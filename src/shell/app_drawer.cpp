@@ -10,6 +10,7 @@
 #include "config/brand_config.h"
 #include "config/build_config.h"
 #include "navigation/router.h"
+#include "shell/top_bar_actions.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -80,7 +81,9 @@ KitIcon fallbackIcon(const QString& asset)
         { QStringLiteral("target.svg"), KitIcon::target },
         { QStringLiteral("conversation.svg"), KitIcon::messageCircle },
         { QStringLiteral("profile.svg"), KitIcon::user },
-        { QStringLiteral("help.svg"), KitIcon::circleHelp },
+        // As the wide top bar: "Contact us" the life buoy, "Help" the question mark.
+        { QStringLiteral("help.svg"), KitIcon::lifeBuoy },
+        { QStringLiteral("faq.svg"), KitIcon::circleHelp },
     };
     return icons.value(asset, KitIcon::circle);
 }
@@ -298,8 +301,11 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
     const Services& services = currentServices();
     _homeRoute = services.homeRoute(context);
     QPointer<QWidget> page(context);
+    // Help opens on the topic of the page the drawer was opened over.
+    const QString helpRoute = ShellHelpAction::locationFor(_router ? _router->currentLocation() : QString());
     _sections = menu_sections::drawerMenuSections(
-        _homeRoute, [&services, page](const QString& route) { return services.canOpen(page, route); });
+        _homeRoute, [&services, page](const QString& route) { return services.canOpen(page, route); },
+        helpRoute);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -15,7 +15,9 @@ class Router;
 
 // The narrow-screen navigation drawer: the brand header, the NAVIGATION and
 // SUPPORT menus (menu_sections::drawerMenuSections, filtered by
-// RoleBasedNavigation::canAccessRoute), the LEGAL & INFO links and "Logout".
+// RoleBasedNavigation::canAccessRoute; SUPPORT also offers "Help", the help
+// centre on the current page's topic, as the wide top bar's help button
+// does), the LEGAL & INFO links and "Logout".
 // A tile closes the drawer first: a route is taken 200 ms later, a link is
 // opened outside the app (or "Could not open link" is shown).
 class AppDrawer : public QWidget {

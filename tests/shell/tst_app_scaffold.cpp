@@ -71,6 +71,15 @@ DrawerEntry* openDrawerEntry(QWidget* window)
     return host ? qobject_cast<DrawerEntry*>(host->topEntry()) : nullptr;
 }
 
+AppScaffold* shownScaffold(QWidget* frame)
+{
+    for (AppScaffold* scaffold : frame->findChildren<AppScaffold*>()) {
+        if (scaffold->isVisible())
+            return scaffold;
+    }
+    return nullptr;
+}
+
 QWidget* labelPage(const RouteState& state)
 {
     auto* label = new QLabel(state.location);
@@ -381,12 +390,13 @@ private slots:
         QTest::addColumn<QStringList>("allowed");
         QTest::addColumn<QStringList>("tiles");
         QTest::newRow("member without rights")
-            << QStringList {} << QStringList { "Home", "Updates", "Profile", "Contact us" };
+            << QStringList {} << QStringList { "Home", "Updates", "Profile", "Contact us", "Help" };
         QTest::newRow("goals only") << QStringList { "/goals" }
-                                    << QStringList { "Home", "Updates", "Goals", "Profile", "Contact us" };
-        QTest::newRow("leader acting for nobody")
-            << QStringList { "/office", "/goals", "/content" }
-            << QStringList { "Home", "Updates", "Office", "Goals", "Content", "Profile", "Contact us" };
+                                    << QStringList { "Home", "Updates", "Goals", "Profile", "Contact us",
+                                           "Help" };
+        QTest::newRow("leader acting for nobody") << QStringList { "/office", "/goals", "/content" }
+                                                  << QStringList { "Home", "Updates", "Office", "Goals",
+                                                         "Content", "Profile", "Contact us", "Help" };
     }
     void drawerTilesFollowAccess()
     {
@@ -407,11 +417,13 @@ private slots:
     void drawerTileNavigatesAfterClosing()
     {
         RouteRegistry::clearForTesting();
-        for (const char* path : { "/login", "/dashboard", "/unified-home", "/profile" })
+        for (const char* path : { "/login", "/dashboard", "/unified-home", "/profile/help" })
             RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
-        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
-            return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("tasks")));
-        });
+        for (const char* path : { "/tasks", "/profile" }) {
+            RouteRegistry::setPage(QString::fromLatin1(path), [](const RouteState& state) {
+                return new AppScaffold(state.location, new QLabel(state.location));
+            });
+        }
         ShellChromeState::instance().resetForTesting();
         authState().setAuthenticated(true);
         AppRouter::Built built = AppRouter::createRouter();
@@ -435,6 +447,27 @@ private slots:
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/profile"));
         QVERIFY(clock.elapsed() >= AppDrawer::navigationDelayMs - 5);
+
+        // Help opens the help centre on the topic of the page under the
+        // drawer, as the wide top bar's help button does; a page without a
+        // topic opens it on all topics.
+        const struct {
+            const char* from;
+            const char* help;
+        } helpCases[] = { { "/tasks", "/profile/help?topic=office" }, { "/profile", "/profile/help" } };
+        for (const auto& helpCase : helpCases) {
+            built.router->go(QString::fromLatin1(helpCase.from));
+            AppScaffold* page = nullptr;
+            QTRY_VERIFY(
+                (page = shownScaffold(frame.get())) && page->title() == QString::fromLatin1(helpCase.from));
+            QTest::qWait(400);
+            QTest::mouseClick(page->leadingButton(), Qt::LeftButton);
+            QTRY_VERIFY(openDrawerEntry(frame.get()));
+            auto* helpDrawer = qobject_cast<AppDrawer*>(openDrawerEntry(frame.get())->content());
+            QVERIFY(helpDrawer && helpDrawer->tileFor(QStringLiteral("Help")));
+            QTest::mouseClick(helpDrawer->tileFor(QStringLiteral("Help")), Qt::LeftButton);
+            QTRY_COMPARE(built.router->currentLocation(), QString::fromLatin1(helpCase.help));
+        }
         authState().setAuthenticated(false);
         setAppRouter(nullptr);
         NavigationHistory::instance().resetForTesting();
