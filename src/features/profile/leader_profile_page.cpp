@@ -24,13 +24,15 @@
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QDateTime>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -132,7 +134,7 @@ LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(u"Set your priorities"_s, body, options));
-    body->installEventFilter(this);
+    qApp->installEventFilter(this);
 
     const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
     _competitors = competitors.widget;
@@ -154,21 +156,96 @@ bool LeaderProfilePage::isQuickLeftSwipe(qreal dx, qint64 ms)
     return dx * 1000.0 / qreal(ms) < -500.0;
 }
 
+bool LeaderProfilePage::swipeGoesHome(qreal dx, qreal dy, qint64 ms)
+{
+    return qAbs(dx) > qAbs(dy) && qAbs(dx) > 24 && isQuickLeftSwipe(dx, ms);
+}
+
 bool LeaderProfilePage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        _dragStart = static_cast<QMouseEvent*>(event)->globalPosition();
-        _dragStartMs = QDateTime::currentMSecsSinceEpoch();
-    } else if (event->type() == QEvent::MouseButtonRelease && _dragStartMs >= 0) {
-        const QPointF end = static_cast<QMouseEvent*>(event)->globalPosition();
-        const qreal dx = end.x() - _dragStart.x();
-        const qint64 ms = QDateTime::currentMSecsSinceEpoch() - _dragStartMs;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+        return QWidget::eventFilter(watched, event);
+    // Seen at the application, so that a drag starting on a card or a tile
+    // counts too; an event passed on to the parents is seen once per hop,
+    // which changes nothing below.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::Wheel) {
+        followWheel(static_cast<QWheelEvent*>(event));
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress) {
+        _dragStart = mouse->globalPosition();
+        _dragStartMs = qint64(mouse->timestamp());
+    } else if (_dragStartMs >= 0) {
+        const QPointF travel = mouse->globalPosition() - _dragStart;
+        const qint64 ms = qint64(mouse->timestamp()) - _dragStartMs;
         _dragStartMs = -1;
-        if (!layout_breakpoint::isExpanded(this) && qAbs(dx) > qAbs(end.y() - _dragStart.y()) && qAbs(dx) > 24
-            && isQuickLeftSwipe(dx, ms))
-            goHome();
+        // A swipe that goes home is no click on the card it began on.
+        if (finishSwipe(travel.x(), travel.y(), ms))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void LeaderProfilePage::followWheel(QWheelEvent* wheel)
+{
+    const qint64 at = qint64(wheel->timestamp());
+    if (at == _wheelLastMs && _wheelFirstMs >= 0)
+        return; // the same event, passed on to a parent
+    if (wheel->phase() == Qt::ScrollMomentum)
+        return; // the glide after the fingers left is no part of the swipe
+    // The fingers' travel: pixels where the touchpad gives them, else half
+    // a notch's angle; the deltas follow the scrolled content unless the
+    // system inverts them.
+    QPointF delta
+        = !wheel->pixelDelta().isNull() ? QPointF(wheel->pixelDelta()) : QPointF(wheel->angleDelta()) / 2.0;
+    if (!wheel->inverted())
+        delta = -delta;
+    if (_wheelFirstMs < 0) {
+        _wheelFirstMs = at;
+        _wheelTravel = {};
+    }
+    _wheelLastMs = at;
+    _wheelTravel += QPointF(delta.x(), qAbs(delta.y()));
+    if (wheel->phase() == Qt::ScrollEnd) {
+        finishWheelGesture();
+        return;
+    }
+    if (!_wheelGap) {
+        _wheelGap = new QTimer(this);
+        _wheelGap->setSingleShot(true);
+        _wheelGap->setInterval(wheelGestureGapMs);
+        connect(_wheelGap, &QTimer::timeout, this, &LeaderProfilePage::finishWheelGesture);
+    }
+    _wheelGap->start();
+}
+
+void LeaderProfilePage::finishWheelGesture()
+{
+    if (_wheelGap)
+        _wheelGap->stop();
+    if (_wheelFirstMs < 0)
+        return;
+    const QPointF travel = _wheelTravel;
+    const qint64 ms = _wheelLastMs - _wheelFirstMs;
+    _wheelFirstMs = -1;
+    _wheelTravel = {};
+    finishSwipe(travel.x(), travel.y(), ms);
+}
+
+bool LeaderProfilePage::finishSwipe(qreal dx, qreal dy, qint64 ms)
+{
+    if (layout_breakpoint::isExpanded(this) || !swipeGoesHome(dx, dy, ms))
+        return false;
+    // After the event: going home replaces this page.
+    QMetaObject::invokeMethod(this, &LeaderProfilePage::goHome, Qt::QueuedConnection);
+    return true;
 }
 
 void LeaderProfilePage::goHome()

@@ -8,6 +8,7 @@
 
 class LeaderProfileViewModel;
 class QVBoxLayout;
+class QWheelEvent;
 
 // The leader card's avatar: a rounded square in a ring of the gradient
 // 0xFF3D4A94 to 0xFF6A3D94; the "avatar" picture (cover) once it arrived,
@@ -29,8 +30,11 @@ private:
 };
 
 // "/unified-home/profile", "Set your priorities", under the narrow home: the
-// leader card, then the sections the member's permissions allow. A quick
-// swipe to the left on a narrow window goes home.
+// leader card, then the sections the member's permissions allow. On a
+// narrow window a quick swipe to the left goes home, as the back step does
+// (its button, Esc, Alt+Left): a mouse or touch drag starting anywhere on
+// the page, or a horizontal two-finger swipe on a touchpad (the wheel
+// events of one gesture, ended by its last event or a pause).
 class LeaderProfilePage : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +46,12 @@ public:
     // Whether a horizontal drag of `dx` pixels over `ms` milliseconds is a
     // quick swipe to the left (faster than 500 px/s).
     static bool isQuickLeftSwipe(qreal dx, qint64 ms);
+    // Whether a finished gesture of `dx` by `dy` pixels over `ms` goes home:
+    // mostly horizontal, longer than 24 px and a quick swipe to the left.
+    static bool swipeGoesHome(qreal dx, qreal dy, qint64 ms);
+    // A touchpad pause this long ends a wheel gesture.
+    static constexpr int wheelGestureGapMs = 120;
+    QString homeRoute() const { return _home; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +59,10 @@ protected:
 private:
     void render();
     void goHome();
+    // Goes home (after the event) when the gesture is a swipe home.
+    bool finishSwipe(qreal dx, qreal dy, qint64 ms);
+    void followWheel(QWheelEvent* wheel);
+    void finishWheelGesture();
 
     ProfileServices _services;
     LeaderProfileViewModel* _model;
@@ -58,4 +72,10 @@ private:
     QString _home;
     QPointF _dragStart;
     qint64 _dragStartMs = -1;
+    // The touchpad gesture under way: fingers' travel and its first and last
+    // event times (-1: none).
+    QPointF _wheelTravel;
+    qint64 _wheelFirstMs = -1;
+    qint64 _wheelLastMs = -1;
+    class QTimer* _wheelGap = nullptr;
 };

@@ -6,7 +6,9 @@
 #include "navigation/router.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
+#include "ui/content/loading_placeholders.h"
 #include "ui/content/paginated_list_view.h"
+#include "ui/content/tracked_source_cards.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -55,68 +57,34 @@ void clearTrackerLayout(QLayout* layout)
     }
 }
 
-QString memberOr(const Json& item, const char* key)
+// One tracked item as its card, at full width with side margins: a news
+// card for news and for any type that is no social platform, else the
+// platform's profile card (tappable only where the type opens a detail page).
+QWidget* trackerCard(const Json& item, const QString& type, bool opens, QPointer<TrackerListViewModel> model)
 {
-    const Json* value = item.is_object() ? json::find(item, key) : nullptr;
-    if (!value || value->is_null())
-        return {};
-    return value->is_string() ? QString::fromStdString(value->get<std::string>())
-                              : QString::fromStdString(value->dump());
-}
-
-// The line under a tracked item's name: its address or handle.
-QString itemSubtitle(const Json& item)
-{
-    for (const char* key :
-        { "url", "pageUrl", "channelUrl", "communityUrl", "username", "handle", "description" }) {
-        const QString text = memberOr(item, key);
-        if (!text.isEmpty())
-            return text;
+    auto* row = new QWidget;
+    row->setObjectName(u"trackerRow"_s);
+    auto* column = new QVBoxLayout(row);
+    Zoom::setMargins(row, column, 16, 6, 16, 6);
+    const auto onRemove = [model, item] {
+        if (model)
+            model->remove(item);
+    };
+    const std::optional<SocialPlatform> platform = socialPlatformFromKey(type);
+    if (!platform) {
+        column->addWidget(new NewsCard(item, onRemove));
+        return row;
     }
-    return {};
-}
-
-constexpr int rowHeight = 76;
-constexpr int removeZone = 96; // logical pixels at the row's right end
-
-// One tracked item, painted: a card with the name, its address and "Remove".
-void paintTrackerRow(QPainter& p, const QRect& rect, const Json& item, const PagedRowState& state,
-    const QWidget* context, bool opens)
-{
-    const qreal px = ZoomScope::px(context, 1);
-    const QRectF card = QRectF(rect).adjusted(16 * px, 4 * px, -16 * px, -4 * px);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(card, 6 * px, 6 * px);
-    p.fillPath(path, AppTheme::bgCard(context));
-    p.setPen(QPen(AppTheme::bdrNeutral(context), 1));
-    p.drawPath(path);
-    if (state.hovered && opens)
-        p.fillPath(path, AppTheme::subtleOverlay(context));
-    QFont title = context->font();
-    title.setPixelSize(int(15 * px));
-    title.setWeight(QFont::DemiBold);
-    QFont small = context->font();
-    small.setPixelSize(int(13 * px));
-    const QRectF text = card.adjusted(16 * px, 12 * px, -(removeZone + 8) * px, -12 * px);
-    p.setFont(title);
-    p.setPen(AppTheme::txtPrimary(context));
-    const QFontMetricsF titleMetrics(title);
-    p.drawText(QRectF(text.left(), text.top(), text.width(), titleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(TrackerListViewModel::itemName(item), Qt::ElideRight, text.width()));
-    p.setFont(small);
-    p.setPen(AppTheme::txtSecondary(context));
-    const QFontMetricsF smallMetrics(small);
-    p.drawText(
-        QRectF(text.left(), text.bottom() - smallMetrics.height(), text.width(), smallMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        smallMetrics.elidedText(itemSubtitle(item), Qt::ElideMiddle, text.width()));
-    p.setPen(AppTheme::txtTertiary(context));
-    p.drawText(QRectF(card.right() - removeZone * px, card.top(), (removeZone - 16) * px, card.height()),
-        Qt::AlignRight | Qt::AlignVCenter, u"Remove"_s);
-    p.restore();
+    SocialProfileCard::Options options;
+    options.onRemove = onRemove;
+    if (opens) {
+        options.onTap = [model, item] {
+            if (model)
+                model->open(item);
+        };
+    }
+    column->addWidget(new SocialProfileCard(item, *platform, std::move(options)));
+    return row;
 }
 
 } // namespace
@@ -158,24 +126,29 @@ void TrackerListPage::rebuildList()
     if (_builtFor == _model->state().refresh && _list)
         return;
     _builtFor = _model->state().refresh;
-    delete _list;
+    if (_list) {
+        // Later: the Remove button that led here lies inside the old list.
+        _slot->removeWidget(_list);
+        _list->hide();
+        _list->deleteLater();
+    }
     const QPointer<TrackerListViewModel> model(_model);
     PaginatedListSettings settings;
     settings.pageSize = TrackerListViewModel::pageSize;
     settings.loadMoreThreshold = TrackerListViewModel::nextPageAt;
     settings.skeletonCount = 5;
-    const QWidget* context = this;
-    const bool opens = _model->opensDetail();
     _list = new PaginatedListView<Json>(
         [model](int page, int limit) -> QCoro::Task<PaginatedResponse<Json>> {
             if (!model)
                 co_return PaginatedResponse<Json> {};
             co_return co_await model->fetchPage(page, limit);
         },
-        [context, opens](QPainter& p, const QRect& rect, const Json& item, int, const PagedRowState& state) {
-            paintTrackerRow(p, rect, item, state, context, opens);
-        },
-        [context](const Json&, int, int) { return ZoomScope::px(context, rowHeight); }, settings, this);
+        {}, {}, settings, this);
+    const QString type = _model->type().key;
+    const bool opens = _model->opensDetail();
+    _list->setRowWidgetBuilder(
+        [type, opens, model](const Json& item, int) { return trackerCard(item, type, opens, model); });
+    _list->setSkeletonBuilder([] { return new TrackerItemSkeleton; });
     _list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
         const FriendlyError friendly = translateError(error);
         auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
@@ -196,28 +169,7 @@ void TrackerListPage::rebuildList()
         new KitLabel(_model->emptyBody(), KitText::small, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     _list->setEmptyState(empty);
-    _list->listView()->viewport()->installEventFilter(this);
-    connect(_list, &PaginatedListBase::rowActivated, this, &TrackerListPage::onRowActivated);
     _slot->addWidget(_list, 1);
-}
-
-bool TrackerListPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (_list && watched == _list->listView()->viewport() && event->type() == QEvent::MouseButtonPress)
-        _lastPress = static_cast<QMouseEvent*>(event)->position().toPoint();
-    return QWidget::eventFilter(watched, event);
-}
-
-void TrackerListPage::onRowActivated(int index)
-{
-    if (!_list || index < 0 || index >= _list->items().size())
-        return;
-    const Json item = _list->items().at(index);
-    const QRect row = _list->listView()->visualRect(_list->listView()->model()->index(index, 0));
-    if (_lastPress.x() >= row.right() - ZoomScope::px(this, removeZone + 16))
-        _model->remove(item);
-    else
-        _model->open(item);
 }
 
 // ---- the form ----

@@ -13,8 +13,8 @@ class ElegantTextField;
 class PrimaryButton;
 class QVBoxLayout;
 
-// "/profile/track/:type": the tracked sources of one type, paged 20 at a
-// time; the Personalize hub embeds it too.
+// "/profile/track/:type": the tracked sources of one type as their cards,
+// paged 20 at a time; the Personalize hub embeds it too.
 class TrackerListPage : public QWidget {
     Q_OBJECT
 public:
@@ -23,19 +23,14 @@ public:
     TrackerListViewModel* viewModel() const { return _model; }
     PaginatedListView<Json>* list() const { return _list; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void rebuildList();
-    void onRowActivated(int index);
 
     TrackersServices _services;
     TrackerListViewModel* _model;
     QVBoxLayout* _slot = nullptr;
     PaginatedListView<Json>* _list = nullptr;
     int _builtFor = -1;
-    QPoint _lastPress;
 };
 
 // "/profile/track/:type/add": adds one tracked source; pops with true.

@@ -25,6 +25,33 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace {
+
+// The stroke over a control's glyph; clicks pass through to the button.
+class GlyphStrike : public QWidget {
+public:
+    explicit GlyphStrike(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box
+            = QRectF(rect()).adjusted(width() * 0.3, height() * 0.3, -width() * 0.3, -height() * 0.3);
+        p.setPen(QPen(colour, ZoomScope::px(this, 2), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(box.topLeft(), box.bottomRight());
+    }
+};
+
+} // namespace
+
 VoiceControlDisc::VoiceControlDisc(QWidget* button, std::optional<QColor> fill, QColor ring, QWidget* parent)
     : QWidget(parent)
     , _fill(fill)
@@ -34,6 +61,27 @@ VoiceControlDisc::VoiceControlDisc(QWidget* button, std::optional<QColor> fill, 
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(button, 0, Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    _strike = new GlyphStrike(this);
+}
+
+void VoiceControlDisc::setStrike(QColor colour)
+{
+    auto* strike = static_cast<GlyphStrike*>(_strike);
+    strike->colour = colour;
+    strike->setVisible(colour.isValid());
+    strike->raise();
+    strike->update();
+}
+
+bool VoiceControlDisc::isStruck() const
+{
+    return !_strike->isHidden();
+}
+
+void VoiceControlDisc::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _strike->setGeometry(rect());
 }
 
 void VoiceControlDisc::setRing(QColor ring)
@@ -183,6 +231,8 @@ void VoiceConversationPage::render()
     _mute->setActiveColour(control);
     _mute->setActive(true);
     _muteDisc->setRing(AppTheme::withAlpha(control, 0.5));
+    // The glyph tells which too: the microphone struck through while muted.
+    _muteDisc->setStrike(muted ? control : QColor());
 
     ComposerInputs inputs;
     inputs.defaultHint = QStringLiteral("Or type your message...");

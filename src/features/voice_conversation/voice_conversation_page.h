@@ -23,13 +23,19 @@ public:
     void setRing(QColor ring);
     QColor fill() const;
     QColor ring() const { return _ring; }
+    // A stroke across the button's glyph in `colour` (the muted microphone);
+    // an invalid colour takes it away.
+    void setStrike(QColor colour);
+    bool isStruck() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::optional<QColor> _fill;
     QColor _ring;
+    QWidget* _strike = nullptr;
 };
 
 // The full-page spoken conversation: the waveform, the status and

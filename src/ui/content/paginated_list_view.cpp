@@ -36,6 +36,31 @@ private:
     int _count = 0;
 };
 
+// The list view of the rows: places the row widgets of a list that has them
+// whenever its rows are laid out or scrolled.
+class PagedListWidget : public QListView {
+public:
+    explicit PagedListWidget(PaginatedListBase* owner)
+        : _owner(owner)
+    { }
+    void relayoutSoon() { scheduleDelayedItemsLayout(); }
+
+protected:
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        _owner->placeRowWidgets();
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QListView::scrollContentsBy(dx, dy);
+        _owner->placeRowWidgets();
+    }
+
+private:
+    PaginatedListBase* _owner;
+};
+
 class PagedRowDelegate : public QStyledItemDelegate {
 public:
     explicit PagedRowDelegate(PaginatedListBase* list)
@@ -57,6 +82,8 @@ public:
             LoadingIndicator::paint(*painter, spinner, _list);
             return;
         }
+        if (_list->_rowWidgetFactory)
+            return; // the row's widget draws it
         PagedRowState state;
         state.hovered = option.state & QStyle::State_MouseOver;
         state.selected = option.state & QStyle::State_Selected;
@@ -69,6 +96,9 @@ public:
         const int width = _list->listView()->viewport()->width();
         if (index.row() >= _list->itemCount())
             return { width, PaginationLoadingIndicator::kHeight };
+        if (_list->_rowWidgetFactory)
+            return { width,
+                _list->rowWidgetHeight(index.row(), _list->bandRect(QRect(0, 0, width, 1)).width()) };
         return { width, _list->itemHeight(index.row(), _list->bandRect(QRect(0, 0, width, 1)).width()) };
     }
 
@@ -90,7 +120,7 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     _emptyFace = new QWidget;
     new QVBoxLayout(_emptyFace);
     _emptyFace->layout()->setContentsMargins({});
-    _list = new QListView;
+    _list = new PagedListWidget(this);
     _list->setFrameShape(QFrame::NoFrame);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -116,6 +146,98 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     }
     applyInsets();
     rebuildSkeleton();
+}
+
+QListView* PaginatedListBase::listView() const
+{
+    return _list;
+}
+
+void PaginatedListBase::setRowWidgetFactory(std::function<QWidget*(int index)> build)
+{
+    clearRowWidgets();
+    _rowWidgetFactory = std::move(build);
+    // A row whose own height hint changes tells its parent, the viewport.
+    _list->viewport()->installEventFilter(this);
+    _list->doItemsLayout();
+}
+
+QWidget* PaginatedListBase::rowWidget(int index) const
+{
+    return index >= 0 && index < _rowWidgets.size() ? _rowWidgets.at(index).data() : nullptr;
+}
+
+QWidget* PaginatedListBase::ensureRowWidget(int index) const
+{
+    if (!_rowWidgetFactory || index < 0 || index >= itemCount())
+        return nullptr;
+    if (_rowWidgets.size() <= index)
+        _rowWidgets.resize(index + 1);
+    if (!_rowWidgets.at(index)) {
+        QWidget* row = _rowWidgetFactory(index);
+        if (!row)
+            return nullptr;
+        row->hide(); // shown once placed
+        row->setParent(_list->viewport());
+        row->installEventFilter(const_cast<PaginatedListBase*>(this));
+        _rowWidgets[index] = row;
+    }
+    return _rowWidgets.at(index);
+}
+
+int PaginatedListBase::rowWidgetHeight(int index, int width) const
+{
+    QWidget* row = ensureRowWidget(index);
+    if (!row)
+        return 0;
+    int height = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+    if (height < 0)
+        height = row->sizeHint().height();
+    // A row with a fixed or bounded height gets it, as a layout would give it.
+    return std::clamp(height, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
+}
+
+void PaginatedListBase::placeRowWidgets()
+{
+    if (!_rowWidgetFactory)
+        return;
+    // Rows within a view's height of the view are placed and shown; the
+    // rest wait hidden.
+    const QRect view = _list->viewport()->rect();
+    const QRect near = view.adjusted(0, -view.height(), 0, view.height());
+    for (int i = 0; i < _rowWidgets.size(); ++i) {
+        QWidget* row = _rowWidgets.at(i);
+        if (!row)
+            continue;
+        const QRect rect = i < itemCount() ? _list->visualRect(_model->index(i, 0)) : QRect();
+        if (!rect.isValid() || !rect.intersects(near)) {
+            row->hide();
+            continue;
+        }
+        row->setGeometry(bandRect(rect));
+        row->show();
+    }
+}
+
+void PaginatedListBase::clearRowWidgets()
+{
+    for (const QPointer<QWidget>& row : std::as_const(_rowWidgets)) {
+        if (row) {
+            row->hide();
+            // Later: a row's own button may be what replaced the rows.
+            row->deleteLater();
+        }
+    }
+    _rowWidgets.clear();
+}
+
+bool PaginatedListBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // A row widget whose layout changed (a folded text opened) or whose
+    // height hint changed may change its height.
+    if (event->type() == QEvent::LayoutRequest && _rowWidgetFactory)
+        _list->relayoutSoon();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* PaginatedListBase::currentFace() const
@@ -203,6 +325,7 @@ void PaginatedListBase::setLoaded(const PaginationMeta& meta)
     _pagination = meta;
     _state = PaginationState::loaded;
     _reachedEnd = !meta.hasNext;
+    clearRowWidgets(); // page 1 replaced the rows
     rowsChanged();
     _list->verticalScrollBar()->setValue(0);
     showFace();

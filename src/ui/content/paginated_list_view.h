@@ -16,6 +16,7 @@
 class QListView;
 class QStackedLayout;
 class QVBoxLayout;
+class PagedListWidget;
 class PagedRowsModel;
 
 // What a painted row needs to know about itself.
@@ -62,7 +63,7 @@ public:
     bool hasReachedEnd() const { return _reachedEnd; }
     std::exception_ptr error() const { return _error; }
     const std::optional<PaginationMeta>& pagination() const { return _pagination; }
-    QListView* listView() const { return _list; }
+    QListView* listView() const;
     QWidget* currentFace() const;
 
     // The width rows get in a list `listWidth` wide on a window `windowWidth` wide.
@@ -78,6 +79,19 @@ public:
 
     // Reloads page 1 (the page's refresh, F5 or Ctrl+R); ignored while page 1 loads.
     virtual void reload() = 0;
+
+    // Rows as widgets in place of painted rows, for rows with controls of
+    // their own (buttons, links, text that folds). `build(index)` makes the
+    // widget of item `index` the first time the list lays that row out; the
+    // list keeps it until page 1 replaces the rows. A row is as high as its
+    // widget is for the band width, and the list lays out again when a
+    // widget's layout changes. Every loaded row keeps its widget, so this
+    // suits lists of tens or a few hundred rows; rows far outside the view
+    // are hidden.
+    void setRowWidgetFactory(std::function<QWidget*(int index)> build);
+    // The widget of row `index` once the list built it (null before, and
+    // always for painted rows).
+    QWidget* rowWidget(int index) const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -105,10 +119,16 @@ protected:
     quint64 bumpGeneration() { return ++_generation; }
 
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PagedRowDelegate;
     friend class PagedRowsModel;
+    friend class PagedListWidget;
+    QWidget* ensureRowWidget(int index) const;
+    int rowWidgetHeight(int index, int width) const;
+    void placeRowWidgets();
+    void clearRowWidgets();
     void onScroll(int value);
     void showFace();
     void rebuildSkeleton();
@@ -130,8 +150,10 @@ private:
     QVBoxLayout* _skeletonColumn;
     QWidget* _errorFace;
     QWidget* _emptyFace;
-    QListView* _list;
+    PagedListWidget* _list;
     PagedRowsModel* _model;
+    std::function<QWidget*(int)> _rowWidgetFactory;
+    mutable QList<QPointer<QWidget>> _rowWidgets;
     std::function<QWidget*()> _skeletonBuilder;
     std::function<QWidget*(std::exception_ptr, std::function<void()>)> _errorBuilder;
     QWidget* _errorContent = nullptr;
@@ -182,6 +204,18 @@ public:
         , _settings(settings)
     {
         reload();
+    }
+
+    // Rows as widgets (see setRowWidgetFactory); the painter and the height
+    // given to the constructor are then not used for item rows.
+    void setRowWidgetBuilder(std::function<QWidget*(const T& item, int index)> build)
+    {
+        if (!build) {
+            setRowWidgetFactory({});
+            return;
+        }
+        setRowWidgetFactory(
+            [this, build = std::move(build)](int index) { return build(_items[index], index); });
     }
 
     void setOnItemsLoaded(std::function<void(const QList<T>&)> callback)

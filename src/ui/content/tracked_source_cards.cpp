@@ -458,7 +458,8 @@ QWidget* SocialProfileCard::buildDescription(bool header)
     _description->setMaxLines(3);
     column->addWidget(_description);
     if (socialDescriptionIsLong(_normalized.description)) {
-        _more = new TextActionButton(u"more"_s);
+        _more = new TextActionButton(
+            u"more"_s, nullptr, TextActionButtonStyles::accent); // a link: accent, semibold
         _more->setObjectName(u"socialProfileMore"_s);
         connect(_more, &TextActionButton::activated, this, &SocialProfileCard::toggleExpanded);
         column->addWidget(_more, 0, Qt::AlignLeft);

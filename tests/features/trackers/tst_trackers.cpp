@@ -1,4 +1,10 @@
+#include "features/trackers/trackers_pages.h"
 #include "features/trackers/trackers_view_models.h"
+
+#include "ui/content/paginated_list_view.h"
+#include "ui/content/tracked_source_cards.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/text_action_button.h"
 
 #include "net/net_fixture.h"
 #include "test_environment.h"
@@ -141,6 +147,96 @@ private Q_SLOTS:
         QVERIFY(_toasts.last().startsWith(u"error:Failed to remove \"this item\"|"_s));
         QCOMPARE(reddit.state().refresh, 0);
         QCOMPARE(_f->api.lastRequest().rawPath, u"/tracking/reddit/r%2F1"_s);
+    }
+
+    // Each tracked item shows as its platform's card: news (and any type
+    // that is no social platform) as a news card, the rest as profile
+    // cards, tappable only for Facebook and Instagram. Remove on a card asks,
+    // removes and starts the list over with new cards.
+    void theListShowsEachItemAsItsCard_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("news");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("news") << "news"
+                              << "/tracking/news/feeds" << true << false;
+        QTest::newRow("twitter") << "twitter"
+                                 << "/tracking/twitter" << false << false;
+        QTest::newRow("youtube") << "youtube"
+                                 << "/tracking/youtube" << false << false;
+        QTest::newRow("facebook") << "facebook"
+                                  << "/tracking/facebook" << false << true;
+        QTest::newRow("instagram") << "instagram"
+                                   << "/tracking/instagram" << false << true;
+    }
+    void theListShowsEachItemAsItsCard()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, endpoint);
+        QFETCH(bool, news);
+        QFETCH(bool, opens);
+        Json items = Json::array();
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            items.push_back(Json { { "id", "t" + n }, { "name", "Source " + n }, { "username", "user" + n },
+                { "url", "https://example.com/" + n },
+                { "description",
+                    i == 0
+                        ? std::string("Fresh bread every morning, weekly specials and the stories behind our "
+                                      "bakers; news from the market square and the seasons that shape what "
+                                      "we bake and sell.\nOpen daily from seven.\nClosed on Mondays.\n"
+                                      "Orders for cakes two days ahead.\nAsk us about catering.")
+                        : std::string("Weekly specials.") } });
+        }
+        _f->api.onJson("GET", endpoint, 200,
+            Json { { "data",
+                { { "items", items },
+                    { "pagination", { { "page", 1 }, { "limit", 20 }, { "total", 3 } } } } } });
+        _f->api.onJson(
+            "DELETE", endpoint + (news ? u""_s : u"/:id"_s), 200, Json { { "status", "success" } });
+        TrackerListPage page(type, services());
+        page.resize(700, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.list()->items().size(), 3);
+        QTRY_VERIFY(page.list()->rowWidget(2) && page.list()->rowWidget(2)->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            QWidget* row = page.list()->rowWidget(i);
+            QCOMPARE(row->findChild<NewsCard*>() != nullptr, news);
+            QCOMPARE(row->findChild<SocialProfileCard*>() != nullptr, !news);
+            // Rows lie one under the other, each as high as its card.
+            if (i > 0)
+                QVERIFY(row->geometry().top() >= page.list()->rowWidget(i - 1)->geometry().bottom());
+        }
+        QWidget* first = page.list()->rowWidget(0);
+        if (auto* card = first->findChild<SocialProfileCard*>()) {
+            QTest::mouseClick(card->avatar(), Qt::LeftButton);
+            QCOMPARE(_opened.isEmpty(), !opens);
+            // A folding description opens in place; the rows below move down.
+            if (TextActionButton* more = card->moreLink()) {
+                const int below = page.list()->rowWidget(1)->geometry().top();
+                QTest::mouseClick(more, Qt::LeftButton);
+                QTRY_VERIFY(page.list()->rowWidget(1)->geometry().top() > below);
+                QVERIFY(first->geometry().bottom() <= page.list()->rowWidget(1)->geometry().top());
+            }
+        }
+
+        _confirmAnswer = true;
+        ElegantIconButton* remove = nullptr;
+        for (ElegantIconButton* button : first->findChildren<ElegantIconButton*>()) {
+            if (button->toolTip() == u"Remove"_s)
+                remove = button;
+        }
+        QVERIFY(remove);
+        QPointer<QWidget> oldRow(first);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_COMPARE(_asked.size(), 1);
+        QCOMPARE(_asked.first().body, u"Remove \"Source 0\" from tracking?"_s);
+        QTRY_COMPARE(_toasts, QStringList { u"ok:Removed \"Source 0\" from tracking"_s });
+        QTRY_VERIFY(!oldRow);
+        QTRY_VERIFY(page.list()->rowWidget(0));
+        QCOMPARE(_f->api.count("GET", endpoint), 2);
     }
 
     void onlyAnAddReloads()

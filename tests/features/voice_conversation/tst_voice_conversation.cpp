@@ -256,11 +256,15 @@ private Q_SLOTS:
         // at half strength while the microphone is live, amber when muted.
         QVERIFY(page.muteDisc()->isVisibleTo(&page));
         QCOMPARE(page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micLive), 0.5));
+        QVERIFY(!page.muteDisc()->isStruck());
         _speech->toggleMute();
         QTRY_COMPARE(
             page.muteDisc()->ring(), AppTheme::withAlpha(QColor::fromRgba(VoicePalette::micMuted), 0.5));
+        // The icon tells which too: the microphone struck through while muted.
+        QVERIFY(page.muteDisc()->isStruck());
         _speech->toggleMute();
         QTRY_VERIFY(!_speech->isMuted());
+        QTRY_VERIFY(!page.muteDisc()->isStruck());
 
         const int sent = int(socket.textMessages().size());
         bar->setText(QStringLiteral("what is on today"));

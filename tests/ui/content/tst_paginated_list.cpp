@@ -366,6 +366,58 @@ private slots:
         QTest::newRow("narrow window") << 700 << 800 << 700;
         QTest::newRow("list narrower than the gutters") << 150 << 1000 << 150;
     }
+    // Rows as widgets: each loaded row gets its widget once, as high as the
+    // widget is; a next page adds widgets and keeps those built; rows far
+    // below the view wait hidden; a row that grows moves the rows below it;
+    // page 1 again replaces them all.
+    void widgetRows()
+    {
+        FakeServer server;
+        auto list = makeList(server);
+        QList<int> built;
+        list->setRowWidgetBuilder([&built](const int& item, int) -> QWidget* {
+            built << item;
+            auto* row = new QLabel(QString::number(item));
+            row->setFixedHeight(30 + item);
+            return row;
+        });
+        server.last()->respond(40, true, 40);
+        QTRY_VERIFY(list->rowWidget(0) && list->rowWidget(0)->isVisible());
+        QWidget* first = list->rowWidget(0);
+        QCOMPARE(list->rowWidget(3)->height(), 33);
+        QCOMPARE(first->width(), list->listView()->viewport()->width());
+        QCOMPARE(list->rowWidget(1)->y(), first->geometry().bottom() + 1);
+        // 40 rows of 30 to 69 pixels: the last lies more than a view below.
+        QVERIFY(list->listView()->visualRect(list->listView()->model()->index(39, 0)).top()
+            > 2 * list->listView()->viewport()->height());
+        QVERIFY(!list->rowWidget(39)->isVisible());
+
+        bar(*list)->setValue(bar(*list)->maximum());
+        QVERIFY(list->rowWidget(39)->isVisible());
+        QVERIFY(!first->isVisible());
+        server.last()->respond(5, false, 40, 40);
+        QTRY_COMPARE(list->items().size(), 45);
+        QTRY_VERIFY(list->rowWidget(44));
+        QCOMPARE(list->rowWidget(0), first);
+        QCOMPARE(built.count(0), 1);
+        QCOMPARE(built.size(), 45);
+
+        bar(*list)->setValue(0);
+        QTRY_VERIFY(first->isVisible());
+        first->setFixedHeight(130);
+        QTRY_COMPARE(list->rowWidget(1)->y(), first->geometry().bottom() + 1);
+        QCOMPARE(first->height(), 130);
+
+        QPointer<QWidget> replaced(first);
+        list->reload();
+        server.last()->respond(2, false, 20, 100);
+        QTRY_COMPARE(list->items().size(), 2);
+        QTRY_VERIFY(!replaced);
+        QTRY_VERIFY(list->rowWidget(1) && list->rowWidget(1)->isVisible());
+        QCOMPARE(qobject_cast<QLabel*>(list->rowWidget(0))->text(), QStringLiteral("100"));
+        QVERIFY(!list->rowWidget(2));
+    }
+
     void rowBand()
     {
         QFETCH(int, listWidth);
