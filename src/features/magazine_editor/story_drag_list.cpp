@@ -64,30 +64,26 @@ void StoryDragList::startDrag(Qt::DropActions)
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
-bool StoryDragList::takesSourceless(const QDropEvent* event) const
+bool StoryDragList::acceptSourceless(QDragMoveEvent* event)
 {
-    return !event->source() && dragDropMode() == QAbstractItemView::InternalMove
-        && markedRow(event->mimeData()) >= 0;
+    if (event->source() || dragDropMode() != QAbstractItemView::InternalMove
+        || markedRow(event->mimeData()) < 0)
+        return false;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return true;
 }
 
 void StoryDragList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!takesSourceless(event)) {
+    if (!acceptSourceless(event))
         QListWidget::dragEnterEvent(event);
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
 }
 
 void StoryDragList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!takesSourceless(event)) {
+    if (!acceptSourceless(event))
         QListWidget::dragMoveEvent(event);
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
 }
 
 void StoryDragList::dropEvent(QDropEvent* event)

@@ -35,9 +35,9 @@ private:
     // The row the drop names through the drag data, or -1 when the data is
     // not this list's.
     int markedRow(const QMimeData* data) const;
-    // A drag without a source that carries a row of this list: taken while
-    // rows may be moved.
-    bool takesSourceless(const QDropEvent* event) const;
+    // A drag without a source that carries a row of this list is accepted
+    // as a move while rows may be moved.
+    bool acceptSourceless(QDragMoveEvent* event);
 
     QByteArray _token;
 };
