@@ -88,7 +88,7 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices s
     _failedText = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), _failed);
     _failedText->setAlignment(Qt::AlignHCenter);
     failed->addWidget(_failedText, 0, Qt::AlignHCenter);
-    auto* retry = new TextActionButton(QStringLiteral("Try again"), _failed);
+    auto* retry = new TextActionButton(QStringLiteral("Try again"), _failed, TextActionButtonStyles::accent);
     retry->setIcon(KitIcon::refresh);
     connect(retry, &TextActionButton::activated, this, [this] {
         _model->retryLoad();

@@ -81,6 +81,9 @@ void ImageEditorServices::popPage(QWidget* page) const
             pop(page);
         else if (router && router->canPop())
             router->pop();
+        // Opened with nothing under it: the dashboard.
+        else if (router)
+            router->go(QStringLiteral("/dashboard"));
     };
     if (router)
         router->runUnasked(leave);

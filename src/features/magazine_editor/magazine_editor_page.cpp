@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/magazine_editor/magazine_rules.h"
+#include "features/magazine_editor/story_drag_list.h"
 #include "navigation/router.h"
 #include "shell/page_top_bar.h"
 #include "ui/artifact_panel/panel_chrome.h"
@@ -9,13 +10,13 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_dropdown_button.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
-#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
@@ -26,7 +27,6 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -71,6 +71,7 @@ public:
         , _page(page)
         , _label(label)
     {
+        setObjectName(QStringLiteral("pageThumbnail"));
         setFixedSize(ZoomScope::px(parent, 108), ZoomScope::px(parent, 148));
         if (!page.isBlank())
             setToolTip(label + QStringLiteral(" · ")
@@ -122,6 +123,63 @@ private:
     QString _label;
 };
 
+// The page plan: equal thumbnails in rows, the block of them centred in the
+// wall's width with the last row flush left under the others.
+class PageWall : public QWidget {
+public:
+    PageWall(QSize tile, int gap, QWidget* parent)
+        : QWidget(parent)
+        , _tile(tile)
+        , _gap(gap)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void add(QWidget* tile)
+    {
+        tile->setParent(this);
+        _tiles.append(tile);
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (_tiles.isEmpty())
+            return 0;
+        const int perRow = columns(width);
+        const int rows = (int(_tiles.size()) + perRow - 1) / perRow;
+        return rows * _tile.height() + (rows - 1) * _gap;
+    }
+    QSize sizeHint() const override { return { _tile.width(), heightForWidth(_tile.width()) }; }
+    QSize minimumSizeHint() const override { return { _tile.width(), 0 }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (_tiles.isEmpty())
+            return;
+        const int perRow = qMin(columns(width()), int(_tiles.size()));
+        const int used = perRow * _tile.width() + (perRow - 1) * _gap;
+        const int left = qMax(0, (width() - used) / 2);
+        for (int i = 0; i < int(_tiles.size()); ++i) {
+            const int row = i / perRow;
+            const int column = i % perRow;
+            _tiles[i]->setGeometry(left + column * (_tile.width() + _gap), row * (_tile.height() + _gap),
+                _tile.width(), _tile.height());
+        }
+    }
+
+private:
+    int columns(int width) const { return qMax(1, (width + _gap) / (_tile.width() + _gap)); }
+
+    QSize _tile;
+    int _gap;
+    QList<QWidget*> _tiles;
+};
+
 QList<ElegantSelectOption> storyTemplateOptions()
 {
     QList<ElegantSelectOption> options;
@@ -129,40 +187,6 @@ QList<ElegantSelectOption> storyTemplateOptions()
         options.append({ QString::fromLatin1(choice.value), QString::fromUtf8(choice.label) });
     return options;
 }
-
-// The story list. Its rows stand apart by the list's spacing, and Qt takes
-// a drop on such a gap for one on no row, which it puts at the end. Here the
-// list moves a dragged row of its own itself, to where it was let go.
-class StoryDragList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void dropEvent(QDropEvent* event) override
-    {
-        if (event->source() != this || dragDropMode() != QAbstractItemView::InternalMove) {
-            QListWidget::dropEvent(event);
-            return;
-        }
-        QList<std::pair<int, int>> rows;
-        for (int i = 0; i < count(); ++i) {
-            const QRect rect = visualItemRect(item(i));
-            rows.append({ rect.top(), rect.bottom() });
-        }
-        const int to = magazine_rules::storyDropIndex(rows, event->position().toPoint().y());
-        const QModelIndexList selected = selectedIndexes();
-        const int from = selected.isEmpty() ? currentRow() : selected.first().row();
-        // The row moves here: the drag takes nothing away afterwards.
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        stopAutoScroll();
-        setState(QAbstractItemView::NoState);
-        viewport()->update();
-        if (from < 0 || to == from || to == from + 1)
-            return;
-        model()->moveRow(QModelIndex(), from, QModelIndex(), to);
-    }
-};
 
 // One story in the drag list, kept across changes and updated in place.
 class StoryRow : public ElegantCard {
@@ -174,6 +198,7 @@ public:
     };
     struct View {
         QString headline;
+        QString standfirst;
         std::optional<QString> pages;
         QString templateName;
         bool busy = false;
@@ -190,16 +215,19 @@ public:
         auto* texts = new QVBoxLayout;
         _texts = texts;
         // A long headline ends in an ellipsis on one line.
-        _headline = text(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+        _headline = text(QString(), TextSpec { 16, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary), this);
         _headline->setMaxLines(1);
         texts->addWidget(_headline);
+        _standfirst = text(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
+        _standfirst->setMaxLines(2);
+        texts->addWidget(_standfirst);
         // Under the headline: the pages it runs over, then the templates'
         // select showing the story's template by its label, or its own text
         // when the table does not know it.
         auto* details = new QHBoxLayout;
         details->setSpacing(ZoomScope::px(parent, 12));
-        _pages = text(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
-        _pages->setMaxLines(1);
+        _pages = new ElegantToneChip(QString(), ElegantTone::neutral, false, this);
+        _pages->setObjectName(QStringLiteral("storyPages"));
         details->addWidget(_pages);
         _template = new ElegantSelect(storyTemplateOptions(), this);
         _template->setObjectName(QStringLiteral("storyTemplate"));
@@ -214,12 +242,12 @@ public:
         details->addStretch(0);
         texts->addLayout(details);
         row->addLayout(texts, 1);
-        _loader = new CircularLoader(this);
+        _loader = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
         row->addWidget(_loader);
-        _edit = new TextActionButton(QStringLiteral("Edit"), this);
-        connect(_edit, &TextActionButton::activated, this, [this] { _actions.edit(); });
-        _remove = new TextActionButton(QStringLiteral("Remove"), this);
-        connect(_remove, &TextActionButton::activated, this, [this] { _actions.remove(); });
+        _edit = new ElegantIconButton(KitIcon::pencil, QStringLiteral("Edit story"), this);
+        connect(_edit, &ElegantIconButton::activated, this, [this] { _actions.edit(); });
+        _remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Remove story"), this);
+        connect(_remove, &ElegantIconButton::activated, this, [this] { _actions.remove(); });
         row->addWidget(_edit);
         row->addWidget(_remove);
         bodyLayout()->addLayout(row);
@@ -231,6 +259,9 @@ public:
             _headline->setText(view.headline);
             _headline->setToolTip(view.headline);
         }
+        if (_standfirst->text() != view.standfirst)
+            _standfirst->setText(view.standfirst);
+        _standfirst->setVisible(!view.standfirst.isEmpty());
         _pages->setText(view.pages.value_or(QString()));
         _pages->setVisible(view.pages.has_value());
         // Set on every change: a refused swap shows the stored template again.
@@ -252,11 +283,12 @@ private:
     QHBoxLayout* _row = nullptr;
     QVBoxLayout* _texts = nullptr;
     KitLabel* _headline = nullptr;
-    KitLabel* _pages = nullptr;
+    KitLabel* _standfirst = nullptr;
+    ElegantToneChip* _pages = nullptr;
     ElegantSelect* _template = nullptr;
     CircularLoader* _loader = nullptr;
-    TextActionButton* _edit = nullptr;
-    TextActionButton* _remove = nullptr;
+    ElegantIconButton* _edit = nullptr;
+    ElegantIconButton* _remove = nullptr;
 };
 
 } // namespace
@@ -450,10 +482,10 @@ QWidget* MagazineEditorPage::buildPagesTab()
         }
     }
     layout->addWidget(new ElegantSectionLabel(QStringLiteral("Page plan"), column));
-    auto* wall = new QWidget(column);
-    auto* flow = new KitFlowLayout(wall, ZoomScope::px(this, 12), ZoomScope::px(this, 12));
+    auto* wall = new PageWall(
+        QSize(ZoomScope::px(this, 108), ZoomScope::px(this, 148)), ZoomScope::px(this, 12), column);
     for (const MagazinePaginationPage& page : map.pages)
-        flow->addWidget(new PageThumbnail(page, magazine_rules::pageLabel(page, *state.spec), wall));
+        wall->add(new PageThumbnail(page, magazine_rules::pageLabel(page, *state.spec), wall));
     layout->addWidget(wall);
     layout->addStretch(1);
     return centred(column, listWidth, this);
@@ -537,7 +569,7 @@ void MagazineEditorPage::takeDroppedOrder()
 void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
 {
     const MagazineEditorState& state = _model->state();
-    QListWidget* list = _stories;
+    StoryDragList* list = _stories;
     _syncingStories = true;
     list->setDragDropMode(
         _model->canDragStories() ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
@@ -579,6 +611,7 @@ void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
         }
         StoryRow::View view;
         view.headline = story.headline().isEmpty() ? QStringLiteral("Untitled story") : story.headline();
+        view.standfirst = story.standfirst().value_or(QString());
         view.pages = magazine_rules::storyPagesText(state.map ? state.map->storyRange(id) : std::nullopt);
         view.templateName = story.templateName();
         view.busy = _model->isBusy(QStringLiteral("story:") + id)
@@ -654,8 +687,9 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
             row->addWidget(new CircularLoader(card));
         } else {
             auto* actions = new QVBoxLayout;
-            auto* fill = new TextActionButton(
-                slot.isFilled() ? QStringLiteral("Replace") : QStringLiteral("Fill"), card);
+            auto* fill
+                = new TextActionButton(slot.isFilled() ? QStringLiteral("Replace") : QStringLiteral("Fill"),
+                    card, TextActionButtonStyles::accent);
             connect(
                 fill, &TextActionButton::activated, this, [this, id] { runDetached(_model->fillSlot(id)); });
             actions->addWidget(fill);
@@ -699,6 +733,7 @@ QWidget* MagazineEditorPage::buildDesignTab()
     const bool applying = _model->isBusy(QStringLiteral("retheme"));
     auto* apply
         = new PrimaryButton(applying ? QStringLiteral("Applying…") : QStringLiteral("Apply design"), card);
+    apply->setBusy(applying);
     apply->setEnabled(state.pendingDesignLanguage.has_value() && !applying);
     connect(apply, &PrimaryButton::activated, this, [this] { runDetached(_model->applyRetheme()); });
     body->addWidget(apply);
@@ -747,7 +782,7 @@ void MagazineEditorPage::editStory(const QString& storyId)
         auto* bodyText = field(QStringLiteral("Body"), draft.body(), 8, 16);
         auto* quotesHeader = new QHBoxLayout;
         quotesHeader->addWidget(new ElegantSectionLabel(QStringLiteral("Pull quotes"), form), 1);
-        auto* add = new TextActionButton(QStringLiteral("Add"), form);
+        auto* add = new TextActionButton(QStringLiteral("Add"), form, TextActionButtonStyles::accent);
         add->setIcon(KitIcon::plus);
         quotesHeader->addWidget(add);
         column->addLayout(quotesHeader);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "features/magazine_editor/magazine_editor_view_model.h"
+#include "features/magazine_editor/story_drag_list.h"
 
 #include <QWidget>
 
 class ElegantSegmentedControl;
 class PageTopBar;
 class PanelIconButton;
-class QListWidget;
 class QScrollArea;
 class QStackedLayout;
 
@@ -22,7 +22,7 @@ public:
         MagazineArtifact* artifact, MagazineEditorServices services = {}, QWidget* parent = nullptr);
 
     MagazineEditorViewModel* viewModel() const { return _model; }
-    QListWidget* storyList() const { return _stories; }
+    StoryDragList* storyList() const { return _stories; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,7 +53,7 @@ private:
     PanelIconButton* _download = nullptr;
     ElegantSegmentedControl* _tabs = nullptr;
     QScrollArea* _body = nullptr;
-    QListWidget* _stories = nullptr;
+    StoryDragList* _stories = nullptr;
     bool _renderQueued = false;
     bool _syncingStories = false;
     bool _dropQueued = false;

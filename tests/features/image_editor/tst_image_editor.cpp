@@ -1,8 +1,11 @@
 #include "features/image_editor/image_editor_view_model.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -543,6 +546,38 @@ private Q_SLOTS:
         QTRY_COMPARE(_channel.ofType("init").size(), 1);
         _channel.loaded(false);
         QCOMPARE(m->state().errorMessage, QStringLiteral("Couldn't load the image editor. Try again."));
+    }
+
+    // Leaving the editor goes back to the page under it, or to the dashboard
+    // when it was opened with nothing under it.
+    void leavingGoesBackOrToTheDashboard_data()
+    {
+        QTest::addColumn<bool>("pageUnder");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a page under it") << true << QStringLiteral("/home");
+        QTest::newRow("nothing under it") << false << QStringLiteral("/dashboard");
+    }
+    void leavingGoesBackOrToTheDashboard()
+    {
+        QFETCH(bool, pageUnder);
+        QFETCH(QString, after);
+        QPointer<QWidget> editor;
+        RouterOptions options;
+        options.initialLocation = pageUnder ? QStringLiteral("/home") : QStringLiteral("/editor");
+        for (const QString& path : { QStringLiteral("/home"), QStringLiteral("/dashboard") })
+            options.routes.push_back(Route::page(path, [](const RouteState&) { return new QWidget; }));
+        options.routes.push_back(Route::page(QStringLiteral("/editor"), [&editor](const RouteState&) {
+            editor = new QWidget;
+            return editor.data();
+        }));
+        Router router(std::move(options));
+        router.rootNavigator()->resize(400, 300);
+        router.rootNavigator()->show();
+        if (pageUnder)
+            router.push(QStringLiteral("/editor"));
+        QTRY_VERIFY(editor && editor->isVisible());
+        ImageEditorServices().popPage(editor);
+        QTRY_COMPARE(router.currentLocation(), after);
     }
 };
 

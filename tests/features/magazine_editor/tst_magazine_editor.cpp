@@ -1,13 +1,17 @@
 #include "features/magazine_editor/magazine_editor_page.h"
 #include "features/magazine_editor/magazine_editor_view_model.h"
 #include "features/magazine_editor/magazine_rules.h"
+#include "features/magazine_editor/story_drag_list.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/kit_label.h"
 
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,16 +33,22 @@ Json issueSpec()
     };
 }
 
-Json saveReply(const std::string& fingerprint, int pages)
+// With `planned`, the map lists each of its pages too.
+Json saveReply(const std::string& fingerprint, int pages, bool planned = false)
 {
     Json bound { { "artifactId", "issue1" }, { "kind", "magazine" }, { "fileName", "Spring.magazine.html" } };
     if (!fingerprint.empty())
         bound["fingerprint"] = fingerprint;
-    return Json { { "data",
-        { { "boundArtifact", bound },
-            { "paginationMap",
-                { { "totalPages", pages },
-                    { "stories", { { { "id", "s1" }, { "startPage", 4 }, { "endPage", 6 } } } } } } } } };
+    Json map { { "totalPages", pages },
+        { "stories", { { { "id", "s1" }, { "startPage", 4 }, { "endPage", 6 } } } } };
+    if (planned) {
+        Json list = Json::array();
+        for (int i = 1; i <= pages; ++i)
+            list.push_back(Json { { "index", i }, { "side", i % 2 ? "recto" : "verso" },
+                { "master", i == 5 ? "blank" : "feature" } });
+        map["pages"] = list;
+    }
+    return Json { { "data", { { "boundArtifact", bound }, { "paginationMap", map } } } };
 }
 
 } // namespace
@@ -474,6 +484,47 @@ private Q_SLOTS:
         QCOMPARE(std::get<magazine_rules::StoryFormRefusal>(refused).title, QStringLiteral("Add a headline"));
     }
 
+    // The page wall stands centred in the body at any width, its lines
+    // sharing one left edge.
+    void thePageWallIsCentred_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("800") << 800;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("520") << 520;
+    }
+    void thePageWallIsCentred()
+    {
+        QFETCH(int, width);
+        _f->api.onJson("POST", "/documents/magazine/:id/retheme", 200, saveReply("fp1", 16, true));
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(width, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_COMPARE(page.findChildren<QWidget*>(QStringLiteral("pageThumbnail")).size(), 16);
+        auto* body = page.findChild<QScrollArea*>();
+        QVERIFY(body);
+        const auto thumbs = page.findChildren<QWidget*>(QStringLiteral("pageThumbnail"));
+        QTRY_VERIFY(thumbs.first()->isVisible());
+        QCoreApplication::processEvents();
+        const QRect view(body->viewport()->mapTo(&page, QPoint()), body->viewport()->size());
+        QRect wall;
+        QMap<int, int> lineLefts;
+        for (QWidget* thumb : thumbs) {
+            const QRect placed(thumb->mapTo(&page, QPoint()), thumb->size());
+            wall = wall.united(placed);
+            const int top = placed.top();
+            lineLefts[top] = lineLefts.contains(top) ? qMin(lineLefts[top], placed.left()) : placed.left();
+        }
+        QVERIFY2(lineLefts.size() > 1, "the wall wraps");
+        for (int left : lineLefts)
+            QCOMPARE(left, wall.left());
+        const int leftGap = wall.left() - view.left();
+        const int rightGap = view.right() - wall.right();
+        QVERIFY2(qAbs(leftGap - rightGap) <= 1,
+            qPrintable(QStringLiteral("gaps %1 and %2").arg(leftGap).arg(rightGap)));
+    }
+
     void thePageListsStoriesAndADropSendsTheMove()
     {
         MagazineEditorPage page(_issue.get(), services());
@@ -518,6 +569,98 @@ private Q_SLOTS:
         for (int i = 0; i < list->count(); ++i)
             QVERIFY(list->itemWidget(list->item(i)));
         QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), QStringLiteral("s1"));
+    }
+
+    // A drop of a story row below the last row: from the list itself, or
+    // without a source as X11 delivers a drop that arrives after its drag
+    // has ended, whose drag data still marks the list's own row (entered,
+    // moved and dropped through the application, as a window hands them
+    // on). Another list's row, foreign data or a drop while a move is being
+    // sent moves nothing.
+    void aDropOfTheListsOwnRowMovesIt_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("from the list") << "list"
+                                       << "own" << false << true;
+        QTest::newRow("sourceless, own row") << "none"
+                                             << "own" << false << true;
+        QTest::newRow("sourceless, another list's row") << "none"
+                                                        << "other list" << false << false;
+        QTest::newRow("sourceless, plain text") << "none"
+                                                << "text" << false << false;
+        QTest::newRow("another widget's drag") << "widget"
+                                               << "own" << false << false;
+        QTest::newRow("sourceless while a move runs") << "none"
+                                                      << "own" << true << false;
+        QTest::newRow("from the list while a move runs") << "list"
+                                                         << "own" << true << false;
+    }
+    void aDropOfTheListsOwnRowMovesIt()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, data);
+        QFETCH(bool, blocked);
+        QFETCH(bool, moves);
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->selectTab(MagazineEditorTab::stories);
+        QTRY_VERIFY(page.storyList());
+        StoryDragList* list = page.storyList();
+        QTRY_VERIFY(list->visualItemRect(list->item(2)).height() > 0);
+        StoryDragList other;
+        auto* twin = new QListWidgetItem;
+        twin->setData(Qt::UserRole, QStringLiteral("s1"));
+        other.addItem(twin);
+        std::unique_ptr<QMimeData> mime;
+        if (data == u"own")
+            mime.reset(list->model()->mimeData({ list->model()->index(0, 0) }));
+        else if (data == u"other list")
+            mime.reset(other.model()->mimeData({ other.model()->index(0, 0) }));
+        else {
+            mime = std::make_unique<QMimeData>();
+            mime->setText(QStringLiteral("s1"));
+        }
+        QVERIFY(mime);
+        if (blocked)
+            list->setDragDropMode(QAbstractItemView::NoDragDrop);
+        const QPointF below(20, list->visualItemRect(list->item(2)).bottom() + 3);
+        QDropEvent drop(below, Qt::MoveAction, mime.get(), Qt::NoButton, Qt::NoModifier);
+        if (source == u"list")
+            list->takeDrop(&drop, list);
+        else if (source == u"widget")
+            list->takeDrop(&drop, &other);
+        else {
+            // Entered, moved over and let go, as the window hands them on.
+            QDragEnterEvent enter(
+                below.toPoint(), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &enter);
+            QDragMoveEvent move(below.toPoint(), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &move);
+            QCoreApplication::sendEvent(list->viewport(), &drop);
+        }
+
+        if (moves) {
+            QTRY_COMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 1);
+            QVERIFY(lastOperation()
+                == (Json { { "operation", "reorder-story" }, { "storyId", "s1" }, { "toIndex", 2 } }));
+            QTRY_VERIFY(page.viewModel()->state().busyKeys.isEmpty());
+            QCOMPARE(storyIds(*page.viewModel()),
+                (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
+        } else {
+            QTest::qWait(20);
+            QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
+            QCOMPARE(storyIds(*page.viewModel()),
+                (QStringList { QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3") }));
+        }
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->data(Qt::UserRole).toString();
+        QCOMPARE(listed, storyIds(*page.viewModel()));
     }
 
     // Each row's template is a select over the templates: it shows the
