@@ -72,12 +72,15 @@ struct Fixture {
         [](BeatPageModel* m) -> QCoro::Task<> { co_await m->bootstrap(); }(model.get());
     }
 
+    // What a commit that finished at once answered (false while one waits);
+    // the answer is kept in a slot that outlives a commit still waiting.
     bool commit(Json outputs)
     {
-        bool ok = false;
-        [](BeatPageModel* m, Json o, bool* out) -> QCoro::Task<> { *out = co_await m->commit(o); }(
-                                                    model.get(), std::move(outputs), &ok);
-        return ok;
+        auto ok = std::make_shared<bool>(false);
+        [](BeatPageModel* m, Json o, std::shared_ptr<bool> out) -> QCoro::Task<> {
+            *out = co_await m->commit(o);
+        }(model.get(), std::move(outputs), ok);
+        return *ok;
     }
 };
 } // namespace
