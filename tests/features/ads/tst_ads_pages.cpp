@@ -142,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(table->cellRect(32, 0).bottom() <= table->height(), true);
         // The campaign column keeps room for the names; the table scrolls sideways instead.
         QVERIFY(table->columnWidths(table->width()).first() >= 220);
-        QVERIFY(campaigns->sideways()->horizontalScrollBar()->maximum() > 0);
+        // The scroll bar takes its range once the sideways view has laid itself out.
+        QTRY_VERIFY(campaigns->sideways()->horizontalScrollBar()->maximum() > 0);
         // Wide, nothing scrolls sideways and the names get the room left.
         page.resize(1280, 800);
         QTRY_COMPARE(campaigns->sideways()->horizontalScrollBar()->maximum(), 0);
