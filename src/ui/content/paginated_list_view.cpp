@@ -185,16 +185,40 @@ QWidget* PaginatedListBase::ensureRowWidget(int index) const
     return _rowWidgets.at(index);
 }
 
-int PaginatedListBase::rowWidgetHeight(int index, int width) const
+namespace {
+int measuredRowHeight(const QWidget* row, int width)
 {
-    QWidget* row = ensureRowWidget(index);
-    if (!row)
-        return 0;
     int height = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
     if (height < 0)
         height = row->sizeHint().height();
     // A row with a fixed or bounded height gets it, as a layout would give it.
     return std::clamp(height, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
+}
+} // namespace
+
+int PaginatedListBase::rowWidgetHeight(int index, int width) const
+{
+    QWidget* row = ensureRowWidget(index);
+    if (!row)
+        return 0;
+    const int height = measuredRowHeight(row, width);
+    if (_rowHeights.size() <= index)
+        _rowHeights.resize(index + 1, -1);
+    _rowHeights[index] = height;
+    return height;
+}
+
+bool PaginatedListBase::rowHeightChanged(const QObject* source) const
+{
+    const int width = bandRect(QRect(0, 0, _list->viewport()->width(), 1)).width();
+    for (int i = 0; i < _rowWidgets.size(); ++i) {
+        const QWidget* row = _rowWidgets.at(i);
+        if (!row || (source != _list->viewport() && source != row))
+            continue;
+        if (measuredRowHeight(row, width) != _rowHeights.value(i, -1))
+            return true;
+    }
+    return false;
 }
 
 void PaginatedListBase::placeRowWidgets()
@@ -229,13 +253,15 @@ void PaginatedListBase::clearRowWidgets()
         }
     }
     _rowWidgets.clear();
+    _rowHeights.clear();
 }
 
 bool PaginatedListBase::eventFilter(QObject* watched, QEvent* event)
 {
     // A row widget whose layout changed (a folded text opened) or whose
-    // height hint changed may change its height.
-    if (event->type() == QEvent::LayoutRequest && _rowWidgetFactory)
+    // height hint changed may change its height; rows shown as the list
+    // scrolls ask too, and only a new height lays the list out again.
+    if (event->type() == QEvent::LayoutRequest && _rowWidgetFactory && rowHeightChanged(watched))
         _list->relayoutSoon();
     return QWidget::eventFilter(watched, event);
 }

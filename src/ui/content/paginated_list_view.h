@@ -127,6 +127,9 @@ private:
     friend class PagedListWidget;
     QWidget* ensureRowWidget(int index) const;
     int rowWidgetHeight(int index, int width) const;
+    // Whether a built row (the one `source` is, or any when `source` is the
+    // viewport) now measures other than the height the list gave it.
+    bool rowHeightChanged(const QObject* source) const;
     void placeRowWidgets();
     void clearRowWidgets();
     void onScroll(int value);
@@ -154,6 +157,7 @@ private:
     PagedRowsModel* _model;
     std::function<QWidget*(int)> _rowWidgetFactory;
     mutable QList<QPointer<QWidget>> _rowWidgets;
+    mutable QList<int> _rowHeights; // as last given to the list, per row
     std::function<QWidget*()> _skeletonBuilder;
     std::function<QWidget*(std::exception_ptr, std::function<void()>)> _errorBuilder;
     QWidget* _errorContent = nullptr;
