@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -65,6 +66,61 @@ protected:
 
 private:
     AppScaffold* _scaffold;
+};
+
+bool hasBackStep(const AppScaffold* scaffold)
+{
+    return scaffold->options().showBack || static_cast<bool>(scaffold->options().onBack);
+}
+
+// A scroll area reads Left whatever the modifiers, so Alt+Left that reaches
+// one inside a page with a back step would scroll instead of going back.
+// There the key passes over the area: it goes on from the area's parent, as
+// if the area had left it, to the page's own handlers and then to the back
+// step. A shortcut a page binds to the platform's Back sequence fires before
+// any key press is delivered, so it still has the key to itself.
+class ScrollAreaBackPass : public QObject {
+public:
+    using QObject::QObject;
+
+    static void installOnce()
+    {
+        static QPointer<ScrollAreaBackPass> pass;
+        if (pass || !qApp)
+            return;
+        pass = new ScrollAreaBackPass(qApp);
+        qApp->installEventFilter(pass);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Left || key->modifiers() != Qt::AltModifier)
+            return false;
+        auto* area = qobject_cast<QAbstractScrollArea*>(watched);
+        QWidget* parent = area && !area->isWindow() ? area->parentWidget() : nullptr;
+        if (!parent || !withBackStep(parent))
+            return false;
+        const std::unique_ptr<QEvent> passed(key->clone());
+        QCoreApplication::sendEvent(parent, passed.get());
+        event->setAccepted(passed->isAccepted());
+        return passed->isAccepted();
+    }
+
+private:
+    static bool withBackStep(QWidget* widget)
+    {
+        for (; widget; widget = widget->parentWidget()) {
+            if (const auto* scaffold = qobject_cast<AppScaffold*>(widget); scaffold && hasBackStep(scaffold))
+                return true;
+            if (widget->isWindow())
+                return false;
+        }
+        return false;
+    }
 };
 
 constexpr int appBarHeight = 56;
@@ -327,8 +383,10 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         takeBack(action);
     if (_options.floatingActionButton)
         _options.floatingActionButton->setParent(this);
-    if (_options.showBack || _options.onBack)
+    if (hasBackStep(this)) {
         installEventFilter(new ScaffoldBackInput(this));
+        ScrollAreaBackPass::installOnce();
+    }
     // A page the router builds has no window yet: its layout is chosen when
     // it is shown.
     if (parent)
@@ -547,8 +605,7 @@ void AppScaffold::showEvent(QShowEvent* event)
     applyLayout();
     // The back keys reach the page only with the focus in it: a page with a
     // back control takes it when nothing else in the window holds it.
-    const bool hasBack = _options.showBack || static_cast<bool>(_options.onBack);
-    if (hasBack && window() != this && !window()->focusWidget())
+    if (hasBackStep(this) && window() != this && !window()->focusWidget())
         setFocus(Qt::OtherFocusReason);
 }
 

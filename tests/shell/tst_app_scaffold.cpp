@@ -33,8 +33,10 @@
 #include "workspace/floating_composer_session.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -78,6 +80,67 @@ QWidget* labelPage(const RouteState& state)
     label->setObjectName(QStringLiteral("page"));
     return label;
 }
+
+// A page body for the back keys: `kind` says what it holds ("plain", a
+// scroll area of its own, its own Back shortcut, its own Back key handler
+// above a scroll area, a focused list); `tall` makes it taller than the
+// window. `target` is where the input goes in; `own` counts the body's own
+// back steps.
+struct BackKeysBody : public QWidget {
+    QWidget* target = nullptr;
+    QAbstractScrollArea* area = nullptr;
+    int own = 0;
+    bool handlesKey = false;
+
+    BackKeysBody(const QString& kind, bool tall)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* inner = new QWidget;
+        auto* innerColumn = new QVBoxLayout(inner);
+        auto* label = new QLabel(QStringLiteral("deep inside"));
+        innerColumn->addWidget(label);
+        if (tall)
+            inner->setMinimumHeight(2400);
+        target = label;
+        if (kind == QLatin1String("list")) {
+            delete inner;
+            auto* list = new QListWidget;
+            for (int i = 0; i < 40; ++i)
+                list->addItem(QStringLiteral("Row %1").arg(i));
+            list->setCurrentRow(5);
+            column->addWidget(list);
+            target = list;
+            area = list;
+            return;
+        }
+        if (kind == QLatin1String("own area") || kind == QLatin1String("own key")) {
+            auto* scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(inner);
+            column->addWidget(scroll);
+            area = scroll;
+        } else {
+            column->addWidget(inner);
+        }
+        handlesKey = kind == QLatin1String("own key");
+        if (kind == QLatin1String("own shortcut")) {
+            auto* back = new QShortcut(QKeySequence::Back, this);
+            QObject::connect(back, &QShortcut::activated, this, [this] { ++own; });
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (handlesKey && event->matches(QKeySequence::Back)) {
+            ++own;
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -318,6 +381,86 @@ private slots:
         wide.showBack = true;
         ScaffoldWindow expanded(1200, wide);
         QCOMPARE(PageChromeRegistry::instance().current().showBack, std::optional<bool>(true));
+    }
+
+    // Esc, Alt+Left and the mouse's back button run the back step from
+    // anywhere on the page, also where a scroll area holds the input (it
+    // reads Left whatever the modifiers); a page that binds the platform's
+    // Back itself keeps it.
+    void backKeysReachTheBackStep_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrollable");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("backs");
+        QTest::addColumn<int>("own");
+        QTest::newRow("narrow, scrolling page, Alt+Left")
+            << 800 << true << "plain" << false << "Alt+Left" << 1 << 0;
+        QTest::newRow("narrow, scrolled page, Alt+Left")
+            << 800 << true << "plain" << true << "Alt+Left" << 1 << 0;
+        QTest::newRow("wide, scrolled band, Alt+Left")
+            << 1200 << true << "plain" << true << "Alt+Left" << 1 << 0;
+        QTest::newRow("page without scrolling, Alt+Left")
+            << 800 << false << "plain" << false << "Alt+Left" << 1 << 0;
+        QTest::newRow("body's own scroll area, scrolled, Alt+Left")
+            << 800 << false << "own area" << true << "Alt+Left" << 1 << 0;
+        QTest::newRow("wide, body's own scroll area, Alt+Left")
+            << 1200 << false << "own area" << false << "Alt+Left" << 1 << 0;
+        QTest::newRow("focused list, Alt+Left") << 800 << false << "list" << false << "Alt+Left" << 1 << 0;
+        QTest::newRow("scrolled page, Esc") << 800 << true << "plain" << true << "Esc" << 1 << 0;
+        QTest::newRow("scrolled page, mouse back")
+            << 800 << true << "plain" << true << "mouse back" << 1 << 0;
+        QTest::newRow("own Back shortcut, scrolled page")
+            << 800 << true << "own shortcut" << true << "Alt+Left" << 0 << 1;
+        QTest::newRow("own Back key above its scroll area")
+            << 800 << false << "own key" << true << "Alt+Left" << 0 << 1;
+        QTest::newRow("own Back key, wide scrolling band")
+            << 1200 << true << "own key" << true << "Alt+Left" << 0 << 1;
+    }
+    void backKeysReachTheBackStep()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scrollable);
+        QFETCH(QString, kind);
+        QFETCH(bool, scrolled);
+        QFETCH(QString, input);
+        QFETCH(int, backs);
+        QFETCH(int, own);
+        auto* body = new BackKeysBody(kind, scrolled);
+        AppScaffoldOptions options;
+        options.showBack = true;
+        options.scrollable = scrollable;
+        int steps = 0;
+        options.onBack = [&steps] { ++steps; };
+        ScaffoldWindow page(width, options, body);
+        page.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.window.get()));
+        QScrollBar* bar = nullptr;
+        if (scrolled) {
+            // The body's own area, else the scaffold's around it.
+            QAbstractScrollArea* area = body->area;
+            for (QWidget* up = body->parentWidget(); !area && up; up = up->parentWidget())
+                area = qobject_cast<QAbstractScrollArea*>(up);
+            QVERIFY(area);
+            bar = area->verticalScrollBar();
+            QTRY_VERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+        }
+        const int at = bar ? bar->value() : 0;
+        if (input == u"Esc") {
+            QTest::keyClick(body->target, Qt::Key_Escape);
+        } else if (input == u"mouse back") {
+            QTest::mouseClick(body->target, Qt::BackButton);
+        } else {
+            body->target->setFocus();
+            QTest::keyClick(body->target, Qt::Key_Left, Qt::AltModifier);
+        }
+        QCOMPARE(steps, backs);
+        QCOMPARE(body->own, own);
+        if (bar)
+            QCOMPARE(bar->value(), at);
     }
 
     void defaultBackPopsElseGoesHome()

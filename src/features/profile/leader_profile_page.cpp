@@ -134,7 +134,7 @@ LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(u"Set your priorities"_s, body, options));
-    qApp->installEventFilter(this);
+    watchWidgets(this);
 
     const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
     _competitors = competitors.widget;
@@ -161,21 +161,41 @@ bool LeaderProfilePage::swipeGoesHome(qreal dx, qreal dy, qint64 ms)
     return qAbs(dx) > qAbs(dy) && qAbs(dx) > 24 && isQuickLeftSwipe(dx, ms);
 }
 
+void LeaderProfilePage::watchWidgets(QWidget* top)
+{
+    top->installEventFilter(this);
+    for (QWidget* child : top->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
 bool LeaderProfilePage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // Every widget of the page is watched, those added later too, so that a
+    // drag starting on a card or a tile counts as well.
+    if (type == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            watchWidgets(static_cast<QWidget*>(child));
+        return QWidget::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
         return QWidget::eventFilter(watched, event);
-    // Seen at the application, so that a drag starting on a card or a tile
-    // counts too; an event passed on to the parents is seen once per hop,
-    // which changes nothing below.
+    // A widget moved out of the page (an action in the shell's bar) keeps
+    // the filter but is no part of the swipe.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return QWidget::eventFilter(watched, event);
     if (type == QEvent::Wheel) {
-        followWheel(static_cast<QWheelEvent*>(event));
+        // An event passed on to the parents, or handed on by a scroll area
+        // to its bars, is seen again but no longer spontaneous: each one
+        // counts at its first delivery only.
+        if (event->spontaneous())
+            followWheel(static_cast<QWheelEvent*>(event));
         return QWidget::eventFilter(watched, event);
     }
+    // A press passed on is seen once per hop too: the press sets the same
+    // start again, and the release's first delivery ends the drag.
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return QWidget::eventFilter(watched, event);
@@ -196,8 +216,6 @@ bool LeaderProfilePage::eventFilter(QObject* watched, QEvent* event)
 void LeaderProfilePage::followWheel(QWheelEvent* wheel)
 {
     const qint64 at = qint64(wheel->timestamp());
-    if (at == _wheelLastMs && _wheelFirstMs >= 0)
-        return; // the same event, passed on to a parent
     if (wheel->phase() == Qt::ScrollMomentum)
         return; // the glide after the fingers left is no part of the swipe
     // The fingers' travel: pixels where the touchpad gives them, else half

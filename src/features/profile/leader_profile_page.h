@@ -61,6 +61,8 @@ private:
     void goHome();
     // Goes home (after the event) when the gesture is a swipe home.
     bool finishSwipe(qreal dx, qreal dy, qint64 ms);
+    // Watches `top` and every widget under it for the swipe.
+    void watchWidgets(QWidget* top);
     void followWheel(QWheelEvent* wheel);
     void finishWheelGesture();
 

@@ -253,6 +253,9 @@ private Q_SLOTS:
         QTest::newRow("touchpad left, end phase")
             << 700 << "wheel end" << qreal(-200) << qreal(0) << 160 << true;
         QTest::newRow("touchpad slow left") << 700 << "wheel" << qreal(-200) << qreal(0) << 800 << false;
+        // The last event, passed on to the parents, is no gesture of its own.
+        QTest::newRow("touchpad slow left, end phase")
+            << 700 << "wheel end" << qreal(-200) << qreal(0) << 800 << false;
         QTest::newRow("touchpad vertical") << 700 << "wheel" << qreal(0) << qreal(-300) << 160 << false;
         QTest::newRow("touchpad, expanded") << 1280 << "wheel" << qreal(-200) << qreal(0) << 160 << false;
         QTest::newRow("Esc") << 700 << "Esc" << qreal(0) << qreal(0) << 0 << true;
@@ -297,8 +300,9 @@ private Q_SLOTS:
             QTest::mousePress(label, Qt::LeftButton, {}, start);
             QTest::mouseRelease(label, Qt::LeftButton, {}, start + QPoint(int(dx), int(dy)), ms);
         } else if (input.startsWith(u"wheel"_s)) {
-            // Five events; the deltas follow the content (not inverted), so
-            // fingers moving left scroll it right.
+            // Five events, delivered as the window system hands them in
+            // (they pass on to the parents); the deltas follow the content
+            // (not inverted), so fingers moving left scroll it right.
             constexpr int steps = 5;
             for (int i = 0; i < steps; ++i) {
                 const bool last = i == steps - 1;
@@ -307,7 +311,8 @@ private Q_SLOTS:
                     Qt::NoButton, Qt::NoModifier,
                     last && input.endsWith(u"end"_s) ? Qt::ScrollEnd : Qt::ScrollUpdate, false);
                 wheel.setTimestamp(ulong(100000 + i * ms / (steps - 1)));
-                QApplication::sendEvent(label, &wheel);
+                QSpontaneKeyEvent::setSpontaneous(&wheel);
+                QApplication::instance()->notify(label, &wheel);
             }
         } else if (input == u"Esc"_s) {
             QTest::keyClick(label, Qt::Key_Escape);
@@ -315,10 +320,6 @@ private Q_SLOTS:
             QTest::keyClick(label, Qt::Key_Left, Qt::AltModifier);
         }
         if (home) {
-            // A page that scrolls takes Alt+Left itself (its scroll area
-            // reads Left) before the frame's back step sees it.
-            if (input == u"Alt+Left"_s)
-                QEXPECT_FAIL("Alt+Left", "the scrolled body takes Alt+Left before the back step", Continue);
             QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), page->homeRoute(), 2000);
         } else {
             QTest::qWait(LeaderProfilePage::wheelGestureGapMs * 2);
