@@ -6,18 +6,31 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QUuid>
 
 namespace {
 
 const QString rowMarker = QStringLiteral("application/x-vesk-story-row");
 
+// Each row is a widget that draws itself, its card and its pressed state: the
+// list draws nothing behind it, so no selection or focus frame of the row
+// last pressed (or moved) shows around the card's rounded corners.
+class BareRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override { }
+};
+
 } // namespace
 
 StoryDragList::StoryDragList(QWidget* parent)
     : QListWidget(parent)
     , _token(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
-{ }
+{
+    setItemDelegate(new BareRowDelegate(this));
+}
 
 QMimeData* StoryDragList::mimeData(const QList<QListWidgetItem*>& items) const
 {

@@ -663,6 +663,45 @@ private Q_SLOTS:
         QCOMPARE(listed, storyIds(*page.viewModel()));
     }
 
+    // The rows are cards with rounded corners on the page's ground: the row
+    // last pressed, and moved, shows no selection or focus frame of the list
+    // around its card.
+    void aMovedRowShowsNoFrameOfTheList()
+    {
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->selectTab(MagazineEditorTab::stories);
+        QTRY_VERIFY(page.storyList());
+        StoryDragList* list = page.storyList();
+        QTRY_VERIFY(list->visualItemRect(list->item(2)).height() > 0);
+        list->setFocus();
+        list->setCurrentRow(0);
+        QVERIFY(list->item(0)->isSelected());
+        std::unique_ptr<QMimeData> mime(list->model()->mimeData({ list->model()->index(0, 0) }));
+        const QPointF below(20, list->visualItemRect(list->item(2)).bottom() + 3);
+        QDropEvent drop(below, Qt::MoveAction, mime.get(), Qt::NoButton, Qt::NoModifier);
+        list->takeDrop(&drop, list);
+        QTRY_VERIFY(page.viewModel()->state().busyKeys.isEmpty());
+        QCOMPARE(list->item(2)->data(Qt::UserRole).toString(), QStringLiteral("s1"));
+        // The moved row's corners look as those of a row never pressed.
+        const QImage shot = list->viewport()->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        const auto corners = [&](int row) {
+            const QRect rect = list->visualItemRect(list->item(row));
+            QStringList seen;
+            for (const QPoint corner : { rect.topLeft() + QPoint(1, 1), rect.bottomRight() - QPoint(1, 1),
+                     rect.topRight() + QPoint(-1, 1), rect.bottomLeft() + QPoint(1, -1) })
+                seen << shot.pixelColor((QPointF(corner) * scale).toPoint()).name();
+            return seen;
+        };
+        QVERIFY(list->item(2)->isSelected());
+        QCOMPARE(corners(2), corners(0));
+        QCOMPARE(corners(2), corners(1));
+    }
+
     // Each row's template is a select over the templates: it shows the
     // story's template by its label ("Template" without one), and a pick of
     // another template is one swap, of the same one nothing.
