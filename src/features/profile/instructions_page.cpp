@@ -70,7 +70,9 @@ InstructionsPage::InstructionsPage(
     body->setObjectName(QStringLiteral("instructionsBody"));
     body->installEventFilter(this);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 8);
+    // The text keeps the page's side margin, also on a narrow window where
+    // no centred band frames it.
+    column->setContentsMargins(16, 8, 16, 8);
     column->addWidget(_editor);
 
     // Leaving asks first when the text changed; "Save" returns the text as

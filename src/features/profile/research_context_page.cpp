@@ -40,9 +40,13 @@ QWidget* researchGapRow(const ResearchGap& gap, std::function<void()> answer)
     line->setContentsMargins(0, 0, 0, 0);
     auto* title = new KitLabel(gap.title, KitText::small);
     title->setMaxLines(1);
-    line->addWidget(title, 1);
-    line->addWidget(new KitLabel(u"Tell me"_s, KitText::captionSemiBold, ink(&AppTheme::reviewIndigo)));
-    line->addWidget(new KitIconView(KitIcon::chevronRight, 14, ink(&AppTheme::reviewIndigo)));
+    // The title, "Tell me" and the chevron share one middle line, whatever
+    // their sizes.
+    line->addWidget(title, 1, Qt::AlignVCenter);
+    line->addWidget(new KitLabel(u"Tell me"_s, KitText::captionSemiBold, ink(&AppTheme::reviewIndigo)), 0,
+        Qt::AlignVCenter);
+    line->addWidget(
+        new KitIconView(KitIcon::chevronRight, 14, ink(&AppTheme::reviewIndigo)), 0, Qt::AlignVCenter);
     row->setChild(face);
     return row;
 }
