@@ -113,7 +113,8 @@ ResearchContextPage::ResearchContextPage(
     for (int i = 0; i < 8; ++i)
         bars->addWidget(new ShimmerLoader(14));
     column->addWidget(_skeleton);
-    _editor->setMinimumHeight(320);
+    // The editor is as tall as its text: the page scrolls, not the editor.
+    growWithText(_editor, 320);
     column->addWidget(_editor, 1);
 
     AppScaffoldOptions options;

@@ -8,7 +8,12 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +103,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().gapsLoading);
         QCOMPARE(model.state().gaps.size(), 2);
         QCOMPARE(_f->api.count("GET", "/user/profile"), 0);
+    }
+
+    // A long text makes the page scroll, never the editor inside it: at any
+    // width, also after the window narrowed or widened.
+    void theEditorGrowsWithItsText_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("narrow") << QList<int> { 700 };
+        QTest::newRow("wide") << QList<int> { 1200 };
+        QTest::newRow("wide, then narrow") << QList<int> { 1200, 700 };
+        QTest::newRow("narrow, then wide, then narrower") << QList<int> { 700, 1200, 520 };
+    }
+    void theEditorGrowsWithItsText()
+    {
+        QFETCH(QList<int>, widths);
+        serveGaps();
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += u"Runs three bakeries in the old town and mentors two former apprentices. "_s;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new ResearchContextPage(text, services());
+        column->addWidget(page);
+        window.resize(widths.first(), 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!page->viewModel()->state().gapsLoading);
+        QPlainTextEdit* editor = page->editor();
+        for (const int width : widths) {
+            window.resize(width, 700);
+            QTRY_COMPARE(editor->width() > 0 && editor->isVisible(), true);
+            QTest::qWait(20);
+            // Every line laid out fits the editor's own height.
+            QTRY_VERIFY(editor->verticalScrollBar()->maximum() == 0);
+            const QTextBlock last = editor->document()->lastBlock();
+            const QRectF lastLine = editor->document()->documentLayout()->blockBoundingRect(last);
+            QVERIFY(lastLine.height() > 200);
+            QVERIFY2(editor->viewport()->height() >= int(lastLine.height()),
+                qPrintable(u"%1 wide: %2 of %3"_s.arg(width)
+                               .arg(editor->viewport()->height())
+                               .arg(lastLine.height())));
+            QScrollArea* area = nullptr;
+            for (QWidget* up = editor->parentWidget(); up && !area; up = up->parentWidget())
+                area = qobject_cast<QScrollArea*>(up);
+            QVERIFY(area);
+            QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        }
     }
 
     // Without a text the profile is read first and Save waits for it; any
