@@ -58,6 +58,16 @@ inline void renderOnce(QWidget* widget)
     widget->render(&frame);
 }
 
+// One frame as the window itself paints it: the layouts the last turn of
+// the loop asked for, then the repaint of what the window marked dirty (no
+// forced repaint of the whole window).
+inline void paintWhatIsDirty()
+{
+    for (int pass = 0; pass < 6; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 // User and system CPU time of the whole process so far, in seconds.
 inline double cpuSeconds()
 {

@@ -159,8 +159,8 @@ int main(int argc, char** argv)
         wall.add(bench::timedMs([&] { bench::renderOnce(&page); }));
     wall.report("page wall of 200 pages painted", 100);
 
-    // A drop and its repaint, for an issue of 8 stories (as the stand-in's)
-    // and of 50.
+    // A drop and the frame the window paints for it (what the move marked
+    // dirty), for an issue of 8 stories (as the stand-in's) and of 50.
     const auto dragRounds = [](MagazineEditorPage& on, const char* what) {
         on.viewModel()->selectTab(MagazineEditorTab::stories);
         bench::settle(50);
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
             drag.add(bench::timedMs([&] {
                 runDetached(on.viewModel()->moveStory(0, 3));
                 QCoreApplication::processEvents();
-                bench::renderOnce(&on);
+                bench::paintWhatIsDirty();
             }));
         }
         drag.report(what, 16);
