@@ -331,6 +331,9 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
 
     _speed = new MediaSliderRow(kSpeedIcon, QStringLiteral("Speed"), false, _controls);
     _size = new MediaSliderRow(kSizeIcon, QStringLiteral("Size"), false, _controls);
+    // The keys move speed by 0.05×, size and volumes by 5 %.
+    _speed->setKeySteps(0.05, 0.25);
+    _size->setKeySteps(0.05, 0.1);
     connect(_speed, &MediaSliderRow::moved, this, [this](double value) {
         if (_video)
             _video->setSpeed(value);
@@ -356,6 +359,7 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
     audioHead->addWidget(_addMusic);
     controls->addLayout(audioHead);
     _original = new MediaSliderRow(kVolumeIcon, QStringLiteral("Original"), false, _controls);
+    _original->setKeySteps(0.05, 0.25);
     connect(_original, &MediaSliderRow::moved, this, [this](double value) {
         if (_video)
             _video->setOriginalVolume(value);
@@ -560,6 +564,7 @@ void VideoEditorView::syncMusic()
         MediaSliderRow* row = _musicRows.value(track.id);
         if (!row) {
             row = new MediaSliderRow(kMusicIcon, track.name, true, _controls);
+            row->setKeySteps(0.05, 0.25);
             row->setStacked(_narrow);
             const QString id = track.id;
             connect(row, &MediaSliderRow::moved, this, [this, id](double value) {

@@ -218,7 +218,7 @@ MediaSliderRow::MediaSliderRow(const QString& svgIcon, const QString& label, boo
     _name->setMaxLines(1);
     _nameWidth = ZoomScope::px(this, svgIcon.isEmpty() ? 110 : 88);
     _slider = new QSlider(Qt::Horizontal, this);
-    _slider->setRange(0, steps);
+    _slider->setRange(0, _ticks);
     _value = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), this);
     _value->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 64 : 52));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -283,13 +283,35 @@ void MediaSliderRow::setState(double minimum, double maximum, double value, cons
     _maximum = maximum > minimum ? maximum : minimum + 1.0;
     const double clamped = std::clamp(value, _minimum, _maximum);
     const QSignalBlocker blocker(_slider);
-    _slider->setValue(int(std::lround((clamped - _minimum) / (_maximum - _minimum) * steps)));
+    const double span = _maximum - _minimum;
+    // With key steps a tick is a tenth of a step, so that a key press lands
+    // on a whole step; else the range is cut into a fixed number of ticks.
+    if (_singleStep) {
+        _ticks = std::clamp(int(std::lround(span / *_singleStep * 10)), 10, 100'000);
+        _slider->setRange(0, _ticks);
+        _slider->setSingleStep(10);
+        _slider->setPageStep(
+            std::max(10, int(std::lround(_pageStep.value_or(*_singleStep) / *_singleStep * 10))));
+    } else {
+        _ticks = defaultTicks;
+        _slider->setRange(0, _ticks);
+        _slider->setSingleStep(_ticks / 100);
+        _slider->setPageStep(_ticks / 10);
+    }
+    _slider->setValue(int(std::lround((clamped - _minimum) / span * _ticks)));
     _value->setText(valueText);
+}
+
+void MediaSliderRow::setKeySteps(double single, double page)
+{
+    _singleStep = single;
+    _pageStep = page;
+    setState(_minimum, _maximum, value(), valueText());
 }
 
 double MediaSliderRow::value() const
 {
-    return _minimum + (_maximum - _minimum) * double(_slider->value()) / double(steps);
+    return _minimum + (_maximum - _minimum) * double(_slider->value()) / double(_ticks);
 }
 
 QString MediaSliderRow::valueText() const
@@ -362,6 +384,10 @@ AudioEditControls::AudioEditControls(EditableAudioArtifact* audio, QWidget* pare
     _volume = new MediaSliderRow(QStringLiteral("Volume"), this);
     _fadeIn = new MediaSliderRow(QStringLiteral("Fade in"), this);
     _fadeOut = new MediaSliderRow(QStringLiteral("Fade out"), this);
+    // The keys move the volume by a decibel, the fades by a tenth of a second.
+    _volume->setKeySteps(1, 5);
+    _fadeIn->setKeySteps(100, 1000);
+    _fadeOut->setKeySteps(100, 1000);
     connect(_volume, &MediaSliderRow::moved, this, [this](double value) {
         if (_audio)
             _audio->setGainDb(value);

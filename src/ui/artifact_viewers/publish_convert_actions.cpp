@@ -4,6 +4,7 @@
 #include "ui/artifact_viewers/saga_review_row.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_animation.h"
@@ -179,6 +180,9 @@ void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
     else
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
 }
+
+// The icon font's film camera: the kit names no glyph for it.
+constexpr KitIcon kVideoGlyph = static_cast<KitIcon>(0xE1A5);
 
 } // namespace
 
@@ -556,4 +560,69 @@ void ConvertHeaderAction::send(const ConvertSubmission& submission)
             showSendOutcome(
                 self, sent, QStringLiteral("Check the conversation, I'll drop it there for you to review."));
     }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
+}
+
+RenderVideoHeaderAction::RenderVideoHeaderAction(std::optional<QString> backendArtifactId,
+    std::optional<QString> conversationId, std::function<QString()> markdown,
+    std::function<QString()> fingerprint, qreal iconSize, QWidget* parent)
+    : QWidget(parent)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _conversationId(std::move(conversationId))
+    , _markdown(std::move(markdown))
+    , _fingerprint(std::move(fingerprint))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    _button = new ElegantIconButton(kVideoGlyph, QStringLiteral("Render video"), this,
+        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    connect(_button, &ElegantIconButton::activated, this, &RenderVideoHeaderAction::render);
+    _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
+    _spinner->hide();
+    row->addWidget(_button);
+    row->addWidget(_spinner);
+    syncEnabled();
+    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
+}
+
+void RenderVideoHeaderAction::syncEnabled()
+{
+    _button->setEnabled(_backendArtifactId && _conversationId
+        && ViewerEnvironment::current().canSendToConversation(_conversationId));
+}
+
+void RenderVideoHeaderAction::setSending(bool sending)
+{
+    _sending = sending;
+    _button->setVisible(!sending);
+    _spinner->setVisible(sending);
+}
+
+void RenderVideoHeaderAction::render()
+{
+    if (_sending || !_button->isEnabled() || !_backendArtifactId || !_conversationId)
+        return;
+    if ((_markdown ? _markdown() : QString()).trimmed().isEmpty()) {
+        showError(this, QStringLiteral("Nothing to render"), QStringLiteral("Add some script text first."));
+        return;
+    }
+    setSending(true);
+    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
+    runDetached([](QPointer<RenderVideoHeaderAction> self, QString conversation, QString id,
+                    QString fingerprint) -> QCoro::Task<> {
+        bool sent = false;
+        try {
+            sent = co_await ViewerEnvironment::current().sendChatMessage(conversation,
+                QStringLiteral("Turn the open script into a motion graphics video with narration."), id,
+                fingerprint);
+        } catch (...) {
+            if (self)
+                self->setSending(false);
+            throw;
+        }
+        if (!self)
+            co_return;
+        showSendOutcome(self, sent,
+            QStringLiteral("Check the conversation, I'll drop the video there for you to review."));
+        self->setSending(false);
+    }(this, *_conversationId, *_backendArtifactId, fingerprint));
 }

@@ -99,6 +99,49 @@ private Q_SLOTS:
             result);
     }
 
+    // The keys move a slider row by its own steps in value units, whatever
+    // the resolution of a drag; without steps, by a hundredth and a tenth of
+    // the range.
+    void sliderKeysMoveBySensibleSteps_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("single");
+        QTest::addColumn<double>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("speed, arrow") << 0.5 << 2.0 << 0.05 << 0.25 << int(Qt::Key_Right) << 0.05;
+        QTest::newRow("speed, page") << 0.5 << 2.0 << 0.05 << 0.25 << int(Qt::Key_PageUp) << 0.25;
+        QTest::newRow("gain, arrow down") << -20.0 << 20.0 << 1.0 << 5.0 << int(Qt::Key_Left) << -1.0;
+        QTest::newRow("fade, page") << 0.0 << 7500.0 << 100.0 << 1000.0 << int(Qt::Key_PageUp) << 1000.0;
+        QTest::newRow("no steps, arrow") << 0.0 << 2.0 << 0.0 << 0.0 << int(Qt::Key_Right) << 0.02;
+        QTest::newRow("no steps, page") << 0.0 << 2.0 << 0.0 << 0.0 << int(Qt::Key_PageUp) << 0.2;
+    }
+    void sliderKeysMoveBySensibleSteps()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, single);
+        QFETCH(double, page);
+        QFETCH(int, key);
+        QFETCH(double, moved);
+        MediaSliderRow row(QStringLiteral("Row"));
+        const double start = (minimum + maximum) / 2;
+        row.setState(minimum, maximum, start, QString());
+        if (single > 0)
+            row.setKeySteps(single, page);
+        QList<double> values;
+        connect(&row, &MediaSliderRow::moved, &row, [&values](double value) { values << value; });
+        QTest::keyClick(row.slider(), Qt::Key(key));
+        QCOMPARE(values.size(), 1);
+        QVERIFY2(
+            std::abs(values.first() - (start + moved)) < 1e-9, qPrintable(QString::number(values.first())));
+        // A later sync of the range keeps the steps.
+        row.setState(minimum, maximum, start, QString());
+        QTest::keyClick(row.slider(), Qt::Key(key));
+        QVERIFY(std::abs(values.last() - (start + moved)) < 1e-9);
+    }
+
     // The controls follow the artifact and change it; a drag on the bar
     // moves the trim.
     void controlsFollowAndChangeTheArtifact()
@@ -115,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(!controls.reverseToggle()->isEnabled());
         QCOMPARE(controls.reverseToggle()->toolTip(), QStringLiteral("This clip is too long to reverse"));
 
-        controls.volumeRow()->slider()->setValue(750); // three quarters of -20..20
+        // Three quarters of -20..20.
+        controls.volumeRow()->slider()->setValue(controls.volumeRow()->slider()->maximum() * 3 / 4);
         QCOMPARE(audio.params().gainDb, 10.0);
         QCOMPARE(controls.volumeRow()->valueText(), QStringLiteral("+10.0 dB"));
         QVERIFY(controls.resetButton()->isEnabled());
