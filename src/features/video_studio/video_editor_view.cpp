@@ -20,6 +20,7 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,7 +173,11 @@ ElegantIconButton* toolButton(const QString& icon, const QString& label, QWidget
 
 QString pickMusicFile(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Add music"), QString(),
+    // The music folder when there is one, else the home folder (never the
+    // folder the app happened to start in).
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString start = !music.isEmpty() && QDir(music).exists() ? music : QDir::homePath();
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Add music"), start,
         QStringLiteral("Audio (*.mp3 *.m4a *.aac *.wav *.ogg *.flac)"));
 }
 

@@ -166,6 +166,10 @@ public:
                 if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
                     && !_announced) {
                     _announced = true;
+                    // Paused rather than stopped, a video shows its first
+                    // picture before anyone presses play.
+                    if (_player.playbackState() == QMediaPlayer::StoppedState)
+                        _player.pause();
                     call<>(onReady);
                 } else if (status == QMediaPlayer::EndOfMedia) {
                     call<>(onCompleted);
