@@ -142,12 +142,38 @@ void WaveformTrimBar::paintEvent(QPaintEvent*)
         p.setPen(QPen(neutral, 1));
         p.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
     } else {
-        const double slot = w / double(_peaks.size());
-        for (int i = 0; i < _peaks.size(); ++i) {
-            const double half = std::clamp(_peaks[i] * h / 2.0, 1.0, h / 2.0);
-            const double at = double(i) / double(_peaks.size());
-            p.fillRect(QRectF(i * slot, h / 2.0 - half, 0.8 * slot, 2 * half),
-                at >= _start && at <= _end ? accent : neutral);
+        // The pixels of what is painted on (a screen, or an image grabbed).
+        const qreal ratio
+            = p.device() && p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1.0;
+        const int columns = std::max(1, int(std::lround(w * ratio)));
+        const int count = int(_peaks.size());
+        if (double(columns) / count < 3.0) {
+            // Bars thinner than a few device pixels: one column per device
+            // pixel with the loudest peak under it, filled without smoothing
+            // (the smoothed bars would blur into the same shape, at several
+            // times the cost).
+            p.setRenderHint(QPainter::Antialiasing, false);
+            for (int c = 0; c < columns; ++c) {
+                const int first = std::min(count - 1, int(qint64(c) * count / columns));
+                const int last = std::max(
+                    first, std::min(count, int((qint64(c + 1) * count + columns - 1) / columns)) - 1);
+                double peak = 0.0;
+                for (int i = first; i <= last; ++i)
+                    peak = std::max(peak, _peaks[i]);
+                const double half = std::clamp(peak * h / 2.0, 1.0, h / 2.0);
+                const double at = double(first) / double(count);
+                p.fillRect(QRectF(c / ratio, h / 2.0 - half, 1.0 / ratio, 2 * half),
+                    at >= _start && at <= _end ? accent : neutral);
+            }
+            p.setRenderHint(QPainter::Antialiasing, true);
+        } else {
+            const double slot = w / double(count);
+            for (int i = 0; i < count; ++i) {
+                const double half = std::clamp(_peaks[i] * h / 2.0, 1.0, h / 2.0);
+                const double at = double(i) / double(count);
+                p.fillRect(QRectF(i * slot, h / 2.0 - half, 0.8 * slot, 2 * half),
+                    at >= _start && at <= _end ? accent : neutral);
+            }
         }
     }
     if (!hasHandles())

@@ -5,8 +5,11 @@
 #include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/audio_edit_texts.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/theme_roles.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
@@ -97,6 +100,38 @@ private Q_SLOTS:
         QCOMPARE(startHandle ? draggedStartMs(params, duration, 1000, dx)
                              : draggedEndMs(params, duration, 1000, dx),
             result);
+    }
+
+    // The waveform shows the kept part in the accent and the rest in the
+    // neutral ink, whether its bars are wider than a few pixels or packed
+    // into one column per pixel.
+    void waveformColoursTheKeptPart_data()
+    {
+        QTest::addColumn<int>("peaks");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("wide bars") << 20 << qreal(1);
+        QTest::newRow("packed, one to one") << 600 << qreal(1);
+        QTest::newRow("packed, double density") << 600 << qreal(2);
+    }
+    void waveformColoursTheKeptPart()
+    {
+        QFETCH(int, peaks);
+        QFETCH(qreal, ratio);
+        const QList<double> loud(peaks, 0.9);
+        WaveformTrimBar bar;
+        bar.resize(300, 40);
+        bar.setState(&loud, 60'000, 0.25, 0.75);
+        QImage canvas(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        bar.render(&canvas);
+        const QColor accent = AppTheme::role(&bar, ThemeRoles::mediaAccent);
+        const auto at = [&](int x) { return canvas.pixelColor(QPoint(int(x * ratio), int(20 * ratio))); };
+        // Well inside the kept part and well outside it, clear of the grips.
+        QCOMPARE(at(150).rgb(), accent.rgb());
+        QVERIFY(at(30).rgb() != accent.rgb());
+        QVERIFY(at(270).rgb() != accent.rgb());
+        QVERIFY(at(30).alpha() > 0);
     }
 
     // The keys move a slider row by its own steps in value units, whatever
