@@ -175,6 +175,9 @@ public:
                     call<>(onCompleted);
                 } else if (status == QMediaPlayer::InvalidMedia) {
                     call<const QString&>(onFailed, _player.errorString());
+                } else if (_announced) {
+                    // Stalling and going on again show as buffering.
+                    call<>(onProgressed);
                 }
             });
         QObject::connect(&_player, &QMediaPlayer::errorOccurred, &_context,
@@ -199,6 +202,10 @@ public:
     void play() override { _player.play(); }
     void pause() override { _player.pause(); }
     bool isPlaying() const override { return _player.playbackState() == QMediaPlayer::PlayingState; }
+    bool isBuffering() const override
+    {
+        return _announced && _player.mediaStatus() == QMediaPlayer::StalledMedia;
+    }
     qint64 positionMs() const override { return _player.position(); }
     qint64 durationMs() const override { return _player.duration(); }
     void seek(qint64 positionMs) override { _player.setPosition(positionMs); }

@@ -65,6 +65,7 @@ public:
             _player->pause();
     }
     bool isPlaying() const override { return _player && _player->isPlaying(); }
+    bool isBuffering() const override { return _player && _player->isBuffering(); }
     qint64 positionMs() const override { return _player ? _player->positionMs() : 0; }
     qint64 durationMs() const override { return _player ? _player->durationMs() : 0; }
     void seek(qint64 positionMs) override
@@ -380,7 +381,8 @@ void AudioPlayerCard::setPlayer(MediaPlayerController* player, bool loading)
 
 void AudioPlayerCard::sync()
 {
-    _circle->setState(_loading || !_player, _player && _player->isPlaying());
+    // The circle spins while the audio loads and while it waits for data.
+    _circle->setState(_loading || !_player || _player->isBuffering(), _player && _player->isPlaying());
     const auto [length, position] = lengthAndPosition(_player);
     showOnSlider(_scrubber, length, position);
     _scrubber->setEnabled(length > 0);

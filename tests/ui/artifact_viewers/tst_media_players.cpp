@@ -47,6 +47,8 @@ public:
         Q_EMIT progressed();
     }
     bool isPlaying() const override { return playing; }
+    bool buffering = false;
+    bool isBuffering() const override { return buffering; }
     qint64 positionMs() const override { return position; }
     qint64 durationMs() const override { return duration; }
     void seek(qint64 to) override { seeks << to; }
@@ -251,6 +253,13 @@ private Q_SLOTS:
         QVERIFY(!card->circle()->showsPause());
         QTest::keyClick(card->circle(), Qt::Key_Space);
         QVERIFY(last()->playing);
+        // Waiting for data mid-way, the circle spins again.
+        last()->buffering = true;
+        last()->report(last()->position, last()->duration);
+        QVERIFY(card->circle()->isLoading());
+        last()->buffering = false;
+        last()->report(last()->position, last()->duration);
+        QVERIFY(!card->circle()->isLoading());
 
         last()->report(position, length);
         QSlider* scrubber = card->scrubber();
