@@ -151,6 +151,38 @@ void showOnSlider(QSlider* slider, qint64 length, qint64 position)
         slider->setValue(int(std::min<qint64>(position, top)));
 }
 
+// A slider that seeks `owner`'s player (read at each move) while dragged.
+template<typename Owner> QSlider* seekSlider(Owner* owner, QWidget* parent)
+{
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    QObject::connect(slider, &QSlider::sliderMoved, owner, [owner](int value) {
+        if (MediaPlayerController* player = owner->player())
+            player->seek(value);
+    });
+    return slider;
+}
+
+// Pauses a playing player, plays a paused one.
+void togglePlayback(MediaPlayerController* player)
+{
+    if (!player)
+        return;
+    if (player->isPlaying())
+        player->pause();
+    else
+        player->play();
+}
+
+// The slider and the two times of a player (disabled while it has no length).
+void showProgress(const MediaPlayerController* player, QSlider* slider, KitLabel* position, KitLabel* length)
+{
+    const auto [lengthMs, positionMs] = lengthAndPosition(player);
+    showOnSlider(slider, lengthMs, positionMs);
+    slider->setEnabled(lengthMs > 0);
+    position->setText(artifact_viewers::playerClockText(positionMs));
+    length->setText(artifact_viewers::playerClockText(lengthMs));
+}
+
 } // namespace
 
 MediaTransportBar::MediaTransportBar(QWidget* parent)
@@ -159,11 +191,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 4, 12, 6);
     column->setSpacing(0);
-    _slider = new QSlider(Qt::Horizontal, this);
-    connect(_slider, &QSlider::sliderMoved, this, [this](int value) {
-        if (_player)
-            _player->seek(value);
-    });
+    _slider = seekSlider(this, this);
     column->addWidget(_slider);
     // Three equal columns keep the play button in the middle whatever the
     // widths of the times.
@@ -178,12 +206,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     _play->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
     _play->setActive(true);
     connect(_play, &ElegantIconButton::activated, this, [this] {
-        if (!_player)
-            return;
-        if (_player->isPlaying())
-            _player->pause();
-        else
-            _player->play();
+        togglePlayback(_player);
         sync();
     });
     _external = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open externally"), this,
@@ -239,6 +262,11 @@ void MediaTransportBar::setPlayer(MediaPlayerController* player)
     sync();
 }
 
+MediaPlayerController* MediaTransportBar::player() const
+{
+    return _player;
+}
+
 QString MediaTransportBar::timeText() const
 {
     return _position->text() + QStringLiteral(" / ") + _length->text();
@@ -249,11 +277,7 @@ void MediaTransportBar::sync()
     const bool playing = _player && _player->isPlaying();
     _play->setIcon(playing ? kPauseGlyph : KitIcon::play);
     _play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    const auto [length, position] = lengthAndPosition(_player);
-    showOnSlider(_slider, length, position);
-    _slider->setEnabled(length > 0);
-    _position->setText(artifact_viewers::playerClockText(position));
-    _length->setText(artifact_viewers::playerClockText(length));
+    showProgress(_player, _slider, _position, _length);
 }
 
 PlayPauseCircle::PlayPauseCircle(QWidget* parent)
@@ -333,22 +357,15 @@ AudioPlayerCard::AudioPlayerCard(ArtifactPanelController* controller, QWidget* p
     row->setSpacing(14);
     _circle = new PlayPauseCircle(_card);
     connect(_circle, &PlayPauseCircle::activated, this, [this] {
-        if (!_player || _loading)
+        if (_loading)
             return;
-        if (_player->isPlaying())
-            _player->pause();
-        else
-            _player->play();
+        togglePlayback(_player);
         sync();
     });
     row->addWidget(_circle, 0, Qt::AlignVCenter);
     auto* scrub = new QVBoxLayout;
     scrub->setSpacing(2);
-    _scrubber = new QSlider(Qt::Horizontal, _card);
-    connect(_scrubber, &QSlider::sliderMoved, this, [this](int value) {
-        if (_player)
-            _player->seek(value);
-    });
+    _scrubber = seekSlider(this, _card);
     scrub->addWidget(_scrubber);
     auto* times = new QHBoxLayout;
     _position = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), _card);
@@ -379,15 +396,16 @@ void AudioPlayerCard::setPlayer(MediaPlayerController* player, bool loading)
     sync();
 }
 
+MediaPlayerController* AudioPlayerCard::player() const
+{
+    return _player;
+}
+
 void AudioPlayerCard::sync()
 {
     // The circle spins while the audio loads and while it waits for data.
     _circle->setState(_loading || !_player || _player->isBuffering(), _player && _player->isPlaying());
-    const auto [length, position] = lengthAndPosition(_player);
-    showOnSlider(_scrubber, length, position);
-    _scrubber->setEnabled(length > 0);
-    _position->setText(artifact_viewers::playerClockText(position));
-    _length->setText(artifact_viewers::playerClockText(length));
+    showProgress(_player, _scrubber, _position, _length);
 }
 
 MediaArtifactView::MediaArtifactView(VideoArtifact* video, ArtifactPanelController* controller,

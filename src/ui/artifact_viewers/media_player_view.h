@@ -35,6 +35,7 @@ public:
 
     explicit MediaTransportBar(QWidget* parent = nullptr);
     void setPlayer(MediaPlayerController* player);
+    MediaPlayerController* player() const;
     ElegantIconButton* playButton() const { return _play; }
     QSlider* slider() const { return _slider; }
     KitLabel* positionLabel() const { return _position; }
@@ -97,6 +98,7 @@ public:
     AudioPlayerCard(ArtifactPanelController* controller, QWidget* parent = nullptr);
     // `loading`: the audio is not ready yet.
     void setPlayer(MediaPlayerController* player, bool loading);
+    MediaPlayerController* player() const;
     void sync();
 
     PlayPauseCircle* circle() const { return _circle; }

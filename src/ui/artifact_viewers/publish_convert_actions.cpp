@@ -181,6 +181,27 @@ void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
 }
 
+// The icon button of a header action that asks the assistant in a
+// conversation, in a row of its own on `action`: enabled with a backend id,
+// a conversation and a chat bound to it, following the composer's binding.
+ElegantIconButton* addConversationButton(QWidget* action, KitIcon icon, const QString& tooltip,
+    qreal iconSize, const std::optional<QString>& backendArtifactId,
+    const std::optional<QString>& conversationId)
+{
+    auto* row = new QHBoxLayout(action);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* button = new ElegantIconButton(
+        icon, tooltip, action, ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    row->addWidget(button);
+    auto sync = [button, backendArtifactId, conversationId] {
+        button->setEnabled(backendArtifactId && conversationId
+            && ViewerEnvironment::current().canSendToConversation(conversationId));
+    };
+    sync();
+    ViewerEnvironment::current().watchChatBinding(button, sync);
+    return button;
+}
+
 // The icon font's film camera: the kit names no glyph for it.
 constexpr KitIcon kVideoGlyph = static_cast<KitIcon>(0xE1A5);
 
@@ -304,20 +325,9 @@ PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactI
     , _kind(kind)
     , _fingerprint(std::move(fingerprint))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(KitIcon::send, QStringLiteral("Publish"), this,
-        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button = addConversationButton(
+        this, KitIcon::send, QStringLiteral("Publish"), iconSize, _backendArtifactId, _conversationId);
     connect(_button, &ElegantIconButton::activated, this, &PublishHeaderAction::press);
-    row->addWidget(_button);
-    syncEnabled();
-    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
-}
-
-void PublishHeaderAction::syncEnabled()
-{
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
 }
 
 void PublishHeaderAction::press()
@@ -509,20 +519,9 @@ ConvertHeaderAction::ConvertHeaderAction(std::optional<QString> backendArtifactI
     , _markdown(std::move(markdown))
     , _fingerprint(std::move(fingerprint))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(KitIcon::sparkles, QStringLiteral("Convert to…"), this,
-        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button = addConversationButton(this, KitIcon::sparkles, QStringLiteral("Convert to…"), iconSize,
+        _backendArtifactId, _conversationId);
     connect(_button, &ElegantIconButton::activated, this, &ConvertHeaderAction::press);
-    row->addWidget(_button);
-    syncEnabled();
-    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
-}
-
-void ConvertHeaderAction::syncEnabled()
-{
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
 }
 
 void ConvertHeaderAction::press()
@@ -571,23 +570,12 @@ RenderVideoHeaderAction::RenderVideoHeaderAction(std::optional<QString> backendA
     , _markdown(std::move(markdown))
     , _fingerprint(std::move(fingerprint))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(kVideoGlyph, QStringLiteral("Render video"), this,
-        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button = addConversationButton(
+        this, kVideoGlyph, QStringLiteral("Render video"), iconSize, _backendArtifactId, _conversationId);
     connect(_button, &ElegantIconButton::activated, this, &RenderVideoHeaderAction::render);
     _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
     _spinner->hide();
-    row->addWidget(_button);
-    row->addWidget(_spinner);
-    syncEnabled();
-    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
-}
-
-void RenderVideoHeaderAction::syncEnabled()
-{
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
+    layout()->addWidget(_spinner);
 }
 
 void RenderVideoHeaderAction::setSending(bool sending)

@@ -77,8 +77,6 @@ public:
 
 private:
     void press();
-    // Enabled with a backend id, a conversation and a chat bound to it.
-    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;
@@ -161,8 +159,6 @@ public:
 
 private:
     void press();
-    // Enabled with a backend id, a conversation and a chat bound to it.
-    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;
@@ -188,8 +184,6 @@ public:
     void render();
 
 private:
-    // Enabled with a backend id, a conversation and a chat bound to it.
-    void syncEnabled();
     void setSending(bool sending);
 
     std::optional<QString> _backendArtifactId;
