@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cmath>
@@ -300,41 +299,6 @@ StandInReply mediaFile(const QByteArray& type, const QByteArray& body)
     return reply;
 }
 
-// A media file whole, or the one byte range a player asks for ("Range:
-// bytes=first-last", either end open), so that it can seek.
-StandInReply mediaRange(const StandInRequest& request, const QByteArray& type, const QByteArray& body)
-{
-    StandInReply reply = mediaFile(type, body);
-    reply.headers.append({ QByteArray("Accept-Ranges"), QByteArray("bytes") });
-    const QByteArray asked = request.header("Range").trimmed();
-    if (asked.isEmpty())
-        return reply;
-    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(asked));
-    const qint64 size = body.size();
-    qint64 first = -1;
-    qint64 last = size - 1;
-    if (match.hasMatch() && !match.captured(1).isEmpty()) {
-        first = match.captured(1).toLongLong();
-        if (!match.captured(2).isEmpty())
-            last = std::min(last, match.captured(2).toLongLong());
-    } else if (match.hasMatch() && !match.captured(2).isEmpty()) {
-        first = std::max<qint64>(0, size - match.captured(2).toLongLong()); // the last N bytes
-    }
-    if (first < 0 || first > last) {
-        StandInReply refused = mediaFile(type, QByteArray());
-        refused.status = 416;
-        refused.headers.append({ QByteArray("Content-Range"), "bytes */" + QByteArray::number(size) });
-        return refused;
-    }
-    reply.status = 206;
-    reply.body = body.mid(first, last - first + 1);
-    reply.headers.append({ QByteArray("Content-Range"),
-        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-            + QByteArray::number(size) });
-    return reply;
-}
-
 StandInReply ok()
 {
     return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::object() } });
@@ -394,7 +358,7 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
     // Three seconds at 12 frames a second, made once.
     api.on("GET", QStringLiteral("/stand-in/media/launch.avi"), [](const StandInRequest& request) {
         static const QByteArray clip = standInMotionJpegAvi(320, 180, 12, 36);
-        return mediaRange(request, "video/x-msvideo", clip);
+        return StandInReply::media(request, "video/x-msvideo", clip);
     });
 
     // Four seconds of a tone that swells and fades, for the audio editor's waveform.
@@ -411,7 +375,7 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
             }
             return monoWav16(pcm, rate);
         }();
-        return mediaRange(request, "audio/wav", jingle);
+        return StandInReply::media(request, "audio/wav", jingle);
     });
 
     // The saved edit of the clip: its record names the recipe, the recipe's

@@ -4,6 +4,7 @@
 // expected hash, their versions, and markdown conversion. Enough for a local
 // build to open each kind from the chat and to edit and save a document.
 
+#include "base/url_utils.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -177,8 +178,8 @@ void registerArtifactRoutes(StandInBackend& backend)
             return StandInReply::json(200, Json { { "data", rows } });
         });
     // Derived versions of an edited image or video: a new binding whose
-    // link serves the bytes sent (an image) or names the uploaded file (a
-    // video); the recipe's id answers a later reopen.
+    // link serves the bytes sent (an image) or the uploaded file (a video);
+    // the recipe's id answers a later reopen.
     auto derivedCount = std::make_shared<int>(0);
     auto derivedReply = [&backend, store, derivedCount](const StandInRequest& request, bool video) {
         const QString source = request.params.value(QStringLiteral("id"));
@@ -193,12 +194,15 @@ void registerArtifactRoutes(StandInBackend& backend)
             store->content.insert(id, QByteArray::fromBase64(QByteArray::fromStdString(body["imageBase64"])));
         const QString name = video ? QStringLiteral("edited.mp4")
                                    : json::toQString(body.value("fileName", std::string("edited.png")));
+        // A video version plays the uploaded file itself, where the upload
+        // serves it.
+        const QString link = video ? QStringLiteral("/uploads/")
+                + url_utils::pathSegment(json::toQString(body["uploadedFileId"].get<std::string>()))
+                                   : QStringLiteral("/stand-in/derived/") + id;
         Json bound { { "artifactId", json::toStd(id) }, { "kind", video ? "video" : "image" },
             { "fileName", json::toStd(name) }, { "role", "DERIVED" },
             { "parentArtifactId", json::toStd(source) },
-            { "downloadUrl",
-                json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
-                    + QStringLiteral("/stand-in/derived/") + id) } };
+            { "downloadUrl", json::toStd(backend.baseUrl(StandInBackend::Host::api).toString() + link) } };
         if (body.contains("summary"))
             bound["summary"] = body["summary"];
         return StandInReply::json(200,

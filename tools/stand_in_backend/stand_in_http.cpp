@@ -1,5 +1,6 @@
 #include "stand_in_http.h"
 
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -54,6 +55,43 @@ StandInReply StandInReply::redirect(const QString& location)
     reply.status = 302;
     reply.contentType = "text/plain";
     reply.headers.append({ "Location", location.toUtf8() });
+    return reply;
+}
+
+StandInReply StandInReply::media(
+    const StandInRequest& request, const QByteArray& type, const QByteArray& body)
+{
+    StandInReply reply;
+    reply.contentType = type;
+    reply.body = body;
+    reply.headers.append({ QByteArray("Accept-Ranges"), QByteArray("bytes") });
+    const QByteArray asked = request.header("Range").trimmed();
+    if (asked.isEmpty())
+        return reply;
+    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(asked));
+    const qint64 size = body.size();
+    qint64 first = -1;
+    qint64 last = size - 1;
+    if (match.hasMatch() && !match.captured(1).isEmpty()) {
+        first = match.captured(1).toLongLong();
+        if (!match.captured(2).isEmpty())
+            last = std::min(last, match.captured(2).toLongLong());
+    } else if (match.hasMatch() && !match.captured(2).isEmpty()) {
+        first = std::max<qint64>(0, size - match.captured(2).toLongLong()); // the last N bytes
+    }
+    if (first < 0 || first > last) {
+        StandInReply refused;
+        refused.contentType = type;
+        refused.status = 416;
+        refused.headers.append({ QByteArray("Content-Range"), "bytes */" + QByteArray::number(size) });
+        return refused;
+    }
+    reply.status = 206;
+    reply.body = body.mid(first, last - first + 1);
+    reply.headers.append({ QByteArray("Content-Range"),
+        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+            + QByteArray::number(size) });
     return reply;
 }
 

@@ -56,6 +56,9 @@ struct StandInReply {
     static StandInReply json(int status, const Json& body);
     static StandInReply html(int status, const QString& page);
     static StandInReply redirect(const QString& location);
+    // A media file whole, or the one byte range a player asks for ("Range:
+    // bytes=first-last", either end open), so that it can seek.
+    static StandInReply media(const StandInRequest& request, const QByteArray& type, const QByteArray& body);
     static StandInReply stream(const QByteArray& contentType, QList<QByteArray> pieces);
     // {"status": "error", "error": code, "message": message}
     static StandInReply error(int status, const QString& code, const QString& message);

@@ -169,11 +169,8 @@ void registerUploadRoutes(StandInBackend& backend)
         const auto found = store->byId.constFind(request.params.value(QStringLiteral("id")));
         if (found == store->byId.constEnd())
             return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such upload"));
-        StandInReply reply;
-        reply.status = 200;
-        reply.contentType = found->contentType;
-        reply.body = found->bytes;
-        return reply;
+        // By byte range too: an uploaded video is played from here.
+        return StandInReply::media(request, found->contentType, found->bytes);
     });
 
     api.on("POST", QStringLiteral("/documents/:id/clone"), [&backend, store](const StandInRequest& request) {

@@ -23,6 +23,8 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual bool isPlaying() const = 0;
+    // Waiting for data mid-way (a stalled network, a seek far ahead).
+    virtual bool isBuffering() const { return false; }
     virtual qint64 positionMs() const = 0;
     virtual qint64 durationMs() const = 0;
     virtual void seek(qint64 positionMs) = 0;

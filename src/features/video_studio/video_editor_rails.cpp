@@ -100,6 +100,8 @@ VideoDetails videoDetails(const VideoSourceInfo& source, const VideoEditParams& 
             std::abs(params.speed - 1.0) > 0.001 },
         { QStringLiteral("Tracks"), videoTracksText(source, params), false },
     };
-    details.unchanged = !sizeDiffers && !lengthDiffers;
+    // Music, volume, flips or a turned square change no figure above, yet
+    // the build would not come out as the original.
+    details.unchanged = !sizeDiffers && !lengthDiffers && params.isIdentity(source.durationMs);
     return details;
 }

@@ -20,6 +20,7 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,7 +173,11 @@ ElegantIconButton* toolButton(const QString& icon, const QString& label, QWidget
 
 QString pickMusicFile(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Add music"), QString(),
+    // The music folder when there is one, else the home folder (never the
+    // folder the app happened to start in).
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString start = !music.isEmpty() && QDir(music).exists() ? music : QDir::homePath();
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Add music"), start,
         QStringLiteral("Audio (*.mp3 *.m4a *.aac *.wav *.ogg *.flac)"));
 }
 
@@ -331,6 +337,9 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
 
     _speed = new MediaSliderRow(kSpeedIcon, QStringLiteral("Speed"), false, _controls);
     _size = new MediaSliderRow(kSizeIcon, QStringLiteral("Size"), false, _controls);
+    // The keys move speed by 0.05×, size and volumes by 5 %.
+    _speed->setKeySteps(0.05, 0.25);
+    _size->setKeySteps(0.05, 0.1);
     connect(_speed, &MediaSliderRow::moved, this, [this](double value) {
         if (_video)
             _video->setSpeed(value);
@@ -356,6 +365,7 @@ void VideoEditorView::buildControls(QVBoxLayout* column)
     audioHead->addWidget(_addMusic);
     controls->addLayout(audioHead);
     _original = new MediaSliderRow(kVolumeIcon, QStringLiteral("Original"), false, _controls);
+    _original->setKeySteps(0.05, 0.25);
     connect(_original, &MediaSliderRow::moved, this, [this](double value) {
         if (_video)
             _video->setOriginalVolume(value);
@@ -560,6 +570,7 @@ void VideoEditorView::syncMusic()
         MediaSliderRow* row = _musicRows.value(track.id);
         if (!row) {
             row = new MediaSliderRow(kMusicIcon, track.name, true, _controls);
+            row->setKeySteps(0.05, 0.25);
             row->setStacked(_narrow);
             const QString id = track.id;
             connect(row, &MediaSliderRow::moved, this, [this, id](double value) {

@@ -166,11 +166,18 @@ public:
                 if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
                     && !_announced) {
                     _announced = true;
+                    // Paused rather than stopped, a video shows its first
+                    // picture before anyone presses play.
+                    if (_player.playbackState() == QMediaPlayer::StoppedState)
+                        _player.pause();
                     call<>(onReady);
                 } else if (status == QMediaPlayer::EndOfMedia) {
                     call<>(onCompleted);
                 } else if (status == QMediaPlayer::InvalidMedia) {
                     call<const QString&>(onFailed, _player.errorString());
+                } else if (_announced) {
+                    // Stalling and going on again show as buffering.
+                    call<>(onProgressed);
                 }
             });
         QObject::connect(&_player, &QMediaPlayer::errorOccurred, &_context,
@@ -195,6 +202,10 @@ public:
     void play() override { _player.play(); }
     void pause() override { _player.pause(); }
     bool isPlaying() const override { return _player.playbackState() == QMediaPlayer::PlayingState; }
+    bool isBuffering() const override
+    {
+        return _announced && _player.mediaStatus() == QMediaPlayer::StalledMedia;
+    }
     qint64 positionMs() const override { return _player.position(); }
     qint64 durationMs() const override { return _player.duration(); }
     void seek(qint64 positionMs) override { _player.setPosition(positionMs); }

@@ -98,6 +98,13 @@ QWidget* createPublishingActions(ArtifactPanelController& controller, QWidget* p
         row->addWidget(new ConvertHeaderAction(
             current->backendArtifactId, current->openedFromConversationId,
             [text] { return text ? text->rawMarkdown() : QString(); }, fingerprint, 18, box));
+        // A script becomes a video in the conversation the document came
+        // from, else in the one the panel stands beside.
+        row->addWidget(new RenderVideoHeaderAction(
+            current->backendArtifactId,
+            current->openedFromConversationId ? current->openedFromConversationId
+                                              : controller.activeConversationId(),
+            [text] { return text ? text->rawMarkdown() : QString(); }, fingerprint, 18, box));
     }
     return box;
 }

@@ -142,12 +142,38 @@ void WaveformTrimBar::paintEvent(QPaintEvent*)
         p.setPen(QPen(neutral, 1));
         p.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
     } else {
-        const double slot = w / double(_peaks.size());
-        for (int i = 0; i < _peaks.size(); ++i) {
-            const double half = std::clamp(_peaks[i] * h / 2.0, 1.0, h / 2.0);
-            const double at = double(i) / double(_peaks.size());
-            p.fillRect(QRectF(i * slot, h / 2.0 - half, 0.8 * slot, 2 * half),
-                at >= _start && at <= _end ? accent : neutral);
+        // The pixels of what is painted on (a screen, or an image grabbed).
+        const qreal ratio
+            = p.device() && p.device()->devicePixelRatioF() > 0 ? p.device()->devicePixelRatioF() : 1.0;
+        const int columns = std::max(1, int(std::lround(w * ratio)));
+        const int count = int(_peaks.size());
+        if (double(columns) / count < 3.0) {
+            // Bars thinner than a few device pixels: one column per device
+            // pixel with the loudest peak under it, filled without smoothing
+            // (the smoothed bars would blur into the same shape, at several
+            // times the cost).
+            p.setRenderHint(QPainter::Antialiasing, false);
+            for (int c = 0; c < columns; ++c) {
+                const int first = std::min(count - 1, int(qint64(c) * count / columns));
+                const int last = std::max(
+                    first, std::min(count, int((qint64(c + 1) * count + columns - 1) / columns)) - 1);
+                double peak = 0.0;
+                for (int i = first; i <= last; ++i)
+                    peak = std::max(peak, _peaks[i]);
+                const double half = std::clamp(peak * h / 2.0, 1.0, h / 2.0);
+                const double at = double(first) / double(count);
+                p.fillRect(QRectF(c / ratio, h / 2.0 - half, 1.0 / ratio, 2 * half),
+                    at >= _start && at <= _end ? accent : neutral);
+            }
+            p.setRenderHint(QPainter::Antialiasing, true);
+        } else {
+            const double slot = w / double(count);
+            for (int i = 0; i < count; ++i) {
+                const double half = std::clamp(_peaks[i] * h / 2.0, 1.0, h / 2.0);
+                const double at = double(i) / double(count);
+                p.fillRect(QRectF(i * slot, h / 2.0 - half, 0.8 * slot, 2 * half),
+                    at >= _start && at <= _end ? accent : neutral);
+            }
         }
     }
     if (!hasHandles())
@@ -218,7 +244,7 @@ MediaSliderRow::MediaSliderRow(const QString& svgIcon, const QString& label, boo
     _name->setMaxLines(1);
     _nameWidth = ZoomScope::px(this, svgIcon.isEmpty() ? 110 : 88);
     _slider = new QSlider(Qt::Horizontal, this);
-    _slider->setRange(0, steps);
+    _slider->setRange(0, _ticks);
     _value = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), this);
     _value->setFixedWidth(ZoomScope::px(this, svgIcon.isEmpty() ? 64 : 52));
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -283,13 +309,35 @@ void MediaSliderRow::setState(double minimum, double maximum, double value, cons
     _maximum = maximum > minimum ? maximum : minimum + 1.0;
     const double clamped = std::clamp(value, _minimum, _maximum);
     const QSignalBlocker blocker(_slider);
-    _slider->setValue(int(std::lround((clamped - _minimum) / (_maximum - _minimum) * steps)));
+    const double span = _maximum - _minimum;
+    // With key steps a tick is a tenth of a step, so that a key press lands
+    // on a whole step; else the range is cut into a fixed number of ticks.
+    if (_singleStep) {
+        _ticks = std::clamp(int(std::lround(span / *_singleStep * 10)), 10, 100'000);
+        _slider->setRange(0, _ticks);
+        _slider->setSingleStep(10);
+        _slider->setPageStep(
+            std::max(10, int(std::lround(_pageStep.value_or(*_singleStep) / *_singleStep * 10))));
+    } else {
+        _ticks = defaultTicks;
+        _slider->setRange(0, _ticks);
+        _slider->setSingleStep(_ticks / 100);
+        _slider->setPageStep(_ticks / 10);
+    }
+    _slider->setValue(int(std::lround((clamped - _minimum) / span * _ticks)));
     _value->setText(valueText);
+}
+
+void MediaSliderRow::setKeySteps(double single, double page)
+{
+    _singleStep = single;
+    _pageStep = page;
+    setState(_minimum, _maximum, value(), valueText());
 }
 
 double MediaSliderRow::value() const
 {
-    return _minimum + (_maximum - _minimum) * double(_slider->value()) / double(steps);
+    return _minimum + (_maximum - _minimum) * double(_slider->value()) / double(_ticks);
 }
 
 QString MediaSliderRow::valueText() const
@@ -362,6 +410,10 @@ AudioEditControls::AudioEditControls(EditableAudioArtifact* audio, QWidget* pare
     _volume = new MediaSliderRow(QStringLiteral("Volume"), this);
     _fadeIn = new MediaSliderRow(QStringLiteral("Fade in"), this);
     _fadeOut = new MediaSliderRow(QStringLiteral("Fade out"), this);
+    // The keys move the volume by a decibel, the fades by a tenth of a second.
+    _volume->setKeySteps(1, 5);
+    _fadeIn->setKeySteps(100, 1000);
+    _fadeOut->setKeySteps(100, 1000);
     connect(_volume, &MediaSliderRow::moved, this, [this](double value) {
         if (_audio)
             _audio->setGainDb(value);

@@ -93,6 +93,10 @@ public:
     MediaSliderRow(const QString& svgIcon, const QString& label, bool removable, QWidget* parent = nullptr);
     // The range and the position (clamped into it), without a signal.
     void setState(double minimum, double maximum, double value, const QString& valueText);
+    // How far an arrow key and a page key move the value, in its own units
+    // (without them: a hundredth and a tenth of the range). Dragging stays
+    // continuous.
+    void setKeySteps(double single, double page);
     void setLabel(const QString& label);
     void setStacked(bool stacked);
     bool isStacked() const { return _stacked; }
@@ -108,7 +112,7 @@ Q_SIGNALS:
     void removeRequested();
 
 private:
-    static constexpr int steps = 1000;
+    static constexpr int defaultTicks = 1000;
     void place();
 
     QGridLayout* _grid = nullptr;
@@ -121,6 +125,9 @@ private:
     ElegantIconButton* _remove = nullptr;
     double _minimum = 0.0;
     double _maximum = 1.0;
+    int _ticks = defaultTicks;
+    std::optional<double> _singleStep;
+    std::optional<double> _pageStep;
 };
 
 // The audio editor's controls under the preview player: the trim bar, the

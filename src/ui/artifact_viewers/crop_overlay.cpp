@@ -94,6 +94,18 @@ QRectF CropOverlay::cropRect() const
 
 QRect CropOverlay::handleRect(Corner corner) const
 {
+    // A corner on the picture's edge would leave three quarters of its
+    // handle outside the overlay, unseen and out of the pointer's reach: the
+    // handle moves in to lie whole inside.
+    const QPointF at = cornerPoint(corner);
+    QRect area(qRound(at.x() - 11), qRound(at.y() - 11), 22, 22);
+    area.moveLeft(std::clamp(area.left(), 0, std::max(0, width() - area.width())));
+    area.moveTop(std::clamp(area.top(), 0, std::max(0, height() - area.height())));
+    return area;
+}
+
+QPointF CropOverlay::cornerPoint(Corner corner) const
+{
     const QRectF rect = cropRect();
     QPointF at;
     switch (corner) {
@@ -110,7 +122,7 @@ QRect CropOverlay::handleRect(Corner corner) const
         at = rect.bottomRight();
         break;
     }
-    return QRect(qRound(at.x() - 11), qRound(at.y() - 11), 22, 22);
+    return at;
 }
 
 CropOverlay::Grab CropOverlay::grabAt(const QPointF& point) const
@@ -218,6 +230,13 @@ void CropOverlay::paintEvent(QPaintEvent*)
     const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
     p.setBrush(line);
     p.setPen(QPen(accent, 2));
-    for (const Corner corner : { Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight })
-        p.drawEllipse(QRectF(handleRect(corner)).center(), 6, 6);
+    // The dots, like the handles, stay whole inside the picture.
+    const double inset = 8;
+    for (const Corner corner :
+        { Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight }) {
+        const QPointF at = cornerPoint(corner);
+        p.drawEllipse(QPointF(std::clamp(at.x(), inset, std::max(inset, width() - inset)),
+                          std::clamp(at.y(), inset, std::max(inset, height() - inset))),
+            6, 6);
+    }
 }

@@ -41,7 +41,8 @@ public:
     const std::array<double, 4>& crop() const { return _crop; }
     // The rectangle in pixels; empty when the overlay has no space.
     QRectF cropRect() const;
-    // The pointer area of a corner handle (22 px, centred on the corner).
+    // The pointer area of a corner handle: 22 px, centred on the corner, or
+    // moved in just enough to lie inside the overlay.
     QRect handleRect(crop_overlay::Corner corner) const;
 
 protected:
@@ -53,6 +54,7 @@ protected:
 private:
     enum class Grab { none, body, topLeft, topRight, bottomLeft, bottomRight };
     Grab grabAt(const QPointF& point) const;
+    QPointF cornerPoint(crop_overlay::Corner corner) const;
     void updateCursor(const QPointF& point);
 
     OnChange _onChange;

@@ -5,14 +5,20 @@
 #include "platform/audio/media_module_api.h"
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPalette>
 #include <QSlider>
 #include <QStackedLayout>
 #include <QTimer>
@@ -59,6 +65,7 @@ public:
             _player->pause();
     }
     bool isPlaying() const override { return _player && _player->isPlaying(); }
+    bool isBuffering() const override { return _player && _player->isBuffering(); }
     qint64 positionMs() const override { return _player ? _player->positionMs() : 0; }
     qint64 durationMs() const override { return _player ? _player->durationMs() : 0; }
     void seek(qint64 positionMs) override
@@ -119,37 +126,109 @@ void installMediaPlayers()
 
 } // namespace artifact_viewers
 
+namespace {
+
+// The icon font's pause: the kit names no glyph for it.
+constexpr KitIcon kPauseGlyph = static_cast<KitIcon>(0xE12E);
+
+// A player's length and position as the scrubbers show them: the length
+// (none counts as zero) and the position clamped into 0 .. length.
+std::pair<qint64, qint64> lengthAndPosition(const MediaPlayerController* player)
+{
+    const qint64 length = player ? std::max<qint64>(0, player->durationMs()) : 0;
+    const qint64 position = player ? std::clamp<qint64>(player->positionMs(), 0, length) : 0;
+    return { length, position };
+}
+
+// Shows `length` and `position` on `slider` (its maximum at least 1) unless
+// the user holds it.
+void showOnSlider(QSlider* slider, qint64 length, qint64 position)
+{
+    const int top = int(std::min<qint64>(std::max<qint64>(length, 1), std::numeric_limits<int>::max()));
+    const QSignalBlocker blocker(slider);
+    slider->setRange(0, top);
+    if (!slider->isSliderDown())
+        slider->setValue(int(std::min<qint64>(position, top)));
+}
+
+// A slider that seeks `owner`'s player (read at each move) while dragged.
+template<typename Owner> QSlider* seekSlider(Owner* owner, QWidget* parent)
+{
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    QObject::connect(slider, &QSlider::sliderMoved, owner, [owner](int value) {
+        if (MediaPlayerController* player = owner->player())
+            player->seek(value);
+    });
+    return slider;
+}
+
+// Pauses a playing player, plays a paused one.
+void togglePlayback(MediaPlayerController* player)
+{
+    if (!player)
+        return;
+    if (player->isPlaying())
+        player->pause();
+    else
+        player->play();
+}
+
+// The slider and the two times of a player (disabled while it has no length).
+void showProgress(const MediaPlayerController* player, QSlider* slider, KitLabel* position, KitLabel* length)
+{
+    const auto [lengthMs, positionMs] = lengthAndPosition(player);
+    showOnSlider(slider, lengthMs, positionMs);
+    slider->setEnabled(lengthMs > 0);
+    position->setText(artifact_viewers::playerClockText(positionMs));
+    length->setText(artifact_viewers::playerClockText(lengthMs));
+}
+
+} // namespace
+
 MediaTransportBar::MediaTransportBar(QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(10);
-    _play = new TextActionButton(QStringLiteral("Pause"), this);
-    _play->setIcon(KitIcon::play);
-    connect(_play, &TextActionButton::activated, this, [this] {
-        if (!_player)
-            return;
-        if (_player->isPlaying())
-            _player->pause();
-        else
-            _player->play();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 4, 12, 6);
+    column->setSpacing(0);
+    _slider = seekSlider(this, this);
+    column->addWidget(_slider);
+    // Three equal columns keep the play button in the middle whatever the
+    // widths of the times.
+    auto* row = new QGridLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setHorizontalSpacing(8);
+    _position = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::inkOnFill, 0.82), this);
+    _length = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::inkOnFill, 0.82), this);
+    _play = new ElegantIconButton(KitIcon::play, QStringLiteral("Play"), this,
+        ElegantIconButtonStyle { .size = 36, .glyph = 20, .overlay = KitOverlay::iconButton });
+    // The glyphs stand on the dark ground under the picture.
+    _play->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
+    _play->setActive(true);
+    connect(_play, &ElegantIconButton::activated, this, [this] {
+        togglePlayback(_player);
         sync();
     });
-    _slider = new QSlider(Qt::Horizontal, this);
-    connect(_slider, &QSlider::sliderMoved, this, [this](int value) {
-        if (_player)
-            _player->seek(value);
-    });
-    _time = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
-    row->addWidget(_play);
-    row->addWidget(_slider, 1);
-    row->addWidget(_time);
     _external = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open externally"), this,
-        ElegantIconButtonStyle { .size = 28, .glyph = 16 });
+        ElegantIconButtonStyle { .size = 28, .glyph = 16, .overlay = KitOverlay::iconButton });
+    _external->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
+    _external->setActive(true);
     _external->hide();
     connect(_external, &ElegantIconButton::activated, this, [this] { openExternally(); });
-    row->addWidget(_external);
+    auto* right = new QHBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(4);
+    right->addStretch(1);
+    right->addWidget(_length, 0, Qt::AlignVCenter);
+    right->addWidget(_external, 0, Qt::AlignVCenter);
+    row->addWidget(_position, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(_play, 0, 1, Qt::AlignCenter);
+    row->addLayout(right, 0, 2);
+    row->setColumnStretch(0, 1);
+    row->setColumnStretch(1, 1);
+    row->setColumnStretch(2, 1);
+    column->addLayout(row);
+    sync();
 }
 
 void MediaTransportBar::setExternalAddress(std::function<QString()> address)
@@ -183,24 +262,150 @@ void MediaTransportBar::setPlayer(MediaPlayerController* player)
     sync();
 }
 
+MediaPlayerController* MediaTransportBar::player() const
+{
+    return _player;
+}
+
 QString MediaTransportBar::timeText() const
 {
-    return _time->text();
+    return _position->text() + QStringLiteral(" / ") + _length->text();
 }
 
 void MediaTransportBar::sync()
 {
     const bool playing = _player && _player->isPlaying();
-    _play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    // The kit draws no pause glyph: the label alone says it.
-    _play->setIcon(playing ? KitIcon::none : KitIcon::play);
-    const qint64 duration = _player ? _player->durationMs() : 0;
-    const qint64 position = _player ? _player->positionMs() : 0;
-    _slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
-    if (!_slider->isSliderDown())
-        _slider->setValue(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
-    _time->setText(artifact_viewers::playerClockText(position) + QStringLiteral(" / ")
-        + artifact_viewers::playerClockText(duration));
+    _play->setIcon(playing ? kPauseGlyph : KitIcon::play);
+    _play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    showProgress(_player, _slider, _position, _length);
+}
+
+PlayPauseCircle::PlayPauseCircle(QWidget* parent)
+    : KitWidget(parent)
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(QStringLiteral("Play"));
+    _spinner = new CircularLoader(this, CircularLoaderStyle { 22, 2.5, AppTheme::inkOnFill, 1200 });
+    _spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setState(true, false);
+}
+
+QSize PlayPauseCircle::sizeHint() const
+{
+    return QSize(px(48), px(48));
+}
+
+void PlayPauseCircle::setState(bool loading, bool playing)
+{
+    _loading = loading;
+    _playing = playing && !loading;
+    _spinner->setVisible(loading);
+    setToolTip(_playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    update();
+}
+
+void PlayPauseCircle::clicked()
+{
+    if (!_loading)
+        Q_EMIT activated();
+}
+
+void PlayPauseCircle::resizeEvent(QResizeEvent* event)
+{
+    KitWidget::resizeEvent(event);
+    const QSize spin = _spinner->sizeHint();
+    _spinner->setGeometry(QRect(QPoint((width() - spin.width()) / 2, (height() - spin.height()) / 2), spin));
+}
+
+void PlayPauseCircle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width(), height());
+    const QRectF round((width() - side) / 2, (height() - side) / 2, side, side);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::role(this, ThemeRoles::mediaAccent));
+    p.drawEllipse(round);
+    if (const qreal shade = KitOverlay::onAccent.opacity(isHovered(), isPressed()); shade > 0) {
+        p.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::mediaGround), shade));
+        p.drawEllipse(round);
+    }
+    if (_loading)
+        return;
+    const qreal glyph = side * 0.46;
+    // The play triangle looks centred a little right of the middle.
+    const qreal nudge = _playing ? 0 : side * 0.03;
+    KitIcons::paint(p,
+        QRectF(round.center().x() - glyph / 2 + nudge, round.center().y() - glyph / 2, glyph, glyph),
+        _playing ? kPauseGlyph : KitIcon::play, QColor::fromRgba(AppTheme::inkOnFill));
+}
+
+AudioPlayerCard::AudioPlayerCard(ArtifactPanelController* controller, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    _card = new ElegantCard(this);
+    _card->setMaximumWidth(480);
+    _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    outer->addWidget(_card, 1, Qt::AlignVCenter);
+    QVBoxLayout* body = _card->bodyLayout();
+    body->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    _circle = new PlayPauseCircle(_card);
+    connect(_circle, &PlayPauseCircle::activated, this, [this] {
+        if (_loading)
+            return;
+        togglePlayback(_player);
+        sync();
+    });
+    row->addWidget(_circle, 0, Qt::AlignVCenter);
+    auto* scrub = new QVBoxLayout;
+    scrub->setSpacing(2);
+    _scrubber = seekSlider(this, _card);
+    scrub->addWidget(_scrubber);
+    auto* times = new QHBoxLayout;
+    _position = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), _card);
+    _length = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), _card);
+    times->addWidget(_position);
+    times->addStretch(1);
+    times->addWidget(_length);
+    scrub->addLayout(times);
+    row->addLayout(scrub, 1);
+    body->addLayout(row);
+    if (controller) {
+        _edit = new AudioEditButton(controller, _card);
+        body->addWidget(_edit);
+    }
+    sync();
+}
+
+void AudioPlayerCard::setPlayer(MediaPlayerController* player, bool loading)
+{
+    _loading = loading;
+    if (_player != player) {
+        if (_player)
+            _player->disconnect(this);
+        _player = player;
+        if (_player)
+            connect(_player, &MediaPlayerController::progressed, this, &AudioPlayerCard::sync);
+    }
+    sync();
+}
+
+MediaPlayerController* AudioPlayerCard::player() const
+{
+    return _player;
+}
+
+void AudioPlayerCard::sync()
+{
+    // The circle spins while the audio loads and while it waits for data.
+    _circle->setState(_loading || !_player || _player->isBuffering(), _player && _player->isPlaying());
+    showProgress(_player, _scrubber, _position, _length);
 }
 
 MediaArtifactView::MediaArtifactView(VideoArtifact* video, ArtifactPanelController* controller,
@@ -231,6 +436,11 @@ MediaArtifactView::MediaArtifactView(AudioArtifact* audio, ArtifactPanelControll
     sync();
 }
 
+AudioEditButton* MediaArtifactView::editButton() const
+{
+    return _audioCard ? _audioCard->editButton() : nullptr;
+}
+
 void MediaArtifactView::build(bool video)
 {
     _stack = new QStackedLayout(this);
@@ -240,23 +450,20 @@ void MediaArtifactView::build(bool video)
     auto* column = new QVBoxLayout(_stage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (!video) {
-        column->addStretch(1);
-        auto* glyph = new ViewerMessage(KitIcon::circlePlay, _stage);
-        glyph->setRetryVisible(false);
-        column->addWidget(glyph, 1);
-    }
-    _transport = new MediaTransportBar(_stage);
-    column->addWidget(_transport);
     if (video) {
+        // The picture stands on black, the controls under it.
+        _stage->setAutoFillBackground(true);
+        QPalette ground = _stage->palette();
+        ground.setColor(QPalette::Window, QColor::fromRgba(AppTheme::mediaGround));
+        _stage->setPalette(ground);
+        _transport = new MediaTransportBar(_stage);
+        column->addWidget(_transport);
         QPointer<VideoArtifact> shown = _video;
         _transport->setExternalAddress([shown] { return shown ? shown->currentUrl() : QString(); });
-    }
-    // Audio opens for editing from its player; video from the panel header.
-    if (!video && _controller) {
-        _edit = new AudioEditButton(_controller, _stage);
-        _edit->setContentsMargins(12, 0, 12, 8);
-        column->addWidget(_edit);
+    } else {
+        // Audio opens for editing from its card; video from the panel header.
+        _audioCard = new AudioPlayerCard(_controller, _stage);
+        column->addWidget(_audioCard, 1);
     }
     _error = new ViewerMessage(KitIcon::circlePlay, this);
     _error->setMessage(video ? QStringLiteral("Couldn't play video") : QStringLiteral("Couldn't play audio"));
@@ -279,7 +486,10 @@ void MediaArtifactView::sync()
         if (_surface)
             static_cast<QVBoxLayout*>(_stage->layout())->insertWidget(0, _surface, 1);
     }
-    _transport->setPlayer(player);
+    if (_transport)
+        _transport->setPlayer(player);
+    if (_audioCard)
+        _audioCard->setPlayer(player, !ready);
     if (failed && !_healing && !(_video && _video->isReloading())) {
         if (!_healAttempted
             && ((_refreshUrl && !_refreshUrl->isEmpty())
@@ -298,7 +508,10 @@ void MediaArtifactView::sync()
         return;
     }
     _state = State::loading;
-    _stack->setCurrentWidget(_loading);
+    // The audio's card shows its own first load (the circle spins); a
+    // renewal or a reload shows the loading view.
+    const bool firstLoad = _audio && !failed && !_audio->isReloading();
+    _stack->setCurrentWidget(firstLoad ? _stage : _loading);
 }
 
 void MediaArtifactView::heal()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/kit_widget.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -10,6 +12,8 @@
 class ArtifactPanelController;
 class AudioArtifact;
 class AudioEditButton;
+class CircularLoader;
+class ElegantCard;
 class ElegantIconButton;
 class KitLabel;
 class MediaPlayerController;
@@ -20,9 +24,10 @@ class VideoArtifact;
 class ViewerLoading;
 class ViewerMessage;
 
-// Play and pause, the position and the length, and a slider to seek; for a
-// video also "Open externally", which hands the media's web address to the
-// desktop.
+// Under a video: the progress to drag and seek, then the position at the
+// left, play or pause in the middle and the length at the right, with
+// "Open externally" (which hands the media's web address to the desktop)
+// after it when the video has one.
 class MediaTransportBar : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +35,12 @@ public:
 
     explicit MediaTransportBar(QWidget* parent = nullptr);
     void setPlayer(MediaPlayerController* player);
-    TextActionButton* playButton() const { return _play; }
+    MediaPlayerController* player() const;
+    ElegantIconButton* playButton() const { return _play; }
+    QSlider* slider() const { return _slider; }
+    KitLabel* positionLabel() const { return _position; }
+    KitLabel* lengthLabel() const { return _length; }
+    // "01:05 / 02:05": the position and the length.
     QString timeText() const;
     void sync();
 
@@ -45,12 +55,68 @@ public:
 
 private:
     QPointer<MediaPlayerController> _player;
-    TextActionButton* _play = nullptr;
+    ElegantIconButton* _play = nullptr;
     QSlider* _slider = nullptr;
-    KitLabel* _time = nullptr;
+    KitLabel* _position = nullptr;
+    KitLabel* _length = nullptr;
     ElegantIconButton* _external = nullptr;
     std::function<QString()> _address;
     UrlLauncher _launcher;
+};
+
+// The audio player's round play and pause button in the media accent; a
+// spinner takes the glyph's place while the audio is still loading.
+class PlayPauseCircle : public KitWidget {
+    Q_OBJECT
+public:
+    explicit PlayPauseCircle(QWidget* parent = nullptr);
+    void setState(bool loading, bool playing);
+    bool isLoading() const { return _loading; }
+    bool showsPause() const { return _playing; }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CircularLoader* _spinner = nullptr;
+    bool _loading = true;
+    bool _playing = false;
+};
+
+// The audio player's card: the play circle, the scrubber with the position
+// at the left and the length at the right under it, and "Edit" (when the
+// panel can open the audio for editing) at its right.
+class AudioPlayerCard : public QWidget {
+    Q_OBJECT
+public:
+    AudioPlayerCard(ArtifactPanelController* controller, QWidget* parent = nullptr);
+    // `loading`: the audio is not ready yet.
+    void setPlayer(MediaPlayerController* player, bool loading);
+    MediaPlayerController* player() const;
+    void sync();
+
+    PlayPauseCircle* circle() const { return _circle; }
+    QSlider* scrubber() const { return _scrubber; }
+    KitLabel* positionLabel() const { return _position; }
+    KitLabel* lengthLabel() const { return _length; }
+    AudioEditButton* editButton() const { return _edit; }
+    ElegantCard* card() const { return _card; }
+
+private:
+    QPointer<MediaPlayerController> _player;
+    bool _loading = true;
+    ElegantCard* _card = nullptr;
+    PlayPauseCircle* _circle = nullptr;
+    QSlider* _scrubber = nullptr;
+    KitLabel* _position = nullptr;
+    KitLabel* _length = nullptr;
+    AudioEditButton* _edit = nullptr;
 };
 
 // The panel body of a video or an audio artifact: the picture (video) and
@@ -69,9 +135,12 @@ public:
 
     enum class State { loading, playing, failed };
     State state() const { return _state; }
+    // The video's controls (null for audio).
     MediaTransportBar* transport() const { return _transport; }
+    // The audio's card (null for video).
+    AudioPlayerCard* audioCard() const { return _audioCard; }
     // The audio player's "Edit" (none for video, or without a panel).
-    AudioEditButton* editButton() const { return _edit; }
+    AudioEditButton* editButton() const;
 
 private:
     void build(bool video);
@@ -92,8 +161,8 @@ private:
     QWidget* _stage = nullptr;
     QWidget* _surface = nullptr;
     MediaTransportBar* _transport = nullptr;
+    AudioPlayerCard* _audioCard = nullptr;
     ViewerMessage* _error = nullptr;
-    AudioEditButton* _edit = nullptr;
 };
 
 namespace artifact_viewers {

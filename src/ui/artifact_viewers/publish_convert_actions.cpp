@@ -4,6 +4,7 @@
 #include "ui/artifact_viewers/saga_review_row.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_animation.h"
@@ -180,6 +181,30 @@ void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
 }
 
+// The icon button of a header action that asks the assistant in a
+// conversation, in a row of its own on `action`: enabled with a backend id,
+// a conversation and a chat bound to it, following the composer's binding.
+ElegantIconButton* addConversationButton(QWidget* action, KitIcon icon, const QString& tooltip,
+    qreal iconSize, const std::optional<QString>& backendArtifactId,
+    const std::optional<QString>& conversationId)
+{
+    auto* row = new QHBoxLayout(action);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* button = new ElegantIconButton(
+        icon, tooltip, action, ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    row->addWidget(button);
+    auto sync = [button, backendArtifactId, conversationId] {
+        button->setEnabled(backendArtifactId && conversationId
+            && ViewerEnvironment::current().canSendToConversation(conversationId));
+    };
+    sync();
+    ViewerEnvironment::current().watchChatBinding(button, sync);
+    return button;
+}
+
+// The icon font's film camera: the kit names no glyph for it.
+constexpr KitIcon kVideoGlyph = static_cast<KitIcon>(0xE1A5);
+
 } // namespace
 
 PublishSheetBody::PublishSheetBody(
@@ -300,20 +325,9 @@ PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactI
     , _kind(kind)
     , _fingerprint(std::move(fingerprint))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(KitIcon::send, QStringLiteral("Publish"), this,
-        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button = addConversationButton(
+        this, KitIcon::send, QStringLiteral("Publish"), iconSize, _backendArtifactId, _conversationId);
     connect(_button, &ElegantIconButton::activated, this, &PublishHeaderAction::press);
-    row->addWidget(_button);
-    syncEnabled();
-    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
-}
-
-void PublishHeaderAction::syncEnabled()
-{
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
 }
 
 void PublishHeaderAction::press()
@@ -505,20 +519,9 @@ ConvertHeaderAction::ConvertHeaderAction(std::optional<QString> backendArtifactI
     , _markdown(std::move(markdown))
     , _fingerprint(std::move(fingerprint))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(KitIcon::sparkles, QStringLiteral("Convert to…"), this,
-        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button = addConversationButton(this, KitIcon::sparkles, QStringLiteral("Convert to…"), iconSize,
+        _backendArtifactId, _conversationId);
     connect(_button, &ElegantIconButton::activated, this, &ConvertHeaderAction::press);
-    row->addWidget(_button);
-    syncEnabled();
-    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
-}
-
-void ConvertHeaderAction::syncEnabled()
-{
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
 }
 
 void ConvertHeaderAction::press()
@@ -556,4 +559,58 @@ void ConvertHeaderAction::send(const ConvertSubmission& submission)
             showSendOutcome(
                 self, sent, QStringLiteral("Check the conversation, I'll drop it there for you to review."));
     }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
+}
+
+RenderVideoHeaderAction::RenderVideoHeaderAction(std::optional<QString> backendArtifactId,
+    std::optional<QString> conversationId, std::function<QString()> markdown,
+    std::function<QString()> fingerprint, qreal iconSize, QWidget* parent)
+    : QWidget(parent)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _conversationId(std::move(conversationId))
+    , _markdown(std::move(markdown))
+    , _fingerprint(std::move(fingerprint))
+{
+    _button = addConversationButton(
+        this, kVideoGlyph, QStringLiteral("Render video"), iconSize, _backendArtifactId, _conversationId);
+    connect(_button, &ElegantIconButton::activated, this, &RenderVideoHeaderAction::render);
+    _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
+    _spinner->hide();
+    layout()->addWidget(_spinner);
+}
+
+void RenderVideoHeaderAction::setSending(bool sending)
+{
+    _sending = sending;
+    _button->setVisible(!sending);
+    _spinner->setVisible(sending);
+}
+
+void RenderVideoHeaderAction::render()
+{
+    if (_sending || !_button->isEnabled() || !_backendArtifactId || !_conversationId)
+        return;
+    if ((_markdown ? _markdown() : QString()).trimmed().isEmpty()) {
+        showError(this, QStringLiteral("Nothing to render"), QStringLiteral("Add some script text first."));
+        return;
+    }
+    setSending(true);
+    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
+    runDetached([](QPointer<RenderVideoHeaderAction> self, QString conversation, QString id,
+                    QString fingerprint) -> QCoro::Task<> {
+        bool sent = false;
+        try {
+            sent = co_await ViewerEnvironment::current().sendChatMessage(conversation,
+                QStringLiteral("Turn the open script into a motion graphics video with narration."), id,
+                fingerprint);
+        } catch (...) {
+            if (self)
+                self->setSending(false);
+            throw;
+        }
+        if (!self)
+            co_return;
+        showSendOutcome(self, sent,
+            QStringLiteral("Check the conversation, I'll drop the video there for you to review."));
+        self->setSending(false);
+    }(this, *_conversationId, *_backendArtifactId, fingerprint));
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class CircularLoader;
 class ElegantIconButton;
 class ElegantTextField;
 class KitIconView;
@@ -76,8 +77,6 @@ public:
 
 private:
     void press();
-    // Enabled with a backend id, a conversation and a chat bound to it.
-    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;
@@ -160,12 +159,38 @@ public:
 
 private:
     void press();
-    // Enabled with a backend id, a conversation and a chat bound to it.
-    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;
     std::function<QString()> _markdown;
     std::function<QString()> _fingerprint;
     ElegantIconButton* _button = nullptr;
+};
+
+// The header's "Render video" for a markdown document: asks the assistant,
+// in the document's own conversation, to turn the open script into a
+// narrated motion graphics video. While the request is on its way a
+// spinner takes the button's place.
+class RenderVideoHeaderAction : public QWidget {
+    Q_OBJECT
+public:
+    RenderVideoHeaderAction(std::optional<QString> backendArtifactId, std::optional<QString> conversationId,
+        std::function<QString()> markdown, std::function<QString()> fingerprint, qreal iconSize = 18,
+        QWidget* parent = nullptr);
+
+    ElegantIconButton* button() const { return _button; }
+    bool isSending() const { return _sending; }
+    // What a press does: refuses an empty script with a toast, else sends.
+    void render();
+
+private:
+    void setSending(bool sending);
+
+    std::optional<QString> _backendArtifactId;
+    std::optional<QString> _conversationId;
+    std::function<QString()> _markdown;
+    std::function<QString()> _fingerprint;
+    ElegantIconButton* _button = nullptr;
+    CircularLoader* _spinner = nullptr;
+    bool _sending = false;
 };

@@ -203,15 +203,18 @@ private slots:
         QTest::newRow("odd source width")
             << source(1281, 720, 1000, true) << VideoEditParams() << u"Size"_s << false;
         QTest::newRow("turned") << hd << edit([](auto& p) { p.quarterTurns = 1; }) << u"Size"_s << false;
-        QTest::newRow("a square turned is the same")
-            << source(720, 720, 1000, true) << edit([](auto& p) { p.quarterTurns = 1; }) << QString() << true;
+        QTest::newRow("a square turned keeps its size, not its picture")
+            << source(720, 720, 1000, true) << edit([](auto& p) { p.quarterTurns = 1; }) << QString()
+            << false;
         QTest::newRow("speed counts through the length")
             << hd << edit([](auto& p) { p.speed = 2.0; }) << u"Length,Speed"_s << false;
-        QTest::newRow("volume, music and flips do not count") << hd << edit([](auto& p) {
+        QTest::newRow("volume, music and flips change no figure") << hd << edit([](auto& p) {
             p.originalVolume = 0.2;
             p.flipH = true;
             p.musicTracks = { track("m") };
-        }) << QString() << true;
+        }) << QString() << false;
+        QTest::newRow("music alone is a change")
+            << hd << edit([](auto& p) { p.musicTracks = { track("m") }; }) << QString() << false;
     }
     void detailsHighlightWhatDiffers()
     {

@@ -1,8 +1,10 @@
 // The viewers against the local stand-in, as a local build uses them.
+#include "data/artifacts/artifact_io.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/studio_document_io.h"
 #include "data/artifacts/url_artifacts.h"
+#include "data/attachments/attachment_intake.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -208,6 +210,44 @@ private Q_SLOTS:
             QTest::qWait(1200); // pictures only: the page settles before the grab
             window.screen()->grabWindow(0).save(folder + QStringLiteral("/video-playing.png"));
         }
+    }
+
+    // A saved edit becomes a version whose link serves the uploaded file,
+    // whole and by range, and the platform's player plays it from there.
+    void anEditedVersionPlaysFromItsLink()
+    {
+        const ArtifactIO io(&DioClient::instance());
+        const QByteArray clip = runTask(io.fetchUrl(fileUrl(QStringLiteral("launch.avi"))));
+        QVERIFY(clip.startsWith("RIFF"));
+        const auto upload = [](Attachment attachment) {
+            return AttachmentIntake::uploaderFor(&DioClient::instance())(std::move(attachment), {});
+        };
+        const ImageDerivedVersionResult bound
+            = runTask(io.uploadAndBindDerivedVideo(upload, clip, QStringLiteral("launch (edited).avi"),
+                QStringLiteral("video_derived_"), QStringLiteral("conv-1"), QStringLiteral("clip-1"),
+                Json { { "schema", "videoCompositionV1" } }, std::nullopt, QStringLiteral("[test]")));
+        QVERIFY(bound.boundArtifact.downloadUrl);
+        const QString link = *bound.boundArtifact.downloadUrl;
+        QCOMPARE(runTask(io.fetchUrl(link)), clip);
+        StandInRequest request;
+        request.method = "GET";
+        request.path = QUrl(link).path();
+        request.headers.append({ "Range", QByteArray("bytes=0-3") });
+        const StandInReply head = _session->backend->router(StandInBackend::Host::api).dispatch(request);
+        QCOMPARE(head.status, 206);
+        QCOMPARE(head.body, QByteArray("RIFF"));
+
+        artifact_viewers::installMediaPlayers();
+        ViewerWindow window;
+        new QVBoxLayout(&window);
+        runTask(controller().openFromUrl({ .url = link,
+            .title = QStringLiteral("Launch (edited)"),
+            .formatHint = DocumentFormat::video }));
+        auto* video = qobject_cast<VideoArtifact*>(controller().current()->artifact);
+        QVERIFY(video);
+        QTRY_VERIFY_WITH_TIMEOUT(video->isReady() || video->hasError(), 20000);
+        QVERIFY(!video->hasError());
+        QTRY_COMPARE_WITH_TIMEOUT(video->controller()->durationMs(), qint64(3000), 10000);
     }
 };
 

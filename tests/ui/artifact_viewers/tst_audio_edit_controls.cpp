@@ -5,8 +5,11 @@
 #include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/audio_edit_texts.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/theme_roles.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
@@ -99,6 +102,81 @@ private Q_SLOTS:
             result);
     }
 
+    // The waveform shows the kept part in the accent and the rest in the
+    // neutral ink, whether its bars are wider than a few pixels or packed
+    // into one column per pixel.
+    void waveformColoursTheKeptPart_data()
+    {
+        QTest::addColumn<int>("peaks");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("wide bars") << 20 << qreal(1);
+        QTest::newRow("packed, one to one") << 600 << qreal(1);
+        QTest::newRow("packed, double density") << 600 << qreal(2);
+    }
+    void waveformColoursTheKeptPart()
+    {
+        QFETCH(int, peaks);
+        QFETCH(qreal, ratio);
+        const QList<double> loud(peaks, 0.9);
+        WaveformTrimBar bar;
+        bar.resize(300, 40);
+        bar.setState(&loud, 60'000, 0.25, 0.75);
+        QImage canvas(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        bar.render(&canvas);
+        const QColor accent = AppTheme::role(&bar, ThemeRoles::mediaAccent);
+        const auto at = [&](int x) { return canvas.pixelColor(QPoint(int(x * ratio), int(20 * ratio))); };
+        // Well inside the kept part and well outside it, clear of the grips.
+        QCOMPARE(at(150).rgb(), accent.rgb());
+        QVERIFY(at(30).rgb() != accent.rgb());
+        QVERIFY(at(270).rgb() != accent.rgb());
+        QVERIFY(at(30).alpha() > 0);
+    }
+
+    // The keys move a slider row by its own steps in value units, whatever
+    // the resolution of a drag; without steps, by a hundredth and a tenth of
+    // the range.
+    void sliderKeysMoveBySensibleSteps_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("single");
+        QTest::addColumn<double>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("speed, arrow") << 0.5 << 2.0 << 0.05 << 0.25 << int(Qt::Key_Right) << 0.05;
+        QTest::newRow("speed, page") << 0.5 << 2.0 << 0.05 << 0.25 << int(Qt::Key_PageUp) << 0.25;
+        QTest::newRow("gain, arrow down") << -20.0 << 20.0 << 1.0 << 5.0 << int(Qt::Key_Left) << -1.0;
+        QTest::newRow("fade, page") << 0.0 << 7500.0 << 100.0 << 1000.0 << int(Qt::Key_PageUp) << 1000.0;
+        QTest::newRow("no steps, arrow") << 0.0 << 2.0 << 0.0 << 0.0 << int(Qt::Key_Right) << 0.02;
+        QTest::newRow("no steps, page") << 0.0 << 2.0 << 0.0 << 0.0 << int(Qt::Key_PageUp) << 0.2;
+    }
+    void sliderKeysMoveBySensibleSteps()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, single);
+        QFETCH(double, page);
+        QFETCH(int, key);
+        QFETCH(double, moved);
+        MediaSliderRow row(QStringLiteral("Row"));
+        const double start = (minimum + maximum) / 2;
+        row.setState(minimum, maximum, start, QString());
+        if (single > 0)
+            row.setKeySteps(single, page);
+        QList<double> values;
+        connect(&row, &MediaSliderRow::moved, &row, [&values](double value) { values << value; });
+        QTest::keyClick(row.slider(), Qt::Key(key));
+        QCOMPARE(values.size(), 1);
+        QVERIFY2(
+            std::abs(values.first() - (start + moved)) < 1e-9, qPrintable(QString::number(values.first())));
+        // A later sync of the range keeps the steps.
+        row.setState(minimum, maximum, start, QString());
+        QTest::keyClick(row.slider(), Qt::Key(key));
+        QVERIFY(std::abs(values.last() - (start + moved)) < 1e-9);
+    }
+
     // The controls follow the artifact and change it; a drag on the bar
     // moves the trim.
     void controlsFollowAndChangeTheArtifact()
@@ -115,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(!controls.reverseToggle()->isEnabled());
         QCOMPARE(controls.reverseToggle()->toolTip(), QStringLiteral("This clip is too long to reverse"));
 
-        controls.volumeRow()->slider()->setValue(750); // three quarters of -20..20
+        // Three quarters of -20..20.
+        controls.volumeRow()->slider()->setValue(controls.volumeRow()->slider()->maximum() * 3 / 4);
         QCOMPARE(audio.params().gainDb, 10.0);
         QCOMPARE(controls.volumeRow()->valueText(), QStringLiteral("+10.0 dB"));
         QVERIFY(controls.resetButton()->isEnabled());

@@ -114,6 +114,45 @@ private Q_SLOTS:
         dragOn(&overlay, QPoint(0, 50), QPoint(10, 60));
         QCOMPARE(reports.size(), 2);
     }
+
+    // With nothing cropped yet every corner lies on the picture's edge; its
+    // handle still lies whole inside the overlay and a drag from it moves
+    // that corner inward.
+    void edgeCornersCanBeGrabbed_data()
+    {
+        QTest::addColumn<Corner>("corner");
+        QTest::addColumn<QPoint>("inward");
+        QTest::addColumn<QRect>("handle");
+        QTest::addColumn<QString>("moved"); // the fractions after the drag
+        QTest::newRow("top left") << Corner::topLeft << QPoint(20, 10) << QRect(0, 0, 22, 22)
+                                  << QStringLiteral("0.1 0.1 1 1");
+        QTest::newRow("top right") << Corner::topRight << QPoint(-20, 10) << QRect(178, 0, 22, 22)
+                                   << QStringLiteral("0 0.1 0.9 1");
+        QTest::newRow("bottom left") << Corner::bottomLeft << QPoint(20, -10) << QRect(0, 78, 22, 22)
+                                     << QStringLiteral("0.1 0 1 0.9");
+        QTest::newRow("bottom right") << Corner::bottomRight << QPoint(-20, -10) << QRect(178, 78, 22, 22)
+                                      << QStringLiteral("0 0 0.9 0.9");
+    }
+    void edgeCornersCanBeGrabbed()
+    {
+        QFETCH(Corner, corner);
+        QFETCH(QPoint, inward);
+        QFETCH(QRect, handle);
+        QFETCH(QString, moved);
+        QList<std::array<double, 4>> reports;
+        CropOverlay overlay([&reports](std::array<double, 4> crop) { reports << crop; });
+        overlay.resize(200, 100);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QCOMPARE(overlay.handleRect(corner), handle);
+        const QPoint from = handle.center();
+        dragOn(&overlay, from, from + inward);
+        QCOMPARE(reports.size(), 1);
+        QStringList got;
+        for (const double fraction : reports.last())
+            got << QString::number(fraction);
+        QCOMPARE(got.join(QLatin1Char(' ')), moved);
+    }
 };
 
 VESK_TEST_MAIN(TstCropOverlay)

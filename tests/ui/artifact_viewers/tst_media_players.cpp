@@ -5,9 +5,11 @@
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -28,6 +30,9 @@ public:
     QStringList opened;
     bool playing = false;
     int pauses = 0;
+    qint64 position = 65'000;
+    qint64 duration = 125'000;
+    QList<qint64> seeks;
 
     void open(const QString& url) override { opened << url; }
     void play() override
@@ -42,9 +47,18 @@ public:
         Q_EMIT progressed();
     }
     bool isPlaying() const override { return playing; }
-    qint64 positionMs() const override { return 65'000; }
-    qint64 durationMs() const override { return 125'000; }
-    void seek(qint64) override { }
+    bool buffering = false;
+    bool isBuffering() const override { return buffering; }
+    qint64 positionMs() const override { return position; }
+    qint64 durationMs() const override { return duration; }
+    void seek(qint64 to) override { seeks << to; }
+    // The player moved on: the position, the length or playing changed.
+    void report(qint64 at, qint64 length)
+    {
+        position = at;
+        duration = length;
+        Q_EMIT progressed();
+    }
     void setRate(double) override { }
     void setVolume(double) override { }
     double aspectRatio() const override { return 16.0 / 9.0; }
@@ -180,6 +194,118 @@ private Q_SLOTS:
         QCOMPARE(_players.size(), 3);
         delete view;
         controller.resetForTesting();
+    }
+
+    // The audio card: the circle spins until the audio is ready, then plays
+    // and pauses it; the scrubber shows the position inside the length
+    // (disabled while there is none) and a drag seeks.
+    void audioCardFollowsThePlayer_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("positionText");
+        QTest::addColumn<QString>("lengthText");
+        QTest::newRow("midway") << qint64(125'000) << qint64(65'000) << true << 125'000 << 65'000
+                                << QStringLiteral("01:05") << QStringLiteral("02:05");
+        QTest::newRow("no length yet") << qint64(0) << qint64(5'000) << false << 1 << 0
+                                       << QStringLiteral("00:00") << QStringLiteral("00:00");
+        QTest::newRow("past the end") << qint64(125'000) << qint64(130'000) << true << 125'000 << 125'000
+                                      << QStringLiteral("02:05") << QStringLiteral("02:05");
+        QTest::newRow("before the start") << qint64(125'000) << qint64(-300) << true << 125'000 << 0
+                                          << QStringLiteral("00:00") << QStringLiteral("02:05");
+        QTest::newRow("over an hour") << qint64(3'725'000) << qint64(65'000) << true << 3'725'000 << 65'000
+                                      << QStringLiteral("01:05") << QStringLiteral("1:02:05");
+    }
+    void audioCardFollowsThePlayer()
+    {
+        QFETCH(qint64, length);
+        QFETCH(qint64, position);
+        QFETCH(bool, enabled);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        QFETCH(QString, positionText);
+        QFETCH(QString, lengthText);
+        AudioArtifact audio(QStringLiteral("https://x.test/a.mp3"));
+        ViewerWindow window;
+        auto* view = new MediaArtifactView(&audio, nullptr, std::nullopt, std::nullopt, &window);
+        view->resize(600, 400);
+        view->show();
+        QVERIFY(!view->transport());
+        AudioPlayerCard* card = view->audioCard();
+        QVERIFY(card);
+        // The first load shows the card, its circle spinning and inert.
+        QCOMPARE(view->state(), MediaArtifactView::State::loading);
+        QVERIFY(card->isVisibleTo(view));
+        QVERIFY(card->circle()->isLoading());
+        QTest::keyClick(card->circle(), Qt::Key_Space);
+        QVERIFY(!last()->playing);
+
+        Q_EMIT last()->ready();
+        QCOMPARE(view->state(), MediaArtifactView::State::playing);
+        QVERIFY(!card->circle()->isLoading());
+        QVERIFY(last()->playing);
+        QVERIFY(card->circle()->showsPause());
+        QTest::keyClick(card->circle(), Qt::Key_Space);
+        QVERIFY(!last()->playing);
+        QVERIFY(!card->circle()->showsPause());
+        QTest::keyClick(card->circle(), Qt::Key_Space);
+        QVERIFY(last()->playing);
+        // Waiting for data mid-way, the circle spins again.
+        last()->buffering = true;
+        last()->report(last()->position, last()->duration);
+        QVERIFY(card->circle()->isLoading());
+        last()->buffering = false;
+        last()->report(last()->position, last()->duration);
+        QVERIFY(!card->circle()->isLoading());
+
+        last()->report(position, length);
+        QSlider* scrubber = card->scrubber();
+        QCOMPARE(scrubber->isEnabled(), enabled);
+        QCOMPARE(scrubber->maximum(), maximum);
+        QCOMPARE(scrubber->value(), value);
+        QCOMPARE(card->positionLabel()->text(), positionText);
+        QCOMPARE(card->lengthLabel()->text(), lengthText);
+        if (!enabled)
+            return;
+        scrubber->setSliderDown(true);
+        scrubber->setSliderPosition(maximum / 2);
+        // The player's reports while the user holds the scrubber leave it
+        // where it is held.
+        last()->report(position, length);
+        QCOMPARE(scrubber->value(), maximum / 2);
+        scrubber->setSliderDown(false);
+        QCOMPARE(last()->seeks, QList<qint64> { maximum / 2 });
+    }
+
+    // The video's controls: play and pause follow the player, the progress
+    // seeks, and a video of no length yet cannot be dragged.
+    void videoControlsPlayPauseAndSeek()
+    {
+        VideoArtifact video(QStringLiteral("https://x.test/v.mp4"));
+        ViewerWindow window;
+        auto* view = new MediaArtifactView(&video, nullptr, std::nullopt, std::nullopt, &window);
+        QVERIFY(!view->audioCard());
+        Q_EMIT last()->ready();
+        MediaTransportBar* bar = view->transport();
+        QVERIFY(last()->playing);
+        QCOMPARE(bar->playButton()->toolTip(), QStringLiteral("Pause"));
+        bar->playButton()->activated();
+        QVERIFY(!last()->playing);
+        QCOMPARE(bar->playButton()->toolTip(), QStringLiteral("Play"));
+        bar->playButton()->activated();
+        QVERIFY(last()->playing);
+        QCOMPARE(bar->positionLabel()->text(), QStringLiteral("01:05"));
+        QCOMPARE(bar->lengthLabel()->text(), QStringLiteral("02:05"));
+        bar->slider()->setSliderDown(true);
+        bar->slider()->setSliderPosition(90'000);
+        bar->slider()->setSliderDown(false);
+        QCOMPARE(last()->seeks, QList<qint64> { 90'000 });
+        last()->report(0, 0);
+        QVERIFY(!bar->slider()->isEnabled());
+        QCOMPARE(bar->timeText(), QStringLiteral("00:00 / 00:00"));
     }
 
     void playerClockTexts_data()

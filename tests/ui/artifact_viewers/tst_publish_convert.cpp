@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "data/artifacts/publish_request.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/publish_convert_actions.h"
@@ -8,7 +9,40 @@
 #include "ui/style/theme_provider.h"
 #include "viewer_test_util.h"
 
+#include <QCoro/QCoroSignal>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A chat that answers only when the test lets it, or fails then.
+class HeldChatEnvironment : public RecordingViewerEnvironment {
+public:
+    QTimer answer;
+    bool throws = false;
+    HeldChatEnvironment() { answer.setSingleShot(true); }
+    QCoro::Task<bool> sendChatMessage(
+        QString conversationId, QString text, QString artifactId, QString fingerprint) override
+    {
+        events << QStringLiteral("chat:%1|%2|%3|%4").arg(conversationId, text, artifactId, fingerprint);
+        co_await qCoro(&answer, &QTimer::timeout);
+        if (throws)
+            throw std::runtime_error("the chat went away");
+        co_return chatAccepts;
+    }
+};
+
+// The message of the newest toast, shown or waiting.
+QString lastToastMessage(ViewerWindow& window)
+{
+    const auto& waiting = window.host()->toastStack()->waiting();
+    if (!waiting.isEmpty())
+        return waiting.last().message;
+    const auto toasts = window.host()->toastStack()->toasts();
+    return toasts.isEmpty() ? QString() : toasts.last()->item().message;
+}
+
+} // namespace
 
 class TstPublishConvert : public QObject {
     Q_OBJECT
@@ -77,8 +111,14 @@ private Q_SLOTS:
         PublishHeaderAction publish(idValue, convValue, PublishArtifactKind::image, [] { return QString(); });
         ConvertHeaderAction convert(
             idValue, convValue, [] { return QString(); }, [] { return QString(); });
+        RenderVideoHeaderAction render(
+            idValue, convValue, [] { return QStringLiteral("# Script"); }, [] { return QString(); });
         QCOMPARE(publish.button()->isEnabled(), enabled);
         QCOMPARE(convert.button()->isEnabled(), enabled);
+        QCOMPARE(render.button()->isEnabled(), enabled);
+        // A disabled button sends nothing when pressed anyway.
+        render.render();
+        QCOMPARE(_env->env->events.size(), enabled ? 1 : 0);
     }
 
     // The buttons follow the composer: a chat bound later enables them,
@@ -90,13 +130,18 @@ private Q_SLOTS:
             QStringLiteral("d1"), QStringLiteral("c1"), PublishArtifactKind::deck, [] { return QString(); });
         ConvertHeaderAction convert(
             QStringLiteral("d1"), QStringLiteral("c1"), [] { return QString(); }, [] { return QString(); });
+        RenderVideoHeaderAction render(
+            QStringLiteral("d1"), QStringLiteral("c1"), [] { return QString(); }, [] { return QString(); });
         QVERIFY(!publish.button()->isEnabled());
+        QVERIFY(!render.button()->isEnabled());
         _env->env->setChatBound(true);
         QVERIFY(publish.button()->isEnabled());
         QVERIFY(convert.button()->isEnabled());
+        QVERIFY(render.button()->isEnabled());
         _env->env->setChatBound(false);
         QVERIFY(!publish.button()->isEnabled());
         QVERIFY(!convert.button()->isEnabled());
+        QVERIFY(!render.button()->isEnabled());
     }
 
     void sheetOffersOnlyConnectedPlatforms()
@@ -189,6 +234,101 @@ private Q_SLOTS:
             window.grab().save(folder + QStringLiteral("/convert-") + theme + QStringLiteral(".png"));
         }
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
+    }
+
+    // A script of nothing but blanks is refused before anything is sent.
+    void renderRefusesAnEmptyScript_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks and line breaks") << QStringLiteral("  \n\t \n");
+    }
+    void renderRefusesAnEmptyScript()
+    {
+        QFETCH(QString, script);
+        ViewerWindow window;
+        auto* render = new RenderVideoHeaderAction(
+            QStringLiteral("d1"), QStringLiteral("c1"), [script] { return script; },
+            [] { return QStringLiteral("fp"); }, 18, &window);
+        render->render();
+        QTRY_COMPARE(window.toastTitles(), QStringList { QStringLiteral("Nothing to render") });
+        QCOMPARE(lastToastMessage(window), QStringLiteral("Add some script text first."));
+        QVERIFY(_env->env->events.isEmpty());
+        QVERIFY(!render->isSending());
+    }
+
+    // The request goes to the document's conversation with the fingerprint
+    // of the moment of the press; while it is on its way a spinner stands in
+    // for the button and a second press sends nothing more.
+    void renderSendsOnceAndTellsTheOutcome_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sent") << true << QStringLiteral("Sent")
+                              << QStringLiteral(
+                                     "Check the conversation, I'll drop the video there for you to review.");
+        QTest::newRow("not sent") << false << QStringLiteral("Couldn't send that")
+                                  << QStringLiteral("Try again in a moment.");
+    }
+    void renderSendsOnceAndTellsTheOutcome()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        auto held = std::make_shared<HeldChatEnvironment>();
+        held->chatAccepts = accepted;
+        ViewerEnvironment::setCurrent(held);
+        ViewerWindow window;
+        QString fingerprint = QStringLiteral("fp-1");
+        auto* render = new RenderVideoHeaderAction(
+            QStringLiteral("doc-7"), QStringLiteral("conv-3"), [] { return QStringLiteral("# Launch\nHi"); },
+            [&] { return fingerprint; }, 18, &window);
+        fingerprint = QStringLiteral("fp-2");
+        render->render();
+        QVERIFY(render->isSending());
+        QVERIFY(render->button()->isHidden());
+        render->render();
+        QCOMPARE(held->events,
+            QStringList { QStringLiteral("chat:conv-3|Turn the open script into a motion graphics video "
+                                         "with narration.|doc-7|fp-2") });
+        held->answer.start(0);
+        QTRY_VERIFY(!render->isSending());
+        QVERIFY(!render->button()->isHidden());
+        QCOMPARE(window.toastTitles(), QStringList { title });
+        QCOMPARE(lastToastMessage(window), message);
+        ViewerEnvironment::setCurrent(_env->env);
+    }
+
+    // A failing chat ends the busy look and its error reaches the hook; a
+    // header gone before the answer shows nothing.
+    void renderFailureAndAGoneHeader()
+    {
+        auto held = std::make_shared<HeldChatEnvironment>();
+        ViewerEnvironment::setCurrent(held);
+        QStringList reported;
+        setAsyncErrorHook(
+            [&reported](const QString& error, const QString&, std::exception_ptr) { reported << error; });
+        ViewerWindow window;
+        auto* render = new RenderVideoHeaderAction(
+            QStringLiteral("doc-7"), QStringLiteral("conv-3"), [] { return QStringLiteral("Script"); },
+            [] { return QString(); }, 18, &window);
+        held->throws = true;
+        render->render();
+        held->answer.start(0);
+        QTRY_VERIFY(!render->isSending());
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported.first().contains(QStringLiteral("the chat went away")));
+        QVERIFY(window.toastTitles().isEmpty());
+
+        held->throws = false;
+        render->render();
+        delete render;
+        held->answer.start(0);
+        QTest::qWait(20);
+        QVERIFY(window.toastTitles().isEmpty());
+        setAsyncErrorHook({});
+        ViewerEnvironment::setCurrent(_env->env);
     }
 
     void convertSheetScope()
