@@ -7,9 +7,9 @@
 // and worst of each against its target; not a test.
 //
 // Captures come seconds apart, so the buffer's log is folded into its file
-// in the quiet moment after each write: here the quiet moment follows at
-// once (its fold timed on its own), where the buffer waits a couple of
-// seconds. The buffer's rounds are also run back to back, without a pause,
+// in a quiet moment after a write once it holds a megabyte: here the quiet
+// moment follows at once (its fold timed on its own), where the buffer waits
+// a couple of seconds. The buffer's rounds are also run back to back, without a pause,
 // where the write that takes the log past its limit folds it.
 
 #include "bench_report.h"
@@ -79,7 +79,7 @@ template<typename F> Timed timed(F&& f)
 // The buffer's box folds its log as soon as the event loop is idle.
 void foldWhenIdleAtOnce(Box& box)
 {
-    box.foldLogWhenIdle(0, DesktopContextBuffer::maxLogBytes);
+    box.foldLogWhenIdle(0, DesktopContextBuffer::quietFoldBytes, DesktopContextBuffer::maxLogBytes);
 }
 
 } // namespace

@@ -278,13 +278,21 @@ void SqliteBox::batch(const std::function<void()>& writes)
         afterCommit();
 }
 
-void SqliteBox::foldLogWhenIdle(int settleMs, qint64 maxLogBytes)
+void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
 {
-    // SQLite's own folding runs inside the commit that fills the log.
-    exec(_db, QStringLiteral("PRAGMA wal_autocheckpoint=0"), QStringLiteral("cannot use ") + _filePath);
-    // The log file is cut back to what the first commit after a complete
-    // fold writes, so that its size is what waits to be folded.
-    exec(_db, QStringLiteral("PRAGMA journal_size_limit=0"), QStringLiteral("cannot use ") + _filePath);
+    // SQLite's own folding runs inside the commit that fills the log. The
+    // log file is cut back to what the first commit after a complete fold
+    // writes, so that its size is what waits to be folded. Should either
+    // setting be refused, the box goes on folding as before.
+    QSqlQuery settings(_db);
+    if (!settings.exec(QStringLiteral("PRAGMA journal_size_limit=0"))
+        || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))) {
+        if (_log)
+            _log(QStringLiteral("[BoxStore] Box \"") + name()
+                + QStringLiteral("\" keeps folding its log inside writes: ") + settings.lastError().text());
+        return;
+    }
+    _quietFoldBytes = quietFoldBytes;
     _maxLogBytes = maxLogBytes;
     if (!_foldTimer) {
         _foldTimer = std::make_unique<QTimer>();
@@ -302,9 +310,12 @@ void SqliteBox::afterCommit()
     if (!_foldTimer || _batchDepth > 0)
         return;
     _logPending = true;
-    if (QFileInfo(_filePath + QStringLiteral("-wal")).size() > _maxLogBytes)
+    // The first write after a fold starts the log afresh, which costs that
+    // write more: a small log waits for more writes, or for the box to close.
+    const qint64 logBytes = QFileInfo(_filePath + QStringLiteral("-wal")).size();
+    if (logBytes > _maxLogBytes)
         foldPendingLog();
-    else
+    else if (logBytes >= _quietFoldBytes)
         _foldTimer->start();
 }
 

@@ -33,7 +33,7 @@ public:
     QStringList firstKeys(int n) const override;
     int count() const override;
     void batch(const std::function<void()>& writes) override;
-    void foldLogWhenIdle(int settleMs, qint64 maxLogBytes) override;
+    void foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes) override;
 
 private:
     SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log);
@@ -57,6 +57,7 @@ private:
     // Folding the log in a quiet moment (see foldLogWhenIdle()): null until
     // asked for. Restarted by every committed write.
     std::unique_ptr<QTimer> _foldTimer;
+    qint64 _quietFoldBytes = 0;
     qint64 _maxLogBytes = 0;
     // Committed writes not folded into the file yet.
     bool _logPending = false;

@@ -376,14 +376,15 @@ private Q_SLOTS:
 
     // A box that folds its log in quiet moments: its writes never fold it,
     // even past the 4 MB at which SQLite would fold it inside a commit; a
-    // quiet moment does; nothing is lost should the process die before.
+    // quiet moment does, once the log holds enough; nothing is lost should
+    // the process die before, and closing the box folds the rest.
     void quietBoxFoldsItsLogOnlyOnceWritesSettle()
     {
         const QString name = QStringLiteral("desktop_context_buffer");
         BoxStore store;
         store.init(folder());
         auto box = store.openBox(name);
-        box->foldLogWhenIdle(100, 64 * 1024 * 1024);
+        box->foldLogWhenIdle(100, 1024 * 1024, 64 * 1024 * 1024);
         for (int i = 0; i < 300; ++i)
             box->add(screenText(i));
         box->batch([&] {
@@ -394,13 +395,15 @@ private Q_SLOTS:
         QVERIFY(entriesOnDisk(name, false) <= 0);
         QCOMPARE(entriesOnDisk(name, true), 600);
         QTRY_COMPARE(entriesOnDisk(name, false), 600);
-        // The next write starts the log afresh.
+        // The next write starts the log afresh; so small a log waits.
         box->remove(QStringLiteral("0"));
         QVERIFY(logBytes(name) < 256 * 1024);
         QCOMPARE(entriesOnDisk(name, true), 599);
-        QTRY_COMPARE(entriesOnDisk(name, false), 599);
+        QTest::qWait(300);
+        QCOMPARE(entriesOnDisk(name, false), 600);
         box.reset();
         store.reset();
+        QCOMPARE(entriesOnDisk(name, false), 599);
 
         BoxStore reopened;
         reopened.init(folder());
@@ -419,7 +422,7 @@ private Q_SLOTS:
         store.init(folder());
         auto box = store.openBox(name);
         const qint64 limit = 1024 * 1024;
-        box->foldLogWhenIdle(3'600'000, limit);
+        box->foldLogWhenIdle(3'600'000, limit / 4, limit);
         qint64 largest = 0;
         for (int i = 0; i < 400; ++i) {
             box->add(screenText(i));

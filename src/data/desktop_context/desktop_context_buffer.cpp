@@ -75,7 +75,7 @@ void DesktopContextBuffer::initialize()
         }
     }
     // A capture's write never waits for the log to be folded into the file.
-    _box->foldLogWhenIdle(logSettleMs, maxLogBytes);
+    _box->foldLogWhenIdle(logSettleMs, quietFoldBytes, maxLogBytes);
 }
 
 qint64 DesktopContextBuffer::push(const DesktopContextEvent& event, const QString& userId)
