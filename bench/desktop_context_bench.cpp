@@ -5,16 +5,24 @@
 // and pushing and peeking a batch of 20 in a full 500-event buffer (and the
 // first peek after a start, which reads the entries from the file). Median
 // and worst of each against its target; not a test.
+//
+// Captures come seconds apart, so the buffer's log is folded into its file
+// in a quiet moment after a write once it holds a megabyte: here the quiet
+// moment follows at once (its fold timed on its own), where the buffer waits
+// a couple of seconds. The buffer's rounds are also run back to back, without a pause,
+// where the write that takes the log past its limit folds it.
 
 #include "bench_report.h"
 #include "data/desktop_context/desktop_context_fakes.h"
 #include "data/desktop_context/desktop_context_service.h"
 #include "data/desktop_context/desktop_context_text.h"
+#include "platform/box.h"
 #include "platform/box_store.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <ctime>
 
 namespace {
 
@@ -43,6 +51,35 @@ QString mixedText(int seed, int size)
             += r % 9 == 0 ? QStringLiteral("\n") : (r % 7 == 0 ? QStringLiteral("\t ") : QStringLiteral(" "));
     }
     return text.left(size);
+}
+
+// A figure's wall-clock time and the thread's processor time: on a loaded
+// machine the worst wall-clock times are mostly waits for a processor.
+struct Timed {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template<typename F> Timed timed(F&& f)
+{
+    const double cpuBefore = threadCpuMs();
+    Timed t;
+    t.wallMs = bench::timedMs(std::forward<F>(f));
+    t.cpuMs = threadCpuMs() - cpuBefore;
+    return t;
+}
+
+// The buffer's box folds its log as soon as the event loop is idle.
+void foldWhenIdleAtOnce(Box& box)
+{
+    box.foldLogWhenIdle(0, DesktopContextBuffer::quietFoldBytes, DesktopContextBuffer::maxLogBytes);
 }
 
 } // namespace
@@ -95,7 +132,11 @@ int main(int argc, char** argv)
         start();
         while (!enabled)
             app.processEvents();
+        engine.buffer().initialize();
+        foldWhenIdleAtOnce(*box);
         bench::Samples samples;
+        bench::Samples cpuSamples;
+        bench::Samples folds;
         for (int i = 0; i < 1000; ++i) {
             host->reply.text = mixedText(10'000 + i, 12'000); // the host sends at most 12,000 characters
             DesktopContextForegroundInfo window;
@@ -103,49 +144,79 @@ int main(int argc, char** argv)
             window.applicationId = QStringLiteral("gedit");
             window.windowTitle = QStringLiteral("notes ") + QString::number(i);
             host->switchTo(window);
-            samples.add(bench::timedMs([&] { timeline.advance(DesktopContextService::debounceMs); }));
+            const Timed capture = timed([&] { timeline.advance(DesktopContextService::debounceMs); });
+            samples.add(capture.wallMs);
+            cpuSamples.add(capture.cpuMs);
             timeline.advance(10'001 - DesktopContextService::debounceMs); // under the per-minute valve
+            folds.add(bench::timedMs([&] { app.processEvents(); }));
         }
         samples.report("engine work per capture", 8.0);
+        cpuSamples.report("engine work per capture, the UI thread's processor time", 8.0);
+        std::printf("the quiet moment after a capture (the log folded into the file), median: %.2f ms, "
+                    "worst: %.2f ms\n",
+            folds.median(), folds.worst());
     }
 
-    // 3. The buffer: push 20 and peek them back in a full buffer.
-    {
+    // 3. The buffer: push 20 and peek them back in a full buffer, with a
+    // quiet moment after each round and then without.
+    for (const bool quiet : { true, false }) {
         BoxStore store;
-        store.init(dir.filePath(QStringLiteral("buffer")));
+        store.init(dir.filePath(quiet ? QStringLiteral("buffer") : QStringLiteral("buffer-no-pause")));
         std::shared_ptr<Box> box = store.openBox(QStringLiteral("desktop_context_buffer"));
         DesktopContextBuffer buffer([box] { return box; });
+        buffer.initialize();
+        if (quiet)
+            foldWhenIdleAtOnce(*box);
         DesktopContextEvent event;
         event.capturedAt = QDateTime::currentDateTime();
         event.visibleText = mixedText(7, 8000);
         event.windowTitle = QStringLiteral("notes");
         for (int i = 0; i < DesktopContextBuffer::capacity; ++i)
             buffer.push(event, QStringLiteral("u1"));
+        app.processEvents();
         const QList<DesktopContextEvent> twenty(20, event);
         bench::Samples samples;
         bench::Samples pushes;
         bench::Samples peeks;
         bench::Samples oneByOne;
         bench::Samples removal;
+        bench::Samples folds;
+        bench::Samples cpuSamples;
         for (int round = 0; round < 200; ++round) {
             double pushMs = 0;
             double peekMs = 0;
-            pushMs = bench::timedMs([&] { buffer.pushAll(twenty, QStringLiteral("u1")); });
+            const Timed push = timed([&] { buffer.pushAll(twenty, QStringLiteral("u1")); });
+            pushMs = push.wallMs;
             QList<BufferedEvent> batch;
-            peekMs = bench::timedMs([&] { batch = buffer.peekBatch(20, event.capturedAt); });
+            const Timed peek = timed([&] { batch = buffer.peekBatch(20, event.capturedAt); });
+            peekMs = peek.wallMs;
             samples.add(pushMs + peekMs);
+            cpuSamples.add(push.cpuMs + peek.cpuMs);
             pushes.add(pushMs);
             peeks.add(peekMs);
+            if (quiet)
+                folds.add(bench::timedMs([&] { app.processEvents(); }));
             // As captures arrive: one write each.
-            oneByOne.add(bench::timedMs([&] {
-                for (int i = 0; i < 20; ++i)
-                    buffer.push(event, QStringLiteral("u1"));
-            }));
+            double single = 0;
+            for (int i = 0; i < 20; ++i) {
+                single += bench::timedMs([&] { buffer.push(event, QStringLiteral("u1")); });
+                if (quiet)
+                    app.processEvents();
+            }
+            oneByOne.add(single);
             // An uploaded batch leaves the buffer in one write.
             QList<qint64> keys;
             for (const BufferedEvent& item : batch)
                 keys << item.key;
             removal.add(bench::timedMs([&] { buffer.remove(keys); }));
+            if (quiet)
+                app.processEvents();
+        }
+        if (!quiet) {
+            std::printf("back to back, without a quiet moment: push and peek 20, median: %.2f ms, worst: "
+                        "%.2f ms\n",
+                samples.median(), samples.worst());
+            break;
         }
         // The first peek after a start reads the entries from the file.
         bench::Samples coldPeeks;
@@ -154,14 +225,19 @@ int main(int argc, char** argv)
             coldPeeks.add(bench::timedMs([&] { (void)reopened.peekBatch(20, event.capturedAt); }));
         }
         samples.report("push and peek 20 in a full 500-event buffer", 2.0);
+        cpuSamples.report("push and peek 20, the thread's processor time", 2.0);
         std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them, median: %.2f ms\n",
             pushes.median(), peeks.median());
+        std::printf("the quiet moment after a round (the log folded into the file), median: %.2f ms, worst: "
+                    "%.2f ms\n",
+            folds.median(), folds.worst());
         std::printf(
             "the first peek of 20 after a start (reading 20 entries of 8,000 characters from the file), "
             "median: %.2f ms\n",
             coldPeeks.median());
-        std::printf(
-            "for comparison, 20 single pushes in a full buffer, median: %.2f ms\n", oneByOne.median());
+        std::printf("for comparison, 20 single pushes in a full buffer (each followed by its quiet "
+                    "moment, not timed), median: %.2f ms\n",
+            oneByOne.median());
         removal.report("remove an uploaded batch of 20", 2.0);
     }
     return 0;

@@ -52,6 +52,21 @@ public:
     // the outer one.
     virtual void batch(const std::function<void()>& writes) = 0;
 
+    // For a box that takes many writes in a row (from the thread's event
+    // loop): a box on disk then folds its write-ahead log into its file in a
+    // quiet moment, `settleMs` after the last write once the log holds
+    // `quietFoldBytes` (and when the box closes or the application quits),
+    // instead of inside the write that happens to fill the log. Only when the
+    // log passes `maxLogBytes` with no quiet moment in between does a write
+    // fold it. A write is on disk when it returns either way (the log is read
+    // back when the box is opened again). A box in memory ignores it.
+    virtual void foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
+    {
+        (void)settleMs;
+        (void)quietFoldBytes;
+        (void)maxLogBytes;
+    }
+
 protected:
     explicit Box(QString name)
         : _name(std::move(name))

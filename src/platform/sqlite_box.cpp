@@ -1,5 +1,7 @@
 #include "platform/sqlite_box.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -55,6 +57,9 @@ SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName, sql
 
 SqliteBox::~SqliteBox()
 {
+    if (_foldTimer && _db.isValid())
+        foldPendingLog();
+    _foldTimer.reset();
     _statements.clear(); // before their connection goes
     if (!_db.isValid())
         return;
@@ -153,6 +158,7 @@ void SqliteBox::put(const QString& key, const Json& value)
     run(query, QStringLiteral("write failed"));
     if (const auto n = integerKey(key); n && _nextIntegerKey && *n >= *_nextIntegerKey)
         _nextIntegerKey = *n + 1;
+    afterCommit();
 }
 
 qint64 SqliteBox::add(const Json& value)
@@ -177,6 +183,7 @@ void SqliteBox::remove(const QString& key)
         QStringLiteral("delete failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("delete failed"));
+    afterCommit();
 }
 
 void SqliteBox::clear()
@@ -196,7 +203,9 @@ void SqliteBox::foldLogIn()
     // disk. A reader elsewhere can hold the log back; the next clear tries
     // again.
     QSqlQuery checkpoint(_db);
-    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && _log)
+    if (checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        _logPending = false;
+    else if (_log)
         _log(QStringLiteral("[BoxStore] Box \"") + name()
             + QStringLiteral("\" cleared, but its log was not folded in: ") + checkpoint.lastError().text());
 }
@@ -265,6 +274,62 @@ void SqliteBox::batch(const std::function<void()>& writes)
     }
     if (std::exchange(_checkpointAfterBatch, false))
         foldLogIn();
+    else
+        afterCommit();
+}
+
+void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
+{
+    // SQLite's own folding runs inside the commit that fills the log. The
+    // log file is cut back to what the first commit after a complete fold
+    // writes, so that its size is what waits to be folded. Should either
+    // setting be refused, the box goes on folding as before.
+    QSqlQuery settings(_db);
+    if (!settings.exec(QStringLiteral("PRAGMA journal_size_limit=0"))
+        || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))) {
+        if (_log)
+            _log(QStringLiteral("[BoxStore] Box \"") + name()
+                + QStringLiteral("\" keeps folding its log inside writes: ") + settings.lastError().text());
+        return;
+    }
+    _quietFoldBytes = quietFoldBytes;
+    _maxLogBytes = maxLogBytes;
+    if (!_foldTimer) {
+        _foldTimer = std::make_unique<QTimer>();
+        _foldTimer->setSingleShot(true);
+        QObject::connect(_foldTimer.get(), &QTimer::timeout, [this] { foldPendingLog(); });
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(
+                app, &QCoreApplication::aboutToQuit, _foldTimer.get(), [this] { foldPendingLog(); });
+    }
+    _foldTimer->setInterval(std::max(settleMs, 0));
+}
+
+void SqliteBox::afterCommit()
+{
+    if (!_foldTimer || _batchDepth > 0)
+        return;
+    _logPending = true;
+    // The first write after a fold starts the log afresh, which costs that
+    // write more: a small log waits for more writes, or for the box to close.
+    const qint64 logBytes = QFileInfo(_filePath + QStringLiteral("-wal")).size();
+    if (logBytes > _maxLogBytes)
+        foldPendingLog();
+    else if (logBytes >= _quietFoldBytes)
+        _foldTimer->start();
+}
+
+void SqliteBox::foldPendingLog()
+{
+    _foldTimer->stop();
+    if (!std::exchange(_logPending, false))
+        return;
+    // Passive: it never waits for a reader elsewhere; what it cannot fold
+    // now stays in the log, which is read back on opening, for the next time.
+    QSqlQuery checkpoint(_db);
+    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && _log)
+        _log(QStringLiteral("[BoxStore] Box \"") + name() + QStringLiteral("\" could not fold its log in: ")
+            + checkpoint.lastError().text());
 }
 
 namespace {

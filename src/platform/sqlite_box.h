@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     QStringList firstKeys(int n) const override;
     int count() const override;
     void batch(const std::function<void()>& writes) override;
+    void foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes) override;
 
 private:
     SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log);
@@ -51,4 +53,14 @@ private:
     QSqlQuery& statement(Statement which, const QString& sql, const QString& what) const;
 
     void foldLogIn();
+
+    // Folding the log in a quiet moment (see foldLogWhenIdle()): null until
+    // asked for. Restarted by every committed write.
+    std::unique_ptr<QTimer> _foldTimer;
+    qint64 _quietFoldBytes = 0;
+    qint64 _maxLogBytes = 0;
+    // Committed writes not folded into the file yet.
+    bool _logPending = false;
+    void afterCommit();
+    void foldPendingLog();
 };

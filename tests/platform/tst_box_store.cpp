@@ -72,6 +72,35 @@ private:
     std::unique_ptr<QTemporaryDir> _dir;
     QString folder() const { return _dir->path(); }
     QString fileOf(const QString& box) const { return QDir(folder()).filePath(BoxStore::fileNameFor(box)); }
+    qint64 logBytes(const QString& box) const
+    {
+        return QFileInfo(fileOf(box) + QStringLiteral("-wal")).size();
+    }
+
+    // The entries a copy of the box's files holds, as they are on the disk
+    // now: the file alone (what has been folded into it), or with its log
+    // (what a box reopened after the process died would read); -1 when the
+    // copy has no table yet.
+    int entriesOnDisk(const QString& box, bool withLog) const
+    {
+        static int copies = 0;
+        const QString copyFolder = folder() + QStringLiteral("/copy-") + QString::number(++copies);
+        QDir().mkpath(copyFolder);
+        const QString copy = QDir(copyFolder).filePath(BoxStore::fileNameFor(box));
+        QFile::copy(fileOf(box), copy);
+        if (withLog)
+            QFile::copy(fileOf(box) + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+        RawConnection raw(copy);
+        QSqlQuery q(QSqlDatabase::database(raw.name()));
+        const int n
+            = q.exec(QStringLiteral("SELECT COUNT(*) FROM entries")) && q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return n;
+    }
+    static Json screenText(int i)
+    {
+        return Json(json::toStd(QStringLiteral("screen-%1-").arg(i) + QString(8000, u'x')));
+    }
 
 private Q_SLOTS:
     void init() { _dir = std::make_unique<QTemporaryDir>(); }
@@ -343,6 +372,66 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY2(!f.readAll().contains("old-screen-text"), qPrintable(file));
         }
+    }
+
+    // A box that folds its log in quiet moments: its writes never fold it,
+    // even past the 4 MB at which SQLite would fold it inside a commit; a
+    // quiet moment does, once the log holds enough; nothing is lost should
+    // the process die before, and closing the box folds the rest.
+    void quietBoxFoldsItsLogOnlyOnceWritesSettle()
+    {
+        const QString name = QStringLiteral("desktop_context_buffer");
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(name);
+        box->foldLogWhenIdle(100, 1024 * 1024, 64 * 1024 * 1024);
+        for (int i = 0; i < 300; ++i)
+            box->add(screenText(i));
+        box->batch([&] {
+            for (int i = 300; i < 600; ++i)
+                box->add(screenText(i));
+        });
+        QVERIFY2(logBytes(name) > 4 * 1024 * 1024, qPrintable(QString::number(logBytes(name))));
+        QVERIFY(entriesOnDisk(name, false) <= 0);
+        QCOMPARE(entriesOnDisk(name, true), 600);
+        QTRY_COMPARE(entriesOnDisk(name, false), 600);
+        // The next write starts the log afresh; so small a log waits.
+        box->remove(QStringLiteral("0"));
+        QVERIFY(logBytes(name) < 256 * 1024);
+        QCOMPARE(entriesOnDisk(name, true), 599);
+        QTest::qWait(300);
+        QCOMPARE(entriesOnDisk(name, false), 600);
+        box.reset();
+        store.reset();
+        QCOMPARE(entriesOnDisk(name, false), 599);
+
+        BoxStore reopened;
+        reopened.init(folder());
+        auto again = reopened.openBox(name);
+        QCOMPARE(again->count(), 599);
+        QCOMPARE(again->get(QStringLiteral("599")), std::optional<Json>(screenText(599)));
+        QCOMPARE(again->add(Json("next")), qint64(600));
+    }
+
+    // Writes that never pause still keep the log near its limit: the write
+    // that passes it folds it.
+    void quietBoxWithoutAPauseKeepsItsLogBounded()
+    {
+        const QString name = QStringLiteral("desktop_context_buffer");
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(name);
+        const qint64 limit = 1024 * 1024;
+        box->foldLogWhenIdle(3'600'000, limit / 4, limit);
+        qint64 largest = 0;
+        for (int i = 0; i < 400; ++i) {
+            box->add(screenText(i));
+            largest = std::max(largest, logBytes(name));
+        }
+        QVERIFY2(largest > limit / 2 && largest <= limit + 64 * 1024, qPrintable(QString::number(largest)));
+        // All but the last writes since the latest fold are in the file.
+        QVERIFY(entriesOnDisk(name, false) >= 400 - int(limit / 8000));
+        QCOMPARE(entriesOnDisk(name, true), 400);
     }
 
     void badBoxFileIsSetAsideAndAFreshBoxUsed_data()

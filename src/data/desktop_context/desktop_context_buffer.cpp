@@ -74,6 +74,8 @@ void DesktopContextBuffer::initialize()
             _box = privateStore().openMemoryBox(boxName);
         }
     }
+    // A capture's write never waits for the log to be folded into the file.
+    _box->foldLogWhenIdle(logSettleMs, quietFoldBytes, maxLogBytes);
 }
 
 qint64 DesktopContextBuffer::push(const DesktopContextEvent& event, const QString& userId)

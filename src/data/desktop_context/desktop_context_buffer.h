@@ -30,6 +30,12 @@ public:
     static constexpr int capacity = 500;
     static inline const QString boxName = QStringLiteral("desktop_context_buffer");
     using BoxOpener = std::function<std::shared_ptr<Box>()>;
+    // The box's write-ahead log is folded into its file this long after the
+    // last write once it holds quietFoldBytes, or by the write that takes it
+    // past maxLogBytes when writes never pause (see Box::foldLogWhenIdle()).
+    static constexpr int logSettleMs = 2000;
+    static constexpr qint64 quietFoldBytes = 1024 * 1024;
+    static constexpr qint64 maxLogBytes = 4 * 1024 * 1024;
 
     // Without an opener the buffer opens its box in folder().
     explicit DesktopContextBuffer(BoxOpener opener = {});

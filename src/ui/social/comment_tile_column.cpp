@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -37,10 +36,7 @@ QList<QWidget*> commentColumnTabStops(QWidget* row)
 CommentTileColumn::CommentTileColumn(QList<RowFactory> rows, int buildNow, QWidget* parent)
     : QWidget(parent)
     , _factories(std::move(rows))
-    , _column(new QVBoxLayout(this))
 {
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
     buildUpTo(buildNow);
 }
 
@@ -51,47 +47,115 @@ int CommentTileColumn::firstScreenRows(const QWidget* owner, int viewHeight)
     return int(std::ceil(2.0 * std::max(viewHeight, 1) / shortest));
 }
 
+int CommentTileColumn::rowHeight(const QWidget* row, int width)
+{
+    return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+}
+
+int CommentTileColumn::estimatedHeight(int width) const
+{
+    int built = 0;
+    for (const QWidget* row : _rows)
+        built += rowHeight(row, width);
+    const int rest = rowCount() - builtCount();
+    if (rest == 0)
+        return built;
+    const double each = _rows.isEmpty() ? ZoomScope::px(this, commentColumnShortestRow)
+                                        : double(built) / double(_rows.size());
+    return built + int(std::lround(each * rest));
+}
+
+int CommentTileColumn::heightForWidth(int width) const
+{
+    return width == _keptWidth && _keptHeight >= 0 ? _keptHeight : estimatedHeight(width);
+}
+
+QSize CommentTileColumn::sizeHint() const
+{
+    // The height at the width the column was placed at; before that the
+    // rows' own hints (measuring the rows at a width they never get would
+    // lay their text out for nothing).
+    if (_keptHeight >= 0)
+        return { _hintWidth, _keptHeight };
+    int height = 0;
+    for (const QWidget* row : _rows)
+        height += row->sizeHint().height();
+    const int rest = rowCount() - builtCount();
+    if (rest > 0)
+        height += rest
+            * (_rows.isEmpty() ? ZoomScope::px(this, commentColumnShortestRow) : height / int(_rows.size()));
+    return { _hintWidth, height };
+}
+
+QSize CommentTileColumn::minimumSizeHint() const
+{
+    // The height comes from heightForWidth().
+    return { _minimumWidth, 0 };
+}
+
+void CommentTileColumn::placeRows(int first)
+{
+    const int w = width();
+    int y = first > 0 && first <= builtCount() ? _rows.at(first - 1)->geometry().bottom() + 1 : 0;
+    int minimumWidth = _minimumWidth;
+    int hintWidth = _hintWidth;
+    if (first == 0)
+        minimumWidth = hintWidth = 0;
+    for (int i = std::max(first, 0); i < builtCount(); ++i) {
+        QWidget* row = _rows.at(i);
+        const QRect place(0, y, w, rowHeight(row, w));
+        if (row->geometry() != place)
+            row->setGeometry(place);
+        y += place.height();
+        minimumWidth = std::max(minimumWidth, row->minimumSizeHint().width());
+        hintWidth = std::max(hintWidth, row->sizeHint().width());
+    }
+    const int asked = heightForWidth(w);
+    int wanted = asked;
+    if (builtCount() == rowCount())
+        wanted = y;
+    else if (w != _keptWidth || y > _keptHeight)
+        wanted = std::max(y, estimatedHeight(w));
+    _keptWidth = w;
+    _keptHeight = wanted;
+    if (wanted != asked || minimumWidth != _minimumWidth || hintWidth != _hintWidth) {
+        _minimumWidth = minimumWidth;
+        _hintWidth = hintWidth;
+        updateGeometry();
+    }
+}
+
 void CommentTileColumn::buildUpTo(int count)
 {
     count = std::min(count, rowCount());
     if (builtCount() >= count)
         return scheduleRest();
-    if (!isVisible()) {
-        while (builtCount() < count) {
-            QWidget* row = _factories.at(builtCount())();
-            _column->addWidget(row);
-            _rows << row;
-            // Still one block in the chain: its last stop is the row's last.
-            if (const QList<QWidget*> stops = commentColumnTabStops(row); !stops.isEmpty())
-                _lastTabStop = stops.last();
-        }
-        return scheduleRest();
-    }
-    // On screen, the new rows go in together in one box shown once (each
-    // widget shown in a laid-out parent lays it out again), first below the
-    // column's bottom until the layout places it there.
+    const bool shown = isVisible();
+    // On screen, rows made after the column is in a window join the end of
+    // the window's Tab order: they are moved behind the row before them.
     QWidget* lastStop = _lastTabStop;
-    auto batch = new QWidget;
-    auto lines = new QVBoxLayout(batch);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
     const int first = builtCount();
     while (builtCount() < count) {
         QWidget* row = _factories.at(builtCount())();
-        lines->addWidget(row);
+        row->setParent(this);
         _rows << row;
     }
-    // At its own height from the start, so that showing it lays the rows
-    // out once, where the column's layout will keep them.
-    const int tall = batch->hasHeightForWidth() ? batch->heightForWidth(width()) : batch->sizeHint().height();
-    batch->setGeometry(0, height(), width(), std::max(1, tall));
-    _column->addWidget(batch);
-    batch->show();
-    // Rows made after the column is in a window join the end of the
-    // window's Tab order: they are moved behind the row before them.
+    if (shown) {
+        // Each row at its place and height before it is shown, so that
+        // showing it lays it out once, where it stays.
+        placeRows(first);
+    } else {
+        // Placed when the column is shown at its width.
+        _keptWidth = -1;
+        updateGeometry();
+    }
     for (int i = first; i < builtCount(); ++i) {
-        for (QWidget* stop : commentColumnTabStops(_rows.at(i))) {
-            if (lastStop)
+        QWidget* row = _rows.at(i);
+        if (shown)
+            row->show();
+        for (QWidget* stop : commentColumnTabStops(row)) {
+            // Off screen the rows are still one block in the chain.
+            if (shown && lastStop)
                 QWidget::setTabOrder(lastStop, stop);
             lastStop = stop;
         }
@@ -117,9 +181,26 @@ void CommentTileColumn::buildNextBatch()
     buildUpTo(builtCount() + commentColumnBatch);
 }
 
+bool CommentTileColumn::event(QEvent* event)
+{
+    // A row that changed its height (a reply box opened), or rows just shown.
+    if (event->type() == QEvent::LayoutRequest) {
+        placeRows();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CommentTileColumn::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeRows();
+}
+
 void CommentTileColumn::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    placeRows();
     if (!_area) {
         _area = scrollArea();
         if (_area)

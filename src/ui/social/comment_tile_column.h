@@ -7,13 +7,19 @@
 #include <functional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 // The open post's comment rows, built as they are needed: the rows that
 // fill the enclosing scroll area's view and a screen past it at once, the
 // rest a few at a time while the event loop is idle once the column has been
-// painted, and all of them as soon as a scroll comes near the last built row. Every row ends up built;
-// the keyboard's Tab order follows the rows' order.
+// painted, and all of them as soon as a scroll comes near the last built row.
+// Every row ends up built; the keyboard's Tab order follows the rows' order.
+//
+// The column places its rows itself, one under the other at its width, and
+// while it builds it keeps the height it first asked for: the built rows and,
+// for each row still to come, the built rows' average. A batch of rows is
+// then placed inside the column without laying out the post card, the list
+// and the scroll area's content again; the column asks for its exact height
+// once the last row is in (or sooner when the rows outgrow the estimate).
 class CommentTileColumn : public QWidget {
     Q_OBJECT
 public:
@@ -36,11 +42,25 @@ public:
     // The first screen's worth of rows for a view of `viewHeight` pixels.
     static int firstScreenRows(const QWidget* owner, int viewHeight);
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static int rowHeight(const QWidget* row, int width);
+    // The height asked for at `width` when nothing is kept: the built rows'
+    // and the estimate for the rest.
+    int estimatedHeight(int width) const;
+    // Puts the built rows from `first` on under the ones above it at the
+    // column's width, and settles the height the column asks for.
+    void placeRows(int first = 0);
     void buildNextBatch();
     void scheduleRest();
     void followScroll();
@@ -51,7 +71,12 @@ private:
 
     QList<RowFactory> _factories;
     QList<QWidget*> _rows;
-    QVBoxLayout* _column;
+    // The height asked for at `_keptWidth` (-1: none yet).
+    int _keptHeight = -1;
+    int _keptWidth = -1;
+    // The widths the built rows ask for.
+    int _minimumWidth = 0;
+    int _hintWidth = 0;
     QPointer<QScrollArea> _area;
     // The last built row's last Tab stop (the rows' own place in the chain
     // stays behind when their stops are moved).

@@ -5,6 +5,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/social/comment_reply_box.h"
 #include "ui/social/comment_tile.h"
+#include "ui/social/comment_tile_column.h"
 #include "ui/social/post_card.h"
 #include "ui/social/profile_header.h"
 #include "ui/social/social_avatar.h"
@@ -16,8 +17,10 @@
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -563,6 +566,53 @@ private Q_SLOTS:
         QCOMPARE(thread.bar()->value(), thread.bar()->maximum());
         QCOMPARE(thread.tiles().last()->textLabel()->text(), QStringLiteral("text of r"));
         QVERIFY(thread.inView(thread.tiles().last()));
+    }
+
+    // While the rest of a thread is built the post card keeps its height
+    // (the list is not laid out again for each batch); the rows lie one
+    // under the other, a reply box opened in one moves the rows under it
+    // down, and once all are in the column is as tall as its rows.
+    void theThreadKeepsItsHeightWhileItIsBuiltAndItsRowsStack()
+    {
+        LongThread thread(120, QSize(500, 400));
+        thread.open();
+        layoutPending();
+        QVERIFY(thread.tiles().size() < 121);
+        QSet<int> cardHeights { thread.card()->height() };
+        QElapsedTimer waited;
+        waited.start();
+        while (thread.tiles().size() < 121 && waited.elapsed() < 10'000) {
+            QCoreApplication::processEvents();
+            layoutPending();
+            cardHeights << thread.card()->height();
+        }
+        QCOMPARE(thread.tiles().size(), 121);
+        layoutPending();
+        cardHeights << thread.card()->height();
+        // The estimate, then the exact height once.
+        QVERIFY2(cardHeights.size() <= 2, qPrintable(QString::number(cardHeights.size())));
+
+        auto* column = thread.card()->findChild<CommentTileColumn*>();
+        QVERIFY(column);
+        const auto stacked = [column] {
+            for (int i = 1; i < column->builtCount(); ++i) {
+                if (column->row(i)->y() != column->row(i - 1)->geometry().bottom() + 1
+                    || column->row(i)->width() != column->width())
+                    return false;
+            }
+            return column->row(column->builtCount() - 1)->geometry().bottom() + 1 == column->height();
+        };
+        QVERIFY(stacked());
+        const int firstHeight = column->row(0)->height();
+        const int secondTop = column->row(1)->y();
+        Q_EMIT thread.tiles().first()->replyLink()->activated();
+        QCoreApplication::processEvents(); // the new field is shown from the loop
+        layoutPending();
+        QVERIFY(thread.tiles().first()->replyField());
+        QVERIFY(column->row(0)->height() > firstHeight);
+        QCOMPARE(column->row(1)->y(), secondTop + column->row(0)->height() - firstHeight);
+        // The taller column reaches the card through the layouts above it.
+        QTRY_VERIFY(stacked());
     }
 
     // Typing in a reply box keeps the focus while the rest of the thread is
