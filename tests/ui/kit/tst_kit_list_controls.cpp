@@ -221,14 +221,27 @@ private Q_SLOTS:
                 stats << w;
         }
         QCOMPARE(stats.size(), 4);
+        // Inside every widget around it up to the deck, none of which clips it.
         const auto allShown = [&] {
             for (QWidget* stat : stats) {
-                if (!stat->parentWidget()->rect().contains(QRect(stat->pos(), stat->size()))
-                    || !deck->rect().contains(QRect(stat->mapTo(deck, QPoint()), stat->size())))
-                    return false;
+                for (QWidget* around = stat->parentWidget(); around; around = around->parentWidget()) {
+                    if (!around->rect().contains(QRect(stat->mapTo(around, QPoint()), stat->size())))
+                        return false;
+                    if (around == deck)
+                        break;
+                }
             }
             return true;
         };
+        QTRY_VERIFY(allShown());
+        // Counts that change while shown build the strip again.
+        deck->setStats(s.stats);
+        stats.clear();
+        for (auto* w : deck->findChildren<KitWidget*>()) {
+            if (w->accessibleName().startsWith(QLatin1String("91 ")))
+                stats << w;
+        }
+        QCOMPARE(stats.size(), 4);
         QTRY_VERIFY(allShown());
     }
 
