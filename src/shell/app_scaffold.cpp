@@ -413,6 +413,33 @@ void AppScaffold::setTitle(const QString& title)
         _pageScaffold->setTitle(_title);
 }
 
+QList<QPointer<QWidget>> AppScaffold::shownActions() const
+{
+    QList<QPointer<QWidget>> shown;
+    for (const auto& action : _options.actions) {
+        if (action && !_withheldActions.contains(action.data()))
+            shown << action;
+    }
+    return shown;
+}
+
+void AppScaffold::setActionShown(QWidget* action, bool shown)
+{
+    if (!action || _withheldActions.contains(action) != shown)
+        return;
+    if (shown)
+        _withheldActions.removeAll(action);
+    else
+        _withheldActions << action;
+    if (_pageScaffold) {
+        PageChrome chrome = _pageScaffold->chrome();
+        chrome.actions = shownActions();
+        _pageScaffold->setChrome(chrome);
+    } else if (_appBar && _appBar->isAncestorOf(action)) {
+        action->setVisible(shown);
+    }
+}
+
 void AppScaffold::takeBack(QWidget* widget)
 {
     if (!widget)
@@ -486,7 +513,7 @@ void AppScaffold::buildExpanded()
     }
     PageChrome chrome;
     chrome.title = _title;
-    chrome.actions = _options.actions;
+    chrome.actions = shownActions();
     if (_options.showBack)
         chrome.showBack = true;
     chrome.onBack = _options.onBack;
@@ -535,7 +562,7 @@ void AppScaffold::buildNarrow()
             continue;
         action->setParent(_appBar);
         bar->addWidget(action);
-        action->show();
+        action->setVisible(!_withheldActions.contains(action.data()));
     }
     if (_options.introCard && !_options.hideIntroHelp) {
         _introHelp = new ShellIconButton(KitIcon::circleHelp, QStringLiteral("What is this page?"),

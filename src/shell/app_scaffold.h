@@ -107,6 +107,11 @@ public:
     // Changes the title the frame shows: the narrow app bar's, or the shell's
     // top bar through the page's chrome.
     void setTitle(const QString& title);
+    // Takes one of the page's actions out of its bar, or puts it back (a
+    // control the leader may not use right now). The bar shows whatever
+    // action it is given, so a page hides an action through here, never by
+    // hiding the widget itself.
+    void setActionShown(QWidget* action, bool shown);
     QWidget* body() const { return _body; }
     const AppScaffoldOptions& options() const { return _options; }
 
@@ -139,10 +144,12 @@ private:
     void buildNarrow();
     void placeFloatingButton();
     void watchWindow();
+    QList<QPointer<QWidget>> shownActions() const;
 
     QString _title;
     QPointer<QWidget> _body;
     AppScaffoldOptions _options;
+    QList<QWidget*> _withheldActions;
     std::optional<bool> _builtExpanded;
     bool _expanded = false;
     QPointer<QWidget> _watchedWindow;

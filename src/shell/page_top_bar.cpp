@@ -176,13 +176,14 @@ void PageTopBar::setMenuButtons(QWidget* menuButtons, int width)
     relayout();
 }
 
-int PageTopBar::titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth, qreal zoom)
+int PageTopBar::titleWidth(int barWidth, int centerWidth, int menuButtonsWidth, qreal zoom)
 {
     const auto px = [zoom](int logical) { return qRound(logical * zoom); };
     const int reserved = menuButtonsWidth > 0 ? menuButtonsWidth + px(12) : 0;
     int limit = barWidth - captionStrip;
-    if (hasCenter)
-        limit = std::min(limit, barWidth / 2 - px(120));
+    // The title ends short of the centred widget, however wide that is.
+    if (centerWidth > 0)
+        limit = std::min(limit, (barWidth - std::max(centerWidth, px(216))) / 2 - px(12));
     return std::clamp(limit - (px(16) + reserved + px(32) + px(12)), 0, px(320));
 }
 
@@ -204,7 +205,8 @@ void PageTopBar::relayout()
     _back->setVisible(_showBack);
     _back->move(x, (height() - _back->height()) / 2);
     x += px(32) + px(12);
-    const int titleW = titleWidth(width(), _center != nullptr, _menuButtonsWidth, zoom);
+    const int titleW
+        = titleWidth(width(), _center ? _center->sizeHint().width() : 0, _menuButtonsWidth, zoom);
     _titleLabel->setVisible(_title.has_value());
     const int titleH = _titleLabel->sizeHint().height();
     _titleLabel->setGeometry(x, (height() - titleH) / 2, titleW, titleH);

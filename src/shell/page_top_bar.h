@@ -38,8 +38,9 @@ public:
     QString displayedTitle() const; // "Title | App", or "" without a title
     QWidget* backButton() const { return _back; }
 
-    // The title's width limit for a bar `barWidth` wide at `zoom`.
-    static int titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth, qreal zoom = 1.0);
+    // The title's width limit for a bar `barWidth` wide at `zoom`, with a
+    // centred widget `centerWidth` wide (0: none).
+    static int titleWidth(int barWidth, int centerWidth, int menuButtonsWidth, qreal zoom = 1.0);
 
     // What the back button does: the own handler; else pop an overlay pushed
     // over the page; else go back in the history; else the fallback route when

@@ -92,16 +92,12 @@ QCoro::Task<> RejectionIndicator::showDetails(
     if (!host)
         co_return;
     const DialogStyle& dialog = OverlayStyles::dialog;
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
-    DialogFrame frame;
-    frame.maxWidth = dialog.maxWidth;
-    frame.inset = dialog.windowInset;
-    DialogEntry* entry = overlay_detail::createDialog(host, surface, frame, true, true);
+    const auto details = createElegantCardDialog<bool>(
+        host, DialogFrame { .maxWidth = dialog.maxWidth, .inset = dialog.windowInset });
+    ElegantCard* card = details.card;
+    DialogEntry* entry = details.entry;
     entry->setObjectName(QStringLiteral("RejectionDetails"));
-    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
-    state->bind(entry, state);
-    OverlayCloser<bool> closer(state);
+    const OverlayCloser<bool> closer = details.closer();
 
     QVBoxLayout* column = card->bodyLayout();
     auto* titleRow = new QHBoxLayout;
@@ -144,5 +140,5 @@ QCoro::Task<> RejectionIndicator::showDetails(
     column->addLayout(buttons);
 
     entry->open();
-    co_await overlay_detail::awaitResult<bool>(state);
+    co_await details.result();
 }

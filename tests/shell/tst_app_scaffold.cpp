@@ -222,6 +222,50 @@ private slots:
         QVERIFY(!action); // the page's actions end with it
     }
 
+    // A page withholds an action it cannot offer now (a menu the member may
+    // not use): it stays out of the chrome the shell's bar shows, or hidden in
+    // the narrow bar, through a rebuild across the breakpoint, until offered
+    // again. (The bar shows every action it is given, so hiding the widget
+    // itself would not hold.)
+    void withheldActionStaysOutOfTheBar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("expanded, then narrow") << 1200;
+        QTest::newRow("narrow, then expanded") << 700;
+    }
+    void withheldActionStaysOutOfTheBar()
+    {
+        QFETCH(int, width);
+        QPointer<QLabel> keep = new QLabel(QStringLiteral("keep"));
+        QPointer<QLabel> menu = new QLabel(QStringLiteral("menu"));
+        AppScaffoldOptions options;
+        options.actions = { keep.data(), menu.data() };
+        ScaffoldWindow w(width, options);
+        AppScaffold* s = w.scaffold;
+        const auto offered = [s] {
+            QStringList names;
+            if (s->isExpandedLayout()) {
+                for (const auto& action : PageChromeRegistry::instance().current().actions)
+                    names << static_cast<QLabel*>(action.data())->text();
+            } else {
+                for (auto* label : s->appBar()->findChildren<QLabel*>()) {
+                    if (label->isVisibleTo(s->appBar()))
+                        names << label->text();
+                }
+            }
+            return names;
+        };
+        QCOMPARE(offered(), (QStringList { "keep", "menu" }));
+        s->setActionShown(menu, false);
+        QCOMPARE(offered(), QStringList { "keep" });
+        const bool expanded = s->isExpandedLayout();
+        w.window->resize(expanded ? 700 : 1200, 700);
+        QTRY_COMPARE(s->isExpandedLayout(), !expanded);
+        QCOMPARE(offered(), QStringList { "keep" });
+        s->setActionShown(menu, true);
+        QCOMPARE(offered(), (QStringList { "keep", "menu" }));
+    }
+
     // A title set after the frame is built shows in either layout and survives
     // crossing the breakpoint.
     void setTitleFollowsLayout_data()

@@ -260,17 +260,20 @@ private slots:
     void titleWidth_data()
     {
         QTest::addColumn<int>("bar");
-        QTest::addColumn<bool>("center");
+        QTest::addColumn<int>("center");
         QTest::addColumn<int>("menus");
         QTest::addColumn<int>("width");
-        QTest::newRow("centre and menus") << 1200 << true << 120 << 288;
-        QTest::newRow("wide without centre caps") << 2000 << false << 0 << 320;
-        QTest::newRow("tiny") << 200 << true << 120 << 0;
+        QTest::newRow("centre and menus") << 1200 << 200 << 120 << 288;
+        // A long team name widens the pill: the title stops 12 px short of it
+        // (the pill's left edge is at 483, the title starts at 182).
+        QTest::newRow("a wide centre") << 1216 << 250 << 110 << 289;
+        QTest::newRow("wide without centre caps") << 2000 << 0 << 0 << 320;
+        QTest::newRow("tiny") << 200 << 200 << 120 << 0;
     }
     void titleWidth()
     {
         QFETCH(int, bar);
-        QFETCH(bool, center);
+        QFETCH(int, center);
         QFETCH(int, menus);
         QFETCH(int, width);
         QCOMPARE(PageTopBar::titleWidth(bar, center, menus), width);

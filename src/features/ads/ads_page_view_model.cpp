@@ -167,6 +167,7 @@ QCoro::Task<> AdsPageViewModel::runAction(
         request.title = QStringLiteral("Delete this campaign?");
         request.body = ads_text::deleteBody(campaign);
         request.confirmLabel = QStringLiteral("Delete");
+        request.destructive = true;
         QPointer<AdsPageViewModel> self(this);
         const std::optional<bool> answer = co_await _services.presenter.ask(request);
         if (!self || answer != true)

@@ -106,6 +106,7 @@ QCoro::Task<> CompetitorsPageViewModel::doRemove(CompetitorPerson person)
     question.title = u"Remove competitor?"_s;
     question.body = removeQuestion(person);
     question.confirmLabel = u"Remove"_s;
+    question.destructive = true;
     const std::optional<bool> answer = co_await services.presenter.ask(question);
     if (!self || answer != true)
         co_return;
@@ -380,6 +381,7 @@ QCoro::Task<> CompetitorsSectionViewModel::doRemove(Competitor row)
     question.title = u"Remove Competitor"_s;
     question.body = u"Remove "_s + row.name + u" from your competitors?"_s;
     question.confirmLabel = u"Remove"_s;
+    question.destructive = true;
     const std::optional<bool> answer = co_await services.presenter.ask(question);
     if (!self || answer != true)
         co_return;

@@ -382,6 +382,7 @@ QCoro::Task<bool> AccountsConnectionsViewModel::askDisconnect(QString title, QSt
     question.title = title;
     question.body = body;
     question.confirmLabel = QStringLiteral("Disconnect");
+    question.destructive = true;
     const FeaturePresenter presenter = _services.presenter;
     const std::optional<bool> answer = co_await presenter.ask(question);
     co_return answer == true;
@@ -641,6 +642,7 @@ QCoro::Task<> AccountsConnectionsViewModel::doRemoveSystem(OAuthConnection syste
     question.body = QStringLiteral("This removes what's saved for ") + systemLabel(system)
         + QStringLiteral(". You can reconnect it any time.");
     question.confirmLabel = QStringLiteral("Remove");
+    question.destructive = true;
     const FeaturePresenter presenter = _services.presenter;
     const std::optional<bool> answer = co_await presenter.ask(question);
     if (!self || answer != true)

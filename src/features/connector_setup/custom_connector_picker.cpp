@@ -74,6 +74,7 @@ QCoro::Task<> CustomConnectorPickerViewModel::doRemove(OAuthConnection record)
     question.title = QStringLiteral("Remove this system?");
     question.body = removeBody(record);
     question.confirmLabel = QStringLiteral("Remove");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != std::optional<bool>(true))
         co_return;

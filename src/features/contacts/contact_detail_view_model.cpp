@@ -177,6 +177,7 @@ QCoro::Task<> ContactDetailViewModel::doDelete()
     question.title = QStringLiteral("Delete Contact?");
     question.body = QStringLiteral("This action cannot be undone.");
     question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != true)
         co_return;
@@ -211,6 +212,7 @@ QCoro::Task<> ContactDetailViewModel::doRemove(QString listId, QString listName)
     question.body
         = QStringLiteral("Remove ") + who + QStringLiteral(" from \"") + listName + QStringLiteral("\"?");
     question.confirmLabel = QStringLiteral("Remove");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != true)
         co_return;

@@ -267,6 +267,7 @@ QCoro::Task<> ContactListViewModel::doRemoveSelected()
     question.body = QStringLiteral("Remove ") + QString::number(count)
         + QStringLiteral(" selected member(s) from this list?");
     question.confirmLabel = QStringLiteral("Remove");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != true)
         co_return;
@@ -338,6 +339,7 @@ QCoro::Task<> ContactListViewModel::doDeleteList()
     question.title = QStringLiteral("Delete List?");
     question.body = QStringLiteral("This action cannot be undone.");
     question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != true)
         co_return;

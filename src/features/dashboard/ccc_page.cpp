@@ -612,6 +612,7 @@ QCoro::Task<> CCCPage::logout()
     request.title = QStringLiteral("Logout");
     request.body = QStringLiteral("Are you sure you want to logout?");
     request.confirmLabel = QStringLiteral("Logout");
+    request.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(request);
     if (!self || answer != true)
         co_return;

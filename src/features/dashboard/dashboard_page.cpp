@@ -541,6 +541,7 @@ void DashboardPage::confirmReset()
         request.body = QStringLiteral(
             "Resets your layout to the default for this account. Your customizations will be discarded.");
         request.confirmLabel = QStringLiteral("Reset");
+        request.destructive = true;
         request.cancelLabel = QStringLiteral("Cancel");
         const FeaturePresenter presenter = FeaturePresenter::kitOver(page);
         const std::optional<bool> answer = co_await presenter.ask(request);

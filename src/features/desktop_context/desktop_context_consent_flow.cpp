@@ -261,21 +261,15 @@ QCoro::Task<bool> DesktopContextConsentFlow::showOver(QWidget* context)
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         co_return false;
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
-    DialogFrame frame;
-    frame.maxWidth = kCardMaxWidth;
-    frame.inset = OverlayStyles::dialog.windowInset;
-    DialogEntry* entry = overlay_detail::createDialog(host, surface, frame, true, true);
-    entry->setObjectName(QStringLiteral("DesktopContextConsent"));
-    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
-    state->bind(entry, state);
-    OverlayCloser<bool> closer(state);
-    auto* body = new DesktopContextConsentCard(card);
+    const auto dialog = createElegantCardDialog<bool>(
+        host, DialogFrame { .maxWidth = kCardMaxWidth, .inset = OverlayStyles::dialog.windowInset });
+    dialog.entry->setObjectName(QStringLiteral("DesktopContextConsent"));
+    const OverlayCloser<bool> closer = dialog.closer();
+    auto* body = new DesktopContextConsentCard(dialog.card);
     QObject::connect(
         body, &DesktopContextConsentCard::finished, body, [closer](bool agreed) { closer.close(agreed); });
-    card->bodyLayout()->addWidget(body);
-    entry->open();
-    const std::optional<bool> answer = co_await overlay_detail::awaitResult<bool>(state);
+    dialog.card->bodyLayout()->addWidget(body);
+    dialog.entry->open();
+    const std::optional<bool> answer = co_await dialog.result();
     co_return answer.value_or(false);
 }

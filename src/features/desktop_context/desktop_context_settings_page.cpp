@@ -336,16 +336,11 @@ QCoro::Task<std::optional<QString>> DesktopContextSettingsPage::promptManualEntr
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         co_return std::nullopt;
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
-    DialogFrame frame;
-    frame.maxWidth = 380;
-    frame.inset = OverlayStyles::dialog.windowInset;
-    DialogEntry* entry = overlay_detail::createDialog(host, surface, frame, true, true);
-    entry->setObjectName(QStringLiteral("DesktopContextEntry"));
-    auto state = std::make_shared<overlay_detail::OverlayState<QString>>();
-    state->bind(entry, state);
-    OverlayCloser<QString> closer(state);
+    const auto dialog = createElegantCardDialog<QString>(
+        host, DialogFrame { .maxWidth = 380, .inset = OverlayStyles::dialog.windowInset });
+    dialog.entry->setObjectName(QStringLiteral("DesktopContextEntry"));
+    const OverlayCloser<QString> closer = dialog.closer();
+    ElegantCard* card = dialog.card;
 
     QVBoxLayout* column = card->bodyLayout();
     auto* heading = new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), card);
@@ -377,11 +372,11 @@ QCoro::Task<std::optional<QString>> DesktopContextSettingsPage::promptManualEntr
     QObject::connect(add, &PrimaryButton::activated, add, [closer, field] { closer.close(field->text()); });
     QObject::connect(
         field, &ElegantTextField::submitted, field, [closer](const QString& typed) { closer.close(typed); });
-    entry->open();
+    dialog.entry->open();
     // The entry takes the focus as it opens; the field is where typing goes.
     if (QWidget* editor = field->editor())
         editor->setFocus(Qt::OtherFocusReason);
-    co_return co_await overlay_detail::awaitResult<QString>(state);
+    co_return co_await dialog.result();
 }
 
 QWidget* DesktopContextSettingsPage::retentionCard()

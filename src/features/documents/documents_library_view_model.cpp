@@ -251,6 +251,7 @@ QCoro::Task<> DocumentsLibraryViewModel::deleteDocument(Document document)
     confirm.title = QStringLiteral("Delete \"%1\"?").arg(document.fileName);
     confirm.body = QStringLiteral("This removes the file and all its versions for good. It can't be undone.");
     confirm.confirmLabel = QStringLiteral("Delete");
+    confirm.destructive = true;
     confirm.cancelLabel = QStringLiteral("Keep it");
     const FeaturePresenter presenter = _services.dialogs.presenter;
     const std::optional<bool> answer = co_await presenter.ask(confirm);

@@ -232,15 +232,9 @@ QCoro::Task<std::optional<Document>> pickLibraryImage(QPointer<QWidget> over, Di
     OverlayHost* host = over ? OverlayHost::of(over) : nullptr;
     if (!host)
         co_return std::nullopt;
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
-    DialogFrame frame;
-    frame.maxWidth = 560;
-    frame.maxHeight = 560;
-    auto entry = overlay_detail::createDialog(host, surface, frame, true, true);
-    auto state = std::make_shared<overlay_detail::OverlayState<Document>>();
-    state->bind(entry, state);
-    const OverlayCloser<Document> closer(state);
+    const auto dialog
+        = createElegantCardDialog<Document>(host, DialogFrame { .maxWidth = 560, .maxHeight = 560 });
+    const OverlayCloser<Document> closer = dialog.closer();
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -258,7 +252,7 @@ QCoro::Task<std::optional<Document>> pickLibraryImage(QPointer<QWidget> over, Di
     auto* grid = new LibraryGrid(client, closer, body);
     grid->setMinimumHeight(ZoomScope::px(over, 360));
     column->addWidget(grid, 1);
-    card->setChild(body);
-    entry->open();
-    co_return co_await overlay_detail::awaitResult<Document>(state);
+    dialog.card->setChild(body);
+    dialog.entry->open();
+    co_return co_await dialog.result();
 }

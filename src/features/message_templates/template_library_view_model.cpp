@@ -345,6 +345,7 @@ QCoro::Task<> TemplateLibraryViewModel::doRemove(MessageTemplate item)
     request.title = _library.confirmTitle;
     request.body = _library.confirmText;
     request.confirmLabel = QStringLiteral("Remove");
+    request.destructive = true;
     const std::optional<bool> confirmed = co_await services.presenter.ask(request);
     if (!self || !confirmed.value_or(false))
         co_return;

@@ -225,6 +225,7 @@ QCoro::Task<> RuleSheetViewModel::doForget()
     question.body
         = QStringLiteral("I'll stop following it. You can add it again later if you change your mind.");
     question.confirmLabel = QStringLiteral("Forget it");
+    question.destructive = true;
     question.cancelLabel = QStringLiteral("Cancel");
     const std::optional<bool> answer = co_await services.presenter.ask(question);
     if (!self || answer != true)

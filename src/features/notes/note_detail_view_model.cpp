@@ -228,6 +228,7 @@ QCoro::Task<> NoteDetailViewModel::doDelete()
     FeaturePresenter::Confirm question;
     question.title = QStringLiteral("Delete Note");
     question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
     question.body
         = QStringLiteral("Are you sure you want to delete this note? This action cannot be undone.");
     const std::optional<bool> answer = co_await services.presenter.ask(question);

@@ -129,6 +129,7 @@ QCoro::Task<> NotesListViewModel::doDelete()
     FeaturePresenter::Confirm question;
     question.title = QStringLiteral("Delete Notes");
     question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
     question.body = QStringLiteral("Are you sure you want to delete ") + QString::number(ids.size())
         + QStringLiteral(" note(s)? This action cannot be undone.");
     const std::optional<bool> answer = co_await presenter.ask(question);

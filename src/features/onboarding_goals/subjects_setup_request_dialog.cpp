@@ -50,23 +50,17 @@ QCoro::Task<std::optional<QString>> showSetUpRequestDialog(const QWidget* contex
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         co_return std::nullopt;
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
-    DialogFrame frame;
-    frame.maxWidth = 420;
-    frame.inset = OverlayStyles::dialog.windowInset;
-    DialogEntry* entry = overlay_detail::createDialog(host, surface, frame, true, true);
-    entry->setObjectName(QStringLiteral("SetUpRequest"));
-    auto state = std::make_shared<overlay_detail::OverlayState<QString>>();
-    state->bind(entry, state);
-    OverlayCloser<QString> closer(state);
-    auto* body = new SetUpRequestDialog(subjectLabel, card);
+    const auto dialog = createElegantCardDialog<QString>(
+        host, DialogFrame { .maxWidth = 420, .inset = OverlayStyles::dialog.windowInset });
+    dialog.entry->setObjectName(QStringLiteral("SetUpRequest"));
+    const OverlayCloser<QString> closer = dialog.closer();
+    auto* body = new SetUpRequestDialog(subjectLabel, dialog.card);
     QObject::connect(
         body, &SetUpRequestDialog::confirmed, body, [closer](const QString& text) { closer.close(text); });
     QObject::connect(body, &SetUpRequestDialog::declined, body, [closer] { closer.dismiss(); });
-    card->bodyLayout()->addWidget(body);
-    entry->open();
+    dialog.card->bodyLayout()->addWidget(body);
+    dialog.entry->open();
     // The entry takes the focus as it opens; the field takes it from there.
     body->toolField()->setFocus(Qt::OtherFocusReason);
-    co_return co_await overlay_detail::awaitResult<QString>(state);
+    co_return co_await dialog.result();
 }

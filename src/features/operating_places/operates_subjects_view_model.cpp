@@ -226,6 +226,7 @@ QCoro::Task<> OperatesSubjectsViewModel::doRemove(Subject subject)
     question.title = QStringLiteral("Stop tracking \"") + subject.name + QStringLiteral("\"?");
     question.body = QStringLiteral("I'll stop watching this for you. You can add it back any time.");
     question.confirmLabel = QStringLiteral("Remove");
+    question.destructive = true;
     question.cancelLabel = QStringLiteral("Keep it");
     const std::optional<bool> answer = co_await presenter.ask(question);
     if (!self || answer != true)

@@ -572,6 +572,7 @@ QCoro::Task<> DecisionDraftDetail::cancelRecipient()
     confirm.title = QStringLiteral("Drop this follow-up?");
     confirm.body = QStringLiteral("I won't bring this up again unless the amount or the invoices change.");
     confirm.confirmLabel = QStringLiteral("Drop it");
+    confirm.destructive = true;
     confirm.cancelLabel = QStringLiteral("Not now");
     const std::optional<bool> answer = co_await _options.services.presenter.ask(confirm);
     if (!self || answer != true)

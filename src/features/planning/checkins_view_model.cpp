@@ -102,6 +102,7 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
         question.body
             = QStringLiteral("I'll stop running this check-in. You can ask me to set it up again any time.");
         question.confirmLabel = QStringLiteral("Remove");
+        question.destructive = true;
         question.cancelLabel = QStringLiteral("Keep it");
         const std::optional<bool> answer = co_await _services.presenter.ask(question);
         if (!self || !answer.value_or(false))

@@ -103,6 +103,7 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, QString actio
         question.body
             = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
         question.confirmLabel = QStringLiteral("Archive");
+        question.destructive = true;
         question.cancelLabel = QStringLiteral("Keep it");
         const std::optional<bool> answer = co_await _services.presenter.ask(question);
         if (!self || !answer.value_or(false))

@@ -238,6 +238,7 @@ QCoro::Task<bool> GoalsViewModel::deleteGoalNow(Goal goal)
     question.body
         = QStringLiteral("I'll remove it from your goals. Strategies that served it are untouched.");
     question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || !answer.value_or(false) || _state.busy.contains(goal.id))
         co_return false;

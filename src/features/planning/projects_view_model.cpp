@@ -116,6 +116,7 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, QString action)
         question.title = QStringLiteral("Remove ") + quoted + u'?';
         question.body = QStringLiteral("I'll remove this project. This cannot be undone.");
         question.confirmLabel = QStringLiteral("Remove");
+        question.destructive = true;
         question.cancelLabel = QStringLiteral("Keep it");
         const std::optional<bool> answer = co_await _services.presenter.ask(question);
         if (!self || !answer.value_or(false))

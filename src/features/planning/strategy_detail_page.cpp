@@ -133,7 +133,7 @@ void StrategyDetailPage::render()
 {
     _scaffold->setTitle(_vm->title());
     if (_actions)
-        _actions->setVisible(!_vm->isLoading() && _vm->strategy() && _vm->mayManage());
+        _scaffold->setActionShown(_actions, !_vm->isLoading() && _vm->strategy() && _vm->mayManage());
     delete _content;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -187,12 +187,15 @@ QWidget* StrategyDetailPage::buildFull()
         auto* header = new ElegantCard;
         header->setTappable(a.canOpen);
         auto* line = new QHBoxLayout;
-        line->addWidget(new KitLabel(a.title, KitText::body), 1);
-        line->addWidget(new KitLabel(
-            a.summary, KitText::small, ink(a.empty ? &AppTheme::txtTertiary : &AppTheme::txtSecondary)));
+        // The title, the smaller summary and the chevron share one centre line.
+        line->addWidget(new KitLabel(a.title, KitText::body), 1, Qt::AlignVCenter);
+        line->addWidget(new KitLabel(a.summary, KitText::small,
+                            ink(a.empty ? &AppTheme::txtTertiary : &AppTheme::txtSecondary)),
+            0, Qt::AlignVCenter);
         const bool open = a.canOpen && _vm->isOpen(a.title);
         if (a.canOpen)
-            line->addWidget(new KitLabel(open ? QStringLiteral("⌃") : QStringLiteral("⌄"), KitText::body));
+            line->addWidget(new KitLabel(open ? QStringLiteral("⌃") : QStringLiteral("⌄"), KitText::body), 0,
+                Qt::AlignVCenter);
         header->bodyLayout()->addLayout(line);
         const QString title = a.title;
         connect(header, &ElegantCard::activated, this, [vm, title] {
@@ -216,7 +219,10 @@ QWidget* StrategyDetailPage::buildFull()
     }
     const QStringList checkIns = _vm->checkInLines();
     if (!checkIns.isEmpty()) {
+        // Clear of the last accordion, as the sections of the other cards are.
+        scope->bodyLayout()->addSpacing(ZoomScope::px(this, 8));
         scope->bodyLayout()->addWidget(new ElegantDivider);
+        scope->bodyLayout()->addSpacing(ZoomScope::px(this, 8));
         scope->bodyLayout()->addWidget(sectionLabel(QStringLiteral("When I'll check in")));
         for (const QString& text : checkIns)
             scope->bodyLayout()->addWidget(new KitLabel(QStringLiteral("• ") + text, KitText::small));

@@ -258,11 +258,12 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
     const QString note = sharedGoalsNote();
     const QString serves = QStringLiteral("This plan also serves: ") + note;
     std::optional<FeaturePresenter::Confirm> question;
-    const auto confirm = [](QString title, QString body, QString label) {
+    const auto confirm = [](QString title, QString body, QString label, bool destructive = false) {
         FeaturePresenter::Confirm c;
         c.title = std::move(title);
         c.body = std::move(body);
         c.confirmLabel = std::move(label);
+        c.destructive = destructive;
         return c;
     };
     if (action == u"pause" && !note.isEmpty())
@@ -282,14 +283,14 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
                 "I'll stop drafting actions for this one. You can pick a new direction later.")
                            : QStringLiteral("I'll stop drafting actions for this one. ") + serves
                     + QStringLiteral(" — stopping affects those too. You can pick a new direction later."),
-            QStringLiteral("Stop"));
+            QStringLiteral("Stop"), true);
     else if (action == u"delete")
         question = confirm(QStringLiteral("Delete this strategy?"),
             note.isEmpty() ? QStringLiteral("I'll archive it. The Goal it served is untouched.")
                            : QStringLiteral("I'll archive it. ") + serves
                     + QStringLiteral(
                         " — deleting removes it for those too. The Goals it served are untouched."),
-            QStringLiteral("Delete"));
+            QStringLiteral("Delete"), true);
     if (question) {
         const FeaturePresenter::Confirm asked = *question;
         const std::optional<bool> answer = co_await _services.presenter.ask(asked);

@@ -841,14 +841,14 @@ void PlanDetailPage::render()
     _scaffold->setTitle(_vm->title());
     const bool shown = !_vm->isLoading() && _vm->plan();
     if (_status) {
-        _status->setVisible(shown);
+        _scaffold->setActionShown(_status, shown);
         if (shown) {
             _status->setText(sequence_enums::label(_vm->plan()->status));
             _status->setTone(elegant(FollowUpPlansViewModel::statusTone(_vm->plan()->status)));
         }
     }
     if (_actions)
-        _actions->setVisible(shown);
+        _scaffold->setActionShown(_actions, shown);
     delete _content;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

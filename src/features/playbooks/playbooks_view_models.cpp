@@ -153,6 +153,7 @@ QCoro::Task<> PlaybooksSetupViewModel::doDelete(PlaybookNoteEntry entry)
     question.title = u"Remove this playbook?"_s;
     question.body = u"I won't honor this anymore. You can teach me again later."_s;
     question.confirmLabel = u"Remove"_s;
+    question.destructive = true;
     const std::optional<bool> answer = co_await services.presenter.ask(question);
     if (!self || answer != true)
         co_return;

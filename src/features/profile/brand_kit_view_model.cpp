@@ -234,6 +234,7 @@ QCoro::Task<> BrandKitViewModel::remove(QString kitId)
     confirm.body = u"\""_s + found->name
         + u"\" and all its settings will be removed. Any files you uploaded stay in your file library."_s;
     confirm.confirmLabel = u"Remove"_s;
+    confirm.destructive = true;
     const std::optional<bool> yes = co_await _services.presenter.ask(confirm);
     if (!self || !yes || !*yes)
         co_return;

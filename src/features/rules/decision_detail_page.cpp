@@ -294,14 +294,15 @@ void DecisionDetailPage::build()
     options.actions << _menu.data();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Rule details"), _stack, options));
+    _scaffold = new AppScaffold(QStringLiteral("Rule details"), _stack, options);
+    outer->addWidget(_scaffold);
 }
 
 void DecisionDetailPage::render()
 {
     const RuleEditorState& s = _editor->state();
     if (_menu)
-        _menu->setVisible(s.rule && s.mayManage);
+        _scaffold->setActionShown(_menu, s.rule && s.mayManage);
     if (s.loading) {
         _stack->setCurrentWidget(_skeleton);
         return;

@@ -88,6 +88,7 @@ private:
     KitLabel* _origin = nullptr;
     KitLabel* _dates = nullptr;
     QPointer<ElegantIconButton> _menu;
+    class AppScaffold* _scaffold = nullptr;
     QString _executionsKey;
     QString _actionsKey;
 };

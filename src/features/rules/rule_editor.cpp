@@ -407,6 +407,7 @@ QCoro::Task<> RuleEditor::doDelete()
     request.title = QStringLiteral("Delete this rule?");
     request.body = QStringLiteral("Are you sure? I'll stop watching for this. This can't be undone.");
     request.confirmLabel = QStringLiteral("Delete");
+    request.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(request);
     if (!self || answer != true)
         co_return;

@@ -70,6 +70,7 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
+    _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ZoomScope::px(this, 12));
 
@@ -82,7 +83,13 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     bar.primaryAction = watch;
     auto* controls = new ElegantListControls(std::move(bar));
     controls->setMaximumWidth(ZoomScope::px(this, 640));
-    column->addWidget(controls);
+    // Centred over the centred rows, as wide as it may be.
+    auto* controlsLine = new QHBoxLayout;
+    controlsLine->setContentsMargins(0, 0, 0, 0);
+    controlsLine->addStretch(0);
+    controlsLine->addWidget(controls, 1);
+    controlsLine->addStretch(0);
+    column->addLayout(controlsLine);
 
     _cap = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
     column->addWidget(_cap);
@@ -163,6 +170,22 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     }
     render();
     _vm->load();
+}
+
+void SourcesPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidthClass();
+}
+
+// On an expanded window the page frame's band insets the page; narrower, the
+// frame lays it edge to edge and the page keeps side margins of its own.
+void SourcesPage::followWidthClass()
+{
+    const int side = layout_breakpoint::isExpanded(this) ? 0 : ZoomScope::px(this, 16);
+    const QMargins margins(side, _column->contentsMargins().top(), side, _column->contentsMargins().bottom());
+    if (_column->contentsMargins() != margins)
+        _column->setContentsMargins(margins);
 }
 
 void SourcesPage::render()

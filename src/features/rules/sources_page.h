@@ -31,14 +31,19 @@ public:
     KitTextController* search() const { return _search; }
     QWidget* errorView() const { return _errorView; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    void followWidthClass();
     QWidget* buildRow(int index);
     void openMenu(QWidget* anchor, const InputStreamRow& row);
 
     KitTextController* _search;
     SourcesViewModel* _vm = nullptr;
     bool _embedded = false;
+    QVBoxLayout* _column = nullptr;
     KitLabel* _cap = nullptr;
     ElegantCard* _rulesRow = nullptr;
     KitLabel* _rulesCount = nullptr;

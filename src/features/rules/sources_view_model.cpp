@@ -183,6 +183,7 @@ QCoro::Task<> SourcesViewModel::doStop(InputStreamRow row)
     request.body
         = QStringLiteral("I'll stop checking this source. You can ask me to watch it again any time.");
     request.confirmLabel = QStringLiteral("Stop watching");
+    request.destructive = true;
     request.cancelLabel = QStringLiteral("Keep watching");
     const std::optional<bool> answer = co_await _services.presenter.ask(request);
     if (!self || answer != true)

@@ -117,7 +117,8 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     options.actions << _add.data();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Things I’m watching"), _context, options));
+    _scaffold = new AppScaffold(QStringLiteral("Things I’m watching"), _context, options);
+    outer->addWidget(_scaffold);
 
     connect(_vm, &ViewModel::changed, this, &SubjectsPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
@@ -140,7 +141,7 @@ void SubjectsPage::render()
 {
     const SubjectsState& s = _vm->state();
     if (_add)
-        _add->setVisible(s.mayManage);
+        _scaffold->setActionShown(_add, s.mayManage);
     _emptyAction->setVisible(s.mayManage);
     _context->setContent(_vm->snapshotContent());
     if (s.loading) {

@@ -32,6 +32,7 @@ private:
 
     SubjectsViewModel* _vm = nullptr;
     QPointer<ElegantIconButton> _add;
+    class AppScaffold* _scaffold = nullptr;
     QStackedWidget* _stack = nullptr;
     QWidget* _skeleton = nullptr;
     QWidget* _errorView = nullptr;

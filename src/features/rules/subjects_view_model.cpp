@@ -91,6 +91,7 @@ QCoro::Task<> SubjectsViewModel::doStop(Subject subject)
     request.body = QStringLiteral(
         "I'll stop bringing this up in your briefs. You can always start watching again later.");
     request.confirmLabel = QStringLiteral("Stop watching");
+    request.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(request);
     if (!self || answer != true)
         co_return;

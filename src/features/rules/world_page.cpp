@@ -199,6 +199,9 @@ QWidget* WorldPage::buildCard(const WorldPlatformCard& card)
         });
         widget->bodyLayout()->addWidget(see, 0, Qt::AlignLeft);
     }
+    // A card beside a taller one keeps its lines at the top, not spread over
+    // the height it is given.
+    widget->bodyLayout()->addStretch(1);
     return widget;
 }
 
@@ -216,16 +219,18 @@ WorldPlatformDetailPage::WorldPlatformDetailPage(
 {
     auto* content = new QWidget;
     _body = new QVBoxLayout(content);
-    _body->setContentsMargins(0, 0, 0, 0);
     auto* tabs = new ElegantSegmentedControl(
         { { 0, QStringLiteral("What I'm watching") }, { 1, QStringLiteral("Rules") } });
     tabs->setSelectedValue(0);
+    // Centred over the centred list of the watching tab, clear of the title bar.
     tabs->setMaximumWidth(ZoomScope::px(this, 420));
+    tabs->setSizePolicy(QSizePolicy::Expanding, tabs->sizePolicy().verticalPolicy());
+    _body->setContentsMargins(0, ZoomScope::px(this, 16), 0, 0);
     connect(tabs, &ElegantSegmentedControl::valueChosen, this, [this, tabs](const QVariant& value) {
         tabs->setSelectedValue(value);
         showTab(value.toInt());
     });
-    _body->addWidget(tabs);
+    _body->addWidget(tabs, 0, Qt::AlignHCenter);
     connect(_search, &KitTextController::textChanged, this, [this] {
         if (_tab == 1)
             rebuild();

@@ -171,6 +171,7 @@ QCoro::Task<> SupportersTabViewModel::doRemove(EnrichedSupporter supporter)
     question.body
         = QStringLiteral("Are you sure you want to remove ") + supporter.supporter.name + QLatin1Char('?');
     question.confirmLabel = QStringLiteral("Remove");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != std::optional<bool>(true))
         co_return;

@@ -157,6 +157,7 @@ QCoro::Task<> EditSupportViewModel::doWithdraw()
             "?\n\nThis action cannot be undone. You'll need to re-register using their Vesk Card to "
             "support them again.");
     question.confirmLabel = QStringLiteral("Withdraw");
+    question.destructive = true;
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != std::optional<bool>(true) || _state.withdrawing)
         co_return;

@@ -186,6 +186,7 @@ QCoro::Task<> TaskDetailViewModel::doCancel()
     request.title = QStringLiteral("Cancel this task?");
     request.body = QStringLiteral("It closes without being marked done. You can still see it in history.");
     request.confirmLabel = QStringLiteral("Cancel task");
+    request.destructive = true;
     request.cancelLabel = QStringLiteral("Keep it");
     const std::optional<bool> yes = co_await _services.presenter.ask(request);
     if (!self || yes != true)
@@ -208,6 +209,7 @@ QCoro::Task<> TaskDetailViewModel::doDelete()
     request.body = QLatin1Char('"') + _state.task->title
         + QStringLiteral("\" will be removed. Any steps under it go too.");
     request.confirmLabel = QStringLiteral("Delete");
+    request.destructive = true;
     request.cancelLabel = QStringLiteral("Keep it");
     const std::optional<bool> yes = co_await _services.presenter.ask(request);
     if (!self || yes != true)
@@ -712,6 +714,7 @@ QCoro::Task<> TaskDetailViewModel::doRemoveAttachment(Attachment attachment)
     request.body
         = QLatin1Char('"') + attachment.fileName + QStringLiteral("\" will be removed from this task.");
     request.confirmLabel = QStringLiteral("Remove");
+    request.destructive = true;
     request.cancelLabel = QStringLiteral("Cancel");
     const std::optional<bool> yes = co_await _services.presenter.ask(request);
     if (!self || yes != true)

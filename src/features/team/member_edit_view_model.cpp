@@ -184,6 +184,7 @@ QCoro::Task<> MemberEditViewModel::doRemove()
     request.body
         = QStringLiteral("Are you sure you want to remove ") + name + QStringLiteral(" from the team?");
     request.confirmLabel = QStringLiteral("Remove");
+    request.destructive = true;
     request.cancelLabel = QStringLiteral("Cancel");
     const std::optional<bool> yes = co_await _services.presenter.ask(request);
     if (!self || yes != true)

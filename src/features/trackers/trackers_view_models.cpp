@@ -90,6 +90,7 @@ QCoro::Task<> TrackerListViewModel::doRemove(Json item)
     question.title = u"Remove tracker"_s;
     question.body = u"Remove "_s + quoted(name) + u" from tracking?"_s;
     question.confirmLabel = u"Remove"_s;
+    question.destructive = true;
     const std::optional<bool> answer = co_await services.presenter.ask(question);
     if (!self || answer != true)
         co_return;

@@ -399,6 +399,7 @@ QCoro::Task<bool> VideoScenesViewModel::handleBack()
     question.title = QStringLiteral("Discard your changes?");
     question.body = QStringLiteral("You'll lose the reordering and trims you made.");
     question.confirmLabel = QStringLiteral("Discard");
+    question.destructive = true;
     question.cancelLabel = QStringLiteral("Keep editing");
     const FeaturePresenter presenter = _services.dialogs.presenter;
     const std::optional<bool> answer = co_await presenter.ask(question);

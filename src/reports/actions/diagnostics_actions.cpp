@@ -81,11 +81,8 @@ OverlayCloser<bool> openProgressDialog(QWidget* context)
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         return {};
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
-    DialogEntry* entry = overlay_detail::createDialog(host, surface, DialogFrame {}, true, true);
-    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
-    state->bind(entry, state);
+    const auto dialog = createElegantCardDialog<bool>(host, DialogFrame {});
+    ElegantCard* card = dialog.card;
     QVBoxLayout* column = card->bodyLayout();
     auto spinner = new CircularLoader(card);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
@@ -99,8 +96,8 @@ OverlayCloser<bool> openProgressDialog(QWidget* context)
         QStringLiteral("Tap back to cancel"), KitText::small, ink(&AppTheme::txtSecondary), card);
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
-    entry->open();
-    return OverlayCloser<bool>(state);
+    dialog.entry->open();
+    return dialog.closer();
 }
 
 // One row of the copy sheet: a title and an optional one-line subtitle.

@@ -13,6 +13,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,6 +71,34 @@ protected:
 
 private:
     DeckStat _stat;
+};
+
+// The stats wrap onto more lines as their share of the header narrows; the
+// frames around the deck size it by its plain size hint, so the strip holds
+// the height its lines need at its width as a minimum.
+class WrappedStripHeight : public QObject {
+public:
+    WrappedStripHeight(QWidget* holder, KitFlowLayout* strip)
+        : QObject(holder)
+        , _strip(strip)
+    {
+        holder->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* holder = static_cast<QWidget*>(watched);
+            const int needed = _strip->heightForWidth(holder->width());
+            if (needed > 0 && holder->minimumHeight() != needed)
+                holder->setMinimumHeight(needed);
+        }
+        return false;
+    }
+
+private:
+    KitFlowLayout* _strip;
 };
 
 } // namespace
@@ -201,6 +230,7 @@ void ElegantCommandDeck::rebuild()
     stripPolicy.setHorizontalStretch(3);
     stripPolicy.setHeightForWidth(true);
     statsHolder->setSizePolicy(stripPolicy);
+    new WrappedStripHeight(statsHolder, strip);
     header->addWidget(statsHolder, 3);
     if (_settings.trailing) {
         header->addSpacing(px(12));

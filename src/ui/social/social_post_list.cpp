@@ -367,6 +367,7 @@ QCoro::Task<> SocialPostList::confirmAndDelete(QString commentId)
     request.title = QStringLiteral("Delete comment?");
     request.body = QStringLiteral("This cannot be undone.");
     request.confirmLabel = QStringLiteral("Delete");
+    request.destructive = true;
     const std::optional<bool> answer = co_await _presenter.ask(request);
     if (!self || answer != true)
         co_return;

@@ -17,6 +17,7 @@ struct RulesFixture {
     SignedInSession signedIn;
     QStringList toasts; // "success|Title|Message"
     QStringList dialogs;
+    QStringList destructive; // the titles of those asked with the confirm button in red
     std::deque<std::optional<bool>> confirmAnswers; // empty: dismissed
     QStringList opened;
     QStringList seeds;
@@ -37,6 +38,7 @@ struct RulesFixture {
         host.clearRecord();
         toasts.clear();
         dialogs.clear();
+        destructive.clear();
         confirmAnswers.clear();
         opened.clear();
         seeds.clear();
@@ -66,6 +68,8 @@ struct RulesFixture {
         };
         s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
             dialogs << request.title;
+            if (request.destructive)
+                destructive << request.title;
             std::optional<bool> answer;
             if (!confirmAnswers.empty()) {
                 answer = confirmAnswers.front();

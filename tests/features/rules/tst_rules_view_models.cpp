@@ -453,6 +453,7 @@ private Q_SLOTS:
         editor.deleteRule(); // dismissed
         QTRY_COMPARE(f.dialogs.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Delete this rule?"));
+        QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
         f.confirmAnswers = { true, true };
         editor.deleteRule();
         QTRY_COMPARE(f.toasts.size(), 1);

@@ -5,6 +5,7 @@
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 
@@ -134,6 +135,7 @@ private Q_SLOTS:
         vm.stop(vm.state().rows.first()); // dismissed
         QTRY_COMPARE(f.dialogs.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching feed a?"));
+        QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
         QTest::qWait(30);
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         f.confirmAnswers = { true };
@@ -195,6 +197,38 @@ private Q_SLOTS:
         SourcesPage embedded(QStringLiteral("news"), std::nullopt, true, f.services());
         QTRY_VERIFY(!embedded.viewModel()->state().loading);
         QVERIFY(!embedded.rulesRow()->isVisibleTo(&embedded));
+    }
+
+    // The embedded list of a platform, as the detail page lays it: edge to
+    // edge on a narrow window, where the bar and the rows keep side margins
+    // of their own; on an expanded one the page frame insets them instead.
+    void sideMarginsFollowTheWidthClass_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("margin");
+        QTest::newRow("narrow") << 700 << 16;
+        QTest::newRow("expanded") << 1100 << 0;
+        QTest::newRow("expanded, then narrowed") << -700 << 16;
+    }
+    void sideMarginsFollowTheWidthClass()
+    {
+        QFETCH(int, width);
+        QFETCH(int, margin);
+        f.host.onJson(
+            "GET", QStringLiteral("/bios/input-streams"), 200, listOf({ stream("a", "news", "ACTIVE") }));
+        SourcesPage page(QStringLiteral("news"), std::nullopt, true, f.services());
+        page.resize(width < 0 ? 1100 : width, 600);
+        page.show();
+        QTRY_COMPARE(page.body()->currentWidget(), static_cast<QWidget*>(page.list()));
+        if (width < 0)
+            page.resize(-width, 600);
+        auto* controls = page.findChild<ElegantListControls*>();
+        QVERIFY(controls);
+        QTRY_COMPARE(page.list()->mapTo(&page, QPoint()).x(), margin);
+        QCOMPARE(page.width() - page.list()->mapTo(&page, QPoint(page.list()->width(), 0)).x(), margin);
+        // As wide as it may be, centred.
+        QCOMPARE(controls->width(), qMin(640, page.width() - 2 * margin));
+        QCOMPARE(controls->mapTo(&page, QPoint()).x(), (page.width() - controls->width()) / 2);
     }
 
 private:

@@ -65,6 +65,7 @@ private Q_SLOTS:
         vm.stopWatching(alpha);
         QTRY_COMPARE(f.toasts.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching \"Alpha\"?"));
+        QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
         QCOMPARE(f.toasts.first(), QStringLiteral("error|I couldn't stop watching Alpha.|"));
         QCOMPARE(vm.state().subjects.size(), 2);
         vm.stopWatching(alpha);

@@ -1,6 +1,7 @@
 #include "features/rules/world_page.h"
 #include "rules_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 
 #include <QTest>
@@ -92,6 +93,42 @@ private Q_SLOTS:
                 "check and try again.") });
         for (const FakeRequest& r : f.host.requests("PATCH", QStringLiteral("/bios/input-streams/:id")))
             QVERIFY(r.json() == (Json { { "status", "PAUSED" } }));
+    }
+
+    // Two cards on a line share its height: the one without sources keeps its
+    // status line right under its title, as the fuller card does.
+    void cardsSideBySideKeepTheirLinesAtTheTop()
+    {
+        f.host.onJson("GET", QStringLiteral("/bios/world-tracking"), 200,
+            listOf({ platform("reddit", "on", 3, 3, { "a", "b", "c" }), platform("youtube", "off", 0, 0) }));
+        WorldPage page(f.services());
+        page.resize(1280, 800);
+        page.show();
+        const auto labelOf = [&page](const QString& text) -> KitLabel* {
+            for (KitLabel* label : page.findChildren<KitLabel*>()) {
+                if (label->text() == text && label->isVisible())
+                    return label;
+            }
+            return nullptr;
+        };
+        const QString fullStatus = QStringLiteral("Watching around the clock");
+        const QString emptyStatus = QStringLiteral("Nothing here yet — tell me what to watch");
+        QTRY_VERIFY(labelOf(fullStatus) && labelOf(emptyStatus));
+        // From the title's top to the status line's top: a title label
+        // stretched over the spare height pushes the line down.
+        const auto gapUnderTitle = [&](const QString& title, const QString& status) {
+            KitLabel* t = labelOf(title);
+            KitLabel* s = labelOf(status);
+            if (!t || !s)
+                return -1;
+            return s->mapTo(&page, QPoint()).y() - t->mapTo(&page, QPoint()).y();
+        };
+        QTRY_VERIFY(gapUnderTitle(QStringLiteral("REDDIT (3)"), fullStatus) > 0);
+        // Side by side, so the empty card is as tall as the one with its button.
+        QCOMPARE(labelOf(QStringLiteral("YOUTUBE"))->mapTo(&page, QPoint()).y(),
+            labelOf(QStringLiteral("REDDIT (3)"))->mapTo(&page, QPoint()).y());
+        QCOMPARE(gapUnderTitle(QStringLiteral("YOUTUBE"), emptyStatus),
+            gapUnderTitle(QStringLiteral("REDDIT (3)"), fullStatus));
     }
 
     void aPlatformWithoutStreamIdsSendsNothing()

@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/kit/primary_button.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -192,6 +193,56 @@ private Q_SLOTS:
         const int text = editor->fontMetrics().horizontalAdvance(s.searchHint);
         QVERIFY2(editor->width() - 4 >= text,
             qPrintable(QStringLiteral("editor %1 px for a hint of %2 px").arg(editor->width()).arg(text)));
+    }
+
+    // Beside the inline search, the icons and a primary action the stats wrap
+    // onto more lines: the deck grows to show every one of them.
+    void deckShowsEveryWrappedStat()
+    {
+        KitTextController controller;
+        ElegantCommandDeck::Settings s;
+        s.searchController = &controller;
+        s.searchHint = QStringLiteral("Search your rules");
+        s.inlineSearch = true;
+        for (const char* label : { "act for you", "keep watch", "filter out noise", "paused" })
+            s.stats << DeckStat { QStringLiteral("91"), QString::fromLatin1(label), {}, {} };
+        ListControlsDropdown filter;
+        filter.label = QStringLiteral("Kind");
+        s.filters = { filter };
+        s.actions << DeckIconAction { KitIcon::shield, QStringLiteral("Never on my own"), [] {}, false };
+        s.primaryAction = new PrimaryButton(QStringLiteral("Add a rule"));
+        KitHost host(1000, 600);
+        host.column->setContentsMargins(164, 0, 164, 0); // the rules page's column
+        auto* deck = host.add(new ElegantCommandDeck(s));
+        host.show();
+        QList<QWidget*> stats;
+        for (auto* w : deck->findChildren<KitWidget*>()) {
+            if (w->accessibleName().startsWith(QLatin1String("91 ")))
+                stats << w;
+        }
+        QCOMPARE(stats.size(), 4);
+        // Inside every widget around it up to the deck, none of which clips it.
+        const auto allShown = [&] {
+            for (QWidget* stat : stats) {
+                for (QWidget* around = stat->parentWidget(); around; around = around->parentWidget()) {
+                    if (!around->rect().contains(QRect(stat->mapTo(around, QPoint()), stat->size())))
+                        return false;
+                    if (around == deck)
+                        break;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(allShown());
+        // Counts that change while shown build the strip again.
+        deck->setStats(s.stats);
+        stats.clear();
+        for (auto* w : deck->findChildren<KitWidget*>()) {
+            if (w->accessibleName().startsWith(QLatin1String("91 ")))
+                stats << w;
+        }
+        QCOMPARE(stats.size(), 4);
+        QTRY_VERIFY(allShown());
     }
 
     void deckFilters()

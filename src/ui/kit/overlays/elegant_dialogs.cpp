@@ -43,23 +43,13 @@ PrimaryButton* primaryButton(const QString& text, QWidget* parent, bool destruct
     return new PrimaryButton(text, parent, s);
 }
 
-// A dialog of the kit's frame with its card and column, not yet shown.
-struct DialogParts {
-    DialogEntry* entry = nullptr;
-    ElegantCard* card = nullptr;
-    QVBoxLayout* column = nullptr;
-};
-
-DialogParts makeDialog(OverlayHost* host, bool countsAsModal)
+// A dialog of the kit's frame at the standard width, not yet shown.
+template<typename T> ElegantCardDialog<T> makeDialog(OverlayHost* host, bool countsAsModal)
 {
-    DialogParts parts;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&parts.card);
     DialogFrame frame;
     frame.maxWidth = dialogStyle().maxWidth;
     frame.inset = dialogStyle().windowInset;
-    parts.entry = overlay_detail::createDialog(host, surface, frame, true, countsAsModal);
-    parts.column = parts.card->bodyLayout();
-    return parts;
+    return createElegantCardDialog<T>(host, frame, true, countsAsModal);
 }
 
 QHBoxLayout* buttonRow(QVBoxLayout* column)
@@ -72,11 +62,10 @@ QHBoxLayout* buttonRow(QVBoxLayout* column)
     return row;
 }
 
-template<typename T>
-QCoro::Task<std::optional<T>> run(DialogEntry* entry, std::shared_ptr<overlay_detail::OverlayState<T>> state)
+template<typename T> QCoro::Task<std::optional<T>> run(const ElegantCardDialog<T>& dialog)
 {
-    entry->open();
-    co_return co_await overlay_detail::awaitResult<T>(state);
+    dialog.entry->open();
+    return dialog.result();
 }
 
 } // namespace
@@ -115,23 +104,22 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(
         delete options.bodyWidget;
         co_return std::nullopt;
     }
-    DialogParts d = makeDialog(host, true);
-    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
-    state->bind(d.entry, state);
-    OverlayCloser<bool> closer(state);
+    const ElegantCardDialog<bool> d = makeDialog<bool>(host, true);
+    const OverlayCloser<bool> closer = d.closer();
+    QVBoxLayout* column = d.card->bodyLayout();
 
     QWidget* card = d.card;
-    d.column->addWidget(titleLabel(title, card));
+    column->addWidget(titleLabel(title, card));
     if (options.bodyWidget) {
-        d.column->addSpacing(dialogStyle().bodyGap);
+        column->addSpacing(dialogStyle().bodyGap);
         options.bodyWidget->setParent(card);
-        d.column->addWidget(options.bodyWidget);
+        column->addWidget(options.bodyWidget);
     } else if (!options.body.isEmpty()) {
-        d.column->addSpacing(dialogStyle().bodyGap);
-        d.column->addWidget(bodyLabel(options.body, card));
+        column->addSpacing(dialogStyle().bodyGap);
+        column->addWidget(bodyLabel(options.body, card));
     }
-    d.column->addSpacing(dialogStyle().buttonsGap);
-    QHBoxLayout* row = buttonRow(d.column);
+    column->addSpacing(dialogStyle().buttonsGap);
+    QHBoxLayout* row = buttonRow(column);
     auto cancel = new TextActionButton(options.cancelLabel, card, dialogTextButton());
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.close(false); });
@@ -141,8 +129,11 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QObject::connect(confirm, &PrimaryButton::activated, confirm, [closer] { closer.close(true); });
     row->addWidget(confirm, 0, Qt::AlignVCenter);
-    d.entry->setDefaultAction([closer] { closer.close(true); });
-    co_return co_await run<bool>(d.entry, state);
+    // A focused button takes Enter itself; otherwise the safe answer is the
+    // default of a destructive question.
+    const bool defaultAnswer = !options.destructive;
+    d.entry->setDefaultAction([closer, defaultAnswer] { closer.close(defaultAnswer); });
+    co_return co_await run(d);
 }
 
 QCoro::Task<> showElegantInfoDialog(
@@ -151,23 +142,22 @@ QCoro::Task<> showElegantInfoDialog(
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         co_return;
-    DialogParts d = makeDialog(host, true);
-    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
-    state->bind(d.entry, state);
-    OverlayCloser<bool> closer(state);
+    const ElegantCardDialog<bool> d = makeDialog<bool>(host, true);
+    const OverlayCloser<bool> closer = d.closer();
+    QVBoxLayout* column = d.card->bodyLayout();
 
     QWidget* card = d.card;
-    d.column->addWidget(titleLabel(title, card));
-    d.column->addSpacing(dialogStyle().titleGap);
-    d.column->addWidget(bodyLabel(message, card));
-    d.column->addSpacing(dialogStyle().buttonsGap);
-    QHBoxLayout* row = buttonRow(d.column);
+    column->addWidget(titleLabel(title, card));
+    column->addSpacing(dialogStyle().titleGap);
+    column->addWidget(bodyLabel(message, card));
+    column->addSpacing(dialogStyle().buttonsGap);
+    QHBoxLayout* row = buttonRow(column);
     auto ok = primaryButton(dismissLabel, card);
     ok->setObjectName(QStringLiteral("dismissButton"));
     QObject::connect(ok, &PrimaryButton::activated, ok, [closer] { closer.dismiss(); });
     row->addWidget(ok, 0, Qt::AlignVCenter);
     d.entry->setDefaultAction([closer] { closer.dismiss(); });
-    co_await run<bool>(d.entry, state);
+    co_await run(d);
 }
 
 QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
@@ -176,17 +166,16 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         co_return std::nullopt;
-    DialogParts d = makeDialog(host, false);
-    auto state = std::make_shared<overlay_detail::OverlayState<UnsavedChangesChoice>>();
-    state->bind(d.entry, state);
-    OverlayCloser<UnsavedChangesChoice> closer(state);
+    const ElegantCardDialog<UnsavedChangesChoice> d = makeDialog<UnsavedChangesChoice>(host, false);
+    const OverlayCloser<UnsavedChangesChoice> closer = d.closer();
+    QVBoxLayout* column = d.card->bodyLayout();
 
     QWidget* card = d.card;
-    d.column->addWidget(titleLabel(title, card));
-    d.column->addSpacing(dialogStyle().titleGap);
-    d.column->addWidget(bodyLabel(message, card));
-    d.column->addSpacing(dialogStyle().buttonsGap);
-    QHBoxLayout* row = buttonRow(d.column);
+    column->addWidget(titleLabel(title, card));
+    column->addSpacing(dialogStyle().titleGap);
+    column->addWidget(bodyLabel(message, card));
+    column->addSpacing(dialogStyle().buttonsGap);
+    QHBoxLayout* row = buttonRow(column);
     auto addText = [&](const QString& label, const char* name, UnsavedChangesChoice choice) {
         auto button = new TextActionButton(label, card, dialogTextButton());
         button->setObjectName(QLatin1String(name));
@@ -204,5 +193,5 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
         save, &PrimaryButton::activated, save, [closer] { closer.close(UnsavedChangesChoice::save); });
     row->addWidget(save, 0, Qt::AlignVCenter);
     d.entry->setDefaultAction([closer] { closer.close(UnsavedChangesChoice::save); });
-    co_return co_await run<UnsavedChangesChoice>(d.entry, state);
+    co_return co_await run(d);
 }

@@ -28,6 +28,8 @@ struct ElegantConfirmOptions {
     QWidget* bodyWidget = nullptr;
     QString cancelLabel = QStringLiteral("Cancel");
     // The confirm button in the error red (PrimaryButtonStyles::destructive).
+    // Enter then answers with the cancel button unless the confirm button
+    // has the keyboard focus: a delete is never one stray key away.
     bool destructive = false;
 };
 
@@ -52,6 +54,33 @@ namespace overlay_detail {
 DialogEntry* createDialog(OverlayHost* host, OverlaySurface* surface, const DialogFrame& frame,
     bool dismissible, bool countsAsModal);
 } // namespace overlay_detail
+
+// A not yet shown dialog with the kit's face (DialogEntry::elegantCardSurface):
+// put the content in the card's body, hand its closer to the content, open the
+// entry, then await result(): the value it was closed with, nothing when it
+// was dismissed.
+template<typename T> struct ElegantCardDialog {
+    DialogEntry* entry = nullptr;
+    ElegantCard* card = nullptr;
+    std::shared_ptr<overlay_detail::OverlayState<T>> state;
+
+    OverlayCloser<T> closer() const { return OverlayCloser<T>(state); }
+    QCoro::Task<std::optional<T>> result() const { return overlay_detail::awaitResult<T>(state); }
+};
+
+// Dismissible (barrier tap, Esc) unless told, and counted as an open modal
+// unless told, from open() until it closes.
+template<typename T>
+ElegantCardDialog<T> createElegantCardDialog(
+    OverlayHost* host, const DialogFrame& frame, bool dismissible = true, bool countsAsModal = true)
+{
+    ElegantCardDialog<T> dialog;
+    OverlaySurface* surface = DialogEntry::elegantCardSurface(&dialog.card);
+    dialog.entry = overlay_detail::createDialog(host, surface, frame, dismissible, countsAsModal);
+    dialog.state = std::make_shared<overlay_detail::OverlayState<T>>();
+    dialog.state->bind(dialog.entry, dialog.state);
+    return dialog;
+}
 
 // Shows the caller's own progress content in a dialog that the user cannot
 // dismiss; resolves to the value the content closes it with. Counts as an

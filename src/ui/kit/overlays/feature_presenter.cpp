@@ -74,6 +74,7 @@ QCoro::Task<std::optional<bool>> confirmOver(QPointer<const QWidget> page, Featu
         co_return std::nullopt;
     ElegantConfirmOptions options;
     options.cancelLabel = request.cancelLabel;
+    options.destructive = request.destructive;
     if (request.secondaryBody.isEmpty()) {
         options.body = request.body;
     } else {

@@ -21,6 +21,9 @@ struct FeaturePresenter {
         QString confirmLabel;
         QString cancelLabel = QStringLiteral("Cancel");
         QString secondaryBody; // a second line in the secondary colour
+        // Deletes, removes, disconnects, stops: the confirm button in the
+        // error red, and Enter alone answers no.
+        bool destructive = false;
     };
     // A confirmation with a text field; the typed text on confirm.
     struct TextPrompt {

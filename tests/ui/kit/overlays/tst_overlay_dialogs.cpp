@@ -5,6 +5,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/primary_button.h"
@@ -78,24 +79,41 @@ private Q_SLOTS:
 
     void confirmResolves_data()
     {
+        QTest::addColumn<bool>("destructive");
         QTest::addColumn<QString>("how");
         QTest::addColumn<std::optional<bool>>("expected");
-        QTest::newRow("confirm button") << "confirmButton" << std::optional<bool>(true);
-        QTest::newRow("cancel button") << "cancelButton" << std::optional<bool>(false);
-        QTest::newRow("barrier tap") << "barrier" << std::optional<bool>();
-        QTest::newRow("escape") << "escape" << std::optional<bool>();
-        QTest::newRow("enter: the confirm button") << "enter" << std::optional<bool>(true);
-        QTest::newRow("keypad enter") << "keypad enter" << std::optional<bool>(true);
-        QTest::newRow("enter on the focused cancel button") << "tab, enter" << std::optional<bool>(false);
+        QTest::newRow("confirm button") << false << "confirmButton" << std::optional<bool>(true);
+        QTest::newRow("cancel button") << false << "cancelButton" << std::optional<bool>(false);
+        QTest::newRow("barrier tap") << false << "barrier" << std::optional<bool>();
+        QTest::newRow("escape") << false << "escape" << std::optional<bool>();
+        QTest::newRow("enter: the confirm button") << false << "enter" << std::optional<bool>(true);
+        QTest::newRow("keypad enter") << false << "keypad enter" << std::optional<bool>(true);
+        QTest::newRow("enter on the focused cancel button")
+            << false << "tab, enter" << std::optional<bool>(false);
+        // A destructive question: Enter alone is the safe answer, the
+        // destructive one needs its button, by mouse or by keyboard focus.
+        QTest::newRow("destructive: confirm button") << true << "confirmButton" << std::optional<bool>(true);
+        QTest::newRow("destructive: enter is cancel") << true << "enter" << std::optional<bool>(false);
+        QTest::newRow("destructive: keypad enter is cancel")
+            << true << "keypad enter" << std::optional<bool>(false);
+        QTest::newRow("destructive: enter on the focused cancel button")
+            << true << "tab, enter" << std::optional<bool>(false);
+        QTest::newRow("destructive: enter on the focused confirm button")
+            << true << "tab, tab, enter" << std::optional<bool>(true);
+        QTest::newRow("destructive: escape") << true << "escape" << std::optional<bool>();
     }
     void confirmResolves()
     {
+        QFETCH(bool, destructive);
         QFETCH(QString, how);
         QFETCH(std::optional<bool>, expected);
         TestWindow window;
         QSignalSpy presence(&ModalPresence::instance(), &ModalPresence::changed);
-        auto outcome = watch(showElegantConfirm(&window, QStringLiteral("Delete note?"),
-            QStringLiteral("Delete"), { QStringLiteral("This cannot be undone.") }));
+        ElegantConfirmOptions options;
+        options.body = QStringLiteral("This cannot be undone.");
+        options.destructive = destructive;
+        auto outcome = watch(
+            showElegantConfirm(&window, QStringLiteral("Delete note?"), QStringLiteral("Delete"), options));
         QCOMPARE(ModalPresence::instance().count(), 1);
         DialogEntry* dialog = topDialog(window);
         QVERIFY(dialog);
@@ -111,12 +129,46 @@ private Q_SLOTS:
             pressKey(dialog, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), child<QWidget>(dialog, "cancelButton"));
             pressKey(dialog, Qt::Key_Return);
+        } else if (how == QLatin1String("tab, tab, enter")) {
+            pressKey(dialog, Qt::Key_Tab);
+            pressKey(dialog, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(dialog, "confirmButton"));
+            pressKey(dialog, Qt::Key_Return);
         } else
             clickButton(dialog, how.toLatin1().constData());
         QTRY_VERIFY(outcome->done);
         QCOMPARE(outcome->value, expected);
         QCOMPARE(ModalPresence::instance().count(), 0);
         QCOMPARE(presence.count(), 2);
+    }
+
+    // The features' presenter asks through the same dialog: a destructive
+    // request gets the red button and the safe Enter.
+    void presenterAsksDestructively_data()
+    {
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<std::optional<bool>>("enter");
+        QTest::newRow("plain: enter confirms") << false << std::optional<bool>(true);
+        QTest::newRow("destructive: enter cancels") << true << std::optional<bool>(false);
+    }
+    void presenterAsksDestructively()
+    {
+        QFETCH(bool, destructive);
+        QFETCH(std::optional<bool>, enter);
+        TestWindow window;
+        FeaturePresenter::Confirm request;
+        request.title = QStringLiteral("Remove this?");
+        request.confirmLabel = QStringLiteral("Remove");
+        request.destructive = destructive;
+        auto outcome = watch(FeaturePresenter::kitOver(&window).ask(request));
+        DialogEntry* dialog = topDialog(window);
+        QVERIFY(dialog);
+        auto* confirm = child<PrimaryButton>(dialog, "confirmButton");
+        QVERIFY(confirm);
+        QCOMPARE(confirm->style().fill == PrimaryButtonStyles::destructive.fill, destructive);
+        pressKey(dialog, Qt::Key_Return);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, enter);
     }
 
     void windowClosedWhileADialogIsClosing()
