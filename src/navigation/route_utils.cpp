@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <array>
+
 namespace ResponsiveUtils {
 
 double windowWidth(const QWidget* widget)
@@ -101,39 +103,49 @@ std::optional<QString> drillRouteFor(
 namespace {
 
 // The page of each record kind a link can name.
+struct RecordPage {
+    LinkKind kind;
+    const char* prefix;
+};
+
+constexpr std::array recordPages = {
+    RecordPage { LinkKind::task, "/tasks/" },
+    RecordPage { LinkKind::goal, "/goals/" },
+    RecordPage { LinkKind::decision, "/decisions/" },
+    RecordPage { LinkKind::note, "/notes/" },
+    RecordPage { LinkKind::subject, "/subjects/" },
+    RecordPage { LinkKind::strategy, "/strategies/" },
+    RecordPage { LinkKind::report, "/reports/" },
+    RecordPage { LinkKind::inputStream, "/input-streams/" },
+    RecordPage { LinkKind::playbook, "/playbooks/" },
+    RecordPage { LinkKind::contact, "/contacts/" },
+    RecordPage { LinkKind::calendarEvent, "/calendar/" },
+    RecordPage { LinkKind::teamMember, "/team/member/" },
+    RecordPage { LinkKind::broadcast, "/broadcast/" },
+};
+
 const char* recordPageOf(LinkKind kind)
 {
-    switch (kind) {
-    case LinkKind::task:
-        return "/tasks/";
-    case LinkKind::goal:
-        return "/goals/";
-    case LinkKind::decision:
-        return "/decisions/";
-    case LinkKind::note:
-        return "/notes/";
-    case LinkKind::subject:
-        return "/subjects/";
-    case LinkKind::strategy:
-        return "/strategies/";
-    case LinkKind::report:
-        return "/reports/";
-    case LinkKind::inputStream:
-        return "/input-streams/";
-    case LinkKind::playbook:
-        return "/playbooks/";
-    case LinkKind::contact:
-        return "/contacts/";
-    case LinkKind::calendarEvent:
-        return "/calendar/";
-    case LinkKind::teamMember:
-        return "/team/member/";
-    case LinkKind::broadcast:
-        return "/broadcast/";
-    default:
-        break;
+    for (const RecordPage& page : recordPages) {
+        if (page.kind == kind)
+            return page.prefix;
     }
     return nullptr;
+}
+
+// A link naming the list of a record kind alone ("/input-streams", with or
+// without a closing slash; a query or fragment is dropped): that list.
+std::optional<QString> recordListOf(const QString& href)
+{
+    QString path = href.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    for (const RecordPage& page : recordPages) {
+        const QLatin1String list(page.prefix, qsizetype(qstrlen(page.prefix)) - 1);
+        if (path == list)
+            return path;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -146,9 +158,9 @@ std::optional<QString> inAppLinkLocation(const QString& href)
     const LinkClassification link = classifyLink(trimmed);
     const char* page = link.isEntity() ? recordPageOf(link.kind) : nullptr;
     if (!page || !link.entityId)
-        return std::nullopt;
+        return recordListOf(trimmed);
     const QString id = route_location::decodePathComponent(*link.entityId);
     if (id.isEmpty())
-        return std::nullopt;
+        return recordListOf(trimmed);
     return QString::fromLatin1(page) + url_utils::pathSegment(id);
 }

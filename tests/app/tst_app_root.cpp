@@ -95,6 +95,10 @@ private Q_SLOTS:
         QTest::newRow("a new conversation that sends") << "/conversation/new?query=hi" << inert << "";
         QTest::newRow("a team switch") << "/switching?target=x" << inert << "";
         QTest::newRow("settings page") << "/settings" << inert << "";
+        QTest::newRow("a record kind's list") << "/input-streams" << route << "/input-streams";
+        QTest::newRow("a list with a closing slash and a query: the list alone")
+            << "/subjects/?x=1" << route << "/subjects";
+        QTest::newRow("a list's neighbour") << "/input-streams-x" << inert << "";
         QTest::newRow("unknown") << "/nowhere/7" << inert << "";
     }
     void markdownLinksGoThroughTheRouter()
