@@ -41,11 +41,18 @@ Json toJson(simdjson::dom::element element)
 
 class SimdLineParser : public stream_json_module::LineParser {
 public:
-    Result parse(const char* begin, std::size_t length) override
+    Result parse(const char* begin, std::size_t length, std::size_t readable) override
     {
-        _padded.assign(begin, length);
-        _padded.resize(length + simdjson::SIMDJSON_PADDING, '\0');
-        const simdjson::error_code error = _parser.parse(_padded.data(), length, false).get(_root);
+        // simdjson reads up to its padding past the text's end (what lies
+        // there does not change the result): the bytes after the line in its
+        // piece serve when there are enough of them.
+        const char* text = begin;
+        if (readable < length || readable - length < simdjson::SIMDJSON_PADDING) {
+            _padded.assign(begin, length);
+            _padded.resize(length + simdjson::SIMDJSON_PADDING, '\0');
+            text = _padded.data();
+        }
+        const simdjson::error_code error = _parser.parse(text, length, false).get(_root);
         if (error == simdjson::UTF8_ERROR)
             return Result::invalidUtf8;
         return error ? Result::refused : Result::parsed;
@@ -61,9 +68,23 @@ public:
         if (_root.get_object().get(event))
             return std::nullopt;
 
-        // A top-level kind routes the event elsewhere before tokens are looked at.
+        // One pass over each object; of a repeated key the first counts.
         simdjson::dom::element type;
-        if (!event["type"].get(type) && !type.is_null()) {
+        simdjson::dom::element metadataValue;
+        simdjson::dom::element textValue;
+        bool hasType = false;
+        bool hasMetadata = false;
+        bool hasText = false;
+        for (const simdjson::dom::key_value_pair field : event) {
+            if (!hasType && field.key == "type")
+                type = field.value, hasType = true;
+            else if (!hasMetadata && field.key == "metadata")
+                metadataValue = field.value, hasMetadata = true;
+            else if (!hasText && field.key == "text")
+                textValue = field.value, hasText = true;
+        }
+        // A top-level kind routes the event elsewhere before tokens are looked at.
+        if (hasType && !type.is_null()) {
             std::string_view kind;
             if (type.get_string().get(kind))
                 return std::nullopt;
@@ -74,29 +95,46 @@ public:
             }
         }
         simdjson::dom::object metadata;
-        if (event["metadata"].get_object().get(metadata))
+        if (!hasMetadata || metadataValue.get_object().get(metadata))
             return std::nullopt;
+        simdjson::dom::element kindValue;
+        simdjson::dom::element synthesis;
+        simdjson::dom::element boundary;
+        simdjson::dom::element round;
+        bool hasKind = false;
+        bool hasSynthesis = false;
+        bool hasBoundary = false;
+        bool hasRound = false;
+        for (const simdjson::dom::key_value_pair field : metadata) {
+            if (!hasKind && field.key == "type")
+                kindValue = field.value, hasKind = true;
+            else if (!hasSynthesis && field.key == "isSynthesis")
+                synthesis = field.value, hasSynthesis = true;
+            else if (!hasBoundary && field.key == "segmentBoundary")
+                boundary = field.value, hasBoundary = true;
+            else if (!hasRound && field.key == "roundIndex")
+                round = field.value, hasRound = true;
+        }
         std::string_view kind;
-        if (metadata["type"].get_string().get(kind))
+        if (!hasKind || kindValue.get_string().get(kind))
             return std::nullopt;
         ChatStreamToken token;
         if (kind == "reasoning_token")
             token.reasoningToken = true;
         else if (kind != "llm_token")
             return std::nullopt;
-        if (event["text"].get_string().get(token.text) || token.text.empty())
+        if (!hasText || textValue.get_string().get(token.text) || token.text.empty())
             return std::nullopt;
 
-        auto flag = [&](const char* key, bool& out) {
-            simdjson::dom::element value;
-            if (metadata[key].get(value) || value.is_null())
+        auto flag = [](bool present, simdjson::dom::element value, bool& out) {
+            if (!present || value.is_null())
                 return true;
             return !value.get_bool().get(out);
         };
-        if (!flag("isSynthesis", token.isSynthesis) || !flag("segmentBoundary", token.segmentBoundary))
+        if (!flag(hasSynthesis, synthesis, token.isSynthesis)
+            || !flag(hasBoundary, boundary, token.segmentBoundary))
             return std::nullopt; // a wrong type: the full reading reports it
-        simdjson::dom::element round;
-        if (!metadata["roundIndex"].get(round) && !round.is_null()) {
+        if (hasRound && !round.is_null()) {
             if (round.is_int64())
                 token.roundIndex = int64_t(round);
             else if (round.is_uint64())
