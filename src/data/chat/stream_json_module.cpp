@@ -2,7 +2,9 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,6 +41,24 @@ Json toJson(simdjson::dom::element element)
     return Json(nullptr);
 }
 
+// The first value of each of `keys` in `object` (of a repeated key the
+// first counts), in one pass; none where a key is absent.
+template<std::size_t N>
+std::array<std::optional<simdjson::dom::element>, N> fields(
+    simdjson::dom::object object, const std::array<std::string_view, N>& keys)
+{
+    std::array<std::optional<simdjson::dom::element>, N> found;
+    for (const simdjson::dom::key_value_pair field : object) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!found[i] && field.key == keys[i]) {
+                found[i] = field.value;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 class SimdLineParser : public stream_json_module::LineParser {
 public:
     Result parse(const char* begin, std::size_t length, std::size_t readable) override
@@ -68,25 +88,11 @@ public:
         if (_root.get_object().get(event))
             return std::nullopt;
 
-        // One pass over each object; of a repeated key the first counts.
-        simdjson::dom::element type;
-        simdjson::dom::element metadataValue;
-        simdjson::dom::element textValue;
-        bool hasType = false;
-        bool hasMetadata = false;
-        bool hasText = false;
-        for (const simdjson::dom::key_value_pair field : event) {
-            if (!hasType && field.key == "type")
-                type = field.value, hasType = true;
-            else if (!hasMetadata && field.key == "metadata")
-                metadataValue = field.value, hasMetadata = true;
-            else if (!hasText && field.key == "text")
-                textValue = field.value, hasText = true;
-        }
+        const auto [type, metadataValue, textValue] = fields<3>(event, { "type", "metadata", "text" });
         // A top-level kind routes the event elsewhere before tokens are looked at.
-        if (hasType && !type.is_null()) {
+        if (type && !type->is_null()) {
             std::string_view kind;
-            if (type.get_string().get(kind))
+            if (type->get_string().get(kind))
                 return std::nullopt;
             for (std::string_view routed :
                 { "meta", "interrupt_created", "entity_changed", "stopped", "message", "interrupt" }) {
@@ -95,52 +101,35 @@ public:
             }
         }
         simdjson::dom::object metadata;
-        if (!hasMetadata || metadataValue.get_object().get(metadata))
+        if (!metadataValue || metadataValue->get_object().get(metadata))
             return std::nullopt;
-        simdjson::dom::element kindValue;
-        simdjson::dom::element synthesis;
-        simdjson::dom::element boundary;
-        simdjson::dom::element round;
-        bool hasKind = false;
-        bool hasSynthesis = false;
-        bool hasBoundary = false;
-        bool hasRound = false;
-        for (const simdjson::dom::key_value_pair field : metadata) {
-            if (!hasKind && field.key == "type")
-                kindValue = field.value, hasKind = true;
-            else if (!hasSynthesis && field.key == "isSynthesis")
-                synthesis = field.value, hasSynthesis = true;
-            else if (!hasBoundary && field.key == "segmentBoundary")
-                boundary = field.value, hasBoundary = true;
-            else if (!hasRound && field.key == "roundIndex")
-                round = field.value, hasRound = true;
-        }
+        const auto [kindValue, synthesis, boundary, round]
+            = fields<4>(metadata, { "type", "isSynthesis", "segmentBoundary", "roundIndex" });
         std::string_view kind;
-        if (!hasKind || kindValue.get_string().get(kind))
+        if (!kindValue || kindValue->get_string().get(kind))
             return std::nullopt;
         ChatStreamToken token;
         if (kind == "reasoning_token")
             token.reasoningToken = true;
         else if (kind != "llm_token")
             return std::nullopt;
-        if (!hasText || textValue.get_string().get(token.text) || token.text.empty())
+        if (!textValue || textValue->get_string().get(token.text) || token.text.empty())
             return std::nullopt;
 
-        auto flag = [](bool present, simdjson::dom::element value, bool& out) {
-            if (!present || value.is_null())
+        auto flag = [](const std::optional<simdjson::dom::element>& value, bool& out) {
+            if (!value || value->is_null())
                 return true;
-            return !value.get_bool().get(out);
+            return !value->get_bool().get(out);
         };
-        if (!flag(hasSynthesis, synthesis, token.isSynthesis)
-            || !flag(hasBoundary, boundary, token.segmentBoundary))
+        if (!flag(synthesis, token.isSynthesis) || !flag(boundary, token.segmentBoundary))
             return std::nullopt; // a wrong type: the full reading reports it
-        if (hasRound && !round.is_null()) {
-            if (round.is_int64())
-                token.roundIndex = int64_t(round);
-            else if (round.is_uint64())
-                token.roundIndex = qint64(uint64_t(round));
-            else if (round.is_double())
-                token.roundIndex = std::llround(double(round));
+        if (round && !round->is_null()) {
+            if (round->is_int64())
+                token.roundIndex = int64_t(*round);
+            else if (round->is_uint64())
+                token.roundIndex = qint64(uint64_t(*round));
+            else if (round->is_double())
+                token.roundIndex = std::llround(double(*round));
         }
         return token;
     }
