@@ -23,6 +23,17 @@ ParseError::ParseError(Kind kind, const std::string& text)
 
 bool exceedsDepth(const char* begin, const char* end, int limit)
 {
+    // Nesting deeper than `limit` takes more than `limit` opening brackets:
+    // a text with fewer (most are) is answered without following strings.
+    if (end - begin <= limit)
+        return false;
+    if (limit >= 0) {
+        std::ptrdiff_t opening = 0;
+        for (const char* p = begin; p < end; ++p)
+            opening += (*p == '{') | (*p == '[');
+        if (opening <= limit)
+            return false;
+    }
     int depth = 0;
     bool inString = false;
     for (const char* p = begin; p < end; ++p) {

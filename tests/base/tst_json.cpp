@@ -79,6 +79,10 @@ private Q_SLOTS:
         QTest::newRow("objects past")
             << (QByteArray(limit + 1, '{').replace("{", "{\"a\":") + "1" + QByteArray(limit + 1, '}'))
             << false;
+        QByteArray siblings = "[";
+        for (int i = 0; i < 2 * limit; ++i)
+            siblings += i ? ",{}" : "{}";
+        QTest::newRow("many shallow siblings") << (siblings + "]") << true;
         QTest::newRow("200000 deep") << (QByteArray(200000, '[') + QByteArray(200000, ']')) << false;
         QTest::newRow("brackets in a string")
             << (QByteArray("[\"") + QByteArray(1000, '[') + "\\\"" + QByteArray(1000, '{') + "\"]") << true;

@@ -89,10 +89,11 @@ void FakeExchange::writeBody(const QByteArray& bytes)
     if (bytes.isEmpty() || request.method == "HEAD")
         return;
     bodyWritten += bytes.size();
-    if (declaredLength < 0 && mode == FakeStreamMode::Chunked)
-        writeWire(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
-    else
-        writeWire(bytes);
+    if (declaredLength >= 0 || mode != FakeStreamMode::Chunked)
+        return writeWire(bytes);
+    const QByteArray size = QByteArray::number(bytes.size(), 16) + "\r\n";
+    if (connection)
+        connection->write({ size, bytes, "\r\n" });
 }
 
 void FakeExchange::finish(bool keepConnection)
@@ -167,6 +168,15 @@ void FakeHttpConnection::write(const QByteArray& bytes)
     if (!isOpen())
         return;
     _socket->write(bytes);
+    _socket->flush();
+}
+
+void FakeHttpConnection::write(std::initializer_list<QByteArrayView> pieces)
+{
+    if (!isOpen())
+        return;
+    for (const QByteArrayView piece : pieces)
+        _socket->write(piece.data(), piece.size());
     _socket->flush();
 }
 

@@ -6,10 +6,12 @@
 #include "fake_http_parser.h"
 #include "fake_responder.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QTcpSocket;
@@ -52,6 +54,9 @@ public:
     int id() const { return _id; }
     bool isOpen() const;
     void write(const QByteArray& bytes);
+    // The pieces one after the other, sent together (a chunk's size line,
+    // its bytes and its end without joining them first).
+    void write(std::initializer_list<QByteArrayView> pieces);
     void flush();
     void exchangeFinished(bool keepOpen);
     void closeGracefully();

@@ -591,7 +591,13 @@ Message* ChatService::replyById(const QString& id)
 
 void ChatService::refreshConversationId(Message& message) const
 {
-    message.conversationId = _conversationId.value_or(QString());
+    // Called for every token of a reply: most times it holds the id already.
+    if (_conversationId) {
+        if (!message.conversationId.isSharedWith(*_conversationId))
+            message.conversationId = *_conversationId;
+    } else if (!message.conversationId.isNull()) {
+        message.conversationId = QString();
+    }
 }
 
 Json& ChatService::editMetadata(Message& message)

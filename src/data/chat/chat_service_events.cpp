@@ -7,7 +7,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using namespace chat_detail;
 
@@ -37,6 +39,16 @@ bool isKnownMetadataKind(const QString& kind)
         QStringLiteral("error"),
     };
     return known.contains(kind);
+}
+
+// Appends UTF-8 text; plain ASCII (most tokens) without a converted copy.
+void appendUtf8(QString& to, std::string_view text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii)
+        to.append(QLatin1StringView(text.data(), qsizetype(text.size())));
+    else
+        to.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 std::optional<qint64> roundedNumber(const Json* value)
@@ -486,20 +498,20 @@ void ChatService::handleToolResult(const Json& event, const Json& metadata, cons
 
 void ChatService::handleToken(const ChatStreamToken& token, const QString& placeholderId)
 {
+    if (token.isSynthesis && !token.reasoningToken) {
+        if (Message* reply = replyById(placeholderId)) {
+            appendUtf8(reply->content, token.text);
+            refreshConversationId(*reply);
+            touchMessage(reply->id, MessagePart::text);
+            notifyListeners();
+        }
+        return;
+    }
     const QString text = QString::fromUtf8(token.text.data(), qsizetype(token.text.size()));
     if (token.reasoningToken) {
         const bool stepFlag = consumeStepSinceLastReasoningChunk(placeholderId);
         const qint64 round = resolveRoundIndex(placeholderId, token.roundIndex, true, stepFlag);
         appendReasoningChunk(placeholderId, text, round, stepFlag, true, false);
-        return;
-    }
-    if (token.isSynthesis) {
-        if (Message* reply = replyById(placeholderId)) {
-            reply->content += text;
-            refreshConversationId(*reply);
-            touchMessage(reply->id, MessagePart::text);
-            notifyListeners();
-        }
         return;
     }
     const bool stepFlag = consumeStepSinceLastReasoningChunk(placeholderId);

@@ -102,11 +102,11 @@ void ChatStreamReader::feed(QByteArrayView bytes)
             return;
         }
         if (_buffer.isEmpty()) {
-            handleLine(p, nl);
+            handleLine(p, nl, end);
         } else {
             _buffer.append(p, nl - p);
             const QByteArray line = std::exchange(_buffer, {});
-            handleLine(line.constData(), line.constData() + line.size());
+            handleLine(line.constData(), line.constData() + line.size(), line.constData() + line.size());
         }
         p = nl + 1;
     }
@@ -117,7 +117,7 @@ void ChatStreamReader::finish()
     if (_stopped || _buffer.isEmpty())
         return;
     const QByteArray line = std::exchange(_buffer, {});
-    handleLine(line.constData(), line.constData() + line.size());
+    handleLine(line.constData(), line.constData() + line.size(), line.constData() + line.size());
 }
 
 void ChatStreamReader::cancel()
@@ -147,7 +147,7 @@ void ChatStreamReader::overflow(qsizetype length)
             + QStringLiteral(" so far): stream stopped"));
 }
 
-void ChatStreamReader::handleLine(const char* begin, const char* end)
+void ChatStreamReader::handleLine(const char* begin, const char* end, const char* readableEnd)
 {
     trim(begin, end);
     if (begin == end)
@@ -191,7 +191,8 @@ void ChatStreamReader::handleLine(const char* begin, const char* end)
     ChatStreamEvent::Data parsed;
     std::optional<Json> fallback;
     stream_json_module::LineParser* fast = _parser->get();
-    const Result result = fast ? fast->parse(begin, size_t(end - begin)) : Result::refused;
+    const Result result
+        = fast ? fast->parse(begin, size_t(end - begin), size_t(readableEnd - begin)) : Result::refused;
     if (result == Result::invalidUtf8) {
         ++_stats.invalidUtf8;
         skip(QStringLiteral("invalid UTF-8"), begin, end);

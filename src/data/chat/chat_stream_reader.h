@@ -89,7 +89,9 @@ public:
 
 private:
     struct Parser;
-    void handleLine(const char* begin, const char* end);
+    // [begin, end) is the line; the bytes up to `readableEnd` (the rest of
+    // its piece) may be read past its end.
+    void handleLine(const char* begin, const char* end, const char* readableEnd);
     void skip(const QString& reason, const char* begin, const char* end);
     void overflow(qsizetype length);
 

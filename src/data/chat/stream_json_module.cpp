@@ -2,7 +2,9 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,13 +41,38 @@ Json toJson(simdjson::dom::element element)
     return Json(nullptr);
 }
 
+// The first value of each of `keys` in `object` (of a repeated key the
+// first counts), in one pass; none where a key is absent.
+template<std::size_t N>
+std::array<std::optional<simdjson::dom::element>, N> fields(
+    simdjson::dom::object object, const std::array<std::string_view, N>& keys)
+{
+    std::array<std::optional<simdjson::dom::element>, N> found;
+    for (const simdjson::dom::key_value_pair field : object) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!found[i] && field.key == keys[i]) {
+                found[i] = field.value;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 class SimdLineParser : public stream_json_module::LineParser {
 public:
-    Result parse(const char* begin, std::size_t length) override
+    Result parse(const char* begin, std::size_t length, std::size_t readable) override
     {
-        _padded.assign(begin, length);
-        _padded.resize(length + simdjson::SIMDJSON_PADDING, '\0');
-        const simdjson::error_code error = _parser.parse(_padded.data(), length, false).get(_root);
+        // simdjson reads up to its padding past the text's end (what lies
+        // there does not change the result): the bytes after the line in its
+        // piece serve when there are enough of them.
+        const char* text = begin;
+        if (readable < length || readable - length < simdjson::SIMDJSON_PADDING) {
+            _padded.assign(begin, length);
+            _padded.resize(length + simdjson::SIMDJSON_PADDING, '\0');
+            text = _padded.data();
+        }
+        const simdjson::error_code error = _parser.parse(text, length, false).get(_root);
         if (error == simdjson::UTF8_ERROR)
             return Result::invalidUtf8;
         return error ? Result::refused : Result::parsed;
@@ -61,11 +88,11 @@ public:
         if (_root.get_object().get(event))
             return std::nullopt;
 
+        const auto [type, metadataValue, textValue] = fields<3>(event, { "type", "metadata", "text" });
         // A top-level kind routes the event elsewhere before tokens are looked at.
-        simdjson::dom::element type;
-        if (!event["type"].get(type) && !type.is_null()) {
+        if (type && !type->is_null()) {
             std::string_view kind;
-            if (type.get_string().get(kind))
+            if (type->get_string().get(kind))
                 return std::nullopt;
             for (std::string_view routed :
                 { "meta", "interrupt_created", "entity_changed", "stopped", "message", "interrupt" }) {
@@ -74,35 +101,35 @@ public:
             }
         }
         simdjson::dom::object metadata;
-        if (event["metadata"].get_object().get(metadata))
+        if (!metadataValue || metadataValue->get_object().get(metadata))
             return std::nullopt;
+        const auto [kindValue, synthesis, boundary, round]
+            = fields<4>(metadata, { "type", "isSynthesis", "segmentBoundary", "roundIndex" });
         std::string_view kind;
-        if (metadata["type"].get_string().get(kind))
+        if (!kindValue || kindValue->get_string().get(kind))
             return std::nullopt;
         ChatStreamToken token;
         if (kind == "reasoning_token")
             token.reasoningToken = true;
         else if (kind != "llm_token")
             return std::nullopt;
-        if (event["text"].get_string().get(token.text) || token.text.empty())
+        if (!textValue || textValue->get_string().get(token.text) || token.text.empty())
             return std::nullopt;
 
-        auto flag = [&](const char* key, bool& out) {
-            simdjson::dom::element value;
-            if (metadata[key].get(value) || value.is_null())
+        auto flag = [](const std::optional<simdjson::dom::element>& value, bool& out) {
+            if (!value || value->is_null())
                 return true;
-            return !value.get_bool().get(out);
+            return !value->get_bool().get(out);
         };
-        if (!flag("isSynthesis", token.isSynthesis) || !flag("segmentBoundary", token.segmentBoundary))
+        if (!flag(synthesis, token.isSynthesis) || !flag(boundary, token.segmentBoundary))
             return std::nullopt; // a wrong type: the full reading reports it
-        simdjson::dom::element round;
-        if (!metadata["roundIndex"].get(round) && !round.is_null()) {
-            if (round.is_int64())
-                token.roundIndex = int64_t(round);
-            else if (round.is_uint64())
-                token.roundIndex = qint64(uint64_t(round));
-            else if (round.is_double())
-                token.roundIndex = std::llround(double(round));
+        if (round && !round->is_null()) {
+            if (round->is_int64())
+                token.roundIndex = int64_t(*round);
+            else if (round->is_uint64())
+                token.roundIndex = qint64(uint64_t(*round));
+            else if (round->is_double())
+                token.roundIndex = std::llround(double(*round));
         }
         return token;
     }

@@ -24,8 +24,11 @@ public:
         refused, // anything else: the reference parser decides
     };
     // Parses the JSON text [begin, begin + length); after `parsed` the
-    // questions below are about it until the next call.
-    virtual Result parse(const char* begin, std::size_t length) = 0;
+    // questions below are about it until the next call. `readable` (at
+    // least `length`) is how many bytes from `begin` may be read: a line
+    // followed by enough of the rest of its piece is read where it lies,
+    // without a copy.
+    virtual Result parse(const char* begin, std::size_t length, std::size_t readable) = 0;
     virtual bool isObject() const = 0;
     // The whole document.
     virtual Json toJson() const = 0;

@@ -6,6 +6,7 @@
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/elided_line.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/rounded_box.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tile_style.h"
 
@@ -751,9 +752,10 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
 {
     const TileStyle& s = *_style;
     const QColor tint = accent(context);
+    const QColor tile = AppTheme::accentBgTint(context, QColor::fromRgba(_inputs->widget.color));
+    KitPaint::drawRoundedBox(painter, box, s.iconRadius, tile);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::accentBgTint(context, QColor::fromRgba(_inputs->widget.color)));
-    painter.drawRoundedRect(box, s.iconRadius, s.iconRadius);
+    painter.setBrush(tile);
     const QRectF glyph = box.adjusted(s.iconInset, s.iconInset, -s.iconInset, -s.iconInset);
     if (_inputs->widget.iconAsset) {
         if (const auto asset = dashboard_links::resolveIconAsset(*_inputs->widget.iconAsset);
@@ -778,10 +780,12 @@ void WidgetTileLayout::paint(
         painter.setOpacity(0.45);
     const QRectF card(0.5, 0.5, _width - 1, _height - 1);
     if (!sectioned) {
+        const QColor fill = hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
+                                                                    : AppTheme::bgCard(context);
+        KitPaint::drawRoundedBox(painter, card, s.radius, fill, AppTheme::bdrHairline(context));
+        // The pen and brush the blocks below start from.
         painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
-        painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
-                                                                 : AppTheme::bgCard(context));
-        painter.drawRoundedRect(card, s.radius, s.radius);
+        painter.setBrush(fill);
     }
     for (const Block& block : _blocks)
         paintBlock(painter, block, context, hover);
@@ -1068,9 +1072,9 @@ void WidgetTileLayout::paintAnalysis(QPainter& painter, const QRectF& r, const Q
 {
     const TileStyle& s = *_style;
     const double inset = s.panelInset;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::role(context, TileRoles::analysisFill));
-    painter.drawRoundedRect(r, s.px(10), s.px(10));
+    const QColor fill = AppTheme::role(context, TileRoles::analysisFill);
+    KitPaint::drawRoundedBox(painter, r, s.px(10), fill);
+    painter.setBrush(fill);
     double y = r.top() + inset;
     painter.setFont(s.sectionHeading);
     painter.setPen(AppTheme::txtTertiary(context));

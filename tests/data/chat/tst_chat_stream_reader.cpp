@@ -231,6 +231,13 @@ private Q_SLOTS:
                                     << QString() << false << -1;
         QTest::newRow("another kind")
             << QByteArray(R"({"text":"t","metadata":{"type":"thinking"}})") << QString() << false << -1;
+        QTest::newRow("fields in any order, a null round") << QByteArray(
+            R"({"metadata":{"roundIndex":null,"isSynthesis":false,"type":"llm_token"},"type":null,"text":"z"})")
+                                                           << "z" << false << -1;
+        QTest::newRow("metadata not an object")
+            << QByteArray(R"({"text":"t","metadata":["type","llm_token"]})") << QString() << false << -1;
+        QTest::newRow("text not a string")
+            << QByteArray(R"({"text":7,"metadata":{"type":"llm_token"}})") << QString() << false << -1;
     }
     void tokenFastPath()
     {
@@ -238,23 +245,32 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, synthesis);
         QFETCH(int, round);
-        std::optional<ChatStreamToken> seen;
-        QString seenText;
-        ChatStreamReader reader(
-            [&](const ChatStreamEvent& e) {
-                seen = e.token();
-                if (seen)
-                    seenText = QString::fromUtf8(seen->text.data(), qsizetype(seen->text.size()));
-                QVERIFY(e.json().is_object());
-            },
-            {});
-        reader.feed(QByteArray("data: " + line + "\n"));
-        QCOMPARE(seen.has_value(), !text.isEmpty());
-        if (!seen)
-            return;
-        QCOMPARE(seenText, text);
-        QCOMPARE(seen->isSynthesis, synthesis);
-        QCOMPARE(seen->roundIndex.value_or(-1), qint64(round));
+        // The line alone in its piece, and followed by a long one (then it is
+        // read where it lies, with the next line's bytes after it).
+        const QByteArray next = "data: {\"pad\":\"" + QByteArray(200, 'x') + "\"}\n";
+        for (const QByteArray& piece :
+            { QByteArray("data: " + line + "\n"), QByteArray("data: " + line + "\n" + next) }) {
+            std::optional<ChatStreamToken> seen;
+            QString seenText;
+            int events = 0;
+            ChatStreamReader reader(
+                [&](const ChatStreamEvent& e) {
+                    if (events++ > 0)
+                        return;
+                    seen = e.token();
+                    if (seen)
+                        seenText = QString::fromUtf8(seen->text.data(), qsizetype(seen->text.size()));
+                    QVERIFY(e.json().is_object());
+                },
+                {});
+            reader.feed(piece);
+            QCOMPARE(seen.has_value(), !text.isEmpty());
+            if (!seen)
+                continue;
+            QCOMPARE(seenText, text);
+            QCOMPARE(seen->isSynthesis, synthesis);
+            QCOMPARE(seen->roundIndex.value_or(-1), qint64(round));
+        }
     }
 
     void unfinishedLineIsDroppedWhenTheBodyBreaks()
