@@ -2,8 +2,6 @@
 
 #include "ui/kit/elegant_icon_button.h"
 
-#include <QWidget>
-
 ElegantIconButtonStyle accountsActionIconStyle(bool card)
 {
     ElegantIconButtonStyle style = ElegantIconButtonStyles::standard;
@@ -30,11 +28,10 @@ ElegantIconButton* accountsActionIcon(
     return button;
 }
 
-void setActionIconForm(QWidget* holder, bool card)
+void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool card)
 {
     const ElegantIconButtonStyle style = accountsActionIconStyle(card);
-    for (ElegantIconButton* button : holder->findChildren<ElegantIconButton*>())
-        if (button->objectName().startsWith(QLatin1String("accounts-action-"))
-            && button->buttonStyle().glyph != style.glyph)
+    for (ElegantIconButton* button : buttons)
+        if (button && button->buttonStyle().glyph != style.glyph)
             button->setButtonStyle(style);
 }

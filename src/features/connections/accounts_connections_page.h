@@ -15,6 +15,7 @@ class ElegantListControls;
 class KitLabel;
 class KitTextController;
 class QGridLayout;
+class TextActionButton;
 class QVBoxLayout;
 
 // One catalogue entry: its icon, title, subtitle and actions; a card of
@@ -35,7 +36,7 @@ public:
     ElegantIconButton* disconnectButton() const { return _disconnect; }
     CleanButton* finishButton() const { return _finish; }
     CleanButton* reviewButton() const { return _review; }
-    CleanButton* manageButton() const { return _manage; }
+    TextActionButton* manageButton() const { return _manage; }
     ElegantIconButton* settingsButton() const { return _settings; }
     KitLabel* subtitleLabel() const { return _subtitle; }
     // A row opens the accounts sheet when tapped (connected, with accounts,
@@ -57,7 +58,7 @@ private:
     KitLabel* _count;
     KitLabel* _check;
     CleanButton* _review;
-    CleanButton* _manage;
+    TextActionButton* _manage;
     ElegantIconButton* _settings;
     KitLabel* _subtitle;
     KitLabel* _attention;
@@ -86,6 +87,9 @@ public:
     // The line under the header: shorter below the breakpoint.
     static QString introText(bool expanded);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -105,6 +109,7 @@ private:
     };
 
     AccountsConnectionsViewModel* _vm;
+    QWidget* _scaffold = nullptr;
     KitTextController* _search;
     KitLabel* _intro;
     CircularLoader* _loading;
@@ -121,5 +126,6 @@ private:
     QList<ShownSection> _shownSections; // in the order shown
     QHash<QString, QWidget*> _sectionFrames; // by "mode:key"
     QList<QWidget*> _systemRows;
+    QList<QPointer<ElegantIconButton>> _issueIcons; // the health cards' settings glyphs
     QString _issuesShown; // the issues the list was built for
 };

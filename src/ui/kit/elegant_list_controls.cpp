@@ -260,6 +260,10 @@ void ElegantListControls::rebuild()
         p->show();
     _empty = !_wide && !_search && !hasPills && !hasActions;
     _frame->setVisible(!_empty);
+    // Wrapped, the bar is as tall as its rows at the width it is given.
+    QSizePolicy policy(QSizePolicy::Expanding, _wide ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    policy.setHeightForWidth(!_wide);
+    setSizePolicy(policy);
     updateGeometry();
 }
 
@@ -268,6 +272,21 @@ QSize ElegantListControls::sizeHint() const
     if (!_frame || _empty)
         return { 0, 0 };
     return _frame->sizeHint();
+}
+
+bool ElegantListControls::hasHeightForWidth() const
+{
+    return !_wide && _frame && !_empty;
+}
+
+int ElegantListControls::heightForWidth(int width) const
+{
+    if (!hasHeightForWidth())
+        return -1;
+    const QMargins m = layout()->contentsMargins();
+    const int inner = width - m.left() - m.right();
+    const int h = _frame->hasHeightForWidth() ? _frame->heightForWidth(inner) : _frame->sizeHint().height();
+    return h + m.top() + m.bottom();
 }
 
 QSize ElegantListControls::minimumSizeHint() const

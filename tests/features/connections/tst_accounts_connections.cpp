@@ -9,10 +9,12 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -820,6 +822,70 @@ private Q_SLOTS:
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own && own->settingsButton()->isHidden() && !own->connectButton()->isHidden());
         QVERIFY(page.camerasGroup()->isHidden());
+    }
+
+    // On a card the accounts link is drawn as the card's other actions are:
+    // in the accent colour, its glyph starting where the action glyphs under
+    // it start (not black and centred in a padded button), in both themes.
+    void manageLinkIsAccentAndAlignedWithTheActions_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void manageLinkIsAccentAndAlignedWithTheActions()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        const auto light = qScopeGuard([] { ThemeController::instance().setDark(false, false); });
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "a1", "a2" }) };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail && gmail->isCardForm());
+        QTRY_VERIFY(gmail->manageButton()->isVisible() && gmail->reconnectButton()->isVisible());
+        QTRY_VERIFY(gmail->width() > 200 && gmail->manageButton()->width() > 0);
+        const QImage face = gmail->grab().toImage();
+        const QColor background = AppTheme::bgCard(gmail);
+        // The leftmost column inside `r` that differs from the card's face.
+        const auto firstInk = [&](const QRect& r) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const QColor c = face.pixelColor(x, y);
+                    if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                            + qAbs(c.blue() - background.blue())
+                        > 90)
+                        return x;
+                }
+            return -1;
+        };
+        TextActionButton* link = gmail->manageButton();
+        const QRect linkRect(link->mapTo(gmail, QPoint(0, 0)), link->size());
+        int actionsLeft = gmail->width();
+        for (ElegantIconButton* action :
+            { gmail->settingsButton(), gmail->reconnectButton(), gmail->disconnectButton() })
+            if (action->isVisible())
+                actionsLeft = qMin(actionsLeft, action->mapTo(gmail, QPoint(0, 0)).x());
+        const QRect actionsRect(actionsLeft, gmail->reconnectButton()->mapTo(gmail, QPoint(0, 0)).y(),
+            gmail->width() - actionsLeft, gmail->reconnectButton()->height());
+        const int linkInk = firstInk(linkRect);
+        const int actionInk = firstInk(actionsRect);
+        QVERIFY(linkInk >= 0 && actionInk >= 0);
+        QVERIFY2(qAbs(linkInk - actionInk) <= 3,
+            qPrintable(QStringLiteral("link ink at %1, actions' at %2").arg(linkInk).arg(actionInk)));
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        int accentPixels = 0;
+        for (int x = linkRect.left(); x <= linkRect.right(); ++x)
+            for (int y = linkRect.top(); y <= linkRect.bottom(); ++y) {
+                const QColor c = face.pixelColor(x, y);
+                if (qAbs(c.red() - accent.red()) + qAbs(c.green() - accent.green())
+                        + qAbs(c.blue() - accent.blue())
+                    < 60)
+                    ++accentPixels;
+            }
+        QVERIFY2(accentPixels > 20, qPrintable(QString::number(accentPixels)));
     }
 
     // Every tile shows a mark: this test loads no icon font, so the glyph
