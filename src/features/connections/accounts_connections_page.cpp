@@ -75,8 +75,16 @@ public:
     {
         setObjectName(QStringLiteral("accounts-section-body"));
         _grid->setContentsMargins(0, 0, 0, 0);
+        QSizePolicy policy = _filler->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        _filler->setSizePolicy(policy);
+        _filler->hide();
     }
     QGridLayout* grid() const { return _grid; }
+    // Holds the cell beside an odd last card: with its column empty, the
+    // grid would give that column's spacing to the card, which would stand
+    // out wider than the others. Never shown, it keeps its (empty) room.
+    QWidget* filler() const { return _filler; }
     void setCardForm(bool cards)
     {
         _cards = cards;
@@ -108,6 +116,7 @@ protected:
 
 private:
     QGridLayout* _grid;
+    QWidget* _filler = new QWidget(this);
     bool _cards = false;
 };
 
@@ -818,6 +827,8 @@ void AccountsConnectionsPage::placeCatalogue()
             _systemRows.append(systemRow);
             _systemRows.last()->show();
         }
+        if (_grid && cell % 2 == 1)
+            gridLayout->addWidget(holder->filler(), cell / 2, 1);
         gridLayout->setEnabled(true);
         gridLayout->invalidate();
         // Already invalid, the layout would ask for no pass of its own.

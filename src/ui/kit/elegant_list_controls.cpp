@@ -10,6 +10,7 @@
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
@@ -33,7 +34,8 @@ ElegantListControls::ElegantListControls(Settings settings, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     if (_settings.searchController) {
         _search = new PageSearchField(_settings.searchController, _settings.searchHint, this);
-        _search->setFillColour(AppTheme::bgSecondary(this));
+        // The fill is a resolved colour: taken again when the theme changes.
+        followTheme(_search, [this] { _search->setFillColour(AppTheme::bgSecondary(this)); });
     }
     for (QWidget* a : std::as_const(_settings.actions))
         a->setParent(this);

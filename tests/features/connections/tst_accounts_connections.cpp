@@ -5,6 +5,7 @@
 #include "test_environment.h"
 
 #include "base/async.h"
+#include "data/connections/connector_catalog.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -113,6 +114,10 @@ ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
     };
     s.disconnectProduct = [w](QString product) -> QCoro::Task<bool> {
         w->calls << QStringLiteral("disconnect-product:") + product;
+        if (w->disconnectWorks)
+            for (ProductConnection& p : w->products)
+                if (p.product == product)
+                    p.connected = false;
         co_return w->disconnectWorks;
     };
     s.disconnectConnection = [w](QString id) -> QCoro::Task<bool> {
@@ -888,6 +893,23 @@ private Q_SLOTS:
         QVERIFY2(accentPixels > 20, qPrintable(QString::number(accentPixels)));
     }
 
+    // A section's only card (Twilio) or its odd last one is as wide as the
+    // cards of a full row of the grid: the column beside it stays reserved.
+    void loneCardIsAsWideAsTheGridsOthers()
+    {
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.showsGrid());
+        AccountsEntryRow* lone = page.rowFor(QStringLiteral("Twilio"));
+        AccountsEntryRow* paired = page.rowFor(QStringLiteral("Slack"));
+        QVERIFY(lone && paired && lone->parentWidget() != paired->parentWidget());
+        QTRY_VERIFY(paired->width() > 100);
+        QCOMPARE(lone->width(), paired->width());
+        QCOMPARE(lone->x(), paired->x());
+    }
+
     // Every tile shows a mark: this test loads no icon font, so the glyph
     // names (the cloud entries, the AI entries, the saved systems) would
     // otherwise paint nothing inside their tile.
@@ -999,25 +1021,43 @@ private Q_SLOTS:
         }
     }
 
-    // Starting a connect hides the pressed action for the spinner; the page
-    // stays where it was scrolled to, on cards and on rows.
-    void connectKeepsTheScrollPosition_data()
+    // Starting a connect hides the pressed action for the spinner, and a
+    // disconnect swaps the pressed action for Connect; the page stays where
+    // it was scrolled to (the focus does not travel on to a far entry), on
+    // cards and on rows.
+    void actionKeepsTheScrollPosition_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("cards") << 1280;
-        QTest::newRow("rows") << 800;
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("connect, cards") << 1280 << false;
+        QTest::newRow("connect, rows") << 800 << false;
+        QTest::newRow("disconnect, cards") << 1280 << true;
+        QTest::newRow("disconnect, rows") << 800 << true;
     }
-    void connectKeepsTheScrollPosition()
+    void actionKeepsTheScrollPosition()
     {
         QFETCH(int, width);
+        QFETCH(bool, disconnect);
         _w->connectHoldMs = 200;
+        const QString title = QStringLiteral("Zoho Inventory");
+        if (disconnect) {
+            const std::optional<QString> product = [&title]() -> std::optional<QString> {
+                for (const ConnectorCatalogEntry& entry : connector_catalog::entries())
+                    if (entry.title == title)
+                        return entry.product;
+                return std::nullopt;
+            }();
+            QVERIFY(product);
+            _w->products = { accountsProduct(product->toLatin1().constData(), true, "connected", { "z1" }) };
+            _w->answers = { true };
+        }
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(width, 700);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QTRY_VERIFY(!page.viewModel()->state().loading);
-        AccountsEntryRow* row = page.rowFor(QStringLiteral("Zoho Inventory"));
+        AccountsEntryRow* row = page.rowFor(title);
         QVERIFY(row);
         QScrollArea* scroll = nullptr;
         for (QScrollArea* area : page.findChildren<QScrollArea*>())
@@ -1029,12 +1069,20 @@ private Q_SLOTS:
         QTest::qWait(20);
         const int before = scroll->verticalScrollBar()->value();
         QVERIFY(before > 0);
-        QWidget* connect = row->connectButton();
-        QVERIFY(connect->isVisible());
-        QTest::mouseClick(connect, Qt::LeftButton, {}, connect->rect().center());
-        QVERIFY(!_w->calls.isEmpty());
-        QVERIFY(!connect->hasFocus());
-        QVERIFY(connect->isHidden());
+        QWidget* pressed = disconnect ? static_cast<QWidget*>(row->disconnectButton()) : row->connectButton();
+        QVERIFY(pressed->isVisible());
+        // Pressed from the keyboard, or given the focus by the dialog that
+        // asked first: the focus is on the action that gives way.
+        pressed->setFocus(Qt::TabFocusReason);
+        QVERIFY(pressed->hasFocus());
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
+        if (disconnect) {
+            QTRY_VERIFY(row->connectButton()->isVisible());
+        } else {
+            QVERIFY(!_w->calls.isEmpty());
+            QVERIFY(pressed->isHidden());
+        }
+        QVERIFY(!pressed->hasFocus());
         QCOMPARE(scroll->verticalScrollBar()->value(), before);
         QTRY_VERIFY(!page.viewModel()->state().connectingKey);
         QCOMPARE(scroll->verticalScrollBar()->value(), before);

@@ -58,6 +58,32 @@ private Q_SLOTS:
         QCOMPARE(field->editor()->text(), QString());
     }
 
+    // The bar's search field takes the secondary background of the theme in
+    // use, also after the theme changes while the bar is shown (either way).
+    void searchFillFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("startDark");
+        QTest::newRow("light to dark") << false;
+        QTest::newRow("dark to light") << true;
+    }
+    void searchFillFollowsTheTheme()
+    {
+        QFETCH(bool, startDark);
+        useTheme(startDark);
+        KitTextController search;
+        ElegantListControls::Settings s;
+        s.searchController = &search;
+        s.searchHint = QStringLiteral("Search connectors");
+        KitHost host(600, 300);
+        auto* bar = host.add(new ElegantListControls(s));
+        host.show();
+        const QColor before = AppTheme::bgSecondary(bar);
+        QCOMPARE(bar->searchField()->fillColour(), before);
+        useTheme(!startDark);
+        QVERIFY(AppTheme::bgSecondary(bar) != before);
+        QCOMPARE(bar->searchField()->fillColour(), AppTheme::bgSecondary(bar));
+    }
+
     void sortOnlyBarWideAndNarrow_data()
     {
         QTest::addColumn<int>("width");
