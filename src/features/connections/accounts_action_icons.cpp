@@ -1,6 +1,7 @@
 #include "features/connections/accounts_action_icons.h"
 
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_tone_chip.h"
 
 ElegantIconButtonStyle accountsActionIconStyle(bool card)
 {
@@ -34,4 +35,12 @@ void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool c
     for (ElegantIconButton* button : buttons)
         if (button && button->buttonStyle().glyph != style.glyph)
             button->setButtonStyle(style);
+}
+
+ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent)
+{
+    auto* chip = new ElegantToneChip(text, ElegantTone::warning, true, parent);
+    chip->setObjectName(accountsActionName(text));
+    chip->setTappable(true);
+    return chip;
 }

@@ -30,3 +30,9 @@ ElegantIconButton* accountsActionIcon(
 // Gives the action glyphs the size of the card or row form (the ones gone
 // meanwhile are passed over).
 void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool card);
+
+class ElegantToneChip;
+
+// The solid warning chip of an action on a card, a row or an account row
+// ("Review setup", "Finish setup"): tappable, emitting activated().
+ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent);

@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -31,13 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-CleanButton* accountsActionButton(const QString& text, CleanButtonVariant variant, QWidget* parent)
-{
-    auto* button = new CleanButton(text, variant, parent);
-    button->setObjectName(accountsActionName(text));
-    return button;
-}
 
 // The link to a card's accounts: accent text with its glyph, padded as the
 // action glyphs under it are, so the two glyph columns line up.
@@ -148,7 +142,7 @@ AccountsEntryRow::AccountsEntryRow(
     _subtitle = new KitLabel(_entry.subtitle, KitText::small, ink(&AppTheme::txtSecondary), this);
     _attention = new KitLabel(QStringLiteral("One step left to finish connecting."), KitText::small,
         fixedInk(AppTheme::accent), this);
-    _review = accountsActionButton(QStringLiteral("Review setup"), CleanButtonVariant::primary, this);
+    _review = accountsWarningChip(QStringLiteral("Review setup"), this);
     _manage = new TextActionButton(QStringLiteral("Manage account"), this, manageLinkStyle);
     _manage->setObjectName(accountsActionName(_manage->text()));
     _manage->setIcon(KitIcon::users);
@@ -170,7 +164,7 @@ AccountsEntryRow::AccountsEntryRow(
     _busy = new CircularLoader(_actions);
     _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
     _settings = accountsSettingsIcon(_actions);
-    _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, _actions);
+    _finish = accountsWarningChip(QStringLiteral("Finish setup"), _actions);
     _connect = accountsActionIcon(
         KitIcon::plus, QStringLiteral("Connect"), ConnectionActionInks::connect, _actions);
     _reconnect = accountsActionIcon(
@@ -196,7 +190,7 @@ AccountsEntryRow::AccountsEntryRow(
     };
     connect(_connect, &ElegantIconButton::activated, this, runConnect);
     connect(_reconnect, &ElegantIconButton::activated, this, runConnect);
-    connect(_finish, &CleanButton::activated, this, [model, e, runConnect] {
+    connect(_finish, &ElegantToneChip::activated, this, [model, e, runConnect] {
         if (!model)
             return;
         if (model->actionFor(e) == AccountsConnectionsViewModel::CardAction::finishSetupPicker)
@@ -212,7 +206,7 @@ AccountsEntryRow::AccountsEntryRow(
         else if (e.platform)
             model->confirmDisconnect(*e.platform);
     });
-    connect(_review, &CleanButton::activated, this, [model, e] {
+    connect(_review, &ElegantToneChip::activated, this, [model, e] {
         if (!model)
             return;
         if (const std::optional<QString> id = model->reviewConnectionIdFor(e))

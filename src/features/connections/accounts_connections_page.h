@@ -11,6 +11,7 @@ class CleanButton;
 class CircularLoader;
 class ConnectorIconTile;
 class ElegantIconButton;
+class ElegantToneChip;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
@@ -34,8 +35,8 @@ public:
     ElegantIconButton* connectButton() const { return _connect; }
     ElegantIconButton* reconnectButton() const { return _reconnect; }
     ElegantIconButton* disconnectButton() const { return _disconnect; }
-    CleanButton* finishButton() const { return _finish; }
-    CleanButton* reviewButton() const { return _review; }
+    ElegantToneChip* finishButton() const { return _finish; }
+    ElegantToneChip* reviewButton() const { return _review; }
     TextActionButton* manageButton() const { return _manage; }
     ElegantIconButton* settingsButton() const { return _settings; }
     KitLabel* subtitleLabel() const { return _subtitle; }
@@ -57,7 +58,7 @@ private:
     KitLabel* _title;
     KitLabel* _count;
     KitLabel* _check;
-    CleanButton* _review;
+    ElegantToneChip* _review;
     TextActionButton* _manage;
     ElegantIconButton* _settings;
     KitLabel* _subtitle;
@@ -65,7 +66,7 @@ private:
     ElegantIconButton* _connect;
     ElegantIconButton* _reconnect;
     ElegantIconButton* _disconnect;
-    CleanButton* _finish;
+    ElegantToneChip* _finish;
     CircularLoader* _busy;
 };
 

@@ -9,6 +9,8 @@
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -908,6 +910,52 @@ private Q_SLOTS:
         QTRY_VERIFY(paired->width() > 100);
         QCOMPARE(lone->width(), paired->width());
         QCOMPARE(lone->x(), paired->x());
+    }
+
+    // "Review setup" and "Finish setup" are solid warning chips, on cards and
+    // on rows; a tap (or Enter with the focus on one) runs its action.
+    void reviewAndFinishAreWarningChipsThatAct_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("cards, tapped") << 1280 << false;
+        QTest::newRow("rows, from the keyboard") << 800 << true;
+    }
+    void reviewAndFinishAreWarningChipsThatAct()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, keyboard);
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "p2" }),
+            accountsProduct("meta_facebook", true, "pending_assets", { "f1" }) };
+        _w->pending = { QStringLiteral("p2") };
+        _w->picked = OAuthAssetPickerResult { OAuthAssetPickerOutcome::skipped, 0, 0 };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(width, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().pendingReviewConnectionIds.isEmpty());
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        AccountsEntryRow* facebook = page.rowFor(QStringLiteral("Facebook"));
+        QVERIFY(gmail && facebook);
+        const QColor warning = ElegantSurface::toneColour(ElegantTone::warning);
+        const auto press = [keyboard](ElegantToneChip* chip) {
+            QTRY_VERIFY(chip->isVisible() && chip->width() > 0);
+            QVERIFY(chip->tone() == ElegantTone::warning);
+            if (keyboard) {
+                chip->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(chip, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+            }
+        };
+        QCOMPARE(gmail->reviewButton()->text(), QStringLiteral("Review setup"));
+        QCOMPARE(gmail->reviewButton()->fillColour(), warning);
+        press(gmail->reviewButton());
+        QTRY_COMPARE(_w->calls.value(_w->calls.size() - 1), QStringLiteral("push:/connections/p2/review"));
+        QCOMPARE(facebook->finishButton()->text(), QStringLiteral("Finish setup"));
+        QCOMPARE(facebook->finishButton()->fillColour(), warning);
+        press(facebook->finishButton());
+        QTRY_VERIFY(_w->calls.contains(QStringLiteral("picker:facebook")));
     }
 
     // Every tile shows a mark: this test loads no icon font, so the glyph
