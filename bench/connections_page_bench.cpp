@@ -2,12 +2,14 @@
 // screen once its data is in (the full catalogue, 40 connections; median and
 // worst over 20 openings), how long one search keystroke takes to update and
 // paint the cards (median and worst over 200 keystrokes) and how long a
-// resize across the 840 px breakpoint takes to relayout and paint (median
-// and worst over 50 crossings each way). Figures to watch; not a test.
+// resize across the 840 px breakpoint takes to relayout, run what it puts
+// off to the end of the turn and paint (median and worst over 50 crossings
+// each way). Figures to watch; not a test.
 
 #include "bench_report.h"
 #include "data/connections/connector_catalog.h"
 #include "features/connections/accounts_connections_page.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     const ConnectionsServices services = benchServices();
 
     bench::Samples first;
@@ -113,17 +116,22 @@ int main(int argc, char** argv)
     }
     keys.report("search keystroke to painted cards", frameTargetMs);
 
+    // One crossing is one frame of the running window: the resize, what it
+    // posts (relayouts, work put off to the end of the turn), then the
+    // paint. The loop is idle between crossings, as between two drags.
+    const auto cross = [&page](int width, int height) {
+        QApplication::processEvents();
+        return bench::timedMs([&] {
+            page.resize(width, height);
+            QApplication::processEvents();
+            page.grab();
+        });
+    };
     bench::Samples narrow;
     bench::Samples wide;
     for (int i = 0; i < crossings; ++i) {
-        narrow.add(bench::timedMs([&] {
-            page.resize(800, 700);
-            page.grab();
-        }));
-        wide.add(bench::timedMs([&] {
-            page.resize(1280, 800);
-            page.grab();
-        }));
+        narrow.add(cross(800, 700));
+        wide.add(cross(1280, 800));
     }
     std::printf("grid after widening: %s\n", page.showsGrid() ? "yes" : "no");
     narrow.report("resize below 840 px, relayout and paint", frameTargetMs);

@@ -182,8 +182,21 @@ public:
             content->setParent(this);
             content->show();
         }
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        policy.setHeightForWidth(content && content->hasHeightForWidth());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        followContentHeightForWidth();
+    }
+
+    // A scroll area asks a widget without a layout through its size policy
+    // whether its height follows its width; the content may gain its
+    // wrapping rows only after the box is built (a page that renders once
+    // its data is in), so the policy follows the content's layout.
+    void followContentHeightForWidth()
+    {
+        const bool hfw = _content && _content->hasHeightForWidth();
+        if (sizePolicy().hasHeightForWidth() == hfw)
+            return;
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(hfw);
         setSizePolicy(policy);
     }
 
@@ -220,8 +233,10 @@ protected:
     }
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::LayoutRequest)
+        if (event->type() == QEvent::LayoutRequest) {
+            followContentHeightForWidth();
             updateGeometry();
+        }
         return QWidget::event(event);
     }
 

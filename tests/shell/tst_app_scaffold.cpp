@@ -399,6 +399,43 @@ private slots:
         QTRY_VERIFY(band.scaffold->bodyBand()->scrollArea()->verticalScrollBar()->maximum() > 0);
     }
 
+    // A scrolled band gives its body the height the body needs at the
+    // band's width, also when the body's wrapping rows arrive after the band
+    // was built (a page that renders once its data is in): taller than the
+    // window, the body scrolls instead of being squeezed to the window.
+    void scrolledBandGivesALaterWrappingBodyItsHeight_data()
+    {
+        QTest::addColumn<bool>("rowsFirst");
+        QTest::newRow("rows before the band") << true;
+        QTest::newRow("rows after the band") << false;
+    }
+    void scrolledBandGivesALaterWrappingBodyItsHeight()
+    {
+        QFETCH(bool, rowsFirst);
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        const auto addRows = [column] {
+            for (int i = 0; i < 40; ++i)
+                column->addWidget(new KitLabel(QStringLiteral("A line of text that wraps onto a second line "
+                                                              "and a third when the band is narrow, row %1.")
+                                                   .arg(i),
+                    KitText::body));
+        };
+        if (rowsFirst)
+            addRows();
+        AppScaffoldOptions options;
+        options.scrollable = true;
+        options.maxContentWidth = 600;
+        ScaffoldWindow w(1200, options, body);
+        if (!rowsFirst)
+            addRows();
+        QScrollArea* scroll = w.scaffold->bodyBand()->scrollArea();
+        QVERIFY(scroll);
+        QTRY_VERIFY(body->height() > scroll->viewport()->height());
+        QCOMPARE(body->height(), body->heightForWidth(body->width()));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    }
+
     // --- Leading button --------------------------------------------------------
 
     void backOrMenu()

@@ -1,8 +1,7 @@
 #include "features/connections/accounts_action_icons.h"
 
 #include "ui/kit/elegant_icon_button.h"
-
-#include <QWidget>
+#include "ui/kit/elegant_tone_chip.h"
 
 ElegantIconButtonStyle accountsActionIconStyle(bool card)
 {
@@ -30,11 +29,18 @@ ElegantIconButton* accountsActionIcon(
     return button;
 }
 
-void setActionIconForm(QWidget* holder, bool card)
+void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool card)
 {
     const ElegantIconButtonStyle style = accountsActionIconStyle(card);
-    for (ElegantIconButton* button : holder->findChildren<ElegantIconButton*>())
-        if (button->objectName().startsWith(QLatin1String("accounts-action-"))
-            && button->buttonStyle().glyph != style.glyph)
+    for (ElegantIconButton* button : buttons)
+        if (button && button->buttonStyle().glyph != style.glyph)
             button->setButtonStyle(style);
+}
+
+ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent)
+{
+    auto* chip = new ElegantToneChip(text, ElegantTone::warning, true, parent);
+    chip->setObjectName(accountsActionName(text));
+    chip->setTappable(true);
+    return chip;
 }

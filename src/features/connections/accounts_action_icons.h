@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icons.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class ElegantIconButton;
 class QWidget;
 struct ElegantIconButtonStyle;
 
@@ -25,5 +27,12 @@ QString accountsActionName(const QString& label);
 ElegantIconButton* accountsActionIcon(
     KitIcon icon, const QString& label, std::optional<QRgb> ink, QWidget* parent, bool card = false);
 
-// Gives the action glyphs under `holder` the size of the card or row form.
-void setActionIconForm(QWidget* holder, bool card);
+// Gives the action glyphs the size of the card or row form (the ones gone
+// meanwhile are passed over).
+void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool card);
+
+class ElegantToneChip;
+
+// The solid warning chip of an action on a card, a row or an account row
+// ("Review setup", "Finish setup"): tappable, emitting activated().
+ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent);

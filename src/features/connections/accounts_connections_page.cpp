@@ -14,9 +14,11 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/connection_action_inks.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
@@ -31,12 +33,11 @@
 
 namespace {
 
-CleanButton* accountsActionButton(const QString& text, CleanButtonVariant variant, QWidget* parent)
-{
-    auto* button = new CleanButton(text, variant, parent);
-    button->setObjectName(accountsActionName(text));
-    return button;
-}
+// The link to a card's accounts: accent text with its glyph, padded as the
+// action glyphs under it are, so the two glyph columns line up.
+constexpr TextActionButtonStyle manageLinkStyle { KitInsets::symmetric(6, 6), 8,
+    TextActionButtonStyles::accent.pressFill, TextActionButtonStyles::accent.hoverFill,
+    TextActionButtonStyles::accent.label, TextActionButtonStyles::accent.content, 18, 6 };
 
 // The face of a card: the card background in a faint 12 px rounded border.
 void paintAccountsCardFace(QWidget* card)
@@ -49,10 +50,10 @@ void paintAccountsCardFace(QWidget* card)
     painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
-ElegantIconButton* accountsSettingsIcon(QWidget* parent)
+ElegantIconButton* accountsSettingsIcon(QWidget* parent, bool card = false)
 {
     auto* button = accountsActionIcon(
-        KitIcon::settings, QStringLiteral("How I keep an eye on this"), std::nullopt, parent);
+        KitIcon::settings, QStringLiteral("How I keep an eye on this"), std::nullopt, parent, card);
     button->setObjectName(QStringLiteral("accounts-action-settings"));
     return button;
 }
@@ -68,8 +69,16 @@ public:
     {
         setObjectName(QStringLiteral("accounts-section-body"));
         _grid->setContentsMargins(0, 0, 0, 0);
+        QSizePolicy policy = _filler->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        _filler->setSizePolicy(policy);
+        _filler->hide();
     }
     QGridLayout* grid() const { return _grid; }
+    // Holds the cell beside an odd last card: with its column empty, the
+    // grid would give that column's spacing to the card, which would stand
+    // out wider than the others. Never shown, it keeps its (empty) room.
+    QWidget* filler() const { return _filler; }
     void setCardForm(bool cards)
     {
         _cards = cards;
@@ -101,6 +110,7 @@ protected:
 
 private:
     QGridLayout* _grid;
+    QWidget* _filler = new QWidget(this);
     bool _cards = false;
 };
 
@@ -132,8 +142,9 @@ AccountsEntryRow::AccountsEntryRow(
     _subtitle = new KitLabel(_entry.subtitle, KitText::small, ink(&AppTheme::txtSecondary), this);
     _attention = new KitLabel(QStringLiteral("One step left to finish connecting."), KitText::small,
         fixedInk(AppTheme::accent), this);
-    _review = accountsActionButton(QStringLiteral("Review setup"), CleanButtonVariant::primary, this);
-    _manage = accountsActionButton(QStringLiteral("Manage account"), CleanButtonVariant::ghost, this);
+    _review = accountsWarningChip(QStringLiteral("Review setup"), this);
+    _manage = new TextActionButton(QStringLiteral("Manage account"), this, manageLinkStyle);
+    _manage->setObjectName(accountsActionName(_manage->text()));
     _manage->setIcon(KitIcon::users);
     texts->addLayout(titleLine);
     texts->addWidget(_subtitle);
@@ -153,7 +164,7 @@ AccountsEntryRow::AccountsEntryRow(
     _busy = new CircularLoader(_actions);
     _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
     _settings = accountsSettingsIcon(_actions);
-    _finish = accountsActionButton(QStringLiteral("Finish setup"), CleanButtonVariant::primary, _actions);
+    _finish = accountsWarningChip(QStringLiteral("Finish setup"), _actions);
     _connect = accountsActionIcon(
         KitIcon::plus, QStringLiteral("Connect"), ConnectionActionInks::connect, _actions);
     _reconnect = accountsActionIcon(
@@ -179,7 +190,7 @@ AccountsEntryRow::AccountsEntryRow(
     };
     connect(_connect, &ElegantIconButton::activated, this, runConnect);
     connect(_reconnect, &ElegantIconButton::activated, this, runConnect);
-    connect(_finish, &CleanButton::activated, this, [model, e, runConnect] {
+    connect(_finish, &ElegantToneChip::activated, this, [model, e, runConnect] {
         if (!model)
             return;
         if (model->actionFor(e) == AccountsConnectionsViewModel::CardAction::finishSetupPicker)
@@ -195,13 +206,13 @@ AccountsEntryRow::AccountsEntryRow(
         else if (e.platform)
             model->confirmDisconnect(*e.platform);
     });
-    connect(_review, &CleanButton::activated, this, [model, e] {
+    connect(_review, &ElegantToneChip::activated, this, [model, e] {
         if (!model)
             return;
         if (const std::optional<QString> id = model->reviewConnectionIdFor(e))
             model->openProposalReview(*id);
     });
-    connect(_manage, &CleanButton::activated, this, [model, e] {
+    connect(_manage, &TextActionButton::activated, this, [model, e] {
         if (model && e.product)
             model->manageAccounts(e.provider.value_or(QString()), *e.product, e.title);
     });
@@ -241,7 +252,7 @@ void AccountsEntryRow::setCardForm(bool card)
     _card = card;
     // The tile is smaller on an expanded window: its size hint changed.
     _icon->updateGeometry();
-    setActionIconForm(_actions, card);
+    setActionIconForm({ _settings, _connect, _reconnect, _disconnect }, card);
     _layout->removeWidget(_actions);
     if (card)
         _layout->addWidget(_actions, 1, 1, Qt::AlignLeft);
@@ -343,15 +354,14 @@ public:
         auto* line = new QHBoxLayout(actions);
         line->setContentsMargins(0, 0, 0, 0);
         Zoom::setSpacing(actions, line, 8);
-        auto* streams = accountsSettingsIcon(actions);
+        auto* streams = accountsSettingsIcon(actions, card);
         auto* reconnect = accountsActionIcon(
-            KitIcon::refresh, QStringLiteral("Reconnect"), ConnectionActionInks::reconnect, actions);
+            KitIcon::refresh, QStringLiteral("Reconnect"), ConnectionActionInks::reconnect, actions, card);
         auto* remove = accountsActionIcon(
-            KitIcon::trash2, QStringLiteral("Remove"), ConnectionActionInks::disconnect, actions);
+            KitIcon::trash2, QStringLiteral("Remove"), ConnectionActionInks::disconnect, actions, card);
         for (QWidget* w : { static_cast<QWidget*>(streams), static_cast<QWidget*>(reconnect),
                  static_cast<QWidget*>(remove) })
             line->addWidget(w, 0, Qt::AlignVCenter);
-        setActionIconForm(actions, card);
         if (card)
             layout->addWidget(actions, 1, 1, Qt::AlignLeft);
         else
@@ -467,10 +477,9 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Accounts & Connections"), body, options, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    // No layout of its own: resizeEvent sizes the scaffold once the entries
+    // have taken the form of the new width (see there).
+    _scaffold = new AppScaffold(QStringLiteral("Accounts & Connections"), body, options, this);
 
     QPointer<AccountsConnectionsViewModel> model(_vm);
     connect(clear, &CleanButton::activated, this, [this] {
@@ -520,16 +529,30 @@ QList<AccountsEntryRow*> AccountsConnectionsPage::visibleRows() const
     return out;
 }
 
+QSize AccountsConnectionsPage::sizeHint() const
+{
+    return _scaffold ? _scaffold->sizeHint() : QWidget::sizeHint();
+}
+
+QSize AccountsConnectionsPage::minimumSizeHint() const
+{
+    return _scaffold ? _scaffold->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
 void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Crossing the breakpoint only moves what is shown into the other form.
+    // Crossing the breakpoint only moves what is shown into the other form,
+    // before the scaffold takes the new size: the catalogue is laid out once,
+    // in its new form, not first in the old form at the new width.
     if (layout_breakpoint::isExpanded(this) != _grid) {
         _grid = !_grid;
         _intro->setText(introText(_grid));
-        setActionIconForm(_issues, _grid);
+        setActionIconForm(_issueIcons, _grid);
         placeCatalogue();
     }
+    if (_scaffold)
+        _scaffold->setGeometry(rect());
 }
 
 AccountsEntryRow* AccountsConnectionsPage::rowFor(const QString& title) const
@@ -631,6 +654,7 @@ void AccountsConnectionsPage::renderIssues()
     if (shown == _issuesShown)
         return;
     _issuesShown = shown;
+    _issueIcons.clear();
     while (QLayoutItem* item = _issuesLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -680,7 +704,8 @@ void AccountsConnectionsPage::renderIssues()
             });
             line->addWidget(reconnect, 0, Qt::AlignVCenter);
         } else {
-            auto* settings = accountsSettingsIcon(inner);
+            auto* settings = accountsSettingsIcon(inner, layout_breakpoint::isExpanded(this));
+            _issueIcons.append(settings);
             const QString connectionId = issue.connectionId;
             connect(settings, &ElegantIconButton::activated, card,
                 [model, title, provider, product, connectionId] {
@@ -692,7 +717,6 @@ void AccountsConnectionsPage::renderIssues()
         card->setChild(inner);
         _issuesLayout->addWidget(card);
     }
-    setActionIconForm(_issues, layout_breakpoint::isExpanded(this));
 }
 
 void AccountsConnectionsPage::renderCatalogue()
@@ -771,6 +795,10 @@ void AccountsConnectionsPage::placeCatalogue()
         if (!holder)
             continue;
         QGridLayout* gridLayout = holder->grid();
+        // Off while the entries change form: every entry shown would lay the
+        // whole section (and everything above it) out again at once, one
+        // pass per entry. Laid out once when the turn ends.
+        gridLayout->setEnabled(false);
         while (gridLayout->count() > 0)
             delete gridLayout->takeAt(0);
         holder->setCardForm(_grid);
@@ -793,5 +821,11 @@ void AccountsConnectionsPage::placeCatalogue()
             _systemRows.append(systemRow);
             _systemRows.last()->show();
         }
+        if (_grid && cell % 2 == 1)
+            gridLayout->addWidget(holder->filler(), cell / 2, 1);
+        gridLayout->setEnabled(true);
+        gridLayout->invalidate();
+        // Already invalid, the layout would ask for no pass of its own.
+        QCoreApplication::postEvent(holder, new QEvent(QEvent::LayoutRequest));
     }
 }

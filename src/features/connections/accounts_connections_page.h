@@ -11,10 +11,12 @@ class CleanButton;
 class CircularLoader;
 class ConnectorIconTile;
 class ElegantIconButton;
+class ElegantToneChip;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
 class QGridLayout;
+class TextActionButton;
 class QVBoxLayout;
 
 // One catalogue entry: its icon, title, subtitle and actions; a card of
@@ -33,9 +35,9 @@ public:
     ElegantIconButton* connectButton() const { return _connect; }
     ElegantIconButton* reconnectButton() const { return _reconnect; }
     ElegantIconButton* disconnectButton() const { return _disconnect; }
-    CleanButton* finishButton() const { return _finish; }
-    CleanButton* reviewButton() const { return _review; }
-    CleanButton* manageButton() const { return _manage; }
+    ElegantToneChip* finishButton() const { return _finish; }
+    ElegantToneChip* reviewButton() const { return _review; }
+    TextActionButton* manageButton() const { return _manage; }
     ElegantIconButton* settingsButton() const { return _settings; }
     KitLabel* subtitleLabel() const { return _subtitle; }
     // A row opens the accounts sheet when tapped (connected, with accounts,
@@ -56,15 +58,15 @@ private:
     KitLabel* _title;
     KitLabel* _count;
     KitLabel* _check;
-    CleanButton* _review;
-    CleanButton* _manage;
+    ElegantToneChip* _review;
+    TextActionButton* _manage;
     ElegantIconButton* _settings;
     KitLabel* _subtitle;
     KitLabel* _attention;
     ElegantIconButton* _connect;
     ElegantIconButton* _reconnect;
     ElegantIconButton* _disconnect;
-    CleanButton* _finish;
+    ElegantToneChip* _finish;
     CircularLoader* _busy;
 };
 
@@ -86,6 +88,9 @@ public:
     // The line under the header: shorter below the breakpoint.
     static QString introText(bool expanded);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -105,6 +110,7 @@ private:
     };
 
     AccountsConnectionsViewModel* _vm;
+    QWidget* _scaffold = nullptr;
     KitTextController* _search;
     KitLabel* _intro;
     CircularLoader* _loading;
@@ -121,5 +127,6 @@ private:
     QList<ShownSection> _shownSections; // in the order shown
     QHash<QString, QWidget*> _sectionFrames; // by "mode:key"
     QList<QWidget*> _systemRows;
+    QList<QPointer<ElegantIconButton>> _issueIcons; // the health cards' settings glyphs
     QString _issuesShown; // the issues the list was built for
 };

@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 KitLabel* settingsText(const QString& text, const TextSpec& spec, QWidget* parent, bool secondary = false)
@@ -457,6 +460,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
                 QStringLiteral("I'll roll everything into one update each window. 1 to 1440 minutes."),
                 KitText::small, card, true));
             auto* line = new QHBoxLayout;
+            Zoom::setSpacing(card, line, 8);
             _window = new ElegantTextField(card);
             _window->setObjectName(QStringLiteral("settings-window-minutes"));
             _window->setKeyboard(ElegantTextField::Keyboard::number);
@@ -464,8 +468,18 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             _window->setText(s.windowText);
             connect(
                 _window, &ElegantTextField::textChanged, _vm, &ConnectionSettingsViewModel::setWindowText);
-            line->addWidget(_window);
-            line->addWidget(settingsText(QStringLiteral("minutes"), KitText::small, card, true));
+            line->addWidget(_window, 0, Qt::AlignTop);
+            // The unit sits level with the field's box, also while the
+            // box's error line shows under it.
+            auto* unit = settingsText(QStringLiteral("minutes"), KitText::small, card, true);
+            auto* unitColumn = new QVBoxLayout;
+            unitColumn->setContentsMargins(0,
+                std::max(
+                    0, int(std::lround((_window->sizeHint().height() - unit->sizeHint().height()) / 2.0))),
+                0, 0);
+            unitColumn->addWidget(unit);
+            unitColumn->addStretch(1);
+            line->addLayout(unitColumn);
             line->addStretch(1);
             card->bodyLayout()->addLayout(line);
         }

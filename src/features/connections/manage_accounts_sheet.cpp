@@ -199,7 +199,7 @@ ManageAccountRow::ManageAccountRow(
     _name = new KitLabel(vm->nameLine(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
     _name->setMaxLines(1);
     _paused = new ElegantToneChip(QStringLiteral("Sync paused"), ElegantTone::warning, false, this);
-    _review = new CleanButton(QStringLiteral("Review setup"), CleanButtonVariant::primary, this);
+    _review = accountsWarningChip(QStringLiteral("Review setup"), this);
     _review->setObjectName(QStringLiteral("manage-account-review"));
     first->addWidget(_name, 1);
     first->addWidget(_paused, 0, Qt::AlignVCenter);
@@ -236,7 +236,7 @@ ManageAccountRow::ManageAccountRow(
     column->addWidget(_buttons);
 
     QPointer<ManageAccountRowViewModel> model(vm);
-    connect(_review, &CleanButton::activated, this, [model] {
+    connect(_review, &ElegantToneChip::activated, this, [model] {
         if (model)
             model->openProposalReview();
     });

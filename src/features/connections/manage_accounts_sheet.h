@@ -102,7 +102,7 @@ public:
     ManageAccountRowViewModel* viewModel() const { return _vm; }
     CleanButton* syncButton() const { return _sync; }
     CleanButton* reconnectButton() const { return _reconnect; }
-    CleanButton* reviewButton() const { return _review; }
+    ElegantToneChip* reviewButton() const { return _review; }
     ElegantIconButton* settingsButton() const { return _settings; }
     ElegantIconButton* disconnectButton() const { return _disconnect; }
 
@@ -112,7 +112,7 @@ private:
     ManageAccountRowViewModel* _vm;
     KitLabel* _name;
     ElegantToneChip* _paused;
-    CleanButton* _review;
+    ElegantToneChip* _review;
     KitLabel* _second;
     KitLabel* _status;
     ElegantIconButton* _settings;

@@ -10,6 +10,7 @@
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
@@ -33,7 +34,8 @@ ElegantListControls::ElegantListControls(Settings settings, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     if (_settings.searchController) {
         _search = new PageSearchField(_settings.searchController, _settings.searchHint, this);
-        _search->setFillColour(AppTheme::bgSecondary(this));
+        // The fill is a resolved colour: taken again when the theme changes.
+        followTheme(_search, [this] { _search->setFillColour(AppTheme::bgSecondary(this)); });
     }
     for (QWidget* a : std::as_const(_settings.actions))
         a->setParent(this);
@@ -260,6 +262,10 @@ void ElegantListControls::rebuild()
         p->show();
     _empty = !_wide && !_search && !hasPills && !hasActions;
     _frame->setVisible(!_empty);
+    // Wrapped, the bar is as tall as its rows at the width it is given.
+    QSizePolicy policy(QSizePolicy::Expanding, _wide ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    policy.setHeightForWidth(!_wide);
+    setSizePolicy(policy);
     updateGeometry();
 }
 
@@ -268,6 +274,21 @@ QSize ElegantListControls::sizeHint() const
     if (!_frame || _empty)
         return { 0, 0 };
     return _frame->sizeHint();
+}
+
+bool ElegantListControls::hasHeightForWidth() const
+{
+    return !_wide && _frame && !_empty;
+}
+
+int ElegantListControls::heightForWidth(int width) const
+{
+    if (!hasHeightForWidth())
+        return -1;
+    const QMargins m = layout()->contentsMargins();
+    const int inner = width - m.left() - m.right();
+    const int h = _frame->hasHeightForWidth() ? _frame->heightForWidth(inner) : _frame->sizeHint().height();
+    return h + m.top() + m.bottom();
 }
 
 QSize ElegantListControls::minimumSizeHint() const

@@ -103,5 +103,19 @@ void ElegantToneChip::paintEvent(QPaintEvent*)
         QPixmapCache::insert(key, image);
     }
     QPainter p(this);
-    p.drawPixmap(QPointF(0, (height() - chip.height()) / 2.0), image);
+    const QPointF at(0, (height() - chip.height()) / 2.0);
+    p.drawPixmap(at, image);
+    if (isClickable()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(at, QSizeF(chip));
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(r, pxf(_style.radius)));
+        if (showsFocusRing())
+            KitPaint::focusRing(p, this, r, pxf(_style.radius));
+    }
+}
+
+void ElegantToneChip::clicked()
+{
+    if (isEnabled())
+        Q_EMIT activated();
 }

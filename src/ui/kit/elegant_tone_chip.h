@@ -16,7 +16,9 @@ inline constexpr ToneChipStyle standard {};
 } // namespace ToneChipStyles
 
 // A small label chip in a tone: the tone colour at 12 % with text in the
-// tone colour, or (solid) the tone colour with white text.
+// tone colour, or (solid) the tone colour with white text. Made tappable
+// (setTappable), it is an action: it emits activated() on a click or on
+// Enter/Space, with the hover and press tint and the focus ring.
 class ElegantToneChip : public KitWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     void setText(const QString& text);
     QString text() const { return _text; }
     void setTone(ElegantTone tone);
+    void setTappable(bool tappable) { setClickable(tappable); }
     ElegantTone tone() const { return _tone; }
     QColor fillColour() const;
     QColor textColour() const;
@@ -33,8 +36,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+Q_SIGNALS:
+    void activated();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void clicked() override;
 
 private:
     ToneChipStyle _style;

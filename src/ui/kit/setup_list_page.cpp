@@ -30,27 +30,6 @@ void padControlsSlot(QWidget* page, QWidget* slot)
         slot->layout()->setContentsMargins(margins);
 }
 
-class ControlsSlotPadding : public QObject {
-public:
-    ControlsSlotPadding(QWidget* page, QWidget* slot)
-        : QObject(page)
-        , _slot(slot)
-    {
-        page->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == ZoomScope::changeEventType())
-            padControlsSlot(static_cast<QWidget*>(watched), _slot);
-        return false;
-    }
-
-private:
-    QWidget* _slot;
-};
-
 } // namespace
 
 SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent)
@@ -70,7 +49,6 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
     new QVBoxLayout(_controlsSlot);
     _controlsSlot->hide();
     _column->addWidget(_controlsSlot);
-    new ControlsSlotPadding(this, _controlsSlot);
     _column->addLayout(_stack, 1);
     _list->setPadding({ 16, 16, 16, 32 });
     _skeleton->setPadding({ 16, 16, 16, 32 });
@@ -84,6 +62,19 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
         connect(shortcut, &QShortcut::activated, this, &SetupListPage::refreshRequested);
     }
     refresh();
+}
+
+void SetupListPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    padControlsSlot(this, _controlsSlot);
+}
+
+bool SetupListPage::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType())
+        padControlsSlot(this, _controlsSlot);
+    return QWidget::event(event);
 }
 
 void SetupListPage::setItems(int count, ItemBuilder builder)

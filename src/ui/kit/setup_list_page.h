@@ -47,6 +47,11 @@ public:
 Q_SIGNALS:
     void refreshRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A zoom change arrives as its own event type, which changeEvent never sees.
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
 

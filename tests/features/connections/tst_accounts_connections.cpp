@@ -5,14 +5,19 @@
 #include "test_environment.h"
 
 #include "base/async.h"
+#include "data/connections/connector_catalog.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -111,6 +116,10 @@ ConnectionsServices accountsServices(std::shared_ptr<AccountsWorld> w)
     };
     s.disconnectProduct = [w](QString product) -> QCoro::Task<bool> {
         w->calls << QStringLiteral("disconnect-product:") + product;
+        if (w->disconnectWorks)
+            for (ProductConnection& p : w->products)
+                if (p.product == product)
+                    p.connected = false;
         co_return w->disconnectWorks;
     };
     s.disconnectConnection = [w](QString id) -> QCoro::Task<bool> {
@@ -822,6 +831,133 @@ private Q_SLOTS:
         QVERIFY(page.camerasGroup()->isHidden());
     }
 
+    // On a card the accounts link is drawn as the card's other actions are:
+    // in the accent colour, its glyph starting where the action glyphs under
+    // it start (not black and centred in a padded button), in both themes.
+    void manageLinkIsAccentAndAlignedWithTheActions_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void manageLinkIsAccentAndAlignedWithTheActions()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        const auto light = qScopeGuard([] { ThemeController::instance().setDark(false, false); });
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "a1", "a2" }) };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1000, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail && gmail->isCardForm());
+        QTRY_VERIFY(gmail->manageButton()->isVisible() && gmail->reconnectButton()->isVisible());
+        QTRY_VERIFY(gmail->width() > 200 && gmail->manageButton()->width() > 0);
+        const QImage face = gmail->grab().toImage();
+        const QColor background = AppTheme::bgCard(gmail);
+        // The leftmost column inside `r` that differs from the card's face.
+        const auto firstInk = [&](const QRect& r) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const QColor c = face.pixelColor(x, y);
+                    if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                            + qAbs(c.blue() - background.blue())
+                        > 90)
+                        return x;
+                }
+            return -1;
+        };
+        TextActionButton* link = gmail->manageButton();
+        const QRect linkRect(link->mapTo(gmail, QPoint(0, 0)), link->size());
+        int actionsLeft = gmail->width();
+        for (ElegantIconButton* action :
+            { gmail->settingsButton(), gmail->reconnectButton(), gmail->disconnectButton() })
+            if (action->isVisible())
+                actionsLeft = qMin(actionsLeft, action->mapTo(gmail, QPoint(0, 0)).x());
+        const QRect actionsRect(actionsLeft, gmail->reconnectButton()->mapTo(gmail, QPoint(0, 0)).y(),
+            gmail->width() - actionsLeft, gmail->reconnectButton()->height());
+        const int linkInk = firstInk(linkRect);
+        const int actionInk = firstInk(actionsRect);
+        QVERIFY(linkInk >= 0 && actionInk >= 0);
+        QVERIFY2(qAbs(linkInk - actionInk) <= 3,
+            qPrintable(QStringLiteral("link ink at %1, actions' at %2").arg(linkInk).arg(actionInk)));
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        int accentPixels = 0;
+        for (int x = linkRect.left(); x <= linkRect.right(); ++x)
+            for (int y = linkRect.top(); y <= linkRect.bottom(); ++y) {
+                const QColor c = face.pixelColor(x, y);
+                if (qAbs(c.red() - accent.red()) + qAbs(c.green() - accent.green())
+                        + qAbs(c.blue() - accent.blue())
+                    < 60)
+                    ++accentPixels;
+            }
+        QVERIFY2(accentPixels > 20, qPrintable(QString::number(accentPixels)));
+    }
+
+    // A section's only card (Twilio) or its odd last one is as wide as the
+    // cards of a full row of the grid: the column beside it stays reserved.
+    void loneCardIsAsWideAsTheGridsOthers()
+    {
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.showsGrid());
+        AccountsEntryRow* lone = page.rowFor(QStringLiteral("Twilio"));
+        AccountsEntryRow* paired = page.rowFor(QStringLiteral("Slack"));
+        QVERIFY(lone && paired && lone->parentWidget() != paired->parentWidget());
+        QTRY_VERIFY(paired->width() > 100);
+        QCOMPARE(lone->width(), paired->width());
+        QCOMPARE(lone->x(), paired->x());
+    }
+
+    // "Review setup" and "Finish setup" are solid warning chips, on cards and
+    // on rows; a tap (or Enter with the focus on one) runs its action.
+    void reviewAndFinishAreWarningChipsThatAct_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("cards, tapped") << 1280 << false;
+        QTest::newRow("rows, from the keyboard") << 800 << true;
+    }
+    void reviewAndFinishAreWarningChipsThatAct()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, keyboard);
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "p2" }),
+            accountsProduct("meta_facebook", true, "pending_assets", { "f1" }) };
+        _w->pending = { QStringLiteral("p2") };
+        _w->picked = OAuthAssetPickerResult { OAuthAssetPickerOutcome::skipped, 0, 0 };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(width, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().pendingReviewConnectionIds.isEmpty());
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        AccountsEntryRow* facebook = page.rowFor(QStringLiteral("Facebook"));
+        QVERIFY(gmail && facebook);
+        const QColor warning = ElegantSurface::toneColour(ElegantTone::warning);
+        const auto press = [keyboard](ElegantToneChip* chip) {
+            QTRY_VERIFY(chip->isVisible() && chip->width() > 0);
+            QVERIFY(chip->tone() == ElegantTone::warning);
+            if (keyboard) {
+                chip->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(chip, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+            }
+        };
+        QCOMPARE(gmail->reviewButton()->text(), QStringLiteral("Review setup"));
+        QCOMPARE(gmail->reviewButton()->fillColour(), warning);
+        press(gmail->reviewButton());
+        QTRY_COMPARE(_w->calls.value(_w->calls.size() - 1), QStringLiteral("push:/connections/p2/review"));
+        QCOMPARE(facebook->finishButton()->text(), QStringLiteral("Finish setup"));
+        QCOMPARE(facebook->finishButton()->fillColour(), warning);
+        press(facebook->finishButton());
+        QTRY_VERIFY(_w->calls.contains(QStringLiteral("picker:facebook")));
+    }
+
     // Every tile shows a mark: this test loads no icon font, so the glyph
     // names (the cloud entries, the AI entries, the saved systems) would
     // otherwise paint nothing inside their tile.
@@ -933,25 +1069,43 @@ private Q_SLOTS:
         }
     }
 
-    // Starting a connect hides the pressed action for the spinner; the page
-    // stays where it was scrolled to, on cards and on rows.
-    void connectKeepsTheScrollPosition_data()
+    // Starting a connect hides the pressed action for the spinner, and a
+    // disconnect swaps the pressed action for Connect; the page stays where
+    // it was scrolled to (the focus does not travel on to a far entry), on
+    // cards and on rows.
+    void actionKeepsTheScrollPosition_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("cards") << 1280;
-        QTest::newRow("rows") << 800;
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("connect, cards") << 1280 << false;
+        QTest::newRow("connect, rows") << 800 << false;
+        QTest::newRow("disconnect, cards") << 1280 << true;
+        QTest::newRow("disconnect, rows") << 800 << true;
     }
-    void connectKeepsTheScrollPosition()
+    void actionKeepsTheScrollPosition()
     {
         QFETCH(int, width);
+        QFETCH(bool, disconnect);
         _w->connectHoldMs = 200;
+        const QString title = QStringLiteral("Zoho Inventory");
+        if (disconnect) {
+            const std::optional<QString> product = [&title]() -> std::optional<QString> {
+                for (const ConnectorCatalogEntry& entry : connector_catalog::entries())
+                    if (entry.title == title)
+                        return entry.product;
+                return std::nullopt;
+            }();
+            QVERIFY(product);
+            _w->products = { accountsProduct(product->toLatin1().constData(), true, "connected", { "z1" }) };
+            _w->answers = { true };
+        }
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(width, 700);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QTRY_VERIFY(!page.viewModel()->state().loading);
-        AccountsEntryRow* row = page.rowFor(QStringLiteral("Zoho Inventory"));
+        AccountsEntryRow* row = page.rowFor(title);
         QVERIFY(row);
         QScrollArea* scroll = nullptr;
         for (QScrollArea* area : page.findChildren<QScrollArea*>())
@@ -963,12 +1117,20 @@ private Q_SLOTS:
         QTest::qWait(20);
         const int before = scroll->verticalScrollBar()->value();
         QVERIFY(before > 0);
-        QWidget* connect = row->connectButton();
-        QVERIFY(connect->isVisible());
-        QTest::mouseClick(connect, Qt::LeftButton, {}, connect->rect().center());
-        QVERIFY(!_w->calls.isEmpty());
-        QVERIFY(!connect->hasFocus());
-        QVERIFY(connect->isHidden());
+        QWidget* pressed = disconnect ? static_cast<QWidget*>(row->disconnectButton()) : row->connectButton();
+        QVERIFY(pressed->isVisible());
+        // Pressed from the keyboard, or given the focus by the dialog that
+        // asked first: the focus is on the action that gives way.
+        pressed->setFocus(Qt::TabFocusReason);
+        QVERIFY(pressed->hasFocus());
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
+        if (disconnect) {
+            QTRY_VERIFY(row->connectButton()->isVisible());
+        } else {
+            QVERIFY(!_w->calls.isEmpty());
+            QVERIFY(pressed->isHidden());
+        }
+        QVERIFY(!pressed->hasFocus());
         QCOMPARE(scroll->verticalScrollBar()->value(), before);
         QTRY_VERIFY(!page.viewModel()->state().connectingKey);
         QCOMPARE(scroll->verticalScrollBar()->value(), before);

@@ -10,6 +10,7 @@
 #include "ui/kit/primary_button.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 namespace {
@@ -56,6 +57,32 @@ private Q_SLOTS:
         field->setController(&other);
         controller.setText(QStringLiteral("ignored"));
         QCOMPARE(field->editor()->text(), QString());
+    }
+
+    // The bar's search field takes the secondary background of the theme in
+    // use, also after the theme changes while the bar is shown (either way).
+    void searchFillFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("startDark");
+        QTest::newRow("light to dark") << false;
+        QTest::newRow("dark to light") << true;
+    }
+    void searchFillFollowsTheTheme()
+    {
+        QFETCH(bool, startDark);
+        useTheme(startDark);
+        KitTextController search;
+        ElegantListControls::Settings s;
+        s.searchController = &search;
+        s.searchHint = QStringLiteral("Search connectors");
+        KitHost host(600, 300);
+        auto* bar = host.add(new ElegantListControls(s));
+        host.show();
+        const QColor before = AppTheme::bgSecondary(bar);
+        QCOMPARE(bar->searchField()->fillColour(), before);
+        useTheme(!startDark);
+        QVERIFY(AppTheme::bgSecondary(bar) != before);
+        QCOMPARE(bar->searchField()->fillColour(), AppTheme::bgSecondary(bar));
     }
 
     void sortOnlyBarWideAndNarrow_data()
@@ -135,6 +162,92 @@ private Q_SLOTS:
         bar->setFilters({ status });
         QCOMPARE(bar->filterPills().size(), 1);
         QVERIFY(oldPill.isNull());
+    }
+
+    // A narrow bar wraps its pills onto as many rows as they need and grows
+    // for them: every pill, the sort last, lies inside the bar, and what
+    // follows the bar starts below it. Also when the width changes while the
+    // bar stays narrow, and in a scroll area as a page's body.
+    void wrappedBarGrowsForItsRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("then");
+        QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("630, side list open") << 630 << 630 << false << true;
+        QTest::newRow("630 in a scroll area") << 630 << 630 << true << true;
+        QTest::newRow("narrowed 760 to 420") << 760 << 420 << false << true;
+        QTest::newRow("widened 360 to 560, scrolled") << 360 << 560 << true << true;
+        // Expanded, the bar sits in its card, which is too narrow for one row.
+        QTest::newRow("framed at 850") << 850 << 850 << true << false;
+    }
+    void wrappedBarGrowsForItsRows()
+    {
+        QFETCH(int, width);
+        QFETCH(int, then);
+        QFETCH(bool, scrolled);
+        QFETCH(bool, embedded);
+        KitTextController search;
+        ElegantListControls::Settings s;
+        s.embedded = embedded;
+        s.wideBreakpoint = 960;
+        s.searchController = &search;
+        s.searchHint = QStringLiteral("Search connectors");
+        for (const char* label :
+            { "Any status", "All areas", "All vendors", "Group by: Areas", "Any owner", "Any time" }) {
+            ListControlsDropdown filter;
+            filter.label = QString::fromLatin1(label);
+            s.filters.append(filter);
+        }
+        s.sort = sortPill();
+        s.sort->label = QStringLiteral("Connected first");
+        KitHost host(width, 600);
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new ElegantListControls(s, body);
+        column->addWidget(bar);
+        auto* below = new QWidget(body);
+        below->setFixedHeight(40);
+        column->addWidget(below);
+        column->addStretch(1);
+        if (scrolled) {
+            auto* area = new QScrollArea;
+            area->setFrameShape(QFrame::NoFrame);
+            area->setWidgetResizable(true);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setWidget(body);
+            host.column->addWidget(area, 1);
+        } else {
+            host.column->addWidget(body, 1);
+        }
+        host.show();
+        if (then != width)
+            host.window->resize(then, 600);
+        QTRY_COMPARE(host.window->width(), then);
+        QTRY_VERIFY(!bar->usesWideLayout());
+        QTRY_COMPARE(bar->hasFrame(), !embedded);
+        QList<QWidget*> parts { bar->searchField() };
+        for (auto* pill : bar->filterPills())
+            parts << pill;
+        parts << bar->sortPill();
+        const auto allInside = [&] {
+            QApplication::processEvents();
+            for (QWidget* part : parts) {
+                const QRect r(part->mapTo(bar, QPoint(0, 0)), part->size());
+                if (!part->isVisible() || r.isEmpty() || !bar->rect().contains(r))
+                    return false;
+            }
+            return below->y() >= bar->geometry().bottom();
+        };
+        QTRY_VERIFY2(allInside(),
+            qPrintable(QStringLiteral("bar %1 px high, sort at %2, below at %3")
+                           .arg(bar->height())
+                           .arg(bar->sortPill()->mapTo(bar, QPoint(0, 0)).y())
+                           .arg(below->y())));
+        // The pills did wrap: the sort lies below the first pill's row.
+        QVERIFY(bar->sortPill()->mapTo(bar, QPoint(0, 0)).y()
+            > bar->filterPills().first()->mapTo(bar, QPoint(0, 0)).y());
     }
 
     void deckInlineSearchNeedsAnExpandedWindow()
