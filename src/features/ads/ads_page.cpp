@@ -229,9 +229,11 @@ void AdsCampaignsTable::refresh()
 
 int AdsCampaignsTable::minimumTableWidth() const
 {
-    // Room the names keep: the campaign's and the account's columns.
-    constexpr qreal campaignRoom = 220;
-    constexpr qreal accountRoom = 120;
+    // Room the names keep: the campaign's and the account's columns. Small
+    // enough that the page beside the rail of a 1280-wide screen shows every
+    // column, the actions included, without scrolling sideways.
+    constexpr qreal campaignRoom = 160;
+    constexpr qreal accountRoom = 96;
     const QList<qreal> widths = _table->columnWidths(0); // the fixed and measured columns; flex ones get 0
     qreal total
         = ZoomScope::px(_table, 32) + ZoomScope::px(_table, 12) * qMax<qsizetype>(0, widths.size() - 1);

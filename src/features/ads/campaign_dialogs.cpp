@@ -34,6 +34,13 @@ QWidget* row(QWidget* parent, int spacing)
     return w;
 }
 
+// A caption or sign beside a field or picker button: on the control's text
+// line, not at the top of the row.
+void addBeside(QWidget* r, QWidget* label)
+{
+    static_cast<QHBoxLayout*>(r->layout())->addWidget(label, 0, Qt::AlignVCenter);
+}
+
 // One weekday of a window: its letter, bold in the accent colour with an
 // accent border when chosen, grey otherwise.
 class DayChip : public QWidget {
@@ -134,7 +141,7 @@ void CampaignDialogCard::buildBudget(QVBoxLayout* column)
         new KitLabel(QStringLiteral("Amount"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
     auto amountRow = row(nullptr, 8);
     auto prefix = new KitLabel(_model->currencyHint(), KitText::subtitle, ink(&AppTheme::txtSecondary));
-    amountRow->layout()->addWidget(prefix);
+    addBeside(amountRow, prefix);
     auto field = new ElegantTextField;
     field->setHint(QStringLiteral("0"));
     field->setAutofocus(true);
@@ -205,7 +212,7 @@ void CampaignDialogCard::renderFields()
             auto r = row(_fields, 8);
             auto name = new KitLabel(label, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
             name->setFixedWidth(ZoomScope::px(this, 64));
-            r->layout()->addWidget(name);
+            addBeside(r, name);
             auto box = new TextActionButton(
                 date ? CampaignDialogViewModel::formatDay(*date) : QStringLiteral("Pick a date"));
             box->setIcon(KitIcon::calendar);
@@ -279,8 +286,9 @@ void CampaignDialogCard::renderFields()
         card->bodyLayout()->addWidget(days);
         auto times = row(card, 8);
         for (const bool start : { true, false }) {
-            times->layout()->addWidget(new KitLabel(start ? QStringLiteral("From") : QStringLiteral("To"),
-                KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            addBeside(times,
+                new KitLabel(start ? QStringLiteral("From") : QStringLiteral("To"), KitText::captionSemiBold,
+                    ink(&AppTheme::txtSecondary)));
             auto box = new TextActionButton(timeText(start ? window.start : window.end));
             box->setEnabled(!state.saving);
             const QTime current = start ? window.start : window.end;

@@ -141,11 +141,18 @@ private Q_SLOTS:
         QVERIFY(table->height() >= int(table->headerHeight() + 33 * table->rowHeight()));
         QCOMPARE(table->cellRect(32, 0).bottom() <= table->height(), true);
         // The campaign column keeps room for the names; the table scrolls sideways instead.
-        QVERIFY(table->columnWidths(table->width()).first() >= 220);
+        QVERIFY(table->columnWidths(table->width()).first() >= 160);
         // The scroll bar takes its range once the sideways view has laid itself out.
         QTRY_VERIFY(campaigns->sideways()->horizontalScrollBar()->maximum() > 0);
-        // Wide, nothing scrolls sideways and the names get the room left.
-        page.resize(1280, 800);
+        // What a 1280-wide screen leaves beside the rail: every column is in
+        // view, the actions' kebab too, with nothing to scroll sideways.
+        page.resize(1144, 800);
+        QTRY_COMPARE(campaigns->sideways()->horizontalScrollBar()->maximum(), 0);
+        const int last = int(table->columns().size()) - 1;
+        QCOMPARE(last, 7);
+        QVERIFY(table->cellRect(0, last).right() <= campaigns->sideways()->viewport()->width());
+        // Wide, the names get the room left.
+        page.resize(1600, 800);
         QTRY_COMPARE(campaigns->sideways()->horizontalScrollBar()->maximum(), 0);
         QVERIFY(table->columnWidths(table->width()).first() > 220);
     }

@@ -107,7 +107,11 @@ void OverlayEntry::open()
     _host->attachEntry(this);
     layoutContent();
     show();
-    setFocus(Qt::OtherFocusReason);
+    // The entry takes the focus unless something in it asked for it while
+    // it was shown (a field that focuses itself when it appears).
+    const QWidget* asked = window()->focusWidget();
+    if (!asked || !isAncestorOf(asked))
+        setFocus(Qt::OtherFocusReason);
     runTransition(1.0);
 }
 

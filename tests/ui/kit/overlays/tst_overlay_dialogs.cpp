@@ -3,6 +3,7 @@
 
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_section_label.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/feature_presenter.h"
@@ -19,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -224,6 +226,29 @@ private Q_SLOTS:
             const int titleBottom = title->mapTo(dialog, QPoint(0, title->height())).y();
             QCOMPARE(confirm->mapTo(dialog, QPoint()).y() - titleBottom, 16);
         }
+        pressEscape(dialog);
+        QTRY_VERIFY(outcome->done);
+    }
+
+    // A field that asks for the focus when it is shown keeps it once its
+    // dialog has opened: typing goes into it, not to the dialog's frame.
+    void aFieldAskingForTheFocusHasItWhenItsDialogOpens()
+    {
+        TestWindow window;
+        auto body = new QWidget;
+        auto column = new QVBoxLayout(body);
+        auto field = new ElegantTextField;
+        field->setAutofocus(true);
+        column->addWidget(field);
+        ElegantConfirmOptions options;
+        options.bodyWidget = body;
+        auto outcome
+            = watch(showElegantConfirm(&window, QStringLiteral("Title"), QStringLiteral("OK"), options));
+        DialogEntry* dialog = topDialog(window);
+        QVERIFY(dialog);
+        QTRY_COMPARE(QApplication::focusWidget(), field->editor());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("250"));
+        QCOMPARE(field->text(), QStringLiteral("250"));
         pressEscape(dialog);
         QTRY_VERIFY(outcome->done);
     }
