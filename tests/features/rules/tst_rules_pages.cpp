@@ -71,22 +71,26 @@ private Q_SLOTS:
     void theDeckShowsEveryCountWholeAtEachWidth_data()
     {
         // The window's width picks the layout; the columns beside the page take their share of it.
+        // A short window leaves the list less height than its loading rows ask for.
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("beside");
-        QTest::newRow("wide, alone") << 1440 << 0;
-        QTest::newRow("wide, sidebar") << 1440 << 280;
-        QTest::newRow("1216, sidebar") << 1216 << 280;
-        QTest::newRow("1216, rail and menu") << 1216 << 352;
-        QTest::newRow("1216, sidebar and menu") << 1216 << 560;
-        QTest::newRow("1280, rail and menu") << 1280 << 352;
-        QTest::newRow("1000, sidebar") << 1000 << 280;
-        QTest::newRow("900, alone") << 900 << 0;
-        QTest::newRow("700, alone") << 700 << 0;
+        QTest::addColumn<int>("height");
+        QTest::newRow("wide, alone") << 1440 << 0 << 800;
+        QTest::newRow("wide, sidebar") << 1440 << 280 << 800;
+        QTest::newRow("1216, sidebar") << 1216 << 280 << 800;
+        QTest::newRow("1216, rail and menu") << 1216 << 352 << 708;
+        QTest::newRow("1216, rail and menu, short") << 1216 << 352 << 560;
+        QTest::newRow("1216, sidebar and menu") << 1216 << 560 << 640;
+        QTest::newRow("1280, rail and menu") << 1280 << 352 << 748;
+        QTest::newRow("1000, sidebar") << 1000 << 280 << 700;
+        QTest::newRow("900, alone") << 900 << 0 << 600;
+        QTest::newRow("700, alone") << 700 << 0 << 700;
     }
     void theDeckShowsEveryCountWholeAtEachWidth()
     {
         QFETCH(int, window);
         QFETCH(int, beside);
+        QFETCH(int, height);
         f.host.onJson("GET", QStringLiteral("/decisions"), 200,
             page({ RulesFixture::rule("a", "Refund asked", { "pipeline:messaging" }, "ACTIVE", 1),
                 RulesFixture::rule("b", "Bot posts", { "twitter.layer2" }, "PAUSED"),
@@ -101,7 +105,7 @@ private Q_SLOTS:
         auto* pageWidget = new DecisionsPage(std::nullopt, f.services());
         DecisionsPage& p = *pageWidget;
         row->addWidget(pageWidget, 1);
-        shell.resize(window, 800);
+        shell.resize(window, height);
         shell.show();
         QTRY_COMPARE(p.body()->currentWidget(), static_cast<QWidget*>(p.navigator()));
         const auto counts = [&] {
