@@ -186,13 +186,14 @@ void ResearchContextPage::render()
         return;
     }
     _gapsBuilt = true;
-    if (state.gaps.isEmpty())
+    const QList<ResearchGap> gaps = _model->shownGaps();
+    if (gaps.isEmpty())
         return;
     _gapsColumn->addWidget(
         new KitLabel(u"Things I couldn't find"_s, KitText::subtitle, ink(&AppTheme::txtSecondary)));
     _gapsColumn->addWidget(new KitLabel(u"I looked and came up empty. Tell me and I'll use it."_s,
         KitText::small, ink(&AppTheme::txtTertiary)));
-    for (const ResearchGap& gap : state.gaps) {
+    for (const ResearchGap& gap : gaps) {
         QPointer<ResearchContextViewModel> model = _model;
         _gapsColumn->addWidget(researchGapRow(gap, [model, gap] {
             if (model)

@@ -34,6 +34,16 @@ ResearchGap ResearchGap::fromJson(const Json& json)
     return gap;
 }
 
+QList<ResearchGap> ResearchContextViewModel::shownGaps() const
+{
+    QList<ResearchGap> shown;
+    for (const ResearchGap& gap : _state.gaps) {
+        if (!gap.title.trimmed().isEmpty())
+            shown << gap;
+    }
+    return shown;
+}
+
 QList<ResearchGap> ResearchContextViewModel::gapsFrom(const Json& body)
 {
     QList<ResearchGap> gaps;

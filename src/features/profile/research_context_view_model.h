@@ -49,6 +49,10 @@ public:
     // The interview of one gap, replacing this page (nothing is asked).
     void answerGap(const ResearchGap& gap);
 
+    // The gaps the page offers: one without a title would be a row with
+    // nothing to answer, so it is left out.
+    QList<ResearchGap> shownGaps() const;
+
     static QList<ResearchGap> gapsFrom(const Json& body);
 
 private:

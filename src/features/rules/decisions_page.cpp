@@ -143,6 +143,10 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     _column->addWidget(_noMatch);
 
     _stack = new QStackedWidget;
+    // The list takes the height left below the deck. A stack asks for the
+    // tallest minimum of its pages, the hidden skeleton rows' too, which on a
+    // short window squeezed the deck above it and cut off its last count.
+    _stack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* skeletonList = new RowAlignedBox;
     QVBoxLayout* skeletonLayout = skeletonList->column();
     for (int i = 0; i < kSkeletonRows; ++i)

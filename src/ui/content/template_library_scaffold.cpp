@@ -23,6 +23,7 @@ namespace {
 constexpr qreal kGridGap = 16;
 constexpr int kColumnsExpanded = 4;
 constexpr int kColumnsCompact = 2;
+constexpr int kMinCardWidth = 220;
 constexpr int kSkeletonRows = 4;
 constexpr qreal kBarBreakpoint = 640;
 
@@ -87,20 +88,32 @@ TemplateLibraryGrid::TemplateLibraryGrid(int columns, QList<QWidget*> cards, QWi
     setSizePolicy(policy);
 }
 
+int TemplateLibraryGrid::columnsFor(int width) const
+{
+    // The window's width class picks the columns, but the columns beside the
+    // page can leave the grid too narrow for them: then fewer, so no card
+    // gets narrower than a readable title.
+    const int gap = ZoomScope::px(this, kGridGap);
+    const int fit = (width + gap) / (ZoomScope::px(this, kMinCardWidth) + gap);
+    return qBound(1, fit, _columns);
+}
+
 int TemplateLibraryGrid::cardWidth(int width) const
 {
     const int gap = ZoomScope::px(this, kGridGap);
-    return qMax(0, (width - gap * (_columns - 1)) / _columns);
+    const int columns = columnsFor(width);
+    return qMax(0, (width - gap * (columns - 1)) / columns);
 }
 
 int TemplateLibraryGrid::place(int width, bool apply) const
 {
     const int gap = ZoomScope::px(this, kGridGap);
     const int w = cardWidth(width);
+    const int columns = columnsFor(width);
     int top = 0;
-    for (int start = 0; start < _cards.size(); start += _columns) {
+    for (int start = 0; start < _cards.size(); start += columns) {
         int rowHeight = 0;
-        for (int i = start; i < qMin(start + _columns, int(_cards.size())); ++i) {
+        for (int i = start; i < qMin(start + columns, int(_cards.size())); ++i) {
             QWidget* card = _cards.at(i);
             const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
             if (apply)

@@ -32,7 +32,10 @@ class TemplateLibraryGrid : public QWidget {
 public:
     TemplateLibraryGrid(int columns, QList<QWidget*> cards, QWidget* parent = nullptr);
 
+    // The most columns, from the window's width class.
     int columns() const { return _columns; }
+    // The columns shown in a grid `width` device pixels wide.
+    int columnsFor(int width) const;
     QList<QWidget*> cards() const { return _cards; }
     // Width of one card in a grid `width` device pixels wide.
     int cardWidth(int width) const;

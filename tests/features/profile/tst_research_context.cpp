@@ -7,6 +7,7 @@
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -151,6 +152,48 @@ private Q_SLOTS:
             QVERIFY(area);
             QVERIFY(area->verticalScrollBar()->maximum() > 0);
         }
+    }
+
+    // A gap the server sent without a title gets no row: a tile with only
+    // "Tell me" in it names nothing to answer. Only untitled gaps: no section.
+    void theGapsSectionShowsTitledGapsOnly_data()
+    {
+        QTest::addColumn<Json>("gaps");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("titled and untitled")
+            << Json::array({ Json { { "substepId", "a" }, { "title", "Family" } },
+                   Json { { "substepId", "b" } }, Json { { "substepId", "c" }, { "title", "  " } },
+                   Json { { "substepId", "d" }, { "title", nullptr } },
+                   Json { { "substepId", "e" }, { "title", "Career" } } })
+            << QStringList { u"Family"_s, u"Career"_s };
+        QTest::newRow("only untitled") << Json::array({ Json { { "substepId", "b" } } }) << QStringList {};
+    }
+    void theGapsSectionShowsTitledGapsOnly()
+    {
+        QFETCH(Json, gaps);
+        QFETCH(QStringList, rows);
+        _f->api.onJson("GET", "/onboarding/research/gaps", 200, Json { { "data", { { "gaps", gaps } } } });
+        ResearchContextPage page(u"Runs a bakery."_s, services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().gapsLoading);
+        QStringList tellMe, heading, titles;
+        for (KitLabel* label : page.findChildren<KitLabel*>()) {
+            if (!label->isVisibleTo(&page))
+                continue;
+            if (label->text() == u"Tell me"_s)
+                tellMe << label->text();
+            else if (label->text() == u"Things I couldn't find"_s)
+                heading << label->text();
+            else if (rows.contains(label->text()))
+                titles << label->text();
+        }
+        QCOMPARE(tellMe.size(), rows.size());
+        QCOMPARE(heading.size(), rows.isEmpty() ? 0 : 1);
+        std::sort(titles.begin(), titles.end());
+        QStringList sorted = rows;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(titles, sorted);
     }
 
     // Without a text the profile is read first and Save waits for it; any

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
 
+#include <QHBoxLayout>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -62,6 +63,79 @@ private Q_SLOTS:
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton);
         QCOMPARE(f.opened, QStringList { QStringLiteral("/decisions/a") });
+    }
+
+    // The counts strip wraps as the header narrows; whatever the width, the
+    // rules page's frames give the deck the height of its lines, so no count
+    // loses the bottom of its label.
+    void theDeckShowsEveryCountWholeAtEachWidth_data()
+    {
+        // The window's width picks the layout; the columns beside the page take their share of it.
+        // A short window leaves the list less height than its loading rows ask for.
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("beside");
+        QTest::addColumn<int>("height");
+        QTest::newRow("wide, alone") << 1440 << 0 << 800;
+        QTest::newRow("wide, sidebar") << 1440 << 280 << 800;
+        QTest::newRow("1216, sidebar") << 1216 << 280 << 800;
+        QTest::newRow("1216, rail and menu") << 1216 << 352 << 708;
+        QTest::newRow("1216, rail and menu, short") << 1216 << 352 << 560;
+        QTest::newRow("1216, sidebar and menu") << 1216 << 560 << 640;
+        QTest::newRow("1280, rail and menu") << 1280 << 352 << 748;
+        QTest::newRow("1000, sidebar") << 1000 << 280 << 700;
+        QTest::newRow("900, alone") << 900 << 0 << 600;
+        QTest::newRow("700, alone") << 700 << 0 << 700;
+    }
+    void theDeckShowsEveryCountWholeAtEachWidth()
+    {
+        QFETCH(int, window);
+        QFETCH(int, beside);
+        QFETCH(int, height);
+        f.host.onJson("GET", QStringLiteral("/decisions"), 200,
+            page({ RulesFixture::rule("a", "Refund asked", { "pipeline:messaging" }, "ACTIVE", 1),
+                RulesFixture::rule("b", "Bot posts", { "twitter.layer2" }, "PAUSED"),
+                RulesFixture::rule("c", "Press mentions", { "news.layer3" }, "ACTIVE") }));
+        QWidget shell;
+        auto* row = new QHBoxLayout(&shell);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* side = new QWidget;
+        side->setFixedWidth(beside);
+        row->addWidget(side);
+        auto* pageWidget = new DecisionsPage(std::nullopt, f.services());
+        DecisionsPage& p = *pageWidget;
+        row->addWidget(pageWidget, 1);
+        shell.resize(window, height);
+        shell.show();
+        QTRY_COMPARE(p.body()->currentWidget(), static_cast<QWidget*>(p.navigator()));
+        const auto counts = [&] {
+            QList<QWidget*> found;
+            for (auto* w : p.deck()->findChildren<QWidget*>()) {
+                const QString name = w->accessibleName();
+                if (name.endsWith(QLatin1String(" act for you"))
+                    || name.endsWith(QLatin1String(" keep watch"))
+                    || name.endsWith(QLatin1String(" filter out noise"))
+                    || name.endsWith(QLatin1String(" paused")))
+                    found << w;
+            }
+            return found;
+        };
+        QTRY_COMPARE(counts().size(), 4);
+        // Each count at its full height, inside every widget around it up to the page.
+        const auto whole = [&] {
+            for (QWidget* count : counts()) {
+                if (!count->isVisibleTo(&p) || count->height() < count->sizeHint().height())
+                    return false;
+                for (QWidget* around = count->parentWidget(); around; around = around->parentWidget()) {
+                    if (!around->rect().contains(QRect(count->mapTo(around, QPoint()), count->size())))
+                        return false;
+                    if (around == &p)
+                        break;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(whole());
     }
 
     void anEmptyListOffersAddOnlyToManagers()

@@ -324,6 +324,33 @@ private slots:
         }
     }
 
+    // A grid narrowed by the columns beside the page drops columns rather
+    // than squeezing cards under 220 px.
+    void aNarrowGridShowsFewerColumns_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("wide grid") << 1200 << 1000 << 4;
+        QTest::newRow("beside a sidebar") << 1200 << 720 << 3;
+        QTest::newRow("two fit") << 1200 << 460 << 2;
+        QTest::newRow("one fits") << 1200 << 300 << 1;
+        QTest::newRow("compact, room for more") << 700 << 1000 << 2;
+    }
+    void aNarrowGridShowsFewerColumns()
+    {
+        QFETCH(int, window);
+        QFETCH(int, gridWidth);
+        QFETCH(int, columns);
+        Shown s(accessors(), window);
+        s.scaffold->setEntries(sample());
+        QTRY_VERIFY(s.window.findChild<TemplateLibraryGrid*>());
+        auto* grid = s.window.findChild<TemplateLibraryGrid*>();
+        QCOMPARE(grid->columnsFor(gridWidth), columns);
+        QCOMPARE(grid->cardWidth(gridWidth), (gridWidth - 16 * (columns - 1)) / columns);
+        QVERIFY(columns == 1 || grid->cardWidth(gridWidth) >= 220);
+    }
+
     void staleCategoryKeepsItsLabelUntilAllIsChosen()
     {
         Shown s;
