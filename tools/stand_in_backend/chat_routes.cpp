@@ -97,7 +97,11 @@ QByteArray event(const Json& value)
 // link to a record, which the transcript shows as an entity card.
 QString scriptedMarkdown(const QString& command)
 {
-    return QStringLiteral("You said: ") + command
+    // "my lists" brings links to the lists a reply can name.
+    const QString lists = command.contains(QLatin1String("my lists"), Qt::CaseInsensitive)
+        ? QStringLiteral("\n\n[Sources](/input-streams) · [Strategies](/strategies) · [Subjects](/subjects)")
+        : QString();
+    return QStringLiteral("You said: ") + command + lists
         + QStringLiteral("\n\nHere is where the **supporter base** stands this week:\n\n"
                          "| Channel | Reach | Change |\n"
                          "|---|--:|:-:|\n"

@@ -97,12 +97,15 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     _rulesRow = new ElegantCard(flatCard(14));
     _rulesRow->setTappable(true);
     auto* rulesLine = new QHBoxLayout;
+    rulesLine->setSpacing(ZoomScope::px(this, 10));
+    rulesLine->addWidget(new KitLabel(QStringLiteral("\u2699"), KitText::title, ink(&AppTheme::txtSecondary)),
+        0, Qt::AlignVCenter);
     rulesLine->addWidget(
-        new KitLabel(QStringLiteral("\u2699"), KitText::title, ink(&AppTheme::txtSecondary)));
-    rulesLine->addWidget(new KitLabel(QStringLiteral("Rules I follow here"), KitText::subtitle), 1);
+        new KitLabel(QStringLiteral("Rules I follow here"), KitText::subtitle), 1, Qt::AlignVCenter);
     _rulesCount = new KitLabel({}, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
-    rulesLine->addWidget(_rulesCount);
-    rulesLine->addWidget(new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)));
+    rulesLine->addWidget(_rulesCount, 0, Qt::AlignVCenter);
+    rulesLine->addWidget(new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)),
+        0, Qt::AlignVCenter);
     _rulesRow->bodyLayout()->addLayout(rulesLine);
     connect(_rulesRow, &ElegantCard::activated, _vm, &SourcesViewModel::openRules);
     column->addWidget(_rulesRow);
