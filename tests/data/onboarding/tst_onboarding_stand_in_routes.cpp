@@ -459,9 +459,26 @@ private Q_SLOTS:
             { { QStringLiteral("professionType"), QStringLiteral("restaurant") } })
                                      .body.at("connections");
         QVERIFY(mentions(connections, "google_business"));
+        QVERIFY(!mentions(connections, "linkedin"));
+        // A business leader is asked for LinkedIn, whose connect leads to the page choice.
+        QVERIFY(mentions(call("GET", QStringLiteral("/onboarding/persona-connections"), Json(),
+                             { { QStringLiteral("professionType"), QStringLiteral("BUSINESS_LEADER") } })
+                             .body.at("connections"),
+            "linkedin"));
         JCOMPARE(call("GET", QStringLiteral("/onboarding/identity-hint")).body.at("data").at("name"),
             Json("Chef New"));
-        QCOMPARE(call("GET", QStringLiteral("/onboarding/linkedin/companies")).body.at("options").size(), 2u);
+        const Json companies = call("GET", QStringLiteral("/onboarding/linkedin/companies")).body;
+        QCOMPARE(companies.at("options").size(), 2u);
+        // No page is read until one is chosen; the choice is then the target.
+        QVERIFY(companies.at("target").is_null());
+        QCOMPARE(
+            call("POST", QStringLiteral("/onboarding/linkedin/select-company"), Json::object()).status, 422);
+        QCOMPARE(call("POST", QStringLiteral("/onboarding/linkedin/select-company"),
+                     Json { { "slug", "olivias-bakery" } })
+                     .status,
+            200);
+        JCOMPARE(call("GET", QStringLiteral("/onboarding/linkedin/companies")).body.at("target"),
+            Json("olivias-bakery"));
         JCOMPARE(call("POST", QStringLiteral("/onboarding/assisted-connect"), Json { { "category", "pos" } })
                      .body.at("requested"),
             Json(true));
