@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -78,6 +79,77 @@ private Q_SLOTS:
         }
         QVERIFY(!top && !left && !right);
         KitLayouts::clear(nullptr); // nothing to do
+    }
+
+    // A rebuilt column gives the focus back to the widget at the same place
+    // (the names on the way down, unnamed levels aside); a place that is gone,
+    // an unnamed focus or focus outside the root leave the focus where it is.
+    void focusComesBackToTheRebuiltWidget_data()
+    {
+        QTest::addColumn<QString>("focused"); // "" : the focus outside the root
+        QTest::addColumn<QStringList>("rebuiltNames");
+        QTest::addColumn<QString>("focusAfter");
+        const QStringList same { "card-a/go", "card-b/go" };
+        QTest::newRow("same place") << "card-b/go" << same << "card-b/go";
+        QTest::newRow("first of two") << "card-a/go" << same << "card-a/go";
+        QTest::newRow("place gone") << "card-b/go" << QStringList { "card-a/go" } << "outside";
+        QTest::newRow("unnamed focus") << "card-b/" << same << "outside";
+        QTest::newRow("focus outside") << "" << same << "outside";
+    }
+    void focusComesBackToTheRebuiltWidget()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QStringList, rebuiltNames);
+        QFETCH(QString, focusAfter);
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        auto* outside = new QPushButton(QStringLiteral("outside"), &window);
+        outside->setObjectName(QStringLiteral("outside"));
+        outer->addWidget(outside);
+        auto* root = new QWidget(&window);
+        outer->addWidget(root);
+        auto* column = new QVBoxLayout(root);
+        // Each entry "card/button": a named card holding one button (named or not).
+        const auto build = [column](const QStringList& names) {
+            auto* body = new QWidget;
+            auto* rows = new QVBoxLayout(body);
+            for (const QString& entry : names) {
+                auto* card = new QWidget(body);
+                card->setObjectName(entry.section(u'/', 0, 0));
+                auto* inner = new QVBoxLayout(card);
+                auto* button = new QPushButton(entry, card);
+                button->setObjectName(entry.section(u'/', 1));
+                inner->addWidget(button);
+                rows->addWidget(card);
+            }
+            column->addWidget(body);
+        };
+        build({ "card-a/go", "card-b/go", "card-b/" });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* start = outside;
+        for (QPushButton* button : root->findChildren<QPushButton*>()) {
+            if (button->text() == focused)
+                start = button;
+        }
+        start->setFocus(Qt::TabFocusReason);
+        QVERIFY(start->hasFocus());
+
+        const KitLayouts::FocusPlace place(root);
+        KitLayouts::clear(column, KitLayouts::Removal::later);
+        outside->setFocus(Qt::OtherFocusReason); // where Qt might have moved it
+        build(rebuiltNames);
+        place.restore();
+        if (focusAfter == QLatin1String("outside")) {
+            QTest::qWait(30);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(outside));
+            return;
+        }
+        QTRY_VERIFY(QApplication::focusWidget() != outside);
+        QWidget* now = QApplication::focusWidget();
+        QCOMPARE(now->parentWidget()->objectName() + u'/' + now->objectName(), focusAfter);
+        QVERIFY(root->isAncestorOf(now));
     }
 
     void bandWidth_data()
