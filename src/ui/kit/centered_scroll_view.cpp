@@ -13,6 +13,10 @@ CenteredScrollView::CenteredScrollView(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own (it could not show the focus): Tab goes to the
+    // controls inside, which it scrolls into view, and their unused keys
+    // (Page Up and Down, the arrows) still reach it.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);

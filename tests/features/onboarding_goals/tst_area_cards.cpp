@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMap>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -603,6 +604,28 @@ private Q_SLOTS:
             KitTooltip::shownToolTipBubble()->text(), QStringLiteral("I checked this link and it works"));
         QApplication::sendEvent(mark, &leave);
         QTRY_VERIFY(!KitTooltip::shownToolTipBubble());
+    }
+
+    // Tab goes from control to control in the page's body; the scrolled
+    // body itself, which cannot show the focus, is no stop of its own.
+    void theScrolledBodyIsNoTabStop()
+    {
+        CardsRig rig;
+        OnboardingAreaCardsPage page(rig.services());
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("area-card-sales/web")));
+        auto* body = page.findChild<QScrollArea*>();
+        QVERIFY(body);
+        QStringList stops;
+        for (QWidget* w = page.nextInFocusChain(); w && w != &page; w = w->nextInFocusChain()) {
+            if ((w == body || body->isAncestorOf(w)) && w->isVisibleTo(&page) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus))
+                stops << QString::fromLatin1(w->metaObject()->className());
+        }
+        QVERIFY2(!stops.contains(QStringLiteral("CenteredScrollView")), qPrintable(stops.join(u' ')));
+        QVERIFY2(stops.contains(QStringLiteral("PlanCheckBox")), qPrintable(stops.join(u' ')));
     }
 
     void pageShowsCardsAndLocksContinueWhileWarming()
