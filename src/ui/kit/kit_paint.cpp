@@ -432,11 +432,11 @@ void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qr
     painter.restore();
 }
 
-void focusRingOnFill(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius)
+void focusRingOnFill(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius, qreal inset)
 {
     g_lastFocusRingWidget = context;
     const qreal zoom = ZoomScope::factorAt(context);
-    const qreal inset = 3 * zoom;
+    inset *= zoom;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::inkOnFill), 0.9));

@@ -6,12 +6,17 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_test_helpers.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMap>
@@ -604,6 +609,62 @@ private Q_SLOTS:
             KitTooltip::shownToolTipBubble()->text(), QStringLiteral("I checked this link and it works"));
         QApplication::sendEvent(mark, &leave);
         QTRY_VERIFY(!KitTooltip::shownToolTipBubble());
+    }
+
+    // A check box focused from the keyboard shows it, ticked (an accent box,
+    // on which the accent ring would vanish: the ring there is in the fill's
+    // ink) as unticked, in both themes.
+    void aFocusedCheckBoxShowsItsRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("ticked");
+        for (const bool dark : { false, true }) {
+            for (const bool ticked : { false, true })
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(dark ? "dark" : "light", ticked ? "ticked" : "unticked")))
+                    << dark << ticked;
+        }
+    }
+    void aFocusedCheckBoxShowsItsRing()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, ticked);
+        useTheme(dark);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* other = new PlanCheckBox(&window);
+        auto* box = new PlanCheckBox(&window);
+        box->setFixedSize(20, 20);
+        row->addWidget(other);
+        row->addWidget(box);
+        box->setState(ticked, false);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // On a ticked box the ring is in the fill's ink; on an empty one any
+        // clear change of the drawing will do (the accent ring on the card).
+        const QColor ink = QColor::fromRgba(AppTheme::inkOnFill);
+        const auto changed = [&](const QImage& before, const QImage& after) {
+            int n = 0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    const QColor now = after.pixelColor(x, y);
+                    n += (ticked ? near(now, ink, 40) && !near(before.pixelColor(x, y), ink, 40)
+                                 : !near(now, before.pixelColor(x, y), 40))
+                        ? 1
+                        : 0;
+                }
+            }
+            return n;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(other, Qt::Key_Shift); // the last input was the keyboard
+        const QImage resting = box->grab().toImage();
+        box->setFocus(Qt::TabFocusReason);
+        QVERIFY(box->hasFocus());
+        const int ring = changed(resting, box->grab().toImage());
+        QVERIFY2(ring > 30, qPrintable(QString::number(ring)));
+        useTheme(false);
     }
 
     // Tab goes from control to control in the page's body; the scrolled
