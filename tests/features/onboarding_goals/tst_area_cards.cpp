@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_test_helpers.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -450,6 +451,68 @@ private Q_SLOTS:
         QTRY_COMPARE(chosen, QList<qint64> { 60 });
         // The chip's tap is its own, not the row's.
         QCOMPARE(toggles, 0);
+        QTRY_VERIFY(!host->topEntry());
+
+        // From the keyboard: Tab reaches the chip from the row's check box,
+        // the chip shows its ring, Return opens the menu and the arrows walk it.
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* tick = window.findChild<QWidget*>(QStringLiteral("area-row-r1"))->findChild<PlanCheckBox*>();
+        QVERIFY(tick);
+        tick->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tick, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chip);
+        KitPaint::forgetLastFocusRingWidget();
+        chip->repaint();
+        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(chip));
+        QTest::keyClick(chip, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(chosen.size(), 2);
+        QCOMPARE(toggles, 0);
+    }
+
+    // A gap to answer has no check box: its row is the Tab stop, and Enter
+    // or Space opens the question as a tap does.
+    void aGapRowIsReachedAndAnsweredFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void aGapRowIsReachedAndAnsweredFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QWidget window;
+        window.resize(900, 500);
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales/web");
+        inputs.card.title = QStringLiteral("Sales");
+        CardRow gap;
+        gap.rowId = QStringLiteral("g1");
+        gap.label = QStringLiteral("Your till");
+        gap.state = CardRowState::needsYou;
+        gap.detail = QStringLiteral("Needs you");
+        CardRow plain;
+        plain.rowId = QStringLiteral("p1");
+        plain.label = QStringLiteral("Shop site");
+        plain.state = CardRowState::watching;
+        inputs.card.rows = { plain, gap };
+        QStringList answered;
+        inputs.onAnswerGap = [&](const CardRow& row) { answered << row.rowId; };
+        auto* view = new AreaCardView(inputs, &window);
+        view->setGeometry(20, 20, 700, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* row = window.findChild<QWidget*>(QStringLiteral("area-row-g1"));
+        QVERIFY(row && (row->focusPolicy() & Qt::TabFocus));
+        // A ticking row keeps its check box as its one stop.
+        QVERIFY(!(window.findChild<QWidget*>(QStringLiteral("area-row-p1"))->focusPolicy() & Qt::TabFocus));
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key(key));
+        QTRY_COMPARE(answered, QStringList { QStringLiteral("g1") });
     }
 
     // A chip without choices is only words: a tap on them is the row's
