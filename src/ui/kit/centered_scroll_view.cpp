@@ -3,6 +3,7 @@
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 CenteredScrollView::CenteredScrollView(
@@ -28,4 +29,11 @@ CenteredScrollView::CenteredScrollView(
     column->addLayout(band);
     column->addStretch(1);
     setWidget(content);
+    // Tab from outside (the page's chrome) into the body, or focus given in
+    // code, moves no scroll of its own: the body brings the focused control
+    // into view whichever way the focus came.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget() && widget()->isAncestorOf(now))
+            ensureWidgetVisible(now);
+    });
 }

@@ -4,6 +4,7 @@
 #include "platform/memory_preferences_store.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/clean_update_list_item.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_list_controls.h"
@@ -150,6 +151,38 @@ private Q_SLOTS:
         QWidget* now = QApplication::focusWidget();
         QCOMPARE(now->parentWidget()->objectName() + u'/' + now->objectName(), focusAfter);
         QVERIFY(root->isAncestorOf(now));
+    }
+
+    // Focus arriving in a scrolled body from outside it (Tab from the page's
+    // chrome) brings the focused control into view.
+    void focusFromOutsideScrollsTheBodyToIt()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* outer = new QVBoxLayout(&window);
+        auto* outside = new QPushButton(QStringLiteral("Back"), &window);
+        outer->addWidget(outside);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* top = new QPushButton(QStringLiteral("top"), content);
+        column->addWidget(top);
+        column->addSpacing(1200);
+        auto* bottom = new QPushButton(QStringLiteral("Continue"), content);
+        column->addWidget(bottom);
+        auto* view = new CenteredScrollView(content, 360);
+        outer->addWidget(view, 1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QCOMPARE(view->focusPolicy(), Qt::NoFocus); // the body is no stop of its own
+        outside->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(outside, Qt::Key_Backtab); // backwards from the chrome: the body's last control
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bottom));
+        QTRY_VERIFY(view->verticalScrollBar()->value() > 0);
+        QVERIFY(!bottom->visibleRegion().isEmpty());
+        top->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(view->verticalScrollBar()->value(), 0);
     }
 
     void bandWidth_data()
