@@ -245,6 +245,37 @@ private Q_SLOTS:
         QCOMPARE(page.shownBody(), QStringLiteral("fallbackDone"));
     }
 
+    // The goal dots are Tab stops: Space or Enter on one shows its goal, and
+    // the focus stays on that dot through the redraw.
+    void strategizeDotsArePickedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+    void strategizeDotsArePickedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(200, strategizeGoals("not_started", "skipped")));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QCOMPARE(page.shownBody(), QStringLiteral("fallbackAvailable"));
+        auto* dot = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g2"));
+        QVERIFY(dot && (dot->focusPolicy() & Qt::TabFocus));
+        dot->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dot, Qt::Key(key));
+        QTRY_COMPARE(page.shownBody(), QStringLiteral("skipped"));
+        QTRY_VERIFY(QApplication::focusWidget()
+            && QApplication::focusWidget()->objectName() == QLatin1String("strategize-dot-g2"));
+    }
+
     // The header cross-fades between its two forms: the new one stands at
     // once while a picture of the old one fades over it; a toggle mid-fade
     // replaces the picture rather than stacking a second one, and once the
