@@ -266,6 +266,9 @@ void OnboardingStrategizePage::render()
     _hint->setVisible(!s.goals.isEmpty() && !_vm->allResolved());
     _continue->setBusy(s.committing);
     _continue->setEnabled(_vm->canCommit());
+    // The dots and the body are made again on each change: Tab goes down
+    // the page as it shows, header, body, Continue.
+    KitLayouts::orderTabsByBlock({ _expanded, _collapsed, _area, _continue });
 }
 
 QWidget* OnboardingStrategizePage::shownHeader() const

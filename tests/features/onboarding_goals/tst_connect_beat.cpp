@@ -530,6 +530,7 @@ private Q_SLOTS:
                 { "options",
                     Json::array({ { { "slug", "acme" }, { "displayName", "Acme" }, { "isCompany", true } },
                         { { "slug", "me" }, { "displayName", "Me" } } }) } }));
+        rig.fixture.transport->on("POST", selectPath, okReply({ { "status", "success" } }));
         OnboardingConnectPage page(rig.fixture.services());
         page.resize(900, 900);
         page.show();
@@ -550,6 +551,15 @@ private Q_SLOTS:
         QTest::keyClick(chosen, Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("connect-company-confirm"));
+
+        // Confirm goes away with the confirmation: the focus goes on to
+        // Continue, which the choice enabled, not to the window's chrome.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(page.model()->state().companyPage.confirmed);
+        QTRY_VERIFY(QApplication::focusWidget()
+            && QApplication::focusWidget()->objectName() == QLatin1String("connect-continue"));
+        QVERIFY(QApplication::focusWidget()->isEnabled());
+        QVERIFY(page.isAncestorOf(QApplication::focusWidget()));
     }
 
     // Without the connection lists the page cannot tell what is connected:

@@ -83,25 +83,37 @@ private Q_SLOTS:
     }
 
     // A rebuilt column gives the focus back to the widget at the same place
-    // (the names on the way down, unnamed levels aside); a place that is gone,
-    // an unnamed focus or focus outside the root leave the focus where it is.
+    // (the names on the way down, unnamed levels aside); when that widget is
+    // gone or disabled, to the next named control that followed it, and a
+    // further rebuild before the focus moved on gives it back to the first
+    // place; a place with nothing after it, an unnamed focus or focus outside
+    // the root leave the focus where it is. Each step is "rebuilt=>focus
+    // after": the cards rebuilt (a trailing "!" builds the button disabled)
+    // and where the focus stands then.
     void focusComesBackToTheRebuiltWidget_data()
     {
         QTest::addColumn<QString>("focused"); // "" : the focus outside the root
-        QTest::addColumn<QStringList>("rebuiltNames");
-        QTest::addColumn<QString>("focusAfter");
-        const QStringList same { "card-a/go", "card-b/go" };
-        QTest::newRow("same place") << "card-b/go" << same << "card-b/go";
-        QTest::newRow("first of two") << "card-a/go" << same << "card-a/go";
-        QTest::newRow("place gone") << "card-b/go" << QStringList { "card-a/go" } << "outside";
-        QTest::newRow("unnamed focus") << "card-b/" << same << "outside";
-        QTest::newRow("focus outside") << "" << same << "outside";
+        QTest::addColumn<QStringList>("steps");
+        const QString same = QStringLiteral("card-a/go,card-b/go");
+        QTest::newRow("same place") << "card-b/go" << QStringList { same + "=>card-b/go" };
+        QTest::newRow("first of two") << "card-a/go" << QStringList { same + "=>card-a/go" };
+        QTest::newRow("place gone") << "card-b/go" << QStringList { "card-a/go=>outside" };
+        QTest::newRow("gone: the next one") << "card-a/go" << QStringList { "card-b/go=>card-b/go" };
+        QTest::newRow("disabled: the next one, then back")
+            << "card-a/go"
+            << QStringList { "card-a/go!,card-b/go=>card-b/go", "card-a/go!,card-b/go=>card-b/go",
+                   "card-a/go,card-b/go=>card-a/go" };
+        QTest::newRow("gone, next disabled: the one after")
+            << "card-a/go" << QStringList { "card-b/go!,card-c/go=>card-c/go" };
+        QTest::newRow("nothing after it enabled")
+            << "card-a/go" << QStringList { "card-a/go!,card-b/go!=>outside" };
+        QTest::newRow("unnamed focus") << "card-b/" << QStringList { same + "=>outside" };
+        QTest::newRow("focus outside") << "" << QStringList { same + "=>outside" };
     }
     void focusComesBackToTheRebuiltWidget()
     {
         QFETCH(QString, focused);
-        QFETCH(QStringList, rebuiltNames);
-        QFETCH(QString, focusAfter);
+        QFETCH(QStringList, steps);
         QWidget window;
         auto* outer = new QVBoxLayout(&window);
         auto* outside = new QPushButton(QStringLiteral("outside"), &window);
@@ -118,14 +130,18 @@ private Q_SLOTS:
                 auto* card = new QWidget(body);
                 card->setObjectName(entry.section(u'/', 0, 0));
                 auto* inner = new QVBoxLayout(card);
-                auto* button = new QPushButton(entry, card);
-                button->setObjectName(entry.section(u'/', 1));
+                QString name = entry.section(u'/', 1);
+                const bool disabled = name.endsWith(u'!');
+                name.remove(u'!');
+                auto* button = new QPushButton(entry.section(u'/', 0, 0) + u'/' + name, card);
+                button->setObjectName(name);
+                button->setEnabled(!disabled);
                 inner->addWidget(button);
                 rows->addWidget(card);
             }
             column->addWidget(body);
         };
-        build({ "card-a/go", "card-b/go", "card-b/" });
+        build({ "card-a/go", "card-b/go", "card-b/", "card-c/go" });
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -137,20 +153,24 @@ private Q_SLOTS:
         start->setFocus(Qt::TabFocusReason);
         QVERIFY(start->hasFocus());
 
-        const KitLayouts::FocusPlace place(root);
-        KitLayouts::clear(column, KitLayouts::Removal::later);
-        outside->setFocus(Qt::OtherFocusReason); // where Qt might have moved it
-        build(rebuiltNames);
-        place.restore();
-        if (focusAfter == QLatin1String("outside")) {
-            QTest::qWait(30);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(outside));
-            return;
+        for (const QString& step : std::as_const(steps)) {
+            const QString focusAfter = step.section(QStringLiteral("=>"), 1);
+            QWidget* before = QApplication::focusWidget();
+            const KitLayouts::FocusPlace place(root);
+            KitLayouts::clear(column, KitLayouts::Removal::later);
+            outside->setFocus(Qt::OtherFocusReason); // where Qt might have moved it
+            build(step.section(QStringLiteral("=>"), 0, 0).split(u','));
+            place.restore();
+            if (focusAfter == QLatin1String("outside")) {
+                QTest::qWait(30);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(outside));
+                continue;
+            }
+            QTRY_VERIFY(QApplication::focusWidget() != outside && QApplication::focusWidget() != before);
+            QWidget* now = QApplication::focusWidget();
+            QCOMPARE(now->parentWidget()->objectName() + u'/' + now->objectName(), focusAfter);
+            QVERIFY(root->isAncestorOf(now));
         }
-        QTRY_VERIFY(QApplication::focusWidget() != outside);
-        QWidget* now = QApplication::focusWidget();
-        QCOMPARE(now->parentWidget()->objectName() + u'/' + now->objectName(), focusAfter);
-        QVERIFY(root->isAncestorOf(now));
     }
 
     // Focus arriving in a scrolled body from outside it (Tab from the page's
