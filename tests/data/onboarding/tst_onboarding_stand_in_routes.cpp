@@ -149,6 +149,13 @@ private Q_SLOTS:
                  { "competitors", "confirm" }, { "important-dates", "confirm" },
                  { "achievement-proposal", "pick" }, { "conditional-connect", "pick" } }) {
             QCOMPARE(currentBeat(), QString::fromLatin1(beat));
+            if (QLatin1String(beat) == QLatin1String("conditional-connect")) {
+                // Every gap is named by the connector, not by its key.
+                const Json gaps = state().at("currentSubstep").at("config").at("gaps");
+                QVERIFY(!gaps.empty());
+                for (const Json& gap : gaps)
+                    QVERIFY2(!gap.value("displayName", std::string()).empty(), gap.dump().c_str());
+            }
             QCOMPARE(call("POST",
                          QStringLiteral("/onboarding/substep/%1/%2/commit")
                              .arg(QLatin1String(beat), QLatin1String(substep)),
