@@ -232,6 +232,8 @@ struct Walk {
     QHash<QString, QString> reviewCrons;
     // The time zone the watch plan's times are given in (PUT /user/profile).
     QString timezone = QStringLiteral("Europe/Paris");
+    // The LinkedIn page chosen to be read (none until the leader picks one).
+    QString linkedInPage;
     // The step-based onboarding.
     QHash<QString, StepState> steps;
     bool stepsCompleted = false;
@@ -932,8 +934,11 @@ void registerOnboardingRoutes(StandInBackend& backend)
     // ----- Side calls of single beats.
     on("GET", QStringLiteral("/onboarding/persona-connections"),
         [](StandInAccount&, Walk&, const StandInRequest& request) {
-            const bool restaurant
-                = request.queryValue(QStringLiteral("professionType")) == QLatin1String("restaurant");
+            const QString type = request.queryValue(QStringLiteral("professionType"));
+            const bool restaurant = type == QLatin1String("restaurant");
+            // A business leader is read on LinkedIn too, so the connect page asks which page to read.
+            const bool businessLeader
+                = type.compare(QLatin1String("business_leader"), Qt::CaseInsensitive) == 0;
             Json connections = Json::array({
                 Json { { "provider", "instagram" }, { "recommended", true },
                     { "rationale", "Where your customers see you." }, { "requirement", "required" },
@@ -948,20 +953,29 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 connections.push_back(Json { { "provider", "google_business" }, { "recommended", true },
                     { "rationale", "Your reviews live there." }, { "displayName", "Google Business" } });
             }
+            if (businessLeader) {
+                connections.push_back(Json { { "provider", "linkedin" }, { "recommended", true },
+                    { "rationale", "Where your peers read you." }, { "displayName", "LinkedIn" } });
+            }
             return ok(Json { { "connections", connections } });
         });
     on("GET", QStringLiteral("/onboarding/linkedin/companies"),
-        [](StandInAccount&, Walk&, const StandInRequest&) {
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
             return ok(Json { { "needsSelection", true },
                 { "options",
                     Json::array({ Json { { "slug", "olivias-bakery" }, { "displayName", "Olivia's Bakery" },
                                       { "isCompany", true }, { "logoUrl", nullptr } },
                         Json { { "slug", "olivia-owner" }, { "displayName", "Olivia Owner" },
                             { "isCompany", false } } }) },
-                { "target", "olivias-bakery" } });
+                { "target",
+                    walk.linkedInPage.isEmpty() ? Json(nullptr) : Json(json::toStd(walk.linkedInPage)) } });
         });
     on("POST", QStringLiteral("/onboarding/linkedin/select-company"),
-        [](StandInAccount&, Walk&, const StandInRequest&) {
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString slug = json::lenientString(request.json(), "slug").value_or(QString());
+            if (slug.isEmpty())
+                return refusal(422, "A page is required.");
+            walk.linkedInPage = slug;
             return ok(Json { { "status", "success" } });
         });
     on("POST", QStringLiteral("/onboarding/scrape/trigger"),

@@ -4,9 +4,11 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -18,7 +20,9 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -152,8 +156,37 @@ public:
         else
             unsetCursor();
     }
+    // A strip whose tap nothing else on the row offers (the cadence menu, a
+    // gap to answer) is a Tab stop: Enter, Return or Space tap it, and it
+    // shows the kit's ring while the keyboard brought the focus.
+    void setKeyboardReachable() { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (_onTap && !event->isAutoRepeat()
+            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            event->accept();
+            auto tap = _onTap;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        _keyboardFocus = false;
+        update();
+        QWidget::focusOutEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         // Without a tap of its own the strip hands the release on, so a tap
@@ -168,17 +201,20 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        if (!_shaded)
-            return;
         QPainter painter(this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::bgSecondary(this));
-        painter.drawRect(rect());
+        if (_shaded) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::bgSecondary(this));
+            painter.drawRect(rect());
+        }
+        if (_keyboardFocus && hasFocus())
+            KitPaint::focusRing(painter, this, QRectF(rect()), ZoomScope::px(this, 6));
     }
 
 private:
     std::function<void()> _onTap;
     bool _shaded;
+    bool _keyboardFocus = false;
 };
 
 class AreaCardsBox : public QWidget {
@@ -242,6 +278,8 @@ QWidget* areaCardsStateChip(const CardRow& row,
             });
         });
         chip->setObjectName(QStringLiteral("area-cadence-") + row.rowId);
+        chip->setKeyboardReachable();
+        chip->setAccessibleName(row.detail);
     }
     auto* line = new QHBoxLayout(chip);
     line->setContentsMargins(0, 0, 0, 0);
@@ -274,6 +312,10 @@ QWidget* areaCardsRowTile(
     }
     auto* tile = new AreaCardsTapStrip(onTap, shaded, parent);
     tile->setObjectName(QStringLiteral("area-row-") + row.rowId);
+    if (row.state == CardRowState::needsYou) {
+        tile->setKeyboardReachable(); // no check box: the tile is the way to the question
+        tile->setAccessibleName(row.label);
+    }
     auto* line = new QHBoxLayout(tile);
     Zoom::setMargins(tile, line, 12, 10, 12, 10);
     Zoom::setSpacing(tile, line, 10);

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/assisted_category_icon.h"
 #include "ui/onboarding/onboarding_text.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -111,15 +112,7 @@ public:
         : QWidget(parent)
     {
         setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
-        KitIcon icon = KitIcon::globe;
-        if (category == u"erp")
-            icon = KitIcon::settings;
-        else if (category == u"crm")
-            icon = KitIcon::users;
-        else if (category == u"pos")
-            icon = KitIcon::barChart;
-        else if (category == u"camera_iot")
-            icon = KitIcon::camera;
+        const KitIcon icon = onboarding::assistedCategoryIcon(category);
         auto* centre = new QHBoxLayout(this);
         centre->setContentsMargins(0, 0, 0, 0);
         centre->addWidget(new KitIconView(icon, 20, ink(&AppTheme::txtSecondary), this), 0, Qt::AlignCenter);

@@ -109,6 +109,8 @@ QWidget* messageView(const QString& heading, const QString& line, const QString&
 
 void clear(QVBoxLayout* column)
 {
+    const KitLayouts::FocusPlace focus(column->parentWidget());
     KitLayouts::clear(column, KitLayouts::Removal::later);
+    focus.restore();
 }
 } // namespace connect_parts

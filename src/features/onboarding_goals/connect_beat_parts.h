@@ -23,6 +23,8 @@ QWidget* continueFooter(const QString& hint, const QString& buttonText, bool ena
 // A centred message: a heading, a line and one primary button.
 QWidget* messageView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
     std::function<void()> action);
-// Deletes every item of `column`.
+// Deletes every item of `column` for a rebuild; the keyboard focus inside it
+// goes to the rebuilt widget at the same place (KitLayouts::FocusPlace), so a
+// choice made from the keyboard does not lose the leader's place.
 void clear(QVBoxLayout* column);
 } // namespace connect_parts

@@ -8,6 +8,8 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -15,6 +17,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +28,9 @@
 
 namespace {
 
-// One goal's dot: filled or hollow by its state, a glyph inside.
-class StrategizeGoalDot : public QWidget {
+// One goal's dot: filled or hollow by its state, a glyph inside. A Tab
+// stop: Enter, Return or Space pick its goal as a click does.
+class StrategizeGoalDot : public KitWidget {
 public:
     StrategizeGoalDot(const StrategizeGoalEntry& goal, bool active, std::function<void()> onTap)
         : _goal(goal)
@@ -35,7 +39,10 @@ public:
     {
         const int size = ZoomScope::px(this, goal.isVigilance() ? 36 : 32);
         setFixedSize(size, size);
+        setClickable(true);
         setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("strategize-dot-") + goal.goalId);
+        setAccessibleName(goal.goalName);
         setToolTip(goal.goalName + QLatin1Char('\n') + strategize::stateLabel(goal.sessionStatus));
     }
 
@@ -78,10 +85,12 @@ protected:
             p.drawEllipse(c, r / 2.5, r / 2.5);
         }
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void clicked() override
     {
-        if (event->button() == Qt::LeftButton && _onTap)
-            _onTap();
+        // The pick rebuilds the dots: it runs once this dot's event is over.
+        if (auto tap = _onTap)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -257,6 +266,9 @@ void OnboardingStrategizePage::render()
     _hint->setVisible(!s.goals.isEmpty() && !_vm->allResolved());
     _continue->setBusy(s.committing);
     _continue->setEnabled(_vm->canCommit());
+    // The dots and the body are made again on each change: Tab goes down
+    // the page as it shows, header, body, Continue.
+    KitLayouts::orderTabsByBlock({ _expanded, _collapsed, _area, _continue });
 }
 
 QWidget* OnboardingStrategizePage::shownHeader() const
@@ -320,6 +332,7 @@ void OnboardingStrategizePage::renderHeader()
     _dots->setVisible(hasGoals);
     _chip->setText(_vm->chipText());
     _chip->setTone(_vm->allResolved() ? ElegantTone::success : ElegantTone::neutral);
+    const KitLayouts::FocusPlace dotFocus(_dots); // a dot picked from the keyboard keeps the focus
     strategizeClear(_dotsLayout);
     QPointer<StrategizeViewModel> vm(_vm);
     for (int i = 0; i < s.goals.size(); ++i) {
@@ -328,6 +341,7 @@ void OnboardingStrategizePage::renderHeader()
                 vm->onDotTapped(i);
         }));
     }
+    dotFocus.restore();
     strategizeClear(_activeLayout);
     _activeLabel->setVisible(_vm->activeValid());
     if (!_vm->activeValid())

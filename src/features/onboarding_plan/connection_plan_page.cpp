@@ -16,6 +16,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
+#include "ui/onboarding/assisted_category_icon.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
 #include "ui/style/fixed_colours.h"
@@ -63,16 +64,29 @@ const QHash<QString, ConnectionPlanLook>& connectionPlanLooks()
     return looks;
 }
 
+// The row's look: its provider's, else for a connection the team sets up
+// the glyph of its category (rather than an empty box), else none.
+ConnectionPlanLook connectionPlanLook(const ConnectionPlanRow& row)
+{
+    const auto found = connectionPlanLooks().constFind(row.provider.toLower());
+    if (found != connectionPlanLooks().constEnd())
+        return *found;
+    if (row.assisted)
+        return { std::nullopt, {}, onboarding::assistedCategoryIcon(connection_plan::assistedCategory(row)) };
+    return {};
+}
+
 // The provider's 44-pixel tile (or a smaller one, ringed in the card colour,
 // for the second billing system).
 class ConnectionPlanTile : public KitWidget {
 public:
-    ConnectionPlanTile(const QString& provider, qreal size, bool ringed, QWidget* parent = nullptr)
+    ConnectionPlanTile(const ConnectionPlanRow& row, qreal size, bool ringed, QWidget* parent = nullptr)
         : KitWidget(parent)
-        , _look(connectionPlanLooks().value(provider.toLower()))
+        , _look(connectionPlanLook(row))
         , _size(size)
         , _ringed(ringed)
     {
+        setObjectName(QStringLiteral("connection-plan-tile-") + row.provider);
         setFixedSize(px(_size), px(_size));
         if (_look.glyph != KitIcon::none) {
             auto* layout = new QHBoxLayout(this);
@@ -260,7 +274,7 @@ QWidget* OnboardingConnectionPlanPage::buildProviderRow(const ConnectionPlanRow&
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, ZoomScope::px(this, 10), 0, ZoomScope::px(this, 10));
     line->setSpacing(ZoomScope::px(this, 12));
-    line->addWidget(new ConnectionPlanTile(row.provider, 44, false), 0, Qt::AlignTop);
+    line->addWidget(new ConnectionPlanTile(row, 44, false), 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(ZoomScope::px(this, 4));
     auto* name = new KitLabel(row.displayName, KitText::body.withWeight(700),
@@ -321,9 +335,9 @@ QWidget* OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
     // title lines up with the other rows'.
     auto* tiles = new QWidget;
     tiles->setFixedSize(ZoomScope::px(this, 52), ZoomScope::px(this, 48));
-    auto* first = new ConnectionPlanTile(rows.at(0).provider, 44, false, tiles);
+    auto* first = new ConnectionPlanTile(rows.at(0), 44, false, tiles);
     first->move(0, 0);
-    auto* second = new ConnectionPlanTile(rows.at(1).provider, 24, true, tiles);
+    auto* second = new ConnectionPlanTile(rows.at(1), 24, true, tiles);
     second->move(ZoomScope::px(this, 44 + 8 - 24), ZoomScope::px(this, 44 + 4 - 24));
     line->addWidget(tiles, 0, Qt::AlignTop);
     line->addSpacing(-ZoomScope::px(this, 8));

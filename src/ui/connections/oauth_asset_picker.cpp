@@ -550,6 +550,18 @@ void OAuthAssetPickerBody::rebuildRows()
         connect(row, &OAuthAssetRow::toggled, this, &OAuthAssetPickerBody::toggle);
         _listLayout->addWidget(row);
     }
+    // Rows made after the footer would come after it in the Tab order: the
+    // keyboard reaches the pages first, then Skip and the main button.
+    // (Pages already added take no focus and cannot anchor the order.)
+    OAuthAssetRow* lastFocusable = nullptr;
+    for (OAuthAssetRow* row : rows()) {
+        if (row->focusPolicy() != Qt::NoFocus)
+            lastFocusable = row;
+    }
+    if (lastFocusable) {
+        QWidget::setTabOrder(lastFocusable, _skip);
+        QWidget::setTabOrder(_skip, _primary);
+    }
 }
 
 void OAuthAssetPickerBody::render()

@@ -3,6 +3,7 @@
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 CenteredScrollView::CenteredScrollView(
@@ -13,6 +14,10 @@ CenteredScrollView::CenteredScrollView(
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own (it could not show the focus): Tab goes to the
+    // controls inside, which it scrolls into view, and their unused keys
+    // (Page Up and Down, the arrows) still reach it.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -24,4 +29,11 @@ CenteredScrollView::CenteredScrollView(
     column->addLayout(band);
     column->addStretch(1);
     setWidget(content);
+    // Tab from outside (the page's chrome) into the body, or focus given in
+    // code, moves no scroll of its own: the body brings the focused control
+    // into view whichever way the focus came.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget() && widget()->isAncestorOf(now))
+            ensureWidgetVisible(now);
+    });
 }

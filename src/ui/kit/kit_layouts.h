@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
 class QLayout;
 
 namespace KitLayouts {
@@ -15,5 +19,41 @@ enum class Removal {
 // Empties `layout`: every item, nested layouts with their own items, and the
 // widgets they hold.
 void clear(QLayout* layout, Removal removal = Removal::now);
+
+// Where the keyboard focus stands inside `root`, kept across a rebuild of
+// the widgets under it: taken before clear(), given back once the new
+// widgets are in place (on the next turn of the event loop, when they show),
+// to the widget found at the same place. The place is the object names on
+// the way from `root` down to the focused widget (unnamed levels left out).
+// When no enabled widget sits there any more (a button gone once it did its
+// work, or disabled while its request runs), the focus goes on to the next
+// named control that followed it in the Tab order and is there and enabled;
+// a rebuild that comes before the user moves the focus on from that stand-in
+// tries the first place again, so the focus comes back to a button that was
+// only disabled for a moment. With none of them there the focus stays where
+// Qt put it.
+// Puts the Tab order of `blocks` (widgets laid out one after the other on
+// screen) in that order: the controls inside each block keep their own order
+// among themselves, each block's follow the previous block's. Controls made
+// after the page was built join the end of the window's Tab order, so a page
+// that fills a block again calls this to put them back where they show.
+void orderTabsByBlock(const QList<QWidget*>& blocks);
+
+class FocusPlace {
+public:
+    explicit FocusPlace(QWidget* root);
+    void restore() const;
+    // The object names down to the focused widget; empty when the focus was
+    // not inside the root.
+    const QStringList& path() const { return _path; }
+
+private:
+    QPointer<QWidget> _root;
+    QStringList _path;
+    // The places of the named controls that followed it in the Tab order,
+    // nearest first: where the focus goes when its own widget is gone or
+    // disabled after the rebuild.
+    QList<QStringList> _next;
+};
 
 } // namespace KitLayouts

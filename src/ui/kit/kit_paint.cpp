@@ -3,6 +3,7 @@
 #include "ui/kit/elided_line.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCache>
@@ -428,6 +429,22 @@ void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qr
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedRect(rect.adjusted(1, 1, -1, -1), radius));
+    painter.restore();
+}
+
+void focusRingOnFill(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius, qreal inset)
+{
+    g_lastFocusRingWidget = context;
+    const qreal zoom = ZoomScope::factorAt(context);
+    inset *= zoom;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::inkOnFill), 0.9));
+    pen.setWidthF(2 * zoom);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(
+        roundedRect(rect.adjusted(inset, inset, -inset, -inset), qMax<qreal>(0, radius - inset)));
     painter.restore();
 }
 

@@ -51,6 +51,11 @@ void stateOverlay(QPainter& painter, const KitWidget* widget, const QRectF& rect
 
 // A focus ring drawn around `rect` for keyboard focus.
 void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius);
+// The ring for a widget filled with the accent, on which the accent ring
+// would not show: drawn `inset` logical pixels inside `rect` in the ink that
+// stands on fills.
+void focusRingOnFill(
+    QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius, qreal inset = 3);
 // The widget focusRing() last painted for (KitWidget draws the kit's ring
 // around a focused clickable widget whose own paint drew none).
 const QWidget* lastFocusRingWidget();

@@ -191,6 +191,10 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     const qreal overlay = overlayAlpha();
     if (overlay > 0.001)
         p.fillPath(shape, AppTheme::shade(int(std::lround(overlay * 255))));
-    if (showsFocusRing())
-        KitPaint::focusRing(p, this, r, pxf(_style.radius));
+    if (showsFocusRing()) {
+        if (e >= 0.5)
+            KitPaint::focusRingOnFill(p, this, r, pxf(_style.radius));
+        else
+            KitPaint::focusRing(p, this, r, pxf(_style.radius));
+    }
 }

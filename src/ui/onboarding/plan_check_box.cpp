@@ -60,4 +60,13 @@ void PlanCheckBox::paintEvent(QPaintEvent*)
         KitIcons::paint(
             painter, box.adjusted(pxf(3), pxf(3), -pxf(3), -pxf(3)), KitIcon::check, AppTheme::bgCard(this));
     }
+    // Keyboard focus: the kit's accent ring vanishes on a ticked (accent)
+    // box, so a ticked box takes the ring in the fill's ink inside its edge.
+    if (showsFocusRing()) {
+        painter.setOpacity(1.0);
+        if (t > 0.5)
+            KitPaint::focusRingOnFill(painter, this, box, pxf(4), 1.5);
+        else
+            KitPaint::focusRing(painter, this, QRectF(rect()), pxf(6));
+    }
 }

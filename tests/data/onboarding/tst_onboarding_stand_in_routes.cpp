@@ -149,6 +149,13 @@ private Q_SLOTS:
                  { "competitors", "confirm" }, { "important-dates", "confirm" },
                  { "achievement-proposal", "pick" }, { "conditional-connect", "pick" } }) {
             QCOMPARE(currentBeat(), QString::fromLatin1(beat));
+            if (QLatin1String(beat) == QLatin1String("conditional-connect")) {
+                // Every gap is named by the connector, not by its key.
+                const Json gaps = state().at("currentSubstep").at("config").at("gaps");
+                QVERIFY(!gaps.empty());
+                for (const Json& gap : gaps)
+                    QVERIFY2(!gap.value("displayName", std::string()).empty(), gap.dump().c_str());
+            }
             QCOMPARE(call("POST",
                          QStringLiteral("/onboarding/substep/%1/%2/commit")
                              .arg(QLatin1String(beat), QLatin1String(substep)),
@@ -459,9 +466,26 @@ private Q_SLOTS:
             { { QStringLiteral("professionType"), QStringLiteral("restaurant") } })
                                      .body.at("connections");
         QVERIFY(mentions(connections, "google_business"));
+        QVERIFY(!mentions(connections, "linkedin"));
+        // A business leader is asked for LinkedIn, whose connect leads to the page choice.
+        QVERIFY(mentions(call("GET", QStringLiteral("/onboarding/persona-connections"), Json(),
+                             { { QStringLiteral("professionType"), QStringLiteral("BUSINESS_LEADER") } })
+                             .body.at("connections"),
+            "linkedin"));
         JCOMPARE(call("GET", QStringLiteral("/onboarding/identity-hint")).body.at("data").at("name"),
             Json("Chef New"));
-        QCOMPARE(call("GET", QStringLiteral("/onboarding/linkedin/companies")).body.at("options").size(), 2u);
+        const Json companies = call("GET", QStringLiteral("/onboarding/linkedin/companies")).body;
+        QCOMPARE(companies.at("options").size(), 2u);
+        // No page is read until one is chosen; the choice is then the target.
+        QVERIFY(companies.at("target").is_null());
+        QCOMPARE(
+            call("POST", QStringLiteral("/onboarding/linkedin/select-company"), Json::object()).status, 422);
+        QCOMPARE(call("POST", QStringLiteral("/onboarding/linkedin/select-company"),
+                     Json { { "slug", "olivias-bakery" } })
+                     .status,
+            200);
+        JCOMPARE(call("GET", QStringLiteral("/onboarding/linkedin/companies")).body.at("target"),
+            Json("olivias-bakery"));
         JCOMPARE(call("POST", QStringLiteral("/onboarding/assisted-connect"), Json { { "category", "pos" } })
                      .body.at("requested"),
             Json(true));

@@ -6,15 +6,22 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_test_helpers.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMap>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -444,6 +451,68 @@ private Q_SLOTS:
         QTRY_COMPARE(chosen, QList<qint64> { 60 });
         // The chip's tap is its own, not the row's.
         QCOMPARE(toggles, 0);
+        QTRY_VERIFY(!host->topEntry());
+
+        // From the keyboard: Tab reaches the chip from the row's check box,
+        // the chip shows its ring, Return opens the menu and the arrows walk it.
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* tick = window.findChild<QWidget*>(QStringLiteral("area-row-r1"))->findChild<PlanCheckBox*>();
+        QVERIFY(tick);
+        tick->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tick, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chip);
+        KitPaint::forgetLastFocusRingWidget();
+        chip->repaint();
+        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(chip));
+        QTest::keyClick(chip, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(chosen.size(), 2);
+        QCOMPARE(toggles, 0);
+    }
+
+    // A gap to answer has no check box: its row is the Tab stop, and Enter
+    // or Space opens the question as a tap does.
+    void aGapRowIsReachedAndAnsweredFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void aGapRowIsReachedAndAnsweredFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QWidget window;
+        window.resize(900, 500);
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales/web");
+        inputs.card.title = QStringLiteral("Sales");
+        CardRow gap;
+        gap.rowId = QStringLiteral("g1");
+        gap.label = QStringLiteral("Your till");
+        gap.state = CardRowState::needsYou;
+        gap.detail = QStringLiteral("Needs you");
+        CardRow plain;
+        plain.rowId = QStringLiteral("p1");
+        plain.label = QStringLiteral("Shop site");
+        plain.state = CardRowState::watching;
+        inputs.card.rows = { plain, gap };
+        QStringList answered;
+        inputs.onAnswerGap = [&](const CardRow& row) { answered << row.rowId; };
+        auto* view = new AreaCardView(inputs, &window);
+        view->setGeometry(20, 20, 700, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* row = window.findChild<QWidget*>(QStringLiteral("area-row-g1"));
+        QVERIFY(row && (row->focusPolicy() & Qt::TabFocus));
+        // A ticking row keeps its check box as its one stop.
+        QVERIFY(!(window.findChild<QWidget*>(QStringLiteral("area-row-p1"))->focusPolicy() & Qt::TabFocus));
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key(key));
+        QTRY_COMPARE(answered, QStringList { QStringLiteral("g1") });
     }
 
     // A chip without choices is only words: a tap on them is the row's
@@ -603,6 +672,84 @@ private Q_SLOTS:
             KitTooltip::shownToolTipBubble()->text(), QStringLiteral("I checked this link and it works"));
         QApplication::sendEvent(mark, &leave);
         QTRY_VERIFY(!KitTooltip::shownToolTipBubble());
+    }
+
+    // A check box focused from the keyboard shows it, ticked (an accent box,
+    // on which the accent ring would vanish: the ring there is in the fill's
+    // ink) as unticked, in both themes.
+    void aFocusedCheckBoxShowsItsRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("ticked");
+        for (const bool dark : { false, true }) {
+            for (const bool ticked : { false, true })
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(dark ? "dark" : "light", ticked ? "ticked" : "unticked")))
+                    << dark << ticked;
+        }
+    }
+    void aFocusedCheckBoxShowsItsRing()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, ticked);
+        useTheme(dark);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* other = new PlanCheckBox(&window);
+        auto* box = new PlanCheckBox(&window);
+        box->setFixedSize(20, 20);
+        row->addWidget(other);
+        row->addWidget(box);
+        box->setState(ticked, false);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // On a ticked box the ring is in the fill's ink; on an empty one any
+        // clear change of the drawing will do (the accent ring on the card).
+        const QColor ink = QColor::fromRgba(AppTheme::inkOnFill);
+        const auto changed = [&](const QImage& before, const QImage& after) {
+            int n = 0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    const QColor now = after.pixelColor(x, y);
+                    n += (ticked ? near(now, ink, 40) && !near(before.pixelColor(x, y), ink, 40)
+                                 : !near(now, before.pixelColor(x, y), 40))
+                        ? 1
+                        : 0;
+                }
+            }
+            return n;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(other, Qt::Key_Shift); // the last input was the keyboard
+        const QImage resting = box->grab().toImage();
+        box->setFocus(Qt::TabFocusReason);
+        QVERIFY(box->hasFocus());
+        const int ring = changed(resting, box->grab().toImage());
+        QVERIFY2(ring > 30, qPrintable(QString::number(ring)));
+        useTheme(false);
+    }
+
+    // Tab goes from control to control in the page's body; the scrolled
+    // body itself, which cannot show the focus, is no stop of its own.
+    void theScrolledBodyIsNoTabStop()
+    {
+        CardsRig rig;
+        OnboardingAreaCardsPage page(rig.services());
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("area-card-sales/web")));
+        auto* body = page.findChild<QScrollArea*>();
+        QVERIFY(body);
+        QStringList stops;
+        for (QWidget* w = page.nextInFocusChain(); w && w != &page; w = w->nextInFocusChain()) {
+            if ((w == body || body->isAncestorOf(w)) && w->isVisibleTo(&page) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus))
+                stops << QString::fromLatin1(w->metaObject()->className());
+        }
+        QVERIFY2(!stops.contains(QStringLiteral("CenteredScrollView")), qPrintable(stops.join(u' ')));
+        QVERIFY2(stops.contains(QStringLiteral("PlanCheckBox")), qPrintable(stops.join(u' ')));
     }
 
     void pageShowsCardsAndLocksContinueWhileWarming()

@@ -5,6 +5,7 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 
 #include <QGraphicsEffect>
@@ -515,6 +516,50 @@ private Q_SLOTS:
         ConnectPageRig empty(Json { { "connections", Json::array() } });
         OnboardingConnectPage emptyPage(empty.fixture.services());
         QTRY_VERIFY(emptyPage.findChild<QWidget*>(QStringLiteral("connect-message")));
+    }
+
+    // A page choice made from the keyboard rebuilds the page; the focus comes
+    // back to the chosen chip (ring shown), so Tab goes on to Confirm.
+    void aChipChosenFromTheKeyboardKeepsTheFocus()
+    {
+        ConnectPageRig rig;
+        rig.fixture.oauth = { ConnectBeatFixture::oauthOf("linkedin"), ConnectBeatFixture::oauthOf("gmail") };
+        rig.fixture.products = { ConnectBeatFixture::productOf("meta_instagram") };
+        rig.fixture.transport->on("GET", companiesPath,
+            okReply({ { "needsSelection", true },
+                { "options",
+                    Json::array({ { { "slug", "acme" }, { "displayName", "Acme" }, { "isCompany", true } },
+                        { { "slug", "me" }, { "displayName", "Me" } } }) } }));
+        rig.fixture.transport->on("POST", selectPath, okReply({ { "status", "success" } }));
+        OnboardingConnectPage page(rig.fixture.services());
+        page.resize(900, 900);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        CompanyChip* chip = nullptr;
+        QTRY_VERIFY((chip = page.findChild<CompanyChip*>(QStringLiteral("connect-company-acme"))));
+        QTest::keyClick(&page, Qt::Key_Shift); // the last input was the keyboard
+        chip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip, Qt::Key_Space);
+        QCOMPARE(page.model()->state().companyPage.chosen, std::optional<QString>(QStringLiteral("acme")));
+        QTRY_VERIFY(QApplication::focusWidget()
+            && QApplication::focusWidget()->objectName() == QLatin1String("connect-company-acme"));
+        auto* chosen = qobject_cast<CompanyChip*>(QApplication::focusWidget());
+        QVERIFY(chosen && chosen != chip && chosen->isSelected());
+        chosen->grab();
+        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(chosen));
+        QTest::keyClick(chosen, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("connect-company-confirm"));
+
+        // Confirm goes away with the confirmation: the focus goes on to
+        // Continue, which the choice enabled, not to the window's chrome.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(page.model()->state().companyPage.confirmed);
+        QTRY_VERIFY(QApplication::focusWidget()
+            && QApplication::focusWidget()->objectName() == QLatin1String("connect-continue"));
+        QVERIFY(QApplication::focusWidget()->isEnabled());
+        QVERIFY(page.isAncestorOf(QApplication::focusWidget()));
     }
 
     // Without the connection lists the page cannot tell what is connected:

@@ -245,6 +245,94 @@ private Q_SLOTS:
         QCOMPARE(page.shownBody(), QStringLiteral("fallbackDone"));
     }
 
+    // The goal dots are Tab stops: Space or Enter on one shows its goal, and
+    // the focus stays on that dot through the redraw.
+    void strategizeDotsArePickedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+    void strategizeDotsArePickedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(200, strategizeGoals("not_started", "skipped")));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QCOMPARE(page.shownBody(), QStringLiteral("fallbackAvailable"));
+        auto* dot = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g2"));
+        QVERIFY(dot && (dot->focusPolicy() & Qt::TabFocus));
+        dot->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dot, Qt::Key(key));
+        QTRY_COMPARE(page.shownBody(), QStringLiteral("skipped"));
+        QTRY_VERIFY(QApplication::focusWidget()
+            && QApplication::focusWidget()->objectName() == QLatin1String("strategize-dot-g2"));
+    }
+
+    // Tab walks the page as it reads, also after the dots and the body were
+    // made again: the goal dots, the active goal's Skip, the body's action,
+    // then Continue (enabled once every goal is resolved). Each stop stands
+    // below the one before it, or on its line to its right.
+    void strategizeTabFollowsThePage_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("all skipped") << "skipped"
+                                     << "skipped"
+                                     << QStringList { "strategize-dot-g1", "strategize-dot-g2",
+                                            "Plan this goal", "Continue" };
+        QTest::newRow("planning unavailable") << "not_started"
+                                              << "skipped"
+                                              << QStringList { "strategize-dot-g1", "strategize-dot-g2",
+                                                     "Skip for now", "Use a quick draft instead" };
+    }
+    void strategizeTabFollowsThePage()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QStringList, stops);
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(
+                200, strategizeGoals(first.toUtf8().constData(), second.toUtf8().constData())));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.viewModel()->onDotTapped(1); // the dots and the body are made again
+        page.viewModel()->onDotTapped(0);
+        QTest::qWait(20);
+        auto* dot = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1"));
+        QVERIFY(dot);
+        dot->setFocus(Qt::TabFocusReason);
+        QStringList walk;
+        QPoint last = dot->mapTo(&page, QPoint(0, 0));
+        for (int stop = 0; stop < stops.size(); ++stop) {
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            const auto* text = qobject_cast<TextActionButton*>(now);
+            const auto* primary = qobject_cast<PrimaryButton*>(now);
+            walk << (text ? text->text() : primary ? primary->text() : now->objectName());
+            const QPoint at = now->mapTo(&page, QPoint(0, 0));
+            QVERIFY2(at.y() > last.y() || (at.y() == last.y() && at.x() >= last.x()),
+                qPrintable(walk.join(u", ")));
+            last = at;
+            QTest::keyClick(now, Qt::Key_Tab);
+        }
+        QCOMPARE(walk, stops);
+    }
+
     // The header cross-fades between its two forms: the new one stands at
     // once while a picture of the old one fades over it; a toggle mid-fade
     // replaces the picture rather than stacking a second one, and once the

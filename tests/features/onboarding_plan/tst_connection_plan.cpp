@@ -4,6 +4,7 @@
 #include "plan_fixture.h"
 #include "test_environment.h"
 #include "ui/connections/setup_page_registry.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/primary_button.h"
 
 #include <QPointer>
@@ -134,6 +135,51 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("Stay informed | I read the news for this.") }));
         QVERIFY(!page.showsAllCovered());
         QVERIFY(page.frame()->showsBack());
+    }
+
+    // A row's tile: a known provider's look (found in any letter case), an
+    // assisted row's category glyph (from its category or its "assisted:"
+    // key, a globe for other categories), and an empty box only for an
+    // unknown provider that is connected the ordinary way.
+    void eachRowShowsItsTile_data()
+    {
+        QTest::addColumn<QByteArray>("rowJson");
+        QTest::addColumn<int>("glyph"); // -1: no glyph in the tile
+        QTest::newRow("glyph provider") << QByteArray(R"({"provider":"zoho_crm"})") << int(KitIcon::users);
+        QTest::newRow("logo provider, mixed case") << QByteArray(R"({"provider":"LinkedIn"})") << -1;
+        QTest::newRow("unknown provider") << QByteArray(R"({"provider":"acme_tool"})") << -1;
+        QTest::newRow("assisted, category in the key")
+            << QByteArray(R"({"provider":"assisted:pos","assisted":true})") << int(KitIcon::barChart);
+        QTest::newRow("assisted, own category")
+            << QByteArray(R"({"provider":"pos_system","assisted":true,"assistedCategory":"crm"})")
+            << int(KitIcon::users);
+        QTest::newRow("assisted, other category")
+            << QByteArray(R"({"provider":"assisted:telephony","assisted":true})") << int(KitIcon::globe);
+        QTest::newRow("assisted, known provider keeps its look")
+            << QByteArray(R"({"provider":"zoho_books","assisted":true,"assistedCategory":"pos"})")
+            << int(KitIcon::briefcase);
+    }
+    void eachRowShowsItsTile()
+    {
+        QFETCH(QByteArray, rowJson);
+        QFETCH(int, glyph);
+        Json one = row("", "Tool");
+        const Json fields = Json::parse(rowJson.toStdString());
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            one[it.key()] = it.value();
+        const QString provider = QString::fromStdString(one.at("provider").get<std::string>());
+        ConnectionFixture fixture;
+        fixture.transport->on("GET", planPath,
+            ok({ { "data",
+                { { "buckets",
+                    { { "connected", Json::array() }, { "needed", Json::array({ one }) },
+                        { "optional", Json::array() } } } } } }));
+        OnboardingConnectionPlanPage page(fixture.services());
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        auto* tile = page.findChild<QWidget*>(QStringLiteral("connection-plan-tile-") + provider);
+        QVERIFY(tile);
+        const auto* icon = tile->findChild<KitIconView*>();
+        QCOMPARE(icon ? int(icon->icon()) : -1, glyph);
     }
 
     void emptyPlanIsAllCoveredAndAcknowledgesNothing()

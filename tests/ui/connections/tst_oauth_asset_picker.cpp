@@ -105,6 +105,39 @@ private Q_SLOTS:
         QVERIFY(!first->isSelected());
     }
 
+    // The pages arrive after the footer is made; Tab still reaches them
+    // before Skip and the main button, and passes over an added page.
+    void tabReachesThePagesBeforeTheButtons()
+    {
+        SheetWindow window;
+        QVERIFY(window.host());
+        _f->auth.onJson("GET", assetsRoute, 200,
+            pages({ { "p1", "A", false }, { "p2", "B", false }, { "p3", "C", true } }));
+        auto dismissed = watchTask(presentOAuthAssetPicker(&window, QStringLiteral("facebook")));
+        OAuthAssetPickerBody* body = nullptr;
+        QTRY_VERIFY((body = window.findChild<OAuthAssetPickerBody*>()) && !body->isLoading());
+        body->toggle(QStringLiteral("p1")); // the main button takes part once something is picked
+        QTRY_VERIFY(body->primaryButton()->isEnabled());
+        QTRY_VERIFY(QApplication::focusWidget());
+
+        QStringList order;
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (order.contains(name))
+                break;
+            order << name;
+        }
+        const auto at = [&order](const char* name) { return order.indexOf(QString::fromLatin1(name)); };
+        QVERIFY2(at("oauth-asset-row-p1") >= 0, qPrintable(order.join(u' ')));
+        QVERIFY2(at("oauth-asset-row-p1") < at("oauth-asset-row-p2"), qPrintable(order.join(u' ')));
+        QVERIFY2(at("oauth-asset-row-p2") < at("oauthAssetSkip"), qPrintable(order.join(u' ')));
+        QVERIFY2(at("oauthAssetSkip") < at("oauthAssetPrimary"), qPrintable(order.join(u' ')));
+        QCOMPARE(at("oauth-asset-row-p3"), -1);
+        QVERIFY(window.host()->handleBack());
+        QTRY_VERIFY(dismissed->done);
+    }
+
     void allAttachedOnlySkips()
     {
         _f->auth.onJson("GET", assetsRoute, 200, pages({ { "p1", "A", true }, { "p2", "B", true } }));

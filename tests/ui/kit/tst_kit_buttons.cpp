@@ -6,6 +6,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -37,6 +38,16 @@ int accentPixels(const QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
             count += near(image.pixelColor(x, y), accent, 60) ? 1 : 0;
+    }
+    return count;
+}
+
+int pixelsNear(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixelColor(x, y), colour, 40) ? 1 : 0;
     }
     return count;
 }
@@ -79,6 +90,37 @@ private Q_SLOTS:
         // A widget with its own ring keeps it (and gets no second one).
         button->setFocus(Qt::TabFocusReason);
         button->grab();
+        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(button));
+    }
+
+    // On the accent fill of a main button the accent ring cannot be seen: the
+    // ring there is drawn in the fill's own ink, in both themes.
+    void aFilledButtonsRingStandsOutOnItsFill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aFilledButtonsRingStandsOutOnItsFill()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        KitHost host(240, 120);
+        auto* other = host.add(new PlainTile);
+        auto* button = host.add(new PrimaryButton(QStringLiteral("Go")));
+        button->setFixedSize(160, 44);
+        host.show();
+        QApplication::setActiveWindow(host.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        const QColor ink = QColor::fromRgba(AppTheme::inkOnFill);
+        other->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(other, Qt::Key_Shift); // the last input was the keyboard
+        const int resting = pixelsNear(button->grab().toImage(), ink);
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        const int focused = pixelsNear(button->grab().toImage(), ink);
+        // A 2 px ring round a 160 x 44 button is some 700 pixels; the label is the same in both.
+        QVERIFY2(focused - resting > 300, qPrintable(QStringLiteral("%1 / %2").arg(resting).arg(focused)));
         QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(button));
     }
 

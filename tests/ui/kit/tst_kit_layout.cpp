@@ -4,6 +4,7 @@
 #include "platform/memory_preferences_store.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/clean_update_list_item.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_list_controls.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -78,6 +80,129 @@ private Q_SLOTS:
         }
         QVERIFY(!top && !left && !right);
         KitLayouts::clear(nullptr); // nothing to do
+    }
+
+    // A rebuilt column gives the focus back to the widget at the same place
+    // (the names on the way down, unnamed levels aside); when that widget is
+    // gone or disabled, to the next named control that followed it, and a
+    // further rebuild before the focus moved on gives it back to the first
+    // place; a place with nothing after it, an unnamed focus or focus outside
+    // the root leave the focus where it is. Each step is "rebuilt=>focus
+    // after": the cards rebuilt (a trailing "!" builds the button disabled)
+    // and where the focus stands then.
+    void focusComesBackToTheRebuiltWidget_data()
+    {
+        QTest::addColumn<QString>("focused"); // "" : the focus outside the root
+        QTest::addColumn<QStringList>("steps");
+        const QString same = QStringLiteral("card-a/go,card-b/go");
+        QTest::newRow("same place") << "card-b/go" << QStringList { same + "=>card-b/go" };
+        QTest::newRow("first of two") << "card-a/go" << QStringList { same + "=>card-a/go" };
+        QTest::newRow("place gone") << "card-b/go" << QStringList { "card-a/go=>outside" };
+        QTest::newRow("gone: the next one") << "card-a/go" << QStringList { "card-b/go=>card-b/go" };
+        QTest::newRow("disabled: the next one, then back")
+            << "card-a/go"
+            << QStringList { "card-a/go!,card-b/go=>card-b/go", "card-a/go!,card-b/go=>card-b/go",
+                   "card-a/go,card-b/go=>card-a/go" };
+        QTest::newRow("gone, next disabled: the one after")
+            << "card-a/go" << QStringList { "card-b/go!,card-c/go=>card-c/go" };
+        QTest::newRow("nothing after it enabled")
+            << "card-a/go" << QStringList { "card-a/go!,card-b/go!=>outside" };
+        QTest::newRow("unnamed focus") << "card-b/" << QStringList { same + "=>outside" };
+        QTest::newRow("focus outside") << "" << QStringList { same + "=>outside" };
+    }
+    void focusComesBackToTheRebuiltWidget()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QStringList, steps);
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        auto* outside = new QPushButton(QStringLiteral("outside"), &window);
+        outside->setObjectName(QStringLiteral("outside"));
+        outer->addWidget(outside);
+        auto* root = new QWidget(&window);
+        outer->addWidget(root);
+        auto* column = new QVBoxLayout(root);
+        // Each entry "card/button": a named card holding one button (named or not).
+        const auto build = [column](const QStringList& names) {
+            auto* body = new QWidget;
+            auto* rows = new QVBoxLayout(body);
+            for (const QString& entry : names) {
+                auto* card = new QWidget(body);
+                card->setObjectName(entry.section(u'/', 0, 0));
+                auto* inner = new QVBoxLayout(card);
+                QString name = entry.section(u'/', 1);
+                const bool disabled = name.endsWith(u'!');
+                name.remove(u'!');
+                auto* button = new QPushButton(entry.section(u'/', 0, 0) + u'/' + name, card);
+                button->setObjectName(name);
+                button->setEnabled(!disabled);
+                inner->addWidget(button);
+                rows->addWidget(card);
+            }
+            column->addWidget(body);
+        };
+        build({ "card-a/go", "card-b/go", "card-b/", "card-c/go" });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* start = outside;
+        for (QPushButton* button : root->findChildren<QPushButton*>()) {
+            if (button->text() == focused)
+                start = button;
+        }
+        start->setFocus(Qt::TabFocusReason);
+        QVERIFY(start->hasFocus());
+
+        for (const QString& step : std::as_const(steps)) {
+            const QString focusAfter = step.section(QStringLiteral("=>"), 1);
+            QWidget* before = QApplication::focusWidget();
+            const KitLayouts::FocusPlace place(root);
+            KitLayouts::clear(column, KitLayouts::Removal::later);
+            outside->setFocus(Qt::OtherFocusReason); // where Qt might have moved it
+            build(step.section(QStringLiteral("=>"), 0, 0).split(u','));
+            place.restore();
+            if (focusAfter == QLatin1String("outside")) {
+                QTest::qWait(30);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(outside));
+                continue;
+            }
+            QTRY_VERIFY(QApplication::focusWidget() != outside && QApplication::focusWidget() != before);
+            QWidget* now = QApplication::focusWidget();
+            QCOMPARE(now->parentWidget()->objectName() + u'/' + now->objectName(), focusAfter);
+            QVERIFY(root->isAncestorOf(now));
+        }
+    }
+
+    // Focus arriving in a scrolled body from outside it (Tab from the page's
+    // chrome) brings the focused control into view.
+    void focusFromOutsideScrollsTheBodyToIt()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* outer = new QVBoxLayout(&window);
+        auto* outside = new QPushButton(QStringLiteral("Back"), &window);
+        outer->addWidget(outside);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* top = new QPushButton(QStringLiteral("top"), content);
+        column->addWidget(top);
+        column->addSpacing(1200);
+        auto* bottom = new QPushButton(QStringLiteral("Continue"), content);
+        column->addWidget(bottom);
+        auto* view = new CenteredScrollView(content, 360);
+        outer->addWidget(view, 1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QCOMPARE(view->focusPolicy(), Qt::NoFocus); // the body is no stop of its own
+        outside->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(outside, Qt::Key_Backtab); // backwards from the chrome: the body's last control
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bottom));
+        QTRY_VERIFY(view->verticalScrollBar()->value() > 0);
+        QVERIFY(!bottom->visibleRegion().isEmpty());
+        top->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(view->verticalScrollBar()->value(), 0);
     }
 
     void bandWidth_data()

@@ -55,7 +55,7 @@ Json connectBeatConditionalGaps()
             { "satisfyGroup", "mail" }, { "displayName", "Outlook" } },
         Json { { "provider", "pos_system" }, { "achievementTypes", Json::array({ "revenue" }) },
             { "rationale", "Sales come from your till." }, { "mode", "assisted" }, { "category", "pos" },
-            { "requested", false } },
+            { "requested", false }, { "displayName", "Till system" } },
     });
 }
 
