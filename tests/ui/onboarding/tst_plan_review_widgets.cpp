@@ -394,6 +394,30 @@ private Q_SLOTS:
         QCOMPARE(affordance.glyphOpacity(), 1.0);
     }
 
+    // The glyph shows only under the pointer; one reached by Tab shows too
+    // (else its focus ring circles nothing) and hides once the focus moves on.
+    void focusedGlyphShows()
+    {
+        Rewrites rewrites;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("decision-rule");
+        options.api = rewrites.api();
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* other = new PrimaryButton(QStringLiteral("Other"));
+        layout->addWidget(other);
+        auto* affordance = new RowEditAffordance(new QWidget, options);
+        layout->addWidget(affordance);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(affordance->glyphOpacity(), 0.0);
+        affordance->glyph()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(affordance->glyphOpacity(), 1.0);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(affordance->glyphOpacity(), 0.0);
+    }
+
     void instructionIsCutAt300()
     {
         Rewrites rewrites;
