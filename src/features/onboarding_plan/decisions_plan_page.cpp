@@ -11,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/decision_group_card.h"
+#include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/plan_wording.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
@@ -35,7 +36,10 @@ PlanFloorStrip::PlanFloorStrip(std::function<void()> onToggle, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new ElegantCard(CardStyles::form);
     outer->addWidget(card);
-    auto* line = new QHBoxLayout;
+    // The line is the strip's Tab stop while there are items to list.
+    _line = new PlanTapLine;
+    auto* line = new QHBoxLayout(_line);
+    line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(ZoomScope::px(this, 8));
     line->addWidget(new KitIconView(KitIcon::checkCircle, 16, ink(&AppTheme::txtSecondary)));
     _label = new KitLabel({}, KitText::small.withWeight(600), ink(&AppTheme::txtPrimary));
@@ -44,7 +48,7 @@ PlanFloorStrip::PlanFloorStrip(std::function<void()> onToggle, QWidget* parent)
     line->addWidget(_count);
     _chevron = new KitIconView(KitIcon::chevronDown, 16, ink(&AppTheme::txtTertiary));
     line->addWidget(_chevron);
-    card->bodyLayout()->addLayout(line);
+    card->bodyLayout()->addWidget(_line);
     _bullets = new QVBoxLayout;
     _bullets->setSpacing(ZoomScope::px(this, 4));
     card->bodyLayout()->addLayout(_bullets);
@@ -59,6 +63,8 @@ void PlanFloorStrip::setFloor(const QString& label, const QStringList& items, bo
     _chevron->setVisible(!items.isEmpty());
     _chevron->setIcon(expanded ? KitIcon::chevronUp : KitIcon::chevronDown);
     setCursor(items.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (items.isEmpty() != !_line->isTappable())
+        _line->setOnTap(items.isEmpty() ? std::function<void()>() : [this] { tap(); });
     const bool listShown = expanded && !items.isEmpty();
     if (items != _items || listShown != (_expanded && !_items.isEmpty())) {
         while (QLayoutItem* item = _bullets->takeAt(0)) {

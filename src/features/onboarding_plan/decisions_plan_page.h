@@ -12,6 +12,7 @@ class ElegantAdvisoryCard;
 class KitLabel;
 class PlanBeatFrame;
 class PlanFloorStrip;
+class PlanTapLine;
 class QVBoxLayout;
 class RowEditAffordance;
 
@@ -72,6 +73,7 @@ protected:
 
 private:
     std::function<void()> _onToggle;
+    PlanTapLine* _line;
     KitLabel* _label;
     KitLabel* _count;
     class KitIconView* _chevron;

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_select_chip.h"
+#include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -43,29 +44,6 @@ void clearPlanSheetLayout(QLayout* layout)
         delete item;
     }
 }
-
-// A value part that reacts to a click (the threshold's number).
-class SheetValueTap : public QWidget {
-public:
-    explicit SheetValueTap(std::function<void()> onTap, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , _onTap(std::move(onTap))
-    {
-        if (_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && _onTap)
-            _onTap();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 KitLabel* sheetRowLabel(const QString& text)
 {
@@ -370,7 +348,7 @@ QWidget* PlanSheetCard::buildRowView(const SheetReview& review, int rowIndex)
                     self->_model->startEdit(self->_index, rowKey);
             };
         _valueTaps.insert(row.key, onTap);
-        auto* tap = new SheetValueTap(onTap);
+        auto* tap = new PlanTapLine(onTap);
         auto* line = new QHBoxLayout(tap);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(ZoomScope::px(this, 6));

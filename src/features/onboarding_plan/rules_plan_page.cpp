@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/onboarding/decision_group_card.h"
+#include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -22,26 +23,6 @@
 namespace {
 
 constexpr TextSpec rulesJudgeSpec { 15, 400, 0.2, 1.5 };
-
-// The floor strip's line: taps reach the page only while it has labels.
-class FloorLine : public QWidget {
-public:
-    explicit FloorLine(std::function<void()> onTap, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , _onTap(std::move(onTap))
-    { }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && _onTap)
-            _onTap();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 } // namespace
 
@@ -205,10 +186,9 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(
     // The floor strip.
     auto* floorCard = new ElegantCard(CardStyles::form);
     floorCard->bodyLayout()->setSpacing(ZoomScope::px(this, 6));
-    auto* line = new FloorLine([self] {
-        if (self)
-            self->tapFloor();
-    });
+    // A Tab stop while there are labels to list.
+    _floorLine = new PlanTapLine;
+    auto* line = _floorLine;
     auto* lineLayout = new QHBoxLayout(line);
     lineLayout->setContentsMargins(0, 0, 0, 0);
     lineLayout->setSpacing(ZoomScope::px(this, 8));
@@ -320,6 +300,9 @@ void OnboardingRulesPlanPage::render()
     _degraded->setVisible(state.degraded);
     const bool labels = !state.floorLabels.isEmpty();
     _floorChevron->setVisible(labels);
+    if (labels != _floorLine->isTappable())
+        _floorLine->setOnTap(
+            labels ? std::function<void()>([this] { tapFloor(); }) : std::function<void()>());
     _floorChevron->setIcon(state.floorExpanded ? KitIcon::chevronUp : KitIcon::chevronDown);
     _floorLabels->setText(state.floorLabels.join(QStringLiteral(", ")));
     _floorLabels->setVisible(labels && state.floorExpanded);

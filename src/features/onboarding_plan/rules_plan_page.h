@@ -9,6 +9,7 @@ class DecisionRowView;
 class KitIconView;
 class KitLabel;
 class PlanBeatFrame;
+class PlanTapLine;
 class QVBoxLayout;
 class RowEditAffordance;
 class RulesPlanViewModel;
@@ -44,6 +45,7 @@ private:
     PlanBeatFrame* _frame = nullptr;
     QWidget* _degraded = nullptr;
     KitIconView* _floorChevron = nullptr;
+    PlanTapLine* _floorLine = nullptr;
     KitLabel* _floorLabels = nullptr;
     RulesSection* _flag = nullptr;
     RulesSection* _skip = nullptr;

@@ -141,6 +141,7 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     column->addWidget(_rowArea);
     _rowArea->installEventFilter(this);
     _child->installEventFilter(this);
+    _glyph->installEventFilter(this);
 
     _press = new QTimer(this);
     _press->setSingleShot(true);
@@ -271,7 +272,8 @@ qreal RowEditAffordance::glyphOpacity() const
         return 0;
     if (_open)
         return 1;
-    return _hovering ? 1 : 0;
+    // A glyph that Tab reached shows as under the pointer, so its ring is not empty.
+    return _hovering || _glyphFocused ? 1 : 0;
 }
 
 QString RowEditAffordance::previousLine() const
@@ -445,6 +447,13 @@ void RowEditAffordance::setHovering(bool hovering)
 
 bool RowEditAffordance::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == _glyph) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            _glyphFocused = event->type() == QEvent::FocusIn;
+            render();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::HoverEnter:

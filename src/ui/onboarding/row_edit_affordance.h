@@ -123,6 +123,7 @@ private:
     PrimaryButton* _primary = nullptr;
     QTimer* _press = nullptr;
     bool _hovering = false;
+    bool _glyphFocused = false;
     bool _open = false;
     bool _submitting = false;
     bool _applied = false;

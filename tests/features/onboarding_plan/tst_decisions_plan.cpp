@@ -8,6 +8,8 @@
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
+#include "ui/onboarding/plan_tap_line.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -229,6 +231,13 @@ private Q_SLOTS:
         QCOMPARE(page.floorStrip()->bulletsShown(), 0);
         page.floorStrip()->tap();
         QCOMPARE(page.floorStrip()->bulletsShown(), 2);
+        // The strip's line is a Tab stop: Space folds the list as a tap does, Return opens it again.
+        auto* floorLine = page.floorStrip()->findChild<PlanTapLine*>();
+        QCOMPARE(floorLine->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(floorLine, Qt::Key_Space);
+        QTRY_COMPARE(page.floorStrip()->bulletsShown(), 0);
+        QTest::keyClick(floorLine, Qt::Key_Return);
+        QTRY_COMPARE(page.floorStrip()->bulletsShown(), 2);
 
         page.viewModel()->bootstrap();
         QTRY_COMPARE(page.cards().size(), 0);
@@ -240,6 +249,7 @@ private Q_SLOTS:
         page.viewModel()->bootstrap();
         QTRY_COMPARE(page.floorStrip()->labelText(), QStringLiteral("Always"));
         QVERIFY(!page.floorStrip()->isTappable());
+        QCOMPARE(page.floorStrip()->findChild<PlanTapLine*>()->focusPolicy(), Qt::NoFocus);
         page.floorStrip()->tap();
         QVERIFY(!page.viewModel()->state().floorExpanded || page.floorStrip()->bulletsShown() == 0);
     }

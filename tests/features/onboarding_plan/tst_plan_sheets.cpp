@@ -8,6 +8,8 @@
 #include "ui/onboarding/plan_select_chip.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
+#include "ui/onboarding/plan_tap_line.h"
+
 #include <QPointer>
 #include <QTest>
 
@@ -299,6 +301,17 @@ private Q_SLOTS:
         Q_EMIT card->editField()->submitted(QString());
         QTRY_VERIFY(!card->editField());
         QCOMPARE(card->rowTexts(QStringLiteral("posts")).last(), QStringLiteral("3"));
+        // From the keyboard: only the editable number is a Tab stop, and Return opens it.
+        QList<PlanTapLine*> reachable;
+        for (PlanTapLine* line : card->findChildren<PlanTapLine*>())
+            if (line->focusPolicy() == Qt::StrongFocus)
+                reachable << line;
+        QCOMPARE(reachable.size(), 1);
+        QTest::keyClick(reachable.first(), Qt::Key_Return);
+        QTRY_VERIFY(card->editField());
+        QCOMPARE(card->editField()->text(), QStringLiteral("3"));
+        Q_EMIT card->editField()->submitted(QString());
+        QTRY_VERIFY(!card->editField());
         card->tapValue(QStringLiteral("posts"));
         card->editField()->setText(QStringLiteral("5x"));
         QCOMPARE(card->editField()->text(), QStringLiteral("5"));

@@ -7,6 +7,8 @@
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
+#include "ui/onboarding/plan_tap_line.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -167,6 +169,7 @@ private Q_SLOTS:
         QCOMPARE(
             page.frame()->doneLine(), QStringLiteral("Locked in on 5 Mar. I'll follow these from here."));
         QVERIFY(!page.floorTappable());
+        QCOMPARE(page.findChild<PlanTapLine*>()->focusPolicy(), Qt::NoFocus); // nothing to list
         page.tapFloor();
         QCOMPARE(page.floorLabelsShown(), QString());
         fixture.timers->advance(1s);
@@ -184,6 +187,11 @@ private Q_SLOTS:
         QCOMPARE(page.floorLabelsShown(), QStringLiteral("Spam, Newsletters"));
         page.tapFloor();
         QCOMPARE(page.floorLabelsShown(), QString());
+        // The floor line is a Tab stop that Return opens.
+        auto* line = page.findChild<PlanTapLine*>();
+        QCOMPARE(line->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(page.floorLabelsShown(), QStringLiteral("Spam, Newsletters"));
     }
 
     void rowsKeepTheirRewriteAcrossAReload()

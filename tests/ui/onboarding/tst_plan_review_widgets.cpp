@@ -7,13 +7,16 @@
 #include "ui/onboarding/manual_cadence_picker.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/plan_wording.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -391,6 +394,30 @@ private Q_SLOTS:
         QCOMPARE(affordance.glyphOpacity(), 1.0);
     }
 
+    // The glyph shows only under the pointer; one reached by Tab shows too
+    // (else its focus ring circles nothing) and hides once the focus moves on.
+    void focusedGlyphShows()
+    {
+        Rewrites rewrites;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("decision-rule");
+        options.api = rewrites.api();
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* other = new PrimaryButton(QStringLiteral("Other"));
+        layout->addWidget(other);
+        auto* affordance = new RowEditAffordance(new QWidget, options);
+        layout->addWidget(affordance);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(affordance->glyphOpacity(), 0.0);
+        affordance->glyph()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(affordance->glyphOpacity(), 1.0);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(affordance->glyphOpacity(), 0.0);
+    }
+
     void instructionIsCutAt300()
     {
         Rewrites rewrites;
@@ -562,6 +589,58 @@ private Q_SLOTS:
             chip.openMenu(); // nothing to choose from
             QCOMPARE(chosen.count(), 0);
         }
+    }
+
+    // A plan line with a tap is reached by Tab and tapped by Enter, Return
+    // or Space (once, a held key not repeating it), even when the tap
+    // removes the line; one without a tap is skipped by Tab and ignores keys.
+    void tapLineAnswersTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("withTap");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<bool>("deletesItself");
+        QTest::addColumn<int>("taps");
+        QTest::newRow("Return") << true << int(Qt::Key_Return) << false << false << 1;
+        QTest::newRow("Enter") << true << int(Qt::Key_Enter) << false << false << 1;
+        QTest::newRow("Space") << true << int(Qt::Key_Space) << false << false << 1;
+        QTest::newRow("held Space") << true << int(Qt::Key_Space) << true << false << 0;
+        QTest::newRow("a letter") << true << int(Qt::Key_A) << false << false << 0;
+        QTest::newRow("tap removes the line") << true << int(Qt::Key_Return) << false << true << 1;
+        QTest::newRow("no tap") << false << int(Qt::Key_Return) << false << false << 0;
+    }
+    void tapLineAnswersTheKeyboard()
+    {
+        QFETCH(bool, withTap);
+        QFETCH(int, key);
+        QFETCH(bool, autoRepeat);
+        QFETCH(bool, deletesItself);
+        QFETCH(int, taps);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* before = new PrimaryButton(QStringLiteral("Before"));
+        layout->addWidget(before);
+        int tapped = 0;
+        QPointer<PlanTapLine> line = new PlanTapLine;
+        if (withTap)
+            line->setOnTap([&] {
+                ++tapped;
+                if (deletesItself)
+                    delete line.data();
+            });
+        layout->addWidget(line);
+        auto* after = new PrimaryButton(QStringLiteral("After"));
+        layout->addWidget(after);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), withTap ? static_cast<QWidget*>(line.data()) : after);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(line, &press);
+        QCoreApplication::processEvents();
+        QCOMPARE(tapped, taps);
+        QCOMPARE(line.isNull(), deletesItself);
     }
 };
 
