@@ -31,9 +31,11 @@ CenteredScrollView::CenteredScrollView(
     setWidget(content);
     // Tab from outside (the page's chrome) into the body, or focus given in
     // code, moves no scroll of its own: the body brings the focused control
-    // into view whichever way the focus came.
+    // into view. Not for a press: a control half in view takes the focus on
+    // the press, and scrolling it then would move it from under the pointer
+    // before the release, so the click would be lost.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && widget() && widget()->isAncestorOf(now))
+        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
             ensureWidgetVisible(now);
     });
 }

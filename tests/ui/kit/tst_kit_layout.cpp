@@ -205,6 +205,44 @@ private Q_SLOTS:
         QTRY_COMPARE(view->verticalScrollBar()->value(), 0);
     }
 
+    void aPressOnAHalfShownControlKeepsItWhereItIs()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* outside = new QPushButton(QStringLiteral("Back"), &window);
+        outer->addWidget(outside);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* above = new QWidget(content);
+        above->setFixedHeight(200);
+        column->addWidget(above);
+        auto* save = new QPushButton(QStringLiteral("Save and continue"), content);
+        save->setMinimumHeight(60);
+        column->addWidget(save);
+        column->addSpacing(600);
+        auto* view = new CenteredScrollView(content, 360);
+        outer->addWidget(view, 1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The button's top 20 px in view, the rest below the fold.
+        above->setFixedHeight(
+            above->height() + view->viewport()->height() - 20 - save->mapTo(view->viewport(), QPoint()).y());
+        QTRY_COMPARE(save->mapTo(view->viewport(), QPoint()).y(), view->viewport()->height() - 20);
+        const int top = save->mapTo(view->viewport(), QPoint()).y();
+        QVERIFY(top + 8 < view->viewport()->height()); // its top shows,
+        QVERIFY(top + save->height() > view->viewport()->height()); // its bottom is cut
+        outside->setFocus(Qt::OtherFocusReason);
+        const QPoint inView(save->width() / 2, 4);
+        QSignalSpy clicked(save, &QPushButton::clicked);
+        QTest::mouseClick(save, Qt::LeftButton, {}, inView);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(save));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QCOMPARE(clicked.count(), 1);
+    }
+
     void bandWidth_data()
     {
         QTest::addColumn<qreal>("available");
