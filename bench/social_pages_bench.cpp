@@ -171,9 +171,7 @@ int main(int argc, char** argv)
             QElapsedTimer frame;
             frame.start();
             QCoreApplication::processEvents();
-            for (int pass = 0; pass < 6; ++pass)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            bench::paintWhatIsDirty();
             rest.add(frame.nsecsElapsed() / 1e6);
         }
         if (openTiles(id).size() != 200)

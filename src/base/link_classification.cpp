@@ -69,6 +69,15 @@ std::optional<QUrl> parsed(const QString& link)
 
 } // namespace
 
+const char* recordPagePrefix(LinkKind kind)
+{
+    for (const EntityRoute& route : entityRoutes) {
+        if (route.kind == kind)
+            return route.prefix;
+    }
+    return nullptr;
+}
+
 LinkClassification classifyLink(const QString& link)
 {
     const QString trimmed = link.trimmed();

@@ -47,6 +47,10 @@ struct LinkClassification {
 // scheme may be opened outside the app).
 LinkClassification classifyLink(const QString& link);
 
+// The path prefix of a record kind's page ("/tasks/"), or null for a kind
+// that is no record.
+const char* recordPagePrefix(LinkKind kind);
+
 // Whether the link carries the query of a signed, expiring download link:
 // `sig`, or both `exp` and `uid`. A link that does not parse is not signed.
 bool isSignedExpiringUrl(const QString& link);

@@ -8,8 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <array>
-
 namespace ResponsiveUtils {
 
 double windowWidth(const QWidget* widget)
@@ -102,37 +100,6 @@ std::optional<QString> drillRouteFor(
 
 namespace {
 
-// The page of each record kind a link can name.
-struct RecordPage {
-    LinkKind kind;
-    const char* prefix;
-};
-
-constexpr std::array recordPages = {
-    RecordPage { LinkKind::task, "/tasks/" },
-    RecordPage { LinkKind::goal, "/goals/" },
-    RecordPage { LinkKind::decision, "/decisions/" },
-    RecordPage { LinkKind::note, "/notes/" },
-    RecordPage { LinkKind::subject, "/subjects/" },
-    RecordPage { LinkKind::strategy, "/strategies/" },
-    RecordPage { LinkKind::report, "/reports/" },
-    RecordPage { LinkKind::inputStream, "/input-streams/" },
-    RecordPage { LinkKind::playbook, "/playbooks/" },
-    RecordPage { LinkKind::contact, "/contacts/" },
-    RecordPage { LinkKind::calendarEvent, "/calendar/" },
-    RecordPage { LinkKind::teamMember, "/team/member/" },
-    RecordPage { LinkKind::broadcast, "/broadcast/" },
-};
-
-const char* recordPageOf(LinkKind kind)
-{
-    for (const RecordPage& page : recordPages) {
-        if (page.kind == kind)
-            return page.prefix;
-    }
-    return nullptr;
-}
-
 // A link naming the list of a record kind alone ("/input-streams", with or
 // without a closing slash; a query or fragment is dropped): that list.
 std::optional<QString> recordListOf(const QString& href)
@@ -140,10 +107,13 @@ std::optional<QString> recordListOf(const QString& href)
     QString path = href.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    for (const RecordPage& page : recordPages) {
-        const QLatin1String list(page.prefix, qsizetype(qstrlen(page.prefix)) - 1);
-        if (path == list)
+    // The list is a record page's prefix without its closing slash.
+    path += QLatin1Char('/');
+    for (int kind = 0; kind < int(LinkKind::image); ++kind) {
+        if (path == QLatin1String(recordPagePrefix(LinkKind(kind)))) {
+            path.chop(1);
             return path;
+        }
     }
     return std::nullopt;
 }
@@ -156,7 +126,7 @@ std::optional<QString> inAppLinkLocation(const QString& href)
     if (!trimmed.startsWith(QLatin1Char('/')) || trimmed.startsWith(QLatin1String("//")))
         return std::nullopt;
     const LinkClassification link = classifyLink(trimmed);
-    const char* page = link.isEntity() ? recordPageOf(link.kind) : nullptr;
+    const char* page = link.isEntity() ? recordPagePrefix(link.kind) : nullptr;
     if (!page || !link.entityId)
         return recordListOf(trimmed);
     const QString id = route_location::decodePathComponent(*link.entityId);

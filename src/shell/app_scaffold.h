@@ -149,7 +149,7 @@ private:
     QString _title;
     QPointer<QWidget> _body;
     AppScaffoldOptions _options;
-    QList<QWidget*> _withheldActions;
+    QList<QPointer<QWidget>> _withheldActions;
     std::optional<bool> _builtExpanded;
     bool _expanded = false;
     QPointer<QWidget> _watchedWindow;

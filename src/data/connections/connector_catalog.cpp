@@ -415,11 +415,6 @@ std::optional<QString> _catalogTitleForPlatform(const QString& platform)
     return std::nullopt;
 }
 
-bool isGlyphIconName(const QString& name)
-{
-    return glyphIconNames().contains(name);
-}
-
 QString brandPicturePath(const QString& name)
 {
     return QStringLiteral("assets/icons/") + name + QStringLiteral(".svg");

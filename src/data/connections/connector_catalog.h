@@ -54,7 +54,6 @@ std::optional<QString> _catalogTitleForPlatform(const QString& platform);
 // The icon names drawn with a glyph of the icon font; every other name is a
 // brand picture, "assets/icons/<name>.svg".
 const QStringList& glyphIconNames();
-bool isGlyphIconName(const QString& name);
 QString brandPicturePath(const QString& name);
 
 } // namespace connector_catalog

@@ -398,7 +398,6 @@ CompanyChip::CompanyChip(const LinkedInCompanyOption& option, bool selected, boo
 {
     setObjectName(QStringLiteral("connect-company-") + option.slug);
     setClickable(true);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(option.displayName);
     auto* row = new QHBoxLayout(this);
@@ -410,9 +409,10 @@ CompanyChip::CompanyChip(const LinkedInCompanyOption& option, bool selected, boo
         glyph->setObjectName(QStringLiteral("connect-company-profile-glyph"));
         row->addWidget(glyph, 0, Qt::AlignVCenter);
     }
-    _name = new KitLabel(option.displayName, KitText::small.withWeight(selected ? 600 : 400), text, this);
-    _name->setMaxLines(1);
-    row->addWidget(_name, 0, Qt::AlignVCenter);
+    auto* name
+        = new KitLabel(option.displayName, KitText::small.withWeight(selected ? 600 : 400), text, this);
+    name->setMaxLines(1);
+    row->addWidget(name, 0, Qt::AlignVCenter);
     if (option.isCompany)
         row->addWidget(new ElegantToneChip(QStringLiteral("Page"), ElegantTone::neutral, false, this), 0,
             Qt::AlignVCenter);

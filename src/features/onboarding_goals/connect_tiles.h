@@ -97,7 +97,6 @@ private:
 };
 
 class KitAnimation;
-class KitLabel;
 
 // One LinkedIn page to choose: the leader's own profile behind a profile
 // glyph, a company page with a "Page" chip after its name. Chosen, it is
@@ -120,7 +119,6 @@ private:
     bool _selected;
     std::function<void()> _onTap;
     KitAnimation* _look;
-    KitLabel* _name;
 };
 
 // The LinkedIn page choice.

@@ -40,7 +40,6 @@ public:
         const int size = ZoomScope::px(this, goal.isVigilance() ? 36 : 32);
         setFixedSize(size, size);
         setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("strategize-dot-") + goal.goalId);
         setAccessibleName(goal.goalName);
         setToolTip(goal.goalName + QLatin1Char('\n') + strategize::stateLabel(goal.sessionStatus));

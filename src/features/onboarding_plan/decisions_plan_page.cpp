@@ -63,7 +63,7 @@ void PlanFloorStrip::setFloor(const QString& label, const QStringList& items, bo
     _chevron->setVisible(!items.isEmpty());
     _chevron->setIcon(expanded ? KitIcon::chevronUp : KitIcon::chevronDown);
     setCursor(items.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    if (items.isEmpty() != !_line->isTappable())
+    if (items.isEmpty() == _line->isTappable())
         _line->setOnTap(items.isEmpty() ? std::function<void()>() : [this] { tap(); });
     const bool listShown = expanded && !items.isEmpty();
     if (items != _items || listShown != (_expanded && !_items.isEmpty())) {

@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ InstructionsPage::InstructionsPage(
     auto* column = new QVBoxLayout(body);
     // The text keeps the page's side margin, also on a narrow window where
     // no centred band frames it.
-    column->setContentsMargins(16, 8, 16, 8);
+    Zoom::setMargins(body, column, 16, 8, 16, 8);
     column->addWidget(_editor);
 
     // Leaving asks first when the text changed; "Save" returns the text as
