@@ -6,6 +6,7 @@
 // off to the end of the turn and paint (median and worst over 50 crossings
 // each way). Figures to watch; not a test.
 
+#include "bench_loop.h"
 #include "bench_report.h"
 #include "data/connections/connector_catalog.h"
 #include "features/connections/accounts_connections_page.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -22,6 +24,7 @@ constexpr int keystrokes = 200;
 constexpr int crossings = 50;
 constexpr double firstScreenTargetMs = 150;
 constexpr double frameTargetMs = 16;
+constexpr double oneFrameMs = 1000.0 / 60;
 
 // 40 connections: products and platforms of the catalogue, several accounts each.
 ConnectionsServices benchServices()
@@ -74,7 +77,10 @@ ConnectionsServices benchServices()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (QT_QPA_PLATFORM=xcb under a
+    // virtual display).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts(); // the faces the running client paints with
     const ConnectionsServices services = benchServices();
@@ -117,24 +123,41 @@ int main(int argc, char** argv)
     keys.report("search keystroke to painted cards", frameTargetMs);
 
     // One crossing is one frame of the running window: the resize, what it
-    // posts (relayouts, work put off to the end of the turn), then the
-    // paint. The loop is idle between crossings, as between two drags.
-    const auto cross = [&page](int width, int height) {
+    // posts (relayouts, work put off to the end of the turn), then the paint
+    // of what it marked dirty, as the window paints it (under a display
+    // server, drawn and sent to it). The loop is idle between crossings, as
+    // between two drags. The same crossings with a whole grab of the page
+    // after them, as this bench timed them before, follow for comparison.
+    const auto cross = [&page](int width, int height, bool grab) {
         QApplication::processEvents();
         return bench::timedMs([&] {
             page.resize(width, height);
             QApplication::processEvents();
-            page.grab();
+            bench::paintWhatIsDirty();
+            if (grab)
+                page.grab();
         });
     };
-    bench::Samples narrow;
-    bench::Samples wide;
-    for (int i = 0; i < crossings; ++i) {
-        narrow.add(cross(800, 700));
-        wide.add(cross(1280, 800));
+    for (const bool grab : { false, true }) {
+        bench::Samples narrow;
+        bench::Samples wide;
+        for (int i = 0; i < crossings; ++i) {
+            narrow.add(cross(800, 700, grab));
+            wide.add(cross(1280, 800, grab));
+        }
+        const std::string how = grab ? ", then a whole grab" : "";
+        narrow.report(("resize below 840 px, relayout and paint" + how).c_str(), oneFrameMs);
+        wide.report(("resize above 840 px, relayout and paint" + how).c_str(), oneFrameMs);
     }
+    // The same frame for a resize that stays above the breakpoint: what any
+    // resize of the window costs here (under a display server, a new
+    // backing store and its transfer included).
+    bench::Samples within;
+    for (int i = 0; i < crossings; ++i) {
+        within.add(cross(1200, 800, false));
+        within.add(cross(1280, 800, false));
+    }
+    within.report("resize above 840 px without crossing, relayout and paint", oneFrameMs);
     std::printf("grid after widening: %s\n", page.showsGrid() ? "yes" : "no");
-    narrow.report("resize below 840 px, relayout and paint", frameTargetMs);
-    wide.report("resize above 840 px, relayout and paint", frameTargetMs);
     return 0;
 }

@@ -168,6 +168,8 @@ protected:
     }
 };
 
+} // namespace
+
 // The box of the centred band: the content placed in the middle at most
 // `maxWidth` wide, less the side padding.
 class BandBox : public QWidget {
@@ -186,6 +188,17 @@ public:
         followContentHeightForWidth();
     }
 
+    // Unbanded, the content fills the box.
+    void setBanded(bool banded)
+    {
+        if (_banded == banded)
+            return;
+        _banded = banded;
+        updateGeometry();
+        if (_content)
+            _content->setGeometry(contentRect(width(), height()));
+    }
+
     // A scroll area asks a widget without a layout through its size policy
     // whether its height follows its width; the content may gain its
     // wrapping rows only after the box is built (a page that renders once
@@ -202,6 +215,8 @@ public:
 
     QRect contentRect(int width, int height) const
     {
+        if (!_banded)
+            return { 0, 0, width, height };
         const int box = std::min(width, _maxWidth);
         const int left = (width - box) / 2 + CenteredBodyBand::sidePadding;
         return { left, 0, std::max(0, box - 2 * CenteredBodyBand::sidePadding), height };
@@ -210,14 +225,13 @@ public:
     QSize sizeHint() const override
     {
         QSize inner = _content ? _content->sizeHint().expandedTo(_content->minimumSize()) : QSize();
-        return { std::max(0, inner.width()) + 2 * CenteredBodyBand::sidePadding,
-            std::max(0, inner.height()) };
+        return { std::max(0, inner.width()) + 2 * padding(), std::max(0, inner.height()) };
     }
     QSize minimumSizeHint() const override
     {
         const QSize inner
             = _content ? _content->minimumSizeHint().expandedTo(_content->minimumSize()) : QSize();
-        return { 2 * CenteredBodyBand::sidePadding, std::max(0, inner.height()) };
+        return { 2 * padding(), std::max(0, inner.height()) };
     }
     bool hasHeightForWidth() const override { return _content && _content->hasHeightForWidth(); }
     int heightForWidth(int width) const override
@@ -241,9 +255,14 @@ protected:
     }
 
 private:
+    int padding() const { return _banded ? CenteredBodyBand::sidePadding : 0; }
+
     QPointer<QWidget> _content;
     int _maxWidth;
+    bool _banded = true;
 };
+
+namespace {
 
 QScrollArea* plainScrollArea(QWidget* parent)
 {
@@ -286,8 +305,24 @@ CenteredBodyBand::CenteredBodyBand(QWidget* content, int maxWidth, bool scrollab
         column->addWidget(_scroll);
     } else {
         _box = new BandBox(content, maxWidth, nullptr);
-        column->addWidget(new ScrollGutters(_box, this));
+        _gutters = new ScrollGutters(_box, this);
+        column->addWidget(_gutters);
     }
+}
+
+QWidget* CenteredBodyBand::box() const
+{
+    return _box;
+}
+
+void CenteredBodyBand::setBanded(bool banded)
+{
+    _banded = banded;
+    _box->setBanded(banded);
+    // Without gutters there is nothing to forward from: a wheel the content
+    // leaves goes on up, as over any page.
+    if (_gutters)
+        _gutters->setForwarding(banded);
 }
 
 // --- DrawerEdgeSwipeDetector ---------------------------------------------------
@@ -470,62 +505,96 @@ void AppScaffold::applyLayout()
     const bool expanded = ResponsiveUtils::isWindowExpanded(this);
     if (_builtExpanded == expanded)
         return;
-    // A page kept hidden under a pushed one in a shown window is rebuilt
-    // when it shows again: built now, its chrome would go on top of the
+    // A page kept hidden under a pushed one in a shown window takes its form
+    // when it shows again: its chrome, pushed now, would go on top of the
     // pushed page's.
     if (_builtExpanded && !isVisible() && window()->isVisible())
         return;
+    if (!_frame)
+        buildFrame();
     _expanded = expanded;
     _builtExpanded = expanded;
-    takeBack(_body);
     for (const auto& action : _options.actions) {
         if (action && (!action->parentWidget() || isAncestorOf(action)))
             takeBack(action);
     }
-    if (_root) {
-        layout()->removeWidget(_root);
-        delete _root;
-    }
-    _root = nullptr;
-    _pageScaffold = nullptr;
-    _introCard = nullptr;
-    _band = nullptr;
-    _appBar = nullptr;
-    _titleLabel = nullptr;
-    _leading = nullptr;
-    _introHelp = nullptr;
-    _edge = nullptr;
-    _narrowScroll = nullptr;
     if (expanded)
-        buildExpanded();
+        showExpanded();
     else
-        buildNarrow();
-    layout()->addWidget(_root);
-    _root->show();
+        showNarrow();
     placeFloatingButton();
 }
 
-void AppScaffold::buildExpanded()
+bool AppScaffold::bodyIsUnbanded() const
 {
-    auto* frame = new ScaffoldFrame;
-    auto* column = bareColumn(frame);
-    if (_options.introCard) {
-        _introCard = new PageIntroCard(*_options.introCard, false, frame);
-        column->addWidget(_introCard);
+    // A list page centres its own rows; a band around it would narrow them
+    // twice, leaving the list narrower than its intro.
+    return _options.fullBleed || qobject_cast<SetupListPage*>(_body.data());
+}
+
+void AppScaffold::buildFrame()
+{
+    _frame = new ScaffoldFrame(this);
+    auto* column = bareColumn(_frame);
+    _bodyHost = new QWidget(_frame);
+    _bodyHost->setObjectName(QStringLiteral("scaffoldBody"));
+    auto* bodyColumn = bareColumn(_bodyHost);
+    if (_body && !bodyIsUnbanded()) {
+        _band = new CenteredBodyBand(_body, _options.maxContentWidth, _options.scrollable, _bodyHost);
+        bodyColumn->addWidget(_band);
     }
-    if (_body) {
-        // A list page centres its own rows; a band around it would narrow
-        // them twice, leaving the list narrower than its intro.
-        if (_options.fullBleed || qobject_cast<SetupListPage*>(_body.data())) {
-            column->addWidget(_body, 1);
-            _body->show();
-        } else {
-            _band = new CenteredBodyBand(_body, _options.maxContentWidth, _options.scrollable, frame);
-            column->addWidget(_band, 1);
-        }
+    column->addWidget(_bodyHost, 1);
+    layout()->addWidget(_frame);
+    _frame->show();
+}
+
+void AppScaffold::placeUnbandedBody(bool expanded)
+{
+    if (!_body)
+        return;
+    auto* bodyColumn = static_cast<QVBoxLayout*>(_bodyHost->layout());
+    // Only a scrolled page moves its body: into the narrow scroll area, or
+    // out of it, since the expanded form shows it as it is.
+    const bool scrolled = !expanded && _options.scrollable;
+    if (scrolled && !_narrowScroll) {
+        _narrowScroll = plainScrollArea(_bodyHost);
+        bodyColumn->addWidget(_narrowScroll);
+    }
+    if (scrolled) {
+        if (_narrowScroll->widget() != _body)
+            _narrowScroll->setWidget(_body);
+        _narrowScroll->show();
     } else {
-        column->addStretch(1);
+        if (_narrowScroll && _narrowScroll->widget() == _body)
+            _narrowScroll->takeWidget();
+        if (_body->parentWidget() != _bodyHost)
+            _body->setParent(_bodyHost);
+        if (bodyColumn->indexOf(_body) < 0)
+            bodyColumn->addWidget(_body);
+        if (_narrowScroll)
+            _narrowScroll->hide();
     }
+    _body->show();
+}
+
+void AppScaffold::showExpanded()
+{
+    if (_edge)
+        _edge->hide();
+    if (_appBar)
+        _appBar->hide();
+    if (_options.introCard) {
+        if (!_introCard) {
+            _introCard = new PageIntroCard(*_options.introCard, false, _frame);
+            auto* column = static_cast<QVBoxLayout*>(_frame->layout());
+            column->insertWidget(column->indexOf(_bodyHost), _introCard);
+        }
+        _introCard->show();
+    }
+    if (_band)
+        _band->setBanded(true);
+    else
+        placeUnbandedBody(true);
     PageChrome chrome;
     chrome.title = _title;
     chrome.actions = shownActions();
@@ -533,16 +602,50 @@ void AppScaffold::buildExpanded()
         chrome.showBack = true;
     chrome.onBack = _options.onBack;
     chrome.hideShellToggles = false;
-    _pageScaffold = new PageScaffold(frame, chrome, this);
-    _root = _pageScaffold;
+    // It holds the page's chrome while the expanded form shows: the shell's
+    // top bar shows it.
+    _pageScaffold = new PageScaffold(nullptr, chrome, this);
+    _pageScaffold->hide();
 }
 
-void AppScaffold::buildNarrow()
+void AppScaffold::showNarrow()
 {
-    auto* frame = new ScaffoldFrame(this);
-    auto* column = bareColumn(frame);
+    // Gives the actions back from the shell's bar.
+    delete _pageScaffold;
+    _pageScaffold = nullptr;
+    if (_introCard)
+        _introCard->hide();
+    if (!_appBar)
+        buildAppBar();
+    auto* bar = static_cast<QHBoxLayout*>(_appBar->layout());
+    int at = _barActionsAt;
+    for (const auto& action : _options.actions) {
+        if (!action)
+            continue;
+        action->setParent(_appBar);
+        bar->insertWidget(at++, action);
+        action->setVisible(!_withheldActions.contains(action.data()));
+    }
+    _appBar->show();
+    if (_band)
+        _band->setBanded(false);
+    else
+        placeUnbandedBody(false);
+    if (!_options.showBack) {
+        if (!_edge) {
+            _edge = new DrawerEdgeSwipeDetector(_bodyHost);
+            connect(_edge, &DrawerEdgeSwipeDetector::triggered, this, &AppScaffold::openDrawer);
+            _bodyHost->installEventFilter(this);
+        }
+        _edge->setGeometry(0, 0, DrawerEdgeSwipeDetector::stripWidth, _bodyHost->height());
+        _edge->show();
+        _edge->raise();
+    }
+}
 
-    _appBar = new NarrowAppBar(frame);
+void AppScaffold::buildAppBar()
+{
+    _appBar = new NarrowAppBar(_frame);
     _appBar->setObjectName(QStringLiteral("appBar"));
     _appBar->setFixedHeight(appBarHeight);
     auto* bar = new QHBoxLayout(_appBar);
@@ -572,41 +675,15 @@ void AppScaffold::buildNarrow()
     titleColumn->addWidget(_titleLabel);
     titleColumn->addStretch(1);
     bar->addLayout(titleColumn, 1);
-    for (const auto& action : _options.actions) {
-        if (!action)
-            continue;
-        action->setParent(_appBar);
-        bar->addWidget(action);
-        action->setVisible(!_withheldActions.contains(action.data()));
-    }
+    _barActionsAt = bar->count();
     if (_options.introCard && !_options.hideIntroHelp) {
         _introHelp = new ShellIconButton(KitIcon::circleHelp, QStringLiteral("What is this page?"),
             ShellIconButtonStyles::appBar, _appBar);
         connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
         bar->addWidget(_introHelp);
     }
-    column->addWidget(_appBar);
-
-    auto* bodyHost = new QWidget(frame);
-    bodyHost->setObjectName(QStringLiteral("narrowBody"));
-    auto* bodyColumn = bareColumn(bodyHost);
-    if (_body) {
-        if (_options.scrollable) {
-            _narrowScroll = plainScrollArea(bodyHost);
-            _narrowScroll->setWidget(_body);
-            bodyColumn->addWidget(_narrowScroll);
-        } else {
-            bodyColumn->addWidget(_body);
-        }
-        _body->show();
-    }
-    column->addWidget(bodyHost, 1);
-    if (!_options.showBack) {
-        _edge = new DrawerEdgeSwipeDetector(bodyHost);
-        connect(_edge, &DrawerEdgeSwipeDetector::triggered, this, &AppScaffold::openDrawer);
-        bodyHost->installEventFilter(this);
-    }
-    _root = frame;
+    auto* column = static_cast<QVBoxLayout*>(_frame->layout());
+    column->insertWidget(0, _appBar);
 }
 
 void AppScaffold::placeFloatingButton()

@@ -10,9 +10,11 @@
 #include <optional>
 
 class DrawerEdgeSwipeDetector;
+class BandBox;
 class KitLabel;
 class PageScaffold;
 class QScrollArea;
+class ScrollGutters;
 class ShellIconButton;
 
 // How an AppScaffold frames its page.
@@ -35,6 +37,8 @@ struct AppScaffoldOptions {
 // pixels with 96 pixels of padding on each side, centred. Scrollable, the
 // band sits in a vertical scroll area of its own; otherwise wheel scrolling
 // over the side areas reaches the first scroll area inside the content.
+// Unbanded (a narrow window's page) the content takes the whole width, with
+// no padding and no wheel forwarding, in the same widgets.
 class CenteredBodyBand : public QWidget {
     Q_OBJECT
 public:
@@ -44,15 +48,19 @@ public:
 
     QWidget* content() const { return _content; }
     // The box that carries the content (named "centeredBodyBox").
-    QWidget* box() const { return _box; }
+    QWidget* box() const;
     QScrollArea* scrollArea() const { return _scroll; }
     int maxWidth() const { return _maxWidth; }
+    bool isBanded() const { return _banded; }
+    void setBanded(bool banded);
 
 private:
     QPointer<QWidget> _content;
-    QWidget* _box = nullptr;
+    BandBox* _box = nullptr;
     QScrollArea* _scroll = nullptr;
+    ScrollGutters* _gutters = nullptr;
     int _maxWidth;
+    bool _banded = true;
 };
 
 // A strip along the left edge of a narrow page that opens the navigation
@@ -95,7 +103,10 @@ private:
 // under the inline intro card. Narrower, the scaffold draws its own app bar
 // with a back button (showBack) or a "Menu" button that opens the drawer, the
 // actions and the intro help button, and a left-edge swipe opens the drawer.
-// The layout follows the window's width as it changes.
+// The layout follows the window's width as it changes: both forms share one
+// frame, so a crossing keeps the body where it is (no re-parenting, never
+// hidden) and only shows, hides or moves what differs (the app bar, the intro
+// card, the band's padding, the actions, the chrome).
 class AppScaffold : public QWidget {
     Q_OBJECT
 public:
@@ -116,15 +127,15 @@ public:
     const AppScaffoldOptions& options() const { return _options; }
 
     bool isExpandedLayout() const { return _expanded; }
-    // Expanded layout.
+    // Expanded layout (null in the narrow one).
     PageScaffold* pageScaffold() const { return _pageScaffold; }
-    PageIntroCard* inlineIntroCard() const { return _introCard; }
-    CenteredBodyBand* bodyBand() const { return _band; }
-    // Narrow layout.
-    QWidget* appBar() const { return _appBar; }
-    ShellIconButton* leadingButton() const { return _leading; }
-    ShellIconButton* introHelpButton() const { return _introHelp; }
-    DrawerEdgeSwipeDetector* edgeDetector() const { return _edge; }
+    PageIntroCard* inlineIntroCard() const { return _expanded ? _introCard : nullptr; }
+    CenteredBodyBand* bodyBand() const { return _expanded ? _band : nullptr; }
+    // Narrow layout (null in the expanded one).
+    QWidget* appBar() const { return narrowPart(_appBar); }
+    ShellIconButton* leadingButton() const { return narrowPart(_leading); }
+    ShellIconButton* introHelpButton() const { return narrowPart(_introHelp); }
+    DrawerEdgeSwipeDetector* edgeDetector() const { return narrowPart(_edge); }
 
     // The back step: the page's onBack; else pop when the router can, else
     // go to the home route.
@@ -138,10 +149,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template<typename T> T* narrowPart(T* part) const { return _builtExpanded == false ? part : nullptr; }
     void applyLayout();
     void takeBack(QWidget* widget);
-    void buildExpanded();
-    void buildNarrow();
+    bool bodyIsUnbanded() const;
+    void buildFrame();
+    void buildAppBar();
+    void showExpanded();
+    void showNarrow();
+    void placeUnbandedBody(bool expanded);
     void placeFloatingButton();
     void watchWindow();
     QList<QPointer<QWidget>> shownActions() const;
@@ -154,7 +170,9 @@ private:
     bool _expanded = false;
     QPointer<QWidget> _watchedWindow;
 
-    QWidget* _root = nullptr; // the current layout's top widget
+    QWidget* _frame = nullptr; // both layouts' top widget, built once
+    QWidget* _bodyHost = nullptr;
+    int _barActionsAt = 0; // where the actions go in the app bar's row
     PageScaffold* _pageScaffold = nullptr;
     PageIntroCard* _introCard = nullptr;
     CenteredBodyBand* _band = nullptr;

@@ -374,6 +374,63 @@ private slots:
         QCOMPARE(left.x(), (width - std::min(width, maxWidth)) / 2 + 96);
     }
 
+    // Crossing the breakpoint keeps the body where it is: the same parent,
+    // never hidden (hiding and re-parenting would take its whole tree down
+    // and show it again), in both directions; only the band's padding
+    // changes: none in the narrow form, 96 px a side expanded.
+    void crossingKeepsTheBodyInPlace_data()
+    {
+        QTest::addColumn<bool>("scrollable");
+        QTest::addColumn<bool>("fullBleed");
+        QTest::addColumn<int>("width");
+        QTest::newRow("band, narrow first") << false << false << 700;
+        QTest::newRow("band, expanded first") << false << false << 1200;
+        QTest::newRow("scrolled band, narrow first") << true << false << 700;
+        QTest::newRow("scrolled band, expanded first") << true << false << 1200;
+        QTest::newRow("full bleed, narrow first") << false << true << 700;
+        QTest::newRow("full bleed, expanded first") << false << true << 1200;
+    }
+    void crossingKeepsTheBodyInPlace()
+    {
+        QFETCH(bool, scrollable);
+        QFETCH(bool, fullBleed);
+        QFETCH(int, width);
+        struct Tally : QObject {
+            int hides = 0;
+            int moves = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                hides += event->type() == QEvent::Hide ? 1 : 0;
+                moves += event->type() == QEvent::ParentChange ? 1 : 0;
+                return false;
+            }
+        } tally;
+        auto* body = new QLabel(QStringLiteral("body"));
+        AppScaffoldOptions options;
+        options.scrollable = scrollable;
+        options.fullBleed = fullBleed;
+        options.introCard = introCard();
+        ScaffoldWindow w(width, options, body);
+        AppScaffold* s = w.scaffold;
+        const QPointer<QWidget> parent = body->parentWidget();
+        body->installEventFilter(&tally);
+        for (int crossing = 0; crossing < 3; ++crossing) {
+            const bool expanded = !s->isExpandedLayout();
+            const int windowWidth = expanded ? 1200 : 700;
+            w.window->resize(windowWidth, 700);
+            QTRY_COMPARE(s->isExpandedLayout(), expanded);
+            QVERIFY(parent && body->parentWidget() == parent);
+            QCOMPARE(tally.hides, 0);
+            QCOMPARE(tally.moves, 0);
+            QVERIFY(body->isVisible());
+            QCOMPARE(s->appBar() != nullptr, !expanded);
+            QCOMPARE(s->inlineIntroCard() != nullptr, expanded);
+            const int inset = expanded && !fullBleed ? CenteredBodyBand::sidePadding : 0;
+            QTRY_COMPARE(body->mapTo(w.window.get(), QPoint(0, 0)).x(), inset);
+            QCOMPARE(body->width(), windowWidth - 2 * inset);
+        }
+    }
+
     void fullBleedAndScrollable()
     {
         auto* body = new QLabel(QStringLiteral("body"));

@@ -4,9 +4,11 @@
 // disconnects; and the health issues and preference routes (general API
 // host) that the connection screens read.
 // The owner starts with a few connections to look after: two Gmail
-// mailboxes on one product, Slack, an X account connected once and then
-// again on an account that was later disconnected (the provider still reads
-// as connected), and a Facebook login whose Pages were not picked yet.
+// mailboxes on one product, the calendar account, the business profile
+// whose locations wait to be matched to branches, Slack, an X account
+// connected once and then again on an account that was later disconnected
+// (the provider still reads as connected), and a Facebook login whose Pages
+// were not picked yet.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -294,6 +296,10 @@ void seedOwnerConnections(ConnectionBook& book)
         "conn-gws", "google_workspace", "google_workspace_gmail", "owner@vesk.local", "Olivia (work)")
          << seeded("conn-gws-2", "google_workspace", "google_workspace_gmail", "orders@vesk.local",
                 "orders@vesk.local")
+         << seeded("conn-gcal", "google_workspace", "google_workspace_calendar", "owner@vesk.local",
+                "Olivia (calendar)")
+         << seeded("conn-gbp", "google_business_profile", "google_business_profile", "Olivia's Bakery",
+                "Olivia's Bakery")
          << seeded("conn-slack", "slack", "", "T0BAKERY", "Bakery team")
          << seeded("conn-x-1", "twitter", "", "@oliviasbakery", "@oliviasbakery");
     StandInConnection gone = seeded("conn-x-2", "twitter", "", "@oliviasbakery_old", "@oliviasbakery_old");

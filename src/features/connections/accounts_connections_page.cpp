@@ -177,6 +177,7 @@ AccountsEntryRow::AccountsEntryRow(
             static_cast<QWidget*>(_reconnect), static_cast<QWidget*>(_disconnect) })
         line->addWidget(w, 0, Qt::AlignVCenter);
     _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
+    keepActionsHeight();
 
     QPointer<AccountsConnectionsViewModel> model(vm);
     const ConnectorCatalogEntry e = _entry;
@@ -253,6 +254,7 @@ void AccountsEntryRow::setCardForm(bool card)
     // The tile is smaller on an expanded window: its size hint changed.
     _icon->updateGeometry();
     setActionIconForm({ _settings, _connect, _reconnect, _disconnect }, card);
+    keepActionsHeight();
     _layout->removeWidget(_actions);
     if (card)
         _layout->addWidget(_actions, 1, 1, Qt::AlignLeft);
@@ -260,6 +262,14 @@ void AccountsEntryRow::setCardForm(bool card)
         _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
     render();
     update();
+}
+
+void AccountsEntryRow::keepActionsHeight()
+{
+    // The spinner is smaller than the action glyphs it stands in for: it
+    // takes their height (drawn in its middle), so the entry does not
+    // shrink while it shows.
+    _busy->setMinimumHeight(_connect->sizeHint().height());
 }
 
 void AccountsEntryRow::paintEvent(QPaintEvent*)
@@ -681,10 +691,7 @@ void AccountsConnectionsPage::renderIssues()
         const QString key
             = issue.productKey && !issue.productKey->isEmpty() ? *issue.productKey : issue.provider;
         const QString title = connectionIssueTitle(issue);
-        line->addWidget(new ConnectorIconTile(
-                            connector_catalog::connectorIconNameForKey(key).value_or(QStringLiteral("link")),
-                            inner, title),
-            0, Qt::AlignTop);
+        line->addWidget(new ConnectorIconTile(connectorIconNameOrOwn(key), inner, title), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), inner));
         const QString accountId = issue.providerAccountId.value_or(QString());

@@ -49,6 +49,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void keepActionsHeight();
+
     ConnectorCatalogEntry _entry;
     AccountsConnectionsViewModel* _vm;
     bool _card = false;

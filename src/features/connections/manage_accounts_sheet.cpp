@@ -317,8 +317,10 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
         column->addWidget(row);
         _rows.append(row);
     }
-    _connectAnother = new TextActionButton(
-        QStringLiteral("Connect another account"), this, TextActionButtonStyles::accent);
+    // The link's text starts on the title's edge: no padding before it.
+    TextActionButtonStyle linkStyle = TextActionButtonStyles::accent;
+    linkStyle.padding.left = 0;
+    _connectAnother = new TextActionButton(QStringLiteral("Connect another account"), this, linkStyle);
     _connectAnother->setObjectName(QStringLiteral("manage-accounts-connect-another"));
     column->addWidget(_connectAnother, 0, Qt::AlignLeft);
     connect(_connectAnother, &TextActionButton::activated, this,

@@ -1,7 +1,6 @@
 #include "features/inbox/system_alerts_page.h"
 
 #include "data/connections/connection_health_copy.h"
-#include "data/connections/connector_catalog.h"
 #include "shell/app_scaffold.h"
 #include "ui/connections/connector_connect_flow.h"
 #include "ui/connections/connector_glyph.h"
@@ -225,9 +224,7 @@ void SystemAlertsPage::render()
             card->setObjectName(QStringLiteral("system-alert-") + issue.connectionId);
             const QString title = SystemAlertsViewModel::titleFor(issue);
             const QString key = issue.productKey.value_or(issue.provider);
-            h->addWidget(new GlyphTile(connector_catalog::connectorIconNameForKey(key).value_or(
-                             QStringLiteral("link"))),
-                0, Qt::AlignTop);
+            h->addWidget(new GlyphTile(connectorIconNameOrOwn(key)), 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->addWidget(line(title, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary)));
             if (const std::optional<QString> account = _vm->accountLineFor(issue))
@@ -272,9 +269,7 @@ void SystemAlertsPage::render()
             QHBoxLayout* h = card->row();
             card->setObjectName(QStringLiteral("quiet-stream-") + stream.id);
             h->addWidget(
-                new GlyphTile(connector_catalog::connectorIconNameForKey(stream.provider.value_or(QString()))
-                                  .value_or(QStringLiteral("link"))),
-                0, Qt::AlignTop);
+                new GlyphTile(connectorIconNameOrOwn(stream.provider.value_or(QString()))), 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
             texts->addWidget(
                 line(stream.title, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary)));

@@ -1,5 +1,7 @@
 #include "ui/connections/connector_glyph.h"
 
+#include "base/provider_icon_assets.h"
+#include "data/connections/connector_catalog.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/provider_icons.h"
@@ -92,6 +94,19 @@ bool connectorGlyphDrawable(const QString& iconName)
         return *it;
     }
     return isKnownProviderIconKey(iconName);
+}
+
+QString connectorIconNameOrOwn(const QString& key)
+{
+    if (std::optional<QString> icon = connector_catalog::connectorIconNameForKey(key))
+        return *icon;
+    // A platform entry is keyed by its platform ("employee_hub").
+    for (const ConnectorCatalogEntry& entry : connector_catalog::entries())
+        if (!key.isEmpty() && entry.platform && entry.platform->compare(key, Qt::CaseInsensitive) == 0)
+            return entry.icon;
+    if (!key.isEmpty() && (connectorGlyphCodePoint(key) != 0 || isKnownProviderIconKey(key)))
+        return key;
+    return QStringLiteral("link");
 }
 
 QString connectorMonogram(const QString& iconName, const QString& label)

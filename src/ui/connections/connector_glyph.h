@@ -19,6 +19,12 @@ void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rec
 // Whether `connectorGlyph` draws the icon itself rather than the initial.
 bool connectorGlyphDrawable(const QString& iconName);
 
+// The icon name a tile shows for a connector key (a health issue's product
+// key or provider): the catalogue's icon for it, by product, vendor tag or
+// platform; else the key's own picture or glyph when `connectorGlyph` has
+// one ("instagram", whose entry is keyed by its vendor); else "link".
+QString connectorIconNameOrOwn(const QString& key);
+
 // The initial shown in place of an icon that cannot be drawn.
 QString connectorMonogram(const QString& iconName, const QString& label);
 

@@ -42,7 +42,7 @@ QAbstractScrollArea* ScrollGutters::findDescendantScrollable(QWidget* root)
 
 bool ScrollGutters::forward(qreal delta, const QPoint& globalPos)
 {
-    if (delta == 0 || !_child)
+    if (delta == 0 || !_child || !_forwarding)
         return false;
     QAbstractScrollArea* target = findDescendantScrollable(_child);
     if (!target)

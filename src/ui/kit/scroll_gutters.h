@@ -21,10 +21,13 @@ public:
     // Forwards a vertical delta (positive: towards the end) given at
     // `globalPos`; returns whether the target moved.
     bool forward(qreal delta, const QPoint& globalPos);
+    // Off, wheel events are left to go on up (no gutters to forward from).
+    void setForwarding(bool on) { _forwarding = on; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     QPointer<QWidget> _child;
+    bool _forwarding = true;
 };

@@ -93,7 +93,8 @@ private Q_SLOTS:
                     + (c.connected ? QString() : QStringLiteral(" (off)"))
                     + (c.pendingSelection ? QStringLiteral(" (pick)") : QString());
         QCOMPARE(seen,
-            QStringList({ "google_workspace:conn-gws", "google_workspace:conn-gws-2", "slack:conn-slack",
+            QStringList({ "google_workspace:conn-gws", "google_workspace:conn-gws-2",
+                "google_workspace:conn-gcal", "google_business_profile:conn-gbp", "slack:conn-slack",
                 "twitter:conn-x-1", "twitter:conn-x-2 (off)", "facebook:conn-fb (pick)" }));
 
         QHash<QString, ProductConnection> products;
@@ -188,11 +189,12 @@ private Q_SLOTS:
 
     void declinedConsentComesBackAsAFailure()
     {
+        const qsizetype before = runTask(OAuthConnectionService::fetchConnections()).size();
         consentWith(QStringLiteral("Deny"));
         const OAuthConnectResult result = runTask(OAuthConnectionService::connect(QStringLiteral("twitter")));
         QCOMPARE(result.value("status"), QStringLiteral("error"));
         QCOMPARE(result.value("error"), QStringLiteral("access_denied"));
-        QCOMPARE(runTask(OAuthConnectionService::fetchConnections()).size(), 6);
+        QCOMPARE(runTask(OAuthConnectionService::fetchConnections()).size(), before);
     }
 };
 

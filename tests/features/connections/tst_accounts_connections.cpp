@@ -1136,6 +1136,78 @@ private Q_SLOTS:
         QCOMPARE(scroll->verticalScrollBar()->value(), before);
     }
 
+    // The spinner that stands in for a pressed action is smaller than the
+    // action glyphs: the entry keeps its height while it shows, as a card
+    // and as a row.
+    void entryKeepsItsHeightWhileConnecting_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("card") << 1280;
+        QTest::newRow("row") << 800;
+    }
+    void entryKeepsItsHeightWhileConnecting()
+    {
+        QFETCH(int, width);
+        _w->connectHoldMs = 2000;
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(width, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* row = page.rowFor(QStringLiteral("Zoho Inventory"));
+        QVERIFY(row);
+        const auto laidOut = [] {
+            for (int pass = 0; pass < 6; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        laidOut();
+        const int before = row->height();
+        QTest::mouseClick(row->connectButton(), Qt::LeftButton);
+        QVERIFY(page.viewModel()->state().connectingKey);
+        QVERIFY(row->connectButton()->isHidden());
+        laidOut();
+        QCOMPARE(row->height(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().connectingKey, 10000);
+    }
+
+    // A health issue's tile shows the catalogue's icon for its key; a key
+    // the catalogue does not carry but that names a picture or glyph of its
+    // own shows that; anything else the link glyph.
+    void healthIssueTilesShowTheConnectorsOwnMark_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<std::optional<QString>>("product");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("catalogue product")
+            << "google_workspace" << std::optional<QString>("google_workspace_gmail") << "mail";
+        QTest::newRow("catalogue vendor") << "google" << std::optional<QString>() << "youtube";
+        QTest::newRow("catalogue platform") << "employee_hub" << std::optional<QString>() << "plug";
+        QTest::newRow("own picture") << "instagram" << std::optional<QString>() << "instagram";
+        QTest::newRow("own glyph") << "calendar" << std::optional<QString>() << "calendar";
+        QTest::newRow("unknown product, known vendor")
+            << "google" << std::optional<QString>("gmail") << "link";
+        QTest::newRow("nothing") << "" << std::optional<QString>() << "link";
+    }
+    void healthIssueTilesShowTheConnectorsOwnMark()
+    {
+        QFETCH(QString, provider);
+        QFETCH(std::optional<QString>, product);
+        QFETCH(QString, icon);
+        ConnectionHealthIssue issue;
+        issue.connectionId = QStringLiteral("c-1");
+        issue.provider = provider;
+        issue.productKey = product;
+        _w->issues = { issue };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        auto* card = page.findChild<QWidget*>(QStringLiteral("health-issue-c-1"));
+        QVERIFY(card);
+        auto* tile = card->findChild<ConnectorIconTile*>();
+        QVERIFY(tile);
+        QCOMPARE(tile->iconName(), icon);
+    }
+
     void pendingReviewIdsReadTheirTextForm()
     {
         const Json body

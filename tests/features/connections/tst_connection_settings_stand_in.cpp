@@ -119,11 +119,11 @@ private Q_SLOTS:
     void calendarSelectionIsKept()
     {
         const CalendarSelectionService service(&DioClient::instance());
-        QCOMPARE(runTask(service.list(QStringLiteral("conn-gws"))).size(), 3);
+        QCOMPARE(runTask(service.list(QStringLiteral("conn-gcal"))).size(), 3);
         const QList<SelectableCalendar> after = runTask(service.setSelection(
-            QStringLiteral("conn-gws"), { QStringLiteral("cal-team"), QStringLiteral("cal-holidays") }));
+            QStringLiteral("conn-gcal"), { QStringLiteral("cal-team"), QStringLiteral("cal-holidays") }));
         QStringList selected;
-        for (const SelectableCalendar& c : runTask(service.list(QStringLiteral("conn-gws"))))
+        for (const SelectableCalendar& c : runTask(service.list(QStringLiteral("conn-gcal"))))
             if (c.selected)
                 selected << c.vendorCalendarId;
         QCOMPARE(selected, QStringList { QStringLiteral("cal-team") }); // the server leaves holidays off

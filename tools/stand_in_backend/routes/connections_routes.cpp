@@ -1,17 +1,18 @@
 // The accounts page's extras over the connections core: the connector
 // proposals that wait for a review, one for the first connection an account
-// makes ("conn-1") and one, with a numeric id, for a connection no page shows.
+// makes ("conn-1"), one for the owner's second mailbox ("conn-gws-2") and
+// one, with a numeric id, for a connection no page shows.
 // The connection settings page's streams: by connection (with a second
 // stream picked by its schema tag) and by product, the widget a first-time
 // save puts on the dashboard and the sync of a connection; an unknown
 // connection or product answers 404. A stream write keeps its members, so a
 // page opened again shows what was saved.
-// The rules proposed for a connection ("conn-1" has two groups; a
+// The rules proposed for a connection ("conn-1" and "conn-gws-2" have two groups; a
 // connection id holding "missing" has none, 404; one holding "locked" was
 // committed elsewhere, 409 on commit), a business profile's locations
 // ("conn-gbp"; the closed branch is refused as no longer owned; a messaging
 // connection has no locations, 400) and the calendars of the calendar
-// connection ("conn-gws"), whose selection is kept.
+// connection ("conn-gcal"), whose selection is kept.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -41,10 +42,20 @@ Json connectionSettingsSeeds()
         Json { { "id", "str-cs-crm" }, { "connectionId", "conn-1" }, { "provider", "zoho" }, { "source", "" },
             { "schemaTag", "zoho_crm_event" }, { "kind", "POLL" }, { "cadenceMinutes", 240 },
             { "status", "ACTIVE" }, { "watchedSurfaces", Json::array({ "leads", "deals" }) } },
-        Json { { "id", "str-cs-workspace" }, { "connectionId", "conn-gws" },
-            { "provider", "google_workspace" }, { "source", "owner@vesk.local" },
-            { "schemaTag", "gcal_event" }, { "kind", "POLL" }, { "cadenceMinutes", 60 },
-            { "status", "FAILED" } },
+        Json { { "id", "str-cs-gmail" }, { "connectionId", "conn-gws" }, { "provider", "google_workspace" },
+            { "source", "owner@vesk.local" }, { "schemaTag", "google_workspace_gmail_event" },
+            { "kind", "POLL" }, { "cadenceMinutes", 30 }, { "status", "ACTIVE" },
+            { "watchedSurfaces", Json::array({ "inbox", "important" }) } },
+        Json { { "id", "str-cs-workspace" }, { "connectionId", "conn-gcal" },
+            { "provider", "google_workspace" }, { "product", "google_workspace_calendar" },
+            { "source", "owner@vesk.local" }, { "schemaTag", "gcal_event" }, { "kind", "POLL" },
+            { "cadenceMinutes", 60 }, { "status", "FAILED" } },
+        // The business profile's reviews: its locations are matched on their
+        // own page (the settings page links there).
+        Json { { "id", "str-cs-gbp" }, { "connectionId", "conn-gbp" },
+            { "provider", "google_business_profile" }, { "source", "Olivia's Bakery" },
+            { "schemaTag", "google_business_profile_event" }, { "kind", "POLL" }, { "cadenceMinutes", 120 },
+            { "status", "ACTIVE" }, { "watchedSurfaces", Json::array({ "reviews", "questions" }) } },
         Json { { "id", "str-cs-slack" }, { "connectionId", "conn-slack" }, { "provider", "slack" },
             { "source", "bakery team" }, { "kind", "WEBHOOK" }, { "messagingBehavior", true },
             { "status", "ACTIVE" } },
@@ -158,6 +169,9 @@ void registerConnectionsRoutes(StandInBackend& backend)
                 Json { { "data",
                     Json::array({ Json { { "id", "prop-yt-1" }, { "connectionId", "conn-1" },
                                       { "provider", "google" }, { "product", "google_youtube" } },
+                        // The owner's second mailbox, whose rules wait for a look.
+                        Json { { "id", "prop-gws-2" }, { "connectionId", "conn-gws-2" },
+                            { "provider", "google_workspace" }, { "product", "google_workspace_gmail" } },
                         Json { { "id", "prop-old-2" }, { "connectionId", 4102 },
                             { "provider", "zoho" } } }) } });
         });
@@ -184,9 +198,11 @@ void registerConnectionsRoutes(StandInBackend& backend)
             return connectionSettingsReply(connectionSettingsStreams(*writes), [&](const Json& stream) {
                 if (connectionSettingsText(stream, "provider") != provider)
                     return false;
-                // A product picks the stream whose schema tag names it ("zoho_books_event").
+                // A product picks the stream whose schema tag names it
+                // ("zoho_books_event"), or that names its product.
                 return product.empty()
-                    || connectionSettingsText(stream, "schemaTag").rfind(product + "_", 0) == 0;
+                    || connectionSettingsText(stream, "schemaTag").rfind(product + "_", 0) == 0
+                    || connectionSettingsText(stream, "product") == product;
             });
         });
     // The write of a settings stream (the planning routes pass on the ids
@@ -234,7 +250,7 @@ void registerConnectionsRoutes(StandInBackend& backend)
             if (caller.refusal)
                 return *caller.refusal;
             const QString id = request.params.value(QStringLiteral("id"));
-            if (id.contains(u"missing") || id != u"conn-1")
+            if (id.contains(u"missing") || (id != u"conn-1" && id != u"conn-gws-2"))
                 return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No proposal."));
             Json proposal = connectionProposalSeed();
             if (committed->contains(id))
@@ -250,7 +266,7 @@ void registerConnectionsRoutes(StandInBackend& backend)
             if (id.contains(u"locked") || committed->contains(id))
                 return StandInReply::error(
                     409, QStringLiteral("conflict"), QStringLiteral("Already committed."));
-            if (id != u"conn-1")
+            if (id != u"conn-1" && id != u"conn-gws-2")
                 return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No proposal."));
             int minted = 0;
             int skipped = 0;
@@ -319,7 +335,7 @@ void registerConnectionsRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            if (request.params.value(QStringLiteral("id")) != u"conn-gws")
+            if (request.params.value(QStringLiteral("id")) != u"conn-gcal")
                 return StandInReply::json(200, Json { { "calendars", Json::array() } });
             return StandInReply::json(200, calendarSeed(*calendarsSelected));
         });
@@ -328,7 +344,7 @@ void registerConnectionsRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            if (request.params.value(QStringLiteral("id")) != u"conn-gws")
+            if (request.params.value(QStringLiteral("id")) != u"conn-gcal")
                 return StandInReply::error(
                     404, QStringLiteral("not_found"), QStringLiteral("No such connection."));
             QSet<QString> chosen;

@@ -124,7 +124,8 @@ Json healthReport()
             { "reasonCode", "poll_failing" }, { "failureCount", 6 } },
         Json { { "connectionId", "conn-hub" }, { "provider", "employee_hub" }, { "bucket", "degraded" },
             { "reasonCode", "no_signal" }, { "minutesSilent", 2900 } },
-        Json { { "connectionId", "conn-gmail" }, { "provider", "google" }, { "productKey", "gmail" },
+        Json { { "connectionId", "conn-gws-2" }, { "provider", "google_workspace" },
+            { "productKey", "google_workspace_gmail" }, { "providerAccountId", "orders@vesk.local" },
             { "action", "reconnect" }, { "bucket", "degraded" }, { "reasonCode", "expiring_soon" } },
     });
     const Json quiet = Json::array({
