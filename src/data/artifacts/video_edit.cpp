@@ -1,5 +1,7 @@
 #include "data/artifacts/video_edit.h"
 
+#include "data/artifacts/media_clock.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -426,9 +428,7 @@ QString summarizeVideoEdit(const VideoEditParams& params, qint64 sourceDurationM
     QStringList phrases;
     if (params.trimStartMs != 0 || params.effectiveEndMs(sourceDurationMs) != sourceDurationMs) {
         const qint64 seconds = std::llround(double(params.trimmedDurationMs(sourceDurationMs)) / 1000.0);
-        phrases << QStringLiteral("Trimmed to %1:%2")
-                       .arg(seconds / 60)
-                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        phrases << QStringLiteral("Trimmed to ") + mediaClockText(seconds, ClockMinutes::asNeeded);
     }
     if (const int turns = quarterTurnsOf(params.quarterTurns); turns != 0)
         phrases << QStringLiteral("Rotated %1°").arg(turns * 90);

@@ -754,8 +754,6 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
     const QColor tint = accent(context);
     const QColor tile = AppTheme::accentBgTint(context, QColor::fromRgba(_inputs->widget.color));
     KitPaint::drawRoundedBox(painter, box, s.iconRadius, tile);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tile);
     const QRectF glyph = box.adjusted(s.iconInset, s.iconInset, -s.iconInset, -s.iconInset);
     if (_inputs->widget.iconAsset) {
         if (const auto asset = dashboard_links::resolveIconAsset(*_inputs->widget.iconAsset);
@@ -783,9 +781,6 @@ void WidgetTileLayout::paint(
         const QColor fill = hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
                                                                     : AppTheme::bgCard(context);
         KitPaint::drawRoundedBox(painter, card, s.radius, fill, AppTheme::bdrHairline(context));
-        // The pen and brush the blocks below start from.
-        painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
-        painter.setBrush(fill);
     }
     for (const Block& block : _blocks)
         paintBlock(painter, block, context, hover);
@@ -1074,7 +1069,6 @@ void WidgetTileLayout::paintAnalysis(QPainter& painter, const QRectF& r, const Q
     const double inset = s.panelInset;
     const QColor fill = AppTheme::role(context, TileRoles::analysisFill);
     KitPaint::drawRoundedBox(painter, r, s.px(10), fill);
-    painter.setBrush(fill);
     double y = r.top() + inset;
     painter.setFont(s.sectionHeading);
     painter.setPen(AppTheme::txtTertiary(context));

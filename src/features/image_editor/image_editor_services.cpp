@@ -1,6 +1,8 @@
 #include "features/image_editor/image_editor_services.h"
 
+#include "auth/role_based_navigation.h"
 #include "data/chat_payloads/document_service.h"
+#include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 
@@ -75,15 +77,17 @@ void ImageEditorServices::popPage(QWidget* page) const
     Router* router = Router::of(page);
     if (!router)
         router = appRouter();
+    // Opened with nothing under it: the home of the window's width.
+    const QString home
+        = RoleBasedNavigation::homeForWidth(static_cast<int>(ResponsiveUtils::windowWidth(page)));
     // A direct pop: the page has asked its own question already.
-    const auto leave = [this, page, router] {
+    const auto leave = [this, page, router, home] {
         if (pop)
             pop(page);
         else if (router && router->canPop())
             router->pop();
-        // Opened with nothing under it: the dashboard.
         else if (router)
-            router->go(QStringLiteral("/dashboard"));
+            router->go(home);
     };
     if (router)
         router->runUnasked(leave);

@@ -36,8 +36,8 @@ struct ImageEditorServices {
     // UI thread. Unset: downscaleForBrandThumbnail on the thread pool.
     std::function<QCoro::Task<QByteArray>(QByteArray bytes)> thumbnail;
     StudioDialogs dialogs;
-    // Leaves the page's route; unset: the router's pop, or the dashboard
-    // when nothing lies under the page.
+    // Leaves the page's route; unset: the router's pop, or the home of the
+    // window's width when nothing lies under the page.
     std::function<void(QWidget* page)> pop;
 
     DioClient& http() const;

@@ -4,13 +4,12 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_tone_chip.h"
-#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_tooltip.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -20,10 +19,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -138,83 +134,56 @@ QColor areaCardsIndigo(const QWidget* context)
     return AppTheme::accentAdapted(context, QColor::fromRgba(AppTheme::primary));
 }
 
-// A tappable strip: a row tile, or the cadence chip.
-class AreaCardsTapStrip : public QWidget {
+// A tappable strip: a row tile, or the cadence chip. A tap may rebuild the
+// card around it, so it runs after the click's or key's event has finished.
+class AreaCardsTapStrip : public KitWidget {
 public:
     AreaCardsTapStrip(std::function<void()> onTap, bool shaded, QWidget* parent)
-        : QWidget(parent)
+        : KitWidget(parent)
         , _shaded(shaded)
     {
         setOnTap(std::move(onTap));
     }
 
+    // Without a tap of its own the strip takes no press, so a tap on a chip
+    // without choices still reaches the row under it.
     void setOnTap(std::function<void()> onTap)
     {
         _onTap = std::move(onTap);
-        if (_onTap)
-            setCursor(Qt::PointingHandCursor);
-        else
-            unsetCursor();
+        setClickable(static_cast<bool>(_onTap));
+        applyFocusPolicy();
     }
     // A strip whose tap nothing else on the row offers (the cadence menu, a
     // gap to answer) is a Tab stop: Enter, Return or Space tap it, and it
-    // shows the kit's ring while the keyboard brought the focus.
-    void setKeyboardReachable() { setFocusPolicy(Qt::StrongFocus); }
+    // shows the kit's ring while the keyboard brought the focus. Any other
+    // strip leaves the row's stop to its check box.
+    void setKeyboardReachable()
+    {
+        _keyboardReachable = true;
+        applyFocusPolicy();
+    }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
+    void clicked() override
     {
-        const int key = event->key();
-        if (_onTap && !event->isAutoRepeat()
-            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-            event->accept();
-            auto tap = _onTap;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        _keyboardFocus = KitFocus::fromKeyboard(event->reason());
-        update();
-        QWidget::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        _keyboardFocus = false;
-        update();
-        QWidget::focusOutEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        // Without a tap of its own the strip hands the release on, so a tap
-        // on a chip without choices still reaches the row under it.
-        if (event->button() != Qt::LeftButton || !_onTap) {
-            QWidget::mouseReleaseEvent(event);
-            return;
-        }
         auto tap = _onTap;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
     }
     void paintEvent(QPaintEvent*) override
     {
+        if (!_shaded)
+            return;
         QPainter painter(this);
-        if (_shaded) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppTheme::bgSecondary(this));
-            painter.drawRect(rect());
-        }
-        if (_keyboardFocus && hasFocus())
-            KitPaint::focusRing(painter, this, QRectF(rect()), ZoomScope::px(this, 6));
+        painter.fillRect(rect(), AppTheme::bgSecondary(this));
     }
 
 private:
+    void applyFocusPolicy() { setFocusPolicy(_onTap && _keyboardReachable ? Qt::StrongFocus : Qt::NoFocus); }
+
     std::function<void()> _onTap;
     bool _shaded;
-    bool _keyboardFocus = false;
+    bool _keyboardReachable = false;
 };
 
 class AreaCardsBox : public QWidget {

@@ -207,8 +207,7 @@ ElegantTone kitTone(task_meta::Tone tone)
     return ElegantTone::info;
 }
 
-// The glyphs of the file tiles the kit's set does not name.
-constexpr KitIcon pauseGlyph = static_cast<KitIcon>(0xE12E);
+// The glyph of the spreadsheet tiles the kit's set does not name.
 constexpr KitIcon spreadsheetGlyph = static_cast<KitIcon>(0xE326);
 
 // The tinted box a file without a picture shows, with its glyph.
@@ -303,7 +302,7 @@ private:
     KitIcon glyph() const
     {
         if (_attachment.fileType == AttachmentFileType::AUDIO)
-            return _voice && _voice->isPlaying(_attachment.id) ? pauseGlyph : KitIcon::play;
+            return _voice && _voice->isPlaying(_attachment.id) ? KitIcon::pause : KitIcon::play;
         const QString extension = _attachment.extension();
         if (extension == QLatin1String("csv") || extension == QLatin1String("xls")
             || extension == QLatin1String("xlsx"))

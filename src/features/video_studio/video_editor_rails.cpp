@@ -1,5 +1,7 @@
 #include "features/video_studio/video_editor_rails.h"
 
+#include "data/artifacts/media_clock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,10 +44,7 @@ qint64 videoOutputLengthMs(const VideoSourceInfo& source, const VideoEditParams&
 
 QString videoLengthText(qint64 ms)
 {
-    const qint64 seconds = std::llround(double(ms) / 1000.0);
-    return QStringLiteral("%1:%2")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return mediaClockText(std::llround(double(ms) / 1000.0), ClockMinutes::twoDigits);
 }
 
 QString videoTracksText(const VideoSourceInfo& source, const VideoEditParams& params)

@@ -99,11 +99,16 @@ QWidget* createPublishingActions(ArtifactPanelController& controller, QWidget* p
             current->backendArtifactId, current->openedFromConversationId,
             [text] { return text ? text->rawMarkdown() : QString(); }, fingerprint, 18, box));
         // A script becomes a video in the conversation the document came
-        // from, else in the one the panel stands beside.
+        // from, else in the one the panel stands beside when it is pressed.
+        ActionConversation conversation = current->openedFromConversationId;
+        if (!current->openedFromConversationId) {
+            QPointer<ArtifactPanelController> panel(&controller);
+            conversation = ActionConversation([panel]() -> std::optional<QString> {
+                return panel ? panel->activeConversationId() : std::nullopt;
+            });
+        }
         row->addWidget(new RenderVideoHeaderAction(
-            current->backendArtifactId,
-            current->openedFromConversationId ? current->openedFromConversationId
-                                              : controller.activeConversationId(),
+            current->backendArtifactId, std::move(conversation),
             [text] { return text ? text->rawMarkdown() : QString(); }, fingerprint, 18, box));
     }
     return box;

@@ -1,5 +1,7 @@
 #include "ui/artifact_viewers/audio_edit_texts.h"
 
+#include "data/artifacts/media_clock.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -9,8 +11,7 @@ namespace audio_edit_texts {
 
 QString clockText(qint64 ms)
 {
-    const qint64 seconds = std::max<qint64>(0, std::llround(double(ms) / 1000.0));
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return mediaClockText(std::llround(double(ms) / 1000.0), ClockMinutes::asNeeded);
 }
 
 QString gainText(double gainDb)

@@ -128,9 +128,6 @@ void installMediaPlayers()
 
 namespace {
 
-// The icon font's pause: the kit names no glyph for it.
-constexpr KitIcon kPauseGlyph = static_cast<KitIcon>(0xE12E);
-
 // A player's length and position as the scrubbers show them: the length
 // (none counts as zero) and the position clamped into 0 .. length.
 std::pair<qint64, qint64> lengthAndPosition(const MediaPlayerController* player)
@@ -275,7 +272,7 @@ QString MediaTransportBar::timeText() const
 void MediaTransportBar::sync()
 {
     const bool playing = _player && _player->isPlaying();
-    _play->setIcon(playing ? kPauseGlyph : KitIcon::play);
+    _play->setIcon(playing ? KitIcon::pause : KitIcon::play);
     _play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     showProgress(_player, _slider, _position, _length);
 }
@@ -339,7 +336,7 @@ void PlayPauseCircle::paintEvent(QPaintEvent*)
     const qreal nudge = _playing ? 0 : side * 0.03;
     KitIcons::paint(p,
         QRectF(round.center().x() - glyph / 2 + nudge, round.center().y() - glyph / 2, glyph, glyph),
-        _playing ? kPauseGlyph : KitIcon::play, QColor::fromRgba(AppTheme::inkOnFill));
+        _playing ? KitIcon::pause : KitIcon::play, QColor::fromRgba(AppTheme::inkOnFill));
 }
 
 AudioPlayerCard::AudioPlayerCard(ArtifactPanelController* controller, QWidget* parent)

@@ -181,27 +181,6 @@ void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
 }
 
-// The icon button of a header action that asks the assistant in a
-// conversation, in a row of its own on `action`: enabled with a backend id,
-// a conversation and a chat bound to it, following the composer's binding.
-ElegantIconButton* addConversationButton(QWidget* action, KitIcon icon, const QString& tooltip,
-    qreal iconSize, const std::optional<QString>& backendArtifactId,
-    const std::optional<QString>& conversationId)
-{
-    auto* row = new QHBoxLayout(action);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* button = new ElegantIconButton(
-        icon, tooltip, action, ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
-    row->addWidget(button);
-    auto sync = [button, backendArtifactId, conversationId] {
-        button->setEnabled(backendArtifactId && conversationId
-            && ViewerEnvironment::current().canSendToConversation(conversationId));
-    };
-    sync();
-    ViewerEnvironment::current().watchChatBinding(button, sync);
-    return button;
-}
-
 // The icon font's film camera: the kit names no glyph for it.
 constexpr KitIcon kVideoGlyph = static_cast<KitIcon>(0xE1A5);
 
@@ -316,23 +295,73 @@ void PublishSheetBody::submit()
     _closer.close(PublishSubmission { _selected, _note->text() });
 }
 
-PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactId,
-    std::optional<QString> conversationId, PublishArtifactKind kind, std::function<QString()> fingerprint,
-    qreal iconSize, QWidget* parent)
+ConversationHeaderAction::ConversationHeaderAction(std::optional<QString> backendArtifactId,
+    ActionConversation conversation, std::function<QString()> fingerprint, KitIcon icon,
+    const QString& tooltip, qreal iconSize, QWidget* parent)
     : QWidget(parent)
     , _backendArtifactId(std::move(backendArtifactId))
-    , _conversationId(std::move(conversationId))
-    , _kind(kind)
+    , _conversation(std::move(conversation))
     , _fingerprint(std::move(fingerprint))
 {
-    _button = addConversationButton(
-        this, KitIcon::send, QStringLiteral("Publish"), iconSize, _backendArtifactId, _conversationId);
-    connect(_button, &ElegantIconButton::activated, this, &PublishHeaderAction::press);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    _button = new ElegantIconButton(
+        icon, tooltip, this, ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    row->addWidget(_button);
+    syncEnabled();
+    ViewerEnvironment::current().watchChatBinding(_button, [this] { syncEnabled(); });
+}
+
+bool ConversationHeaderAction::canSend() const
+{
+    const std::optional<QString> conversation = _conversation();
+    return _backendArtifactId && conversation
+        && ViewerEnvironment::current().canSendToConversation(conversation);
+}
+
+void ConversationHeaderAction::syncEnabled()
+{
+    _button->setEnabled(canSend());
+}
+
+void ConversationHeaderAction::sendMessage(const QString& text, const QString& sentMessage)
+{
+    const std::optional<QString> conversation = _conversation();
+    if (!_backendArtifactId || !conversation) {
+        sendSettled();
+        return;
+    }
+    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
+    runDetached([](QPointer<ConversationHeaderAction> self, QString conversation, QString text, QString id,
+                    QString fingerprint, QString sentMessage) -> QCoro::Task<> {
+        bool sent = false;
+        try {
+            sent = co_await ViewerEnvironment::current().sendChatMessage(conversation, text, id, fingerprint);
+        } catch (...) {
+            if (self)
+                self->sendSettled();
+            throw;
+        }
+        if (!self)
+            co_return;
+        showSendOutcome(self, sent, sentMessage);
+        self->sendSettled();
+    }(this, *conversation, text, *_backendArtifactId, fingerprint, sentMessage));
+}
+
+PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactId,
+    ActionConversation conversationId, PublishArtifactKind kind, std::function<QString()> fingerprint,
+    qreal iconSize, QWidget* parent)
+    : ConversationHeaderAction(std::move(backendArtifactId), std::move(conversationId),
+        std::move(fingerprint), KitIcon::send, QStringLiteral("Publish"), iconSize, parent)
+    , _kind(kind)
+{
+    connect(button(), &ElegantIconButton::activated, this, &PublishHeaderAction::press);
 }
 
 void PublishHeaderAction::press()
 {
-    if (!_button->isEnabled())
+    if (!canSend())
         return;
     runDetached([](QPointer<PublishHeaderAction> self, PublishArtifactKind kind) -> QCoro::Task<> {
         OverlayContent<PublishSubmission> content
@@ -351,21 +380,9 @@ void PublishHeaderAction::press()
 
 void PublishHeaderAction::send(const PublishSubmission& submission)
 {
-    if (!_backendArtifactId || !_conversationId)
-        return;
-    const QString text = publish_request::message(submission.platforms, submission.note);
-    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
-    runDetached([](QPointer<PublishHeaderAction> self, QString conversation, QString text, QString id,
-                    QString fingerprint) -> QCoro::Task<> {
-        const bool sent
-            = co_await ViewerEnvironment::current().sendChatMessage(conversation, text, id, fingerprint);
-        if (self) {
-            showSendOutcome(self, sent,
-                QStringLiteral(
-                    "Check the conversation, I'll drop the drafts there for you to review before anything "
-                    "goes out."));
-        }
-    }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
+    sendMessage(publish_request::message(submission.platforms, submission.note),
+        QStringLiteral("Check the conversation, I'll drop the drafts there for you to review before anything "
+                       "goes out."));
 }
 
 ConvertScopeSelector::ConvertScopeSelector(QWidget* parent)
@@ -511,22 +528,18 @@ void ConvertSheetBody::submit()
 }
 
 ConvertHeaderAction::ConvertHeaderAction(std::optional<QString> backendArtifactId,
-    std::optional<QString> conversationId, std::function<QString()> markdown,
+    ActionConversation conversationId, std::function<QString()> markdown,
     std::function<QString()> fingerprint, qreal iconSize, QWidget* parent)
-    : QWidget(parent)
-    , _backendArtifactId(std::move(backendArtifactId))
-    , _conversationId(std::move(conversationId))
+    : ConversationHeaderAction(std::move(backendArtifactId), std::move(conversationId),
+        std::move(fingerprint), KitIcon::sparkles, QStringLiteral("Convert to…"), iconSize, parent)
     , _markdown(std::move(markdown))
-    , _fingerprint(std::move(fingerprint))
 {
-    _button = addConversationButton(this, KitIcon::sparkles, QStringLiteral("Convert to…"), iconSize,
-        _backendArtifactId, _conversationId);
-    connect(_button, &ElegantIconButton::activated, this, &ConvertHeaderAction::press);
+    connect(button(), &ElegantIconButton::activated, this, &ConvertHeaderAction::press);
 }
 
 void ConvertHeaderAction::press()
 {
-    if (!_button->isEnabled())
+    if (!canSend())
         return;
     const QStringList chapters = convert_request::chapterHeadings(_markdown ? _markdown() : QString());
     runDetached([](QPointer<ConvertHeaderAction> self, QStringList chapters) -> QCoro::Task<> {
@@ -546,33 +559,18 @@ void ConvertHeaderAction::press()
 
 void ConvertHeaderAction::send(const ConvertSubmission& submission)
 {
-    if (!_backendArtifactId || !_conversationId)
-        return;
-    const QString text
-        = convert_request::instruction(submission.target, submission.chapter.value_or(QString()));
-    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
-    runDetached([](QPointer<ConvertHeaderAction> self, QString conversation, QString text, QString id,
-                    QString fingerprint) -> QCoro::Task<> {
-        const bool sent
-            = co_await ViewerEnvironment::current().sendChatMessage(conversation, text, id, fingerprint);
-        if (self)
-            showSendOutcome(
-                self, sent, QStringLiteral("Check the conversation, I'll drop it there for you to review."));
-    }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
+    sendMessage(convert_request::instruction(submission.target, submission.chapter.value_or(QString())),
+        QStringLiteral("Check the conversation, I'll drop it there for you to review."));
 }
 
 RenderVideoHeaderAction::RenderVideoHeaderAction(std::optional<QString> backendArtifactId,
-    std::optional<QString> conversationId, std::function<QString()> markdown,
+    ActionConversation conversationId, std::function<QString()> markdown,
     std::function<QString()> fingerprint, qreal iconSize, QWidget* parent)
-    : QWidget(parent)
-    , _backendArtifactId(std::move(backendArtifactId))
-    , _conversationId(std::move(conversationId))
+    : ConversationHeaderAction(std::move(backendArtifactId), std::move(conversationId),
+        std::move(fingerprint), kVideoGlyph, QStringLiteral("Render video"), iconSize, parent)
     , _markdown(std::move(markdown))
-    , _fingerprint(std::move(fingerprint))
 {
-    _button = addConversationButton(
-        this, kVideoGlyph, QStringLiteral("Render video"), iconSize, _backendArtifactId, _conversationId);
-    connect(_button, &ElegantIconButton::activated, this, &RenderVideoHeaderAction::render);
+    connect(button(), &ElegantIconButton::activated, this, &RenderVideoHeaderAction::render);
     _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
     _spinner->hide();
     layout()->addWidget(_spinner);
@@ -581,36 +579,19 @@ RenderVideoHeaderAction::RenderVideoHeaderAction(std::optional<QString> backendA
 void RenderVideoHeaderAction::setSending(bool sending)
 {
     _sending = sending;
-    _button->setVisible(!sending);
+    button()->setVisible(!sending);
     _spinner->setVisible(sending);
 }
 
 void RenderVideoHeaderAction::render()
 {
-    if (_sending || !_button->isEnabled() || !_backendArtifactId || !_conversationId)
+    if (_sending || !canSend())
         return;
     if ((_markdown ? _markdown() : QString()).trimmed().isEmpty()) {
         showError(this, QStringLiteral("Nothing to render"), QStringLiteral("Add some script text first."));
         return;
     }
     setSending(true);
-    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
-    runDetached([](QPointer<RenderVideoHeaderAction> self, QString conversation, QString id,
-                    QString fingerprint) -> QCoro::Task<> {
-        bool sent = false;
-        try {
-            sent = co_await ViewerEnvironment::current().sendChatMessage(conversation,
-                QStringLiteral("Turn the open script into a motion graphics video with narration."), id,
-                fingerprint);
-        } catch (...) {
-            if (self)
-                self->setSending(false);
-            throw;
-        }
-        if (!self)
-            co_return;
-        showSendOutcome(self, sent,
-            QStringLiteral("Check the conversation, I'll drop the video there for you to review."));
-        self->setSending(false);
-    }(this, *_conversationId, *_backendArtifactId, fingerprint));
+    sendMessage(QStringLiteral("Turn the open script into a motion graphics video with narration."),
+        QStringLiteral("Check the conversation, I'll drop the video there for you to review."));
 }

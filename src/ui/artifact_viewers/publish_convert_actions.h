@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/publish_request.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/overlay_result.h"
 
@@ -61,28 +62,73 @@ private:
     PrimaryButton* _publish = nullptr;
 };
 
+// The conversation a header action sends to: a fixed one, or one read
+// each time it is asked for (the panel's active conversation at the press).
+class ActionConversation {
+public:
+    ActionConversation(std::optional<QString> fixed = std::nullopt)
+        : _fixed(std::move(fixed))
+    { }
+    ActionConversation(const QString& fixed)
+        : _fixed(fixed)
+    { }
+    ActionConversation(std::function<std::optional<QString>()> read)
+        : _read(std::move(read))
+    { }
+    std::optional<QString> operator()() const { return _read ? _read() : _fixed; }
+
+private:
+    std::optional<QString> _fixed;
+    std::function<std::optional<QString>()> _read;
+};
+
+// A header button that asks the assistant in a conversation, on behalf of
+// the open artifact: enabled with a backend id, a conversation and a chat
+// bound to it, following the composer's binding.
+class ConversationHeaderAction : public QWidget {
+    Q_OBJECT
+public:
+    ElegantIconButton* button() const { return _button; }
+
+protected:
+    ConversationHeaderAction(std::optional<QString> backendArtifactId, ActionConversation conversation,
+        std::function<QString()> fingerprint, KitIcon icon, const QString& tooltip, qreal iconSize,
+        QWidget* parent);
+
+    // Whether a message can go now: a backend id, a conversation and a chat.
+    bool canSend() const;
+    // Sends `text` with the artifact's id and its fingerprint of this
+    // moment, tells the outcome ("Sent" with `sentMessage`, or the failure)
+    // and then calls sendSettled(), also when the send throws.
+    void sendMessage(const QString& text, const QString& sentMessage);
+    virtual void sendSettled() { }
+
+private:
+    void syncEnabled();
+
+    std::optional<QString> _backendArtifactId;
+    ActionConversation _conversation;
+    std::function<QString()> _fingerprint;
+    ElegantIconButton* _button = nullptr;
+};
+
 // The header's "Publish" button: asks the assistant, in the conversation
 // the artifact belongs to, to draft posts for the chosen platforms. It
 // publishes nothing itself.
-class PublishHeaderAction : public QWidget {
+class PublishHeaderAction : public ConversationHeaderAction {
     Q_OBJECT
 public:
-    PublishHeaderAction(std::optional<QString> backendArtifactId, std::optional<QString> conversationId,
+    PublishHeaderAction(std::optional<QString> backendArtifactId, ActionConversation conversationId,
         PublishArtifactKind kind, std::function<QString()> fingerprint, qreal iconSize = 18,
         QWidget* parent = nullptr);
 
-    ElegantIconButton* button() const { return _button; }
     // Sends the message for `submission` (what the sheet closes with).
     void send(const PublishSubmission& submission);
 
 private:
     void press();
 
-    std::optional<QString> _backendArtifactId;
-    std::optional<QString> _conversationId;
     PublishArtifactKind _kind;
-    std::function<QString()> _fingerprint;
-    ElegantIconButton* _button = nullptr;
 };
 
 struct ConvertSubmission {
@@ -147,50 +193,43 @@ private:
 };
 
 // The header's "Convert to…" button for a markdown document.
-class ConvertHeaderAction : public QWidget {
+class ConvertHeaderAction : public ConversationHeaderAction {
     Q_OBJECT
 public:
-    ConvertHeaderAction(std::optional<QString> backendArtifactId, std::optional<QString> conversationId,
+    ConvertHeaderAction(std::optional<QString> backendArtifactId, ActionConversation conversationId,
         std::function<QString()> markdown, std::function<QString()> fingerprint, qreal iconSize = 18,
         QWidget* parent = nullptr);
 
-    ElegantIconButton* button() const { return _button; }
     void send(const ConvertSubmission& submission);
 
 private:
     void press();
 
-    std::optional<QString> _backendArtifactId;
-    std::optional<QString> _conversationId;
     std::function<QString()> _markdown;
-    std::function<QString()> _fingerprint;
-    ElegantIconButton* _button = nullptr;
 };
 
 // The header's "Render video" for a markdown document: asks the assistant,
 // in the document's own conversation, to turn the open script into a
 // narrated motion graphics video. While the request is on its way a
 // spinner takes the button's place.
-class RenderVideoHeaderAction : public QWidget {
+class RenderVideoHeaderAction : public ConversationHeaderAction {
     Q_OBJECT
 public:
-    RenderVideoHeaderAction(std::optional<QString> backendArtifactId, std::optional<QString> conversationId,
+    RenderVideoHeaderAction(std::optional<QString> backendArtifactId, ActionConversation conversationId,
         std::function<QString()> markdown, std::function<QString()> fingerprint, qreal iconSize = 18,
         QWidget* parent = nullptr);
 
-    ElegantIconButton* button() const { return _button; }
     bool isSending() const { return _sending; }
     // What a press does: refuses an empty script with a toast, else sends.
     void render();
 
+protected:
+    void sendSettled() override { setSending(false); }
+
 private:
     void setSending(bool sending);
 
-    std::optional<QString> _backendArtifactId;
-    std::optional<QString> _conversationId;
     std::function<QString()> _markdown;
-    std::function<QString()> _fingerprint;
-    ElegantIconButton* _button = nullptr;
     CircularLoader* _spinner = nullptr;
     bool _sending = false;
 };

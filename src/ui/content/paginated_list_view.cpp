@@ -210,10 +210,14 @@ int PaginatedListBase::rowWidgetHeight(int index, int width) const
 
 bool PaginatedListBase::rowHeightChanged(const QObject* source) const
 {
+    // The view hears from rows that are shown: a hidden row's changed hint
+    // tells nobody (it is measured when it is shown and asks again), so a
+    // request of the view measures only the shown rows, not every row built.
+    const bool fromView = source == _list->viewport();
     const int width = bandRect(QRect(0, 0, _list->viewport()->width(), 1)).width();
     for (int i = 0; i < _rowWidgets.size(); ++i) {
         const QWidget* row = _rowWidgets.at(i);
-        if (!row || (source != _list->viewport() && source != row))
+        if (!row || (fromView ? row->isHidden() : source != row))
             continue;
         if (measuredRowHeight(row, width) != _rowHeights.value(i, -1))
             return true;

@@ -127,8 +127,9 @@ private:
     friend class PagedListWidget;
     QWidget* ensureRowWidget(int index) const;
     int rowWidgetHeight(int index, int width) const;
-    // Whether a built row (the one `source` is, or any when `source` is the
-    // viewport) now measures other than the height the list gave it.
+    // Whether a built row (the one `source` is, or any shown one when
+    // `source` is the viewport) now measures other than the height the list
+    // gave it.
     bool rowHeightChanged(const QObject* source) const;
     void placeRowWidgets();
     void clearRowWidgets();

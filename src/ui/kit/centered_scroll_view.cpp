@@ -4,6 +4,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 CenteredScrollView::CenteredScrollView(
@@ -29,13 +30,28 @@ CenteredScrollView::CenteredScrollView(
     column->addLayout(band);
     column->addStretch(1);
     setWidget(content);
-    // Tab from outside (the page's chrome) into the body, or focus given in
-    // code, moves no scroll of its own: the body brings the focused control
-    // into view. Not for a press: a control half in view takes the focus on
-    // the press, and scrolling it then would move it from under the pointer
-    // before the release, so the click would be lost.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
-            ensureWidgetVisible(now);
+    installFocusHook();
+}
+
+void CenteredScrollView::installFocusHook()
+{
+    // One hook for every view. Tab from outside (the page's chrome) into the
+    // body, or focus given in code, moves no scroll of its own: each view
+    // around the focused control, innermost first, brings it into view. Not
+    // for a press: a control half in view takes the focus on the press, and
+    // scrolling it then would move it from under the pointer before the
+    // release, so the click would be lost.
+    static QPointer<QApplication> hooked;
+    if (hooked == qApp)
+        return;
+    hooked = qApp;
+    connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (!now || QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        for (QWidget* above = now->parentWidget(); above; above = above->parentWidget()) {
+            auto* view = qobject_cast<CenteredScrollView*>(above);
+            if (view && view->widget() && view->widget()->isAncestorOf(now))
+                view->ensureWidgetVisible(now);
+        }
     });
 }

@@ -14,5 +14,9 @@ public:
     QWidget* child() const { return _child; }
 
 private:
+    // Installs, once, the application's hook that scrolls a focused control
+    // into view in the views around it.
+    static void installFocusHook();
+
     QWidget* _child;
 };

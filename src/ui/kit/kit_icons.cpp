@@ -126,6 +126,11 @@ QPainterPath outline(KitIcon icon, bool& filled)
         poly({ { 7, 4.5 }, { 19, 12 }, { 7, 19.5 } }, true);
         filled = true;
         break;
+    case KitIcon::pause:
+        rrect(6, 4, 4, 16, 1);
+        rrect(14, 4, 4, 16, 1);
+        filled = true;
+        break;
     case KitIcon::trendingUp:
         poly({ { 22, 7 }, { 13.5, 15.5 }, { 8.5, 10.5 }, { 2, 17 } });
         poly({ { 16, 7 }, { 22, 7 }, { 22, 13 } });

@@ -27,6 +27,7 @@ enum class KitIcon : char32_t {
     ellipsis = 0xE0B6,
     image = 0xE0F6,
     play = 0xE13C,
+    pause = 0xE12E,
     circlePlay = 0xE080,
     trendingUp = 0xE191,
     bell = 0xE059,

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariant>
 
 namespace {
 
@@ -162,8 +163,18 @@ void KitWidget::zoomChanged()
 void KitWidget::setClickable(bool clickable)
 {
     _clickable = clickable;
-    if (clickable && focusPolicy() == Qt::NoFocus)
+    // A widget that turns clickable becomes a Tab stop; the stop it gave
+    // goes again when it no longer takes clicks, so an untappable chip is
+    // passed by. A focus policy of the widget's own is kept either way.
+    const char* const raisedFocus = "kitClickableRaisedFocus";
+    if (clickable && focusPolicy() == Qt::NoFocus) {
         setFocusPolicy(Qt::StrongFocus);
+        setProperty(raisedFocus, true);
+    } else if (!clickable && property(raisedFocus).toBool()) {
+        if (focusPolicy() == Qt::StrongFocus)
+            setFocusPolicy(Qt::NoFocus);
+        setProperty(raisedFocus, QVariant());
+    }
     updateCursor();
 }
 

@@ -6,9 +6,11 @@
 
 // A line of a plan page that does something when tapped (a floor strip that
 // lists its items, a sheet value that opens its editor). While it has a tap
-// action it is a Tab stop: Enter, Return or Space tap it as a click does, and
-// the kit's ring shows while the keyboard brought the focus. Without one it
-// is plain content, neither clickable nor focusable.
+// action it is clickable, so a Tab stop: Enter, Return or Space tap it as a
+// click does, and the kit's ring shows while the keyboard brought the focus.
+// Without one it is plain content, neither clickable nor focusable. A tap
+// may rebuild the page around the line, so its action runs after the click's
+// or key's event has finished.
 class PlanTapLine : public KitWidget {
     Q_OBJECT
 public:
@@ -19,7 +21,6 @@ public:
 
 protected:
     void clicked() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void()> _onTap;

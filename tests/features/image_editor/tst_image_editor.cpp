@@ -548,30 +548,35 @@ private Q_SLOTS:
         QCOMPARE(m->state().errorMessage, QStringLiteral("Couldn't load the image editor. Try again."));
     }
 
-    // Leaving the editor goes back to the page under it, or to the dashboard
-    // when it was opened with nothing under it.
-    void leavingGoesBackOrToTheDashboard_data()
+    // Leaving the editor goes back to the page under it, or to the home of
+    // the window's width when it was opened with nothing under it.
+    void leavingGoesBackOrHome_data()
     {
         QTest::addColumn<bool>("pageUnder");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("after");
-        QTest::newRow("a page under it") << true << QStringLiteral("/home");
-        QTest::newRow("nothing under it") << false << QStringLiteral("/dashboard");
+        QTest::newRow("a page under it, narrow") << true << 400 << QStringLiteral("/home");
+        QTest::newRow("a page under it, wide") << true << 1000 << QStringLiteral("/home");
+        QTest::newRow("nothing under it, narrow") << false << 400 << QStringLiteral("/unified-home");
+        QTest::newRow("nothing under it, wide") << false << 1000 << QStringLiteral("/dashboard");
     }
-    void leavingGoesBackOrToTheDashboard()
+    void leavingGoesBackOrHome()
     {
         QFETCH(bool, pageUnder);
+        QFETCH(int, width);
         QFETCH(QString, after);
         QPointer<QWidget> editor;
         RouterOptions options;
         options.initialLocation = pageUnder ? QStringLiteral("/home") : QStringLiteral("/editor");
-        for (const QString& path : { QStringLiteral("/home"), QStringLiteral("/dashboard") })
+        for (const QString& path :
+            { QStringLiteral("/home"), QStringLiteral("/dashboard"), QStringLiteral("/unified-home") })
             options.routes.push_back(Route::page(path, [](const RouteState&) { return new QWidget; }));
         options.routes.push_back(Route::page(QStringLiteral("/editor"), [&editor](const RouteState&) {
             editor = new QWidget;
             return editor.data();
         }));
         Router router(std::move(options));
-        router.rootNavigator()->resize(400, 300);
+        router.rootNavigator()->resize(width, 300);
         router.rootNavigator()->show();
         if (pageUnder)
             router.push(QStringLiteral("/editor"));

@@ -1,6 +1,8 @@
 #include "base/async.h"
+#include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/publish_request.h"
 #include "test_environment.h"
+#include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/publish_convert_actions.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -8,6 +10,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/style/theme_provider.h"
 #include "viewer_test_util.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTest>
@@ -329,6 +332,59 @@ private Q_SLOTS:
         QVERIFY(window.toastTitles().isEmpty());
         setAsyncErrorHook({});
         ViewerEnvironment::setCurrent(_env->env);
+    }
+
+    // The panel's "Render video" sends to the conversation the document was
+    // opened from; without one, to the panel's active conversation of the
+    // moment it is pressed, not the one of when the header was built.
+    void renderGoesToTheDocumentsOrThePanelsConversation_data()
+    {
+        QTest::addColumn<QString>("openedFrom");
+        QTest::addColumn<QString>("activeAtBuild");
+        QTest::addColumn<QString>("activeAtPress");
+        QTest::addColumn<QString>("sentTo");
+        QTest::newRow("the document's own") << "c-doc"
+                                            << "c-1"
+                                            << "c-2"
+                                            << "c-doc";
+        QTest::newRow("the panel's, as pressed") << QString() << "c-1"
+                                                 << "c-2"
+                                                 << "c-2";
+        QTest::newRow("the panel's, none at build") << QString() << QString() << "c-2"
+                                                    << "c-2";
+        QTest::newRow("the panel's, none at press") << QString() << "c-1" << QString() << QString();
+    }
+    void renderGoesToTheDocumentsOrThePanelsConversation()
+    {
+        QFETCH(QString, openedFrom);
+        QFETCH(QString, activeAtBuild);
+        QFETCH(QString, activeAtPress);
+        QFETCH(QString, sentTo);
+        const auto maybe = [](const QString& id) { return id.isEmpty() ? std::nullopt : std::optional(id); };
+        ArtifactPanelController controller;
+        OpenArtifact item;
+        item.id = QStringLiteral("doc-7");
+        item.title = QStringLiteral("Script");
+        item.artifact = MarkdownBuffer::fromBytes("# Launch\nHi");
+        item.backendArtifactId = QStringLiteral("doc-7");
+        item.openedFromConversationId = maybe(openedFrom);
+        controller.openItem(item);
+        controller.setActiveConversation(maybe(activeAtBuild));
+        ViewerWindow window;
+        QWidget* header = artifact_viewers::createPublishingActions(controller, &window);
+        QVERIFY(header);
+        auto* render = header->findChild<RenderVideoHeaderAction*>();
+        QVERIFY(render);
+        controller.setActiveConversation(maybe(activeAtPress));
+        render->render();
+        const QStringList expected = sentTo.isEmpty()
+            ? QStringList()
+            : QStringList { QStringLiteral("chat:") + sentTo
+                  + QStringLiteral("|Turn the open script into a motion "
+                                   "graphics video with narration.|doc-7|")
+                  + item.artifact->fingerprint() };
+        QTRY_COMPARE(_env->env->events, expected);
+        QVERIFY(!render->isSending());
     }
 
     void convertSheetScope()

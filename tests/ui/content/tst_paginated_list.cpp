@@ -71,6 +71,18 @@ struct FakeServer {
 
 constexpr int kRowHeight = 40;
 
+// A row that counts how often it is measured.
+class CountedRow : public QLabel {
+public:
+    using QLabel::QLabel;
+    mutable int measured = 0;
+    QSize sizeHint() const override
+    {
+        ++measured;
+        return QSize(100, 36);
+    }
+};
+
 std::unique_ptr<PaginatedListView<int>> makeList(FakeServer& server, PaginatedListSettings settings = {})
 {
     auto list = std::make_unique<PaginatedListView<int>>(
@@ -416,6 +428,43 @@ private slots:
         QTRY_VERIFY(list->rowWidget(1) && list->rowWidget(1)->isVisible());
         QCOMPARE(qobject_cast<QLabel*>(list->rowWidget(0))->text(), QStringLiteral("100"));
         QVERIFY(!list->rowWidget(2));
+    }
+
+    // A layout request of the view (a shown row's hint changed, a row was
+    // shown) measures the rows in view, not the rows built further off; a
+    // shown row that grew still lays the list out again.
+    void aRequestOfTheViewMeasuresOnlyTheShownRows()
+    {
+        FakeServer server;
+        auto list = makeList(server);
+        QList<CountedRow*> rows;
+        list->setRowWidgetBuilder([&rows](const int& item, int) -> QWidget* {
+            auto* row = new CountedRow(QString::number(item));
+            rows << row;
+            return row;
+        });
+        server.last()->respond(60, false, 60);
+        QTRY_VERIFY(list->rowWidget(59));
+        bar(*list)->setValue(bar(*list)->maximum());
+        QTRY_VERIFY(list->rowWidget(59)->isVisible());
+        QCoreApplication::processEvents();
+        for (CountedRow* row : std::as_const(rows))
+            row->measured = 0;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(list->listView()->viewport(), &request);
+        int shown = 0;
+        for (CountedRow* row : std::as_const(rows)) {
+            if (row->isHidden())
+                QCOMPARE(row->measured, 0);
+            else
+                shown += row->measured > 0 ? 1 : 0;
+        }
+        QVERIFY(shown > 0);
+        QVERIFY(rows.first()->isHidden());
+
+        CountedRow* last = rows.last();
+        last->setFixedHeight(90);
+        QTRY_COMPARE(last->height(), 90);
     }
 
     void rowBand()

@@ -3,6 +3,7 @@
 
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -175,6 +176,41 @@ private Q_SLOTS:
         click(w);
         QTest::keyClick(w, Qt::Key_Return);
         QCOMPARE(spy->count(), 1);
+    }
+
+    // A chip made tappable is a Tab stop; made untappable again it is words
+    // the Tab key passes by, unless it chose a focus policy of its own.
+    void aTabStopGoesWithTheTap_data()
+    {
+        QTest::addColumn<bool>("ownPolicy");
+        QTest::newRow("the kit's stop") << false;
+        QTest::newRow("a policy of its own") << true;
+    }
+    void aTabStopGoesWithTheTap()
+    {
+        QFETCH(bool, ownPolicy);
+        KitHost host(300, 200);
+        auto* before = host.add(new PrimaryButton(QStringLiteral("Before")), Qt::AlignLeft);
+        auto* chip
+            = host.add(new ElegantToneChip(QStringLiteral("Review"), ElegantTone::warning), Qt::AlignLeft);
+        auto* after = host.add(new PrimaryButton(QStringLiteral("After")), Qt::AlignLeft);
+        if (ownPolicy)
+            chip->setFocusPolicy(Qt::TabFocus);
+        host.show();
+        QApplication::setActiveWindow(host.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        const auto nextAfterBefore = [&] {
+            before->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(nextAfterBefore(), ownPolicy ? static_cast<QWidget*>(chip) : after);
+        for (int round = 0; round < 2; ++round) {
+            chip->setTappable(true);
+            QCOMPARE(nextAfterBefore(), static_cast<QWidget*>(chip));
+            chip->setTappable(false);
+            QCOMPARE(nextAfterBefore(), ownPolicy ? static_cast<QWidget*>(chip) : after);
+        }
     }
 
     void releaseOutsideCancelsTap()

@@ -591,13 +591,14 @@ private Q_SLOTS:
         }
     }
 
-    // A plan line with a tap is reached by Tab and tapped by Enter, Return
-    // or Space (once, a held key not repeating it), even when the tap
-    // removes the line; one without a tap is skipped by Tab and ignores keys.
-    void tapLineAnswersTheKeyboard_data()
+    // A plan line with a tap is reached by Tab and tapped by a click or by
+    // Enter, Return or Space (once, a held key not repeating it), even when
+    // the tap removes the line: the tap runs after the event has finished,
+    // whichever it was. One without a tap is skipped by Tab and ignores both.
+    void tapLineAnswersClicksAndKeys_data()
     {
         QTest::addColumn<bool>("withTap");
-        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("key"); // 0: a click
         QTest::addColumn<bool>("autoRepeat");
         QTest::addColumn<bool>("deletesItself");
         QTest::addColumn<int>("taps");
@@ -606,10 +607,13 @@ private Q_SLOTS:
         QTest::newRow("Space") << true << int(Qt::Key_Space) << false << false << 1;
         QTest::newRow("held Space") << true << int(Qt::Key_Space) << true << false << 0;
         QTest::newRow("a letter") << true << int(Qt::Key_A) << false << false << 0;
+        QTest::newRow("a click") << true << 0 << false << false << 1;
         QTest::newRow("tap removes the line") << true << int(Qt::Key_Return) << false << true << 1;
+        QTest::newRow("click removes the line") << true << 0 << false << true << 1;
         QTest::newRow("no tap") << false << int(Qt::Key_Return) << false << false << 0;
+        QTest::newRow("no tap, a click") << false << 0 << false << false << 0;
     }
-    void tapLineAnswersTheKeyboard()
+    void tapLineAnswersClicksAndKeys()
     {
         QFETCH(bool, withTap);
         QFETCH(int, key);
@@ -622,6 +626,7 @@ private Q_SLOTS:
         layout->addWidget(before);
         int tapped = 0;
         QPointer<PlanTapLine> line = new PlanTapLine;
+        line->setMinimumHeight(24);
         if (withTap)
             line->setOnTap([&] {
                 ++tapped;
@@ -636,11 +641,23 @@ private Q_SLOTS:
         before->setFocus(Qt::TabFocusReason);
         QTest::keyClick(before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), withTap ? static_cast<QWidget*>(line.data()) : after);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-        QApplication::sendEvent(line, &press);
+        if (key == 0) {
+            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+            QApplication::sendEvent(line, &press);
+        }
+        QCOMPARE(tapped, 0);
         QCoreApplication::processEvents();
         QCOMPARE(tapped, taps);
         QCOMPARE(line.isNull(), deletesItself);
+        if (!deletesItself) {
+            // Losing its tap, the line is no Tab stop any more.
+            line->setOnTap({});
+            before->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+        }
     }
 };
 

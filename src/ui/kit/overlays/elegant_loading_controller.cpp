@@ -50,13 +50,15 @@ void ElegantLoadingController::show()
         return;
     }
     const DialogStyle& style = dialogStyle();
-    ElegantCard* card = nullptr;
-    OverlaySurface* surface = DialogEntry::elegantCardSurface(&card);
     DialogFrame frame;
     frame.maxWidth = style.loadingMaxWidth;
     frame.inset = style.windowInset;
     frame.shrinkWrap = true;
-    _dialog = overlay_detail::createDialog(host, surface, frame, false, true);
+    // Not dismissible, an open modal. The controller follows the dialog's
+    // finish itself (below), at once rather than through an awaited result.
+    const ElegantCardDialog<bool> dialog = createElegantCardDialog<bool>(host, frame, false, true);
+    ElegantCard* card = dialog.card;
+    _dialog = dialog.entry;
 
     auto row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
