@@ -8,6 +8,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
@@ -296,4 +297,10 @@ bool PlanBeatFrame::showsCommit() const
 QString PlanBeatFrame::commitError() const
 {
     return _error;
+}
+
+bool PlanBeatFrame::focusNextPrevChild(bool next)
+{
+    KitLayouts::orderTabsByLayout(this);
+    return QWidget::focusNextPrevChild(next);
 }

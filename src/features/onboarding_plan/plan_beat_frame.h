@@ -103,6 +103,12 @@ Q_SIGNALS:
     void retryRequested();
     void commitRequested();
 
+protected:
+    // The pages make cards before they join the body and add rows while they
+    // show, and such widgets join the end of the window's Tab order: each Tab
+    // step first puts the order back to the one the layouts show.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     PlanBeatTexts _texts;
     bool _underOnboarding = false;

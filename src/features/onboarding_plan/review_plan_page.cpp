@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -235,10 +236,10 @@ void OnboardingReviewPlanPage::render()
             plan.blockers.join(QLatin1Char('\n')), ElegantTone::warning));
     _blockers->setVisible(!plan.blockers.isEmpty());
 
-    while (QLayoutItem* item = _tables->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The tables are made again: a schedule chosen from the keyboard keeps
+    // the focus on its goal's chip (on the next control while it saves).
+    const KitLayouts::FocusPlace focus(_tables->parentWidget());
+    KitLayouts::clear(_tables, KitLayouts::Removal::later);
     _chipLabels.clear();
     const QList<ReviewPlanRow> inward = _model->inwardRows();
     if (!inward.isEmpty())
@@ -264,6 +265,7 @@ void OnboardingReviewPlanPage::render()
             KitText::small, ink(&AppTheme::txtSecondary)));
         _tables->addWidget(card);
     }
+    focus.restore();
     // While it switches on, the sentence stands before the button on its row.
     _frame->setCommitNote(
         state.activating ? std::optional<QString>(

@@ -329,7 +329,9 @@ void DecisionGroupCard::render()
             };
             slot.view = view;
             slot.affordance = new RowEditAffordance(view, options, this);
-            slot.divider = new ElegantDivider(0.04, this);
+            auto* divider = new ElegantDivider(0.04, this);
+            divider->setInsets({ 0, 0, RowEditAffordance::glyphColumn, 0 }); // as far as the fill
+            slot.divider = divider;
         }
         slot.affordance->setRowKey(Json(row.rowKey.toStdString()));
         slot.affordance->setDisabled(_locked || !row.editable);

@@ -402,7 +402,8 @@ private Q_SLOTS:
         auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
         page->setGeometry(window.rect());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(page->viewModel()->state().plan);
         const auto chipOf = [&](const char* goalId) {
             return window.findChild<ReviewScheduleChip*>(QStringLiteral("review-schedule-") + goalId);
@@ -462,6 +463,9 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(fixture.transport->last("POST", updatePath)->body.dump()),
             QStringLiteral(R"({"goalId":"g1","cron":"0 8 * * *"})"));
         QTRY_VERIFY(chipOf("g1") && chipOf("g1")->label() == QStringLiteral("Every morning"));
+        // The chip is made again once the schedule is saved: the keyboard's
+        // focus is back on it, not lost to the window.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chipOf("g1")));
     }
 
     void pageDeletedWhileActivatingDropsTheAnswer()
