@@ -256,10 +256,22 @@ void PlanBeatFrame::setCommitBusy(bool busy)
     _commit->setMinimumWidth(busy && !_busy ? _commit->sizeHint().width()
             : busy                          ? _commit->minimumWidth()
                                             : 0);
+    // A disabled button loses the focus, which Qt hands on to the next
+    // control, the page's back step at the end of the column: it waits on
+    // the frame instead.
+    if (busy && _commit->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     _busy = busy;
     _commit->setEnabled(!busy && _enabled);
     _commit->setText(busy ? QString() : _commitLabel);
     _spinner->setVisible(busy);
+    if (!busy && holdsCommitFocus() && _commit->isEnabled() && _commit->isVisibleTo(this))
+        _commit->setFocus(Qt::TabFocusReason);
+}
+
+bool PlanBeatFrame::holdsCommitFocus() const
+{
+    return hasFocus();
 }
 
 void PlanBeatFrame::setCommitError(const std::optional<QString>& error)

@@ -98,6 +98,11 @@ public:
     PrimaryButton* commitButton() const { return _commit; }
     PrimaryButton* retryButton() const { return _retry; }
     bool showsBack() const { return _underOnboarding; }
+    // The commit button had the keyboard's focus when it went busy: the
+    // focus waits on the frame (where no key does anything) and goes back to
+    // the button when it is ready again. A page whose commit leads to a
+    // view of its own gives that view the focus while this holds.
+    bool holdsCommitFocus() const;
 
 Q_SIGNALS:
     void retryRequested();

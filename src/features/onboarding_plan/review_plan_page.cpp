@@ -224,6 +224,10 @@ void OnboardingReviewPlanPage::render()
         }
         _retry->setText(state.retrying ? QStringLiteral("Trying again") : QStringLiteral("Try these again"));
         _retry->setEnabled(!state.retrying);
+        // "Start working" pressed from the keyboard: the done view's first
+        // control takes the focus it held.
+        if (_frame->holdsCommitFocus() && !state.failedSources.isEmpty())
+            (_retry->isEnabled() ? static_cast<QWidget*>(_retry) : _continue)->setFocus(Qt::TabFocusReason);
         return;
     }
     const ReviewPlanResponse& plan = *state.plan;
