@@ -49,6 +49,15 @@ struct PlanPageFixture {
     }
 };
 
+// Shows `page` as the active window, where the focus and Tab work.
+inline bool showActive(QWidget& page, QSize size = QSize(1280, 800))
+{
+    page.resize(size);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    return QTest::qWaitForWindowActive(&page);
+}
+
 // Tabs from `from` on until `to` has the focus, at most `steps` times, and
 // gives the stops on the way. `fault` tells the first stop that is not
 // after the one before it in reading order (below it, or on its line and

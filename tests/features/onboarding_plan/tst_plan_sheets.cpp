@@ -288,10 +288,7 @@ private Q_SLOTS:
         SheetsFixture fixture;
         fixture.transport->on("GET", sheetsPath, ok(sheets()));
         OnboardingPlanSheetPage page(fixture.services());
-        page.resize(1280, 800);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showActive(page));
         QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
         PlanSheetCard* card = page.cards().at(0);
         const auto focused = [] { return qobject_cast<PlanSelectChip*>(QApplication::focusWidget()); };

@@ -238,10 +238,7 @@ private Q_SLOTS:
                 { { "activated", true }, { "results", { { "failed", { failure("news", "a") } } } } } } })
                      : FakeOnboardingTransport::json(500, Json::object()));
         OnboardingReviewPlanPage page(fixture.reviewServices());
-        page.resize(1100, 800);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showActive(page, QSize(1100, 800)));
         QTRY_VERIFY(page.viewModel()->state().plan);
         PrimaryButton* start = page.frame()->commitButton();
         QTRY_VERIFY(start->isVisible() && start->isEnabled());

@@ -406,10 +406,7 @@ private Q_SLOTS:
         TrackingFixture fixture;
         fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
         OnboardingTrackingPlanPage page(fixture.services());
-        page.resize(1280, 800);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showActive(page));
         QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
         TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
         const auto control = [](QWidget* card, int row, const char* name) {

@@ -172,10 +172,7 @@ private Q_SLOTS:
         WatchFixture fixture;
         fixture.transport->on("GET", planPath, ok(readyPlan()));
         OnboardingWatchPlanPage page(fixture.watchServices());
-        page.resize(1280, 800);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showActive(page));
         QTRY_COMPARE(page.sectionCount(), 2);
         WatchSectionCard* news = page.sectionCard(0);
         WatchSectionCard* youtube = page.sectionCard(1);
