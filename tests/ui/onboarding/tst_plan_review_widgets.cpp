@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -511,6 +512,25 @@ private Q_SLOTS:
         QCOMPARE(empty.countText(), QStringLiteral("0 of 0"));
         QVERIFY(!empty.offersBulkRatify());
         QVERIFY(empty.showsEmptyText());
+    }
+
+    // "2 more rules" pressed from the keyboard shows the rows and hands the
+    // focus to the first of them, not on past them to what follows the card.
+    void moreRulesFromTheKeyboardFocusTheFirstShownRow()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* card = new DecisionGroupCard(group(QStringLiteral("g"), 12), false, {});
+        column->addWidget(card);
+        auto* after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(after);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        card->moreButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card->moreButton(), Qt::Key_Return);
+        QCOMPARE(card->shownRows(), 12);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(card->rowView(10)->checkBox()));
     }
 
     void cardRowsShowWordsAndSources()
