@@ -8,6 +8,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
@@ -255,10 +256,22 @@ void PlanBeatFrame::setCommitBusy(bool busy)
     _commit->setMinimumWidth(busy && !_busy ? _commit->sizeHint().width()
             : busy                          ? _commit->minimumWidth()
                                             : 0);
+    // A disabled button loses the focus, which Qt hands on to the next
+    // control, the page's back step at the end of the column: it waits on
+    // the frame instead.
+    if (busy && _commit->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     _busy = busy;
     _commit->setEnabled(!busy && _enabled);
     _commit->setText(busy ? QString() : _commitLabel);
     _spinner->setVisible(busy);
+    if (!busy && holdsCommitFocus() && _commit->isEnabled() && _commit->isVisibleTo(this))
+        _commit->setFocus(Qt::TabFocusReason);
+}
+
+bool PlanBeatFrame::holdsCommitFocus() const
+{
+    return hasFocus();
 }
 
 void PlanBeatFrame::setCommitError(const std::optional<QString>& error)
@@ -296,4 +309,10 @@ bool PlanBeatFrame::showsCommit() const
 QString PlanBeatFrame::commitError() const
 {
     return _error;
+}
+
+bool PlanBeatFrame::focusNextPrevChild(bool next)
+{
+    KitLayouts::orderTabsByLayout(this);
+    return QWidget::focusNextPrevChild(next);
 }

@@ -98,10 +98,21 @@ public:
     PrimaryButton* commitButton() const { return _commit; }
     PrimaryButton* retryButton() const { return _retry; }
     bool showsBack() const { return _underOnboarding; }
+    // The commit button had the keyboard's focus when it went busy: the
+    // focus waits on the frame (where no key does anything) and goes back to
+    // the button when it is ready again. A page whose commit leads to a
+    // view of its own gives that view the focus while this holds.
+    bool holdsCommitFocus() const;
 
 Q_SIGNALS:
     void retryRequested();
     void commitRequested();
+
+protected:
+    // The pages make cards before they join the body and add rows while they
+    // show, and such widgets join the end of the window's Tab order: each Tab
+    // step first puts the order back to the one the layouts show.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     PlanBeatTexts _texts;

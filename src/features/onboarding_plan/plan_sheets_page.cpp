@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_select_chip.h"
 #include "ui/onboarding/plan_tap_line.h"
@@ -208,8 +209,13 @@ void PlanSheetCard::setSheet(int index)
     if (QWidget* chips = goalChipWrap(_model->titleGoalNames(index)))
         _goalChips->layout()->addWidget(chips);
     _goalChips->setVisible(!_model->titleGoalNames(index).isEmpty());
+    // The rows and questions are made again: a choice made from the keyboard
+    // keeps the focus on its chip, or on the control after it when the
+    // chosen chip takes no more taps.
+    const KitLayouts::FocusPlace focus(this);
     renderRows(review);
     renderQuestions(review);
+    focus.restore();
     const QString error = review.error.value_or(QString());
     if (error != _error || _errorSlot->layout()->isEmpty() != error.isEmpty()) {
         clearPlanSheetLayout(_errorSlot->layout());
@@ -263,6 +269,7 @@ void PlanSheetCard::renderRows(const SheetReview& review)
         QWidget*& host = _rowHosts[key];
         if (!affordance) {
             host = new QWidget;
+            host->setObjectName(QStringLiteral("sheet-row-") + key);
             auto* hostLayout = new QVBoxLayout(host);
             hostLayout->setContentsMargins(0, ZoomScope::px(this, 10), 0, ZoomScope::px(this, 10));
             RowEditAffordance::Options options;
@@ -384,6 +391,7 @@ QWidget* PlanSheetCard::buildRowView(const SheetReview& review, int rowIndex)
                         self->_model->chooseRowValue(self->_index, rowKey, chip);
                 };
             auto* pill = new PlanSelectChip(chip, chip == value, onTap);
+            pill->setObjectName(QStringLiteral("choice-") + chip);
             flow->addWidget(pill);
             chips << pill;
         }
@@ -440,6 +448,7 @@ QWidget* PlanSheetCard::buildQuestion(const SheetReview& review, int questionInd
     QPointer<PlanSheetCard> self(this);
     const QString key = question.key;
     auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("question-") + key);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ZoomScope::px(this, 8));
@@ -459,6 +468,8 @@ QWidget* PlanSheetCard::buildQuestion(const SheetReview& review, int questionInd
                     if (self)
                         self->_model->answerBudget(self->_index, key, yes);
                 });
+            chip->setObjectName(
+                QStringLiteral("choice-") + (yes ? QStringLiteral("yes") : QStringLiteral("no")));
             flow->addWidget(chip);
             chips << chip;
         }
@@ -482,6 +493,7 @@ QWidget* PlanSheetCard::buildQuestion(const SheetReview& review, int questionInd
                 if (self)
                     self->_model->answerChoice(self->_index, key, option);
             });
+            chip->setObjectName(QStringLiteral("choice-") + option);
             flow->addWidget(chip);
             chips << chip;
         }

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -223,6 +224,10 @@ void OnboardingReviewPlanPage::render()
         }
         _retry->setText(state.retrying ? QStringLiteral("Trying again") : QStringLiteral("Try these again"));
         _retry->setEnabled(!state.retrying);
+        // "Start working" pressed from the keyboard: the done view's first
+        // control takes the focus it held.
+        if (_frame->holdsCommitFocus() && !state.failedSources.isEmpty())
+            (_retry->isEnabled() ? static_cast<QWidget*>(_retry) : _continue)->setFocus(Qt::TabFocusReason);
         return;
     }
     const ReviewPlanResponse& plan = *state.plan;
@@ -235,10 +240,10 @@ void OnboardingReviewPlanPage::render()
             plan.blockers.join(QLatin1Char('\n')), ElegantTone::warning));
     _blockers->setVisible(!plan.blockers.isEmpty());
 
-    while (QLayoutItem* item = _tables->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The tables are made again: a schedule chosen from the keyboard keeps
+    // the focus on its goal's chip (on the next control while it saves).
+    const KitLayouts::FocusPlace focus(_tables->parentWidget());
+    KitLayouts::clear(_tables, KitLayouts::Removal::later);
     _chipLabels.clear();
     const QList<ReviewPlanRow> inward = _model->inwardRows();
     if (!inward.isEmpty())
@@ -264,6 +269,7 @@ void OnboardingReviewPlanPage::render()
             KitText::small, ink(&AppTheme::txtSecondary)));
         _tables->addWidget(card);
     }
+    focus.restore();
     // While it switches on, the sentence stands before the button on its row.
     _frame->setCommitNote(
         state.activating ? std::optional<QString>(

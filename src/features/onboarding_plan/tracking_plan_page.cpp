@@ -12,6 +12,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -48,6 +49,7 @@ public:
                 new KitIconView(KitIcon::check, 18, ink(&AppTheme::txtTertiary)), 0, Qt::AlignTop);
         } else {
             auto* check = new PlanCheckBox;
+            check->setObjectName(QStringLiteral("tick"));
             check->setState(row.ticked, false);
             QObject::connect(check, &PlanCheckBox::toggled, this, [this] {
                 if (_onToggle)
@@ -296,14 +298,15 @@ void TrackingSectionCard::setSection(
         }
     }
 
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The rows are made again: a tick or a cadence chosen from the keyboard
+    // keeps the focus on its row, and the row that sent it goes once its
+    // event is over.
+    const KitLayouts::FocusPlace focus(this);
+    KitLayouts::clear(_rows, KitLayouts::Removal::later);
     _rowCount = int(section.rows.size());
     QPointer<TrackingSectionCard> self(this);
     for (int i = 0; i < section.rows.size(); ++i) {
-        _rows->addWidget(new TrackingRowView(
+        auto* row = new TrackingRowView(
             section.rows.at(i), i, _dates,
             [self, i] {
                 if (self)
@@ -312,9 +315,12 @@ void TrackingSectionCard::setSection(
             [self, i](qint64 minutes) {
                 if (self)
                     self->_model->setCadence(self->_index, i, minutes);
-            }));
+            });
+        row->setObjectName(QStringLiteral("tracking-row-") + QString::number(i));
+        _rows->addWidget(row);
     }
     rebuild();
+    focus.restore();
 }
 
 void TrackingSectionCard::rebuild()

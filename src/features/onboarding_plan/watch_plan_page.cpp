@@ -249,7 +249,9 @@ void WatchSectionCard::setSection(const WatchSection& section, const QHash<QStri
                 self->_model->rowPatched(self->_index, row, result);
         };
         slot.affordance = new RowEditAffordance(slot.view, options, this);
-        slot.divider = new ElegantDivider(0.04, this);
+        auto* divider = new ElegantDivider(0.04, this);
+        divider->setInsets({ 0, 0, RowEditAffordance::glyphColumn, 0 }); // as far as the fill
+        slot.divider = divider;
         if (row > 0)
             _rows->addWidget(slot.divider);
         else

@@ -1,9 +1,15 @@
 #include "ui/kit/kit_layouts.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHash>
 #include <QLayout>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace KitLayouts {
 
@@ -163,6 +169,93 @@ void orderTabsByBlock(const QList<QWidget*>& blocks)
             previous = stop;
         }
     }
+}
+
+namespace {
+
+// The Tab stops under a root in the order its layouts place them.
+class LayoutTabWalk {
+public:
+    explicit LayoutTabWalk(QWidget* root)
+    {
+        QWidget* window = root->window();
+        int index = 0;
+        QWidget* w = window;
+        do {
+            _chainIndex.insert(w, index++);
+            w = w->nextInFocusChain();
+        } while (w && w != window);
+        _window = window;
+        visit(root);
+    }
+    const QList<QWidget*>& stops() const { return _stops; }
+
+private:
+    void visit(QWidget* widget)
+    {
+        if (_seen.contains(widget))
+            return;
+        _seen.insert(widget);
+        if (widget->window() != _window)
+            return; // a popup or dialog: its own order
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            _stops << widget;
+            const QWidget* proxy = widget->focusProxy();
+            if (proxy && widget->isAncestorOf(proxy))
+                return; // a compound: it keeps its inner order
+        }
+        if (QLayout* layout = widget->layout())
+            visitLayout(layout);
+        QList<QWidget*> unplaced;
+        for (QObject* child : widget->children()) {
+            auto* childWidget = qobject_cast<QWidget*>(child);
+            if (childWidget && !_seen.contains(childWidget) && !childWidget->isWindow())
+                unplaced << childWidget;
+        }
+        std::stable_sort(unplaced.begin(), unplaced.end(), [this](const QWidget* a, const QWidget* b) {
+            return _chainIndex.value(a, -1) < _chainIndex.value(b, -1);
+        });
+        for (QWidget* child : std::as_const(unplaced))
+            visit(child);
+    }
+
+    void visitLayout(QLayout* layout)
+    {
+        QList<int> order;
+        for (int i = 0; i < layout->count(); ++i)
+            order << i;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            const auto cell = [grid](int i) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+                return std::pair { row, column };
+            };
+            std::stable_sort(order.begin(), order.end(), [&cell](int a, int b) { return cell(a) < cell(b); });
+        }
+        for (const int i : std::as_const(order)) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QWidget* widget = item->widget())
+                visit(widget);
+            else if (QLayout* nested = item->layout())
+                visitLayout(nested);
+        }
+    }
+
+    QWidget* _window = nullptr;
+    QHash<const QWidget*, int> _chainIndex;
+    QSet<const QWidget*> _seen;
+    QList<QWidget*> _stops;
+};
+
+} // namespace
+
+void orderTabsByLayout(QWidget* root)
+{
+    if (!root)
+        return;
+    const QList<QWidget*> stops = LayoutTabWalk(root).stops();
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void FocusPlace::restore() const

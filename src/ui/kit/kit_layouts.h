@@ -39,6 +39,18 @@ void clear(QLayout* layout, Removal removal = Removal::now);
 // that fills a block again calls this to put them back where they show.
 void orderTabsByBlock(const QList<QWidget*>& blocks);
 
+// Puts the Tab order of the controls under `root` in the order its layouts
+// place them: a box's items one after the other, a grid's row by row, and
+// each item's own controls before the next item's. A control that hands its
+// focus to a child of its own (a field around its line edit) is one stop
+// whose inside keeps its order; children no layout holds (a scroll area's
+// content, a widget placed by hand) follow the laid-out ones in the order
+// they had. The first control keeps its place in the window's order and
+// the others follow it. For a page whose parts are made later than the
+// page (a card built before it joins the page, a row added while it shows):
+// such widgets join the end of the window's Tab order.
+void orderTabsByLayout(QWidget* root);
+
 class FocusPlace {
 public:
     explicit FocusPlace(QWidget* root);

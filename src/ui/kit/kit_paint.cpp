@@ -432,14 +432,15 @@ void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qr
     painter.restore();
 }
 
-void focusRingOnFill(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius, qreal inset)
+void focusRingOnFill(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius, qreal inset,
+    const QColor& ink)
 {
     g_lastFocusRingWidget = context;
     const qreal zoom = ZoomScope::factorAt(context);
     inset *= zoom;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::inkOnFill), 0.9));
+    QPen pen(AppTheme::withAlpha(ink.isValid() ? ink : QColor::fromRgba(AppTheme::inkOnFill), 0.9));
     pen.setWidthF(2 * zoom);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

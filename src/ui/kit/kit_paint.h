@@ -53,9 +53,10 @@ void stateOverlay(QPainter& painter, const KitWidget* widget, const QRectF& rect
 void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius);
 // The ring for a widget filled with the accent, on which the accent ring
 // would not show: drawn `inset` logical pixels inside `rect` in the ink that
-// stands on fills.
-void focusRingOnFill(
-    QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius, qreal inset = 3);
+// stands on fills, or in `ink` for a fill the theme lightens (a ticked box
+// in the dark theme, whose glyph is in the card's colour).
+void focusRingOnFill(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius,
+    qreal inset = 3, const QColor& ink = QColor());
 // The widget focusRing() last painted for (KitWidget draws the kit's ring
 // around a focused clickable widget whose own paint drew none).
 const QWidget* lastFocusRingWidget();

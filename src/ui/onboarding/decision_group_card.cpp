@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -215,8 +216,19 @@ void DecisionGroupCard::expand()
 {
     if (_expanded)
         return;
+    // "N more rules" goes once it has shown them: a focus it had goes on to
+    // the first row it showed, not past the rows to the next group.
+    const bool hadFocus = _more->hasFocus();
+    const int firstShown = shownRows();
     _expanded = true;
     render();
+    if (!hadFocus || firstShown >= _order.size())
+        return;
+    QPointer<QWidget> box = _slots.value(_order.at(firstShown)).view->checkBox();
+    QTimer::singleShot(0, this, [box] {
+        if (box && box->isVisible())
+            box->setFocus(Qt::TabFocusReason);
+    });
 }
 
 int DecisionGroupCard::shownRows() const
@@ -329,7 +341,9 @@ void DecisionGroupCard::render()
             };
             slot.view = view;
             slot.affordance = new RowEditAffordance(view, options, this);
-            slot.divider = new ElegantDivider(0.04, this);
+            auto* divider = new ElegantDivider(0.04, this);
+            divider->setInsets({ 0, 0, RowEditAffordance::glyphColumn, 0 }); // as far as the fill
+            slot.divider = divider;
         }
         slot.affordance->setRowKey(Json(row.rowKey.toStdString()));
         slot.affordance->setDisabled(_locked || !row.editable);

@@ -61,11 +61,12 @@ void PlanCheckBox::paintEvent(QPaintEvent*)
             painter, box.adjusted(pxf(3), pxf(3), -pxf(3), -pxf(3)), KitIcon::check, AppTheme::bgCard(this));
     }
     // Keyboard focus: the kit's accent ring vanishes on a ticked (accent)
-    // box, so a ticked box takes the ring in the fill's ink inside its edge.
+    // box, so a ticked box takes the ring inside its edge in its check's ink,
+    // which stands out on the fill in both themes (the dark theme lightens it).
     if (showsFocusRing()) {
         painter.setOpacity(1.0);
         if (t > 0.5)
-            KitPaint::focusRingOnFill(painter, this, box, pxf(4), 1.5);
+            KitPaint::focusRingOnFill(painter, this, box, pxf(4), 1.5, AppTheme::bgCard(this));
         else
             KitPaint::focusRing(painter, this, QRectF(rect()), pxf(6));
     }

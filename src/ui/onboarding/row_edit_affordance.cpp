@@ -51,7 +51,10 @@ public:
     }
     void setOpacityTarget(qreal target) { _fade->animateTo(target, isVisible() ? 150 : 0); }
     qreal shownOpacity() const { return _fade->value(); }
-    QSize sizeHint() const override { return { px(18), px(18) }; }
+    QSize sizeHint() const override
+    {
+        return { px(RowEditAffordance::glyphSide), px(RowEditAffordance::glyphSide) };
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -134,7 +137,7 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     _rowArea->setAttribute(Qt::WA_Hover);
     auto* row = new QHBoxLayout(_rowArea);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(ZoomScope::px(this, 6));
+    row->setSpacing(ZoomScope::px(this, glyphGap));
     row->addWidget(_child, 1);
     _glyph = new RowEditGlyph([this] { tapGlyph(); });
     row->addWidget(_glyph, 0, Qt::AlignTop);

@@ -53,6 +53,12 @@ public:
 
     static constexpr int maxInstruction = 300;
     static constexpr int longPressMs = 500;
+    // The logical width beside the row taken by the edit glyph and the gap
+    // before it: a divider under rows that paint a fill stops this far
+    // short of the right edge, where the fill ends.
+    static constexpr qreal glyphSide = 18;
+    static constexpr qreal glyphGap = 6;
+    static constexpr qreal glyphColumn = glyphSide + glyphGap;
 
     RowEditAffordance(QWidget* child, Options options, QWidget* parent = nullptr);
 

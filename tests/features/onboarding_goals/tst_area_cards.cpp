@@ -704,9 +704,11 @@ private Q_SLOTS:
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        // On a ticked box the ring is in the fill's ink; on an empty one any
-        // clear change of the drawing will do (the accent ring on the card).
-        const QColor ink = QColor::fromRgba(AppTheme::inkOnFill);
+        // On a ticked box the ring is in the check's ink (the card's colour,
+        // which the dark theme's lightened fill needs: the light ink of fills
+        // hardly showed on it); on an empty one any clear change of the
+        // drawing will do (the accent ring on the card).
+        const QColor ink = AppTheme::bgCard(box);
         const auto changed = [&](const QImage& before, const QImage& after) {
             int n = 0;
             for (int y = 0; y < after.height(); ++y) {

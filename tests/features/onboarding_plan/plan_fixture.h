@@ -2,9 +2,12 @@
 
 #include "data/onboarding/held_onboarding_transport.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/onboarding/onboarding_timers.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -45,3 +48,56 @@ struct PlanPageFixture {
         return n;
     }
 };
+
+// Shows `page` as the active window, where the focus and Tab work.
+inline bool showActive(QWidget& page, QSize size = QSize(1280, 800))
+{
+    page.resize(size);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    return QTest::qWaitForWindowActive(&page);
+}
+
+// Tabs from `from` on until `to` has the focus, at most `steps` times, and
+// gives the stops on the way. `fault` tells the first stop that is not
+// after the one before it in reading order (below it, or on its line and
+// further right), or that `to` was not reached, with the walk as
+// "name@x,y" in the scrolled column's coordinates.
+inline QList<QWidget*> tabWalk(QWidget* from, QWidget* to, QString* fault, int steps = 80)
+{
+    const auto* view = from->window()->findChild<CenteredScrollView*>();
+    QWidget* column = view ? view->widget() : from->window();
+    const auto named = [](const QWidget* w) {
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    QList<QWidget*> stops;
+    QStringList walk;
+    QRect last;
+    fault->clear();
+    from->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < steps; ++step) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !column->isAncestorOf(now)) {
+            *fault = QStringLiteral("left the column: ") + walk.join(u' ');
+            return stops;
+        }
+        const QRect at(now->mapTo(column, QPoint()), now->size());
+        stops << now;
+        walk << named(now) + u'@' + QString::number(at.x()) + u',' + QString::number(at.y());
+        const bool below = at.top() >= last.bottom();
+        const bool sameLine = at.top() < last.bottom() && at.bottom() > last.top();
+        if (step > 0 && fault->isEmpty() && !below && !(sameLine && at.left() >= last.left()))
+            *fault = QStringLiteral("out of order at ") + walk.last();
+        if (now == to || to->isAncestorOf(now)) {
+            if (!fault->isEmpty())
+                *fault += QStringLiteral(" in ") + walk.join(u' ');
+            return stops;
+        }
+        last = at;
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    *fault = QStringLiteral("never reached the last stop: ") + walk.join(u' ');
+    return stops;
+}

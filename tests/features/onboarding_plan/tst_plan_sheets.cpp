@@ -10,6 +10,7 @@
 
 #include "ui/onboarding/plan_tap_line.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -277,6 +278,37 @@ private Q_SLOTS:
                 QStringLiteral("Day 7: an urgent follow-up by WhatsApp"),
                 QStringLiteral("Nothing goes out without your approval.") }));
         QVERIFY(ladder->approveButton()->isEnabled()); // no questions
+    }
+
+    // A chip picked from the keyboard remakes the sheet's rows and questions:
+    // the focus stays on the picked chip, or, when the pick leaves it with
+    // nothing to do (a row's chosen value), goes on to the chip after it.
+    void aChoiceFromTheKeyboardKeepsTheFocus()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        OnboardingPlanSheetPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* card = page.cards().at(0);
+        const auto focused = [] { return qobject_cast<PlanSelectChip*>(QApplication::focusWidget()); };
+
+        card->chipsOf(QStringLiteral("?tone")).at(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(focused() == card->chipsOf(QStringLiteral("?tone")).at(1));
+        QVERIFY(focused()->isSelected());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(focused() == card->chipsOf(QStringLiteral("?tone")).at(0));
+        QVERIFY(focused()->isSelected());
+
+        card->chipsOf(QStringLiteral("channel")).at(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The chosen value leads the row and takes no taps: the focus is on
+        // the chip that followed it.
+        QTRY_VERIFY(focused() == card->chipsOf(QStringLiteral("channel")).at(2));
+        QCOMPARE(focused()->caption(), QStringLiteral("LinkedIn"));
+        QCOMPARE(card->chipsOf(QStringLiteral("channel")).at(0)->caption(), QStringLiteral("WhatsApp"));
     }
 
     void editsAndAnswersGoOutWithTheApproval()

@@ -218,6 +218,41 @@ private Q_SLOTS:
         QVERIFY(fixture.console.isEmpty());
     }
 
+    // "Start working" pressed from the keyboard: while it runs, the focus
+    // waits where no key does anything (not on the page's back step, where
+    // Qt would hand it on), then goes to the done view's first control, or
+    // back to the button after a failure.
+    void startWorkingFromTheKeyboardKeepsTheFocus_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("done with a failed source") << true;
+        QTest::newRow("refused") << false;
+    }
+    void startWorkingFromTheKeyboardKeepsTheFocus()
+    {
+        QFETCH(bool, succeeds);
+        ReviewFixture fixture;
+        fixture.transport->on("GET", planPath, ok(reviewPlan()));
+        fixture.transport->on("POST", activatePath,
+            succeeds ? ok({ { "data",
+                { { "activated", true }, { "results", { { "failed", { failure("news", "a") } } } } } } })
+                     : FakeOnboardingTransport::json(500, Json::object()));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        QVERIFY(showActive(page, QSize(1100, 800)));
+        QTRY_VERIFY(page.viewModel()->state().plan);
+        PrimaryButton* start = page.frame()->commitButton();
+        QTRY_VERIFY(start->isVisible() && start->isEnabled());
+        start->setFocus(Qt::TabFocusReason);
+        fixture.transport->held = true;
+        QTest::keyClick(start, Qt::Key_Return);
+        QTRY_VERIFY(page.viewModel()->state().activating);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.frame()));
+        fixture.transport->held = false;
+        QTRY_VERIFY(!page.viewModel()->state().activating);
+        QWidget* expected = succeeds ? static_cast<QWidget*>(page.retryButton()) : start;
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+    }
+
     void serverEndsTheWatch()
     {
         // An activation error on the server, then an idle server: each ends
@@ -402,7 +437,8 @@ private Q_SLOTS:
         auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
         page->setGeometry(window.rect());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(page->viewModel()->state().plan);
         const auto chipOf = [&](const char* goalId) {
             return window.findChild<ReviewScheduleChip*>(QStringLiteral("review-schedule-") + goalId);
@@ -462,6 +498,9 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(fixture.transport->last("POST", updatePath)->body.dump()),
             QStringLiteral(R"({"goalId":"g1","cron":"0 8 * * *"})"));
         QTRY_VERIFY(chipOf("g1") && chipOf("g1")->label() == QStringLiteral("Every morning"));
+        // The chip is made again once the schedule is saved: the keyboard's
+        // focus is back on it, not lost to the window.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chipOf("g1")));
     }
 
     void pageDeletedWhileActivatingDropsTheAnswer()

@@ -5,6 +5,7 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/plan_cadence_chip.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -394,6 +395,55 @@ private Q_SLOTS:
         page.viewModel()->requestCatalogEntry(QStringLiteral("pos"));
         QTRY_COMPARE(
             page.catalogueTrailing(), (QStringList { QStringLiteral("On it"), QStringLiteral("Connect") }));
+    }
+
+    // Tab walks the sections as they show, each one's rows before its add
+    // field, also after a row was typed into the first one while the page
+    // showed; a row ticked from the keyboard or given a cadence keeps the
+    // focus on its control, though the section's rows are made again.
+    void theKeyboardWalksThePage()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
+        TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
+        const auto control = [](QWidget* card, int row, const char* name) {
+            QWidget* line = card->findChild<QWidget*>(QStringLiteral("tracking-row-") + QString::number(row));
+            return line ? line->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+        };
+        QWidget* commit = page.frame()->commitButton();
+        QVERIFY(control(news, 0, "tick"));
+        QString fault;
+        tabWalk(control(news, 0, "tick"), commit, &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        news->addField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Later feed"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(control(news, 2, "tick") && control(news, 2, "tick")->isVisible());
+        const QList<QWidget*> walk = tabWalk(control(news, 0, "tick"), commit, &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(walk.contains(control(news, 2, "tick")));
+        QVERIFY(walk.indexOf(control(news, 2, "tick")) < walk.indexOf(news->addField()->focusProxy()));
+        QVERIFY(walk.contains(control(page.sectionCard(QStringLiteral("dates")), 0, "tick")));
+
+        control(news, 2, "tick")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!page.viewModel()->state().sections->at(0).rows.at(2).ticked);
+        QTRY_COMPARE(QApplication::focusWidget(), control(news, 2, "tick"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(page.viewModel()->state().sections->at(0).rows.at(2).ticked);
+        QTRY_COMPARE(QApplication::focusWidget(), control(news, 2, "tick"));
+
+        QWidget* cadence = control(news, 0, "cadence");
+        QVERIFY(cadence);
+        cadence->setFocus(Qt::TabFocusReason);
+        Q_EMIT qobject_cast<PlanCadenceChip*>(cadence->parentWidget())->chosen(1440);
+        QCOMPARE(page.viewModel()->state().sections->at(0).rows.at(0).cadenceMinutes, 1440);
+        QTRY_COMPARE(QApplication::focusWidget(), control(news, 0, "cadence"));
+        QVERIFY(QApplication::focusWidget() != cadence);
     }
 
     void deletedWhileTheRequestIsInFlight()

@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
+#include "ui/onboarding/plan_check_box.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
 #include <QApplication>
@@ -151,7 +152,7 @@ private Q_SLOTS:
         // An empty label: the identifier is the title and no identifier line.
         QCOMPARE(news->rowView(1)->title(), QStringLiteral("https://b.example"));
         QCOMPARE(news->rowView(1)->identifierShown(), QString());
-        QCOMPARE(news->rowView(1)->cadenceChip()->text(), QStringLiteral("720m"));
+        QCOMPARE(news->rowView(1)->cadenceChip()->text(), QStringLiteral("Every 12 hours"));
         QVERIFY(news->rowView(1)->goalChips().isEmpty());
         WatchSectionCard* youtube = page.sectionCard(1);
         QCOMPARE(youtube->rowView(0)->identifierShown(), QString()); // label equals identifier
@@ -160,6 +161,43 @@ private Q_SLOTS:
 
         Q_EMIT news->rowView(1)->cadenceChip()->chosen(1440);
         QCOMPARE(news->rowView(1)->cadenceChip()->text(), QStringLiteral("Daily"));
+    }
+
+    // Tab walks the page as it shows, section after section, each section's
+    // rows before its add field, down to the commit button; also after a
+    // row was typed into the first section while the page showed (its
+    // widgets are the window's newest).
+    void tabFollowsThePage()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.sectionCount(), 2);
+        WatchSectionCard* news = page.sectionCard(0);
+        WatchSectionCard* youtube = page.sectionCard(1);
+        QWidget* first = news->rowView(0)->checkBox();
+        QWidget* commit = page.frame()->commitButton();
+        QString fault;
+        tabWalk(first, commit, &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        news->addField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("https://later.example"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(news->rowCount(), 3);
+        QTRY_VERIFY(news->rowView(2)->checkBox()->isVisible());
+        const QList<QWidget*> walk = tabWalk(first, commit, &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Every row's box is a stop, the typed one among its own section's.
+        const QList<QWidget*> boxes { news->rowView(0)->checkBox(), news->rowView(1)->checkBox(),
+            news->rowView(2)->checkBox(), youtube->rowView(0)->checkBox() };
+        QList<QWidget*> seen;
+        for (QWidget* stop : walk) {
+            if (boxes.contains(stop))
+                seen << stop;
+        }
+        QCOMPARE(seen, boxes);
     }
 
     void commitSendsTheTickedRowsAsEdited()
@@ -269,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(!page.showsEmptyCard());
         QCOMPARE(page.sectionCount(), 1);
         QCOMPARE(model.state().sections.at(0).title, QStringLiteral("Keywords"));
-        QCOMPARE(page.sectionCard(0)->rowView(0)->cadenceChip()->text(), QStringLiteral("720m"));
+        QCOMPARE(page.sectionCard(0)->rowView(0)->cadenceChip()->text(), QStringLiteral("Every 12 hours"));
         QVERIFY(model.addEmptyEntry(QStringLiteral("chargeback")));
         model.setEmptyKind(QStringLiteral("youtube"));
         QVERIFY(model.addEmptyEntry(QStringLiteral("Shop talk")));

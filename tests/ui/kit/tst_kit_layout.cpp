@@ -8,6 +8,7 @@
 #include "ui/kit/clean_update_list_item.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/page_width_band.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/walkthrough_step.h"
 #include "ui/style/shadow_underlay.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -171,6 +173,71 @@ private Q_SLOTS:
             QCOMPARE(now->parentWidget()->objectName() + u'/' + now->objectName(), focusAfter);
             QVERIFY(root->isAncestorOf(now));
         }
+    }
+
+    // The Tab order follows the layouts however late their controls were
+    // made: a card built before it joined the window (its add field made
+    // before its rows), a row added while the window shows, a grid filled
+    // out of order and a scroll area's content; a field around its line edit
+    // is one stop, a popup under the window keeps out of the order, and the
+    // walk back is the walk forth reversed.
+    void tabsFollowTheLayouts()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        const auto button = [](const char* name, QWidget* parent = nullptr) {
+            auto* made = new QPushButton(QLatin1String(name), parent);
+            made->setObjectName(QLatin1String(name));
+            return made;
+        };
+        column->addWidget(button("top"));
+        auto* grid = new QGridLayout;
+        grid->addWidget(button("grid-b"), 0, 1);
+        grid->addWidget(button("grid-c"), 1, 0);
+        grid->addWidget(button("grid-a"), 0, 0);
+        column->addLayout(grid);
+        auto* card = new QWidget; // joins the window once it is built
+        auto* cardColumn = new QVBoxLayout(card);
+        auto* rows = new QVBoxLayout;
+        cardColumn->addLayout(rows);
+        auto* add = new ElegantTextField(card);
+        add->setObjectName(QStringLiteral("add"));
+        cardColumn->addWidget(add);
+        rows->addWidget(button("row-1", card));
+        column->insertWidget(1, card);
+        auto* content = new QWidget;
+        auto* inner = new QVBoxLayout(content);
+        inner->addWidget(button("deep"));
+        column->addWidget(new CenteredScrollView(content, 300));
+        column->addWidget(button("end"));
+        auto* popup = new QWidget(&window, Qt::Popup);
+        button("in-popup", popup);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* late = button("row-2", card); // while it shows
+        rows->addWidget(late);
+        QTRY_VERIFY(late->isVisible());
+        KitLayouts::orderTabsByLayout(&window);
+
+        const auto walk = [&window](Qt::Key key, const char* from) {
+            window.findChild<QWidget*>(QLatin1String(from))->setFocus(Qt::TabFocusReason);
+            QStringList names;
+            for (int step = 0; step < 9; ++step) {
+                const QWidget* at = QApplication::focusWidget();
+                while (at && at->objectName().isEmpty())
+                    at = at->parentWidget();
+                names << (at ? at->objectName() : QStringLiteral("?"));
+                QTest::keyClick(QApplication::focusWidget(), key);
+            }
+            return names;
+        };
+        const QStringList forth { "top", "row-1", "row-2", "add", "grid-a", "grid-b", "grid-c", "deep",
+            "end" };
+        QCOMPARE(walk(Qt::Key_Tab, "top"), forth);
+        QStringList back = forth;
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(walk(Qt::Key_Backtab, "end"), back);
     }
 
     // Focus arriving in a scrolled body from outside it (Tab from the page's

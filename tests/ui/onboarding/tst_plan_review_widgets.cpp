@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -513,6 +514,25 @@ private Q_SLOTS:
         QVERIFY(empty.showsEmptyText());
     }
 
+    // "2 more rules" pressed from the keyboard shows the rows and hands the
+    // focus to the first of them, not on past them to what follows the card.
+    void moreRulesFromTheKeyboardFocusTheFirstShownRow()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* card = new DecisionGroupCard(group(QStringLiteral("g"), 12), false, {});
+        column->addWidget(card);
+        auto* after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(after);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        card->moreButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card->moreButton(), Qt::Key_Return);
+        QCOMPARE(card->shownRows(), 12);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(card->rowView(10)->checkBox()));
+    }
+
     void cardRowsShowWordsAndSources()
     {
         DecisionGroupDto g = group(QStringLiteral("stream:gmail"), 2);
@@ -565,8 +585,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tappable");
         QTest::newRow("an option's minutes")
             << true << std::optional<qint64>(1440) << QString("Daily") << true;
+        // Minutes no option names read as the schedules do elsewhere.
+        QTest::newRow("hours of no option")
+            << true << std::optional<qint64>(360) << QString("Every 6 hours") << true;
         QTest::newRow("minutes of no option")
-            << true << std::optional<qint64>(720) << QString("720m") << true;
+            << true << std::optional<qint64>(90) << QString("Every 90 minutes") << true;
+        QTest::newRow("days of no option")
+            << true << std::optional<qint64>(2880) << QString("Every 2 days") << true;
         QTest::newRow("no minutes") << true << std::optional<qint64>() << QString("as it happens") << true;
         QTest::newRow("no options") << false << std::optional<qint64>(60) << QString("as it happens")
                                     << false;
