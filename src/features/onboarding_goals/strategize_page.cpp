@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -160,12 +162,14 @@ public:
         const KitLayouts::FocusPlace focus(this);
         strategizeClear(_layout);
         for (int i = 0; i < goals.size(); ++i) {
-            _layout->addWidget(new StrategizeGoalDot(goals.at(i), i == activeIndex,
-                                   [onDotTapped, i] {
-                                       if (onDotTapped)
-                                           onDotTapped(i);
-                                   }),
-                0, Qt::AlignVCenter);
+            auto* dot = new StrategizeGoalDot(goals.at(i), i == activeIndex, [onDotTapped, i] {
+                if (onDotTapped)
+                    onDotTapped(i);
+            });
+            _layout->addWidget(dot, 0, Qt::AlignVCenter);
+            // Shown at once, so the row's size counts it before the event
+            // loop would show it: the scroller is fitted to that size.
+            dot->show();
         }
         focus.restore();
         update();
@@ -303,7 +307,20 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     _chip = new ElegantToneChip({}, ElegantTone::neutral);
     chipRow->addWidget(_chip, 0, Qt::AlignVCenter);
     _dots = new GoalDotsRow;
-    chipRow->addWidget(_dots);
+    // Many goals scroll sideways rather than widen the page.
+    _dotsScroll = new QScrollArea;
+    _dotsScroll->setObjectName(QStringLiteral("strategize-dots-scroll"));
+    _dotsScroll->setFrameShape(QFrame::NoFrame);
+    _dotsScroll->setFocusPolicy(Qt::NoFocus);
+    _dotsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _dotsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _dotsScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    _dotsScroll->viewport()->setAutoFillBackground(false);
+    _dotsScroll->setWidget(_dots);
+    _dots->setAutoFillBackground(false); // the scroller turns it on: the header shows through
+    _dotsScroll->setWidgetResizable(false);
+    _dotsScroll->installEventFilter(this);
+    chipRow->addWidget(_dotsScroll, 1);
     chipRow->addStretch(1);
     expanded->addLayout(chipRow);
     _activeLabel = new ActiveGoalLabel;
@@ -449,7 +466,7 @@ void OnboardingStrategizePage::renderHeader()
     _collapsedLine->setText(_vm->collapsedLine());
     const bool hasGoals = !s.goals.isEmpty();
     _chip->setVisible(hasGoals);
-    _dots->setVisible(hasGoals);
+    _dotsScroll->setVisible(hasGoals);
     _chip->setText(_vm->chipText());
     _chip->setTone(_vm->allResolved() ? ElegantTone::success : ElegantTone::neutral);
     QPointer<StrategizeViewModel> vm(_vm);
@@ -460,6 +477,7 @@ void OnboardingStrategizePage::renderHeader()
         if (vm)
             vm->onDotTapped(i);
     });
+    fitDotsScroll();
     _activeLabel->setVisible(_vm->activeValid());
     if (!_vm->activeValid())
         return;
@@ -467,6 +485,16 @@ void OnboardingStrategizePage::renderHeader()
         if (vm)
             vm->skipActive();
     });
+}
+
+void OnboardingStrategizePage::fitDotsScroll()
+{
+    _dots->adjustSize();
+    const QSize dots = _dots->sizeHint();
+    const bool scrolls = _dotsScroll->width() < dots.width();
+    _dotsScroll->setMaximumWidth(dots.width());
+    _dotsScroll->setFixedHeight(
+        dots.height() + (scrolls ? _dotsScroll->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 int OnboardingStrategizePage::canvasRoom() const
@@ -478,6 +506,8 @@ bool OnboardingStrategizePage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == _area && event->type() == QEvent::Resize && _canvas)
         _canvas->setAvailableHeight(canvasRoom());
+    if (watched == _dotsScroll && event->type() == QEvent::Resize)
+        fitDotsScroll();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -13,6 +13,7 @@ class GoalDotsRow;
 class KitLabel;
 class PrimaryButton;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class StrategizeViewModel;
 
@@ -45,6 +46,9 @@ protected:
 private:
     // The logical height the conversation area gives the canvas.
     int canvasRoom() const;
+    // The dots' scroller as wide as the dots where there is room, with a
+    // sideways bar only while they do not fit.
+    void fitDotsScroll();
     void renderHeader();
     void crossFadeHeader(QWidget* outgoing, QWidget* incoming);
     void renderBody();
@@ -64,6 +68,7 @@ private:
     QPointer<QLabel> _headerGhost;
     ElegantToneChip* _chip = nullptr;
     GoalDotsRow* _dots = nullptr;
+    QScrollArea* _dotsScroll = nullptr;
     ActiveGoalLabel* _activeLabel = nullptr;
     QWidget* _area = nullptr;
     QVBoxLayout* _areaLayout = nullptr;

@@ -338,6 +338,58 @@ private Q_SLOTS:
             QVERIFY(button->text() != QStringLiteral("Skip for now"));
     }
 
+    // Many goals scroll sideways in their row instead of widening the page;
+    // a few sit whole, with no bar.
+    void strategizeDotsScrollSidewaysWhenTheyDoNotFit_data()
+    {
+        QTest::addColumn<int>("goalCount");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("three") << 3 << false;
+        QTest::newRow("forty") << 40 << true;
+    }
+    void strategizeDotsScrollSidewaysWhenTheyDoNotFit()
+    {
+        QFETCH(int, goalCount);
+        QFETCH(bool, scrolls);
+        Json goals = Json::array();
+        for (int i = 1; i <= goalCount; ++i)
+            goals.push_back(Json { { "goalId", "g" + std::to_string(i) }, { "goalName", "Goal" },
+                { "sessionStatus", "skipped" } });
+        GoalsBeatFixture fixture;
+        fixture.transport->on(
+            "GET", strategizeState, FakeOnboardingTransport::json(200, Json { { "goals", goals } }));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1")));
+        QVERIFY(page.minimumSizeHint().width() <= 800);
+        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("strategize-dots-scroll"));
+        QVERIFY(scroll);
+        // Checked as first shown, and once the dots were made again on the
+        // shown page (another goal picked).
+        for (const int active : { 0, 1 }) {
+            if (active)
+                page.viewModel()->onDotTapped(active);
+            QTest::qWait(20);
+            QTRY_COMPARE(scroll->horizontalScrollBar()->maximum() > 0, scrolls);
+            QCOMPARE(scroll->horizontalScrollBar()->isVisible(), scrolls);
+            // Every dot is whole in height, and all of them in width when they fit.
+            for (int i = 1; i <= goalCount; ++i) {
+                auto* dot = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g%1").arg(i));
+                QVERIFY(dot);
+                const QRect at(dot->mapTo(scroll->viewport(), QPoint(0, 0)), dot->size());
+                QVERIFY2(at.top() >= 0 && at.bottom() < scroll->viewport()->height(),
+                    qPrintable(QStringLiteral("dot %1 at %2 in a %3 px high row")
+                                   .arg(i)
+                                   .arg(at.top())
+                                   .arg(scroll->viewport()->height())));
+                if (!scrolls || i == 1)
+                    QVERIFY(scroll->viewport()->rect().contains(at));
+            }
+        }
+    }
+
     // Tab walks the page as it reads, also after the dots and the body were
     // made again: the goal dots, the active goal's Skip, the body's action,
     // then Continue (enabled once every goal is resolved). Each stop stands
