@@ -134,6 +134,22 @@ QColor areaCardsIndigo(const QWidget* context)
     return AppTheme::accentAdapted(context, QColor::fromRgba(AppTheme::primary));
 }
 
+// The small shimmering dot of a link being checked or of research under way.
+// It is drawn in the tertiary ink, the highlight at full strength over a
+// faint fill, so it stays in sight on the card in both themes between two
+// sweeps (the theme's shimmer colours are for grey blocks and all but vanish
+// on a dark card).
+ShimmerLoader* areaCardsPulseDot(qreal size, QWidget* parent)
+{
+    auto* dot = new ShimmerLoader(size, parent);
+    dot->setShape(ShimmerLoader::Shape::circle);
+    dot->setBlockWidth(size);
+    dot->setFixedSize(ZoomScope::px(parent, size), ZoomScope::px(parent, size));
+    dot->setInks(
+        ink(&AppTheme::txtTertiary, area_cards_view::pulseDotRestAlpha), ink(&AppTheme::txtTertiary));
+    return dot;
+}
+
 // A tappable strip: a row tile, or the cadence chip. A tap may rebuild the
 // card around it, so it runs after the click's or key's event has finished.
 class AreaCardsTapStrip : public KitWidget {
@@ -251,7 +267,9 @@ QWidget* areaCardsStateChip(const CardRow& row,
         chip->setAccessibleName(row.detail);
     }
     auto* line = new QHBoxLayout(chip);
-    line->setContentsMargins(0, 0, 0, 0);
+    // Room inside the chip so the keyboard's ring stands clear of its text;
+    // every chip has it, so the chips of a card end on one line.
+    Zoom::setMargins(chip, line, 6, 2, 6, 2);
     Zoom::setSpacing(chip, line, 2);
     line->addWidget(new KitLabel(row.detail, KitText::small, fixedInk(colour.rgba()), chip));
     if (needsYou)
@@ -344,10 +362,7 @@ QWidget* areaCardsRowTile(
             break;
         }
         case CardVerificationState::pending: {
-            auto* dot = new ShimmerLoader(10, tile);
-            dot->setShape(ShimmerLoader::Shape::circle);
-            dot->setBlockWidth(10);
-            dot->setFixedSize(ZoomScope::px(tile, 10), ZoomScope::px(tile, 10));
+            auto* dot = areaCardsPulseDot(10, tile);
             dot->setToolTip(QStringLiteral("I'm checking this link works"));
             tipAfterARest(dot);
             line->addWidget(dot, 0, Qt::AlignVCenter);
@@ -496,11 +511,7 @@ QWidget* areaCardsResearchRow(const QString& text, QWidget* parent)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(row, line, 8);
-    auto* dot = new ShimmerLoader(8, row);
-    dot->setShape(ShimmerLoader::Shape::circle);
-    dot->setBlockWidth(8);
-    dot->setFixedSize(ZoomScope::px(row, 8), ZoomScope::px(row, 8));
-    line->addWidget(dot, 0, Qt::AlignVCenter);
+    line->addWidget(areaCardsPulseDot(8, row), 0, Qt::AlignVCenter);
     line->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtTertiary), row), 1);
     return row;
 }

@@ -26,6 +26,8 @@ QString thinNote(const QString& areaTitle);
 QString emptyRowsText(bool warming);
 // How long the pointer rests on a link's check mark before its tip shows.
 inline constexpr int verificationTipMs = 300;
+// The strength of the shimmering dot's ink between two sweeps.
+inline constexpr qreal pulseDotRestAlpha = 0.4;
 // Which research line a card shows.
 enum class ResearchLine { none, failed, gettingStarted, stillStarting, researching };
 ResearchLine researchLineFor(const std::optional<ResearchingStatus>& researching, const QString& cardKey,

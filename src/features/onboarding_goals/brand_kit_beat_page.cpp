@@ -58,9 +58,19 @@ ShimmerLoader* brandKitBlock(qreal height, std::optional<qreal> width)
     return block;
 }
 
+// The form's fields: dense, on the secondary surface like the logo zone,
+// without a line until focused.
+constexpr TextFieldStyle brandKitFieldStyle = [] {
+    TextFieldStyle style;
+    style.contentPadding = KitInsets::symmetric(12, 10);
+    style.idleBorder = 0;
+    style.fill = ink(&AppTheme::bgSecondary);
+    return style;
+}();
+
 ElegantTextField* brandKitField(const QString& hint, int lines = 1)
 {
-    auto* field = new ElegantTextField;
+    auto* field = new ElegantTextField(nullptr, brandKitFieldStyle);
     field->setHint(hint);
     if (lines > 1) {
         field->setLines(lines, lines);

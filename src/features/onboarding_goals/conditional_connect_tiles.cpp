@@ -91,8 +91,10 @@ QWidget* conditionalNeededForRow(const QStringList& types, QWidget* parent)
     row->setObjectName(QStringLiteral("conditional-needed-for"));
     auto* line = new KitFlowLayout(row, ZoomScope::px(parent, 6), ZoomScope::px(parent, 4));
     line->setContentsMargins(0, 0, 0, 0);
+    // The caption in the tertiary ink: the theme's muted ink is the disabled
+    // grey, which all but vanishes on the card in both themes.
     line->addWidget(
-        new KitLabel(QStringLiteral("Needed for:"), KitText::small, ink(&AppTheme::txtMuted), row));
+        new KitLabel(QStringLiteral("Needed for:"), KitText::small, ink(&AppTheme::txtTertiary), row));
     for (const QString& type : conditional_tiles::neededFor(types))
         line->addWidget(new ElegantToneChip(type, ElegantTone::neutral, false, row));
     return row;

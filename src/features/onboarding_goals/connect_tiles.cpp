@@ -1,5 +1,7 @@
 #include "features/onboarding_goals/connect_tiles.h"
 
+#include "base/provider_icon_assets.h"
+#include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/fade_rise_effect.h"
@@ -108,6 +110,20 @@ ProviderGlyphSquare::ProviderGlyphSquare(std::optional<ProviderLook> look, QStri
     , _key(std::move(key))
 {
     setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
+    if (_look && !_look->glyph)
+        return;
+    // Without a logo: the glyph every provider list shows for this provider,
+    // else the provider's own picture when the application has one, else
+    // the square stays empty.
+    const QString glyphKey = _look ? _look->key : _key;
+    const KitIcon glyph = providerGlyph(glyphKey);
+    if (glyph != KitIcon::none) {
+        auto* centre = new QHBoxLayout(this);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(new KitIconView(glyph, 20, ink(&AppTheme::txtSecondary), this), 0, Qt::AlignCenter);
+    } else if (isKnownProviderIconKey(glyphKey)) {
+        _picture = glyphKey;
+    }
 }
 
 void ProviderGlyphSquare::paintEvent(QPaintEvent*)
@@ -120,11 +136,10 @@ void ProviderGlyphSquare::paintEvent(QPaintEvent*)
         painter.setPen(QPen(AppTheme::bdrLight(this), 1));
         painter.setBrush(AppTheme::bgSecondary(this));
         painter.drawRoundedRect(box, radius, radius);
-        const QString key = _look ? _look->key : _key;
-        if (!key.isEmpty()) {
+        if (!_picture.isEmpty()) {
             const qreal side = ZoomScope::px(this, 20);
             const QRectF glyph(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-            ProviderIcons::paint(painter, glyph, key, AppTheme::txtSecondary(this));
+            ProviderIcons::paint(painter, glyph, _picture, AppTheme::txtSecondary(this));
         }
         return;
     }

@@ -40,12 +40,12 @@ QString badgeText(Badge badge);
 QString pickerConfirmation(const QList<LinkedInCompanyOption>& options, const std::optional<QString>& slug);
 } // namespace connect_tiles
 
-// The 44-pixel logo square of a provider (an empty bordered square without
-// a look).
+// The 44-pixel logo square of a provider: its logo on the brand colour, or a
+// bordered square holding the provider's neutral glyph (`providerGlyph`) or
+// its picture, empty for a provider the application knows nothing of.
 class ProviderGlyphSquare : public QWidget {
 public:
-    // `key` draws the provider's mark (its monogram at least) when it has
-    // no look of its own.
+    // `key` names the provider when it has no look of its own.
     ProviderGlyphSquare(std::optional<ProviderLook> look, QString key, QWidget* parent = nullptr);
 
 protected:
@@ -54,6 +54,7 @@ protected:
 private:
     std::optional<ProviderLook> _look;
     QString _key;
+    QString _picture; // the provider picture drawn in place of a glyph, if any
 };
 
 // The card surface the tiles of these pages sit on.

@@ -69,17 +69,17 @@ private:
 
 } // namespace
 
-EmbeddedSetupCanvas::EmbeddedSetupCanvas(Inputs inputs, const GoalsBeatServices& services, QWidget* parent)
+EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
+    Inputs inputs, const GoalsBeatServices& services, QWidget* parent)
     : QWidget(parent)
     , _inputs(std::move(inputs))
 {
-    setObjectName(QStringLiteral("EmbeddedSetupCanvas"));
+    setObjectName(QStringLiteral("EmbeddedSetupSessionCanvas"));
     registerDefaultPayloadKinds();
     ChatService* chat = services.newChatService(nullptr);
     _session = new EmbeddedSetupSession(chat, _inputs.conversationId, _inputs.seedMessage, this);
 
-    const int height = qMax(200, _inputs.availableHeight - _inputs.bottomInset);
-    setMaximumHeight(ZoomScope::px(this, height));
+    setAvailableHeight(_inputs.availableHeight);
     setMinimumHeight(ZoomScope::px(this, 200));
 
     auto* column = new QVBoxLayout(this);
@@ -168,18 +168,24 @@ EmbeddedSetupCanvas::EmbeddedSetupCanvas(Inputs inputs, const GoalsBeatServices&
             _inputs.onSessionNotFound();
     });
     connect(_session, &EmbeddedSetupSession::scrollToEnd, this, [this] { _transcript->scrollToEnd(); });
-    connect(chat, &ChatService::changed, this, &EmbeddedSetupCanvas::render);
+    connect(chat, &ChatService::changed, this, &EmbeddedSetupSessionCanvas::render);
     render();
     _session->start();
 }
 
-EmbeddedSetupCanvas::~EmbeddedSetupCanvas()
+void EmbeddedSetupSessionCanvas::setAvailableHeight(int logical)
+{
+    _inputs.availableHeight = logical;
+    setMaximumHeight(ZoomScope::px(this, qMax(200, logical - _inputs.bottomInset)));
+}
+
+EmbeddedSetupSessionCanvas::~EmbeddedSetupSessionCanvas()
 {
     if (_session && _session->chat())
         disconnect(_session->chat(), nullptr, this, nullptr);
 }
 
-QString EmbeddedSetupCanvas::shownView() const
+QString EmbeddedSetupSessionCanvas::shownView() const
 {
     QWidget* current = _stack->currentWidget();
     if (current == _skeleton)
@@ -191,7 +197,7 @@ QString EmbeddedSetupCanvas::shownView() const
     return QStringLiteral("transcript");
 }
 
-void EmbeddedSetupCanvas::render()
+void EmbeddedSetupSessionCanvas::render()
 {
     ChatService* chat = _session->chat();
     if (!chat)
@@ -220,7 +226,7 @@ void EmbeddedSetupCanvas::render()
     _composer->setInputs(inputs);
 }
 
-void EmbeddedSetupCanvas::paintEvent(QPaintEvent*)
+void EmbeddedSetupSessionCanvas::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -16,7 +16,7 @@ struct GoalsBeatServices;
 // The framed setup chat of one goal: its own chat engine over the goal's
 // conversation, a transcript, a divider and a composer of its own. Made
 // anew for every conversation id.
-class EmbeddedSetupCanvas : public QWidget {
+class EmbeddedSetupSessionCanvas : public QWidget {
     Q_OBJECT
 public:
     struct Inputs {
@@ -29,10 +29,13 @@ public:
         std::function<void()> onRetry;
     };
 
-    EmbeddedSetupCanvas(Inputs inputs, const GoalsBeatServices& services, QWidget* parent = nullptr);
-    ~EmbeddedSetupCanvas() override;
+    EmbeddedSetupSessionCanvas(Inputs inputs, const GoalsBeatServices& services, QWidget* parent = nullptr);
+    ~EmbeddedSetupSessionCanvas() override;
 
     const QString& conversationId() const { return _inputs.conversationId; }
+    // The height the page has for the canvas (logical pixels) when it
+    // changes: the window was resized while the session ran.
+    void setAvailableHeight(int logical);
     EmbeddedSetupSession* session() const { return _session; }
     Composer* composer() const { return _composer; }
     // What the transcript area shows: "skeleton", "empty", "error",

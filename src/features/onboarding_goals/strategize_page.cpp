@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
@@ -24,6 +25,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,36 +47,55 @@ public:
         setObjectName(QStringLiteral("strategize-dot-") + goal.goalId);
         setAccessibleName(goal.goalName);
         setToolTip(goal.goalName + QLatin1Char('\n') + strategize::stateLabel(goal.sessionStatus));
+        KitTooltip::setDelay(this, strategize::dotTipMs);
     }
+
+    // The circle's fill and border by the goal's state, as painted.
+    struct Look {
+        QColor fill;
+        QColor border;
+        QColor glyph;
+    };
+    Look look() const
+    {
+        // The warm subtle border is too faint to find the dot by; the medium
+        // border keeps an open goal's ring visible in both themes.
+        Look look { Qt::transparent, AppTheme::bdrMedium(this), AppTheme::txtSecondary(this) };
+        if (_goal.isRatified()) {
+            look.fill = QColor(AppTheme::successGreen);
+            look.border = look.fill;
+            look.glyph = QColor(AppTheme::inkOnFill);
+        } else if (_goal.isSkipped()) {
+            look.border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.45);
+            look.glyph = QColor(AppTheme::accent);
+        } else if (_active) {
+            look.fill = QColor(AppTheme::accent);
+            look.border = look.fill;
+            look.glyph = QColor(AppTheme::inkOnFill);
+        }
+        return look;
+    }
+    bool active() const { return _active; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Qt::transparent;
-        // The warm subtle border is too faint to find the dot by; the medium
-        // border keeps an open goal's ring visible in both themes.
-        QColor border = AppTheme::bdrMedium(this);
-        QColor glyph = AppTheme::txtSecondary(this);
-        if (_goal.isRatified()) {
-            fill = QColor(AppTheme::successGreen);
-            border = fill;
-            glyph = QColor(AppTheme::inkOnFill);
-        } else if (_goal.isSkipped()) {
-            border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.45);
-            glyph = QColor(AppTheme::accent);
-        } else if (_active) {
-            fill = QColor(AppTheme::accent);
-            border = fill;
-            glyph = QColor(AppTheme::inkOnFill);
-        }
+        const Look colours = look();
         const qreal width = _active ? 2 : 1.5;
-        p.setPen(QPen(border, width));
-        p.setBrush(fill);
+        p.setPen(QPen(colours.border, width));
+        p.setBrush(colours.fill);
         p.drawEllipse(QRectF(rect()).adjusted(width, width, -width, -width));
-        p.setPen(QPen(glyph, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF c = QRectF(rect()).center();
+        if (_goal.isVigilance()) {
+            // A vigilance goal keeps its own glyph whatever its state.
+            const qreal side = pxf(16);
+            KitIcons::paint(p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), KitIcon::alertCircle,
+                colours.glyph);
+            return;
+        }
+        p.setPen(QPen(colours.glyph, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal r = ZoomScope::px(this, 5);
         if (_goal.isRatified()) {
             p.drawPolyline(
@@ -80,7 +103,7 @@ protected:
         } else if (_goal.isSkipped()) {
             p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
         } else {
-            p.setBrush(glyph);
+            p.setBrush(colours.glyph);
             p.drawEllipse(c, r / 2.5, r / 2.5);
         }
     }
@@ -118,6 +141,113 @@ void strategizeClear(QLayout* layout)
 }
 
 } // namespace
+
+// The row of goal dots, one per goal in the page's order, 8 pixels apart;
+// the active dot casts a soft shadow in its own colour. The page hands it
+// its goals again on every change; a dot picked from the keyboard keeps the
+// focus across the rebuild.
+class GoalDotsRow : public KitWidget {
+public:
+    GoalDotsRow()
+    {
+        setObjectName(QStringLiteral("strategize-dots"));
+        _layout = new QHBoxLayout(this);
+        Zoom::setMargins(this, _layout, 16, 8, 16, 8);
+        Zoom::setSpacing(this, _layout, 8);
+    }
+
+    void setGoals(
+        const QList<StrategizeGoalEntry>& goals, int activeIndex, std::function<void(int)> onDotTapped)
+    {
+        const KitLayouts::FocusPlace focus(this);
+        strategizeClear(_layout);
+        for (int i = 0; i < goals.size(); ++i) {
+            auto* dot = new StrategizeGoalDot(goals.at(i), i == activeIndex, [onDotTapped, i] {
+                if (onDotTapped)
+                    onDotTapped(i);
+            });
+            _layout->addWidget(dot, 0, Qt::AlignVCenter);
+            // Shown at once, so the row's size counts it before the event
+            // loop would show it: the scroller is fitted to that size.
+            dot->show();
+        }
+        focus.restore();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        for (auto* dot : findChildren<StrategizeGoalDot*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!dot->active())
+                continue;
+            const StrategizeGoalDot::Look look = dot->look();
+            QColor shade = look.fill.alpha() ? look.fill : look.border;
+            shade.setAlphaF(0.28);
+            // The shadow: the dot's circle 2 pixels lower, blurred over 8.
+            const QRectF circle = QRectF(dot->geometry()).translated(0, pxf(2));
+            const qreal blur = pxf(8);
+            const qreal radius = circle.width() / 2 + blur / 2;
+            QRadialGradient glow(circle.center(), radius);
+            QColor clear = shade;
+            clear.setAlpha(0);
+            glow.setColorAt(0, shade);
+            glow.setColorAt((circle.width() / 2 - blur / 2) / radius, shade);
+            glow.setColorAt(1, clear);
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawEllipse(circle.center(), radius, radius);
+        }
+    }
+
+private:
+    QHBoxLayout* _layout;
+};
+
+// The active goal's line: a vigilance glyph for a vigilance goal, the
+// goal's name, the chip of its state and, while the goal is open, "Skip for
+// now".
+class ActiveGoalLabel : public QWidget {
+public:
+    ActiveGoalLabel()
+    {
+        setObjectName(QStringLiteral("strategize-active-goal"));
+        _layout = new QHBoxLayout(this);
+        Zoom::setMargins(this, _layout, 16, 4, 16, 4);
+        _layout->setSpacing(0);
+    }
+
+    void setEntry(const StrategizeGoalEntry& goal, const std::function<void()>& onSkip)
+    {
+        strategizeClear(_layout);
+        if (goal.isVigilance()) {
+            _layout->addWidget(
+                new KitIconView(KitIcon::alertCircle, 14, fixedInk(AppTheme::accent)), 0, Qt::AlignVCenter);
+            Zoom::addSpacing(this, _layout, 4);
+        }
+        auto* name = new KitLabel(goal.goalName, KitText::subtitle.withWeight(600));
+        name->setMaxLines(1);
+        _layout->addWidget(name, 1, Qt::AlignVCenter);
+        Zoom::addSpacing(this, _layout, 8);
+        _layout->addWidget(new ElegantToneChip(strategize::stateLabel(goal.sessionStatus),
+                               strategizeTone(goal.sessionStatus)),
+            0, Qt::AlignVCenter);
+        if (!goal.isResolved()) {
+            Zoom::addSpacing(this, _layout, 4);
+            auto* skip = new TextActionButton(QStringLiteral("Skip for now"));
+            connect(skip, &TextActionButton::activated, this, [onSkip] {
+                if (onSkip)
+                    onSkip();
+            });
+            _layout->addWidget(skip, 0, Qt::AlignVCenter);
+        }
+    }
+
+private:
+    QHBoxLayout* _layout;
+};
 
 OnboardingStrategizePage::OnboardingStrategizePage(
     GoalsBeatServices services, const QString&, QWidget* parent)
@@ -176,18 +306,24 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     chipRow->addStretch(1);
     _chip = new ElegantToneChip({}, ElegantTone::neutral);
     chipRow->addWidget(_chip, 0, Qt::AlignVCenter);
-    _dots = new QWidget;
-    _dotsLayout = new QHBoxLayout(_dots);
-    _dotsLayout->setContentsMargins(
-        ZoomScope::px(this, 16), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 8));
-    _dotsLayout->setSpacing(ZoomScope::px(this, 8));
-    chipRow->addWidget(_dots);
+    _dots = new GoalDotsRow;
+    // Many goals scroll sideways rather than widen the page.
+    _dotsScroll = new QScrollArea;
+    _dotsScroll->setObjectName(QStringLiteral("strategize-dots-scroll"));
+    _dotsScroll->setFrameShape(QFrame::NoFrame);
+    _dotsScroll->setFocusPolicy(Qt::NoFocus);
+    _dotsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _dotsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _dotsScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    _dotsScroll->viewport()->setAutoFillBackground(false);
+    _dotsScroll->setWidget(_dots);
+    _dots->setAutoFillBackground(false); // the scroller turns it on: the header shows through
+    _dotsScroll->setWidgetResizable(false);
+    _dotsScroll->installEventFilter(this);
+    chipRow->addWidget(_dotsScroll, 1);
     chipRow->addStretch(1);
     expanded->addLayout(chipRow);
-    _activeLabel = new QWidget;
-    _activeLayout = new QHBoxLayout(_activeLabel);
-    _activeLayout->setContentsMargins(
-        ZoomScope::px(this, 16), ZoomScope::px(this, 4), ZoomScope::px(this, 16), ZoomScope::px(this, 4));
+    _activeLabel = new ActiveGoalLabel;
     expanded->addWidget(_activeLabel);
     content->addWidget(_expanded);
 
@@ -207,6 +343,8 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     content->addWidget(_collapsed);
 
     _area = new QWidget;
+    // The canvas follows the room it has when the window changes size.
+    _area->installEventFilter(this);
     _areaLayout = new QVBoxLayout(_area);
     _areaLayout->setContentsMargins(0, 0, 0, 0);
     content->addWidget(_area, 1);
@@ -328,37 +466,49 @@ void OnboardingStrategizePage::renderHeader()
     _collapsedLine->setText(_vm->collapsedLine());
     const bool hasGoals = !s.goals.isEmpty();
     _chip->setVisible(hasGoals);
-    _dots->setVisible(hasGoals);
+    _dotsScroll->setVisible(hasGoals);
     _chip->setText(_vm->chipText());
     _chip->setTone(_vm->allResolved() ? ElegantTone::success : ElegantTone::neutral);
-    const KitLayouts::FocusPlace dotFocus(_dots); // a dot picked from the keyboard keeps the focus
-    strategizeClear(_dotsLayout);
     QPointer<StrategizeViewModel> vm(_vm);
-    for (int i = 0; i < s.goals.size(); ++i) {
-        _dotsLayout->addWidget(new StrategizeGoalDot(_vm->shownEntry(i), i == s.activeIndex, [vm, i] {
-            if (vm)
-                vm->onDotTapped(i);
-        }));
-    }
-    dotFocus.restore();
-    strategizeClear(_activeLayout);
+    QList<StrategizeGoalEntry> shown;
+    for (int i = 0; i < s.goals.size(); ++i)
+        shown << _vm->shownEntry(i);
+    _dots->setGoals(shown, s.activeIndex, [vm](int i) {
+        if (vm)
+            vm->onDotTapped(i);
+    });
+    fitDotsScroll();
     _activeLabel->setVisible(_vm->activeValid());
     if (!_vm->activeValid())
         return;
-    const StrategizeGoalEntry goal = _vm->shownEntry(s.activeIndex);
-    if (goal.isVigilance())
-        _activeLayout->addWidget(
-            new KitIconView(KitIcon::alertCircle, 14, fixedInk(AppTheme::accent)), 0, Qt::AlignVCenter);
-    auto* name = new KitLabel(goal.goalName, KitText::subtitle.withWeight(600));
-    name->setMaxLines(1);
-    _activeLayout->addWidget(name, 1, Qt::AlignVCenter);
-    _activeLayout->addWidget(
-        new ElegantToneChip(strategize::stateLabel(goal.sessionStatus), strategizeTone(goal.sessionStatus)));
-    if (!goal.isResolved()) {
-        auto* skip = new TextActionButton(QStringLiteral("Skip for now"));
-        connect(skip, &TextActionButton::activated, _vm, &StrategizeViewModel::skipActive);
-        _activeLayout->addWidget(skip);
-    }
+    _activeLabel->setEntry(_vm->shownEntry(s.activeIndex), [vm] {
+        if (vm)
+            vm->skipActive();
+    });
+}
+
+void OnboardingStrategizePage::fitDotsScroll()
+{
+    _dots->adjustSize();
+    const QSize dots = _dots->sizeHint();
+    const bool scrolls = _dotsScroll->width() < dots.width();
+    _dotsScroll->setMaximumWidth(dots.width());
+    _dotsScroll->setFixedHeight(
+        dots.height() + (scrolls ? _dotsScroll->horizontalScrollBar()->sizeHint().height() : 0));
+}
+
+int OnboardingStrategizePage::canvasRoom() const
+{
+    return qMax(200, _area->height() > 0 ? _area->height() / ZoomScope::px(this, 1) - 8 : 600);
+}
+
+bool OnboardingStrategizePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _area && event->type() == QEvent::Resize && _canvas)
+        _canvas->setAvailableHeight(canvasRoom());
+    if (watched == _dotsScroll && event->type() == QEvent::Resize)
+        fitDotsScroll();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingStrategizePage::setBody(const QString& kind, QWidget* widget)
@@ -462,11 +612,10 @@ void OnboardingStrategizePage::renderBody()
     _bodyKey = key;
 
     if (kind == u"canvas") {
-        EmbeddedSetupCanvas::Inputs inputs;
+        EmbeddedSetupSessionCanvas::Inputs inputs;
         inputs.conversationId = *controller->conversationId();
         inputs.seedMessage = strategize::seedMessage(goal.goalName);
-        inputs.availableHeight
-            = qMax(200, _area->height() > 0 ? _area->height() / ZoomScope::px(this, 1) - 8 : 600);
+        inputs.availableHeight = canvasRoom();
         const QString goalId = goal.goalId;
         inputs.onRatified = [vm, goalId] {
             if (vm)
@@ -482,8 +631,11 @@ void OnboardingStrategizePage::renderBody()
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(
             ZoomScope::px(this, 16), 0, ZoomScope::px(this, 16), ZoomScope::px(this, 8));
-        _canvas = new EmbeddedSetupCanvas(inputs, _services);
-        layout->addWidget(_canvas);
+        _canvas = new EmbeddedSetupSessionCanvas(inputs, _services);
+        // As tall as the room allows, from the top: what its height cap
+        // leaves over stays below it.
+        layout->addWidget(_canvas, 1);
+        layout->addStretch(0);
         setBody(kind, host);
         return;
     }

@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class ActiveGoalLabel;
 class ElegantToneChip;
+class GoalDotsRow;
 class KitLabel;
 class PrimaryButton;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class StrategizeViewModel;
 
@@ -25,7 +28,7 @@ public:
 
     StrategizeViewModel* viewModel() const { return _vm; }
     PrimaryButton* continueButton() const { return _continue; }
-    EmbeddedSetupCanvas* canvas() const { return _canvas; }
+    EmbeddedSetupSessionCanvas* canvas() const { return _canvas; }
     // Which body the conversation area shows ("loading", "canvas", "error",
     // "ratified", "skipped", "fallbackAvailable", "fallbackDone", "empty").
     QString shownBody() const { return _bodyKind; }
@@ -37,7 +40,15 @@ public:
 
     static constexpr int headerFadeMs = 200;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The logical height the conversation area gives the canvas.
+    int canvasRoom() const;
+    // The dots' scroller as wide as the dots where there is room, with a
+    // sideways bar only while they do not fit.
+    void fitDotsScroll();
     void renderHeader();
     void crossFadeHeader(QWidget* outgoing, QWidget* incoming);
     void renderBody();
@@ -56,16 +67,15 @@ private:
     std::optional<bool> _headerShownCollapsed; // none until the first render
     QPointer<QLabel> _headerGhost;
     ElegantToneChip* _chip = nullptr;
-    QWidget* _dots = nullptr;
-    QHBoxLayout* _dotsLayout = nullptr;
-    QWidget* _activeLabel = nullptr;
-    QHBoxLayout* _activeLayout = nullptr;
+    GoalDotsRow* _dots = nullptr;
+    QScrollArea* _dotsScroll = nullptr;
+    ActiveGoalLabel* _activeLabel = nullptr;
     QWidget* _area = nullptr;
     QVBoxLayout* _areaLayout = nullptr;
     QWidget* _body = nullptr;
     QString _bodyKind;
     QString _bodyKey;
-    QPointer<EmbeddedSetupCanvas> _canvas;
+    QPointer<EmbeddedSetupSessionCanvas> _canvas;
     KitLabel* _commitError = nullptr;
     KitLabel* _hint = nullptr;
     PrimaryButton* _continue = nullptr;

@@ -24,6 +24,8 @@ struct StrategizeState {
 };
 
 namespace strategize {
+// How long the pointer rests on a goal dot before its tip shows.
+inline constexpr int dotTipMs = 500;
 inline const QString loadFailed = QStringLiteral("Could not load your goals. Please try again.");
 inline const QString commitFailed = QStringLiteral("Could not save your plans. Please try again.");
 // "Help me build a strategy for: " + the goal's name + ".".

@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/subjects_tiles.h"
 
 #include "features/onboarding_goals/subjects_view_model.h"
+#include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
@@ -77,15 +78,12 @@ bool headerExpands(const SubjectProposal& entry)
 } // namespace subjects_tiles
 
 namespace {
+// The glyph every provider list shows for the connector, a briefcase for one
+// without.
 KitIcon subjectsGlyphIcon(const QString& slug)
 {
-    if (slug == u"razorpay")
-        return KitIcon::barChart;
-    if (slug == u"zoho_crm")
-        return KitIcon::users;
-    if (slug == u"google_workspace" || slug == u"microsoft")
-        return KitIcon::mail;
-    return KitIcon::briefcase;
+    const KitIcon glyph = providerGlyph(slug);
+    return glyph == KitIcon::none ? KitIcon::briefcase : glyph;
 }
 
 // The 32-pixel tile of a connector.

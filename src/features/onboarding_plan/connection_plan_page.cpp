@@ -2,6 +2,7 @@
 
 #include "features/onboarding_plan/connection_plan_view_model.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
@@ -32,6 +33,8 @@
 namespace {
 
 // How a provider's tile looks: a logo on its brand colour, or a glyph alone.
+// The table holds the brand logos; the glyphs of providers without one are
+// the ones every provider list shows (`providerGlyph`).
 struct ConnectionPlanLook {
     std::optional<QRgb> brand;
     QString logo; // the provider icon's key
@@ -49,28 +52,20 @@ const QHash<QString, ConnectionPlanLook>& connectionPlanLooks()
         { QStringLiteral("youtube"), { BrandColours::youTubeChart, QStringLiteral("youtube") } },
         { QStringLiteral("whatsapp"), { BrandColours::whatsApp, QStringLiteral("whatsapp") } },
         { QStringLiteral("reddit"), { BrandColours::reddit, QStringLiteral("reddit") } },
-        { QStringLiteral("google_workspace"), { std::nullopt, {}, KitIcon::mail } },
-        { QStringLiteral("microsoft"), { std::nullopt, {}, KitIcon::mail } },
-        { QStringLiteral("app_store_connect"), { std::nullopt, {}, KitIcon::circlePlay } },
-        { QStringLiteral("google_play_console"), { std::nullopt, {}, KitIcon::circlePlay } },
-        { QStringLiteral("razorpay"), { std::nullopt, {}, KitIcon::barChart } },
-        { QStringLiteral("zoho_books"), { std::nullopt, {}, KitIcon::briefcase } },
-        { QStringLiteral("zoho_crm"), { std::nullopt, {}, KitIcon::users } },
-        { QStringLiteral("google_business_profile"), { std::nullopt, {}, KitIcon::globe } },
-        { QStringLiteral("amazon_seller_central"), { std::nullopt, {}, KitIcon::fileText } },
-        { QStringLiteral("gmail"), { std::nullopt, {}, KitIcon::mail } },
-        { QStringLiteral("shopify"), { std::nullopt, {}, KitIcon::fileText } },
     };
     return looks;
 }
 
-// The row's look: its provider's, else for a connection the team sets up
-// the glyph of its category (rather than an empty box), else none.
+// The row's look: its provider's logo or glyph, else for a connection the
+// team sets up the glyph of its category (rather than an empty box), else
+// none.
 ConnectionPlanLook connectionPlanLook(const ConnectionPlanRow& row)
 {
     const auto found = connectionPlanLooks().constFind(row.provider.toLower());
     if (found != connectionPlanLooks().constEnd())
         return *found;
+    if (const KitIcon glyph = providerGlyph(row.provider); glyph != KitIcon::none)
+        return { std::nullopt, {}, glyph };
     if (row.assisted)
         return { std::nullopt, {}, onboarding::assistedCategoryIcon(connection_plan::assistedCategory(row)) };
     return {};

@@ -64,6 +64,26 @@ char32_t connectorPictureGlyph(const QString& name)
     return glyphs.value(name, 0);
 }
 
+KitIcon providerGlyph(const QString& provider)
+{
+    static const QHash<QString, KitIcon> glyphs {
+        { QStringLiteral("gmail"), KitIcon::mail },
+        { QStringLiteral("outlook"), KitIcon::mail },
+        { QStringLiteral("google_workspace"), KitIcon::mail },
+        { QStringLiteral("microsoft"), KitIcon::mail },
+        { QStringLiteral("app_store_connect"), KitIcon::circlePlay },
+        { QStringLiteral("google_play_console"), KitIcon::circlePlay },
+        { QStringLiteral("razorpay"), KitIcon::barChart },
+        { QStringLiteral("google_analytics"), KitIcon::barChart },
+        { QStringLiteral("zoho_books"), KitIcon::briefcase },
+        { QStringLiteral("zoho_crm"), KitIcon::users },
+        { QStringLiteral("google_business_profile"), KitIcon::globe },
+        { QStringLiteral("amazon_seller_central"), KitIcon::fileText },
+        { QStringLiteral("shopify"), KitIcon::fileText },
+    };
+    return glyphs.value(provider.toLower(), KitIcon::none);
+}
+
 namespace {
 
 // Room around the tile for its shadow, in logical pixels.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QRectF>
@@ -36,6 +37,12 @@ char32_t connectorGlyphCodePoint(const QString& name);
 // The icon font's glyph for a picture name the application has no file of
 // ("target", the cameras row's); 0 for any other name.
 char32_t connectorPictureGlyph(const QString& name);
+
+// The neutral glyph shown in place of a logo for a provider the application
+// has no brand picture of (mail for the mail providers, a people glyph for a
+// CRM, ...), the same on every page that lists providers; KitIcon::none for
+// a provider without one. The key is compared in lower case.
+KitIcon providerGlyph(const QString& provider);
 
 struct ConnectorIconTileStyle {
     qreal containerSize;

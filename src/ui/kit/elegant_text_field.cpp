@@ -435,8 +435,11 @@ void ElegantTextField::paintEvent(QPaintEvent*)
     const QRectF box = boxRect();
     const qreal bw = borderWidth();
     const QRectF inner = box.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    p.setPen(QPen(borderColour(), bw));
-    p.setBrush(AppTheme::bgCard(this));
+    if (bw > 0)
+        p.setPen(QPen(borderColour(), bw));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(_style.fill.isNull() ? AppTheme::bgCard(this) : _style.fill.resolve(this));
     p.drawPath(KitPaint::roundedRect(inner, pxf(_style.radius)));
     if (_prefix != KitIcon::none && !_prefixWidget) {
         const qreal s = pxf(_style.prefixIcon);

@@ -26,6 +26,9 @@ struct TextFieldStyle {
     TextSpec text = KitText::body;
     TextSpec label { 14, 400, 0.2, 1.4 };
     TextSpec note = KitText::captionLight;
+    // The box's fill; none: the card colour. An idle border of 0 draws no
+    // line until the field is focused or in error.
+    KitInk fill {};
 };
 
 namespace TextFieldStyles {

@@ -42,6 +42,13 @@ void ShimmerLoader::setMargin(const KitInsets& margin)
     updateGeometry();
 }
 
+void ShimmerLoader::setInks(KitInk base, KitInk highlight)
+{
+    _base = base;
+    _highlight = highlight;
+    update();
+}
+
 QRectF ShimmerLoader::blockRect() const
 {
     return QRectF(rect()).adjusted(
@@ -87,13 +94,19 @@ void ShimmerLoader::paintEvent(QPaintEvent*)
         shape.addEllipse(block);
     else
         shape = KitPaint::roundedRect(block, pxf(_radius));
-    p.fillPath(shape, AppTheme::shimmerBg(this));
+    p.fillPath(shape, _base.isNull() ? AppTheme::shimmerBg(this) : _base.resolve(this));
 
     const qreal pos = highlightPosition();
     auto xAt = [&block](qreal alignment) { return block.left() + (alignment + 1) / 2 * block.width(); };
     QLinearGradient g(QPointF(xAt(pos - 1), block.center().y()), QPointF(xAt(pos + 1), block.center().y()));
-    g.setColorAt(0, QColor::fromRgba(_style.edge));
-    g.setColorAt(0.5, AppTheme::shimmerHl(this));
-    g.setColorAt(1, QColor::fromRgba(_style.edge));
+    const QColor centre = _highlight.isNull() ? AppTheme::shimmerHl(this) : _highlight.resolve(this);
+    QColor edge = QColor::fromRgba(_style.edge);
+    if (!_highlight.isNull()) {
+        edge = centre;
+        edge.setAlpha(0);
+    }
+    g.setColorAt(0, edge);
+    g.setColorAt(0.5, centre);
+    g.setColorAt(1, edge);
     p.fillPath(shape, g);
 }

@@ -31,6 +31,10 @@ public:
     void setShape(Shape shape);
     Shape shape() const { return _shape; }
     void setMargin(const KitInsets& margin);
+    // The block's fill and the highlight's centre in place of the theme's
+    // shimmer colours: a small mark on a card, which the pale shimmer
+    // colours barely set apart from the card, takes inks of its own.
+    void setInks(KitInk base, KitInk highlight);
     // The painted block inside the margin.
     QRectF blockRect() const;
     // Highlight centre in block alignments (-2 .. 2 over one sweep).
@@ -51,5 +55,7 @@ private:
     qreal _radius = 4;
     Shape _shape = Shape::rectangle;
     KitInsets _margin;
+    KitInk _base;
+    KitInk _highlight;
     KitAnimation* _sweep;
 };

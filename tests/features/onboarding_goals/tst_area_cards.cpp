@@ -11,6 +11,7 @@
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
+#include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -465,6 +466,18 @@ private Q_SLOTS:
         KitPaint::forgetLastFocusRingWidget();
         chip->repaint();
         QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(chip));
+        // The ring, drawn on the chip's edge, stands clear of the label.
+        auto* label = chip->findChild<KitLabel*>();
+        QVERIFY(label);
+        const QRect inside = chip->rect().marginsRemoved(QMargins(4, 1, 4, 1));
+        QVERIFY2(inside.contains(label->geometry()),
+            qPrintable(QStringLiteral("label %1,%2 %3x%4 in %5x%6")
+                           .arg(label->x())
+                           .arg(label->y())
+                           .arg(label->width())
+                           .arg(label->height())
+                           .arg(chip->width())
+                           .arg(chip->height())));
         QTest::keyClick(chip, Qt::Key_Return);
         QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -672,6 +685,55 @@ private Q_SLOTS:
             KitTooltip::shownToolTipBubble()->text(), QStringLiteral("I checked this link and it works"));
         QApplication::sendEvent(mark, &leave);
         QTRY_VERIFY(!KitTooltip::shownToolTipBubble());
+    }
+
+    // The "still being checked" dot stays in sight on its row through a whole
+    // sweep, at its faintest too, in both themes: the theme's shimmer
+    // colours alone all but vanished on a dark card.
+    void aDotBeingCheckedStaysInSightBetweenSweeps_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aDotBeingCheckedStaysInSightBetweenSweeps()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        AreaCardView::Inputs inputs;
+        inputs.card.key = QStringLiteral("sales");
+        inputs.card.title = QStringLiteral("Sales");
+        for (const char* id : { "r-first", "r-wait" }) {
+            CardRow row = groupRow(id, QStringLiteral("Web"));
+            row.label = QString::fromLatin1(id);
+            row.verification = CardVerification {};
+            row.verification->state = CardVerificationState::pending;
+            inputs.card.rows << row;
+        }
+        AreaCardView view(inputs);
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<ShimmerLoader*> dots;
+        for (auto* dot : view.findChildren<ShimmerLoader*>())
+            if (dot->toolTip() == QStringLiteral("I'm checking this link works"))
+                dots << dot;
+        QCOMPARE(dots.size(), 2); // a plain row and a shaded one
+        int faintest = 255 * 3;
+        for (int sample = 0; sample < 12; ++sample) {
+            const QImage shot = view.grab().toImage();
+            for (ShimmerLoader* dot : std::as_const(dots)) {
+                const QPoint centre = dot->mapTo(&view, dot->rect().center());
+                const QPoint beside = dot->mapTo(&view, QPoint(-3, dot->height() / 2));
+                const QColor a = shot.pixelColor(centre);
+                const QColor b = shot.pixelColor(beside);
+                faintest = qMin(faintest,
+                    qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()));
+            }
+            QTest::qWait(130); // twelve samples cover one 1.5 s sweep
+        }
+        useTheme(false);
+        QVERIFY2(faintest >= 60, qPrintable(QString::number(faintest)));
     }
 
     // A check box focused from the keyboard shows it, ticked (an accent box,

@@ -1,9 +1,11 @@
 #include "connect_beat_fixture.h"
+#include "features/onboarding_goals/conditional_connect_tiles.h"
 #include "features/onboarding_goals/connect_page.h"
 #include "features/onboarding_goals/connect_tiles.h"
 #include "features/onboarding_goals/connect_view_model.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
@@ -393,6 +395,33 @@ private Q_SLOTS:
         const PersonaConnectionEntry e = PersonaConnectionEntry::fromJson(Json::parse(entry.toStdString()));
         QCOMPARE(connect_tiles::tileName(e), name);
         QCOMPARE(connect_tiles::badgeText(connect_tiles::badgeFor(e)), badge);
+    }
+
+    // The logo square: a brand logo alone, or in its bordered square the glyph
+    // every provider list shows for a provider without a logo (mail for the
+    // mail providers, as on the connection plan), or nothing.
+    void logoSquareShowsTheSharedGlyph_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("conditionalTable");
+        QTest::addColumn<int>("glyph"); // -1: no glyph in the square
+        QTest::newRow("gmail") << "gmail" << false << int(KitIcon::mail);
+        QTest::newRow("outlook") << "outlook" << false << int(KitIcon::mail);
+        QTest::newRow("workspace, glyph row") << "google_workspace" << true << int(KitIcon::mail);
+        QTest::newRow("microsoft, glyph row") << "microsoft" << true << int(KitIcon::mail);
+        QTest::newRow("logo provider") << "linkedin" << false << -1;
+        QTest::newRow("unknown provider") << "acme_tool" << false << -1;
+    }
+    void logoSquareShowsTheSharedGlyph()
+    {
+        QFETCH(QString, provider);
+        QFETCH(bool, conditionalTable);
+        QFETCH(int, glyph);
+        const ProviderLook* look = connect_tiles::lookIn(
+            conditionalTable ? conditional_tiles::looks() : connect_tiles::looks(), provider);
+        ProviderGlyphSquare square(look ? std::optional<ProviderLook>(*look) : std::nullopt, provider);
+        const auto* icon = square.findChild<KitIconView*>();
+        QCOMPARE(icon ? int(icon->icon()) : -1, glyph);
     }
 
     void pickerConfirmationNamesTheChoice()

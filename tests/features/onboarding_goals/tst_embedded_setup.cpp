@@ -1,6 +1,8 @@
 #include "data/chat/chat_fixture.h"
 #include "features/onboarding_goals/embedded_setup_session.h"
 #include "features/onboarding_goals/embedded_setup_transcript.h"
+#include "features/onboarding_goals/strategize_page.h"
+#include "goals_beat_fixture.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -110,6 +112,33 @@ private Q_SLOTS:
     // A transcript taller than its frame opens at its end; once the leader
     // scrolls back it stays put, and a new message (the reply carrying a
     // draft) brings the end back into view.
+    // The strategize page keeps its running session's canvas as tall as its
+    // conversation area when the window grows: no band of empty page above
+    // and below a canvas sized for the smaller window.
+    void theCanvasGrowsWithTheWindow()
+    {
+        _f->serveConversation(
+            QStringLiteral("conv-1"), Json::array({ storedMessage("m1", "assistant", "Welcome back.") }));
+        GoalsBeatFixture goals;
+        goals.transport->on("GET", QStringLiteral("/onboarding/strategize/state"),
+            FakeOnboardingTransport::json(200,
+                Json { { "goals",
+                    Json::array({ Json { { "goalId", "g1" }, { "goalName", "Grow orders" },
+                        { "sessionStatus", "not_started" } } }) } }));
+        goals.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(200, Json { { "conversationId", "conv-1" } }));
+        OnboardingStrategizePage page(goals.services());
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.canvas());
+        QTRY_VERIFY(page.canvas()->height() > 200);
+        const int before = page.canvas()->height();
+        page.resize(1280, 900);
+        QTRY_VERIFY2(page.canvas()->height() >= before + 150,
+            qPrintable(QStringLiteral("%1 then %2").arg(before).arg(page.canvas()->height())));
+    }
+
     void theTranscriptFollowsNewMessages()
     {
         Json history = Json::array();

@@ -12,6 +12,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/kit/turning_chevron.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -181,8 +182,23 @@ private Q_SLOTS:
         services.pickLogoFile = [](QWidget*) { return std::optional(QStringLiteral("/tmp/Mark.SVG")); };
         services.currentPath = [](QWidget*) { return QStringLiteral("/_dev/brand-kit"); };
         OnboardingBrandKitPage page(services);
+        page.resize(1000, 800);
         page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
+        // The fields sit on the secondary surface like the logo zone, with
+        // no line around them until focused.
+        const QList<ElegantTextField*> fields = page.findChildren<ElegantTextField*>();
+        QCOMPARE(fields.size(), 5);
+        for (ElegantTextField* field : fields) {
+            const QImage shot = field->grab().toImage();
+            const qreal dpr = shot.devicePixelRatio();
+            const int midY = int(field->height() / 2 * dpr);
+            const QColor edge = shot.pixelColor(int(1 * dpr), midY);
+            const QColor inside = shot.pixelColor(int(6 * dpr), midY);
+            QCOMPARE(inside.name(), AppTheme::bgSecondary(field).name());
+            QCOMPARE(edge.name(), inside.name());
+        }
         Q_EMIT page.saveButton()->activated();
         QCOMPARE(page.viewModel()->state().error, std::optional(brand_kit_beat::nameMissing));
         page.pickLogo();
@@ -274,6 +290,104 @@ private Q_SLOTS:
         QTRY_COMPARE(page.shownBody(), QStringLiteral("skipped"));
         QTRY_VERIFY(QApplication::focusWidget()
             && QApplication::focusWidget()->objectName() == QLatin1String("strategize-dot-g2"));
+    }
+
+    // The dots: a vigilance goal shows its own glyph whatever its state (a
+    // skipped one too, with no "Skip for now" on its line), and the active
+    // dot casts a shadow the others do not.
+    void strategizeDotsShowVigilanceAndTheActiveShadow()
+    {
+        GoalsBeatFixture fixture;
+        Json goals = strategizeGoals("not_started", "skipped");
+        goals["goals"].push_back(Json { { "goalId", "g3" }, { "goalName", "Guard the till" },
+            { "sessionStatus", "skipped" }, { "category", "VIGILANCE" } });
+        fixture.transport->on("GET", strategizeState, FakeOnboardingTransport::json(200, goals));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.shownBody(), QStringLiteral("fallbackAvailable"));
+        auto* plain = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g2"));
+        auto* vigilance = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g3"));
+        QVERIFY(plain && vigilance);
+        const auto centre = [](QWidget* dot) {
+            const QImage image = dot->grab().toImage();
+            const int side = int(16 * image.devicePixelRatio());
+            return image.copy(QRect(image.rect().center() - QPoint(side / 2, side / 2), QSize(side, side)));
+        };
+        QVERIFY2(centre(plain) != centre(vigilance), "the skipped vigilance goal shows the skipped dash");
+
+        auto* row = page.findChild<QWidget*>(QStringLiteral("strategize-dots"));
+        auto* active = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1"));
+        QVERIFY(row && active);
+        const QImage shot = row->grab().toImage();
+        const auto below = [&](QWidget* dot) {
+            const QRect at = dot->geometry();
+            return shot.pixelColor(QPoint(at.center().x(), at.bottom() + 3) * shot.devicePixelRatio());
+        };
+        QVERIFY2(below(active) != below(plain), "no shadow under the active dot");
+
+        page.viewModel()->onDotTapped(2);
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("strategize-active-goal")));
+        auto* label = page.findChild<QWidget*>(QStringLiteral("strategize-active-goal"));
+        QTRY_VERIFY(label->findChild<KitLabel*>()
+            && label->findChild<KitLabel*>()->text() == QStringLiteral("Guard the till"));
+        for (auto* button : label->findChildren<TextActionButton*>())
+            QVERIFY(button->text() != QStringLiteral("Skip for now"));
+    }
+
+    // Many goals scroll sideways in their row instead of widening the page;
+    // a few sit whole, with no bar.
+    void strategizeDotsScrollSidewaysWhenTheyDoNotFit_data()
+    {
+        QTest::addColumn<int>("goalCount");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("three") << 3 << false;
+        QTest::newRow("forty") << 40 << true;
+    }
+    void strategizeDotsScrollSidewaysWhenTheyDoNotFit()
+    {
+        QFETCH(int, goalCount);
+        QFETCH(bool, scrolls);
+        Json goals = Json::array();
+        for (int i = 1; i <= goalCount; ++i)
+            goals.push_back(Json { { "goalId", "g" + std::to_string(i) }, { "goalName", "Goal" },
+                { "sessionStatus", "skipped" } });
+        GoalsBeatFixture fixture;
+        fixture.transport->on(
+            "GET", strategizeState, FakeOnboardingTransport::json(200, Json { { "goals", goals } }));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1")));
+        QVERIFY(page.minimumSizeHint().width() <= 800);
+        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("strategize-dots-scroll"));
+        QVERIFY(scroll);
+        // Checked as first shown, and once the dots were made again on the
+        // shown page (another goal picked).
+        for (const int active : { 0, 1 }) {
+            if (active)
+                page.viewModel()->onDotTapped(active);
+            QTest::qWait(20);
+            QTRY_COMPARE(scroll->horizontalScrollBar()->maximum() > 0, scrolls);
+            QCOMPARE(scroll->horizontalScrollBar()->isVisible(), scrolls);
+            // Every dot is whole in height, and all of them in width when they fit.
+            for (int i = 1; i <= goalCount; ++i) {
+                auto* dot = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g%1").arg(i));
+                QVERIFY(dot);
+                const QRect at(dot->mapTo(scroll->viewport(), QPoint(0, 0)), dot->size());
+                QVERIFY2(at.top() >= 0 && at.bottom() < scroll->viewport()->height(),
+                    qPrintable(QStringLiteral("dot %1 at %2 in a %3 px high row")
+                                   .arg(i)
+                                   .arg(at.top())
+                                   .arg(scroll->viewport()->height())));
+                if (!scrolls || i == 1)
+                    QVERIFY(scroll->viewport()->rect().contains(at));
+            }
+        }
     }
 
     // Tab walks the page as it reads, also after the dots and the body were

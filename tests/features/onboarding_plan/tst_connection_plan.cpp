@@ -146,6 +146,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("rowJson");
         QTest::addColumn<int>("glyph"); // -1: no glyph in the tile
         QTest::newRow("glyph provider") << QByteArray(R"({"provider":"zoho_crm"})") << int(KitIcon::users);
+        QTest::newRow("mail provider") << QByteArray(R"({"provider":"gmail"})") << int(KitIcon::mail);
+        QTest::newRow("mail provider without a row of its own")
+            << QByteArray(R"({"provider":"Outlook"})") << int(KitIcon::mail);
         QTest::newRow("logo provider, mixed case") << QByteArray(R"({"provider":"LinkedIn"})") << -1;
         QTest::newRow("unknown provider") << QByteArray(R"({"provider":"acme_tool"})") << -1;
         QTest::newRow("assisted, category in the key")
