@@ -1,9 +1,11 @@
 #include "platform/sqlite_box.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -203,11 +205,13 @@ void SqliteBox::foldLogIn()
     // disk. A reader elsewhere can hold the log back; the next clear tries
     // again.
     QSqlQuery checkpoint(_db);
-    if (checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+    if (checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
         _logPending = false;
-    else if (_log)
+        _logPages = 0;
+    } else if (_log) {
         _log(QStringLiteral("[BoxStore] Box \"") + name()
             + QStringLiteral("\" cleared, but its log was not folded in: ") + checkpoint.lastError().text());
+    }
 }
 
 QStringList SqliteBox::keys() const
@@ -278,20 +282,48 @@ void SqliteBox::batch(const std::function<void()>& writes)
         afterCommit();
 }
 
+namespace {
+// The connection's SQLite handle; null when the driver gives none.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+} // namespace
+
 void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
 {
-    // SQLite's own folding runs inside the commit that fills the log. The
-    // log file is cut back to what the first commit after a complete fold
-    // writes, so that its size is what waits to be folded. Should either
-    // setting be refused, the box goes on folding as before.
+    // SQLite's own folding runs inside the commit that fills the log. After
+    // every commit SQLite says how many pages its log holds, which is what
+    // waits to be folded; the log file keeps its size after a fold (up to
+    // maxLogBytes), so that the writes after it reuse the file's space
+    // instead of growing it again. Should SQLite refuse, the box goes on
+    // folding as before.
+    sqlite3* handle = sqliteHandle(_db);
     QSqlQuery settings(_db);
-    if (!settings.exec(QStringLiteral("PRAGMA journal_size_limit=0"))
-        || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))) {
+    if (!handle || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))
+        || !settings.exec(QStringLiteral("PRAGMA journal_size_limit=") + QString::number(maxLogBytes))
+        || !settings.exec(QStringLiteral("PRAGMA page_size")) || !settings.next()) {
         if (_log)
             _log(QStringLiteral("[BoxStore] Box \"") + name()
-                + QStringLiteral("\" keeps folding its log inside writes: ") + settings.lastError().text());
+                + QStringLiteral("\" keeps folding its log inside writes: ")
+                + (handle ? settings.lastError().text() : QStringLiteral("no SQLite handle")));
         return;
     }
+    // A log frame is a page and its 24-byte header; the log's own header
+    // takes 32 bytes.
+    _logFrameBytes = settings.value(0).toLongLong() + 24;
+    settings.finish();
+    // Replaces the hook of SQLite's own folding, which is off now.
+    sqlite3_wal_hook(
+        handle,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteBox*>(self)->_logPages = pages;
+            return SQLITE_OK;
+        },
+        this);
     _quietFoldBytes = quietFoldBytes;
     _maxLogBytes = maxLogBytes;
     if (!_foldTimer) {
@@ -312,7 +344,7 @@ void SqliteBox::afterCommit()
     _logPending = true;
     // The first write after a fold starts the log afresh, which costs that
     // write more: a small log waits for more writes, or for the box to close.
-    const qint64 logBytes = QFileInfo(_filePath + QStringLiteral("-wal")).size();
+    const qint64 logBytes = 32 + qint64(_logPages) * _logFrameBytes;
     if (logBytes > _maxLogBytes)
         foldPendingLog();
     else if (logBytes >= _quietFoldBytes)
@@ -327,9 +359,16 @@ void SqliteBox::foldPendingLog()
     // Passive: it never waits for a reader elsewhere; what it cannot fold
     // now stays in the log, which is read back on opening, for the next time.
     QSqlQuery checkpoint(_db);
-    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && _log)
-        _log(QStringLiteral("[BoxStore] Box \"") + name() + QStringLiteral("\" could not fold its log in: ")
-            + checkpoint.lastError().text());
+    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"))) {
+        if (_log)
+            _log(QStringLiteral("[BoxStore] Box \"") + name()
+                + QStringLiteral("\" could not fold its log in: ") + checkpoint.lastError().text());
+        return;
+    }
+    // Its row: whether it was blocked, the log's pages, the pages folded.
+    // A log folded whole is started afresh by the next write.
+    if (checkpoint.next() && checkpoint.value(1).toInt() == checkpoint.value(2).toInt())
+        _logPages = 0;
 }
 
 namespace {

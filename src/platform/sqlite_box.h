@@ -61,6 +61,10 @@ private:
     qint64 _maxLogBytes = 0;
     // Committed writes not folded into the file yet.
     bool _logPending = false;
+    // The pages in the log after the latest commit (SQLite's count, kept by
+    // its commit hook) and what each takes there.
+    int _logPages = 0;
+    qint64 _logFrameBytes = 0;
     void afterCommit();
     void foldPendingLog();
 };

@@ -395,9 +395,11 @@ private Q_SLOTS:
         QVERIFY(entriesOnDisk(name, false) <= 0);
         QCOMPARE(entriesOnDisk(name, true), 600);
         QTRY_COMPARE(entriesOnDisk(name, false), 600);
-        // The next write starts the log afresh; so small a log waits.
+        // The next write starts the log afresh in the file as it is, which
+        // keeps its size (its older pages are ignored); so small a log waits.
+        const qint64 logFile = logBytes(name);
         box->remove(QStringLiteral("0"));
-        QVERIFY(logBytes(name) < 256 * 1024);
+        QCOMPARE(logBytes(name), logFile);
         QCOMPARE(entriesOnDisk(name, true), 599);
         QTest::qWait(300);
         QCOMPARE(entriesOnDisk(name, false), 600);
