@@ -158,8 +158,15 @@ void SqliteBox::put(const QString& key, const Json& value)
     query.addBindValue(key);
     query.addBindValue(json::dump(value));
     run(query, QStringLiteral("write failed"));
-    if (const auto n = integerKey(key); n && _nextIntegerKey && *n >= *_nextIntegerKey)
+    const auto n = integerKey(key);
+    if (n && _nextIntegerKey && *n >= *_nextIntegerKey)
         _nextIntegerKey = *n + 1;
+    if (_keyIndex) {
+        if (n)
+            _keyIndex->integers.insert(*n);
+        else
+            _keyIndex->others.insert(key);
+    }
     afterCommit();
 }
 
@@ -185,12 +192,19 @@ void SqliteBox::remove(const QString& key)
         QStringLiteral("delete failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("delete failed"));
+    if (_keyIndex) {
+        if (const auto n = integerKey(key))
+            _keyIndex->integers.erase(*n);
+        else
+            _keyIndex->others.erase(key);
+    }
     afterCommit();
 }
 
 void SqliteBox::clear()
 {
     exec(_db, QStringLiteral("DELETE FROM entries"), QStringLiteral("clear failed"));
+    _keyIndex = KeyIndex {};
     if (_batchDepth > 0) {
         _checkpointAfterBatch = true;
         return;
@@ -214,42 +228,48 @@ void SqliteBox::foldLogIn()
     }
 }
 
-QStringList SqliteBox::keys() const
+const SqliteBox::KeyIndex& SqliteBox::keyIndex() const
 {
+    if (_keyIndex)
+        return *_keyIndex;
     QSqlQuery query(_db);
     query.setForwardOnly(true); // read once, in order: no copy of every row
     if (!query.exec(QStringLiteral("SELECT CAST(key AS BLOB) FROM entries")))
         fail(QStringLiteral("read failed"), query.lastError());
-    QStringList list;
-    while (query.next())
-        list.append(QString::fromUtf8(query.value(0).toByteArray()));
-    sortKeys(list);
-    return list;
+    KeyIndex index;
+    while (query.next()) {
+        QString key = QString::fromUtf8(query.value(0).toByteArray());
+        if (const auto n = integerKey(key))
+            index.integers.insert(*n);
+        else
+            index.others.insert(std::move(key));
+    }
+    return _keyIndex.emplace(std::move(index));
+}
+
+QStringList SqliteBox::keys() const
+{
+    const KeyIndex& index = keyIndex();
+    return firstKeys(int(index.integers.size() + index.others.size()));
 }
 
 QStringList SqliteBox::firstKeys(int n) const
 {
-    // Plain decimals in numeric order are shorter first, then by text. When
-    // the first `n` keys in that order are all integer keys they are the
-    // smallest ones, which keys() lists first; otherwise ask keys().
-    QSqlQuery query(_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("SELECT CAST(key AS BLOB) FROM entries ORDER BY length(key), key LIMIT ?")))
-        fail(QStringLiteral("read failed"), query.lastError());
-    query.addBindValue(std::max(n, 0));
-    run(query, QStringLiteral("read failed"));
+    // Integer keys in numeric order, then the others by text (sortKeys()).
+    const KeyIndex& index = keyIndex();
     QStringList list;
-    while (query.next()) {
-        list.append(QString::fromUtf8(query.value(0).toByteArray()));
-        if (!integerKey(list.last()))
-            return keys().mid(0, n);
-    }
+    list.reserve(std::min<qsizetype>(std::max(n, 0), qsizetype(index.integers.size() + index.others.size())));
+    for (auto it = index.integers.begin(); it != index.integers.end() && list.size() < n; ++it)
+        list.append(QString::number(*it));
+    for (auto it = index.others.begin(); it != index.others.end() && list.size() < n; ++it)
+        list.append(*it);
     return list;
 }
 
 int SqliteBox::count() const
 {
+    if (_keyIndex)
+        return int(_keyIndex->integers.size() + _keyIndex->others.size());
     QSqlQuery query
         = exec(_db, QStringLiteral("SELECT COUNT(*) FROM entries"), QStringLiteral("read failed"));
     return query.next() ? query.value(0).toInt() : 0;
@@ -270,6 +290,7 @@ void SqliteBox::batch(const std::function<void()>& writes)
     } catch (...) {
         _batchDepth = 0;
         _checkpointAfterBatch = false;
+        _keyIndex.reset(); // read again from what the file keeps
         QSqlQuery rollback(_db);
         if (!rollback.exec(QStringLiteral("ROLLBACK")) && _log)
             _log(QStringLiteral("[BoxStore] Box \"") + name()

@@ -243,6 +243,24 @@ private Q_SLOTS:
         const QStringList all = box->keys();
         for (int n = 0; n <= int(all.size()) + 1; ++n)
             QCOMPARE(box->firstKeys(n), all.mid(0, n));
+        // Writes after the keys were read keep them as the file lists them.
+        box->put(QStringLiteral("7"), Json(7));
+        box->put(QStringLiteral("b"), Json("b"));
+        box->batch([&] {
+            box->add(Json("added"));
+            if (!all.isEmpty())
+                box->remove(all.first());
+        });
+        const QStringList written = box->keys();
+        QCOMPARE(written.size(), all.size() + (all.isEmpty() ? 3 : 2));
+        QCOMPARE(box->count(), int(written.size()));
+        if (onDisk) {
+            box.reset();
+            store.reset();
+            BoxStore reopened;
+            reopened.init(folder());
+            QCOMPARE(reopened.openBox(name)->keys(), written);
+        }
     }
 
     // Values are stored as text, as older versions stored them, and read
