@@ -11,6 +11,8 @@
 // moment follows at once (its fold timed on its own), where the buffer waits
 // a couple of seconds. The buffer's rounds are also run back to back, without a pause,
 // where the write that takes the log past its limit folds it.
+//
+// desktop_context_bench [text] [engine] [buffer] runs only those parts.
 
 #include "bench_report.h"
 #include "data/desktop_context/desktop_context_fakes.h"
@@ -88,16 +90,20 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     using namespace desktop_text;
+    // Parts named on the command line ("text", "engine", "buffer") run
+    // alone, for a profiler; all of them without.
+    const QStringList only = app.arguments().mid(1);
+    const auto runs
+        = [&only](const char* part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
 
     // 1. Text: what the engine does with a 64 KB capture.
-    {
+    if (runs("text")) {
         bench::Samples samples;
         for (int i = 0; i < 1000; ++i) {
             const QString text = mixedText(i, 64 * 1024);
             samples.add(bench::timedMs([&] {
                 const QString normalized = normalize(text);
-                const QString kept
-                    = normalized.size() > maxVisibleText ? normalize(text, maxVisibleText) : normalized;
+                const QString kept = cutAtWord(normalized, maxVisibleText);
                 classify(QStringLiteral("docs.example.com"), QStringLiteral("Quarterly plan"),
                     QStringLiteral("Editor"));
                 const RedactionResult result = redact(kept);
@@ -110,7 +116,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
 
     // 2. The engine's work per capture, the host answering at once.
-    {
+    if (runs("engine")) {
         FakeTimeline timeline;
         DesktopContextService::Deps deps;
         auto channel = std::make_unique<FakeChannel>();
@@ -160,6 +166,8 @@ int main(int argc, char** argv)
     // 3. The buffer: push 20 and peek them back in a full buffer, with a
     // quiet moment after each round and then without.
     for (const bool quiet : { true, false }) {
+        if (!runs("buffer"))
+            break;
         BoxStore store;
         store.init(dir.filePath(quiet ? QStringLiteral("buffer") : QStringLiteral("buffer-no-pause")));
         std::shared_ptr<Box> box = store.openBox(QStringLiteral("desktop_context_buffer"));

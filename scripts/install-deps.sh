@@ -8,7 +8,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
   # Qt and the libraries the client links
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-tools-dev-tools
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-tools-dev-tools
   qcoro-qt6-dev qt6-websockets-dev nlohmann-json3-dev qtkeychain-qt6-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libquazip1-qt6-dev
   qt6-pdf-dev qt6-svg-dev qt6-charts-dev

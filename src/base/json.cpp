@@ -5,7 +5,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace json {
@@ -125,6 +128,21 @@ int utf8SequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
+// The bytes of `w` that need a look of their own (a control character, a
+// quote, a backslash, a byte of a multi-byte sequence), as the high bit of
+// each: zero when none does. (x - 0x01..) & ~x & 0x80.. marks the zero bytes
+// of x, and (x - n*0x01..) & ~x & 0x80.. those below n; a byte above one so
+// marked can be marked too, never one below it.
+std::uint64_t specialBytes(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const std::uint64_t quote = w ^ (ones * '"');
+    const std::uint64_t backslash = w ^ (ones * '\\');
+    return (w | ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash))
+        & highs;
+}
+
 // Appends `text` quoted and escaped exactly as the JSON library writes it
 // (short escapes for the five it knows, \u00xx for other control
 // characters, UTF-8 kept as it is). Text that is not well-formed UTF-8 goes
@@ -139,6 +157,18 @@ void appendString(std::string& out, const std::string& text)
     const auto flush
         = [&](const unsigned char* to) { out.append(reinterpret_cast<const char*>(run), size_t(to - run)); };
     for (const unsigned char* p = begin; p < end;) {
+        // Plain text eight bytes at a time, up to the first byte to look at.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t special = specialBytes(word);
+            if (special == 0) {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(special) / 8;
+        }
         const unsigned char c = *p;
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
             ++p;

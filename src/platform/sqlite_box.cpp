@@ -1,9 +1,11 @@
 #include "platform/sqlite_box.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -156,8 +158,15 @@ void SqliteBox::put(const QString& key, const Json& value)
     query.addBindValue(key);
     query.addBindValue(json::dump(value));
     run(query, QStringLiteral("write failed"));
-    if (const auto n = integerKey(key); n && _nextIntegerKey && *n >= *_nextIntegerKey)
+    const auto n = integerKey(key);
+    if (n && _nextIntegerKey && *n >= *_nextIntegerKey)
         _nextIntegerKey = *n + 1;
+    if (_keyIndex) {
+        if (n)
+            _keyIndex->integers.insert(*n);
+        else
+            _keyIndex->others.insert(key);
+    }
     afterCommit();
 }
 
@@ -183,12 +192,19 @@ void SqliteBox::remove(const QString& key)
         QStringLiteral("delete failed"));
     query.addBindValue(key);
     run(query, QStringLiteral("delete failed"));
+    if (_keyIndex) {
+        if (const auto n = integerKey(key))
+            _keyIndex->integers.erase(*n);
+        else
+            _keyIndex->others.erase(key);
+    }
     afterCommit();
 }
 
 void SqliteBox::clear()
 {
     exec(_db, QStringLiteral("DELETE FROM entries"), QStringLiteral("clear failed"));
+    _keyIndex = KeyIndex {};
     if (_batchDepth > 0) {
         _checkpointAfterBatch = true;
         return;
@@ -203,49 +219,57 @@ void SqliteBox::foldLogIn()
     // disk. A reader elsewhere can hold the log back; the next clear tries
     // again.
     QSqlQuery checkpoint(_db);
-    if (checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+    if (checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
         _logPending = false;
-    else if (_log)
+        _logPages = 0;
+    } else if (_log) {
         _log(QStringLiteral("[BoxStore] Box \"") + name()
             + QStringLiteral("\" cleared, but its log was not folded in: ") + checkpoint.lastError().text());
+    }
 }
 
-QStringList SqliteBox::keys() const
+const SqliteBox::KeyIndex& SqliteBox::keyIndex() const
 {
+    if (_keyIndex)
+        return *_keyIndex;
     QSqlQuery query(_db);
     query.setForwardOnly(true); // read once, in order: no copy of every row
     if (!query.exec(QStringLiteral("SELECT CAST(key AS BLOB) FROM entries")))
         fail(QStringLiteral("read failed"), query.lastError());
-    QStringList list;
-    while (query.next())
-        list.append(QString::fromUtf8(query.value(0).toByteArray()));
-    sortKeys(list);
-    return list;
+    KeyIndex index;
+    while (query.next()) {
+        QString key = QString::fromUtf8(query.value(0).toByteArray());
+        if (const auto n = integerKey(key))
+            index.integers.insert(*n);
+        else
+            index.others.insert(std::move(key));
+    }
+    return _keyIndex.emplace(std::move(index));
+}
+
+QStringList SqliteBox::keys() const
+{
+    const KeyIndex& index = keyIndex();
+    return firstKeys(int(index.integers.size() + index.others.size()));
 }
 
 QStringList SqliteBox::firstKeys(int n) const
 {
-    // Plain decimals in numeric order are shorter first, then by text. When
-    // the first `n` keys in that order are all integer keys they are the
-    // smallest ones, which keys() lists first; otherwise ask keys().
-    QSqlQuery query(_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral("SELECT CAST(key AS BLOB) FROM entries ORDER BY length(key), key LIMIT ?")))
-        fail(QStringLiteral("read failed"), query.lastError());
-    query.addBindValue(std::max(n, 0));
-    run(query, QStringLiteral("read failed"));
+    // Integer keys in numeric order, then the others by text (sortKeys()).
+    const KeyIndex& index = keyIndex();
     QStringList list;
-    while (query.next()) {
-        list.append(QString::fromUtf8(query.value(0).toByteArray()));
-        if (!integerKey(list.last()))
-            return keys().mid(0, n);
-    }
+    list.reserve(std::min<qsizetype>(std::max(n, 0), qsizetype(index.integers.size() + index.others.size())));
+    for (auto it = index.integers.begin(); it != index.integers.end() && list.size() < n; ++it)
+        list.append(QString::number(*it));
+    for (auto it = index.others.begin(); it != index.others.end() && list.size() < n; ++it)
+        list.append(*it);
     return list;
 }
 
 int SqliteBox::count() const
 {
+    if (_keyIndex)
+        return int(_keyIndex->integers.size() + _keyIndex->others.size());
     QSqlQuery query
         = exec(_db, QStringLiteral("SELECT COUNT(*) FROM entries"), QStringLiteral("read failed"));
     return query.next() ? query.value(0).toInt() : 0;
@@ -266,6 +290,7 @@ void SqliteBox::batch(const std::function<void()>& writes)
     } catch (...) {
         _batchDepth = 0;
         _checkpointAfterBatch = false;
+        _keyIndex.reset(); // read again from what the file keeps
         QSqlQuery rollback(_db);
         if (!rollback.exec(QStringLiteral("ROLLBACK")) && _log)
             _log(QStringLiteral("[BoxStore] Box \"") + name()
@@ -278,20 +303,48 @@ void SqliteBox::batch(const std::function<void()>& writes)
         afterCommit();
 }
 
+namespace {
+// The connection's SQLite handle; null when the driver gives none.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+} // namespace
+
 void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
 {
-    // SQLite's own folding runs inside the commit that fills the log. The
-    // log file is cut back to what the first commit after a complete fold
-    // writes, so that its size is what waits to be folded. Should either
-    // setting be refused, the box goes on folding as before.
+    // SQLite's own folding runs inside the commit that fills the log. After
+    // every commit SQLite says how many pages its log holds, which is what
+    // waits to be folded; the log file keeps its size after a fold (up to
+    // maxLogBytes), so that the writes after it reuse the file's space
+    // instead of growing it again. Should SQLite refuse, the box goes on
+    // folding as before.
+    sqlite3* handle = sqliteHandle(_db);
     QSqlQuery settings(_db);
-    if (!settings.exec(QStringLiteral("PRAGMA journal_size_limit=0"))
-        || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))) {
+    if (!handle || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))
+        || !settings.exec(QStringLiteral("PRAGMA journal_size_limit=") + QString::number(maxLogBytes))
+        || !settings.exec(QStringLiteral("PRAGMA page_size")) || !settings.next()) {
         if (_log)
             _log(QStringLiteral("[BoxStore] Box \"") + name()
-                + QStringLiteral("\" keeps folding its log inside writes: ") + settings.lastError().text());
+                + QStringLiteral("\" keeps folding its log inside writes: ")
+                + (handle ? settings.lastError().text() : QStringLiteral("no SQLite handle")));
         return;
     }
+    // A log frame is a page and its 24-byte header; the log's own header
+    // takes 32 bytes.
+    _logFrameBytes = settings.value(0).toLongLong() + 24;
+    settings.finish();
+    // Replaces the hook of SQLite's own folding, which is off now.
+    sqlite3_wal_hook(
+        handle,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteBox*>(self)->_logPages = pages;
+            return SQLITE_OK;
+        },
+        this);
     _quietFoldBytes = quietFoldBytes;
     _maxLogBytes = maxLogBytes;
     if (!_foldTimer) {
@@ -312,7 +365,7 @@ void SqliteBox::afterCommit()
     _logPending = true;
     // The first write after a fold starts the log afresh, which costs that
     // write more: a small log waits for more writes, or for the box to close.
-    const qint64 logBytes = QFileInfo(_filePath + QStringLiteral("-wal")).size();
+    const qint64 logBytes = 32 + qint64(_logPages) * _logFrameBytes;
     if (logBytes > _maxLogBytes)
         foldPendingLog();
     else if (logBytes >= _quietFoldBytes)
@@ -327,9 +380,16 @@ void SqliteBox::foldPendingLog()
     // Passive: it never waits for a reader elsewhere; what it cannot fold
     // now stays in the log, which is read back on opening, for the next time.
     QSqlQuery checkpoint(_db);
-    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && _log)
-        _log(QStringLiteral("[BoxStore] Box \"") + name() + QStringLiteral("\" could not fold its log in: ")
-            + checkpoint.lastError().text());
+    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"))) {
+        if (_log)
+            _log(QStringLiteral("[BoxStore] Box \"") + name()
+                + QStringLiteral("\" could not fold its log in: ") + checkpoint.lastError().text());
+        return;
+    }
+    // Its row: whether it was blocked, the log's pages, the pages folded.
+    // A log folded whole is started afresh by the next write.
+    if (checkpoint.next() && checkpoint.value(1).toInt() == checkpoint.value(2).toInt())
+        _logPages = 0;
 }
 
 namespace {

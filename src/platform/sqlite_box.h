@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 // A box in its own SQLite database file (one table "entries" of text keys
 // and JSON text values, write-ahead logging), on its own connection.
@@ -43,6 +44,17 @@ private:
     sqlite_box_module::Log _log;
     QSqlDatabase _db;
     mutable std::optional<qint64> _nextIntegerKey;
+    // The keys in the order of keys(), read from the file once and kept up
+    // with every write this box makes (it is its file's only writer, as the
+    // next integer key assumes): a full queue is asked for its oldest keys
+    // and its count on every write. Null until read, and again after a
+    // batch was taken back.
+    struct KeyIndex {
+        std::set<qint64> integers;
+        std::set<QString> others;
+    };
+    mutable std::optional<KeyIndex> _keyIndex;
+    const KeyIndex& keyIndex() const;
     int _batchDepth = 0;
     // A clear() inside a batch folds the log in after the commit.
     bool _checkpointAfterBatch = false;
@@ -61,6 +73,10 @@ private:
     qint64 _maxLogBytes = 0;
     // Committed writes not folded into the file yet.
     bool _logPending = false;
+    // The pages in the log after the latest commit (SQLite's count, kept by
+    // its commit hook) and what each takes there.
+    int _logPages = 0;
+    qint64 _logFrameBytes = 0;
     void afterCommit();
     void foldPendingLog();
 };

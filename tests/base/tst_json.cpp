@@ -54,6 +54,26 @@ private Q_SLOTS:
             QByteArray::fromStdString(wrapped.dump(-1, ' ', false, Json::error_handler_t::replace)));
     }
 
+    // Long plain runs are passed over several bytes at a time: a byte that
+    // needs escaping or checking is found wherever it falls among them.
+    void dumpFindsEverySpecialByteInALongRun()
+    {
+        const QList<QByteArray> specials { "\"", "\\", "\n", QByteArray(1, '\0'), "\x1f", "\x7f", "\xc3\xa9",
+            "\xf0\x9f\x98\x80", "\x80", "\xed\xa0\x80", " ", "~" };
+        for (const QByteArray& special : specials) {
+            for (int at = 0; at < 24; ++at) {
+                for (const int tail : { 0, 3, 9 }) {
+                    const std::string text
+                        = QByteArray(QByteArray(at, 'a') + special + QByteArray(tail, 'z')).toStdString();
+                    const Json value(text);
+                    QCOMPARE(json::dump(value),
+                        QByteArray::fromStdString(
+                            value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+                }
+            }
+        }
+    }
+
     void malformedTextGivesNothing_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -243,6 +243,24 @@ private Q_SLOTS:
         const QStringList all = box->keys();
         for (int n = 0; n <= int(all.size()) + 1; ++n)
             QCOMPARE(box->firstKeys(n), all.mid(0, n));
+        // Writes after the keys were read keep them as the file lists them.
+        box->put(QStringLiteral("7"), Json(7));
+        box->put(QStringLiteral("b"), Json("b"));
+        box->batch([&] {
+            box->add(Json("added"));
+            if (!all.isEmpty())
+                box->remove(all.first());
+        });
+        const QStringList written = box->keys();
+        QCOMPARE(written.size(), all.size() + (all.isEmpty() ? 3 : 2));
+        QCOMPARE(box->count(), int(written.size()));
+        if (onDisk) {
+            box.reset();
+            store.reset();
+            BoxStore reopened;
+            reopened.init(folder());
+            QCOMPARE(reopened.openBox(name)->keys(), written);
+        }
     }
 
     // Values are stored as text, as older versions stored them, and read
@@ -395,9 +413,11 @@ private Q_SLOTS:
         QVERIFY(entriesOnDisk(name, false) <= 0);
         QCOMPARE(entriesOnDisk(name, true), 600);
         QTRY_COMPARE(entriesOnDisk(name, false), 600);
-        // The next write starts the log afresh; so small a log waits.
+        // The next write starts the log afresh in the file as it is, which
+        // keeps its size (its older pages are ignored); so small a log waits.
+        const qint64 logFile = logBytes(name);
         box->remove(QStringLiteral("0"));
-        QVERIFY(logBytes(name) < 256 * 1024);
+        QCOMPARE(logBytes(name), logFile);
         QCOMPARE(entriesOnDisk(name, true), 599);
         QTest::qWait(300);
         QCOMPARE(entriesOnDisk(name, false), 600);

@@ -91,13 +91,20 @@ QList<qint64> DesktopContextBuffer::pushAll(const QList<DesktopContextEvent>& ev
     QList<std::pair<QString, Json>> added;
     QStringList dropped;
     _box->batch([&] {
+        // The oldest entries go before the new ones are written, so that the
+        // new ones take the pages the old ones leave (wiped as they are freed),
+        // and the write carries each page once.
+        dropped = dropBeyondCapacity(int(events.size()));
         for (const DesktopContextEvent& event : events) {
-            Json entry { { "userId", json::toStd(userId) }, { "event", event.toJson() } };
+            Json entry = Json::object();
+            entry["userId"] = json::toStd(userId);
+            entry["event"] = event.toJson();
             const qint64 key = _box->add(entry);
             keys << key;
             added.append({ QString::number(key), std::move(entry) });
         }
-        dropped = dropBeyondCapacity();
+        if (events.size() > capacity)
+            dropped += dropBeyondCapacity(0);
     });
     // Kept only once the write is committed.
     for (auto& [key, entry] : added)
@@ -106,9 +113,9 @@ QList<qint64> DesktopContextBuffer::pushAll(const QList<DesktopContextEvent>& ev
     return keys;
 }
 
-QStringList DesktopContextBuffer::dropBeyondCapacity()
+QStringList DesktopContextBuffer::dropBeyondCapacity(int incoming)
 {
-    const int excess = _box->count() - capacity;
+    const int excess = _box->count() + incoming - capacity;
     if (excess <= 0)
         return {};
     const QStringList dropped = _box->firstKeys(excess); // integer keys in increasing order

@@ -66,9 +66,9 @@ public:
     int length() const;
 
 private:
-    // Within a batch: drops the oldest entries beyond the capacity and
-    // returns their keys.
-    QStringList dropBeyondCapacity();
+    // Within a batch: drops the oldest entries beyond the capacity, leaving
+    // room for `incoming` more, and returns their keys.
+    QStringList dropBeyondCapacity(int incoming);
     QStringList purgeInBatch(const QDateTime& cutoff);
     // The stored entry under `key`, read from the box once (null when there
     // is none); valid until the kept entries change.

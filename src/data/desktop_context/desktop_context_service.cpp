@@ -405,8 +405,7 @@ QCoro::Task<> DesktopContextService::performCapture(
     if (skipText) {
         hashed = normalized;
     } else {
-        const QString source
-            = normalized.size() > maxVisible ? desktop_text::normalize(capture.text, maxVisible) : normalized;
+        const QString source = desktop_text::cutAtWord(normalized, maxVisible);
         desktop_text::RedactionResult redacted = desktop_text::redact(source);
         if (redacted.text.size() > maxVisible) {
             redacted.text = desktop_context::capText(redacted.text, maxVisible);

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -101,6 +103,14 @@ const QRE& keywordPattern()
         return re;
     }();
     return pattern;
+}
+
+// Control characters but tab and line feed, zero-width characters,
+// directional marks and the byte-order mark.
+bool isInvisible(char16_t u)
+{
+    return (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F || (u >= 0x200B && u <= 0x200F)
+        || (u >= 0x202A && u <= 0x202E) || u == 0xFEFF;
 }
 
 QString digitsOnly(const QString& text)
@@ -288,8 +298,8 @@ QString foldForMatching(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    // One pass: full-width digits made ASCII, the invisible characters of
-    // invisibleCharacters() dropped.
+    // One pass: full-width digits made ASCII, the characters of
+    // isInvisible() dropped.
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -298,9 +308,7 @@ QString foldForMatching(const QString& text)
             out += QChar(char16_t(u'0' + (u - 0xFF10)));
             continue;
         }
-        const bool invisible = (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F
-            || (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || u == 0xFEFF;
-        if (!invisible)
+        if (!isInvisible(u))
             out += c;
     }
     return out;
@@ -310,47 +318,78 @@ QString normalize(const QString& text, std::optional<int> maxLength)
 {
     if (text.isEmpty())
         return text;
-    const QString folded = foldForMatching(text);
-    // Runs of blanks and tabs become one blank.
-    QString collapsed;
-    collapsed.reserve(folded.size());
-    bool inRun = false;
-    for (const QChar c : folded) {
-        const bool blank = c == QLatin1Char(' ') || c == QLatin1Char('\t');
-        if (blank && inRun)
-            continue;
-        collapsed += blank ? QChar(QLatin1Char(' ')) : c;
-        inRun = blank;
-    }
-    const QStringList lines = collapsed.split(QLatin1Char('\n'));
-    QStringList kept;
-    kept.reserve(lines.size());
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        const qsizetype n = kept.size();
-        if (!line.isEmpty() && n >= 3 && kept.at(n - 1) == line && kept.at(n - 2) == line
-            && kept.at(n - 3) == line)
-            continue;
-        kept << line;
-    }
-    QString out = kept.join(QLatin1Char('\n')).trimmed();
-    if (maxLength && out.size() > *maxLength) {
-        QString cut = desktop_context::capText(out, *maxLength);
-        qsizetype space = -1;
-        for (qsizetype i = cut.size() - 1; i > 0; --i) {
-            if (cut.at(i).isSpace()) {
-                space = i;
-                break;
+    // One pass, written in place: each line folded (as foldForMatching()),
+    // its runs of blanks and tabs made one blank and the line trimmed, then
+    // kept unless it is the fourth of a kind in a row.
+    QString out;
+    out.resize(text.size());
+    QChar* const o = out.data();
+    qsizetype n = 0;
+    // Where the last three kept lines begin in `out`, and their lengths.
+    std::array<std::pair<qsizetype, qsizetype>, 3> previous {};
+    qsizetype keptLines = 0;
+    const QChar* in = text.constData();
+    const QChar* const inEnd = in + text.size();
+    while (true) {
+        if (keptLines > 0)
+            o[n++] = QLatin1Char('\n');
+        const qsizetype lineStart = n;
+        bool inRun = false;
+        for (; in != inEnd && *in != QLatin1Char('\n'); ++in) {
+            const char16_t u = in->unicode();
+            if (u >= 0xFF10 && u <= 0xFF19) {
+                o[n++] = QChar(char16_t(u'0' + (u - 0xFF10)));
+                inRun = false;
+            } else if (u == u' ' || u == u'\t') {
+                if (!inRun)
+                    o[n++] = QLatin1Char(' ');
+                inRun = true;
+            } else if (!isInvisible(u)) {
+                o[n++] = *in;
+                inRun = false;
             }
         }
-        if (space > 0) {
-            cut.truncate(space);
-            while (!cut.isEmpty() && cut.back().isSpace())
-                cut.chop(1);
+        const QStringView written(o + lineStart, n - lineStart);
+        const QStringView line = written.trimmed();
+        if (line.data() != written.data())
+            std::copy(line.begin(), line.end(), o + lineStart);
+        n = lineStart + line.size();
+        const auto same = [&](const std::pair<qsizetype, qsizetype>& kept) {
+            return QStringView(o + kept.first, kept.second) == QStringView(o + lineStart, line.size());
+        };
+        if (!line.isEmpty() && keptLines >= 3 && std::all_of(previous.begin(), previous.end(), same)) {
+            n = lineStart - 1; // with its line break
+        } else {
+            previous[std::size_t(keptLines % 3)] = { lineStart, line.size() };
+            ++keptLines;
         }
-        out = cut;
+        if (in == inEnd)
+            break;
+        ++in; // the line feed
     }
-    return out;
+    out.truncate(n);
+    out = std::move(out).trimmed();
+    return maxLength ? cutAtWord(out, *maxLength) : out;
+}
+
+QString cutAtWord(const QString& normalized, int maxLength)
+{
+    if (normalized.size() <= maxLength)
+        return normalized;
+    QString cut = desktop_context::capText(normalized, maxLength);
+    qsizetype space = -1;
+    for (qsizetype i = cut.size() - 1; i > 0; --i) {
+        if (cut.at(i).isSpace()) {
+            space = i;
+            break;
+        }
+    }
+    if (space > 0) {
+        cut.truncate(space);
+        while (!cut.isEmpty() && cut.back().isSpace())
+            cut.chop(1);
+    }
+    return cut;
 }
 
 Sensitivity classify(

@@ -32,6 +32,8 @@ QString foldForMatching(const QString& text);
 // three times in a row, the whole trimmed; cut at a word boundary to at
 // most `maxLength` units when given.
 QString normalize(const QString& text, std::optional<int> maxLength = std::nullopt);
+// A normalised text cut as normalize() cuts it.
+QString cutAtWord(const QString& normalized, int maxLength);
 // Sensitive when the window title, the host or the tab title holds one of
 // the sensitive keywords as a whole word, in any case.
 Sensitivity classify(

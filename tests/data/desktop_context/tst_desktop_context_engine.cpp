@@ -770,6 +770,19 @@ private Q_SLOTS:
                 e.box->get(QString::number(keys.last()))->at("event").at("clientEventId").get<std::string>()),
             QStringLiteral("new-19"));
 
+        // A batch larger than the buffer keeps its newest events only.
+        QList<DesktopContextEvent> flood;
+        for (int i = 0; i < DesktopContextBuffer::capacity + 3; ++i) {
+            DesktopContextEvent ev;
+            ev.clientEventId = QStringLiteral("flood-%1").arg(i);
+            flood << ev;
+        }
+        QCOMPARE(buffer.pushAll(flood, e.user).size(), flood.size());
+        QCOMPARE(buffer.length(), DesktopContextBuffer::capacity);
+        const QList<BufferedEvent> oldest = buffer.peekBatch(2, e.timeline.now());
+        QCOMPARE(oldest.first().event.clientEventId, QStringLiteral("flood-3"));
+        QCOMPARE(oldest.last().event.clientEventId, QStringLiteral("flood-4"));
+
         // A batch the box refuses keeps none of its events.
         struct RefusingBox : MemoryBox {
             using MemoryBox::MemoryBox;

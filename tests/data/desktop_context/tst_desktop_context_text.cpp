@@ -155,6 +155,19 @@ private Q_SLOTS:
         QTest::newRow("empty lines restart the count") << "x\n\nx\n\nx\n\nx\n\nx"
                                                        << "x\n\nx\n\nx\n\nx\n\nx";
         QTest::newRow("full-width digits") << QStringLiteral("１２３") << "123";
+        QTest::newRow("blanks on both sides of an invisible character are one")
+            << QStringLiteral("a \u200B\t b") << "a b";
+        QTest::newRow("lines trimmed of every kind of space, inner ones kept")
+            << QStringLiteral("\u00A0 a \u00A0 b\u3000\n\u2003c") << QStringLiteral("a \u00A0 b\nc");
+        QTest::newRow("empty lines around the text dropped, inner ones kept") << "\n \n\ta\n\n\nb\n\t\n\n"
+                                                                              << "a\n\n\nb";
+        QTest::newRow("repeats compared once trimmed") << " x\nx \n\tx\nx\t\n x  \ny"
+                                                       << "x\nx\nx\ny";
+        QTest::newRow("a repeat at the end") << "a\nx\nx\nx\nx"
+                                             << "a\nx\nx\nx";
+        QTest::newRow("a longer line is no repeat") << "x\nx\nx\nxx\nx"
+                                                    << "x\nx\nx\nxx\nx";
+        QTest::newRow("only blanks and invisible characters") << QStringLiteral(" \u200B\t\r\n \n") << "";
     }
     void normalizes()
     {
@@ -167,6 +180,8 @@ private Q_SLOTS:
     {
         const QString words = QString(7995, QLatin1Char('a')) + QStringLiteral(" bbbbbbbbbb");
         QCOMPARE(normalize(words, 8000), QString(7995, QLatin1Char('a')));
+        QCOMPARE(cutAtWord(normalize(words), 8000), QString(7995, QLatin1Char('a')));
+        QCOMPARE(cutAtWord(QStringLiteral("ab cd"), 5), QStringLiteral("ab cd"));
         // No blank to cut at, and the cut would fall inside a surrogate pair.
         const QString emoji = QStringLiteral("\U0001F600");
         const QString pairs = QString(7999, QLatin1Char('c')) + emoji + emoji;
