@@ -162,14 +162,35 @@ public:
             ++paints;
             area += a;
             _frameArea += a;
-            byClass[paintedName(widget)] += a;
-            ++countByClass[paintedName(widget)];
+            const QString name = paintedName(widget);
+            byClass[name] += a;
+            ++countByClass[name];
+            const QRect bounds = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            _framePaints.push_back(
+                { name, QRect(widget->mapTo(window, bounds.topLeft()), bounds.size()), a });
         }
         return false;
     }
 
+    // One widget paint of a frame: what painted, the bounds of its region in
+    // window coordinates and the area it covered.
+    struct Paint {
+        QString name;
+        QRect bounds;
+        double area = 0;
+    };
+    struct Frame {
+        double ratio = 0;
+        QRect changed;
+        std::vector<Paint> paints;
+    };
+    // Every frame with a changed rect, as it came.
+    std::vector<Frame> loggedFrames;
+
     void reset()
     {
+        loggedFrames.clear();
+        _framePaints.clear();
         paints = frames = 0;
         area = changedArea = 0;
         ratios.clear();
@@ -185,8 +206,12 @@ public:
             ++frames;
             const double changed = double(_frameChanged.width()) * _frameChanged.height();
             changedArea += changed;
-            ratios.push_back(changed > 0 ? _frameArea / changed : 1e9);
+            const double ratio = changed > 0 ? _frameArea / changed : 1e9;
+            ratios.push_back(ratio);
+            if (changed > 0)
+                loggedFrames.push_back(Frame { ratio, _frameChanged, std::move(_framePaints) });
         }
+        _framePaints.clear();
         _frameArea = 0;
         _open = false;
     }
@@ -207,7 +232,36 @@ public:
         return out.join(QStringLiteral(", "));
     }
 
+    // The update regions, one line per widget paint, of the frames around
+    // the 90th percentile and of the worst one.
+    void printFrames() const
+    {
+        std::vector<const Frame*> sorted;
+        for (const Frame& frame : loggedFrames)
+            sorted.push_back(&frame);
+        std::sort(
+            sorted.begin(), sorted.end(), [](const Frame* a, const Frame* b) { return a->ratio < b->ratio; });
+        if (sorted.empty())
+            return;
+        const size_t p90 = std::min(sorted.size() - 1, size_t(0.9 * double(sorted.size() - 1) + 0.5));
+        std::vector<size_t> shown;
+        for (size_t i = p90 > 0 ? p90 - 1 : 0; i <= std::min(sorted.size() - 1, p90 + 1); ++i)
+            shown.push_back(i);
+        if (shown.back() != sorted.size() - 1)
+            shown.push_back(sorted.size() - 1);
+        for (size_t i : shown) {
+            const Frame& frame = *sorted[i];
+            std::printf("  frame %zu of %zu by ratio, %.2fx, changed rect %d,%d %dx%d:\n", i + 1,
+                sorted.size(), frame.ratio, frame.changed.x(), frame.changed.y(), frame.changed.width(),
+                frame.changed.height());
+            for (const Paint& p : frame.paints)
+                std::printf("    %s %d,%d %dx%d (%.1f kpx)\n", qPrintable(p.name), p.bounds.x(), p.bounds.y(),
+                    p.bounds.width(), p.bounds.height(), p.area / 1e3);
+        }
+    }
+
 private:
+    std::vector<Paint> _framePaints;
     double _frameArea = 0;
     QRect _frameChanged;
     bool _open = false;
@@ -301,10 +355,14 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
         where, watch.frames, watch.paints, double(watch.paints) / frames, watch.area / 1e6 / frames,
         watch.changedArea / 1e6 / frames);
     std::printf("  painted most (a frame): %s\n", qPrintable(watch.busiest()));
+    if (qEnvironmentVariableIsSet("VESK_BENCH_PAINT_FRAMES"))
+        watch.printFrames();
     const double ratio = watch.changedArea > 0 ? watch.area / watch.changedArea : 0;
     bench::report("  painted area / growing row's visible rect, whole reply", ratio, "x", 2);
     bench::report(
         "  painted area / growing row's visible rect, p90 frame", percentile(watch.ratios, 0.9), "x", 2);
+    std::printf("  (%d frames painted with no reply row on screen count as over the target)\n",
+        int(std::count_if(watch.ratios.begin(), watch.ratios.end(), [](double r) { return r >= 1e9; })));
     std::printf(
         "  transcript: %d layout passes, %d rows measured, %d rows bound for %d updates of the reply\n",
         after.passes - before.passes, after.measured - before.measured, after.binds - before.binds, updates);

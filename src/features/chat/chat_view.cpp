@@ -221,6 +221,8 @@ ChatView::ChatView(ChatViewInputs inputs, ChatServices services, QWidget* parent
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("chatView"));
+    // It fills all of itself (paintEvent): a change inside it paints nothing behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     _chat = _services.newChatService(this);
     _source = new ChatServiceConversationDataSource(_chat, this);
     // The context cards before the view model's state, as the page renders.

@@ -13,9 +13,11 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -24,6 +26,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -213,6 +216,14 @@ TranscriptView::TranscriptView(QWidget* parent)
     // The viewport fills all of itself (paintEvent): what lies under it is
     // not painted again when a row changes.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The scroll bar's strip fills itself too (eventFilter): the bar's
+    // repaint at every scroll step stops there instead of painting each
+    // widget under it again.
+    if (QWidget* strip = verticalScrollBar()->parentWidget(); strip && strip != this) {
+        _scrollBarStrip = strip;
+        strip->setAttribute(Qt::WA_OpaquePaintEvent);
+        strip->installEventFilter(this);
+    }
     _pace->setSingleShot(true);
     _pace->setTimerType(Qt::PreciseTimer);
     connect(_pace, &QTimer::timeout, this, &TranscriptView::layoutPass);
@@ -499,6 +510,15 @@ void TranscriptView::paintEvent(QPaintEvent*)
     // Around the view's edges, beside and between the rows.
     if (_keyboardFocus && hasFocus())
         KitPaint::focusRing(painter, this, QRectF(viewport()->rect()), ZoomScope::factorAt(this) * 6);
+}
+
+bool TranscriptView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _scrollBarStrip && event->type() == QEvent::Paint) {
+        QPainter painter(_scrollBarStrip);
+        painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), AppTheme::bg(this));
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TranscriptView::focusInEvent(QFocusEvent* event)
@@ -914,6 +934,21 @@ void TranscriptView::positionWidgets()
 {
     const int left = columnLeft();
     const int width = columnWidth();
+    // A new scroll offset moves every row by the same distance: the viewport
+    // moves what it shows already (and its rows with it) and paints only the
+    // strip it uncovers. The focus ring is drawn on the viewport's own edges,
+    // so with it shown the rows are placed one by one instead.
+    const int shift = _placedScrollY - _scrollY;
+    _placedScrollY = _scrollY;
+    if (shift != 0 && !(_keyboardFocus && hasFocus()) && viewport()->isVisible()
+        && std::abs(shift) < viewport()->height()) {
+        // The window moves only pixels it has no change waiting for (a row
+        // that grew before this pass); paint those first, or it would paint
+        // the whole viewport again.
+        QEvent paintPending(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window(), &paintPending);
+        viewport()->scroll(0, shift);
+    }
     for (auto it = _live.begin(); it != _live.end(); ++it) {
         const int index = _layout.indexOf(it.key());
         if (index < 0)

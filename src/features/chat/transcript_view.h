@@ -112,6 +112,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Focus from the keyboard shows the kit's ring around the view.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -162,6 +163,8 @@ private:
     QSet<QString> _remeasure; // rows whose height may have changed
     bool _stick = true;
     int _scrollY = 0;
+    int _placedScrollY = 0; // the offset the rows were last placed at
+    QWidget* _scrollBarStrip = nullptr; // the scroll bar's container
     bool _settingScroll = false;
     TranscriptLayout::Anchor _anchor;
     bool _nearTopSent = false;

@@ -321,8 +321,18 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
         dropControls(_entries[i]);
     _controlledEnd = qMin(_controlledEnd, size_t(first));
     _attached = qMin(_attached, size_t(first));
+    // A changed block that was laid out keeps its old item a moment: laid
+    // out again, only the lines that differ from it are painted again (a
+    // streamed word changes the last line or two of the last paragraph).
+    std::unique_ptr<MdItem> replaced;
+    qreal replacedY = 0;
+    if (size_t(first) < _laid && _layoutWidth >= 0 && _entries[size_t(first)].item) {
+        replaced = std::move(_entries[size_t(first)].item);
+        replacedY = _entries[size_t(first)].y;
+    }
     // The entries above `first` stay where they are, and so does what they show.
-    _dirtyTop = qMin(_dirtyTop, size_t(first) < _laid ? _entries[size_t(first)].y : _laidBottom);
+    if (!replaced)
+        _dirtyTop = qMin(_dirtyTop, size_t(first) < _laid ? _entries[size_t(first)].y : _laidBottom);
     _entries.erase(_entries.begin() + qsizetype(qMin(size_t(first), _entries.size())), _entries.end());
     _entries.reserve(blocks.size());
     for (size_t i = _entries.size(); i < blocks.size(); ++i) {
@@ -335,6 +345,20 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
     if (_laid > size_t(first)) {
         _laid = size_t(first);
         _laidBottom = _laid == 0 ? 0 : _entries[_laid - 1].y + _entries[_laid - 1].height;
+    }
+    if (replaced && _laid == size_t(first) && _laid < _entries.size()) {
+        layoutEntry(_laid);
+        const Entry& e = _entries[_laid];
+        _laidBottom = e.y + e.height;
+        ++_laid;
+        _attachmentsDirty = true;
+        qreal same = qFuzzyCompare(e.y + 1, replacedY + 1) ? e.item->unchangedHeight(*replaced) : 0;
+        // Glyphs may reach a little above their line's box.
+        if (same > 0)
+            same = qMax<qreal>(0, same - _cfg->paragraph.lineBox() / 4);
+        _dirtyTop = qMin(_dirtyTop, e.y + same);
+    } else if (replaced) {
+        _dirtyTop = qMin(_dirtyTop, replacedY);
     }
     _fragsValid = false;
     syncAttachments();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -324,6 +325,65 @@ void MdText::draw(QPainter& painter, const QPointF& at, const MdPaintEnv& env) c
     _layout.draw(&painter, at, selections, env.exposed);
 }
 
+namespace {
+
+// The format runs that overlap [from, to), clipped to it.
+QList<QTextLayout::FormatRange> formatsWithin(
+    const QList<QTextLayout::FormatRange>& formats, int from, int to)
+{
+    QList<QTextLayout::FormatRange> out;
+    for (const QTextLayout::FormatRange& f : formats) {
+        const int a = qMax(f.start, from);
+        const int b = qMin(f.start + f.length, to);
+        if (a < b)
+            out.append(QTextLayout::FormatRange { a, b - a, f.format });
+    }
+    return out;
+}
+
+} // namespace
+
+qreal MdText::unchangedHeight(const MdText& before) const
+{
+    settle();
+    before.settle();
+    if (_font != before._font || _colour != before._colour || _alignment != before._alignment
+        || _wrap != before._wrap || _isCode != before._isCode || _upper != before._upper
+        || !qFuzzyCompare(_lineBox + 1, before._lineBox + 1) || !qFuzzyCompare(_width + 1, before._width + 1))
+        return 0;
+    const auto sameRanges = [](const QList<Range>& a, const QList<Range>& b, int from, int to) {
+        const auto within = [from, to](const QList<Range>& ranges) {
+            QList<std::tuple<int, int, QString>> out;
+            for (const Range& r : ranges) {
+                if (qMax(r.start, from) < qMin(r.end, to))
+                    out.append({ qMax(r.start, from), qMin(r.end, to), r.href });
+            }
+            return out;
+        };
+        return within(a) == within(b);
+    };
+    const QList<QTextLayout::FormatRange> formats = _layout.formats();
+    const QList<QTextLayout::FormatRange> old = before._layout.formats();
+    qreal same = 0;
+    const int count = qMin(_layout.lineCount(), before._layout.lineCount());
+    for (int i = 0; i < count; ++i) {
+        const QTextLine a = _layout.lineAt(i);
+        const QTextLine b = before._layout.lineAt(i);
+        const int from = a.textStart();
+        const int to = from + a.textLength();
+        if (from != b.textStart() || a.textLength() != b.textLength() || a.position() != b.position()
+            || !qFuzzyCompare(a.height() + 1, b.height() + 1)
+            || !qFuzzyCompare(a.naturalTextWidth() + 1, b.naturalTextWidth() + 1)
+            || QStringView(_shown).mid(from, to - from) != QStringView(before._shown).mid(from, to - from)
+            || formatsWithin(formats, from, to) != formatsWithin(old, from, to)
+            || !sameRanges(_links, before._links, from, to) || !sameRanges(_code, before._code, from, to))
+            break;
+        const qreal box = qMax(a.height(), _lineBox);
+        same = a.y() - (box - a.height()) / 2 + box;
+    }
+    return same;
+}
+
 int MdText::lineAt(qreal y) const
 {
     settle();
@@ -433,6 +493,15 @@ public:
     void collect(const QPointF& at, MdCollect& out) override
     {
         out.fragments.push_back(MdFragRef { &_text, at, {} });
+    }
+
+    qreal unchangedHeight(const MdItem& before) const override
+    {
+        const auto* old = dynamic_cast<const TextItem*>(&before);
+        if (!old || old->_level != _level || !qFuzzyCompare(old->_rule + 1, _rule + 1)
+            || !qFuzzyCompare(old->_size.width() + 1, _size.width() + 1))
+            return 0;
+        return _text.unchangedHeight(old->_text);
     }
 
     QString describe() const override

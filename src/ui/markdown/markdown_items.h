@@ -145,6 +145,9 @@ public:
     QString copyText(int from, int to) const;
     // Word boundaries around a position.
     QPair<int, int> wordAt(int position) const;
+    // The height of the line boxes from the top that show the same text with
+    // the same formats at the same place as in `before`.
+    qreal unchangedHeight(const MdText& before) const;
     const QString& shownText() const { return _shown; }
     bool isUpperCase() const { return _upper; }
 
@@ -205,6 +208,15 @@ public:
     {
         Q_UNUSED(src)
         return false;
+    }
+    // How far down from its top this item, laid out again after its block
+    // changed, paints exactly what `before` (the item the block had, laid
+    // out at the same width) painted; 0 when that is not known. Only
+    // `before`'s own state is read: its block may be gone.
+    virtual qreal unchangedHeight(const MdItem& before) const
+    {
+        Q_UNUSED(before)
+        return 0;
     }
     // A one-line description for diagnostics and tests.
     virtual QString describe() const = 0;

@@ -8,8 +8,12 @@
 #include "ui/markdown/unified_markdown_widget.h"
 
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -19,12 +23,16 @@ class PaintLog : public QObject {
 public:
     bool armed = false;
     QHash<const QWidget*, QList<QRect>> paints;
+    // The widget's height at each of its paints.
+    QHash<const QWidget*, QList<int>> heights;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (armed && event->type() == QEvent::Paint && watched->isWidgetType())
-            paints[static_cast<QWidget*>(watched)]
-                << static_cast<QPaintEvent*>(event)->region().boundingRect();
+        if (armed && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            paints[widget] << static_cast<QPaintEvent*>(event)->region().boundingRect();
+            heights[widget] << widget->height();
+        }
         return false;
     }
     int count(const QWidget* w) const { return int(paints.value(w).size()); }
@@ -39,43 +47,57 @@ class TstChatPaint : public QObject {
 
     ChatViewFixture _fx;
 
+    // Opens a shown view on `count` stored messages and sends one, answered
+    // by `first` at once and then by `words`, `gapMs` apart; true once the
+    // reply's row, out of its fade-in, shows text that contains `shown`.
+    bool startReply(std::unique_ptr<ChatView>& view, QPointer<MessageRow>& reply, int count,
+        const char* first, const QList<const char*>& words, int gapMs, const QString& shown)
+    {
+        _fx.serveConversation(QStringLiteral("c1"), storedConversation(count));
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        view = std::make_unique<ChatView>(inputs, _fx.services());
+        view->resize(900, 700);
+        view->show();
+        ChatView* v = view.get();
+        if (!fakeWaitFor([&] {
+                return v->chatService()->messages().size() == count
+                    && v->face() == ChatView::Face::transcript;
+            }))
+            return false;
+        v->transcript()->flushLayout();
+        QList<FakeStreamStep> steps { { sseMeta("c1"), 0 }, { sseToken(first), 0 } };
+        for (const char* word : words)
+            steps << FakeStreamStep { sseToken(word), gapMs };
+        steps << FakeStreamStep { sseDone(), 800 };
+        _fx.host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
+        runDetached(v->chatService()->sendMessage(QStringLiteral("go on")));
+        ChatService* chat = v->chatService();
+        return fakeWaitFor([&] {
+            if (chat->messages().size() < count + 2)
+                return false;
+            reply = v->transcript()->rowFor(chat->messages().last().id);
+            return reply && reply->markdown() && !reply->markdown()->views().isEmpty() && !reply->isFadingIn()
+                && chat->messages().last().content.contains(shown);
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(_fx.start()); }
     void init() { _fx.reset(); }
 
     void tokenRepaintsOnlyTheChangedPartOfTheReply()
     {
-        _fx.serveConversation(QStringLiteral("c1"), storedConversation(4));
-        ChatViewInputs inputs;
-        inputs.conversationId = QStringLiteral("c1");
-        ChatView view(inputs, _fx.services());
-        view.resize(900, 700);
-        view.show();
-        QVERIFY(fakeWaitFor([&] {
-            return view.chatService()->messages().size() == 4 && view.face() == ChatView::Face::transcript;
-        }));
-        TranscriptView* transcript = view.transcript();
-        transcript->flushLayout();
-
         // Two paragraphs at once, then short words into a third, one line long,
         // and the end of the reply well after them.
-        QList<FakeStreamStep> steps { { sseMeta("c1"), 0 },
-            { sseToken("The first paragraph of the answer.\n\nThe second one.\n\nAnd"), 0 } };
-        for (const char* word : { " a", " b", " c", " d", " e", " f", " g", " h", " i", " j" })
-            steps << FakeStreamStep { sseToken(word), 80 };
-        steps << FakeStreamStep { sseDone(), 800 };
-        _fx.host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
-        runDetached(view.chatService()->sendMessage(QStringLiteral("go on")));
-
-        ChatService* chat = view.chatService();
+        std::unique_ptr<ChatView> opened;
         QPointer<MessageRow> reply;
-        QVERIFY(fakeWaitFor([&] {
-            if (chat->messages().size() < 6)
-                return false;
-            reply = transcript->rowFor(chat->messages().last().id);
-            return reply && reply->markdown() && !reply->markdown()->views().isEmpty() && !reply->isFadingIn()
-                && chat->messages().last().content.contains(QLatin1String("second one"));
-        }));
+        QVERIFY(startReply(opened, reply, 4, "The first paragraph of the answer.\n\nThe second one.\n\nAnd",
+            { " a", " b", " c", " d", " e", " f", " g", " h", " i", " j" }, 80,
+            QStringLiteral("second one")));
+        ChatView& view = *opened;
+        TranscriptView* transcript = view.transcript();
+        ChatService* chat = view.chatService();
         // The fade's end repaints the reply once; the tokens after it are measured.
         const QString faded = reply->markdown()->data();
         QVERIFY(fakeWaitFor([&] { return reply && reply->markdown()->data() != faded; }));
@@ -109,6 +131,74 @@ private Q_SLOTS:
         for (const QRect& r : log.paints.value(reply.data()))
             QVERIFY2(r.top() > 0, "the reply row was painted whole");
         QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }));
+    }
+
+    // A reply that grows at the bottom of a scrolled transcript: the view
+    // follows it by moving what it shows, so the rows above are not painted
+    // again, yet the screen shows them where a fresh paint puts them; the
+    // reply's long last paragraph is painted again only from its last lines.
+    void aGrowingReplyScrollsTheRowsAboveWithoutPaintingThem()
+    {
+        std::unique_ptr<ChatView> opened;
+        QPointer<MessageRow> reply;
+        QVERIFY(startReply(opened, reply, 30, "A first paragraph.\n\nThe long one starts here",
+            QList<const char*>(60, " and then some more words"), 40, QStringLiteral("more words")));
+        ChatView& view = *opened;
+        TranscriptView* transcript = view.transcript();
+        ChatService* chat = view.chatService();
+        QVERIFY(transcript->maxScrollOffset() > 0);
+        QVERIFY(fakeWaitFor(
+            [&] { return chat->messages().last().content.count(QLatin1String("more words")) > 10; }));
+        view.repaint();
+        QList<QPointer<MessageRow>> above;
+        for (int i = 0; i < 30; ++i) {
+            MessageRow* row = transcript->rowFor(QStringLiteral("m%1").arg(i));
+            if (row && row->isVisible())
+                above << row;
+        }
+        QVERIFY(!above.isEmpty());
+        const int offsetBefore = transcript->scrollOffset();
+        PaintLog log;
+        QCoreApplication::instance()->installEventFilter(&log);
+        log.armed = true;
+        QVERIFY(fakeWaitFor(
+            [&] { return chat->messages().last().content.count(QLatin1String("more words")) > 40; }));
+        log.armed = false;
+        QCoreApplication::instance()->removeEventFilter(&log);
+        QVERIFY(reply);
+        QVERIFY(chat->isStreaming());
+        QVERIFY2(transcript->scrollOffset() > offsetBefore + 40, "the view did not follow the reply");
+
+        for (const QPointer<MessageRow>& row : above) {
+            if (row)
+                QCOMPARE(log.count(row), 0);
+        }
+        // Each paint of the reply's text starts within its last lines as they were then.
+        MarkdownBlocksView* text = reply->markdown()->views().constLast();
+        const QList<QRect> textPaints = log.paints.value(text);
+        QVERIFY(!textPaints.isEmpty());
+        const int lastLines = 3 * text->fontMetrics().lineSpacing() + 8;
+        for (qsizetype i = 0; i < textPaints.size(); ++i) {
+            const int height = log.heights.value(text).at(i);
+            QVERIFY2(textPaints.at(i).top() >= height - lastLines,
+                qPrintable(
+                    QStringLiteral("painted from y %1 of %2").arg(textPaints.at(i).top()).arg(height)));
+        }
+
+        // What the window shows above the reply is what a fresh paint gives.
+        transcript->flushLayout();
+        QCoreApplication::sendPostedEvents();
+        view.repaint(QRect(0, 0, 1, 1));
+        const QRect viewport(
+            transcript->viewport()->mapTo(&view, QPoint(0, 0)), transcript->viewport()->size());
+        const int replyTop = reply->mapTo(&view, QPoint(0, 0)).y();
+        QVERIFY(replyTop > viewport.top());
+        const QRect compared(viewport.left(), viewport.top(), viewport.width(), replyTop - viewport.top());
+        const QImage shown
+            = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(compared), fresh.copy(compared));
+        QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }, 10'000));
     }
 };
 

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -273,6 +275,56 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("painted from %1, the block starts at %2")
                            .arg(spy.painted.boundingRect().top())
                            .arg(lastTop)));
+    }
+
+    // A streamed paragraph repaints only from the lines that changed; the
+    // screen must still show what a fresh paint shows, also when a closing
+    // mark changes the look of lines above the one being written.
+    void streamedLinesOnScreenEqualAFreshPaint_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("words appended") << QStringLiteral("Start of the reply") << QString();
+        QTest::newRow("bold closes lines later")
+            << QStringLiteral("Some **bold text that goes on") << QStringLiteral("** and after it.");
+        QTest::newRow("link closes") << QStringLiteral("See [a long link label that wraps")
+                                     << QStringLiteral("](https://example.com/a) then.");
+        QTest::newRow("code closes") << QStringLiteral("Run `a long command") << QStringLiteral("` now.");
+        QTest::newRow("a paragraph ends")
+            << QStringLiteral("The first paragraph") << QStringLiteral(".\n\nAnd the next one begins.");
+    }
+
+    void streamedLinesOnScreenEqualAFreshPaint()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, tail);
+        QWidget window;
+        window.setGeometry(0, 0, 360, 600);
+        auto* view = new MarkdownBlocksView(&window);
+        view->setGeometry(0, 0, 360, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString text = head;
+        const auto shownMatchesFresh = [&] {
+            QApplication::processEvents();
+            QApplication::processEvents();
+            const QImage shown
+                = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown.copy(window.rect()) == fresh.copy(window.rect());
+        };
+        view->setMarkdown(text);
+        QVERIFY(shownMatchesFresh());
+        for (int i = 0; i < 30; ++i) {
+            text += QStringLiteral(" word%1").arg(i);
+            view->setMarkdown(text);
+            QVERIFY2(shownMatchesFresh(), qPrintable(QStringLiteral("after word %1").arg(i)));
+        }
+        for (const QChar c : tail) {
+            text += c;
+            view->setMarkdown(text);
+            QVERIFY2(shownMatchesFresh(), qPrintable(QStringLiteral("with \"%1\"").arg(text.right(12))));
+        }
     }
 
     // A width change does not lay out cells that still fit on one line; a
