@@ -1,7 +1,5 @@
 #include "ui/onboarding/plan_cadence_chip.h"
 
-#include "data/planning/schedule_wording.h"
-
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -66,9 +64,6 @@ std::optional<QString> PlanCadenceChip::labelFor(
         if (option.minutes == minutes)
             return option.label;
     }
-    // Minutes no option names read as schedules do elsewhere ("Every 6 hours").
-    if (*minutes > 0)
-        return schedule_wording::cadenceLabel(std::nullopt, *minutes);
     return QString::number(*minutes) + QLatin1Char('m');
 }
 

@@ -17,7 +17,7 @@ struct PlanCadenceOption {
 };
 
 // The cadence chip of a plan row: a neutral chip with the label of the
-// option of the row's minutes (or "Every 12 hours" when none matches) that opens an
+// option of the row's minutes (or "720m" when none matches) that opens an
 // anchored menu of the options, the current one marked; without options the
 // plain words "as it happens", which do nothing when tapped.
 class PlanCadenceChip : public QWidget {
@@ -25,7 +25,7 @@ class PlanCadenceChip : public QWidget {
 public:
     explicit PlanCadenceChip(QWidget* parent = nullptr);
 
-    // The option's label, the interval in words when none matches, "as it
+    // The option's label, the minutes with "m" when none matches, "as it
     // happens" for no minutes; none without options.
     static std::optional<QString> labelFor(
         const QList<PlanCadenceOption>& options, std::optional<qint64> minutes);

@@ -152,7 +152,7 @@ private Q_SLOTS:
         // An empty label: the identifier is the title and no identifier line.
         QCOMPARE(news->rowView(1)->title(), QStringLiteral("https://b.example"));
         QCOMPARE(news->rowView(1)->identifierShown(), QString());
-        QCOMPARE(news->rowView(1)->cadenceChip()->text(), QStringLiteral("Every 12 hours"));
+        QCOMPARE(news->rowView(1)->cadenceChip()->text(), QStringLiteral("720m"));
         QVERIFY(news->rowView(1)->goalChips().isEmpty());
         WatchSectionCard* youtube = page.sectionCard(1);
         QCOMPARE(youtube->rowView(0)->identifierShown(), QString()); // label equals identifier
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(!page.showsEmptyCard());
         QCOMPARE(page.sectionCount(), 1);
         QCOMPARE(model.state().sections.at(0).title, QStringLiteral("Keywords"));
-        QCOMPARE(page.sectionCard(0)->rowView(0)->cadenceChip()->text(), QStringLiteral("Every 12 hours"));
+        QCOMPARE(page.sectionCard(0)->rowView(0)->cadenceChip()->text(), QStringLiteral("720m"));
         QVERIFY(model.addEmptyEntry(QStringLiteral("chargeback")));
         model.setEmptyKind(QStringLiteral("youtube"));
         QVERIFY(model.addEmptyEntry(QStringLiteral("Shop talk")));

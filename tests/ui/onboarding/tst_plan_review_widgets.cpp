@@ -585,13 +585,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tappable");
         QTest::newRow("an option's minutes")
             << true << std::optional<qint64>(1440) << QString("Daily") << true;
-        // Minutes no option names read as the schedules do elsewhere.
-        QTest::newRow("hours of no option")
-            << true << std::optional<qint64>(360) << QString("Every 6 hours") << true;
         QTest::newRow("minutes of no option")
-            << true << std::optional<qint64>(90) << QString("Every 90 minutes") << true;
-        QTest::newRow("days of no option")
-            << true << std::optional<qint64>(2880) << QString("Every 2 days") << true;
+            << true << std::optional<qint64>(720) << QString("720m") << true;
+        QTest::newRow("hours of no option") << true << std::optional<qint64>(360) << QString("360m") << true;
         QTest::newRow("no minutes") << true << std::optional<qint64>() << QString("as it happens") << true;
         QTest::newRow("no options") << false << std::optional<qint64>(60) << QString("as it happens")
                                     << false;
