@@ -14,6 +14,7 @@
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/primary_button.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,11 +171,16 @@ private Q_SLOTS:
         QVERIFY(_f->model->isRefreshing());
         QVERIFY(page.isSectionInert());
         QVERIFY(!page.reloadButton()->isEnabled());
+        const auto dimming = [&page] { return page.findChildren<QGraphicsOpacityEffect*>(); };
+        QCOMPARE(dimming().size(), 1);
         // A range choice while busy snaps back.
         Q_EMIT page.rangePicker()->valueChosen(int(AdsTimeRange::last90Days));
         QCOMPARE(page.rangePicker()->selectedValue().toInt(), int(AdsTimeRange::last30Days));
         QTRY_VERIFY(!page.isSectionInert());
         QCOMPARE(_f->model->range(), AdsTimeRange::last30Days);
+        // Back at full strength the section paints without the effect (with
+        // it, what closed over the section stayed on screen).
+        QTRY_VERIFY(dimming().isEmpty());
     }
 
     void unreachablePlatformsShowEmptyCards()
