@@ -11,6 +11,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_surface.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/rounded_box.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -99,10 +100,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::bgSecondary(this));
-        p.drawRoundedRect(QRectF(rect()), ZoomScope::px(this, 8), ZoomScope::px(this, 8));
+        KitPaint::drawRoundedBox(p, QRectF(rect()), ZoomScope::px(this, 8), AppTheme::bgSecondary(this));
     }
 };
 

@@ -23,6 +23,17 @@
 
 namespace {
 
+// A campaign for the dialogs, with its account.
+AdCampaignMetrics springCampaign()
+{
+    AdCampaignMetrics spring;
+    spring.id = QStringLiteral("c");
+    spring.name = QStringLiteral("Spring");
+    spring.platform = QStringLiteral("meta");
+    spring.adAccountId = QStringLiteral("act_1");
+    return spring;
+}
+
 Json statsCampaign(const char* id, const char* status, int impressions, double spend)
 {
     return Json { { "id", id }, { "name", id }, { "status", status },
@@ -319,12 +330,8 @@ private Q_SLOTS:
 
     void dialogCardBindings()
     {
-        AdCampaignMetrics spring;
-        spring.id = QStringLiteral("c");
-        spring.name = QStringLiteral("Spring");
-        spring.platform = QStringLiteral("meta");
-        auto model
-            = new CampaignDialogViewModel(CampaignDialogViewModel::Kind::dayparting, spring, _f->services());
+        auto model = new CampaignDialogViewModel(
+            CampaignDialogViewModel::Kind::dayparting, springCampaign(), _f->services());
         CampaignDialogCard card(model);
         card.show();
         QVERIFY(!card.errorLabel()->isVisible());
@@ -340,13 +347,8 @@ private Q_SLOTS:
 
     void scheduleDatesSitInTheirBoxes()
     {
-        AdCampaignMetrics spring;
-        spring.id = QStringLiteral("c");
-        spring.name = QStringLiteral("Spring");
-        spring.platform = QStringLiteral("meta");
-        spring.adAccountId = QStringLiteral("act_1");
-        auto model
-            = new CampaignDialogViewModel(CampaignDialogViewModel::Kind::schedule, spring, _f->services());
+        auto model = new CampaignDialogViewModel(
+            CampaignDialogViewModel::Kind::schedule, springCampaign(), _f->services());
         CampaignDialogCard card(model);
         card.resize(460, 320);
         card.show();
