@@ -1,7 +1,8 @@
 // The social account page: 50 posts of four pictures showing their first
 // screen once the posts are in, and opening a post with 200 comments until
 // the window's first screen with them is painted (median and worst of 20),
-// then the frames while the rest of the comments are built. Prints figures
+// then the frames while the rest of the comments are built; the first
+// opening on its own as well. Prints figures
 // and whether each met its target; never fails.
 
 #include "bench_loop.h"
@@ -30,16 +31,20 @@ Q_SIGNALS:
 
 class BenchComments final : public CommentModerationPort {
 public:
-    QCoro::Task<QList<SocialComment>> comments(bool, QString, QString) override
+    // Every post has comments of its own (no text is laid out already when
+    // its post opens).
+    QCoro::Task<QList<SocialComment>> comments(bool, QString, QString postId) override
     {
         QList<SocialComment> list;
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 200; ++i) {
             FacebookComment c;
-            c.id = QStringLiteral("c%1").arg(i);
+            c.id = QStringLiteral("%1_c%2").arg(postId).arg(i);
             c.message
-                = QStringLiteral("Comment number %1, a sentence or two long like most of them are.").arg(i);
-            c.fromName = QStringLiteral("Person %1").arg(i);
+                = QStringLiteral("Comment number %1 on %2, a sentence or two long like most of them are.")
+                      .arg(i)
+                      .arg(postId);
+            c.fromName = QStringLiteral("Person %1 of %2").arg(i).arg(postId);
             c.createdTime = now.addSecs(-97 * i);
             c.likeCount = i % 7;
             list << c;
@@ -162,6 +167,9 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         page.repaint();
         opens.add(t.nsecsElapsed() / 1e6);
+        if (i == 0)
+            bench::report(
+                "opening the first post (the first comment rows of the run)", opens.ms.back(), "ms", 50);
         if (!viewFilled(id))
             return 1;
         // The frames while the remaining tiles come in: one turn of the

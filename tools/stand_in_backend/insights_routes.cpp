@@ -6,6 +6,10 @@
 #include "stand_in_routes.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <memory>
 
 namespace {
 
@@ -92,6 +96,33 @@ Json adsStats(const QString& platform)
     });
 }
 
+// The campaign changes the stand-in keeps, so that the table reloaded after
+// a pause, a resume or a delete shows it: the status last set and the
+// campaigns deleted, by campaign id.
+struct CampaignChanges {
+    QHash<QString, std::string> statuses;
+    QSet<QString> deleted;
+};
+
+Json withChanges(Json accounts, const CampaignChanges& changes)
+{
+    for (Json& account : accounts) {
+        if (!account.contains("campaigns"))
+            continue;
+        Json kept = Json::array();
+        for (Json& c : account["campaigns"]) {
+            const QString id = QString::fromStdString(c.value("id", std::string()));
+            if (changes.deleted.contains(id))
+                continue;
+            if (const auto status = changes.statuses.constFind(id); status != changes.statuses.constEnd())
+                c["status"] = *status;
+            kept.push_back(std::move(c));
+        }
+        account["campaigns"] = std::move(kept);
+    }
+    return accounts;
+}
+
 // Two Meta accounts report the same dates; Google one account.
 Json dailySeries(const QString& platform)
 {
@@ -158,14 +189,17 @@ Json adsFor(const QString& adSetId, const QString& mediaBase)
 void registerInsightsRoutes(StandInBackend& backend)
 {
     StandInRouter& api = backend.router(Host::api);
-    api.on("POST", QStringLiteral("/ads-analytics/stats"), [&backend](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        return StandInReply::json(200,
-            Json {
-                { "success", true }, { "data", adsStats(request.queryValue(QStringLiteral("platform"))) } });
-    });
+    const auto changes = std::make_shared<CampaignChanges>();
+    api.on(
+        "POST", QStringLiteral("/ads-analytics/stats"), [&backend, changes](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200,
+                Json { { "success", true },
+                    { "data",
+                        withChanges(adsStats(request.queryValue(QStringLiteral("platform"))), *changes) } });
+        });
     api.on("POST", QStringLiteral("/ads-analytics/daily"), [&backend](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
@@ -197,8 +231,9 @@ void registerInsightsRoutes(StandInBackend& backend)
 
     // Campaign changes: a campaign whose id holds "fail" is refused with the
     // platform's own message, one holding "slow" answers after about two
-    // seconds; everything else succeeds.
-    const auto change = [&backend](const StandInRequest& request) {
+    // seconds; everything else succeeds, and a status set or a deletion is
+    // kept for the next campaigns list.
+    const auto change = [&backend, changes](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
@@ -207,6 +242,11 @@ void registerInsightsRoutes(StandInBackend& backend)
             return StandInReply::json(400,
                 Json { { "success", false },
                     { "message", "(#17) User request limit reached on this ad account" } });
+        if (request.method == "DELETE"
+            && request.path.startsWith(QStringLiteral("/ads-management/campaigns/")))
+            changes->deleted.insert(id);
+        else if (const Json body = request.json(); body.contains("status") && body["status"].is_string())
+            changes->statuses.insert(id, body["status"].get<std::string>());
         StandInReply ok = StandInReply::json(200, Json { { "success", true } });
         if (!id.contains(QStringLiteral("slow")) && !id.contains(QStringLiteral("spinning")))
             return ok;

@@ -41,6 +41,7 @@ StandInRequest toRequest(const QHttpServerRequest& request)
     StandInRequest out;
     out.method = methodName(request.method());
     out.path = request.url().path(QUrl::FullyDecoded);
+    out.encodedPath = request.url().path(QUrl::FullyEncoded);
     out.query = request.query();
     out.headers = request.headers();
     out.body = request.body();

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 QByteArray StandInRequest::header(const QByteArray& name) const
 {
@@ -124,14 +125,16 @@ void StandInRouter::on(const QByteArray& method, const QString& pattern, Handler
 
 std::optional<QHash<QString, QString>> StandInRouter::match(const QStringList& pattern, const QString& path)
 {
+    // Split as sent, each segment then decoded on its own.
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.size() != pattern.size())
         return std::nullopt;
     QHash<QString, QString> params;
     for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString segment = QUrl::fromPercentEncoding(segments[i].toUtf8());
         if (pattern[i].startsWith(QLatin1Char(':')))
-            params.insert(pattern[i].mid(1), segments[i]);
-        else if (pattern[i] != segments[i])
+            params.insert(pattern[i].mid(1), segment);
+        else if (pattern[i] != segment)
             return std::nullopt;
     }
     return params;
@@ -142,7 +145,8 @@ StandInReply StandInRouter::dispatch(StandInRequest request) const
     for (const Route& route : _routes) {
         if (route.method != request.method)
             continue;
-        if (std::optional<QHash<QString, QString>> params = match(route.segments, request.path)) {
+        if (std::optional<QHash<QString, QString>> params
+            = match(route.segments, request.encodedPath.isEmpty() ? request.path : request.encodedPath)) {
             request.params = std::move(*params);
             try {
                 StandInReply reply = route.handler(request);

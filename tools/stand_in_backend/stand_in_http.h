@@ -18,6 +18,9 @@
 struct StandInRequest {
     QByteArray method; // "GET", "POST", ...
     QString path; // decoded
+    // As sent, percent-encoded: routes match its segments, so that an
+    // encoded "/" stays inside its segment (empty: `path` is matched).
+    QString encodedPath;
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;

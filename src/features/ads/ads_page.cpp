@@ -572,9 +572,6 @@ QWidget* AdsPage::buildBody()
     _section->layout()->addWidget(_campaigns);
     _emptyCard = plainCard(QString(), &_emptyText);
     _section->layout()->addWidget(_emptyCard);
-    _dim = new QGraphicsOpacityEffect(_section);
-    _dim->setOpacity(1.0);
-    _section->setGraphicsEffect(_dim);
     _inputShield = new InputShield(_section);
     _inputShield->hide();
     l->addWidget(_section);
@@ -721,12 +718,37 @@ void AdsPage::render()
         _emptyText->setText(ads_text::emptyCampaignsText(selected));
 
     const bool busy = _model->isBusy();
+    // The dimming effect is on the section only while it dims or comes
+    // back: a section painted through the effect leaves what was over it (a
+    // closing menu, a toast) and its old rows behind on screen, since what
+    // lies under it is not painted again.
+    if (busy && !_dim) {
+        _dim = new QGraphicsOpacityEffect(_section);
+        _dim->setOpacity(1.0);
+        _section->setGraphicsEffect(_dim);
+    }
     const qreal target = busy ? 0.55 : 1.0;
-    if (!qFuzzyCompare(_dim->opacity(), target)) {
-        auto animation = new QPropertyAnimation(_dim, "opacity", _dim);
-        animation->setDuration(180);
-        animation->setEndValue(target);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // Each change heads for the present state, also while the last one
+    // runs (a reload ending before its dimming began must not stay dim).
+    if (_dim && !(_dimming && qFuzzyCompare(_dimming->endValue().toReal(), target))) {
+        if (_dimming)
+            _dimming->stop();
+        if (!busy && qFuzzyCompare(_dim->opacity(), 1.0)) {
+            _section->setGraphicsEffect(nullptr); // deletes it and repaints the section
+        } else if (!qFuzzyCompare(_dim->opacity(), target)) {
+            auto animation = new QPropertyAnimation(_dim, "opacity", _dim);
+            animation->setDuration(180);
+            animation->setEndValue(target);
+            if (!busy) {
+                connect(animation, &QPropertyAnimation::finished, _section,
+                    [section = QPointer<QWidget>(_section), effect = QPointer<QGraphicsEffect>(_dim)] {
+                        if (section && effect && section->graphicsEffect() == effect)
+                            section->setGraphicsEffect(nullptr);
+                    });
+            }
+            _dimming = animation;
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
     }
     _inputShield->setGeometry(_section->rect());
     _inputShield->setVisible(busy);

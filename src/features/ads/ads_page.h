@@ -15,6 +15,7 @@ class ElegantTable;
 class ElegantIconButton;
 class KitLabel;
 class QGraphicsOpacityEffect;
+class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -102,7 +103,9 @@ private:
     bool _synthesisBuilt = false;
     ElegantListControls* _controls = nullptr;
     QWidget* _section = nullptr;
-    QGraphicsOpacityEffect* _dim = nullptr;
+    // While the section dims or comes back from it.
+    QPointer<QGraphicsOpacityEffect> _dim;
+    QPointer<QPropertyAnimation> _dimming;
     QWidget* _inputShield = nullptr;
     KitLabel* _caption = nullptr;
     AdsCampaignsTable* _campaigns = nullptr;

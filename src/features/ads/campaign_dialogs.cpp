@@ -11,6 +11,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_surface.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/rounded_box.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -81,6 +82,26 @@ private:
     QString _letter;
     bool _on;
     std::function<void()> _toggle;
+};
+
+// The box of a date field: the secondary surface behind its button and,
+// once a date is set, its clear mark at the end.
+class DateBox : public QWidget {
+public:
+    explicit DateBox(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        auto l = new QHBoxLayout(this);
+        Zoom::setMargins(this, l, 0, 0, 4, 0);
+        Zoom::setSpacing(this, l, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        KitPaint::drawRoundedBox(p, QRectF(rect()), ZoomScope::px(this, 8), AppTheme::bgSecondary(this));
+    }
 };
 
 QString timeText(const QTime& time)
@@ -213,10 +234,20 @@ void CampaignDialogCard::renderFields()
             auto name = new KitLabel(label, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
             name->setFixedWidth(ZoomScope::px(this, 64));
             addBeside(r, name);
+            auto frame = new DateBox;
+            // Grey while no date is set, the date itself in the text colour.
+            TextActionButtonStyle look;
+            look.padding = KitInsets::symmetric(12, 10);
+            look.radius = 8;
+            look.content = date ? ink(&AppTheme::txtPrimary) : fixedInk(AppTheme::neutralInk);
             auto box = new TextActionButton(
-                date ? CampaignDialogViewModel::formatDay(*date) : QStringLiteral("Pick a date"));
+                date ? CampaignDialogViewModel::formatDay(*date) : QStringLiteral("Pick a date"), nullptr,
+                look);
             box->setIcon(KitIcon::calendar);
             box->setEnabled(!state.saving);
+            // The whole box takes the tap, not only its text.
+            box->setSizePolicy(QSizePolicy::Expanding, box->sizePolicy().verticalPolicy());
+            frame->layout()->addWidget(box);
             connect(box, &TextActionButton::activated, this, [self, model, start] {
                 if (!self || !model)
                     return;
@@ -234,16 +265,22 @@ void CampaignDialogCard::renderFields()
                         vm->pickEnd(*picked);
                 }(self, model, start));
             });
-            r->layout()->addWidget(box);
             if (date && !state.saving) {
                 auto clear = new ElegantIconButton(KitIcon::close, QStringLiteral("Clear"));
+                ElegantIconButtonStyle small = clear->buttonStyle();
+                small.size = 28;
+                small.glyph = 14;
+                clear->setButtonStyle(small);
+                clear->setActiveColour(QColor::fromRgba(AppTheme::neutralInk));
+                clear->setActive(true);
                 connect(clear, &ElegantIconButton::activated, this, [model, start] {
                     if (model)
                         start ? model->clearStart() : model->clearEnd();
                 });
-                r->layout()->addWidget(clear);
+                frame->layout()->addWidget(clear);
+                static_cast<QHBoxLayout*>(frame->layout())->setAlignment(clear, Qt::AlignVCenter);
             }
-            static_cast<QHBoxLayout*>(r->layout())->addStretch();
+            static_cast<QHBoxLayout*>(r->layout())->addWidget(frame, 1);
             layout->addWidget(r);
         };
         dateRow(QStringLiteral("Starts"), state.start, true);

@@ -44,7 +44,7 @@ void ElegantBanner::setMessage(const QString& message)
 
 QSize ElegantBanner::sizeHint() const
 {
-    const QSizeF s = KitPaint::measureText(this, KitText::body, _message, 1e6);
+    const QSizeF s = KitPaint::measureText(this, KitText::body, _message, KitPaint::unboundedWidth);
     return { int(std::ceil(s.width() + pxf(bannerPadding.horizontal() + icon + iconGap))),
         heightForWidth(int(s.width() + pxf(bannerPadding.horizontal() + icon + iconGap)) + 1) };
 }

@@ -29,7 +29,7 @@ qreal ElegantBulletRow::textLeft() const
 
 QSize ElegantBulletRow::sizeHint() const
 {
-    const QSizeF s = KitPaint::measureText(this, spec, _text, 1e6);
+    const QSizeF s = KitPaint::measureText(this, spec, _text, KitPaint::unboundedWidth);
     return { int(std::ceil(s.width() + textLeft())), int(std::ceil(s.height())) };
 }
 

@@ -68,7 +68,7 @@ QString KitLabel::shownText() const
 
 QSize KitLabel::sizeHint() const
 {
-    const QSizeF s = KitPaint::measureText(this, _spec, shownText(), 1e6, _maxLines);
+    const QSizeF s = KitPaint::measureText(this, _spec, shownText(), KitPaint::unboundedWidth, _maxLines);
     return { int(std::ceil(s.width())), int(std::ceil(s.height())) };
 }
 

@@ -225,6 +225,14 @@ TextBlock* block(const QFont& font, const QString& text, qreal width, int maxLin
     BlockKey key { font, text, width, maxLines };
     if (TextBlock* cached = cache->blocks.object(key))
         return cached;
+    // A text that stays on one line unwrapped is laid out alike at every
+    // width it fits in: the layouts that weigh several widths for a label
+    // shape it once, for its natural size.
+    if (width < unboundedWidth) {
+        if (TextBlock* natural = cache->blocks.object({ font, text, unboundedWidth, maxLines });
+            natural && natural->lines.size() == 1 && natural->widest < width)
+            return natural;
+    }
     auto* made = new TextBlock(makeBlock(font, text, width, maxLines));
     cache->blocks.insert(std::move(key), made); // cost 1: never refused
     return made;

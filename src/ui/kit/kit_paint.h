@@ -22,6 +22,9 @@ QFont font(const QWidget* context, const TextSpec& spec);
 // Line height in device pixels of `spec` at `context`.
 qreal lineHeight(const QWidget* context, const TextSpec& spec);
 
+// The width a text is measured at for its natural (unwrapped) size.
+inline constexpr qreal unboundedWidth = 1e6;
+
 // Word-wrapped plain text laid out at `width`, at most `maxLines` lines
 // (0 = unlimited), the last one elided. Line height is spec.lineHeight × size.
 QSizeF measureText(

@@ -64,7 +64,7 @@ qreal ShimmerText::sheenPosition() const
 
 QSize ShimmerText::sizeHint() const
 {
-    const QSizeF s = KitPaint::measureText(this, _spec, _text, 1e6, _maxLines);
+    const QSizeF s = KitPaint::measureText(this, _spec, _text, KitPaint::unboundedWidth, _maxLines);
     return { int(std::ceil(s.width())), int(std::ceil(qMax(s.height(), KitPaint::lineHeight(this, _spec)))) };
 }
 

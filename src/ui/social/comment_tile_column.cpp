@@ -67,7 +67,16 @@ int CommentTileColumn::estimatedHeight(int width) const
 
 int CommentTileColumn::heightForWidth(int width) const
 {
-    return width == _keptWidth && _keptHeight >= 0 ? _keptHeight : estimatedHeight(width);
+    // One height whatever the width asked. The layouts above weigh widths
+    // the column never gets (their minimum and hinted sizes, the scroll
+    // area's width with and without its bar): measuring every row at each
+    // of them would lay every comment's text out again for each width, most
+    // of a post's opening. The rows are measured at the width the column is
+    // placed at, and the column asks again when that needs another height;
+    // before it is first placed, at the first width asked.
+    if (_keptHeight < 0)
+        _keptHeight = estimatedHeight(width);
+    return _keptHeight;
 }
 
 QSize CommentTileColumn::sizeHint() const
@@ -147,6 +156,7 @@ void CommentTileColumn::buildUpTo(int count)
     } else {
         // Placed when the column is shown at its width.
         _keptWidth = -1;
+        _keptHeight = -1;
         updateGeometry();
     }
     for (int i = first; i < builtCount(); ++i) {

@@ -71,8 +71,9 @@ private:
 
     QList<RowFactory> _factories;
     QList<QWidget*> _rows;
-    // The height asked for at `_keptWidth` (-1: none yet).
-    int _keptHeight = -1;
+    // The height asked for, at `_keptWidth` once placed (-1: none yet;
+    // before the column is placed, the estimate at the first width asked).
+    mutable int _keptHeight = -1;
     int _keptWidth = -1;
     // The widths the built rows ask for.
     int _minimumWidth = 0;

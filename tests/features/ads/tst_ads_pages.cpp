@@ -13,13 +13,26 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 namespace {
+
+// A campaign for the dialogs, with its account.
+AdCampaignMetrics springCampaign()
+{
+    AdCampaignMetrics spring;
+    spring.id = QStringLiteral("c");
+    spring.name = QStringLiteral("Spring");
+    spring.platform = QStringLiteral("meta");
+    spring.adAccountId = QStringLiteral("act_1");
+    return spring;
+}
 
 Json statsCampaign(const char* id, const char* status, int impressions, double spend)
 {
@@ -170,11 +183,16 @@ private Q_SLOTS:
         QVERIFY(_f->model->isRefreshing());
         QVERIFY(page.isSectionInert());
         QVERIFY(!page.reloadButton()->isEnabled());
+        const auto dimming = [&page] { return page.findChildren<QGraphicsOpacityEffect*>(); };
+        QCOMPARE(dimming().size(), 1);
         // A range choice while busy snaps back.
         Q_EMIT page.rangePicker()->valueChosen(int(AdsTimeRange::last90Days));
         QCOMPARE(page.rangePicker()->selectedValue().toInt(), int(AdsTimeRange::last30Days));
         QTRY_VERIFY(!page.isSectionInert());
         QCOMPARE(_f->model->range(), AdsTimeRange::last30Days);
+        // Back at full strength the section paints without the effect (with
+        // it, what closed over the section stayed on screen).
+        QTRY_VERIFY(dimming().isEmpty());
     }
 
     void unreachablePlatformsShowEmptyCards()
@@ -312,12 +330,8 @@ private Q_SLOTS:
 
     void dialogCardBindings()
     {
-        AdCampaignMetrics spring;
-        spring.id = QStringLiteral("c");
-        spring.name = QStringLiteral("Spring");
-        spring.platform = QStringLiteral("meta");
-        auto model
-            = new CampaignDialogViewModel(CampaignDialogViewModel::Kind::dayparting, spring, _f->services());
+        auto model = new CampaignDialogViewModel(
+            CampaignDialogViewModel::Kind::dayparting, springCampaign(), _f->services());
         CampaignDialogCard card(model);
         card.show();
         QVERIFY(!card.errorLabel()->isVisible());
@@ -329,6 +343,54 @@ private Q_SLOTS:
         Q_EMIT card.saveButton()->activated();
         QTRY_VERIFY(card.errorLabel()->isVisible());
         QCOMPARE(card.errorLabel()->text(), QStringLiteral("Window 1: pick at least one day."));
+    }
+
+    void scheduleDatesSitInTheirBoxes()
+    {
+        auto model = new CampaignDialogViewModel(
+            CampaignDialogViewModel::Kind::schedule, springCampaign(), _f->services());
+        CampaignDialogCard card(model);
+        card.resize(460, 320);
+        card.show();
+        const auto dateButtons = [&card](const QString& text) {
+            QList<TextActionButton*> found;
+            for (TextActionButton* b : card.findChildren<TextActionButton*>()) {
+                if (b->text() == text && b->isVisible())
+                    found << b;
+            }
+            return found;
+        };
+        const auto clearMarks = [&card] {
+            QList<ElegantIconButton*> found;
+            for (ElegantIconButton* b : card.findChildren<ElegantIconButton*>()) {
+                if (b->toolTip() == QLatin1String("Clear") && b->isVisible())
+                    found << b;
+            }
+            return found;
+        };
+        QTRY_COMPARE(dateButtons(QStringLiteral("Pick a date")).size(), 2);
+        QVERIFY(clearMarks().isEmpty());
+        // A tap anywhere in an empty box picks its date.
+        for (TextActionButton* empty : dateButtons(QStringLiteral("Pick a date")))
+            QVERIFY(empty->width() >= empty->parentWidget()->width() - 8);
+        model->pickStart(QDate(2026, 3, 5));
+        QTRY_COMPARE(dateButtons(QStringLiteral("Mar 5, 2026")).size(), 1);
+        QTRY_COMPARE(clearMarks().size(), 1);
+        // The clear mark is inside the date's box, at its end, the box as
+        // wide as the row leaves it.
+        TextActionButton* date = dateButtons(QStringLiteral("Mar 5, 2026")).first();
+        ElegantIconButton* clear = clearMarks().first();
+        QWidget* box = date->parentWidget();
+        QCOMPARE(clear->parentWidget(), box);
+        for (KitLabel* label : card.findChildren<KitLabel*>()) {
+            if (label->text() == QLatin1String("Starts"))
+                QVERIFY(!box->isAncestorOf(label) && label->geometry().right() < box->geometry().left());
+        }
+        QVERIFY(box->rect().contains(clear->geometry()));
+        QVERIFY(clear->geometry().left() > date->geometry().right());
+        QVERIFY(clear->geometry().left() - date->geometry().right() <= 8);
+        Q_EMIT clear->activated();
+        QTRY_COMPARE(dateButtons(QStringLiteral("Pick a date")).size(), 2);
     }
 };
 

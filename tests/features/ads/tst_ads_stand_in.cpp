@@ -67,6 +67,28 @@ private Q_SLOTS:
         // A pause succeeds; a change of the rejected campaign is refused in a sentence.
         runTask(page.runAction(find("m-retarget"), ads_text::AdsAction::resume));
         QCOMPARE(toasts.takeFirst(), QStringLiteral("Live again on meta."));
+        // The table the change reloads shows it: running after the resume,
+        // paused again after a pause, gone after a delete.
+        const auto reloaded = [&page](const char* id) -> std::optional<AdCampaignMetrics> {
+            for (const AdCampaignMetrics& c : page.rows()) {
+                if (c.id == QLatin1String(id))
+                    return c;
+            }
+            return std::nullopt;
+        };
+        QCOMPARE(campaign_status::bucket(*reloaded("m-retarget")->status), CampaignStatusBucket::active);
+        runTask(page.runAction(*reloaded("m-retarget"), ads_text::AdsAction::pause));
+        QCOMPARE(toasts.takeFirst(), QStringLiteral("Paused on meta."));
+        QCOMPARE(campaign_status::bucket(*reloaded("m-retarget")->status), CampaignStatusBucket::paused);
+        QVERIFY(runTask(ads.deleteCampaign(
+                            QStringLiteral("act_1001"), QStringLiteral("m-archived"), QStringLiteral("meta")))
+                    .ok);
+        QVERIFY(!reloaded("m-archived"));
+        QCOMPARE(page.rows().size(), 12);
+        // An id with "/" is one segment of the change's address.
+        runTask(page.runAction(*reloaded("m/2024/brand"), ads_text::AdsAction::pause));
+        QCOMPARE(toasts.takeFirst(), QStringLiteral("Paused on meta."));
+        QCOMPARE(campaign_status::bucket(*reloaded("m/2024/brand")->status), CampaignStatusBucket::paused);
         runTask(page.runAction(find("m-rejected"), ads_text::AdsAction::resume));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first(),
