@@ -16,7 +16,6 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -162,11 +161,7 @@ QRect GoalsPage::rowRect(int index) const
     if (!_list)
         return {};
     QListView* view = _list->listView();
-    const QRect full = view->visualRect(view->model()->index(index, 0));
-    const int band = layout_breakpoint::isExpanded(_list)
-        ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
-        : full.width();
-    return QRect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+    return _list->bandRect(view->visualRect(view->model()->index(index, 0)));
 }
 
 std::optional<QString> GoalsPage::toolTipAt(const QPoint& at) const
