@@ -6,6 +6,7 @@
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
@@ -82,8 +83,10 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     _column->addWidget(_controlsSlot);
     _noMatch = new KitLabel(
         QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
-    _noMatch->hide();
-    _column->addWidget(_noMatch);
+    // In line with the rows under it.
+    auto* noMatchBand = new CenteredOnDesktop(_noMatch, list_band::maxWidth, list_band::margin);
+    noMatchBand->hide();
+    _column->addWidget(noMatchBand);
 
     _context = new ContextualListView(body, _vm->snapshotContent());
     AppScaffoldOptions options;
@@ -225,7 +228,7 @@ void StrategiesPage::render()
     };
     _controls->setFilters({ filter });
     const bool noMatch = _vm->noMatch();
-    _noMatch->setVisible(noMatch);
+    _noMatch->parentWidget()->setVisible(noMatch);
     if (_list) {
         _list->setVisible(!noMatch);
         _list->listView()->doItemsLayout();

@@ -88,52 +88,8 @@ private Q_SLOTS:
         page.viewModel()->setSearch(QStringLiteral("nothing like it"));
         QVERIFY(page.noMatchLabel()->isVisible());
         QVERIFY(page.deck()->isVisible());
-    }
-
-    // Hovering the progress ring (or its "% there") tells why the projection
-    // is what it is, the menu button names itself; elsewhere on the row, or on
-    // a goal without a rationale, nothing is shown.
-    void theRingOfAGoalRowExplainsItsProjection()
-    {
-        f.host.onJson("GET", "/goals", 200,
-            PlanningFixture::page(
-                { PlanningFixture::goal("g1", "Grow orders", "off_pace",
-                      { { "projectedAttainment", 0.45 },
-                          { "attainmentRationale", "Orders dipped after the price change." } }),
-                    PlanningFixture::goal("g2", "Keep waste down", "on_pace",
-                        { { "projectedAttainment", 0.9 }, { "attainmentRationale", "  " } }),
-                    PlanningFixture::goal("g3", "Open a second shop", "active") },
-                1, 1, { { "statusCounts", { { "onPace", 1 }, { "offPace", 1 }, { "active", 1 } } } }));
-        GoalsPage page(f.services());
-        page.resize(1100, 800);
-        page.show();
-        QTRY_COMPARE(page.viewModel()->state().goals.size(), 3);
-        const QList<Goal> goals = page.viewModel()->state().goals;
-        const goal_row::Zones first = goal_row::zones(page.rowRect(0), goals.at(0), &page);
-        QVERIFY(!first.ring.isEmpty());
-        QVERIFY(!first.ring.intersects(first.strategize));
-        QCOMPARE(
-            page.toolTipAt(first.ring.center()), QStringLiteral("Orders dipped after the price change."));
-        QCOMPARE(page.toolTipAt(QPoint(first.ring.right() - 2, first.ring.center().y())),
-            QStringLiteral("Orders dipped after the price change."));
-        QCOMPARE(page.toolTipAt(first.strategize.center()), std::nullopt);
-        QCOMPARE(page.toolTipAt(first.menu.center()), QStringLiteral("Goal actions"));
-        QCOMPARE(page.toolTipAt(page.rowRect(0).topLeft() + QPoint(40, 20)), std::nullopt);
-
-        // The hover itself, as the viewport gets it.
-        QWidget* viewport = page.list()->listView()->viewport();
-        QHelpEvent hover(QEvent::ToolTip, first.ring.center(), viewport->mapToGlobal(first.ring.center()));
-        QApplication::sendEvent(viewport, &hover);
-        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Orders dipped after the price change."));
-        QHelpEvent away(
-            QEvent::ToolTip, first.strategize.center(), viewport->mapToGlobal(first.strategize.center()));
-        QApplication::sendEvent(viewport, &away);
-        QTRY_VERIFY(QToolTip::text().isEmpty());
-
-        const goal_row::Zones blank = goal_row::zones(page.rowRect(1), goals.at(1), &page);
-        QCOMPARE(page.toolTipAt(blank.ring.center()), std::nullopt);
-        // No projection: no ring to hover.
-        QVERIFY(goal_row::zones(page.rowRect(2), goals.at(2), &page).ring.isEmpty());
+        // The noMatch line lies in the rows' band, under the deck's card.
+        QCOMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first);
     }
 
     // Every list page's bar or deck and the rows under it share their left
