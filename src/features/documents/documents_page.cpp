@@ -23,7 +23,6 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
-#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include "ui/kit/page_search_field.h"
@@ -314,12 +313,8 @@ QRect DocumentsPage::rowRectAt(const QPoint& pos, int* row) const
         return {};
     // Rows are painted in the list's band (narrower than the item on
     // expanded windows), as the list itself places them.
-    const QRect full = view->visualRect(index);
-    const int band = layout_breakpoint::isExpanded(_list)
-        ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
-        : full.width();
     *row = index.row();
-    return QRect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+    return _list->bandRect(view->visualRect(index));
 }
 
 QString DocumentsPage::rowTooltipAt(const QPoint& pos) const

@@ -5,6 +5,7 @@
 #include "features/planning/planning_rows.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_row_skeleton.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -46,6 +46,15 @@ PageIntroContent goalsIntro()
     return intro;
 }
 
+// What a list of figures shows, as one text.
+QString statsKey(const QList<DeckStat>& stats)
+{
+    QStringList parts;
+    for (const DeckStat& stat : stats)
+        parts << stat.value + u'|' + stat.label + u'|' + (stat.colour ? stat.colour->name() : QString());
+    return parts.join(u'\n');
+}
+
 } // namespace
 
 GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
@@ -69,8 +78,10 @@ GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
     _column->setSpacing(ZoomScope::px(this, 12));
     _noMatch = new KitLabel(
         QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
-    _noMatch->hide();
-    _column->addWidget(_noMatch);
+    // In line with the rows under it.
+    auto* noMatchBand = new CenteredOnDesktop(_noMatch, list_band::maxWidth, list_band::margin);
+    noMatchBand->hide();
+    _column->addWidget(noMatchBand);
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -162,11 +173,7 @@ QRect GoalsPage::rowRect(int index) const
     if (!_list)
         return {};
     QListView* view = _list->listView();
-    const QRect full = view->visualRect(view->model()->index(index, 0));
-    const int band = layout_breakpoint::isExpanded(_list)
-        ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
-        : full.width();
-    return QRect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+    return _list->bandRect(view->visualRect(view->model()->index(index, 0)));
 }
 
 std::optional<QString> GoalsPage::toolTipAt(const QPoint& at) const
@@ -278,11 +285,15 @@ void GoalsPage::render()
         _deck = new ElegantCommandDeck(settings);
         _column->insertWidget(0, _deck);
     } else if (_deck) {
-        _deck->setStats(stats);
+        // The deck is built again for new figures; a search keystroke brings
+        // the same ones and must not take the focus from the deck's field.
+        if (statsKey(stats) != _deckStats)
+            _deck->setStats(stats);
         _deck->setVisible(_vm->deckShown());
     }
+    _deckStats = statsKey(stats);
     const bool noMatch = _vm->noMatch();
-    _noMatch->setVisible(noMatch);
+    _noMatch->parentWidget()->setVisible(noMatch);
     Q_UNUSED(s);
     if (_list) {
         _list->listView()->doItemsLayout();

@@ -46,6 +46,7 @@ private:
     QVBoxLayout* _listSlot = nullptr;
     KitTextController* _search;
     ElegantCommandDeck* _deck = nullptr;
+    QString _deckStats; // the figures the deck was built with
     KitLabel* _noMatch;
     QPointer<PaginatedListView<Goal>> _list;
     QPointer<QWidget> _rowAnchor;

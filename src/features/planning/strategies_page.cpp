@@ -6,6 +6,7 @@
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -73,11 +75,18 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     bar.searchController = _search;
     bar.searchHint = QStringLiteral("Search your strategies");
     _controls = new ElegantListControls(bar);
-    _column->addWidget(_controls);
+    // The bar keeps a list page's margins, its edges on the rows' edges.
+    _controlsSlot = new QWidget;
+    auto* slot = new QVBoxLayout(_controlsSlot);
+    slot->setContentsMargins(SetupListPage::controlsMargins(this));
+    slot->addWidget(_controls);
+    _column->addWidget(_controlsSlot);
     _noMatch = new KitLabel(
         QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
-    _noMatch->hide();
-    _column->addWidget(_noMatch);
+    // In line with the rows under it.
+    auto* noMatchBand = new CenteredOnDesktop(_noMatch, list_band::maxWidth, list_band::margin);
+    noMatchBand->hide();
+    _column->addWidget(noMatchBand);
 
     _context = new ContextualListView(body, _vm->snapshotContent());
     AppScaffoldOptions options;
@@ -103,6 +112,26 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     }
     rebuildList();
     render();
+}
+
+void StrategiesPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidthClass();
+}
+
+bool StrategiesPage::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType())
+        followWidthClass();
+    return QWidget::event(event);
+}
+
+void StrategiesPage::followWidthClass()
+{
+    const QMargins margins = SetupListPage::controlsMargins(this);
+    if (_controlsSlot->layout()->contentsMargins() != margins)
+        _controlsSlot->layout()->setContentsMargins(margins);
 }
 
 QWidget* StrategiesPage::buildEmpty()
@@ -179,7 +208,7 @@ void StrategiesPage::rebuildList()
 void StrategiesPage::render()
 {
     const StrategiesState& s = _vm->state();
-    _controls->setVisible(_vm->controlsShown());
+    _controlsSlot->setVisible(_vm->controlsShown());
     QPointer<StrategiesViewModel> vm(_vm);
     ListControlsDropdown filter;
     filter.label = _vm->statusLabel();
@@ -199,7 +228,7 @@ void StrategiesPage::render()
     };
     _controls->setFilters({ filter });
     const bool noMatch = _vm->noMatch();
-    _noMatch->setVisible(noMatch);
+    _noMatch->parentWidget()->setVisible(noMatch);
     if (_list) {
         _list->setVisible(!noMatch);
         _list->listView()->doItemsLayout();

@@ -29,7 +29,13 @@ public:
     KitLabel* noMatchLabel() const { return _noMatch; }
     KitTextController* searchController() const { return _search; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A zoom change arrives as its own event type.
+    bool event(QEvent* event) override;
+
 private:
+    void followWidthClass();
     void rebuildList();
     void render();
     QWidget* buildEmpty();
@@ -39,6 +45,7 @@ private:
     QWidget* _head = nullptr;
     QVBoxLayout* _listSlot = nullptr;
     KitTextController* _search;
+    QWidget* _controlsSlot = nullptr;
     ElegantListControls* _controls;
     KitLabel* _noMatch;
     ContextualListView* _context;

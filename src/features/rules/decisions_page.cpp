@@ -6,6 +6,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -91,11 +92,13 @@ private:
     }
 };
 
-// Holds the deck and the lines above the list in line with the list's rows:
-// 96 pixels to the sides on expanded windows, 16 otherwise.
+// Holds the lines above the list, the placeholders and the empty and error
+// states in line with the list's rows: in the list band on expanded windows,
+// 16 pixels to the sides otherwise.
 class RowAlignedBox : public QWidget {
 public:
-    RowAlignedBox()
+    explicit RowAlignedBox(qreal top = 8)
+        : _top(top)
     {
         _layout = new QVBoxLayout(this);
         fit();
@@ -112,9 +115,12 @@ protected:
 private:
     void fit()
     {
-        const int inset = ZoomScope::px(this, layout_breakpoint::isExpanded(this) ? 96 : 16);
-        _layout->setContentsMargins(inset, ZoomScope::px(this, 8), inset, 0);
+        const int inset = layout_breakpoint::isExpanded(this)
+            ? (width() - list_band::widthFor(this, width())) / 2
+            : ZoomScope::px(this, 16);
+        _layout->setContentsMargins(inset, ZoomScope::px(this, _top), inset, 0);
     }
+    qreal _top;
     QVBoxLayout* _layout;
 };
 
@@ -131,16 +137,22 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     auto* outerColumn = new QVBoxLayout(content);
     outerColumn->setContentsMargins(0, 0, 0, 0);
     outerColumn->setSpacing(0);
-    auto* top = new RowAlignedBox;
-    _column = top->column();
+    // The deck keeps to the list band itself; the lines under it are held
+    // in line with the rows.
+    auto* top = new QWidget;
+    _column = new QVBoxLayout(top);
+    _column->setContentsMargins(0, ZoomScope::px(this, 8), 0, 0);
     _column->setSpacing(ZoomScope::px(this, 12));
     outerColumn->addWidget(top);
+    auto* lines = new RowAlignedBox(0);
+    lines->column()->setSpacing(ZoomScope::px(this, 12));
+    _column->addWidget(lines);
 
     _cap = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
     _noMatch = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary));
     _noMatch->setAlignment(Qt::AlignHCenter);
-    _column->addWidget(_cap);
-    _column->addWidget(_noMatch);
+    lines->column()->addWidget(_cap);
+    lines->column()->addWidget(_noMatch);
 
     _stack = new QStackedWidget;
     // The list takes the height left below the deck. A stack asks for the
@@ -334,6 +346,8 @@ void DecisionsPage::render()
     const QString noMatch = _vm->noMatchText();
     _noMatch->setText(noMatch);
     _noMatch->setVisible(!noMatch.isEmpty());
+    // Without either line their box takes no gap under the deck.
+    _cap->parentWidget()->setVisible(!_cap->isHidden() || !_noMatch->isHidden());
     _stack->setVisible(noMatch.isEmpty());
     // What the assistant is told is the whole loaded list, so only a new load changes it.
     if (s.rulesGeneration != _contextGeneration) {

@@ -5,6 +5,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/setup_list_page.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -68,9 +70,23 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     }
     _vm = new SourcesViewModel(std::move(provider), std::move(health), std::move(services), this);
 
+    // The page lays its parts out in the list band itself (the frame adds no
+    // band of its own): the bar's card keeps to it, the notice, rules row
+    // and no-match line lie in it, and the list centres its rows in it.
+    // Narrower than expanded, the page keeps 16-pixel side margins: the top
+    // and the placeholders through their layouts, the list through its
+    // padding (its scroll bar then lies in the margin, beside the rows).
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    _column = column;
+    auto* page = new QVBoxLayout(content);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(ZoomScope::px(this, 12));
+    auto* top = new QWidget;
+    _top = new QVBoxLayout(top);
+    _top->setContentsMargins(0, 0, 0, 0);
+    _top->setSpacing(ZoomScope::px(this, 12));
+    page->addWidget(top);
+    auto* head = new QWidget;
+    auto* column = new QVBoxLayout(head);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ZoomScope::px(this, 12));
 
@@ -78,18 +94,20 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     bar.searchController = _search;
     bar.searchHint = QStringLiteral("Search what I watch");
     bar.wideBreakpoint = 480;
+    bar.maxWidth = 640;
     auto* watch = new PrimaryButton(QStringLiteral("Watch a new source"));
     connect(watch, &PrimaryButton::activated, _vm, &SourcesViewModel::addSource);
     bar.primaryAction = watch;
     auto* controls = new ElegantListControls(std::move(bar));
-    controls->setMaximumWidth(ZoomScope::px(this, 640));
     // Centred over the centred rows, as wide as it may be.
     auto* controlsLine = new QHBoxLayout;
     controlsLine->setContentsMargins(0, 0, 0, 0);
     controlsLine->addStretch(0);
     controlsLine->addWidget(controls, 1);
     controlsLine->addStretch(0);
-    column->addLayout(controlsLine);
+    _top->addLayout(controlsLine);
+    _head = new CenteredOnDesktop(head, list_band::maxWidth, list_band::margin);
+    _top->addWidget(_head);
 
     _cap = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
     column->addWidget(_cap);
@@ -115,11 +133,14 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     column->addWidget(_noMatch);
 
     _stack = new QStackedWidget;
-    _skeleton = new QWidget;
-    auto* skeleton = new QVBoxLayout(_skeleton);
+    auto* skeletonRows = new QWidget;
+    _skeletonRows = new QVBoxLayout(skeletonRows);
+    auto* skeleton = _skeletonRows;
+    skeleton->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 5; ++i)
         skeleton->addWidget(new ElegantRowSkeleton(2));
     skeleton->addStretch();
+    _skeleton = new CenteredOnDesktop(skeletonRows, list_band::maxWidth, list_band::margin);
     _stack->addWidget(_skeleton);
 
     _errorView = new QWidget;
@@ -149,10 +170,11 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
 
     _list = new CenteredListView;
     _list->setMaxContentWidth(1280);
+    _list->setPadding({ 16, 0, 16, 0 });
     _list->setBottomClearance(96);
     _stack->addWidget(_list);
     _context = new ContextualListView(_stack, _vm->snapshotContent());
-    column->addWidget(_context, 1);
+    page->addWidget(_context, 1);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +183,7 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     } else {
         AppScaffoldOptions options;
         options.showBack = true;
+        options.fullBleed = true;
         outer->addWidget(new AppScaffold(_vm->title(), content, options));
     }
 
@@ -181,14 +204,25 @@ void SourcesPage::resizeEvent(QResizeEvent* event)
     followWidthClass();
 }
 
-// On an expanded window the page frame's band insets the page; narrower, the
+// On an expanded window the page's bands inset its parts; narrower, the
 // frame lays it edge to edge and the page keeps side margins of its own.
 void SourcesPage::followWidthClass()
 {
     const int side = layout_breakpoint::isExpanded(this) ? 0 : ZoomScope::px(this, 16);
-    const QMargins margins(side, _column->contentsMargins().top(), side, _column->contentsMargins().bottom());
-    if (_column->contentsMargins() != margins)
-        _column->setContentsMargins(margins);
+    // The bar keeps a list page's space above it.
+    const QMargins top(side, SetupListPage::controlsMargins(this).top(), side, 0);
+    if (_top->contentsMargins() != top)
+        _top->setContentsMargins(top);
+    const QMargins rows(side, 0, side, 0);
+    if (_skeletonRows->contentsMargins() != rows)
+        _skeletonRows->setContentsMargins(rows);
+    // A row carries its meta line beside the title only when expanded: the
+    // built rows follow a change of the width class.
+    const bool wide = layout_breakpoint::isExpanded(this);
+    if (wide != _rowsWide) {
+        _rowsWide = wide;
+        _list->refresh();
+    }
 }
 
 void SourcesPage::render()
@@ -201,25 +235,25 @@ void SourcesPage::render()
     const int rules = _vm->rulesLinkCount();
     _rulesCount->setText(QString::number(rules));
     _rulesRow->setVisible(!_embedded && rules > 0 && !s.loading && !s.error);
+    _shown = s.loading || s.error || s.rows.isEmpty() ? QList<InputStreamRow>() : _vm->displayed();
+    _noMatch->setVisible(!s.loading && !s.error && !s.rows.isEmpty() && _shown.isEmpty());
+    // An empty head takes no gap of its own; the body gives way only to the
+    // no-match line (placeholders and errors show whatever the search).
+    _head->setVisible(!_cap->isHidden() || !_rulesRow->isHidden() || !_noMatch->isHidden());
+    _stack->setVisible(_noMatch->isHidden());
     if (s.loading) {
-        _noMatch->hide();
         _stack->setCurrentWidget(_skeleton);
         return;
     }
     if (s.error) {
-        _noMatch->hide();
         _errorText->setText(s.error->isEmpty() ? QStringLiteral("Something went wrong.") : *s.error);
         _stack->setCurrentWidget(_errorView);
         return;
     }
     if (s.rows.isEmpty()) {
-        _noMatch->hide();
         _stack->setCurrentWidget(_emptyView);
         return;
     }
-    _shown = _vm->displayed();
-    _noMatch->setVisible(_shown.isEmpty());
-    _stack->setVisible(!_shown.isEmpty());
     _list->setItems(int(_shown.size()), [this](int index) { return buildRow(index); });
     _stack->setCurrentWidget(_list);
 }

@@ -43,7 +43,9 @@ private:
     KitTextController* _search;
     SourcesViewModel* _vm = nullptr;
     bool _embedded = false;
-    QVBoxLayout* _column = nullptr;
+    QVBoxLayout* _top = nullptr; // the bar and the head
+    QVBoxLayout* _skeletonRows = nullptr;
+    QWidget* _head = nullptr; // the notice, rules row and no-match line
     KitLabel* _cap = nullptr;
     ElegantCard* _rulesRow = nullptr;
     KitLabel* _rulesCount = nullptr;
@@ -56,6 +58,7 @@ private:
     CenteredListView* _list = nullptr;
     ContextualListView* _context = nullptr;
     QList<InputStreamRow> _shown;
+    bool _rowsWide = false; // the width class the built rows were made for
 };
 
 namespace rule_sheets {

@@ -5,6 +5,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -71,16 +72,19 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     services.presenter = services.presenter.orKitOver(this);
     _vm = new SubjectsViewModel(std::move(services), this);
 
+    // The list centres its rows itself; the placeholders and the error card
+    // lie in the same band (the frame adds none of its own).
     _stack = new QStackedWidget;
-    _skeleton = new QWidget;
-    auto* skeleton = new QVBoxLayout(_skeleton);
+    auto* skeletonRows = new QWidget;
+    auto* skeleton = new QVBoxLayout(skeletonRows);
     for (int i = 0; i < 4; ++i)
         skeleton->addWidget(new ElegantRowSkeleton(2));
     skeleton->addStretch();
+    _skeleton = new CenteredOnDesktop(skeletonRows, list_band::maxWidth, list_band::margin);
     _stack->addWidget(_skeleton);
 
-    _errorView = new QWidget;
-    auto* errorColumn = new QVBoxLayout(_errorView);
+    auto* errorBox = new QWidget;
+    auto* errorColumn = new QVBoxLayout(errorBox);
     auto* errorCard = new ElegantCard;
     errorCard->setAccentColour(AppTheme::warningClr(this));
     errorCard->bodyLayout()->addWidget(
@@ -92,6 +96,7 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     errorCard->bodyLayout()->addWidget(retry, 0, Qt::AlignRight);
     errorColumn->addWidget(errorCard);
     errorColumn->addStretch();
+    _errorView = new CenteredOnDesktop(errorBox, list_band::maxWidth, list_band::margin);
     _stack->addWidget(_errorView);
 
     auto* start = new PrimaryButton(QStringLiteral("Start watching"));
@@ -114,6 +119,7 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     connect(_add, &ElegantIconButton::activated, _vm, &SubjectsViewModel::startWatching);
     AppScaffoldOptions options;
     options.showBack = true;
+    options.fullBleed = true;
     options.actions << _add.data();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

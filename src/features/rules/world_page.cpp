@@ -7,6 +7,7 @@
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/centered_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -235,8 +236,11 @@ WorldPlatformDetailPage::WorldPlatformDetailPage(
         if (_tab == 1)
             rebuild();
     });
+    // Both tabs lay themselves out in the list band (the watching tab's list
+    // centres its rows itself), so the frame adds no band of its own.
     AppScaffoldOptions options;
     options.showBack = true;
+    options.fullBleed = true;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(_card.label, content, options));
@@ -275,7 +279,7 @@ void WorldPlatformDetailPage::rebuild()
     if (_tab == 0)
         _current = new SourcesPage(_card.platform, std::nullopt, true, _services);
     else
-        _current = buildRules();
+        _current = new CenteredOnDesktop(buildRules(), list_band::maxWidth, list_band::margin);
     _body->addWidget(_current, 1);
 }
 
@@ -300,9 +304,8 @@ QWidget* WorldPlatformDetailPage::buildRules()
                 self->setRuleFilter(WorldViewModel::RuleFilter(value.toInt()));
         };
         bar.filters << filter;
-        auto* controls = new ElegantListControls(std::move(bar));
-        controls->setMaximumWidth(ZoomScope::px(this, 640));
-        layout->addWidget(controls);
+        bar.maxWidth = 640;
+        layout->addWidget(new ElegantListControls(std::move(bar)));
     }
     const QList<BoundDecisionSummary> rules = shownRules();
     if (_card.detail.rules.isEmpty()) {

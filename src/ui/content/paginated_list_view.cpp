@@ -2,6 +2,7 @@
 
 #include "net/error_translator.h"
 #include "ui/content/loading_placeholders.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
@@ -277,16 +278,25 @@ QWidget* PaginatedListBase::currentFace() const
 
 int PaginatedListBase::rowWidthFor(int listWidth, int windowWidth)
 {
-    if (windowWidth >= kExpandedWidth && listWidth - kBandGutter > 0)
-        return std::clamp(listWidth - kBandGutter, 0, kMaxBand);
-    return listWidth;
+    if (windowWidth < kExpandedWidth)
+        return listWidth;
+    return qMin(
+        listWidth, int(KitCenteredLayout::bandWidth(listWidth, list_band::maxWidth, list_band::margin)));
 }
 
 QRect PaginatedListBase::bandRect(const QRect& full) const
 {
-    const int width
-        = layout_breakpoint::isExpanded(this) ? rowWidthFor(full.width(), kExpandedWidth) : full.width();
-    return QRect(full.x() + (full.width() - width) / 2, full.y(), width, full.height());
+    if (!layout_breakpoint::isExpanded(this))
+        return full;
+    // The band follows the list's own width, as the bar above the list
+    // does, so the list's side insets do not narrow it again and the rows
+    // are measured at the width they are drawn at.
+    const int available = _list->width();
+    const int width = qMin(full.width(), list_band::widthFor(this, available));
+    const QWidget* viewport = _list->viewport();
+    const int centred = (available - width) / 2 - viewport->x();
+    const int left = qBound(full.left(), centred, qMax(full.left(), full.right() + 1 - width));
+    return QRect(left, full.y(), width, full.height());
 }
 
 void PaginatedListBase::setBottomClearance(int pixels)

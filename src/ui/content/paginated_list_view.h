@@ -47,11 +47,8 @@ struct PaginatedListSettings {
 class PaginatedListBase : public QWidget {
     Q_OBJECT
 public:
-    // Expanded windows centre rows in a band of the list width less this,
-    // at most kMaxBand wide.
+    // Expanded windows centre rows in the list band (list_band).
     static constexpr int kExpandedWidth = 840;
-    static constexpr int kBandGutter = 192;
-    static constexpr int kMaxBand = 1280;
 
     PaginationState state() const { return _state; }
     bool isLoadingMore() const { return _loadingMore; }
@@ -68,6 +65,11 @@ public:
 
     // The width rows get in a list `listWidth` wide on a window `windowWidth` wide.
     static int rowWidthFor(int listWidth, int windowWidth);
+
+    // Where the row whose item rectangle (in the view's viewport) is `full`
+    // is drawn: on expanded windows the list band of the list's own width
+    // (list_band, the band of the page's control bar), else `full`.
+    QRect bandRect(const QRect& full) const;
 
     // Space the floating composer covers at the bottom (added below the rows).
     void setBottomClearance(int pixels);
@@ -136,7 +138,6 @@ private:
     void onScroll(int value);
     void showFace();
     void rebuildSkeleton();
-    QRect bandRect(const QRect& full) const;
     void applyInsets();
 
     PaginatedListSettings _settings;

@@ -1,5 +1,6 @@
 #include "ui/kit/centered_list_view.h"
 
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -101,9 +102,7 @@ int CenteredListView::rowWidthFor(int available) const
     const int inner = available - int(std::lround((_padding.left + _padding.right) * z));
     if (!layout_breakpoint::isExpanded(this))
         return qMax(0, inner);
-    const qreal gutters = 192 * z;
-    const qreal maxW = _maxContentWidth * z;
-    const qreal w = available <= gutters ? maxW : qBound<qreal>(0, available - gutters, maxW);
+    const qreal w = KitCenteredLayout::bandWidth(available, _maxContentWidth * z, list_band::margin * z);
     return qMax(0, qMin(inner, int(w)));
 }
 
@@ -229,8 +228,11 @@ void CenteredListView::relayout()
     offset = bar->value();
 
     const int from = offset - viewH, to = offset + 2 * viewH;
-    const int left
-        = layout_breakpoint::isExpanded(this) ? qMax(0, (qMin(available, viewW) - rowWidth) / 2) : padLeft;
+    // Centred on the list's whole width, as the bar above it is, unless the
+    // scroll bar would cover the row.
+    const int left = layout_breakpoint::isExpanded(this)
+        ? qMax(0, qMin((available - rowWidth) / 2, viewW - rowWidth))
+        : padLeft;
     for (auto it = _rows.begin(); it != _rows.end();) {
         const int i = it.key();
         const int top = _offsets[size_t(i)];

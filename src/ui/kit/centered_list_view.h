@@ -11,9 +11,10 @@
 // A vertically scrolling list that builds its rows lazily: only the rows in
 // view (and a screen above and below) exist as widgets; the others are
 // released as they scroll away and rebuilt when they return. On expanded
-// windows every row is centred at a width of the available width minus 192
-// (96 per side), held between 0 and maxContentWidth (maxContentWidth itself
-// when 192 or less is available); below that rows take the full width.
+// windows every row is centred at a width of the available width minus
+// list_band's margins (48 per side), held between 0 and maxContentWidth
+// (maxContentWidth itself when 96 or less is available), so the rows line
+// up with the page's control bar; below that rows take the full width.
 // Row heights follow heightForWidth (or sizeHint) of the built rows; rows not
 // built yet count with the last measured height.
 class CenteredListView : public QAbstractScrollArea {

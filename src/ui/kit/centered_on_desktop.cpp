@@ -27,6 +27,14 @@ qreal KitCenteredLayout::bandWidth(qreal available, qreal maxWidth, qreal margin
     return qBound<qreal>(0, free, maxWidth);
 }
 
+int list_band::widthFor(const QWidget* context, int available)
+{
+    if (!layout_breakpoint::isExpanded(context))
+        return available;
+    const qreal z = ZoomScope::factorAt(context);
+    return qMax(0, int(KitCenteredLayout::bandWidth(available, maxWidth * z, margin * z)));
+}
+
 qreal KitCenteredLayout::zoom() const
 {
     return ZoomScope::factorAt(parentWidget());

@@ -40,6 +40,19 @@ private:
     bool _onlyWhenExpanded;
 };
 
+// The band a list page lines its parts up in on expanded windows: the rows,
+// the control bar and the header deck above them are each at most maxWidth
+// logical pixels wide with margin on either side of the list's width, so
+// their edges meet on one line. The margin is the bars' own (a wider one
+// would wrap a bar's row beside the side rail of a 1,280-pixel screen).
+namespace list_band {
+constexpr qreal maxWidth = 1280;
+constexpr qreal margin = 48;
+// The band's width in device pixels for `available` device pixels at the
+// zoom of `context`; on windows below the expanded class, `available`.
+int widthFor(const QWidget* context, int available);
+} // namespace list_band
+
 // On windows below the expanded class: the child unchanged. On expanded
 // windows: the child at the top centre, at most maxWidth wide with
 // horizontalMargin on either side.

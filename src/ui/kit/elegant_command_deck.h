@@ -27,7 +27,8 @@ struct DeckIconAction {
 // that opens a search panel), a filter icon that opens a filter panel, icon
 // actions and a primary button. The search panel stays while the search
 // text is not blank; filtersActive keeps the filter panel open and dots the
-// filter icon. It filters nothing itself.
+// filter icon. On expanded windows the card lies in the list band
+// (list_band), its edges on the rows' edges. It filters nothing itself.
 class ElegantCommandDeck : public QWidget {
     Q_OBJECT
 public:

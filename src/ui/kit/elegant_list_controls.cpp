@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal cardMaxWidth = 1376;
-constexpr qreal cardMargin = 48;
+// The card lies in the list's band, its edges on the rows' edges.
+constexpr qreal cardMargin = list_band::margin;
 constexpr KitInsets cardPadding = KitInsets::symmetric(24, 20);
 constexpr qreal rowGap = 12;
 constexpr qreal itemGap = 8;
@@ -164,10 +164,10 @@ void ElegantListControls::chooseSort(const QVariant& value)
 qreal ElegantListControls::availableWidth(int width) const
 {
     if (_framed)
-        return KitCenteredLayout::bandWidth(
-                   width, cardMaxWidth * ZoomScope::factorAt(this), cardMargin * ZoomScope::factorAt(this))
+        return KitCenteredLayout::bandWidth(width, _settings.maxWidth * ZoomScope::factorAt(this),
+                   cardMargin * ZoomScope::factorAt(this))
             - ZoomScope::px(this, cardPadding.horizontal());
-    return width;
+    return qMin<qreal>(width, ZoomScope::px(this, _settings.maxWidth));
 }
 
 void ElegantListControls::rebuild()
@@ -253,10 +253,12 @@ void ElegantListControls::rebuild()
         _card = new ElegantCard(CardStyles::standard);
         _card->setPadding(cardPadding);
         _card->setChild(_body);
-        _frame = new CenteredOnDesktop(_card, cardMaxWidth, cardMargin);
+        _frame = new CenteredOnDesktop(_card, _settings.maxWidth, cardMargin);
     } else {
         _frame = _body;
     }
+    // Bare, the bar itself keeps to its greatest width.
+    setMaximumWidth(_framed ? QWIDGETSIZE_MAX : px(_settings.maxWidth));
     layout()->addWidget(_frame);
     for (QWidget* p : parts)
         p->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
@@ -43,17 +44,20 @@ struct ListControlsDropdown {
 // The control bar of a list page: search field, filter pills, a sort pill,
 // extra components and a primary button — one row when the bar has at least
 // wideBreakpoint pixels, wrapped below that. On expanded windows a bar that
-// is not embedded sits in its own card, at most 1,376 pixels wide with
-// 48-pixel margins. A pill tap opens its popup against the pill (filters 240
-// wide, sort 220); until a popup opener is wired the bar emits
-// filterMenuRequested / sortMenuRequested and the caller applies the choice
-// with chooseFilter / chooseSort. It filters nothing itself.
+// is not embedded sits in its own card in the list band (list_band: at most
+// 1,280 pixels wide with 48-pixel margins), so its edges meet the rows'. A pill tap opens its popup against
+// the pill (filters 240 wide, sort 220); until a popup opener is wired the bar emits filterMenuRequested /
+// sortMenuRequested and the caller applies the choice with chooseFilter / chooseSort. It filters nothing
+// itself.
 class ElegantListControls : public QWidget {
     Q_OBJECT
 public:
     struct Settings {
         bool embedded = false;
         qreal wideBreakpoint = 640;
+        // The bar's greatest width (logical pixels): of its card on expanded
+        // windows, which stays centred in the list band; of the bar otherwise.
+        qreal maxWidth = list_band::maxWidth;
         QPointer<KitTextController> searchController;
         QString searchHint;
         QList<ListControlsDropdown> filters;

@@ -16,16 +16,20 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+QMargins SetupListPage::controlsMargins(const QWidget* page)
+{
+    const auto px = [page](qreal v) { return ZoomScope::px(page, v); };
+    return layout_breakpoint::isExpanded(page) ? QMargins(0, px(20), 0, px(12))
+                                               : QMargins(px(16), px(16), px(16), px(8));
+}
+
 namespace {
 
 // The bar's margins follow the window's width class, also after a resize
-// or a zoom change: an expanded bar frames itself in a centred card, a
-// narrower one lies bare and takes the page's side margins.
+// or a zoom change.
 void padControlsSlot(QWidget* page, QWidget* slot)
 {
-    const auto px = [page](qreal v) { return ZoomScope::px(page, v); };
-    const QMargins margins = layout_breakpoint::isExpanded(page) ? QMargins(0, px(20), 0, px(12))
-                                                                 : QMargins(px(16), px(16), px(16), px(8));
+    const QMargins margins = SetupListPage::controlsMargins(page);
     if (slot->layout()->contentsMargins() != margins)
         slot->layout()->setContentsMargins(margins);
 }

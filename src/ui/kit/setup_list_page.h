@@ -25,6 +25,12 @@ public:
 
     SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent = nullptr);
 
+    // The margins around a list page's control bar: 20 above and 12 below
+    // on expanded windows, where the bar frames itself in a card in the
+    // list band; else 16 at the sides and top and 8 below, where the bare
+    // bar takes the rows' side margins. At the width class and zoom of `page`.
+    static QMargins controlsMargins(const QWidget* page);
+
     QString title() const { return _title; }
     PageIntroCard* introCard() const { return _intro; }
     CenteredListView* list() const { return _list; }

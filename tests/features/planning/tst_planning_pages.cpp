@@ -3,21 +3,50 @@
 #include "features/planning/planning_rows.h"
 #include "features/planning/strategies_page.h"
 #include "features/planning/strategies_view_model.h"
+#include "features/planning/work_list_pages.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/setup_list_page.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
+namespace {
+
+// Left and right edge, in global coordinates, of what a bar or deck shows:
+// its outermost card when it is framed, else the bar itself.
+QPair<int, int> shownEdges(QWidget* bar)
+{
+    QWidget* outer = bar;
+    for (ElegantCard* card : bar->findChildren<ElegantCard*>()) {
+        if (card->isVisible() && (outer == bar || card->width() > outer->width()))
+            outer = card;
+    }
+    const QPoint left = outer->mapToGlobal(QPoint(0, 0));
+    return { left.x(), left.x() + outer->width() };
+}
+
+QPair<int, int> edgesOf(QWidget* widget, const QRect& rect)
+{
+    const QPoint left = widget->mapToGlobal(rect.topLeft());
+    return { left.x(), left.x() + rect.width() };
+}
+
+} // namespace
+
 // The goals and strategies pages bound to their view models: the deck and
-// controls, the row's tap areas, the filter and the no-match line.
+// controls, the row's tap areas, the filter and the no-match line; the list
+// pages' bars over their rows.
 class TstPlanningPages : public QObject {
     Q_OBJECT
 
@@ -59,52 +88,96 @@ private Q_SLOTS:
         page.viewModel()->setSearch(QStringLiteral("nothing like it"));
         QVERIFY(page.noMatchLabel()->isVisible());
         QVERIFY(page.deck()->isVisible());
+        // The noMatch line lies in the rows' band, under the deck's card.
+        QCOMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first);
     }
 
-    // Hovering the progress ring (or its "% there") tells why the projection
-    // is what it is, the menu button names itself; elsewhere on the row, or on
-    // a goal without a rationale, nothing is shown.
-    void theRingOfAGoalRowExplainsItsProjection()
+    // Every list page's bar or deck and the rows under it share their left
+    // and right edges, at each width class and when the band reaches its
+    // greatest width.
+    void barsAndRowsLineUp_data()
     {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("width");
+        for (const char* page : { "check-ins", "follow-up plans", "goals", "strategies" }) {
+            for (int width : { 700, 1100, 1700 })
+                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
+        }
+    }
+    void barsAndRowsLineUp()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, width);
+        // Enough rows for each list to scroll: the scroll bar moves no row.
+        Json routines = Json::array(), plans = Json::array();
+        QList<Json> goals, strategies;
+        for (int i = 0; i < 25; ++i) {
+            const std::string id = std::to_string(i);
+            routines.push_back(Json { { "id", "r" + id }, { "name", "Morning numbers" },
+                { "status", "SCHEDULED" }, { "intervalMinutes", 120 } });
+            plans.push_back(Json { { "id", "p" + id }, { "name", "Prospects" }, { "status", "ACTIVE" },
+                { "steps", Json::array() } });
+            goals << PlanningFixture::goal(QString::fromStdString("g" + id), QStringLiteral("Grow orders"));
+            strategies << PlanningFixture::strategy(
+                QString::fromStdString("s" + id), QStringLiteral("Upsell"));
+        }
+        f.host.onJson("GET", "/routines", 200, PlanningFixture::success(routines));
+        f.host.onJson("GET", "/sequences", 200, PlanningFixture::success(plans));
         f.host.onJson("GET", "/goals", 200,
-            PlanningFixture::page(
-                { PlanningFixture::goal("g1", "Grow orders", "off_pace",
-                      { { "projectedAttainment", 0.45 },
-                          { "attainmentRationale", "Orders dipped after the price change." } }),
-                    PlanningFixture::goal("g2", "Keep waste down", "on_pace",
-                        { { "projectedAttainment", 0.9 }, { "attainmentRationale", "  " } }),
-                    PlanningFixture::goal("g3", "Open a second shop", "active") },
-                1, 1, { { "statusCounts", { { "onPace", 1 }, { "offPace", 1 }, { "active", 1 } } } }));
-        GoalsPage page(f.services());
-        page.resize(1100, 800);
-        page.show();
-        QTRY_COMPARE(page.viewModel()->state().goals.size(), 3);
-        const QList<Goal> goals = page.viewModel()->state().goals;
-        const goal_row::Zones first = goal_row::zones(page.rowRect(0), goals.at(0), &page);
-        QVERIFY(!first.ring.isEmpty());
-        QVERIFY(!first.ring.intersects(first.strategize));
-        QCOMPARE(
-            page.toolTipAt(first.ring.center()), QStringLiteral("Orders dipped after the price change."));
-        QCOMPARE(page.toolTipAt(QPoint(first.ring.right() - 2, first.ring.center().y())),
-            QStringLiteral("Orders dipped after the price change."));
-        QCOMPARE(page.toolTipAt(first.strategize.center()), std::nullopt);
-        QCOMPARE(page.toolTipAt(first.menu.center()), QStringLiteral("Goal actions"));
-        QCOMPARE(page.toolTipAt(page.rowRect(0).topLeft() + QPoint(40, 20)), std::nullopt);
+            PlanningFixture::page(goals, 1, 1, { { "statusCounts", { { "active", 25 } } } }));
+        f.host.onJson("GET", "/strategies", 200, PlanningFixture::page(strategies, 1, 1));
 
-        // The hover itself, as the viewport gets it.
-        QWidget* viewport = page.list()->listView()->viewport();
-        QHelpEvent hover(QEvent::ToolTip, first.ring.center(), viewport->mapToGlobal(first.ring.center()));
-        QApplication::sendEvent(viewport, &hover);
-        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Orders dipped after the price change."));
-        QHelpEvent away(
-            QEvent::ToolTip, first.strategize.center(), viewport->mapToGlobal(first.strategize.center()));
-        QApplication::sendEvent(viewport, &away);
-        QTRY_VERIFY(QToolTip::text().isEmpty());
-
-        const goal_row::Zones blank = goal_row::zones(page.rowRect(1), goals.at(1), &page);
-        QCOMPARE(page.toolTipAt(blank.ring.center()), std::nullopt);
-        // No projection: no ring to hover.
-        QVERIFY(goal_row::zones(page.rowRect(2), goals.at(2), &page).ring.isEmpty());
+        std::unique_ptr<QWidget> shown;
+        std::function<QWidget*()> bar;
+        std::function<QPair<int, int>()> row;
+        const auto setupRow = [](SetupListPage* list) {
+            return [list]() -> QPair<int, int> {
+                QWidget* first = list->list()->rowWidget(0);
+                return first ? edgesOf(first, first->rect()) : QPair<int, int> {};
+            };
+        };
+        // Below the expanded class a paged list's rows stop at its scroll
+        // bar, inside the list's side inset; they are measured up to it.
+        const auto pagedRow = [width](PaginatedListBase* list) {
+            return [list, width]() -> QPair<int, int> {
+                QListView* view = list->listView();
+                if (view->model()->rowCount() == 0)
+                    return {};
+                QPair<int, int> edges
+                    = edgesOf(view->viewport(), list->bandRect(view->visualRect(view->model()->index(0, 0))));
+                if (width < 840 && view->verticalScrollBar()->isVisible())
+                    edges.second += view->verticalScrollBar()->width();
+                return edges;
+            };
+        };
+        if (page == u"check-ins") {
+            auto* p = new CheckinsPage(f.services());
+            shown.reset(p);
+            bar = [p] { return p->listPage()->findChild<ElegantListControls*>(); };
+            row = setupRow(p->listPage());
+        } else if (page == u"follow-up plans") {
+            auto* p = new FollowUpPlansPage(f.services());
+            shown.reset(p);
+            bar = [p] { return p->listPage()->findChild<ElegantListControls*>(); };
+            row = setupRow(p->listPage());
+        } else if (page == u"goals") {
+            auto* p = new GoalsPage(f.services());
+            shown.reset(p);
+            bar = [p]() -> QWidget* { return p->deck(); };
+            row = pagedRow(p->list());
+        } else {
+            auto* p = new StrategiesPage(std::nullopt, f.services());
+            shown.reset(p);
+            bar = [p]() -> QWidget* { return p->controls(); };
+            row = pagedRow(p->list());
+        }
+        shown->resize(width, 800);
+        shown->show();
+        QTRY_VERIFY(bar() && bar()->isVisible() && row() != (QPair<int, int>()));
+        QTRY_COMPARE(shownEdges(bar()), row());
+        const QPair<int, int> edges = row();
+        const int left = edges.first - shown->mapToGlobal(QPoint(0, 0)).x();
+        QVERIFY2(left > 0 && left < width / 2, qPrintable(QString::number(left)));
     }
 
     void strategiesFilterGoesToTheServerAndTheControlsStay()

@@ -136,6 +136,19 @@ private Q_SLOTS:
             return true;
         };
         QTRY_VERIFY(whole());
+        // The deck's card and the rows under it share their edges.
+        const auto edges = [&p](QWidget* w) {
+            const int left = w->mapTo(&p, QPoint()).x();
+            return QPair<int, int>(left, left + w->width());
+        };
+        QWidget* card = nullptr;
+        for (ElegantCard* c : p.deck()->findChildren<ElegantCard*>()) {
+            if (c->isVisible() && (!card || c->width() > card->width()))
+                card = c;
+        }
+        QVERIFY(card);
+        QTRY_VERIFY(p.navigator()->rowWidget(0));
+        QTRY_COMPARE(edges(card), edges(p.navigator()->rowWidget(0)));
     }
 
     void anEmptyListOffersAddOnlyToManagers()

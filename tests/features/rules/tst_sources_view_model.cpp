@@ -9,6 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -180,7 +181,8 @@ private Q_SLOTS:
             { FakeReply::json(500, Json { { "message", "down" } }),
                 FakeReply::json(200,
                     listOf({ stream("a", "news", "ACTIVE", "POLL",
-                        Json::array({ Json { { "id", "dec-1" }, { "summary", "s" } } }), true) })) });
+                        Json::array({ Json { { "id", "dec-1" }, { "summary", "s" } } }), true) })),
+                FakeReply::json(500, Json { { "message", "down again" } }) });
         SourcesPage page(std::nullopt, std::nullopt, false, f.services());
         page.resize(1000, 700);
         page.show();
@@ -193,42 +195,72 @@ private Q_SLOTS:
         QVERIFY(page.rulesRow()->isVisibleTo(&page));
         page.search()->setText(QStringLiteral("zzz"));
         QVERIFY(page.noMatchLabel()->isVisibleTo(&page));
+        QVERIFY(!page.body()->isVisibleTo(&page));
+        // A failed reload under a search that found nothing still shows why.
+        QTest::keyClick(&page, Qt::Key_F5);
+        QTRY_COMPARE(page.body()->currentWidget(), page.errorView());
+        QVERIFY(page.errorView()->isVisibleTo(&page));
+        QVERIFY(!page.noMatchLabel()->isVisibleTo(&page));
 
         SourcesPage embedded(QStringLiteral("news"), std::nullopt, true, f.services());
         QTRY_VERIFY(!embedded.viewModel()->state().loading);
         QVERIFY(!embedded.rulesRow()->isVisibleTo(&embedded));
     }
 
-    // The embedded list of a platform, as the detail page lays it: edge to
-    // edge on a narrow window, where the bar and the rows keep side margins
-    // of their own; on an expanded one the page frame insets them instead.
+    // The page keeps its bar, rules row and rows in one band: on expanded
+    // windows the list band (48 a side, the bar's card at most 640 and
+    // centred), narrower 16-pixel side margins; inside another page the same.
     void sideMarginsFollowTheWidthClass_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("embedded");
         QTest::addColumn<int>("margin");
-        QTest::newRow("narrow") << 700 << 16;
-        QTest::newRow("expanded") << 1100 << 0;
-        QTest::newRow("expanded, then narrowed") << -700 << 16;
+        QTest::newRow("narrow") << 700 << false << 16;
+        QTest::newRow("expanded") << 1100 << false << 48;
+        QTest::newRow("expanded, then narrowed") << -700 << false << 16;
+        QTest::newRow("embedded, narrow") << 700 << true << 16;
+        QTest::newRow("embedded, expanded") << 1100 << true << 48;
     }
     void sideMarginsFollowTheWidthClass()
     {
         QFETCH(int, width);
+        QFETCH(bool, embedded);
         QFETCH(int, margin);
-        f.host.onJson(
-            "GET", QStringLiteral("/bios/input-streams"), 200, listOf({ stream("a", "news", "ACTIVE") }));
-        SourcesPage page(QStringLiteral("news"), std::nullopt, true, f.services());
+        const Json rule = Json::array({ Json { { "id", "d1" }, { "summary", "Flag refunds" } } });
+        // Enough rows for the list to scroll: the scroll bar moves no row.
+        QList<Json> rows;
+        for (int i = 0; i < 30; ++i)
+            rows << stream(QByteArray::number(i).constData(), "news", "ACTIVE", "POLL", rule, true);
+        f.host.onJson("GET", QStringLiteral("/bios/input-streams"), 200, listOf(rows));
+        SourcesPage page(QStringLiteral("news"), std::nullopt, embedded, f.services());
         page.resize(width < 0 ? 1100 : width, 600);
         page.show();
         QTRY_COMPARE(page.body()->currentWidget(), static_cast<QWidget*>(page.list()));
-        if (width < 0)
+        if (width < 0) {
+            // The rows built for the expanded window (meta line beside the
+            // title) are built again for the narrow one.
+            QTRY_VERIFY(page.list()->rowWidget(0));
+            const QPointer<QWidget> wideRow = page.list()->rowWidget(0);
             page.resize(-width, 600);
+            QTRY_VERIFY(!wideRow);
+        }
+        const auto edges = [&page](QWidget* w) {
+            const int left = w->mapTo(&page, QPoint()).x();
+            return QPair<int, int>(left, page.width() - left - w->width());
+        };
+        QTRY_VERIFY(page.list()->rowWidget(0));
+        QTRY_COMPARE(edges(page.list()->rowWidget(0)), (QPair<int, int>(margin, margin)));
+        QCOMPARE(page.rulesRow()->isVisible(), !embedded);
+        if (!embedded)
+            QTRY_COMPARE(edges(page.rulesRow()), (QPair<int, int>(margin, margin)));
+        // The bar shows as wide as it may be, centred.
         auto* controls = page.findChild<ElegantListControls*>();
         QVERIFY(controls);
-        QTRY_COMPARE(page.list()->mapTo(&page, QPoint()).x(), margin);
-        QCOMPARE(page.width() - page.list()->mapTo(&page, QPoint(page.list()->width(), 0)).x(), margin);
-        // As wide as it may be, centred.
-        QCOMPARE(controls->width(), qMin(640, page.width() - 2 * margin));
-        QCOMPARE(controls->mapTo(&page, QPoint()).x(), (page.width() - controls->width()) / 2);
+        QWidget* shown
+            = controls->hasFrame() ? static_cast<QWidget*>(controls->findChild<ElegantCard*>()) : controls;
+        QVERIFY(shown);
+        QCOMPARE(shown->width(), qMin(640, page.width() - 2 * margin));
+        QVERIFY(qAbs(edges(shown).first - edges(shown).second) <= 1);
     }
 
 private:
