@@ -275,6 +275,7 @@ void AdsCampaignsTable::openMenu(int row, const QRectF& cell)
         ElegantPopupItem<int> entry;
         entry.value = int(item.action);
         entry.label = item.label;
+        entry.icon = item.icon;
         entry.enabled = item.enabled;
         entry.destructive = item.destructive;
         items << entry;

@@ -444,13 +444,13 @@ QList<MenuItem> menuItems(const AdCampaignMetrics& campaign)
         = campaign.status && campaign_status::bucket(*campaign.status) == CampaignStatusBucket::active;
     const bool locked = campaign.accountLocked.value_or(false);
     return {
-        { AdsAction::edit, QStringLiteral("Edit in Ads Manager"), true, false },
-        { AdsAction::pause, QStringLiteral("Pause"), active && !locked, false },
-        { AdsAction::resume, QStringLiteral("Resume"), !active && !locked, false },
-        { AdsAction::adjustBudget, QStringLiteral("Adjust budget"), !locked, false },
-        { AdsAction::changeSchedule, QStringLiteral("Change schedule"), !locked, false },
-        { AdsAction::setDayparting, QStringLiteral("Time-of-day windows"), !locked, false },
-        { AdsAction::remove, QStringLiteral("Delete"), !locked, true },
+        { AdsAction::edit, QStringLiteral("Edit in Ads Manager"), KitIcon::externalLink, true, false },
+        { AdsAction::pause, QStringLiteral("Pause"), KitIcon::pause, active && !locked, false },
+        { AdsAction::resume, QStringLiteral("Resume"), KitIcon::play, !active && !locked, false },
+        { AdsAction::adjustBudget, QStringLiteral("Adjust budget"), KitIcon::wallet, !locked, false },
+        { AdsAction::changeSchedule, QStringLiteral("Change schedule"), KitIcon::calendar, !locked, false },
+        { AdsAction::setDayparting, QStringLiteral("Time-of-day windows"), KitIcon::clock, !locked, false },
+        { AdsAction::remove, QStringLiteral("Delete"), KitIcon::trash2, !locked, true },
     };
 }
 

@@ -5,6 +5,7 @@
 #include "data/insights/ads_view_model.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_table.h"
+#include "ui/kit/kit_icons.h"
 
 #include <QList>
 #include <QString>
@@ -96,6 +97,7 @@ enum class AdsAction { edit, pause, resume, adjustBudget, changeSchedule, setDay
 struct MenuItem {
     AdsAction action = AdsAction::edit;
     QString label;
+    KitIcon icon = KitIcon::none;
     bool enabled = true;
     bool destructive = false;
 };

@@ -40,17 +40,21 @@ private:
     bool _onlyWhenExpanded;
 };
 
-// The band a list page lines its parts up in on expanded windows: the rows,
-// the control bar and the header deck above them are each at most maxWidth
-// logical pixels wide with margin on either side of the list's width, so
-// their edges meet on one line. The margin is the bars' own (a wider one
-// would wrap a bar's row beside the side rail of a 1,280-pixel screen).
+// The bands a list page lays its parts out in on expanded windows, both
+// measured from the list's own width and centred on it: the rows at most
+// maxWidth logical pixels wide with margin on either side; the control bar
+// and the header deck above them at most barMaxWidth with barMargin. The
+// bar's band is barMargin wider than the rows' on each side at every width.
 namespace list_band {
 constexpr qreal maxWidth = 1280;
-constexpr qreal margin = 48;
-// The band's width in device pixels for `available` device pixels at the
-// zoom of `context`; on windows below the expanded class, `available`.
+constexpr qreal margin = 96;
+constexpr qreal barMaxWidth = 1376;
+constexpr qreal barMargin = 48;
+// The rows' band width in device pixels for `available` device pixels at
+// the zoom of `context`; on windows below the expanded class, `available`.
 int widthFor(const QWidget* context, int available);
+// The same for the bar's band.
+int barWidthFor(const QWidget* context, int available);
 } // namespace list_band
 
 // On windows below the expanded class: the child unchanged. On expanded

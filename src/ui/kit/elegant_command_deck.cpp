@@ -307,7 +307,7 @@ void ElegantCommandDeck::rebuild()
     auto* frameLayout = new QVBoxLayout(frame);
     if (expanded) {
         frameLayout->setContentsMargins(0, px(20), 0, px(12));
-        frameLayout->addWidget(new CenteredOnDesktop(card, list_band::maxWidth, list_band::margin));
+        frameLayout->addWidget(new CenteredOnDesktop(card, list_band::barMaxWidth, list_band::barMargin));
     } else {
         frameLayout->setContentsMargins(px(16), px(16), px(16), px(8));
         frameLayout->addWidget(card);

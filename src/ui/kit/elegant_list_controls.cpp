@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// The card lies in the list's band, its edges on the rows' edges.
-constexpr qreal cardMargin = list_band::margin;
+// The card lies in the list's bar band, centred over the rows.
+constexpr qreal cardMargin = list_band::barMargin;
 constexpr KitInsets cardPadding = KitInsets::symmetric(24, 20);
 constexpr qreal rowGap = 12;
 constexpr qreal itemGap = 8;

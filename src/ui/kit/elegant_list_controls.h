@@ -57,7 +57,7 @@ public:
         qreal wideBreakpoint = 640;
         // The bar's greatest width (logical pixels): of its card on expanded
         // windows, which stays centred in the list band; of the bar otherwise.
-        qreal maxWidth = list_band::maxWidth;
+        qreal maxWidth = list_band::barMaxWidth;
         QPointer<KitTextController> searchController;
         QString searchHint;
         QList<ListControlsDropdown> filters;

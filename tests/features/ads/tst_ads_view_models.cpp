@@ -4,6 +4,7 @@
 #include "features/ads/ads_wording.h"
 #include "test_environment.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -410,10 +411,15 @@ private Q_SLOTS:
         const QList<MenuItem> items = menuItems(c);
         QString flags;
         QStringList labels;
+        QSet<KitIcon> icons;
         for (const MenuItem& item : items) {
             flags += item.enabled ? QLatin1Char('1') : QLatin1Char('0');
             labels << item.label;
+            if (item.icon != KitIcon::none)
+                icons.insert(item.icon);
         }
+        // Every item carries a glyph of its own.
+        QCOMPARE(icons.size(), items.size());
         QCOMPARE(flags, enabled);
         QCOMPARE(labels,
             QStringList({ "Edit in Ads Manager", "Pause", "Resume", "Adjust budget", "Change schedule",

@@ -88,8 +88,8 @@ private Q_SLOTS:
         page.viewModel()->setSearch(QStringLiteral("nothing like it"));
         QVERIFY(page.noMatchLabel()->isVisible());
         QVERIFY(page.deck()->isVisible());
-        // The noMatch line lies in the rows' band, under the deck's card.
-        QCOMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first);
+        // The noMatch line lies in the rows' band, 48 px inside the deck's card.
+        QCOMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first + 48);
     }
 
     // Every list page's bar or deck and the rows under it share their left
@@ -174,7 +174,10 @@ private Q_SLOTS:
         shown->resize(width, 800);
         shown->show();
         QTRY_VERIFY(bar() && bar()->isVisible() && row() != (QPair<int, int>()));
-        QTRY_COMPARE(shownEdges(bar()), row());
+        // On expanded windows the bar's band stands 48 px past the rows' on
+        // each side; below, bar and rows share the list's width.
+        const int outset = width >= 840 ? 48 : 0;
+        QTRY_COMPARE(shownEdges(bar()), qMakePair(row().first - outset, row().second + outset));
         const QPair<int, int> edges = row();
         const int left = edges.first - shown->mapToGlobal(QPoint(0, 0)).x();
         QVERIFY2(left > 0 && left < width / 2, qPrintable(QString::number(left)));

@@ -136,7 +136,8 @@ private Q_SLOTS:
             return true;
         };
         QTRY_VERIFY(whole());
-        // The deck's card and the rows under it share their edges.
+        // On expanded windows the deck's card stands 48 px past the rows
+        // under it on each side.
         const auto edges = [&p](QWidget* w) {
             const int left = w->mapTo(&p, QPoint()).x();
             return QPair<int, int>(left, left + w->width());
@@ -148,7 +149,9 @@ private Q_SLOTS:
         }
         QVERIFY(card);
         QTRY_VERIFY(p.navigator()->rowWidget(0));
-        QTRY_COMPARE(edges(card), edges(p.navigator()->rowWidget(0)));
+        const QPair<int, int> rows = edges(p.navigator()->rowWidget(0));
+        const int outset = window >= 840 ? 48 : 0;
+        QTRY_COMPARE(edges(card), qMakePair(rows.first - outset, rows.second + outset));
     }
 
     void anEmptyListOffersAddOnlyToManagers()

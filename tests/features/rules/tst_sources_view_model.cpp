@@ -207,25 +207,28 @@ private Q_SLOTS:
         QVERIFY(!embedded.rulesRow()->isVisibleTo(&embedded));
     }
 
-    // The page keeps its bar, rules row and rows in one band: on expanded
-    // windows the list band (48 a side, the bar's card at most 640 and
-    // centred), narrower 16-pixel side margins; inside another page the same.
+    // On expanded windows the rules row and rows lie in the list's band (96
+    // a side) and the bar's card in the bar band (48 a side, at most 640,
+    // centred); narrower, all take 16-pixel side margins; inside another
+    // page the same.
     void sideMarginsFollowTheWidthClass_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("embedded");
         QTest::addColumn<int>("margin");
-        QTest::newRow("narrow") << 700 << false << 16;
-        QTest::newRow("expanded") << 1100 << false << 48;
-        QTest::newRow("expanded, then narrowed") << -700 << false << 16;
-        QTest::newRow("embedded, narrow") << 700 << true << 16;
-        QTest::newRow("embedded, expanded") << 1100 << true << 48;
+        QTest::addColumn<int>("barMargin");
+        QTest::newRow("narrow") << 700 << false << 16 << 16;
+        QTest::newRow("expanded") << 1100 << false << 96 << 48;
+        QTest::newRow("expanded, then narrowed") << -700 << false << 16 << 16;
+        QTest::newRow("embedded, narrow") << 700 << true << 16 << 16;
+        QTest::newRow("embedded, expanded") << 1100 << true << 96 << 48;
     }
     void sideMarginsFollowTheWidthClass()
     {
         QFETCH(int, width);
         QFETCH(bool, embedded);
         QFETCH(int, margin);
+        QFETCH(int, barMargin);
         const Json rule = Json::array({ Json { { "id", "d1" }, { "summary", "Flag refunds" } } });
         // Enough rows for the list to scroll: the scroll bar moves no row.
         QList<Json> rows;
@@ -259,7 +262,7 @@ private Q_SLOTS:
         QWidget* shown
             = controls->hasFrame() ? static_cast<QWidget*>(controls->findChild<ElegantCard*>()) : controls;
         QVERIFY(shown);
-        QCOMPARE(shown->width(), qMin(640, page.width() - 2 * margin));
+        QCOMPARE(shown->width(), qMin(640, page.width() - 2 * barMargin));
         QVERIFY(qAbs(edges(shown).first - edges(shown).second) <= 1);
     }
 

@@ -373,10 +373,10 @@ private slots:
         QTest::addColumn<int>("listWidth");
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("rowWidth");
-        QTest::newRow("expanded 1000") << 1000 << 1000 << 904;
+        QTest::newRow("expanded 1000") << 1000 << 1000 << 808;
         QTest::newRow("expanded 1800") << 1800 << 1800 << 1280;
         QTest::newRow("narrow window") << 700 << 800 << 700;
-        QTest::newRow("list narrower than the gutters") << 80 << 1000 << 80;
+        QTest::newRow("list narrower than the gutters") << 150 << 1000 << 150;
     }
     // Rows as widgets: each loaded row gets its widget once, as high as the
     // widget is; a next page adds widgets and keeps those built; rows far

@@ -329,7 +329,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("row");
-        QTest::newRow("1000") << 1000 << 904;
+        QTest::newRow("1000") << 1000 << 808;
         QTest::newRow("2000") << 2000 << 1280;
         QTest::newRow("narrow 700") << 700 << 700 - 32;
     }
