@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class ChatHttpClient;
 class DioClient;
@@ -348,7 +349,8 @@ private:
         const QString& messageId, std::optional<qint64> eventRound, bool isTextChunk, bool stepSinceLast);
     static std::optional<qint64> roundIndexOf(const Json& metadata);
     bool consumeStepSinceLastReasoningChunk(const QString& messageId);
-    void appendReasoningChunk(const QString& messageId, const QString& text, qint64 roundIndex,
+    // `text` is UTF-8, as the stream carries it.
+    void appendReasoningChunk(const QString& messageId, std::string_view text, qint64 roundIndex,
         bool stepSinceLast, bool directConcat, bool segmentBoundary);
     void appendReasoningStep(const QString& messageId, const QString& wording, const QString& icon);
     void appendThinkingSegmentStep(const QString& messageId, qint64 roundIndex, Json step);

@@ -44,8 +44,7 @@ bool isKnownMetadataKind(const QString& kind)
 // Appends UTF-8 text; plain ASCII (most tokens) without a converted copy.
 void appendUtf8(QString& to, std::string_view text)
 {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii)
+    if (isAscii(text))
         to.append(QLatin1StringView(text.data(), qsizetype(text.size())));
     else
         to.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
@@ -507,17 +506,16 @@ void ChatService::handleToken(const ChatStreamToken& token, const QString& place
         }
         return;
     }
-    const QString text = QString::fromUtf8(token.text.data(), qsizetype(token.text.size()));
     if (token.reasoningToken) {
         const bool stepFlag = consumeStepSinceLastReasoningChunk(placeholderId);
         const qint64 round = resolveRoundIndex(placeholderId, token.roundIndex, true, stepFlag);
-        appendReasoningChunk(placeholderId, text, round, stepFlag, true, false);
+        appendReasoningChunk(placeholderId, token.text, round, stepFlag, true, false);
         return;
     }
     const bool stepFlag = consumeStepSinceLastReasoningChunk(placeholderId);
     const qint64 round
         = resolveRoundIndex(placeholderId, token.roundIndex, true, stepFlag || token.segmentBoundary);
-    appendReasoningChunk(placeholderId, text, round, stepFlag, false, token.segmentBoundary);
+    appendReasoningChunk(placeholderId, token.text, round, stepFlag, false, token.segmentBoundary);
 }
 
 void ChatService::handleErrorEvent(const Json& metadata, const QString& placeholderId)

@@ -11,7 +11,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace chat_detail {
 
@@ -38,6 +40,13 @@ inline Json jtext(const QString& s)
 }
 
 QString nowIso();
+
+// Whether UTF-8 text is plain ASCII (most stream tokens are): then it is
+// also Latin-1 and is appended without a converted copy.
+inline bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
 
 inline void addHeader(HttpHeaders& headers, const char* name, const QByteArray& value)
 {

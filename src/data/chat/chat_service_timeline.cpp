@@ -12,21 +12,23 @@ using namespace chat_detail;
 
 namespace {
 
+// The text helpers below take a QStringView or, for ASCII tokens, a
+// QLatin1StringView.
 bool endsWithSpace(const QString& s)
 {
     return !s.isEmpty() && s.back().isSpace();
 }
-bool startsWithSpace(const QString& s)
+template<typename View> bool startsWithSpace(View s)
 {
-    return !s.isEmpty() && s.front().isSpace();
+    return !s.isEmpty() && QChar(s.front()).isSpace();
 }
 
-QString trimmedStart(const QString& s)
+template<typename View> View trimmedStart(View s)
 {
     qsizetype i = 0;
-    while (i < s.size() && s.at(i).isSpace())
+    while (i < s.size() && QChar(s.at(i)).isSpace())
         ++i;
-    return s.mid(i);
+    return s.sliced(i);
 }
 
 void chopTrailingSpace(QString& s)
@@ -40,7 +42,7 @@ void chopTrailingSpace(QString& s)
 // Appends `b` to `a` the way reasoning chunks are joined: as they come when
 // either is empty or `directConcat`; with one blank where neither side
 // brings white space; with a paragraph break when forced.
-void joinInPlace(QString& a, const QString& b, bool directConcat, bool forceParagraphBreak)
+template<typename View> void joinInPlace(QString& a, View b, bool directConcat, bool forceParagraphBreak)
 {
     if (a.isEmpty() || b.isEmpty()) {
         a += b;
@@ -57,15 +59,16 @@ void joinInPlace(QString& a, const QString& b, bool directConcat, bool forcePara
     a += b;
 }
 
-// The same on the UTF-8 text stored in a timeline segment.
-void joinInPlace(std::string& a, const QString& b, bool directConcat)
+// The same on the UTF-8 text stored in a timeline segment: `b` as text
+// and as its UTF-8 bytes.
+template<typename View> void joinInPlace(std::string& a, View b, std::string_view bytes, bool directConcat)
 {
     if (b.isEmpty())
         return;
     if (!a.empty() && !directConcat && !std::isspace(static_cast<unsigned char>(a.back()))
         && !startsWithSpace(b))
         a.push_back(' ');
-    a += b.toStdString();
+    a += bytes;
 }
 
 std::optional<qint64> roundOf(const Json& value)
@@ -166,7 +169,7 @@ bool ChatService::consumeStepSinceLastReasoningChunk(const QString& messageId)
     return _stepSinceLastReasoningChunk.remove(messageId);
 }
 
-void ChatService::appendReasoningChunk(const QString& messageId, const QString& text, qint64 roundIndex,
+void ChatService::appendReasoningChunk(const QString& messageId, std::string_view text, qint64 roundIndex,
     bool stepSinceLast, bool directConcat, bool segmentBoundary)
 {
     Message* reply = replyById(messageId);
@@ -174,12 +177,21 @@ void ChatService::appendReasoningChunk(const QString& messageId, const QString& 
         return;
     if (!reply->reasoning)
         reply->reasoning = QString();
-    joinInPlace(*reply->reasoning, text, directConcat, segmentBoundary || stepSinceLast);
-
     Json& segment = segmentFor(workingSegments(*reply), roundIndex);
     if (!segment["reasoning"].is_string())
         segment["reasoning"] = "";
-    joinInPlace(segment["reasoning"].get_ref<std::string&>(), text, directConcat);
+    const auto join = [&](auto piece, std::string_view bytes) {
+        joinInPlace(*reply->reasoning, piece, directConcat, segmentBoundary || stepSinceLast);
+        joinInPlace(segment["reasoning"].get_ref<std::string&>(), piece, bytes, directConcat);
+    };
+    if (isAscii(text)) {
+        join(QLatin1StringView(text.data(), qsizetype(text.size())), text);
+    } else {
+        // Decoded once; the segment keeps the decoded text's UTF-8, so a
+        // malformed sequence is stored replaced, as in the reasoning.
+        const QString piece = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        join(QStringView(piece), piece.toStdString());
+    }
     refreshConversationId(*reply);
     touchMessage(reply->id, MessagePart::reasoning);
     notifyReasoningThrottled();

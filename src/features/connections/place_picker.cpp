@@ -14,13 +14,6 @@ namespace {
 constexpr QRgb placePickerAccent = AppTheme::primary;
 constexpr QRgb placePickerWarning = AppTheme::accent;
 
-QColor placePickerMix(const QColor& from, const QColor& to, qreal t)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-        from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
-        from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
 // A small mark and a line of small text.
 QWidget* placePickerFootnote(const QString& text, std::optional<QRgb> colour, QWidget* parent)
 {
@@ -102,8 +95,8 @@ void PlaceChoiceTile::paintEvent(QPaintEvent*)
     fillOn.setAlphaF(0.08);
     QColor borderOn = accent;
     borderOn.setAlphaF(0.32);
-    const QColor fill = placePickerMix(AppTheme::bgSecondary(this), fillOn, t);
-    const QColor border = placePickerMix(AppTheme::bdrLight(this), borderOn, t);
+    const QColor fill = AppTheme::mix(AppTheme::bgSecondary(this), fillOn, t);
+    const QColor border = AppTheme::mix(AppTheme::bdrLight(this), borderOn, t);
     const qreal radius = ZoomScope::px(this, 10);
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);

@@ -17,6 +17,7 @@
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
@@ -121,63 +122,6 @@ protected:
 private:
     MagazinePaginationPage _page;
     QString _label;
-};
-
-// The page plan: equal thumbnails in rows, the block of them centred in the
-// wall's width with the last row flush left under the others.
-class PageWall : public QWidget {
-public:
-    PageWall(QSize tile, int gap, QWidget* parent)
-        : QWidget(parent)
-        , _tile(tile)
-        , _gap(gap)
-    {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    void add(QWidget* tile)
-    {
-        tile->setParent(this);
-        _tiles.append(tile);
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        if (_tiles.isEmpty())
-            return 0;
-        const int perRow = columns(width);
-        const int rows = (int(_tiles.size()) + perRow - 1) / perRow;
-        return rows * _tile.height() + (rows - 1) * _gap;
-    }
-    QSize sizeHint() const override { return { _tile.width(), heightForWidth(_tile.width()) }; }
-    QSize minimumSizeHint() const override { return { _tile.width(), 0 }; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (_tiles.isEmpty())
-            return;
-        const int perRow = qMin(columns(width()), int(_tiles.size()));
-        const int used = perRow * _tile.width() + (perRow - 1) * _gap;
-        const int left = qMax(0, (width() - used) / 2);
-        for (int i = 0; i < int(_tiles.size()); ++i) {
-            const int row = i / perRow;
-            const int column = i % perRow;
-            _tiles[i]->setGeometry(left + column * (_tile.width() + _gap), row * (_tile.height() + _gap),
-                _tile.width(), _tile.height());
-        }
-    }
-
-private:
-    int columns(int width) const { return qMax(1, (width + _gap) / (_tile.width() + _gap)); }
-
-    QSize _tile;
-    int _gap;
-    QList<QWidget*> _tiles;
 };
 
 QList<ElegantSelectOption> storyTemplateOptions()
@@ -482,10 +426,14 @@ QWidget* MagazineEditorPage::buildPagesTab()
         }
     }
     layout->addWidget(new ElegantSectionLabel(QStringLiteral("Page plan"), column));
-    auto* wall = new PageWall(
-        QSize(ZoomScope::px(this, 108), ZoomScope::px(this, 148)), ZoomScope::px(this, 12), column);
+    // The thumbnails in rows, the block of them centred in the width with the
+    // last row flush left under the others.
+    auto* wall = new QWidget(column);
+    const int gap = ZoomScope::px(this, 12);
+    auto* flow = new KitFlowLayout(wall, gap, gap);
+    flow->setBlockCentred(true);
     for (const MagazinePaginationPage& page : map.pages)
-        wall->add(new PageThumbnail(page, magazine_rules::pageLabel(page, *state.spec), wall));
+        flow->addWidget(new PageThumbnail(page, magazine_rules::pageLabel(page, *state.spec), wall));
     layout->addWidget(wall);
     layout->addStretch(1);
     return centred(column, listWidth, this);

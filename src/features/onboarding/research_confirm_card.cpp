@@ -185,15 +185,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal t = _fill->value();
-        const auto mix = [t](const QColor& from, const QColor& to) {
-            return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                from.greenF() + (to.greenF() - from.greenF()) * t,
-                from.blueF() + (to.blueF() - from.blueF()) * t,
-                from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-        };
         const QColor accent = QColor::fromRgba(AppTheme::accent);
-        painter.setPen(QPen(mix(AppTheme::bdrLight(this), accent), 1));
-        painter.setBrush(mix(AppTheme::bgCard(this), accent));
+        painter.setPen(QPen(AppTheme::mix(AppTheme::bdrLight(this), accent, t), 1));
+        painter.setBrush(AppTheme::mix(AppTheme::bgCard(this), accent, t));
         const qreal radius = height() / 2.0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }

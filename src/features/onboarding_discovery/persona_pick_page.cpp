@@ -150,7 +150,7 @@ protected:
             painter.translate(box.center());
             painter.scale(scale, scale);
             painter.translate(-box.center());
-            look.fill = blend(AppTheme::bgCard(this), accent, t);
+            look.fill = AppTheme::mix(AppTheme::bgCard(this), accent, t);
             look.border = AppTheme::withAlpha(AppTheme::bdrLight(this), 1.0 - t);
             look.borderWidth = t < 1 ? 1 : 0;
             look.shadows = { BoxShadow { AppTheme::withAlpha(accent, 0.35 * t), QPointF(0, 2), 8, 0 } };
@@ -158,9 +158,9 @@ protected:
             // Towards the chosen account type: the warm tint, the accent
             // border and the stronger shadow.
             const qreal t = _pick->value();
-            look.fill = blend(AppTheme::bgCard(this), AppTheme::accentBgTint(this, accent), t);
-            look.border
-                = blend(hover ? AppTheme::withAlpha(accent, 0.6) : AppTheme::bdrLight(this), accent, t);
+            look.fill = AppTheme::mix(AppTheme::bgCard(this), AppTheme::accentBgTint(this, accent), t);
+            look.border = AppTheme::mix(
+                hover ? AppTheme::withAlpha(accent, 0.6) : AppTheme::bdrLight(this), accent, t);
             look.borderWidth = 1 + 0.5 * t;
             look.shadows = t >= 0.5 ? AppTheme::shadowThemedMd(this) : AppTheme::shadowThemed(this);
         } else if (_selected && _kind == PickTileKind::freestyle) {
@@ -188,12 +188,6 @@ protected:
     }
 
 private:
-    static QColor blend(const QColor& from, const QColor& to, qreal t)
-    {
-        return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-            from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
-            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-    }
     // The selected-state check, or the freestyle tile's forward arrow.
     void styleMark()
     {

@@ -20,11 +20,9 @@
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace connect_tiles {
@@ -237,21 +235,6 @@ private:
 };
 } // namespace
 
-namespace {
-// Fades `widget` out, then hides it.
-void fadeOutAndHide(QWidget* widget, int durationMs)
-{
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    widget->setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", widget);
-    fade->setDuration(durationMs);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->hide(); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
-} // namespace
-
 QWidget* connectStatusPill(const QString& text, bool green, bool withCheck, QWidget* parent)
 {
     return new ConnectTilesPill(text, green, withCheck, parent);
@@ -451,15 +434,10 @@ void CompanyChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal t = _look->value();
     const QColor accent = companyChipAccent(this);
-    const auto mix = [t](const QColor& from, const QColor& to) {
-        return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-            from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
-            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-    };
     const qreal radius = ZoomScope::px(this, 8);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(mix(AppTheme::bdrLight(this), AppTheme::withAlpha(accent, 0.32)), 1));
-    painter.setBrush(mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(accent, 0.08)));
+    painter.setPen(QPen(AppTheme::mix(AppTheme::bdrLight(this), AppTheme::withAlpha(accent, 0.32), t), 1));
+    painter.setBrush(AppTheme::mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(accent, 0.08), t));
     painter.drawRoundedRect(box, radius, radius);
     if (isHovered() && isEnabled())
         painter.fillPath(KitPaint::roundedRect(box, radius), AppTheme::subtleOverlay(this, 0.04));

@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -134,7 +135,6 @@ LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(u"Set your priorities"_s, body, options));
-    watchWidgets(this);
 
     const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
     _competitors = competitors.widget;
@@ -161,56 +161,89 @@ bool LeaderProfilePage::swipeGoesHome(qreal dx, qreal dy, qint64 ms)
     return qAbs(dx) > qAbs(dy) && qAbs(dx) > 24 && isQuickLeftSwipe(dx, ms);
 }
 
-void LeaderProfilePage::watchWidgets(QWidget* top)
+void LeaderProfilePage::showEvent(QShowEvent* event)
 {
-    top->installEventFilter(this);
-    for (QWidget* child : top->findChildren<QWidget*>())
-        child->installEventFilter(this);
+    QWidget::showEvent(event);
+    watchWindow(window()->windowHandle());
+}
+
+void LeaderProfilePage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    watchWindow(nullptr);
+    _dragStartMs = -1;
+}
+
+void LeaderProfilePage::watchWindow(QWindow* window)
+{
+    if (window == _window)
+        return;
+    if (_window)
+        _window->removeEventFilter(this);
+    _window = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool LeaderProfilePage::landsOnPage(QPointF at) const
+{
+    const QWidget* hit = window()->childAt(at.toPoint());
+    return hit && (hit == this || isAncestorOf(hit));
+}
+
+void LeaderProfilePage::swallowRelease(bool on)
+{
+    if (on == _swallowingRelease)
+        return;
+    _swallowingRelease = on;
+    if (on) {
+        qApp->installEventFilter(this);
+        // A release that reached no widget leaves nothing to swallow.
+        QTimer::singleShot(0, this, [this] { swallowRelease(false); });
+    } else {
+        qApp->removeEventFilter(this);
+    }
 }
 
 bool LeaderProfilePage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    // Every widget of the page is watched, those added later too, so that a
-    // drag starting on a card or a tile counts as well.
-    if (type == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType())
-            watchWidgets(static_cast<QWidget*>(child));
+    if (watched != _window) {
+        // The window let the release through (the widget that took the
+        // press must end it), but the widget under it gets no click.
+        if (_swallowingRelease && type == QEvent::MouseButtonRelease && watched->isWidgetType()) {
+            swallowRelease(false);
+            return true;
+        }
         return QWidget::eventFilter(watched, event);
     }
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
-        return QWidget::eventFilter(watched, event);
-    // A widget moved out of the page (an action in the shell's bar) keeps
-    // the filter but is no part of the swipe.
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget)))
-        return QWidget::eventFilter(watched, event);
+    // The window's input, each event once and before any widget has it: a
+    // drag or a touchpad gesture counts wherever on the page it begins, on
+    // a card or a tile too, but not on what covers the page or lies beside
+    // it (the shell's bar, an overlay).
     if (type == QEvent::Wheel) {
-        // An event passed on to the parents, or handed on by a scroll area
-        // to its bars, is seen again but no longer spontaneous: each one
-        // counts at its first delivery only.
-        if (event->spontaneous())
-            followWheel(static_cast<QWheelEvent*>(event));
-        return QWidget::eventFilter(watched, event);
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (landsOnPage(wheel->position()))
+            followWheel(wheel);
+        return false;
     }
-    // A press passed on is seen once per hop too: the press sets the same
-    // start again, and the release's first delivery ends the drag.
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
-        return QWidget::eventFilter(watched, event);
+        return false;
     if (type == QEvent::MouseButtonPress) {
+        _dragStartMs = landsOnPage(mouse->position()) ? qint64(mouse->timestamp()) : -1;
         _dragStart = mouse->globalPosition();
-        _dragStartMs = qint64(mouse->timestamp());
     } else if (_dragStartMs >= 0) {
         const QPointF travel = mouse->globalPosition() - _dragStart;
         const qint64 ms = qint64(mouse->timestamp()) - _dragStartMs;
         _dragStartMs = -1;
         // A swipe that goes home is no click on the card it began on.
         if (finishSwipe(travel.x(), travel.y(), ms))
-            return true;
+            swallowRelease(true);
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void LeaderProfilePage::followWheel(QWheelEvent* wheel)

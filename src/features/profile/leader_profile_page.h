@@ -9,6 +9,7 @@
 class LeaderProfileViewModel;
 class QVBoxLayout;
 class QWheelEvent;
+class QWindow;
 
 // The leader card's avatar: a rounded square in a ring of the gradient
 // 0xFF3D4A94 to 0xFF6A3D94; the "avatar" picture (cover) once it arrived,
@@ -55,14 +56,20 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void render();
     void goHome();
     // Goes home (after the event) when the gesture is a swipe home.
     bool finishSwipe(qreal dx, qreal dy, qint64 ms);
-    // Watches `top` and every widget under it for the swipe.
-    void watchWidgets(QWidget* top);
+    // Watches the input of the window the page is shown in (none: stops).
+    void watchWindow(QWindow* window);
+    // Whether the window's input at `at` (window coordinates) lands on the page.
+    bool landsOnPage(QPointF at) const;
+    // Keeps the release that ended a swipe home from the widget under it.
+    void swallowRelease(bool on);
     void followWheel(QWheelEvent* wheel);
     void finishWheelGesture();
 
@@ -72,6 +79,8 @@ private:
     QPointer<QWidget> _content;
     QPointer<QWidget> _competitors;
     QString _home;
+    QPointer<QWindow> _window;
+    bool _swallowingRelease = false;
     QPointF _dragStart;
     qint64 _dragStartMs = -1;
     // The touchpad gesture under way: fingers' travel and its first and last

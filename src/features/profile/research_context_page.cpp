@@ -186,7 +186,7 @@ void ResearchContextPage::render()
         return;
     }
     _gapsBuilt = true;
-    const QList<ResearchGap> gaps = _model->shownGaps();
+    const QList<ResearchGap>& gaps = state.gaps;
     if (gaps.isEmpty())
         return;
     _gapsColumn->addWidget(

@@ -34,16 +34,6 @@ ResearchGap ResearchGap::fromJson(const Json& json)
     return gap;
 }
 
-QList<ResearchGap> ResearchContextViewModel::shownGaps() const
-{
-    QList<ResearchGap> shown;
-    for (const ResearchGap& gap : _state.gaps) {
-        if (!gap.title.trimmed().isEmpty())
-            shown << gap;
-    }
-    return shown;
-}
-
 QList<ResearchGap> ResearchContextViewModel::gapsFrom(const Json& body)
 {
     QList<ResearchGap> gaps;
@@ -52,8 +42,12 @@ QList<ResearchGap> ResearchContextViewModel::gapsFrom(const Json& body)
     if (!list || !list->is_array())
         return gaps;
     for (const Json& item : *list) {
-        if (item.is_object())
-            gaps << ResearchGap::fromJson(item);
+        if (!item.is_object())
+            continue;
+        // A gap without a title would be a row with nothing to answer.
+        ResearchGap gap = ResearchGap::fromJson(item);
+        if (!gap.title.trimmed().isEmpty())
+            gaps << gap;
     }
     return gaps;
 }

@@ -49,10 +49,9 @@ public:
     // The interview of one gap, replacing this page (nothing is asked).
     void answerGap(const ResearchGap& gap);
 
-    // The gaps the page offers: one without a title would be a row with
-    // nothing to answer, so it is left out.
-    QList<ResearchGap> shownGaps() const;
-
+    // The gaps of a reply: objects of its "data"."gaps" list, those without
+    // a title (or with a blank one) left out, as a row with nothing to
+    // answer would be.
     static QList<ResearchGap> gapsFrom(const Json& body);
 
 private:

@@ -62,10 +62,8 @@ void TaskCompletionBox::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     // The border and fill blend from the open look to the done look.
     const QColor open = AppTheme::bdrMedium(this);
-    QColor border;
-    border.setRgbF(open.redF() + (green.redF() - open.redF()) * _done,
-        open.greenF() + (green.greenF() - open.greenF()) * _done,
-        open.blueF() + (green.blueF() - open.blueF()) * _done);
+    QColor border = AppTheme::mix(open, green, _done);
+    border.setAlphaF(1.0);
     painter.setPen(QPen(border, pen));
     painter.setBrush(AppTheme::withAlpha(green, _done));
     painter.drawRoundedRect(box, 6 * z, 6 * z);

@@ -97,11 +97,16 @@ QRect CropOverlay::handleRect(Corner corner) const
     // A corner on the picture's edge would leave three quarters of its
     // handle outside the overlay, unseen and out of the pointer's reach: the
     // handle moves in to lie whole inside.
+    const QPointF at = handleCentre(corner);
+    return QRect(qRound(at.x() - handleHalf), qRound(at.y() - handleHalf), 2 * handleHalf, 2 * handleHalf);
+}
+
+QPointF CropOverlay::handleCentre(Corner corner) const
+{
     const QPointF at = cornerPoint(corner);
-    QRect area(qRound(at.x() - 11), qRound(at.y() - 11), 22, 22);
-    area.moveLeft(std::clamp(area.left(), 0, std::max(0, width() - area.width())));
-    area.moveTop(std::clamp(area.top(), 0, std::max(0, height() - area.height())));
-    return area;
+    const double half = handleHalf;
+    return { std::clamp(at.x(), half, std::max(half, width() - half)),
+        std::clamp(at.y(), half, std::max(half, height() - half)) };
 }
 
 QPointF CropOverlay::cornerPoint(Corner corner) const
@@ -230,13 +235,7 @@ void CropOverlay::paintEvent(QPaintEvent*)
     const QColor accent = AppTheme::role(this, ThemeRoles::mediaAccent);
     p.setBrush(line);
     p.setPen(QPen(accent, 2));
-    // The dots, like the handles, stay whole inside the picture.
-    const double inset = 8;
-    for (const Corner corner :
-        { Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight }) {
-        const QPointF at = cornerPoint(corner);
-        p.drawEllipse(QPointF(std::clamp(at.x(), inset, std::max(inset, width() - inset)),
-                          std::clamp(at.y(), inset, std::max(inset, height() - inset))),
-            6, 6);
-    }
+    // Each dot sits on its handle, moved in with it.
+    for (const Corner corner : { Corner::topLeft, Corner::topRight, Corner::bottomLeft, Corner::bottomRight })
+        p.drawEllipse(handleCentre(corner), 6, 6);
 }

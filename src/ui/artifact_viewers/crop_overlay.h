@@ -55,6 +55,10 @@ private:
     enum class Grab { none, body, topLeft, topRight, bottomLeft, bottomRight };
     Grab grabAt(const QPointF& point) const;
     QPointF cornerPoint(crop_overlay::Corner corner) const;
+    // Where a corner's handle and dot are centred: on the corner, or moved
+    // in just enough for the handle to lie inside the overlay.
+    QPointF handleCentre(crop_overlay::Corner corner) const;
+    static constexpr int handleHalf = 11;
     void updateCursor(const QPointF& point);
 
     OnChange _onChange;

@@ -58,7 +58,7 @@ protected:
         QPainter p(this);
         const QColor stripe = AppTheme::subtleOverlay(this, _odd ? 0.035 : 0.0);
         const QColor tint = AppTheme::withAlpha(QColor(AppTheme::accent), 0.10);
-        p.fillRect(rect(), artifact_viewers::mixColour(stripe, tint, _tint->value()));
+        p.fillRect(rect(), AppTheme::mix(stripe, tint, _tint->value()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -100,7 +100,7 @@ protected:
         const qreal radius = pxf(8);
         const qreal v = _dot->value();
         const QColor accent(AppTheme::accent);
-        p.setPen(QPen(artifact_viewers::mixColour(AppTheme::txtTertiary(this), accent, v), pxf(1.5)));
+        p.setPen(QPen(AppTheme::mix(AppTheme::txtTertiary(this), accent, v), pxf(1.5)));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(centre, radius, radius);
         if (v <= 0)

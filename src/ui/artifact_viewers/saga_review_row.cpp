@@ -154,7 +154,7 @@ void SagaReviewRowCheckbox::paintEvent(QPaintEvent*)
     const qreal usable = _usable->value();
     const QColor faint = AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.35);
     const QColor strong = AppTheme::txtSecondary(this);
-    const QColor border = artifact_viewers::mixColour(faint, strong, usable);
+    const QColor border = AppTheme::mix(faint, strong, usable);
     p.setPen(QPen(border, pxf(1.2 + 0.2 * usable)));
     p.drawPath(shape);
     const qreal fill = _fill->value();

@@ -180,15 +180,6 @@ bool isExpiredLink(std::exception_ptr error)
     }
 }
 
-QColor mixColour(const QColor& from, const QColor& to, qreal t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    const auto channel = [t](qreal a, qreal b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(float(channel(from.redF(), to.redF())),
-        float(channel(from.greenF(), to.greenF())), float(channel(from.blueF(), to.blueF())),
-        float(channel(from.alphaF(), to.alphaF())));
-}
-
 bool RenewableLink::canRenew() const
 {
     return (refreshUrl && !refreshUrl->isEmpty()) || (backendArtifactId && !backendArtifactId->isEmpty());

@@ -72,8 +72,6 @@ QCoro::Task<std::optional<QString>> refreshArtifactUrl(ArtifactPanelController* 
     std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl);
 // An expired signed link (401, 403 or 410) among the failures of a fetch.
 bool isExpiredLink(std::exception_ptr error);
-// `from` at 0 to `to` at 1, every channel (alpha too) in a straight line.
-QColor mixColour(const QColor& from, const QColor& to, qreal t);
 
 // A link a viewer downloads, and how it is renewed when it has expired.
 struct RenewableLink {

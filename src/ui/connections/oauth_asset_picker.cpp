@@ -70,12 +70,6 @@ QColor over(const QColor& base, const QColor& top)
         base.greenF() * (1 - a) + top.greenF() * a, base.blueF() * (1 - a) + top.blueF() * a, 1.0);
 }
 
-QColor blend(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 // The brand tile of the header: a rounded square in the provider's colour
 // with its icon in white.
 class AssetProviderTile : public KitWidget {
@@ -129,7 +123,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         const qreal wave = 0.5 - 0.5 * std::cos(_pulse->value() * 2 * M_PI);
-        p.setBrush(blend(AppTheme::bdrLight(this), AppTheme::bdrMedium(this), wave));
+        p.setBrush(AppTheme::mix(AppTheme::bdrLight(this), AppTheme::bdrMedium(this), wave));
         const qreal check = pxf(pickerStyle.check);
         const qreal left = pxf(pickerStyle.rowPaddingH);
         const qreal top = (height() - check) / 2.0;
@@ -259,7 +253,7 @@ void OAuthAssetRow::paintEvent(QPaintEvent*)
     const qreal t = _asset.attached ? 0.0 : _selection->value();
     const qreal tintAlpha = AppTheme::isDark(this) ? pickerStyle.selectedTintDark : pickerStyle.selectedTint;
     const QColor selectedFill = over(AppTheme::bgCard(this), AppTheme::withAlpha(selectedColour, tintAlpha));
-    p.fillRect(rect(), blend(resting, selectedFill, t));
+    p.fillRect(rect(), AppTheme::mix(resting, selectedFill, t));
     if (isHovered() && !_asset.attached)
         p.fillRect(rect(), AppTheme::subtleOverlay(this, 0.03));
     if (showsFocusRing())
@@ -278,8 +272,8 @@ void OAuthAssetRow::paintEvent(QPaintEvent*)
         border = AppTheme::bdrLight(this);
         borderWidth = pickerStyle.checkedBorder;
     } else {
-        fill = blend(QColor(Qt::transparent), selectedColour, c);
-        border = blend(AppTheme::bdrStrong(this), selectedColour, c);
+        fill = AppTheme::mix(QColor(Qt::transparent), selectedColour, c);
+        border = AppTheme::mix(AppTheme::bdrStrong(this), selectedColour, c);
         borderWidth = c >= 0.5 ? pickerStyle.checkedBorder : pickerStyle.uncheckedBorder;
     }
     const qreal bw = pxf(borderWidth);

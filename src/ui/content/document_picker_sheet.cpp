@@ -44,12 +44,6 @@ KitIcon kindIcon(const QString& kind)
     return KitIcon::fileText;
 }
 
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 } // namespace
 
 // ---- DocumentKindChip ------------------------------------------------------
@@ -86,9 +80,9 @@ void DocumentKindChip::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal t = _selection->value();
     const QColor accent = QColor::fromRgba(AppTheme::accent);
-    const QColor fill = mix(Qt::transparent, AppTheme::withAlpha(accent, 0.12), t);
-    const QColor border = mix(AppTheme::bdrNeutral(this), AppTheme::withAlpha(accent, 0.40), t);
-    const QColor text = mix(AppTheme::txtSecondary(this), accent, t);
+    const QColor fill = AppTheme::mix(Qt::transparent, AppTheme::withAlpha(accent, 0.12), t);
+    const QColor border = AppTheme::mix(AppTheme::bdrNeutral(this), AppTheme::withAlpha(accent, 0.40), t);
+    const QColor text = AppTheme::mix(AppTheme::txtSecondary(this), accent, t);
     const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(border, 0.5));
     p.setBrush(fill);

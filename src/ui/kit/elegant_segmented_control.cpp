@@ -152,8 +152,8 @@ void ElegantSegmentedControl::paintEvent(QPaintEvent*)
             sel = 0;
         const TextSpec& spec = sel >= 0.5 ? _style.selected : _style.unselected;
         const QColor a = AppTheme::txtTertiary(this), b = AppTheme::txtPrimary(this);
-        const QColor ink = QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * sel,
-            a.greenF() + (b.greenF() - a.greenF()) * sel, a.blueF() + (b.blueF() - a.blueF()) * sel, 1.0);
+        QColor ink = AppTheme::mix(a, b, sel);
+        ink.setAlphaF(1.0);
         const QFont f = KitPaint::font(this, spec);
         p.setFont(f);
         p.setPen(ink);

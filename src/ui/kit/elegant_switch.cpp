@@ -86,9 +86,7 @@ void ElegantSwitch::paintEvent(QPaintEvent*)
     const QRectF track(0, (height() - th) / 2, tw, th);
     const QColor on = QColor::fromRgba(AppTheme::accent);
     const QColor off = AppTheme::withAlpha(AppTheme::txtTertiary(this), _style.offTrackAlpha);
-    const QColor fill = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
-        off.greenF() + (on.greenF() - off.greenF()) * t, off.blueF() + (on.blueF() - off.blueF()) * t,
-        off.alphaF() + (on.alphaF() - off.alphaF()) * t);
+    const QColor fill = AppTheme::mix(off, on, t);
     p.fillPath(KitPaint::roundedRect(track, th / 2), fill);
 
     const qreal d = pxf(_style.thumb);

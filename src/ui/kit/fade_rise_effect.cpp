@@ -1,8 +1,10 @@
 #include "ui/kit/fade_rise_effect.h"
 
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -68,4 +70,18 @@ void fadeRiseIn(QWidget* widget, int durationMs, double rise)
         });
     });
     animation->start();
+}
+
+void fadeOutAndHide(QWidget* widget, int durationMs)
+{
+    if (!widget)
+        return;
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+    fade->setDuration(durationMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->hide(); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

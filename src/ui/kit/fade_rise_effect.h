@@ -7,3 +7,6 @@ class QWidget;
 // over `durationMs`. Drawing only moves; the layout is not touched. The
 // effect removes itself at the end; it replaces any effect the widget had.
 void fadeRiseIn(QWidget* widget, int durationMs, double rise);
+// Takes a widget out: it fades to transparent over `durationMs`, then is
+// hidden (the layout closes up only then).
+void fadeOutAndHide(QWidget* widget, int durationMs);

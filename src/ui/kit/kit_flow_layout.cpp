@@ -88,6 +88,17 @@ int KitFlowLayout::doLayout(const QRect& rect, bool apply) const
         lines.last().append({ item, s });
         x += s.width() + _h;
     }
+    int indent = 0;
+    if (_centred && apply) {
+        int block = 0;
+        for (const auto& line : lines) {
+            int lineW = line.isEmpty() ? 0 : -_h;
+            for (const auto& p : line)
+                lineW += p.size.width() + _h;
+            block = qMax(block, lineW);
+        }
+        indent = qMax(0, (rect.width() - block) / 2);
+    }
     int y = rect.y();
     bool first = true;
     for (const auto& line : lines) {
@@ -100,7 +111,7 @@ int KitFlowLayout::doLayout(const QRect& rect, bool apply) const
         for (const auto& p : line)
             lineH = qMax(lineH, p.size.height());
         if (apply) {
-            int lx = rect.x();
+            int lx = rect.x() + indent;
             for (const auto& p : line) {
                 const int dy = _bottom ? lineH - p.size.height() : (lineH - p.size.height()) / 2;
                 p.item->setGeometry(QRect(QPoint(lx, y + dy), p.size));

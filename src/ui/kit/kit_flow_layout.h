@@ -3,7 +3,10 @@
 #include <QLayout>
 
 // Items left to right, wrapping onto new lines; each line's items are
-// vertically centred (or bottom-aligned). Spacing in device pixels.
+// vertically centred (or bottom-aligned). Spacing in device pixels. The
+// lines start at the left edge, or, with the block centred, at the left of
+// the widest line centred in the width (a shorter last line stays flush
+// left under the others).
 class KitFlowLayout : public QLayout {
 public:
     explicit KitFlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
@@ -11,6 +14,11 @@ public:
 
     void setSpacings(int h, int v);
     void setBottomAligned(bool bottom) { _bottom = bottom; }
+    void setBlockCentred(bool centred)
+    {
+        _centred = centred;
+        invalidate();
+    }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(_items.size()); }
@@ -29,4 +37,5 @@ private:
     QList<QLayoutItem*> _items;
     int _h, _v;
     bool _bottom = false;
+    bool _centred = false;
 };

@@ -166,14 +166,13 @@ void KitWidget::setClickable(bool clickable)
     // A widget that turns clickable becomes a Tab stop; the stop it gave
     // goes again when it no longer takes clicks, so an untappable chip is
     // passed by. A focus policy of the widget's own is kept either way.
-    const char* const raisedFocus = "kitClickableRaisedFocus";
     if (clickable && focusPolicy() == Qt::NoFocus) {
         setFocusPolicy(Qt::StrongFocus);
-        setProperty(raisedFocus, true);
-    } else if (!clickable && property(raisedFocus).toBool()) {
+        _raisedFocus = true;
+    } else if (!clickable && _raisedFocus) {
         if (focusPolicy() == Qt::StrongFocus)
             setFocusPolicy(Qt::NoFocus);
-        setProperty(raisedFocus, QVariant());
+        _raisedFocus = false;
     }
     updateCursor();
 }

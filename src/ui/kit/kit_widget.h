@@ -75,6 +75,9 @@ private:
     bool _hovered = false;
     bool _pressed = false;
     bool _clickable = false;
+    // setClickable() raised the focus policy from NoFocus (a Tab stop to
+    // take back when the widget stops taking clicks).
+    bool _raisedFocus = false;
     bool _keyboardFocus = false;
     bool _paintCached = false;
     qreal _knownZoom = 1.0;

@@ -155,8 +155,8 @@ void PrimaryButton::paintEvent(QPaintEvent*)
     }
 
     const QColor tertiary = AppTheme::txtTertiary(this);
-    QColor content = QColor::fromRgbF(tertiary.redF() + (1 - tertiary.redF()) * e,
-        tertiary.greenF() + (1 - tertiary.greenF()) * e, tertiary.blueF() + (1 - tertiary.blueF()) * e, 1.0);
+    QColor content = AppTheme::mix(tertiary, QColor::fromRgba(AppTheme::inkOnFill), e);
+    content.setAlphaF(1.0);
     const QRectF inner = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
     qreal contentWidth = KitPaint::textWidth(this, _style.label, _text);
     const qreal iconSize = pxf(_style.iconSize);

@@ -194,18 +194,14 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal t = _look->value();
         const QColor indigo(AppTheme::primary);
-        const auto mix = [t](const QColor& from, const QColor& to) {
-            return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                from.greenF() + (to.greenF() - from.greenF()) * t,
-                from.blueF() + (to.blueF() - from.blueF()) * t,
-                from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-        };
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = KitPaint::roundedRect(box, pxf(16));
-        painter.fillPath(shape, mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(indigo, 0.08)));
-        painter.setPen(QPen(mix(AppTheme::bdrLight(this), AppTheme::withAlpha(indigo, 0.32)), 1));
+        painter.fillPath(
+            shape, AppTheme::mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(indigo, 0.08), t));
+        painter.setPen(
+            QPen(AppTheme::mix(AppTheme::bdrLight(this), AppTheme::withAlpha(indigo, 0.32), t), 1));
         painter.drawPath(shape);
-        const QColor ink = mix(AppTheme::txtPrimary(this), indigo);
+        const QColor ink = AppTheme::mix(AppTheme::txtPrimary(this), indigo, t);
         const TextSpec& spec = _selected ? chipTextSelected : chipText;
         const qreal top = (height() - KitPaint::lineHeight(this, spec)) / 2;
         KitPaint::drawText(painter, this, spec, _caption, { 0, top }, width(), ink, 1, Qt::AlignHCenter);

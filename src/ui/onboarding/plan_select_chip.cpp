@@ -53,15 +53,10 @@ void PlanSelectChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal t = _look->value();
     const QColor accent = AppTheme::accentAdapted(this, planSelectAccent);
-    const auto mix = [t](const QColor& from, const QColor& to) {
-        return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-            from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t,
-            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-    };
     const QRectF box(rect());
     const QPainterPath shape = KitPaint::roundedRect(box, box.height() / 2);
-    painter.fillPath(shape, mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(accent, 0.10)));
-    const QColor ink = mix(AppTheme::txtSecondary(this), accent);
+    painter.fillPath(shape, AppTheme::mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(accent, 0.10), t));
+    const QColor ink = AppTheme::mix(AppTheme::txtSecondary(this), accent, t);
     const TextSpec& spec = _selected ? planSelectChipTextSelected : planSelectChipText;
     const qreal top = (height() - KitPaint::lineHeight(this, spec)) / 2;
     KitPaint::drawText(painter, this, spec, _caption, { 0, top }, width(), ink, 1, Qt::AlignHCenter);

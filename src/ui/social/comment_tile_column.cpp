@@ -49,7 +49,7 @@ int CommentTileColumn::firstScreenRows(const QWidget* owner, int viewHeight)
 
 int CommentTileColumn::rowHeight(const QWidget* row, int width)
 {
-    return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+    return width >= 0 && row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
 }
 
 int CommentTileColumn::estimatedHeight(int width) const
@@ -86,14 +86,7 @@ QSize CommentTileColumn::sizeHint() const
     // lay their text out for nothing).
     if (_keptHeight >= 0)
         return { _hintWidth, _keptHeight };
-    int height = 0;
-    for (const QWidget* row : _rows)
-        height += row->sizeHint().height();
-    const int rest = rowCount() - builtCount();
-    if (rest > 0)
-        height += rest
-            * (_rows.isEmpty() ? ZoomScope::px(this, commentColumnShortestRow) : height / int(_rows.size()));
-    return { _hintWidth, height };
+    return { _hintWidth, estimatedHeight(-1) };
 }
 
 QSize CommentTileColumn::minimumSizeHint() const

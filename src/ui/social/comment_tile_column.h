@@ -54,9 +54,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A row's height at `width` (-1: its own hint).
     static int rowHeight(const QWidget* row, int width);
     // The height asked for at `width` when nothing is kept: the built rows'
-    // and the estimate for the rest.
+    // and the estimate for the rest (-1: from the rows' own hints).
     int estimatedHeight(int width) const;
     // Puts the built rows from `first` on under the ones above it at the
     // column's width, and settles the height the column asks for.

@@ -59,13 +59,6 @@ protected:
     }
 };
 
-QColor mixColours(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // One distinct glyph per kind of source, from the kit's drawn set.
 KitIcon neutralGlyph(const QString& kind)
 {
@@ -435,7 +428,7 @@ void StrategistOptionChip::paintEvent(QPaintEvent*)
     const qreal m = pxf(kOptionMark);
     qreal x = pxf(kOptionPaddingH);
     const QRectF markBox(x, (height() - m) / 2, m, m);
-    const QColor markColour = mixColours(AppTheme::txtTertiary(this), deep, t);
+    const QColor markColour = AppTheme::mix(AppTheme::txtTertiary(this), deep, t);
     KitIcons::paint(p, markBox, t >= 0.5 ? KitIcon::checkCircleFilled : KitIcon::circle, markColour);
     x += m + pxf(kOptionGap);
 
@@ -452,7 +445,7 @@ void StrategistOptionChip::paintEvent(QPaintEvent*)
         right = badge.left() - pxf(kOptionGap);
     }
     const TextSpec& spec = t >= 0.5 ? kOptionLabelPicked : kOptionLabel;
-    const QColor textColour = mixColours(AppTheme::txtPrimary(this), deep, t);
+    const QColor textColour = AppTheme::mix(AppTheme::txtPrimary(this), deep, t);
     const qreal lh = KitPaint::lineHeight(this, spec);
     KitPaint::drawText(
         p, this, spec, _label, QPointF(x, (height() - lh) / 2), qMax<qreal>(0, right - x), textColour, 1);

@@ -150,6 +150,14 @@ QColor withAlpha(const QColor& c, double fraction)
     return result;
 }
 
+QColor mix(const QColor& from, const QColor& to, qreal t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    const auto channel = [t](float a, float b) { return float(a + (b - a) * t); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+        channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
 // ---------------------------------------------------------------------------
 // Roles
 

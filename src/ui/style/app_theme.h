@@ -160,6 +160,10 @@ inline constexpr QRgb checkGreen = 0xFF0F7B0F;
 
 // A colour with its alpha replaced (not multiplied) by `fraction`.
 QColor withAlpha(const QColor& c, double fraction);
+// The colour `t` of the way from `from` to `to` (0: `from`, 1: `to`; `t` is
+// held to that range), each channel and the alpha alike: the blend of a look
+// that moves between two states.
+QColor mix(const QColor& from, const QColor& to, qreal t);
 
 // Token roles (see ThemeRoles; the token first, its fixed value for themes
 // without tokens).

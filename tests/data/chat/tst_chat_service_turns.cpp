@@ -626,27 +626,50 @@ private Q_SLOTS:
 
     // --- Reasoning timeline ------------------------------------------------------------
 
+    // The reasoning text and the timeline segments' texts (joined by "|"),
+    // for plain ASCII chunks and for chunks with other characters (a
+    // no-break space counts as white space at a seam).
     void reasoningJoins_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("reasoning");
+        QTest::addColumn<QString>("segments");
         QTest::newRow("llm chunks get a blank at a bare seam")
-            << token("alpha", false) + token("beta", false) + done() << "alpha beta";
+            << token("alpha", false) + token("beta", false) + done() << "alpha beta"
+            << "alpha beta";
         QTest::newRow("reasoning chunks join as they come")
-            << reasoningToken("alpha") + reasoningToken("beta") + done() << "alphabeta";
+            << reasoningToken("alpha") + reasoningToken("beta") + done() << "alphabeta"
+            << "alphabeta";
         QTest::newRow("a seam with white space is kept")
-            << token("alpha ", false) + token("beta", false) + done() << "alpha beta";
+            << token("alpha ", false) + token("beta", false) + done() << "alpha beta"
+            << "alpha beta";
         QTest::newRow("a step between chunks opens a paragraph") << reasoningToken("first ")
                 + line(Json { { "metadata", { { "type", "thinking" } } } }) + reasoningToken("second")
-                + done() << "first\n\nsecond";
+                + done() << "first\n\nsecond"
+                                                                 << "first |second";
+        QTest::newRow("llm chunks beyond ASCII")
+            << token("caf\u00e9", false) + token("cr\u00e8me", false) + token("\u00a0br\u00fbl\u00e9e", false)
+                + token("done", false) + done()
+            << QStringLiteral("caf\u00e9 cr\u00e8me\u00a0br\u00fbl\u00e9e done")
+            << QStringLiteral("caf\u00e9 cr\u00e8me\u00a0br\u00fbl\u00e9e done");
+        QTest::newRow("a step before a chunk beyond ASCII")
+            << reasoningToken("first ") + line(Json { { "metadata", { { "type", "thinking" } } } })
+                + reasoningToken("  \u00e9tape") + done()
+            << QStringLiteral("first\n\n\u00e9tape") << QStringLiteral("first |  \u00e9tape");
     }
     void reasoningJoins()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, reasoning);
+        QFETCH(QString, segments);
         ChatService service(&DioClient::instance());
         runTurn(service, body + token("answer"));
-        QCOMPARE(service.messages().last().reasoning.value_or(QString()), reasoning);
+        const Message reply = service.messages().last();
+        QCOMPARE(reply.reasoning.value_or(QString()), reasoning);
+        QStringList texts;
+        for (const Json& segment : reply.metadataOrEmpty()["thinkingSegments"])
+            texts << QString::fromStdString(segment.value("reasoning", std::string()));
+        QCOMPARE(texts.join(QLatin1Char('|')), segments);
     }
 
     void timelineRounds()

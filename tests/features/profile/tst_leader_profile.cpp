@@ -232,51 +232,91 @@ private Q_SLOTS:
     }
 
     // The page goes home on a narrow window from a quick swipe left begun on
-    // any part of it (here a label inside a card): a mouse drag, a touchpad
-    // gesture of wheel events ended by a pause or by its end phase, and, for
-    // the keyboard, the back step's Esc and Alt+Left. Slow, rightward or
-    // upright gestures stay, and an expanded window ignores swipes.
+    // any part of it (a label inside a card, a card that opens on a tap): a
+    // mouse drag, a touchpad gesture of wheel events ended by a pause or by
+    // its end phase, and, for the keyboard, the back step's Esc and
+    // Alt+Left. Slow, rightward or upright gestures stay, an expanded window
+    // ignores swipes, and so does a drag begun beside the page. A swipe home
+    // is no tap on the card it began on; a tap still opens it, and so does
+    // the next tap after a swipe. The input comes in through the window, as
+    // the window system hands it in.
     void swipesAndKeysGoHome_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("on"); // "name", "card" or "beside"
         QTest::addColumn<QString>("input");
         QTest::addColumn<qreal>("dx");
         QTest::addColumn<qreal>("dy");
         QTest::addColumn<int>("ms");
         QTest::addColumn<bool>("home");
-        QTest::newRow("drag fast left") << 700 << "drag" << qreal(-200) << qreal(10) << 150 << true;
-        QTest::newRow("drag slow left") << 700 << "drag" << qreal(-200) << qreal(0) << 800 << false;
-        QTest::newRow("drag fast right") << 700 << "drag" << qreal(200) << qreal(0) << 150 << false;
-        QTest::newRow("drag fast up") << 700 << "drag" << qreal(-40) << qreal(-200) << 150 << false;
-        QTest::newRow("drag, expanded") << 1280 << "drag" << qreal(-200) << qreal(0) << 150 << false;
-        QTest::newRow("touchpad fast left") << 700 << "wheel" << qreal(-200) << qreal(0) << 160 << true;
+        QTest::addColumn<int>("opened"); // taps the card took
+        QTest::newRow("drag fast left") << 700 << "name"
+                                        << "drag" << qreal(-200) << qreal(10) << 150 << true << 0;
+        QTest::newRow("drag slow left") << 700 << "name"
+                                        << "drag" << qreal(-200) << qreal(0) << 800 << false << 0;
+        QTest::newRow("drag fast right") << 700 << "name"
+                                         << "drag" << qreal(200) << qreal(0) << 150 << false << 0;
+        QTest::newRow("drag fast up") << 700 << "name"
+                                      << "drag" << qreal(-40) << qreal(-200) << 150 << false << 0;
+        QTest::newRow("drag, expanded") << 1280 << "name"
+                                        << "drag" << qreal(-200) << qreal(0) << 150 << false << 0;
+        QTest::newRow("drag fast left on a card") << 700 << "card"
+                                                  << "drag" << qreal(-200) << qreal(0) << 150 << true << 0;
+        QTest::newRow("tap on a card") << 700 << "card"
+                                       << "drag" << qreal(0) << qreal(0) << 150 << false << 1;
+        QTest::newRow("drag fast left beside the page")
+            << 700 << "beside"
+            << "drag" << qreal(-200) << qreal(0) << 150 << false << 0;
+        QTest::newRow("touchpad fast left") << 700 << "name"
+                                            << "wheel" << qreal(-200) << qreal(0) << 160 << true << 0;
         QTest::newRow("touchpad left, end phase")
-            << 700 << "wheel end" << qreal(-200) << qreal(0) << 160 << true;
-        QTest::newRow("touchpad slow left") << 700 << "wheel" << qreal(-200) << qreal(0) << 800 << false;
-        // The last event, passed on to the parents, is no gesture of its own.
+            << 700 << "name"
+            << "wheel end" << qreal(-200) << qreal(0) << 160 << true << 0;
+        QTest::newRow("touchpad slow left") << 700 << "name"
+                                            << "wheel" << qreal(-200) << qreal(0) << 800 << false << 0;
         QTest::newRow("touchpad slow left, end phase")
-            << 700 << "wheel end" << qreal(-200) << qreal(0) << 800 << false;
-        QTest::newRow("touchpad vertical") << 700 << "wheel" << qreal(0) << qreal(-300) << 160 << false;
-        QTest::newRow("touchpad, expanded") << 1280 << "wheel" << qreal(-200) << qreal(0) << 160 << false;
-        QTest::newRow("Esc") << 700 << "Esc" << qreal(0) << qreal(0) << 0 << true;
-        QTest::newRow("Alt+Left") << 700 << "Alt+Left" << qreal(0) << qreal(0) << 0 << true;
+            << 700 << "name"
+            << "wheel end" << qreal(-200) << qreal(0) << 800 << false << 0;
+        QTest::newRow("touchpad vertical") << 700 << "name"
+                                           << "wheel" << qreal(0) << qreal(-300) << 160 << false << 0;
+        QTest::newRow("touchpad, expanded") << 1280 << "name"
+                                            << "wheel" << qreal(-200) << qreal(0) << 160 << false << 0;
+        QTest::newRow("touchpad fast left beside the page")
+            << 700 << "beside"
+            << "wheel" << qreal(-200) << qreal(0) << 160 << false << 0;
+        QTest::newRow("Esc") << 700 << "name"
+                             << "Esc" << qreal(0) << qreal(0) << 0 << true << 0;
+        QTest::newRow("Alt+Left") << 700 << "name"
+                                  << "Alt+Left" << qreal(0) << qreal(0) << 0 << true << 0;
     }
     void swipesAndKeysGoHome()
     {
         QFETCH(int, width);
+        QFETCH(QString, on);
         QFETCH(QString, input);
         QFETCH(qreal, dx);
         QFETCH(qreal, dy);
         QFETCH(int, ms);
         QFETCH(bool, home);
+        QFETCH(int, opened);
         _f->api.onJson("GET", "/user/profile", 200,
             Json { { "name", "Olivia" }, { "researchContext", "Runs a bakery." } });
+        ProfileServices s = services();
+        int taps = 0;
+        s.editResearchContext = [&taps](QString) -> QCoro::Task<> {
+            ++taps;
+            co_return;
+        };
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* page = new LeaderProfilePage(services());
-        column->addWidget(page);
-        window.resize(width, 700);
+        column->setSpacing(0);
+        auto* beside = new QWidget;
+        beside->setFixedHeight(60);
+        column->addWidget(beside);
+        auto* page = new LeaderProfilePage(s);
+        column->addWidget(page, 1);
+        window.resize(width, 760);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(!page->viewModel()->state().isLoading);
@@ -288,42 +328,57 @@ private Q_SLOTS:
         Router router(std::move(options));
         setAppRouter(&router);
         QCoreApplication::processEvents();
-        // A drag may begin on a card; here the label of the user card.
-        KitLabel* label = nullptr;
-        for (KitLabel* candidate : page->content()->findChildren<KitLabel*>()) {
-            if (candidate->isVisible() && candidate->text() == u"Olivia"_s)
-                label = candidate;
-        }
-        QVERIFY(label);
-        const QPoint start = label->rect().center();
+        // Where the input begins: the name label of the user card, the
+        // research card, or the strip above the page.
+        const auto target = [&]() -> QWidget* {
+            if (on == u"beside"_s)
+                return beside;
+            if (on == u"card"_s)
+                return page->findChild<QWidget*>(u"leaderProfileResearch"_s);
+            for (KitLabel* candidate : page->content()->findChildren<KitLabel*>()) {
+                if (candidate->isVisible() && candidate->text() == u"Olivia"_s)
+                    return candidate;
+            }
+            return nullptr;
+        };
+        QWidget* from = target();
+        QVERIFY(from);
+        QWindow* handle = window.windowHandle();
+        const QPoint start = from->mapTo(&window, from->rect().center());
         if (input == u"drag"_s) {
-            QTest::mousePress(label, Qt::LeftButton, {}, start);
-            QTest::mouseRelease(label, Qt::LeftButton, {}, start + QPoint(int(dx), int(dy)), ms);
+            QTest::mousePress(handle, Qt::LeftButton, {}, start);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(int(dx), int(dy)), ms);
         } else if (input.startsWith(u"wheel"_s)) {
-            // Five events, delivered as the window system hands them in
-            // (they pass on to the parents); the deltas follow the content
-            // (not inverted), so fingers moving left scroll it right.
+            // Five events; the deltas follow the content (not inverted), so
+            // fingers moving left scroll it right.
             constexpr int steps = 5;
             for (int i = 0; i < steps; ++i) {
                 const bool last = i == steps - 1;
                 const QPoint pixels(int(-dx / steps), int(-dy / steps));
-                QWheelEvent wheel(QPointF(start), label->mapToGlobal(QPointF(start)), pixels, pixels * 2,
+                QWheelEvent wheel(QPointF(start), handle->mapToGlobal(QPointF(start)), pixels, pixels * 2,
                     Qt::NoButton, Qt::NoModifier,
                     last && input.endsWith(u"end"_s) ? Qt::ScrollEnd : Qt::ScrollUpdate, false);
                 wheel.setTimestamp(ulong(100000 + i * ms / (steps - 1)));
                 QSpontaneKeyEvent::setSpontaneous(&wheel);
-                QApplication::instance()->notify(label, &wheel);
+                QApplication::instance()->notify(handle, &wheel);
             }
         } else if (input == u"Esc"_s) {
-            QTest::keyClick(label, Qt::Key_Escape);
+            QTest::keyClick(from, Qt::Key_Escape);
         } else {
-            QTest::keyClick(label, Qt::Key_Left, Qt::AltModifier);
+            QTest::keyClick(from, Qt::Key_Left, Qt::AltModifier);
         }
         if (home) {
             QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(), page->homeRoute(), 2000);
         } else {
             QTest::qWait(LeaderProfilePage::wheelGestureGapMs * 2);
             QCOMPARE(router.currentLocation(), u"/unified-home/profile"_s);
+        }
+        QCOMPARE(taps, opened);
+        if (on == u"card"_s) {
+            // The card rebuilt after a tap; a tap of its own still opens it.
+            QTRY_VERIFY((from = target()) && from->isVisible());
+            QTest::mouseClick(handle, Qt::LeftButton, {}, from->mapTo(&window, from->rect().center()));
+            QTRY_COMPARE(taps, opened + 1);
         }
         setAppRouter(nullptr);
     }

@@ -535,8 +535,10 @@ private Q_SLOTS:
         ResearchContextViewModel about(QString(), s);
         runTask(about.fetchContent());
         runTask(about.fetchGaps());
-        QCOMPARE(about.state().gaps.size(), 3);
-        QCOMPARE(about.state().gaps.at(2).title, QString());
+        // The stand-in's untitled gap is left out.
+        QCOMPARE(about.state().gaps.size(), 2);
+        for (const ResearchGap& gap : about.state().gaps)
+            QVERIFY(!gap.title.trimmed().isEmpty());
         about.setText(u"Bakes bread."_s);
         QVERIFY(runTask(about.save()));
         ResearchContextViewModel again(QString(), s);

@@ -69,8 +69,8 @@ private Q_SLOTS:
     }
     void cleanup() { _f.reset(); }
 
-    // Objects in the list are gaps; anything else is skipped; a missing
-    // list is none; a missing title reads "".
+    // Objects in the list are gaps; anything else is skipped, and so is a
+    // gap without a title or with a blank one; a missing list is none.
     void gapsRead_data()
     {
         QTest::addColumn<Json>("body");
@@ -80,7 +80,12 @@ private Q_SLOTS:
         } << QStringList { u"A"_s };
         QTest::newRow("untitled") << Json {
             { "data", { { "gaps", Json::array({ Json { { "substepId", "s" } } }) } } }
-        } << QStringList { QString() };
+        } << QStringList {};
+        QTest::newRow("blank and null titles") << Json { { "data",
+            { { "gaps",
+                Json::array({ Json { { "title", " \t" } }, Json { { "title", nullptr } },
+                    Json { { "title", "B" } } }) } } } }
+                                               << QStringList { u"B"_s };
         QTest::newRow("no list") << Json { { "data", Json::object() } } << QStringList {};
         QTest::newRow("no data") << Json::array() << QStringList {};
     }
@@ -102,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(model.canSave());
         model.start();
         QTRY_VERIFY(!model.state().gapsLoading);
-        QCOMPARE(model.state().gaps.size(), 2);
+        QCOMPARE(model.state().gaps.size(), 1); // the untitled one is left out
         QCOMPARE(_f->api.count("GET", "/user/profile"), 0);
     }
 

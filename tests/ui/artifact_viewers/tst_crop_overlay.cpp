@@ -1,7 +1,10 @@
 #include "test_environment.h"
 #include "ui/artifact_viewers/crop_overlay.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/theme_roles.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -116,8 +119,8 @@ private Q_SLOTS:
     }
 
     // With nothing cropped yet every corner lies on the picture's edge; its
-    // handle still lies whole inside the overlay and a drag from it moves
-    // that corner inward.
+    // handle still lies whole inside the overlay, its dot is drawn on the
+    // handle, and a drag from it moves that corner inward.
     void edgeCornersCanBeGrabbed_data()
     {
         QTest::addColumn<Corner>("corner");
@@ -145,6 +148,26 @@ private Q_SLOTS:
         overlay.show();
         QVERIFY(QTest::qWaitForWindowExposed(&overlay));
         QCOMPARE(overlay.handleRect(corner), handle);
+        // The dot's ring, in the accent: the middle of the accent pixels
+        // around the handle is the handle's middle.
+        QImage drawn(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        overlay.render(&drawn);
+        const QColor accent = AppTheme::role(&overlay, ThemeRoles::mediaAccent);
+        QRect ring;
+        const QRect around = handle.adjusted(-8, -8, 8, 8) & drawn.rect();
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (c.alpha() == 255 && qAbs(c.red() - accent.red()) < 8
+                    && qAbs(c.green() - accent.green()) < 8 && qAbs(c.blue() - accent.blue()) < 8)
+                    ring |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!ring.isEmpty());
+        const QPointF offset = QRectF(ring).center() - QRectF(handle).center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+            qPrintable(QStringLiteral("dot off its handle by %1, %2").arg(offset.x()).arg(offset.y())));
         const QPoint from = handle.center();
         dragOn(&overlay, from, from + inward);
         QCOMPARE(reports.size(), 1);

@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/page_width_band.h"
@@ -323,6 +324,45 @@ private Q_SLOTS:
         QFETCH(qreal, available);
         QFETCH(qreal, width);
         QCOMPARE(KitCenteredLayout::bandWidth(available, 1280, 96), width);
+    }
+
+    // Five 50 x 20 items, 10 px apart: lines wrap where the next item would
+    // pass the width; centred, the widest line sits in the middle and a
+    // shorter last line starts under its left edge.
+    void flowLinesAndTheCentredBlock_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<QString>("placed"); // each item's top left
+        QTest::addColumn<int>("height");
+        QTest::newRow("one line, left") << 300 << false << "0,0 60,0 120,0 180,0 240,0" << 20;
+        QTest::newRow("one line, centred") << 300 << true << "5,0 65,0 125,0 185,0 245,0" << 20;
+        QTest::newRow("two lines, left") << 200 << false << "0,0 60,0 120,0 0,30 60,30" << 50;
+        QTest::newRow("two lines, centred") << 200 << true << "15,0 75,0 135,0 15,30 75,30" << 50;
+        QTest::newRow("a line each, centred") << 70 << true << "10,0 10,30 10,60 10,90 10,120" << 140;
+    }
+    void flowLinesAndTheCentredBlock()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, centred);
+        QFETCH(QString, placed);
+        QFETCH(int, height);
+        QWidget box;
+        auto* flow = new KitFlowLayout(&box, 10, 10);
+        flow->setBlockCentred(centred);
+        QList<QWidget*> items;
+        for (int i = 0; i < 5; ++i) {
+            auto* item = new QWidget(&box);
+            item->setFixedSize(50, 20);
+            flow->addWidget(item);
+            items << item;
+        }
+        QCOMPARE(flow->heightForWidth(width), height);
+        flow->setGeometry(QRect(0, 0, width, height));
+        QStringList got;
+        for (const QWidget* item : items)
+            got << QStringLiteral("%1,%2").arg(item->x()).arg(item->y());
+        QCOMPARE(got.join(QLatin1Char(' ')), placed);
     }
 
     void centeredListRowsOnExpandedWindows_data()
