@@ -7,6 +7,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
@@ -511,6 +512,9 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         }
         card->bodyLayout()->addLayout(options);
         if (e.isAggregated()) {
+            auto* divider = new ElegantDivider(0.08, card);
+            divider->setObjectName(QStringLiteral("settings-window-divider"));
+            card->bodyLayout()->addWidget(divider);
             card->bodyLayout()->addWidget(
                 settingsText(QStringLiteral("How long I batch them up"), KitText::subtitle, card));
             card->bodyLayout()->addWidget(settingsText(

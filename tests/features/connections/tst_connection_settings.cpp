@@ -624,6 +624,8 @@ private Q_SLOTS:
         };
         checkMark(markIn(QStringLiteral("settings-mode-aggregated")), true);
         checkMark(markIn(QStringLiteral("settings-mode-realtime")), false);
+        // In batches, a divider sets the window's field apart from the modes.
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("settings-window-divider")));
         const QList<TrackingSurface> surfaces = page.viewModel()->surfaceCatalog();
         QVERIFY(!surfaces.isEmpty());
         const QString surface = QStringLiteral("settings-surface-") + surfaces.first().key;
