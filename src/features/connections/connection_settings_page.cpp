@@ -65,6 +65,15 @@ QWidget* settingsChoiceLine(QWidget* parent, bool chosen, qreal size, QWidget* c
         QStringLiteral("settings-choice-mark"));
 }
 
+// A tight column of lines (a title and its description) in `box`.
+QVBoxLayout* settingsTextColumn(QWidget* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(box, column, 2);
+    return column;
+}
+
 // A card whose body is a column of widgets.
 ElegantCard* settingsCard(QWidget* parent, const QString& name, std::optional<QColor> accent = {})
 {
@@ -328,9 +337,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         auto* card = settingsCard(
             parent, QStringLiteral("settings-intro"), QColor::fromRgba(AppTheme::successGreen));
         auto* texts = new QWidget(card);
-        auto* column = new QVBoxLayout(texts);
-        column->setContentsMargins(0, 0, 0, 0);
-        Zoom::setSpacing(texts, column, 2);
+        QVBoxLayout* column = settingsTextColumn(texts);
         column->addWidget(settingsText(QStringLiteral("Connected ") + title, KitText::subtitle, texts));
         column->addWidget(settingsText(QStringLiteral("A couple of quick choices and I'll start watching "
                                                       "this for you. You can tune any of it later from "
@@ -399,9 +406,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         auto* card = settingsCard(parent, QStringLiteral("settings-vendor-locations"));
         card->setTappable(true);
         auto* texts = new QWidget(card);
-        auto* column = new QVBoxLayout(texts);
-        column->setContentsMargins(0, 0, 0, 0);
-        Zoom::setSpacing(texts, column, 2);
+        QVBoxLayout* column = settingsTextColumn(texts);
         column->addWidget(settingsText(QStringLiteral("Review location matches"), KitText::subtitle, texts));
         column->addWidget(settingsText(
             QStringLiteral("Confirm which of your branches each location on this account belongs to."),
@@ -436,9 +441,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
                 on ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
             row->setTappable(true);
             auto* texts = new QWidget(row);
-            auto* column = new QVBoxLayout(texts);
-            column->setContentsMargins(0, 0, 0, 0);
-            Zoom::setSpacing(texts, column, 2);
+            QVBoxLayout* column = settingsTextColumn(texts);
             column->addWidget(settingsText(surface.label, KitText::subtitle, texts));
             column->addWidget(settingsText(surface.description, KitText::small, texts, true));
             row->bodyLayout()->addWidget(settingsChoiceLine(row, on, 22, texts));
@@ -501,9 +504,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
                 selected ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
             option->setTappable(true);
             auto* texts = new QWidget(option);
-            auto* column = new QVBoxLayout(texts);
-            column->setContentsMargins(0, 0, 0, 0);
-            Zoom::setSpacing(texts, column, 2);
+            QVBoxLayout* column = settingsTextColumn(texts);
             column->addWidget(settingsText(QString::fromUtf8(mode.title), KitText::subtitle, texts));
             column->addWidget(settingsText(QString::fromUtf8(mode.line), KitText::small, texts, true));
             option->bodyLayout()->addWidget(settingsChoiceLine(option, selected, 16, texts));
