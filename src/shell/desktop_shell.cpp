@@ -407,7 +407,6 @@ void DesktopShellV2::applyLayout()
         bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [] { ThemeProvider::instance().cycle(); });
         rebuildConsole();
         applyMiddleCollapsed(false);
-        applyClearance();
     }
     if (chrome != _chrome || !_navigator || !_navigator->parentWidget()
         || (chrome ? _navigator->parentWidget() != _pageHost : _navigator->parentWidget() != _bareRoot)) {
@@ -427,6 +426,10 @@ void DesktopShellV2::applyLayout()
             _modeKnown = false;
             QMetaObject::invokeMethod(this, &DesktopShellV2::onLocationChanged, Qt::QueuedConnection);
         }
+        // The clearance follows the form: asked while the form was still the
+        // narrow one, the main pane would keep the narrow composer's room
+        // empty under a wide page, cutting its body short.
+        applyClearance();
     }
     if (_chromeRoot)
         _chromeRoot->setGeometry(rect());

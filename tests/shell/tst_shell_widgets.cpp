@@ -572,6 +572,45 @@ private slots:
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/conversation/new?query=plan+my+week"));
     }
 
+    // Wide, the page reaches down to the composer under it, or to the pane's
+    // bottom on a route without the composer: no strip is kept between them,
+    // also when the window was narrow (the composer over the page) before.
+    void theWidePageReachesTheComposer_data()
+    {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("wide, composer") << QSize(1280, 790) << QStringLiteral("/tasks");
+        QTest::newRow("wide, no composer") << QSize(1280, 790) << QStringLiteral("/settings/accounts");
+        QTest::newRow("narrow, then wide, composer") << QSize(700, 700) << QStringLiteral("/tasks");
+        QTest::newRow("narrow, then wide, no composer")
+            << QSize(700, 700) << QStringLiteral("/settings/accounts");
+    }
+    void theWidePageReachesTheComposer()
+    {
+        QFETCH(QSize, first);
+        QFETCH(QString, route);
+        SignedInShell signedIn(first);
+        auto [frame, shell, host] = std::tie(signedIn.frame, signedIn.shell, signedIn.host);
+        QVERIFY(shell && host);
+        // The composer has reported its height in the first form.
+        QTRY_VERIFY(host->showsSurface() && host->height() > 0);
+        RouteRegistry::setPage(QStringLiteral("/settings/accounts"), page);
+        signedIn.built.router->go(route);
+        const bool composer = route == QLatin1String("/tasks");
+        QTRY_COMPARE(host->showsSurface(), composer);
+        frame->resize(1280, 790);
+        QTRY_VERIFY(shell->showsChrome());
+        QWidget* pane = shell->mainPane();
+        RouterNavigator* navigator = shell->navigator();
+        QVERIFY(pane && navigator && pane->isAncestorOf(navigator));
+        auto pageBottom = [&] { return navigator->mapTo(pane, QPoint(0, navigator->height())).y(); };
+        auto composerTop
+            = [&] { return host->isVisible() ? host->mapTo(pane, QPoint(0, 0)).y() : pane->height(); };
+        if (composer)
+            QTRY_VERIFY(host->isVisible() && host->height() > 0);
+        QTRY_COMPARE(pageBottom(), composerTop());
+    }
+
     // Once laid out, the composer reports its height and the shell places it
     // only when something changed: left alone, neither does anything.
     void theFloatingComposerIsQuietOnceSettled_data()

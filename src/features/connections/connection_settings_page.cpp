@@ -7,9 +7,11 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/manual_cadence_picker.h"
@@ -29,6 +31,47 @@ KitLabel* settingsText(const QString& text, const TextSpec& spec, QWidget* paren
     auto* label = new KitLabel(
         text, spec, secondary ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtPrimary), parent);
     return label;
+}
+
+// `content` after a glyph on one line (the glyph at the top of its first
+// line), and an optional glyph at the far end; the glyphs are named for
+// what they mark.
+QWidget* settingsGlyphLine(QWidget* parent, KitIcon icon, qreal size, const KitInk& colour, QWidget* content,
+    const QString& glyphName, std::optional<KitIcon> trailing = std::nullopt)
+{
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(line, row, 10);
+    auto* glyph = new KitIconView(icon, size, colour, line);
+    glyph->setObjectName(glyphName);
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    content->setParent(line);
+    row->addWidget(content, 1);
+    if (trailing) {
+        auto* end = new KitIconView(*trailing, 18, ink(&AppTheme::txtSecondary), line);
+        end->setObjectName(glyphName + QStringLiteral("-end"));
+        row->addWidget(end, 0, Qt::AlignVCenter);
+    }
+    return line;
+}
+
+// The mark of a choice: a filled orange circle with its check when chosen,
+// an empty grey circle otherwise.
+QWidget* settingsChoiceLine(QWidget* parent, bool chosen, qreal size, QWidget* content)
+{
+    return settingsGlyphLine(parent, chosen ? KitIcon::checkCircleFilled : KitIcon::circle, size,
+        chosen ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), content,
+        QStringLiteral("settings-choice-mark"));
+}
+
+// A tight column of lines (a title and its description) in `box`.
+QVBoxLayout* settingsTextColumn(QWidget* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(box, column, 2);
+    return column;
 }
 
 // A card whose body is a column of widgets.
@@ -293,13 +336,15 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
     case S::firstTimeIntro: {
         auto* card = settingsCard(
             parent, QStringLiteral("settings-intro"), QColor::fromRgba(AppTheme::successGreen));
-        card->bodyLayout()->addWidget(
-            settingsText(QStringLiteral("Connected ") + title, KitText::subtitle, card));
-        card->bodyLayout()->addWidget(
-            settingsText(QStringLiteral("A couple of quick choices and I'll start watching "
-                                        "this for you. You can tune any of it later from "
-                                        "Connected Accounts."),
-                KitText::small, card, true));
+        auto* texts = new QWidget(card);
+        QVBoxLayout* column = settingsTextColumn(texts);
+        column->addWidget(settingsText(QStringLiteral("Connected ") + title, KitText::subtitle, texts));
+        column->addWidget(settingsText(QStringLiteral("A couple of quick choices and I'll start watching "
+                                                      "this for you. You can tune any of it later from "
+                                                      "Connected Accounts."),
+            KitText::small, texts, true));
+        card->bodyLayout()->addWidget(settingsGlyphLine(card, KitIcon::sparkles, 20,
+            fixedInk(AppTheme::accent), texts, QStringLiteral("settings-intro-mark")));
         return card;
     }
     case S::header: {
@@ -320,7 +365,10 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         auto* status = new KitLabel(_vm->statusLine(QDateTime::currentDateTime()), KitText::subtitle,
             failed ? fixedInk(AppTheme::accent) : fixedInk(AppTheme::successGreen), card);
         status->setObjectName(QStringLiteral("settings-status-line"));
-        card->bodyLayout()->addWidget(status);
+        card->bodyLayout()->addWidget(
+            settingsGlyphLine(card, failed ? KitIcon::alertTriangle : KitIcon::checkCircle, 20,
+                failed ? fixedInk(AppTheme::accent) : fixedInk(AppTheme::successGreen), status,
+                QStringLiteral("settings-status-mark")));
         if (failed)
             card->bodyLayout()->addWidget(
                 settingsText(QStringLiteral("Re-grant access so I can keep watching for you. "
@@ -328,6 +376,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
                     KitText::small, card, true));
         const bool busy = s.syncing || s.reconnecting;
         auto* buttons = new QHBoxLayout;
+        Zoom::setSpacing(card, buttons, 12);
         if (failed) {
             auto* reconnect
                 = new CleanButton(s.reconnecting ? QStringLiteral("Opening…") : QStringLiteral("Reconnect"),
@@ -343,6 +392,10 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             connect(sync, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::syncNow);
             buttons->addWidget(sync, 1);
         }
+        // Side by side, the buttons share the card's width equally.
+        for (int i = 0; i < buttons->count(); ++i)
+            if (QWidget* button = buttons->itemAt(i)->widget())
+                button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
         if (buttons->count() > 0)
             card->bodyLayout()->addLayout(buttons);
         else
@@ -352,11 +405,15 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
     case S::vendorLocation: {
         auto* card = settingsCard(parent, QStringLiteral("settings-vendor-locations"));
         card->setTappable(true);
-        card->bodyLayout()->addWidget(
-            settingsText(QStringLiteral("Review location matches"), KitText::subtitle, card));
-        card->bodyLayout()->addWidget(settingsText(
+        auto* texts = new QWidget(card);
+        QVBoxLayout* column = settingsTextColumn(texts);
+        column->addWidget(settingsText(QStringLiteral("Review location matches"), KitText::subtitle, texts));
+        column->addWidget(settingsText(
             QStringLiteral("Confirm which of your branches each location on this account belongs to."),
-            KitText::small, card, true));
+            KitText::small, texts, true));
+        card->bodyLayout()->addWidget(
+            settingsGlyphLine(card, KitIcon::building2, 20, ink(&AppTheme::txtSecondary), texts,
+                QStringLiteral("settings-vendor-mark"), KitIcon::chevronRight));
         connect(card, &ElegantCard::activated, _vm, &ConnectionSettingsViewModel::openVendorLocations);
         return card;
     }
@@ -383,9 +440,11 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             auto* row = settingsCard(card, QStringLiteral("settings-surface-") + surface.key,
                 on ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
             row->setTappable(true);
-            row->bodyLayout()->addWidget(settingsText(
-                (on ? QStringLiteral("● ") : QStringLiteral("○ ")) + surface.label, KitText::subtitle, row));
-            row->bodyLayout()->addWidget(settingsText(surface.description, KitText::small, row, true));
+            auto* texts = new QWidget(row);
+            QVBoxLayout* column = settingsTextColumn(texts);
+            column->addWidget(settingsText(surface.label, KitText::subtitle, texts));
+            column->addWidget(settingsText(surface.description, KitText::small, texts, true));
+            row->bodyLayout()->addWidget(settingsChoiceLine(row, on, 22, texts));
             const QString key = surface.key;
             connect(row, &ElegantCard::activated, _vm, [this, key] { _vm->toggleSurface(key); });
             card->bodyLayout()->addWidget(row);
@@ -444,16 +503,19 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             auto* option = settingsCard(card, QStringLiteral("settings-mode-") + wire.toLower(),
                 selected ? std::optional<QColor>(QColor::fromRgba(AppTheme::accent)) : std::nullopt);
             option->setTappable(true);
-            option->bodyLayout()->addWidget(settingsText(
-                (selected ? QStringLiteral("● ") : QStringLiteral("○ ")) + QString::fromUtf8(mode.title),
-                KitText::subtitle, option));
-            option->bodyLayout()->addWidget(
-                settingsText(QString::fromUtf8(mode.line), KitText::small, option, true));
+            auto* texts = new QWidget(option);
+            QVBoxLayout* column = settingsTextColumn(texts);
+            column->addWidget(settingsText(QString::fromUtf8(mode.title), KitText::subtitle, texts));
+            column->addWidget(settingsText(QString::fromUtf8(mode.line), KitText::small, texts, true));
+            option->bodyLayout()->addWidget(settingsChoiceLine(option, selected, 16, texts));
             connect(option, &ElegantCard::activated, _vm, [this, wire] { _vm->setWebhookMode(wire); });
             options->addWidget(option, 1);
         }
         card->bodyLayout()->addLayout(options);
         if (e.isAggregated()) {
+            auto* divider = new ElegantDivider(0.08, card);
+            divider->setObjectName(QStringLiteral("settings-window-divider"));
+            card->bodyLayout()->addWidget(divider);
             card->bodyLayout()->addWidget(
                 settingsText(QStringLiteral("How long I batch them up"), KitText::subtitle, card));
             card->bodyLayout()->addWidget(settingsText(

@@ -201,9 +201,11 @@ ManageAccountRow::ManageAccountRow(
     _paused = new ElegantToneChip(QStringLiteral("Sync paused"), ElegantTone::warning, false, this);
     _review = accountsWarningChip(QStringLiteral("Review setup"), this);
     _review->setObjectName(QStringLiteral("manage-account-review"));
-    first->addWidget(_name, 1);
+    // The chips follow the name; the line's free room is after them.
+    first->addWidget(_name);
     first->addWidget(_paused, 0, Qt::AlignVCenter);
     first->addWidget(_review, 0, Qt::AlignVCenter);
+    first->addStretch(1);
     texts->addLayout(first);
     _second = new KitLabel(
         vm->secondLine().value_or(QString()), KitText::small, ink(&AppTheme::txtSecondary), this);

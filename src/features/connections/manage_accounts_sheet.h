@@ -103,6 +103,8 @@ public:
     CleanButton* syncButton() const { return _sync; }
     CleanButton* reconnectButton() const { return _reconnect; }
     ElegantToneChip* reviewButton() const { return _review; }
+    ElegantToneChip* pausedChip() const { return _paused; }
+    KitLabel* nameLabel() const { return _name; }
     ElegantIconButton* settingsButton() const { return _settings; }
     ElegantIconButton* disconnectButton() const { return _disconnect; }
 

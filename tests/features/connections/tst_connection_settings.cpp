@@ -6,6 +6,8 @@
 
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/style/app_theme.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -589,6 +591,64 @@ private Q_SLOTS:
         QVERIFY(page.saveButton()->isEnabled());
         QVERIFY(field->errorText().isEmpty());
         QCOMPARE(page.windowField(), field.data());
+    }
+
+    // Choices carry their mark (a filled orange circle when chosen, an empty
+    // grey one otherwise), the health line a glyph of its own for a failed
+    // and a working stream, the location row its leading and trailing glyphs.
+    void pageMarksChoicesAndStatusWithGlyphs_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("statusIcon");
+        QTest::newRow("working") << QStringLiteral("ACTIVE") << int(KitIcon::checkCircle);
+        QTest::newRow("failed") << QStringLiteral("FAILED") << int(KitIcon::alertTriangle);
+    }
+    void pageMarksChoicesAndStatusWithGlyphs()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, statusIcon);
+        _w->stream = settingsStream("stream-1", "zoho");
+        _w->stream->status = status;
+        ConnectionSettingsPage page(settingsArgs(false), settingsServices(_w));
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.saveButton());
+        const auto markIn = [&page](const QString& card) -> KitIconView* {
+            auto* box = page.findChild<QWidget*>(card);
+            return box ? box->findChild<KitIconView*>(QStringLiteral("settings-choice-mark")) : nullptr;
+        };
+        const auto checkMark = [](KitIconView* mark, bool chosen) {
+            QVERIFY(mark);
+            QCOMPARE(mark->icon(), chosen ? KitIcon::checkCircleFilled : KitIcon::circle);
+            QCOMPARE(mark->colour() == QColor::fromRgba(AppTheme::accent), chosen);
+        };
+        checkMark(markIn(QStringLiteral("settings-mode-aggregated")), true);
+        checkMark(markIn(QStringLiteral("settings-mode-realtime")), false);
+        // In batches, a divider sets the window's field apart from the modes.
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("settings-window-divider")));
+        const QList<TrackingSurface> surfaces = page.viewModel()->surfaceCatalog();
+        QVERIFY(!surfaces.isEmpty());
+        const QString surface = QStringLiteral("settings-surface-") + surfaces.first().key;
+        const bool watched
+            = page.viewModel()->state().editedSettings->watchedSurfaces.contains(surfaces.first().key);
+        checkMark(markIn(surface), watched);
+        page.viewModel()->toggleSurface(surfaces.first().key);
+        QTRY_VERIFY(markIn(surface)
+            && markIn(surface)->icon() == (watched ? KitIcon::circle : KitIcon::checkCircleFilled));
+        checkMark(markIn(surface), !watched);
+
+        auto* health = page.findChild<QWidget*>(QStringLiteral("settings-health"));
+        QVERIFY(health);
+        auto* statusMark = health->findChild<KitIconView*>(QStringLiteral("settings-status-mark"));
+        QVERIFY(statusMark);
+        QCOMPARE(int(statusMark->icon()), statusIcon);
+        // Its buttons (a failed stream's Reconnect, beside Sync now for a
+        // mailbox) fill the card's width between them.
+        if (status == QLatin1String("FAILED")) {
+            const QList<CleanButton*> buttons = health->findChildren<CleanButton*>();
+            QCOMPARE(buttons.size(), 1);
+            QTRY_VERIFY(buttons.first()->width() > health->width() * 3 / 4);
+        }
     }
 
     // A calendar stream shows its calendars; the section, with the leader's

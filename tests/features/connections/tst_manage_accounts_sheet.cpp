@@ -167,6 +167,24 @@ private Q_SLOTS:
         QVERIFY(row.reviewButton()->isHidden());
     }
 
+    // "Sync paused" sits right after the account's name, not at the far end
+    // of the line by the row's icons.
+    void pausedChipFollowsTheName()
+    {
+        _w->settings = sheetSettings("FAILED");
+        auto* vm = new ManageAccountRowViewModel(
+            sheetAccount("c1", "shop@x.test"), QStringLiteral("Gmail"), false, sheetServices(_w));
+        ManageAccountRow row(vm, {});
+        row.resize(600, row.sizeHint().height());
+        row.show();
+        QTRY_VERIFY(!vm->state().loading);
+        QTRY_VERIFY(row.pausedChip()->isVisible());
+        // Where the name's text ends: the label is as wide as its text needs.
+        const int nameEnd = row.nameLabel()->geometry().left() + row.nameLabel()->sizeHint().width();
+        QTRY_VERIFY(row.pausedChip()->geometry().left() >= nameEnd);
+        QVERIFY(row.pausedChip()->geometry().left() - nameEnd <= 16);
+    }
+
     void twoQuickSyncTapsSendOneRequest()
     {
         _w->settings = sheetSettings("ACTIVE");
