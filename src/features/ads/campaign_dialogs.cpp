@@ -283,6 +283,8 @@ void CampaignDialogCard::renderFields()
             static_cast<QHBoxLayout*>(r->layout())->addWidget(frame, 1);
             layout->addWidget(r);
         };
+        // The end box sits 12 pixels below the start box.
+        Zoom::setSpacing(_fields, layout, 12);
         dateRow(QStringLiteral("Starts"), state.start, true);
         dateRow(QStringLiteral("Ends"), state.end, false);
         return;

@@ -370,6 +370,13 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(dateButtons(QStringLiteral("Pick a date")).size(), 2);
         QVERIFY(clearMarks().isEmpty());
+        // The end box stands 12 pixels below the start box.
+        const QList<TextActionButton*> empties = dateButtons(QStringLiteral("Pick a date"));
+        const QRect startBox(
+            empties[0]->parentWidget()->mapTo(&card, QPoint()), empties[0]->parentWidget()->size());
+        const QRect endBox(
+            empties[1]->parentWidget()->mapTo(&card, QPoint()), empties[1]->parentWidget()->size());
+        QCOMPARE(endBox.top() - startBox.bottom() - 1, 12);
         // A tap anywhere in an empty box picks its date.
         for (TextActionButton* empty : dateButtons(QStringLiteral("Pick a date")))
             QVERIFY(empty->width() >= empty->parentWidget()->width() - 8);
