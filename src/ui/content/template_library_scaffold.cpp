@@ -399,7 +399,11 @@ ElegantCard* TemplateLibraryCore::buildEntryCard(int index)
         column->addWidget(meta);
     column->addSpacing(px(16));
     auto* bottom = bareRow(0);
-    bottom->addWidget(new ElegantToneChip(categoryLabel(text.category), ElegantTone::neutral));
+    // On a narrow card the category gives way (it elides) before the
+    // entry's action, whose label stays whole.
+    auto* category = new ElegantToneChip(categoryLabel(text.category), ElegantTone::neutral);
+    category->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    bottom->addWidget(category);
     bottom->addStretch(1);
     if (QWidget* trailing = buildTrailing(index))
         bottom->addWidget(trailing);

@@ -2,10 +2,12 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
+#include "ui/kit/text_action_button.h"
 
 #include "test_environment.h"
 
@@ -293,6 +295,30 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->text(), QStringLiteral("words"));
         QVERIFY(!s.scaffold->cards().at(1)->findChild<KitLabel*>(QStringLiteral("entryDescription")));
+    }
+
+    // On a card too narrow for both, the category chip elides and the
+    // entry's action keeps its whole label.
+    void aNarrowCardKeepsItsActionWhole()
+    {
+        Scaffold::Accessors a = accessors();
+        a.trailingBuilder = [](const Entry&) -> QWidget* {
+            auto* use = new TextActionButton(QStringLiteral("Use this goal"));
+            use->setIcon(KitIcon::sparkles);
+            return use;
+        };
+        Shown s(a, 1200);
+        s.scaffold->setEntries({ { QStringLiteral("Grow repeat orders"),
+            QStringLiteral("Regulars back monthly"), QStringLiteral("neighbourhood_customer_outreach") } });
+        QTRY_VERIFY(s.window.findChild<TextActionButton*>());
+        auto* use = s.window.findChild<TextActionButton*>();
+        auto* chip = s.window.findChild<TemplateLibraryGrid*>()->findChild<ElegantToneChip*>();
+        QVERIFY(chip);
+        QTRY_VERIFY(use->isVisible() && use->width() > 0);
+        QVERIFY(chip->sizeHint().width() + use->sizeHint().width() > use->parentWidget()->width() - 32);
+        QCOMPARE(use->width(), use->sizeHint().width());
+        QVERIFY(chip->width() < chip->sizeHint().width());
+        QVERIFY(chip->geometry().right() < use->geometry().left());
     }
 
     void gridColumnsFollowTheWindow_data()
