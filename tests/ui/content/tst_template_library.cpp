@@ -316,8 +316,8 @@ private slots:
         QVERIFY(chip);
         QTRY_VERIFY(use->isVisible() && use->width() > 0);
         QVERIFY(chip->sizeHint().width() + use->sizeHint().width() > use->parentWidget()->width() - 32);
-        QCOMPARE(use->width(), use->sizeHint().width());
-        QVERIFY(chip->width() < chip->sizeHint().width());
+        QTRY_COMPARE(use->width(), use->sizeHint().width());
+        QTRY_VERIFY(chip->width() < chip->sizeHint().width());
         QVERIFY(chip->geometry().right() < use->geometry().left());
     }
 
