@@ -165,9 +165,11 @@ public:
             const QString name = paintedName(widget);
             byClass[name] += a;
             ++countByClass[name];
-            const QRect bounds = static_cast<QPaintEvent*>(event)->region().boundingRect();
-            _framePaints.push_back(
-                { name, QRect(widget->mapTo(window, bounds.topLeft()), bounds.size()), a });
+            if (_logFrames) {
+                const QRect bounds = static_cast<QPaintEvent*>(event)->region().boundingRect();
+                _framePaints.push_back(
+                    { name, QRect(widget->mapTo(window, bounds.topLeft()), bounds.size()), a });
+            }
         }
         return false;
     }
@@ -261,6 +263,9 @@ public:
     }
 
 private:
+    // Each paint's place is kept only when the frames are to be printed, so
+    // the measured CPU share does not pay for it.
+    const bool _logFrames = qEnvironmentVariableIsSet("VESK_BENCH_PAINT_FRAMES");
     std::vector<Paint> _framePaints;
     double _frameArea = 0;
     QRect _frameChanged;

@@ -321,12 +321,19 @@ void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxL
     // waits to be folded; the log file keeps its size after a fold (up to
     // maxLogBytes), so that the writes after it reuse the file's space
     // instead of growing it again. Should SQLite refuse, the box goes on
-    // folding as before.
+    // folding as before: SQLite's own folding is switched off last, so that
+    // a refusal on the way leaves it on.
     sqlite3* handle = sqliteHandle(_db);
     QSqlQuery settings(_db);
-    if (!handle || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))
-        || !settings.exec(QStringLiteral("PRAGMA journal_size_limit=") + QString::number(maxLogBytes))
-        || !settings.exec(QStringLiteral("PRAGMA page_size")) || !settings.next()) {
+    qint64 pageBytes = 0;
+    const bool pageRead = handle
+        && settings.exec(QStringLiteral("PRAGMA journal_size_limit=") + QString::number(maxLogBytes))
+        && settings.exec(QStringLiteral("PRAGMA page_size")) && settings.next();
+    if (pageRead) {
+        pageBytes = settings.value(0).toLongLong();
+        settings.finish();
+    }
+    if (!pageRead || !settings.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"))) {
         if (_log)
             _log(QStringLiteral("[BoxStore] Box \"") + name()
                 + QStringLiteral("\" keeps folding its log inside writes: ")
@@ -335,8 +342,7 @@ void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxL
     }
     // A log frame is a page and its 24-byte header; the log's own header
     // takes 32 bytes.
-    _logFrameBytes = settings.value(0).toLongLong() + 24;
-    settings.finish();
+    _logFrameBytes = pageBytes + 24;
     // Replaces the hook of SQLite's own folding, which is off now.
     sqlite3_wal_hook(
         handle,

@@ -36,6 +36,12 @@
 
 namespace {
 
+// Alt+Left, the keyboard's back step beside Escape and the Back key.
+bool isAltLeft(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier;
+}
+
 // Esc, Alt+Left, the Back key and the mouse's back button that reach a page
 // with a back control (also from a child that leaves them) run its back step.
 class ScaffoldBackInput : public QObject {
@@ -51,8 +57,7 @@ protected:
         bool back = false;
         if (watched == _scaffold && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            back = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-                || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)
+            back = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || isAltLeft(key)
                 || key->key() == Qt::Key_Back;
         } else if (watched == _scaffold && event->type() == QEvent::MouseButtonPress) {
             back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
@@ -98,7 +103,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Left || key->modifiers() != Qt::AltModifier)
+        if (!isAltLeft(key))
             return false;
         auto* area = qobject_cast<QAbstractScrollArea*>(watched);
         QWidget* parent = area && !area->isWindow() ? area->parentWidget() : nullptr;

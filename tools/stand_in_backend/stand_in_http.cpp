@@ -142,11 +142,15 @@ std::optional<QHash<QString, QString>> StandInRouter::match(const QStringList& p
 
 StandInReply StandInRouter::dispatch(StandInRequest request) const
 {
+    // The path as sent; a request made in code may carry only its decoded
+    // path, which is encoded again so that matching decodes it just once.
+    const QString sent = request.encodedPath.isEmpty()
+        ? QString::fromLatin1(QUrl::toPercentEncoding(request.path, "/"))
+        : request.encodedPath;
     for (const Route& route : _routes) {
         if (route.method != request.method)
             continue;
-        if (std::optional<QHash<QString, QString>> params
-            = match(route.segments, request.encodedPath.isEmpty() ? request.path : request.encodedPath)) {
+        if (std::optional<QHash<QString, QString>> params = match(route.segments, sent)) {
             request.params = std::move(*params);
             try {
                 StandInReply reply = route.handler(request);

@@ -35,9 +35,13 @@ namespace {
 
 // The link to a card's accounts: accent text with its glyph, padded as the
 // action glyphs under it are, so the two glyph columns line up.
-constexpr TextActionButtonStyle manageLinkStyle { KitInsets::symmetric(6, 6), 8,
-    TextActionButtonStyles::accent.pressFill, TextActionButtonStyles::accent.hoverFill,
-    TextActionButtonStyles::accent.label, TextActionButtonStyles::accent.content, 18, 6 };
+constexpr TextActionButtonStyle manageLinkStyle = [] {
+    TextActionButtonStyle style = TextActionButtonStyles::accent;
+    style.padding = KitInsets::symmetric(6, 6);
+    style.radius = 8;
+    style.iconSize = 18;
+    return style;
+}();
 
 // The face of a card: the card background in a faint 12 px rounded border.
 void paintAccountsCardFace(QWidget* card)

@@ -9,16 +9,15 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_tooltip.h"
-#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/plan_wording.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -150,12 +149,12 @@ ShimmerLoader* areaCardsPulseDot(qreal size, QWidget* parent)
     return dot;
 }
 
-// A tappable strip: a row tile, or the cadence chip. A tap may rebuild the
-// card around it, so it runs after the click's or key's event has finished.
-class AreaCardsTapStrip : public KitWidget {
+// A tappable strip: a row tile, or the cadence chip, shaded or not; its tap
+// runs after the click's or key's event, as a plan line's does.
+class AreaCardsTapStrip : public PlanTapLine {
 public:
     AreaCardsTapStrip(std::function<void()> onTap, bool shaded, QWidget* parent)
-        : KitWidget(parent)
+        : PlanTapLine({}, parent)
         , _shaded(shaded)
     {
         setOnTap(std::move(onTap));
@@ -165,8 +164,7 @@ public:
     // without choices still reaches the row under it.
     void setOnTap(std::function<void()> onTap)
     {
-        _onTap = std::move(onTap);
-        setClickable(static_cast<bool>(_onTap));
+        PlanTapLine::setOnTap(std::move(onTap));
         applyFocusPolicy();
     }
     // A strip whose tap nothing else on the row offers (the cadence menu, a
@@ -180,12 +178,6 @@ public:
     }
 
 protected:
-    void clicked() override
-    {
-        auto tap = _onTap;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-    }
     void paintEvent(QPaintEvent*) override
     {
         if (!_shaded)
@@ -195,9 +187,11 @@ protected:
     }
 
 private:
-    void applyFocusPolicy() { setFocusPolicy(_onTap && _keyboardReachable ? Qt::StrongFocus : Qt::NoFocus); }
+    void applyFocusPolicy()
+    {
+        setFocusPolicy(isTappable() && _keyboardReachable ? Qt::StrongFocus : Qt::NoFocus);
+    }
 
-    std::function<void()> _onTap;
     bool _shaded;
     bool _keyboardReachable = false;
 };

@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -185,20 +184,13 @@ protected:
             QColor shade = look.fill.alpha() ? look.fill : look.border;
             shade.setAlphaF(0.28);
             // The shadow: the dot's circle 2 pixels lower, blurred over 8.
-            const QRectF circle = QRectF(dot->geometry()).translated(0, pxf(2));
-            const qreal blur = pxf(8);
-            const qreal radius = circle.width() / 2 + blur / 2;
-            QRadialGradient glow(circle.center(), radius);
-            QColor clear = shade;
-            clear.setAlpha(0);
-            glow.setColorAt(0, shade);
-            glow.setColorAt((circle.width() / 2 - blur / 2) / radius, shade);
-            glow.setColorAt(1, clear);
+            BoxDecoration shadow;
+            shadow.fill = Qt::transparent;
+            shadow.setRadius(dot->width() / 2.0);
+            shadow.shadows = { BoxShadow { shade, QPointF(0, pxf(2)), pxf(8), 0 } };
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(glow);
-            p.drawEllipse(circle.center(), radius, radius);
+            paintDecoration(p, QRectF(dot->geometry()), shadow);
         }
     }
 

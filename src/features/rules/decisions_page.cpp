@@ -116,7 +116,7 @@ private:
     void fit()
     {
         const int inset = layout_breakpoint::isExpanded(this)
-            ? (width() - list_band::barWidthFor(this, width())) / 2
+            ? (width() - list_band::widthFor(this, width())) / 2
             : ZoomScope::px(this, 16);
         _layout->setContentsMargins(inset, ZoomScope::px(this, _top), inset, 0);
     }

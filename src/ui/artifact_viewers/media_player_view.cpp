@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/artifacts/media_artifacts.h"
+#include "data/artifacts/media_clock.h"
 #include "platform/audio/media_module_api.h"
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/viewer_parts.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -107,12 +107,7 @@ namespace artifact_viewers {
 
 QString playerClockText(qint64 ms)
 {
-    const qint64 seconds = std::max<qint64>(0, ms / 1000);
-    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    if (seconds >= 3600)
-        return QString::number(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60) + QLatin1Char(':')
-            + two(seconds % 60);
-    return two(seconds / 60) + QLatin1Char(':') + two(seconds % 60);
+    return mediaClockText(ms / 1000, ClockMinutes::twoDigitsWithHours);
 }
 
 void installMediaPlayers()

@@ -19,7 +19,6 @@ class KitLabel;
 class MediaPlayerController;
 class QSlider;
 class QStackedLayout;
-class TextActionButton;
 class VideoArtifact;
 class ViewerLoading;
 class ViewerMessage;

@@ -181,9 +181,6 @@ void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
 }
 
-// The icon font's film camera: the kit names no glyph for it.
-constexpr KitIcon kVideoGlyph = static_cast<KitIcon>(0xE1A5);
-
 } // namespace
 
 PublishSheetBody::PublishSheetBody(
@@ -567,7 +564,7 @@ RenderVideoHeaderAction::RenderVideoHeaderAction(std::optional<QString> backendA
     ActionConversation conversationId, std::function<QString()> markdown,
     std::function<QString()> fingerprint, qreal iconSize, QWidget* parent)
     : ConversationHeaderAction(std::move(backendArtifactId), std::move(conversationId),
-        std::move(fingerprint), kVideoGlyph, QStringLiteral("Render video"), iconSize, parent)
+        std::move(fingerprint), KitIcon::video, QStringLiteral("Render video"), iconSize, parent)
     , _markdown(std::move(markdown))
 {
     connect(button(), &ElegantIconButton::activated, this, &RenderVideoHeaderAction::render);

@@ -27,24 +27,12 @@ qreal KitCenteredLayout::bandWidth(qreal available, qreal maxWidth, qreal margin
     return qBound<qreal>(0, free, maxWidth);
 }
 
-namespace {
-int bandWidthFor(const QWidget* context, int available, qreal maxWidth, qreal margin)
+int list_band::widthFor(const QWidget* context, int available)
 {
     if (!layout_breakpoint::isExpanded(context))
         return available;
     const qreal z = ZoomScope::factorAt(context);
     return qMax(0, int(KitCenteredLayout::bandWidth(available, maxWidth * z, margin * z)));
-}
-} // namespace
-
-int list_band::widthFor(const QWidget* context, int available)
-{
-    return bandWidthFor(context, available, maxWidth, margin);
-}
-
-int list_band::barWidthFor(const QWidget* context, int available)
-{
-    return bandWidthFor(context, available, barMaxWidth, barMargin);
 }
 
 qreal KitCenteredLayout::zoom() const

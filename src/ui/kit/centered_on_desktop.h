@@ -53,8 +53,6 @@ constexpr qreal barMargin = 48;
 // The rows' band width in device pixels for `available` device pixels at
 // the zoom of `context`; on windows below the expanded class, `available`.
 int widthFor(const QWidget* context, int available);
-// The same for the bar's band.
-int barWidthFor(const QWidget* context, int available);
 } // namespace list_band
 
 // On windows below the expanded class: the child unchanged. On expanded

@@ -44,8 +44,9 @@ struct ListControlsDropdown {
 // The control bar of a list page: search field, filter pills, a sort pill,
 // extra components and a primary button — one row when the bar has at least
 // wideBreakpoint pixels, wrapped below that. On expanded windows a bar that
-// is not embedded sits in its own card in the list band (list_band: at most
-// 1,280 pixels wide with 48-pixel margins), so its edges meet the rows'. A pill tap opens its popup against
+// is not embedded sits in its own card in the bar band (list_band: at most
+// 1,376 pixels wide with 48-pixel margins), 48 pixels past the rows on each
+// side. A pill tap opens its popup against
 // the pill (filters 240 wide, sort 220); until a popup opener is wired the bar emits filterMenuRequested /
 // sortMenuRequested and the caller applies the choice with chooseFilter / chooseSort. It filters nothing
 // itself.

@@ -83,6 +83,7 @@ enum class KitIcon : char32_t {
     // Camera tile controls and the leader card.
     maximize2 = 0xE113,
     minimize2 = 0xE11B,
+    video = 0xE1A5,
     videoOff = 0xE1A6,
     heartHandshake = 0xE2D7,
     // Shell navigation, menus and top-bar actions.
