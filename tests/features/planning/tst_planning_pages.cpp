@@ -68,7 +68,8 @@ private Q_SLOTS:
         page.show();
         QVERIFY(!page.deck());
         QTRY_COMPARE(page.viewModel()->state().goals.size(), 1);
-        QVERIFY(page.deck() && page.deck()->isVisible());
+        // A deck joining a shown page is shown by its layout on the next turn of the loop.
+        QTRY_VERIFY(page.deck() && page.deck()->isVisible());
         QVERIFY(!page.noMatchLabel()->isVisible());
 
         const QRect rect = page.rowRect(0);
