@@ -68,7 +68,8 @@ private Q_SLOTS:
         page.show();
         QVERIFY(!page.deck());
         QTRY_COMPARE(page.viewModel()->state().goals.size(), 1);
-        // A deck joining a shown page is shown by its layout on the next turn of the loop.
+        // A deck joining a shown page is shown, and takes the page's form, on
+        // later turns of the loop.
         QTRY_VERIFY(page.deck() && page.deck()->isVisible());
         QVERIFY(!page.noMatchLabel()->isVisible());
 
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(page.noMatchLabel()->isVisible());
         QVERIFY(page.deck()->isVisible());
         // The noMatch line lies in the rows' band, 48 px inside the deck's card.
-        QCOMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first + 48);
+        QTRY_COMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first + 48);
     }
 
     // Every list page's bar or deck and the rows under it share their left
