@@ -86,7 +86,7 @@ FocusPlace::FocusPlace(QWidget* root)
     _path = namesBelow(root, focused);
     _next = placesAfter(root, focused);
     const QVariantList standIn = root->property(standInProperty).toList();
-    if (standIn.size() >= 2 && standIn.first().value<quintptr>() == reinterpret_cast<quintptr>(focused)) {
+    if (standIn.size() >= 2 && standIn.first().value<QPointer<QWidget>>() == focused) {
         QList<QStringList> first;
         for (const QVariant& place : standIn.mid(1))
             first << place.toStringList();
@@ -132,7 +132,9 @@ void focusAt(
         if (place == path) {
             root->setProperty(standInProperty, QVariant());
         } else {
-            QVariantList kept { QVariant::fromValue(reinterpret_cast<quintptr>(widget)), path };
+            // A guarded pointer: a later widget made at a deleted stand-in's
+            // address is not taken for it.
+            QVariantList kept { QVariant::fromValue(QPointer<QWidget>(widget)), path };
             for (const QStringList& after : next)
                 kept << after;
             root->setProperty(standInProperty, kept);
