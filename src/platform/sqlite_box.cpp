@@ -173,12 +173,10 @@ void SqliteBox::put(const QString& key, const Json& value)
 qint64 SqliteBox::add(const Json& value)
 {
     if (!_nextIntegerKey) {
-        qint64 next = 0;
-        for (const QString& key : keys()) {
-            if (const auto n = integerKey(key); n && *n >= next)
-                next = *n + 1;
-        }
-        _nextIntegerKey = next;
+        // After the largest integer key stored (the key index keeps them in
+        // order).
+        const std::set<qint64>& integers = keyIndex().integers;
+        _nextIntegerKey = integers.empty() ? 0 : *integers.rbegin() + 1;
     }
     const qint64 key = *_nextIntegerKey;
     put(QString::number(key), value);
