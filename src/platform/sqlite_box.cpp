@@ -101,8 +101,16 @@ std::unique_ptr<SqliteBox> SqliteBox::open(
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
         QStringLiteral("cannot create the table of ") + filePath);
-    // A file whose "entries" table has another shape is not one of our boxes.
+    // The box's own records beside its entries (the last integer key handed
+    // out). A file written before it had none: the table comes empty.
+    exec(db,
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"),
+        QStringLiteral("cannot create the table of ") + filePath);
+    // A file whose tables have another shape is not one of our boxes.
     exec(db, QStringLiteral("SELECT key, value FROM entries LIMIT 1"),
+        QStringLiteral("unexpected content in ") + filePath);
+    exec(db, QStringLiteral("SELECT name, value FROM meta LIMIT 1"),
         QStringLiteral("unexpected content in ") + filePath);
     return box;
 }
@@ -173,13 +181,29 @@ void SqliteBox::put(const QString& key, const Json& value)
 qint64 SqliteBox::add(const Json& value)
 {
     if (!_nextIntegerKey) {
-        // After the largest integer key stored (the key index keeps them in
-        // order).
+        // After the last key handed out, which the file keeps, so that a key
+        // removed before a reopen is never handed out again; and after the
+        // largest integer key stored (the key index keeps them in order), as
+        // a file without that record, or written to by an older version,
+        // only says that much.
         const std::set<qint64>& integers = keyIndex().integers;
-        _nextIntegerKey = integers.empty() ? 0 : *integers.rbegin() + 1;
+        qint64 next = integers.empty() ? 0 : *integers.rbegin() + 1;
+        QSqlQuery query = exec(_db, QStringLiteral("SELECT value FROM meta WHERE name = 'last_key'"),
+            QStringLiteral("read failed"));
+        if (query.next())
+            next = std::max(next, query.value(0).toLongLong() + 1);
+        _nextIntegerKey = next;
     }
     const qint64 key = *_nextIntegerKey;
-    put(QString::number(key), value);
+    // The entry and the record of its key are committed together.
+    batch([&] {
+        put(QString::number(key), value);
+        QSqlQuery& last = statement(Statement::lastKey,
+            QStringLiteral("INSERT OR REPLACE INTO meta (name, value) VALUES ('last_key', ?)"),
+            QStringLiteral("write failed"));
+        last.addBindValue(key);
+        run(last, QStringLiteral("write failed"));
+    });
     _nextIntegerKey = key + 1;
     return key;
 }

@@ -11,7 +11,8 @@
 #include <set>
 
 // A box in its own SQLite database file (one table "entries" of text keys
-// and JSON text values, write-ahead logging), on its own connection.
+// and JSON text values, and a table "meta" of the box's own records),
+// write-ahead logging, on its own connection.
 class SqliteBox : public Box {
 public:
     // Opens or creates the box file and checks it; throws BoxError when the
@@ -60,7 +61,7 @@ private:
     bool _checkpointAfterBatch = false;
 
     // The statements run for each entry, prepared once.
-    enum class Statement { get, contains, put, remove };
+    enum class Statement { get, contains, put, remove, lastKey };
     mutable std::map<Statement, QSqlQuery> _statements;
     QSqlQuery& statement(Statement which, const QString& sql, const QString& what) const;
 

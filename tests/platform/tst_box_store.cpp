@@ -205,8 +205,48 @@ private Q_SLOTS:
         QCOMPARE(keys.at(2), QStringLiteral("2"));
         QCOMPARE(keys.at(10), QStringLiteral("10"));
         QCOMPARE(keys.last(), QStringLiteral("name"));
-        // The next key follows the largest one stored.
-        QCOMPARE(box->add(Json("next")), qint64(11));
+        // The key removed before the reopen is not handed out again.
+        QCOMPARE(box->add(Json("next")), qint64(12));
+    }
+
+    // Keys go on increasing after a reopen whatever happened before it: a
+    // cleared box, a file from before the box kept its last key (it goes on
+    // after the largest key stored), and keys an older version added after
+    // the last one kept.
+    void addedKeysAreNeverHandedOutAgain_data()
+    {
+        QTest::addColumn<QString>("rawChange");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("cleared") << QString() << true << qint64(3);
+        QTest::newRow("file without the last key") << QStringLiteral("DROP TABLE meta") << false << qint64(3);
+        QTest::newRow("older version added after it")
+            << QStringLiteral("INSERT INTO entries (key, value) VALUES ('7', '1')") << false << qint64(8);
+    }
+    void addedKeysAreNeverHandedOutAgain()
+    {
+        QFETCH(QString, rawChange);
+        QFETCH(bool, clear);
+        QFETCH(qint64, next);
+        const QString name = QStringLiteral("desktop_context_buffer");
+        {
+            BoxStore store;
+            store.init(folder());
+            auto box = store.openBox(name);
+            for (int i = 0; i < 3; ++i)
+                box->add(Json(i));
+            if (clear)
+                box->clear();
+        }
+        if (!rawChange.isEmpty()) {
+            RawConnection raw(fileOf(name));
+            QVERIFY(raw.exec(rawChange));
+        }
+        for (const qint64 expected : { next, next + 1 }) {
+            BoxStore store;
+            store.init(folder());
+            QCOMPARE(store.openBox(name)->add(Json("next")), expected);
+        }
     }
 
     // The first keys come in keys()'s order whatever else the box holds:
