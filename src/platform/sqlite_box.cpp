@@ -35,19 +35,71 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QString& what)
     return query;
 }
 
-QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, const QString& what)
+// The connection's SQLite handle; null when the driver gives none.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        fail(what, query.lastError());
-    return query;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-void run(QSqlQuery& query, const QString& what)
-{
-    if (!query.exec())
-        fail(what, query.lastError());
-}
+// One run of a prepared statement: binds its values, steps it, and resets
+// it when done, so that it never holds a read open nor points at a value
+// that is gone.
+class Run {
+public:
+    Run(sqlite3_stmt* statement, const char* what)
+        : _statement(statement)
+        , _what(what)
+    { }
+    ~Run()
+    {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Text bound as its bytes are, without a copy: `bytes` outlives the run.
+    Run& text(int index, const QByteArray& bytes)
+    {
+        check(sqlite3_bind_text(_statement, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC));
+        return *this;
+    }
+    Run& integer(int index, qint64 value)
+    {
+        check(sqlite3_bind_int64(_statement, index, value));
+        return *this;
+    }
+    // Whether the statement stopped on a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            check(rc);
+        return false;
+    }
+    // The first column of the row stepped on, valid until the run ends.
+    QByteArray column() const
+    {
+        const void* data = sqlite3_column_blob(_statement, 0);
+        return QByteArray::fromRawData(
+            static_cast<const char*>(data), data ? sqlite3_column_bytes(_statement, 0) : 0);
+    }
+
+private:
+    void check(int rc) const
+    {
+        if (rc == SQLITE_OK)
+            return;
+        throw BoxError(std::string(_what) + ": " + sqlite3_errmsg(sqlite3_db_handle(_statement)));
+    }
+    sqlite3_stmt* _statement;
+    const char* _what;
+};
 } // namespace
 
 SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log)
@@ -62,7 +114,9 @@ SqliteBox::~SqliteBox()
     if (_foldTimer && _db.isValid())
         foldPendingLog();
     _foldTimer.reset();
-    _statements.clear(); // before their connection goes
+    for (const auto& [which, statement] : _statements)
+        sqlite3_finalize(statement); // before their connection goes
+    _statements.clear();
     if (!_db.isValid())
         return;
     _db.close();
@@ -112,60 +166,63 @@ std::unique_ptr<SqliteBox> SqliteBox::open(
         QStringLiteral("unexpected content in ") + filePath);
     exec(db, QStringLiteral("SELECT name, value FROM meta LIMIT 1"),
         QStringLiteral("unexpected content in ") + filePath);
+    box->_handle = sqliteHandle(db);
+    if (!box->_handle)
+        throw BoxError("the SQLite driver gives no handle");
     return box;
 }
 
-QSqlQuery& SqliteBox::statement(Statement which, const QString& sql, const QString& what) const
+sqlite3_stmt* SqliteBox::statement(Statement which, const char* sql, const char* what) const
 {
     auto it = _statements.find(which);
-    if (it == _statements.end())
-        it = _statements.emplace(which, prepared(_db, sql, what)).first;
-    return it->second;
+    if (it != _statements.end())
+        return it->second;
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v3(_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK)
+        throw BoxError(std::string(what) + ": " + sqlite3_errmsg(_handle));
+    return _statements.emplace(which, prepared).first->second;
 }
 
 std::optional<Json> SqliteBox::get(const QString& key) const
 {
     // The value's UTF-8 bytes as they are stored (read as text, SQLite would
     // convert every character to UTF-16 and back).
-    QSqlQuery& query
-        = statement(Statement::get, QStringLiteral("SELECT CAST(value AS BLOB) FROM entries WHERE key = ?"),
-            QStringLiteral("read failed"));
-    query.addBindValue(key);
-    run(query, QStringLiteral("read failed"));
-    // Reset at once: a statement left on its row would hold a read open.
-    const bool found = query.next();
-    const QByteArray text = found ? query.value(0).toByteArray() : QByteArray();
-    query.finish();
-    if (!found)
-        return std::nullopt;
-    const auto value = json::parse(text);
+    const QByteArray keyText = key.toUtf8();
+    std::optional<Json> value;
+    {
+        Run run(
+            statement(Statement::get, "SELECT CAST(value AS BLOB) FROM entries WHERE key = ?", "read failed"),
+            "read failed");
+        if (!run.text(1, keyText).step())
+            return std::nullopt;
+        value = json::parse(run.column());
+    }
     if (!value)
         throw BoxError((
             "the value under \"" + key.toStdString() + "\" in box " + name().toStdString() + " is not JSON"));
-    return *value;
+    return value;
 }
 
 bool SqliteBox::contains(const QString& key) const
 {
-    QSqlQuery& query = statement(Statement::contains, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"),
-        QStringLiteral("read failed"));
-    query.addBindValue(key);
-    run(query, QStringLiteral("read failed"));
-    const bool found = query.next();
-    query.finish();
-    return found;
+    const QByteArray keyText = key.toUtf8();
+    Run run(
+        statement(Statement::contains, "SELECT 1 FROM entries WHERE key = ?", "read failed"), "read failed");
+    return run.text(1, keyText).step();
 }
 
 void SqliteBox::put(const QString& key, const Json& value)
 {
     // Stored as text from its UTF-8 bytes as they are, without a round
     // through UTF-16.
-    QSqlQuery& query = statement(Statement::put,
-        QStringLiteral("INSERT OR REPLACE INTO entries (key, value) VALUES (?, CAST(? AS TEXT))"),
-        QStringLiteral("write failed"));
-    query.addBindValue(key);
-    query.addBindValue(json::dump(value));
-    run(query, QStringLiteral("write failed"));
+    const QByteArray keyText = key.toUtf8();
+    const QByteArray valueText = json::dump(value);
+    {
+        Run run(statement(Statement::put, "INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)",
+                    "write failed"),
+            "write failed");
+        run.text(1, keyText).text(2, valueText).step();
+    }
     const auto n = integerKey(key);
     if (n && _nextIntegerKey && *n >= *_nextIntegerKey)
         _nextIntegerKey = *n + 1;
@@ -195,14 +252,11 @@ qint64 SqliteBox::add(const Json& value)
         _nextIntegerKey = next;
     }
     const qint64 key = *_nextIntegerKey;
-    // The entry and the record of its key are committed together.
+    // The record of the key is written once, by the commit that stores the
+    // entry (a batch of many adds writes it once).
     batch([&] {
         put(QString::number(key), value);
-        QSqlQuery& last = statement(Statement::lastKey,
-            QStringLiteral("INSERT OR REPLACE INTO meta (name, value) VALUES ('last_key', ?)"),
-            QStringLiteral("write failed"));
-        last.addBindValue(key);
-        run(last, QStringLiteral("write failed"));
+        _lastKeyToStore = key;
     });
     _nextIntegerKey = key + 1;
     return key;
@@ -210,10 +264,12 @@ qint64 SqliteBox::add(const Json& value)
 
 void SqliteBox::remove(const QString& key)
 {
-    QSqlQuery& query = statement(Statement::remove, QStringLiteral("DELETE FROM entries WHERE key = ?"),
-        QStringLiteral("delete failed"));
-    query.addBindValue(key);
-    run(query, QStringLiteral("delete failed"));
+    const QByteArray keyText = key.toUtf8();
+    {
+        Run run(statement(Statement::remove, "DELETE FROM entries WHERE key = ?", "delete failed"),
+            "delete failed");
+        run.text(1, keyText).step();
+    }
     if (_keyIndex) {
         if (const auto n = integerKey(key))
             _keyIndex->integers.erase(*n);
@@ -307,11 +363,18 @@ void SqliteBox::batch(const std::function<void()>& writes)
     ++_batchDepth;
     try {
         writes();
+        if (const auto last = std::exchange(_lastKeyToStore, std::nullopt)) {
+            Run run(statement(Statement::lastKey,
+                        "INSERT OR REPLACE INTO meta (name, value) VALUES ('last_key', ?)", "write failed"),
+                "write failed");
+            run.integer(1, *last).step();
+        }
         --_batchDepth;
         exec(_db, QStringLiteral("COMMIT"), QStringLiteral("batch not committed"));
     } catch (...) {
         _batchDepth = 0;
         _checkpointAfterBatch = false;
+        _lastKeyToStore.reset();
         _keyIndex.reset(); // read again from what the file keeps
         QSqlQuery rollback(_db);
         if (!rollback.exec(QStringLiteral("ROLLBACK")) && _log)
@@ -325,17 +388,6 @@ void SqliteBox::batch(const std::function<void()>& writes)
         afterCommit();
 }
 
-namespace {
-// The connection's SQLite handle; null when the driver gives none.
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-} // namespace
-
 void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
 {
     // SQLite's own folding runs inside the commit that fills the log. After
@@ -345,7 +397,7 @@ void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxL
     // instead of growing it again. Should SQLite refuse, the box goes on
     // folding as before: SQLite's own folding is switched off last, so that
     // a refusal on the way leaves it on.
-    sqlite3* handle = sqliteHandle(_db);
+    sqlite3* handle = _handle;
     QSqlQuery settings(_db);
     qint64 pageBytes = 0;
     const bool pageRead = handle
