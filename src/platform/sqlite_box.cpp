@@ -359,7 +359,12 @@ void SqliteBox::batch(const std::function<void()>& writes)
         writes();
         return;
     }
-    exec(_db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("cannot start a batch"));
+    // All three are prepared before the batch starts, so that taking a
+    // failed batch back never waits on a statement of its own.
+    sqlite3_stmt* const begin = statement(Statement::begin, "BEGIN IMMEDIATE", "cannot start a batch");
+    sqlite3_stmt* const commit = statement(Statement::commit, "COMMIT", "batch not committed");
+    sqlite3_stmt* const rollback = statement(Statement::rollback, "ROLLBACK", "batch not taken back");
+    Run(begin, "cannot start a batch").step();
     ++_batchDepth;
     try {
         writes();
@@ -370,16 +375,22 @@ void SqliteBox::batch(const std::function<void()>& writes)
             run.integer(1, *last).step();
         }
         --_batchDepth;
-        exec(_db, QStringLiteral("COMMIT"), QStringLiteral("batch not committed"));
+        Run(commit, "batch not committed").step();
     } catch (...) {
         _batchDepth = 0;
         _checkpointAfterBatch = false;
         _lastKeyToStore.reset();
         _keyIndex.reset(); // read again from what the file keeps
-        QSqlQuery rollback(_db);
-        if (!rollback.exec(QStringLiteral("ROLLBACK")) && _log)
-            _log(QStringLiteral("[BoxStore] Box \"") + name()
-                + QStringLiteral("\" could not take back a failed batch: ") + rollback.lastError().text());
+        // A commit SQLite refused can have ended the transaction already;
+        // then there is nothing left to take back.
+        if (!sqlite3_get_autocommit(_handle)) {
+            const int rc = sqlite3_step(rollback);
+            sqlite3_reset(rollback);
+            if (rc != SQLITE_DONE && _log)
+                _log(QStringLiteral("[BoxStore] Box \"") + name()
+                    + QStringLiteral("\" could not take back a failed batch: ")
+                    + QString::fromUtf8(sqlite3_errmsg(_handle)));
+        }
         throw;
     }
     if (std::exchange(_checkpointAfterBatch, false))

@@ -67,9 +67,9 @@ private:
     bool _checkpointAfterBatch = false;
 
     // The connection's own SQLite handle: the statements run for each entry
-    // go to SQLite directly, prepared once.
+    // and a batch's transaction go to SQLite directly, prepared once.
     sqlite3* _handle = nullptr;
-    enum class Statement { get, contains, put, remove, lastKey };
+    enum class Statement { get, contains, put, remove, lastKey, begin, commit, rollback };
     mutable std::map<Statement, sqlite3_stmt*> _statements;
     sqlite3_stmt* statement(Statement which, const char* sql, const char* what) const;
 
