@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,12 +70,32 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-template<typename F> Timed timed(F&& f)
+// The thread's context switches so far: voluntary ones (it waited: for the
+// disk, a lock, a sleep) and involuntary ones (another thread took its
+// processor).
+struct Switches {
+    long waited = 0;
+    long preempted = 0;
+};
+
+Switches threadSwitches()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return { usage.ru_nvcsw, usage.ru_nivcsw };
+}
+
+template<typename F> Timed timed(F&& f, Switches* switches = nullptr)
 {
     const double cpuBefore = threadCpuMs();
+    const Switches before = threadSwitches();
     Timed t;
     t.wallMs = bench::timedMs(std::forward<F>(f));
     t.cpuMs = threadCpuMs() - cpuBefore;
+    if (switches) {
+        const Switches after = threadSwitches();
+        *switches = { after.waited - before.waited, after.preempted - before.preempted };
+    }
     return t;
 }
 
@@ -143,6 +164,11 @@ int main(int argc, char** argv)
         bench::Samples samples;
         bench::Samples cpuSamples;
         bench::Samples folds;
+        int slow = 0;
+        int slowWaited = 0;
+        int slowPreempted = 0;
+        double slowOffCpuMs = 0;
+        long allWaited = 0;
         for (int i = 0; i < 1000; ++i) {
             host->reply.text = mixedText(10'000 + i, 12'000); // the host sends at most 12,000 characters
             DesktopContextForegroundInfo window;
@@ -150,14 +176,30 @@ int main(int argc, char** argv)
             window.applicationId = QStringLiteral("gedit");
             window.windowTitle = QStringLiteral("notes ") + QString::number(i);
             host->switchTo(window);
-            const Timed capture = timed([&] { timeline.advance(DesktopContextService::debounceMs); });
+            Switches switches;
+            const Timed capture
+                = timed([&] { timeline.advance(DesktopContextService::debounceMs); }, &switches);
             samples.add(capture.wallMs);
             cpuSamples.add(capture.cpuMs);
+            // A slow capture that used little processor time either waited
+            // (a voluntary switch: the disk, a lock) or stood in line for a
+            // processor (an involuntary one).
+            if (capture.wallMs > 4.0) {
+                ++slow;
+                slowWaited += switches.waited > 0;
+                slowPreempted += switches.preempted > 0;
+                slowOffCpuMs += capture.wallMs - capture.cpuMs;
+            }
+            allWaited += switches.waited;
             timeline.advance(10'001 - DesktopContextService::debounceMs); // under the per-minute valve
             folds.add(bench::timedMs([&] { app.processEvents(); }));
         }
         samples.report("engine work per capture", 8.0);
         cpuSamples.report("engine work per capture, the UI thread's processor time", 8.0);
+        std::printf("captures over 4 ms of wall time: %d (off the processor %.2f ms on average); of them, "
+                    "%d waited (a voluntary switch) and %d were preempted (an involuntary one); voluntary "
+                    "switches in all 1,000 captures: %ld\n",
+            slow, slow ? slowOffCpuMs / slow : 0.0, slowWaited, slowPreempted, allWaited);
         std::printf("the quiet moment after a capture (the log folded into the file), median: %.2f ms, "
                     "worst: %.2f ms\n",
             folds.median(), folds.worst());

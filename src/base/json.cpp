@@ -11,6 +11,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace json {
 
 const Json& emptyObject()
@@ -128,6 +132,14 @@ int utf8SequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
+// How many bytes a chunk of plain text takes at a time.
+#if defined(__SSE2__)
+constexpr int kChunk = 16;
+#else
+constexpr int kChunk = 8;
+#endif
+
+#if !defined(__SSE2__)
 // The bytes of `w` that need a look of their own (a control character, a
 // quote, a backslash, a byte of a multi-byte sequence), as the high bit of
 // each: zero when none does. (x - 0x01..) & ~x & 0x80.. marks the zero bytes
@@ -142,130 +154,218 @@ std::uint64_t specialBytes(std::uint64_t w)
     return (w | ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash))
         & highs;
 }
+#endif
+
+// Copies the kChunk bytes at `from` to `to` and returns how many of them,
+// from the first, are plain text (kChunk when all are): bytes to copy as
+// they are, before the first one that needs a look of its own.
+int copyPlainChunk(const unsigned char* from, char* to)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    // Compared as signed bytes, those of multi-byte sequences (0x80 and
+    // up) are below 0x20 too.
+    const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    const int mask = _mm_movemask_epi8(special);
+    return mask == 0 ? kChunk : std::countr_zero(unsigned(mask));
+#else
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    const std::uint64_t special = specialBytes(word);
+    if (special == 0)
+        return kChunk;
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(special) / 8;
+    else
+        return std::countl_zero(special) / 8;
+#endif
+}
+
+// The JSON text being written into a QByteArray: room is made before each
+// piece (the array grows by doubling and is never filled with zeros first),
+// so the pieces go in with plain stores.
+class Writer {
+public:
+    Writer() { grow(256); }
+    // The text written; room left over beyond about half of it is given
+    // back.
+    QByteArray take()
+    {
+        _out.resize(_size);
+        if (_out.capacity() - _size > _size / 2 + 1024)
+            _out.squeeze();
+        return std::move(_out);
+    }
+    // Where the next `n` bytes go, once there is room for them; advance()
+    // past what was written.
+    char* room(qsizetype n)
+    {
+        if (_out.size() - _size < n)
+            grow(n);
+        return _base + _size;
+    }
+    void advance(const char* end) { _size = end - _base; }
+    // The room left after `at`, a place inside the room made last.
+    qsizetype roomAfter(const char* at) const { return _out.size() - (at - _base); }
+    qsizetype size() const { return _size; }
+    void truncate(qsizetype size) { _size = size; }
+    void append(const char* bytes, qsizetype n)
+    {
+        std::memcpy(room(n), bytes, size_t(n));
+        _size += n;
+    }
+    void append(char c) { append(&c, 1); }
+    void append(const std::string& text) { append(text.data(), qsizetype(text.size())); }
+
+private:
+    void grow(qsizetype n)
+    {
+        _out.resize(std::max(_out.size() * 2, _size + n));
+        _base = _out.data();
+    }
+
+    QByteArray _out;
+    char* _base = nullptr;
+    qsizetype _size = 0;
+};
 
 // Appends `text` quoted and escaped exactly as the JSON library writes it
 // (short escapes for the five it knows, \u00xx for other control
 // characters, UTF-8 kept as it is). Text that is not well-formed UTF-8 goes
 // to the library, which puts U+FFFD in place of the bad bytes.
-void appendString(std::string& out, const std::string& text)
+void appendString(Writer& out, const std::string& text)
 {
-    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = begin + text.size();
-    const size_t start = out.size();
-    out += '"';
-    const unsigned char* run = begin;
-    const auto flush
-        = [&](const unsigned char* to) { out.append(reinterpret_cast<const char*>(run), size_t(to - run)); };
-    for (const unsigned char* p = begin; p < end;) {
-        // Plain text eight bytes at a time, up to the first byte to look at.
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            const std::uint64_t special = specialBytes(word);
-            if (special == 0) {
-                p += 8;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    const qsizetype start = out.size();
+    // Room for the text, its quotes, a chunk past its end and an eighth
+    // more for escapes (a short escape adds one byte, \u00xx five); when the
+    // escapes take more, the one that finds too little room makes it.
+    const qsizetype length = qsizetype(text.size());
+    char* o = out.room(length + length / 8 + 2 + kChunk);
+    *o++ = '"';
+    while (p < end) {
+        // Plain text a chunk at a time, stored whole and kept up to the
+        // first byte to look at.
+        if (end - p >= kChunk) {
+            const int plain = copyPlainChunk(p, o);
+            p += plain;
+            o += plain;
+            if (plain == kChunk)
                 continue;
-            }
-            if constexpr (std::endian::native == std::endian::little)
-                p += std::countr_zero(special) / 8;
         }
         const unsigned char c = *p;
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *o++ = char(c);
             ++p;
             continue;
         }
         if (c >= 0x80) {
             const int length = utf8SequenceLength(p, end);
             if (length == 0) {
-                out.resize(start);
-                out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+                out.truncate(start);
+                out.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
                 return;
             }
+            for (int i = 0; i < length; ++i)
+                *o++ = char(p[i]);
             p += length;
             continue;
         }
-        flush(p);
+        if (out.roomAfter(o) < qsizetype(end - p) + 6 + 1 + kChunk) {
+            out.advance(o);
+            o = out.room(qsizetype(end - p) + 6 + 1 + kChunk + length / 8);
+        }
+        *o++ = '\\';
         switch (c) {
         case '"':
-            out += "\\\"";
+            *o++ = '"';
             break;
         case '\\':
-            out += "\\\\";
+            *o++ = '\\';
             break;
         case '\b':
-            out += "\\b";
+            *o++ = 'b';
             break;
         case '\t':
-            out += "\\t";
+            *o++ = 't';
             break;
         case '\n':
-            out += "\\n";
+            *o++ = 'n';
             break;
         case '\f':
-            out += "\\f";
+            *o++ = 'f';
             break;
         case '\r':
-            out += "\\r";
+            *o++ = 'r';
             break;
         default: {
             static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 0xF];
         }
         }
-        run = ++p;
+        ++p;
     }
-    flush(end);
-    out += '"';
+    *o++ = '"';
+    out.advance(o);
 }
 
-void appendValue(std::string& out, const Json& value)
+void appendValue(Writer& out, const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::object: {
-        out += '{';
+        out.append('{');
         bool first = true;
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (!first)
-                out += ',';
+                out.append(',');
             first = false;
             appendString(out, it.key());
-            out += ':';
+            out.append(':');
             appendValue(out, it.value());
         }
-        out += '}';
+        out.append('}');
         return;
     }
     case Json::value_t::array: {
-        out += '[';
+        out.append('[');
         bool first = true;
         for (const Json& item : value) {
             if (!first)
-                out += ',';
+                out.append(',');
             first = false;
             appendValue(out, item);
         }
-        out += ']';
+        out.append(']');
         return;
     }
     case Json::value_t::string:
         appendString(out, value.get_ref<const std::string&>());
         return;
     case Json::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
+        out.append(std::to_string(value.get<std::int64_t>()));
         return;
     case Json::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
+        out.append(std::to_string(value.get<std::uint64_t>()));
         return;
     case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
+        if (value.get<bool>())
+            out.append("true", 4);
+        else
+            out.append("false", 5);
         return;
     case Json::value_t::null:
-        out += "null";
+        out.append("null", 4);
         return;
     default: // floating point numbers, binary values, discarded values
-        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        out.append(value.dump(-1, ' ', false, Json::error_handler_t::replace));
         return;
     }
 }
@@ -276,9 +376,9 @@ void appendValue(std::string& out, const Json& value)
 // every byte of every string, which a long text pays for on each write.
 QByteArray dump(const Json& value)
 {
-    std::string out;
+    Writer out;
     appendValue(out, value);
-    return QByteArray::fromStdString(out);
+    return out.take();
 }
 
 QString printed(const Json& value)

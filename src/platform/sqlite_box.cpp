@@ -35,19 +35,71 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QString& what)
     return query;
 }
 
-QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, const QString& what)
+// The connection's SQLite handle; null when the driver gives none.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        fail(what, query.lastError());
-    return query;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-void run(QSqlQuery& query, const QString& what)
-{
-    if (!query.exec())
-        fail(what, query.lastError());
-}
+// One run of a prepared statement: binds its values, steps it, and resets
+// it when done, so that it never holds a read open nor points at a value
+// that is gone.
+class Run {
+public:
+    Run(sqlite3_stmt* statement, const char* what)
+        : _statement(statement)
+        , _what(what)
+    { }
+    ~Run()
+    {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Text bound as its bytes are, without a copy: `bytes` outlives the run.
+    Run& text(int index, const QByteArray& bytes)
+    {
+        check(sqlite3_bind_text(_statement, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC));
+        return *this;
+    }
+    Run& integer(int index, qint64 value)
+    {
+        check(sqlite3_bind_int64(_statement, index, value));
+        return *this;
+    }
+    // Whether the statement stopped on a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            check(rc);
+        return false;
+    }
+    // The first column of the row stepped on, valid until the run ends.
+    QByteArray column() const
+    {
+        const void* data = sqlite3_column_blob(_statement, 0);
+        return QByteArray::fromRawData(
+            static_cast<const char*>(data), data ? sqlite3_column_bytes(_statement, 0) : 0);
+    }
+
+private:
+    void check(int rc) const
+    {
+        if (rc == SQLITE_OK)
+            return;
+        throw BoxError(std::string(_what) + ": " + sqlite3_errmsg(sqlite3_db_handle(_statement)));
+    }
+    sqlite3_stmt* _statement;
+    const char* _what;
+};
 } // namespace
 
 SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log)
@@ -62,7 +114,9 @@ SqliteBox::~SqliteBox()
     if (_foldTimer && _db.isValid())
         foldPendingLog();
     _foldTimer.reset();
-    _statements.clear(); // before their connection goes
+    for (const auto& [which, statement] : _statements)
+        sqlite3_finalize(statement); // before their connection goes
+    _statements.clear();
     if (!_db.isValid())
         return;
     _db.close();
@@ -101,63 +155,74 @@ std::unique_ptr<SqliteBox> SqliteBox::open(
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
         QStringLiteral("cannot create the table of ") + filePath);
-    // A file whose "entries" table has another shape is not one of our boxes.
+    // The box's own records beside its entries (the last integer key handed
+    // out). A file written before it had none: the table comes empty.
+    exec(db,
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"),
+        QStringLiteral("cannot create the table of ") + filePath);
+    // A file whose tables have another shape is not one of our boxes.
     exec(db, QStringLiteral("SELECT key, value FROM entries LIMIT 1"),
         QStringLiteral("unexpected content in ") + filePath);
+    exec(db, QStringLiteral("SELECT name, value FROM meta LIMIT 1"),
+        QStringLiteral("unexpected content in ") + filePath);
+    box->_handle = sqliteHandle(db);
+    if (!box->_handle)
+        throw BoxError("the SQLite driver gives no handle");
     return box;
 }
 
-QSqlQuery& SqliteBox::statement(Statement which, const QString& sql, const QString& what) const
+sqlite3_stmt* SqliteBox::statement(Statement which, const char* sql, const char* what) const
 {
     auto it = _statements.find(which);
-    if (it == _statements.end())
-        it = _statements.emplace(which, prepared(_db, sql, what)).first;
-    return it->second;
+    if (it != _statements.end())
+        return it->second;
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v3(_handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK)
+        throw BoxError(std::string(what) + ": " + sqlite3_errmsg(_handle));
+    return _statements.emplace(which, prepared).first->second;
 }
 
 std::optional<Json> SqliteBox::get(const QString& key) const
 {
     // The value's UTF-8 bytes as they are stored (read as text, SQLite would
     // convert every character to UTF-16 and back).
-    QSqlQuery& query
-        = statement(Statement::get, QStringLiteral("SELECT CAST(value AS BLOB) FROM entries WHERE key = ?"),
-            QStringLiteral("read failed"));
-    query.addBindValue(key);
-    run(query, QStringLiteral("read failed"));
-    // Reset at once: a statement left on its row would hold a read open.
-    const bool found = query.next();
-    const QByteArray text = found ? query.value(0).toByteArray() : QByteArray();
-    query.finish();
-    if (!found)
-        return std::nullopt;
-    const auto value = json::parse(text);
+    const QByteArray keyText = key.toUtf8();
+    std::optional<Json> value;
+    {
+        Run run(
+            statement(Statement::get, "SELECT CAST(value AS BLOB) FROM entries WHERE key = ?", "read failed"),
+            "read failed");
+        if (!run.text(1, keyText).step())
+            return std::nullopt;
+        value = json::parse(run.column());
+    }
     if (!value)
         throw BoxError((
             "the value under \"" + key.toStdString() + "\" in box " + name().toStdString() + " is not JSON"));
-    return *value;
+    return value;
 }
 
 bool SqliteBox::contains(const QString& key) const
 {
-    QSqlQuery& query = statement(Statement::contains, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"),
-        QStringLiteral("read failed"));
-    query.addBindValue(key);
-    run(query, QStringLiteral("read failed"));
-    const bool found = query.next();
-    query.finish();
-    return found;
+    const QByteArray keyText = key.toUtf8();
+    Run run(
+        statement(Statement::contains, "SELECT 1 FROM entries WHERE key = ?", "read failed"), "read failed");
+    return run.text(1, keyText).step();
 }
 
 void SqliteBox::put(const QString& key, const Json& value)
 {
     // Stored as text from its UTF-8 bytes as they are, without a round
     // through UTF-16.
-    QSqlQuery& query = statement(Statement::put,
-        QStringLiteral("INSERT OR REPLACE INTO entries (key, value) VALUES (?, CAST(? AS TEXT))"),
-        QStringLiteral("write failed"));
-    query.addBindValue(key);
-    query.addBindValue(json::dump(value));
-    run(query, QStringLiteral("write failed"));
+    const QByteArray keyText = key.toUtf8();
+    const QByteArray valueText = json::dump(value);
+    {
+        Run run(statement(Statement::put, "INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)",
+                    "write failed"),
+            "write failed");
+        run.text(1, keyText).text(2, valueText).step();
+    }
     const auto n = integerKey(key);
     if (n && _nextIntegerKey && *n >= *_nextIntegerKey)
         _nextIntegerKey = *n + 1;
@@ -173,25 +238,38 @@ void SqliteBox::put(const QString& key, const Json& value)
 qint64 SqliteBox::add(const Json& value)
 {
     if (!_nextIntegerKey) {
-        qint64 next = 0;
-        for (const QString& key : keys()) {
-            if (const auto n = integerKey(key); n && *n >= next)
-                next = *n + 1;
-        }
+        // After the last key handed out, which the file keeps, so that a key
+        // removed before a reopen is never handed out again; and after the
+        // largest integer key stored (the key index keeps them in order), as
+        // a file without that record, or written to by an older version,
+        // only says that much.
+        const std::set<qint64>& integers = keyIndex().integers;
+        qint64 next = integers.empty() ? 0 : *integers.rbegin() + 1;
+        QSqlQuery query = exec(_db, QStringLiteral("SELECT value FROM meta WHERE name = 'last_key'"),
+            QStringLiteral("read failed"));
+        if (query.next())
+            next = std::max(next, query.value(0).toLongLong() + 1);
         _nextIntegerKey = next;
     }
     const qint64 key = *_nextIntegerKey;
-    put(QString::number(key), value);
+    // The record of the key is written once, by the commit that stores the
+    // entry (a batch of many adds writes it once).
+    batch([&] {
+        put(QString::number(key), value);
+        _lastKeyToStore = key;
+    });
     _nextIntegerKey = key + 1;
     return key;
 }
 
 void SqliteBox::remove(const QString& key)
 {
-    QSqlQuery& query = statement(Statement::remove, QStringLiteral("DELETE FROM entries WHERE key = ?"),
-        QStringLiteral("delete failed"));
-    query.addBindValue(key);
-    run(query, QStringLiteral("delete failed"));
+    const QByteArray keyText = key.toUtf8();
+    {
+        Run run(statement(Statement::remove, "DELETE FROM entries WHERE key = ?", "delete failed"),
+            "delete failed");
+        run.text(1, keyText).step();
+    }
     if (_keyIndex) {
         if (const auto n = integerKey(key))
             _keyIndex->integers.erase(*n);
@@ -281,20 +359,38 @@ void SqliteBox::batch(const std::function<void()>& writes)
         writes();
         return;
     }
-    exec(_db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("cannot start a batch"));
+    // All three are prepared before the batch starts, so that taking a
+    // failed batch back never waits on a statement of its own.
+    sqlite3_stmt* const begin = statement(Statement::begin, "BEGIN IMMEDIATE", "cannot start a batch");
+    sqlite3_stmt* const commit = statement(Statement::commit, "COMMIT", "batch not committed");
+    sqlite3_stmt* const rollback = statement(Statement::rollback, "ROLLBACK", "batch not taken back");
+    Run(begin, "cannot start a batch").step();
     ++_batchDepth;
     try {
         writes();
+        if (const auto last = std::exchange(_lastKeyToStore, std::nullopt)) {
+            Run run(statement(Statement::lastKey,
+                        "INSERT OR REPLACE INTO meta (name, value) VALUES ('last_key', ?)", "write failed"),
+                "write failed");
+            run.integer(1, *last).step();
+        }
         --_batchDepth;
-        exec(_db, QStringLiteral("COMMIT"), QStringLiteral("batch not committed"));
+        Run(commit, "batch not committed").step();
     } catch (...) {
         _batchDepth = 0;
         _checkpointAfterBatch = false;
+        _lastKeyToStore.reset();
         _keyIndex.reset(); // read again from what the file keeps
-        QSqlQuery rollback(_db);
-        if (!rollback.exec(QStringLiteral("ROLLBACK")) && _log)
-            _log(QStringLiteral("[BoxStore] Box \"") + name()
-                + QStringLiteral("\" could not take back a failed batch: ") + rollback.lastError().text());
+        // A commit SQLite refused can have ended the transaction already;
+        // then there is nothing left to take back.
+        if (!sqlite3_get_autocommit(_handle)) {
+            const int rc = sqlite3_step(rollback);
+            sqlite3_reset(rollback);
+            if (rc != SQLITE_DONE && _log)
+                _log(QStringLiteral("[BoxStore] Box \"") + name()
+                    + QStringLiteral("\" could not take back a failed batch: ")
+                    + QString::fromUtf8(sqlite3_errmsg(_handle)));
+        }
         throw;
     }
     if (std::exchange(_checkpointAfterBatch, false))
@@ -302,17 +398,6 @@ void SqliteBox::batch(const std::function<void()>& writes)
     else
         afterCommit();
 }
-
-namespace {
-// The connection's SQLite handle; null when the driver gives none.
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-} // namespace
 
 void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxLogBytes)
 {
@@ -323,7 +408,7 @@ void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxL
     // instead of growing it again. Should SQLite refuse, the box goes on
     // folding as before: SQLite's own folding is switched off last, so that
     // a refusal on the way leaves it on.
-    sqlite3* handle = sqliteHandle(_db);
+    sqlite3* handle = _handle;
     QSqlQuery settings(_db);
     qint64 pageBytes = 0;
     const bool pageRead = handle

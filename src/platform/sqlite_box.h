@@ -10,8 +10,12 @@
 #include <memory>
 #include <set>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // A box in its own SQLite database file (one table "entries" of text keys
-// and JSON text values, write-ahead logging), on its own connection.
+// and JSON text values, and a table "meta" of the box's own records),
+// write-ahead logging, on its own connection.
 class SqliteBox : public Box {
 public:
     // Opens or creates the box file and checks it; throws BoxError when the
@@ -44,6 +48,9 @@ private:
     sqlite_box_module::Log _log;
     QSqlDatabase _db;
     mutable std::optional<qint64> _nextIntegerKey;
+    // The last key add() handed out inside the running batch, for the file's
+    // record of it, written just before the batch commits.
+    std::optional<qint64> _lastKeyToStore;
     // The keys in the order of keys(), read from the file once and kept up
     // with every write this box makes (it is its file's only writer, as the
     // next integer key assumes): a full queue is asked for its oldest keys
@@ -59,10 +66,12 @@ private:
     // A clear() inside a batch folds the log in after the commit.
     bool _checkpointAfterBatch = false;
 
-    // The statements run for each entry, prepared once.
-    enum class Statement { get, contains, put, remove };
-    mutable std::map<Statement, QSqlQuery> _statements;
-    QSqlQuery& statement(Statement which, const QString& sql, const QString& what) const;
+    // The connection's own SQLite handle: the statements run for each entry
+    // and a batch's transaction go to SQLite directly, prepared once.
+    sqlite3* _handle = nullptr;
+    enum class Statement { get, contains, put, remove, lastKey, begin, commit, rollback };
+    mutable std::map<Statement, sqlite3_stmt*> _statements;
+    sqlite3_stmt* statement(Statement which, const char* sql, const char* what) const;
 
     void foldLogIn();
 

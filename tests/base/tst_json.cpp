@@ -40,6 +40,12 @@ private Q_SLOTS:
                           "\"a\":{\"x\":[]},\"t\\n\":\"\\u00e9\\\"\",\"s\":\"\"}")
             << true;
         QTest::newRow("scalar number") << QByteArray("0.1") << true;
+        // Texts whose escapes take far more room than the text itself.
+        QTest::newRow("long run of control characters") << QByteArray(5000, '\x01') << false;
+        QTest::newRow("long text, an escape every third byte") << QByteArray("ab\n").repeated(3000) << false;
+        QTest::newRow("long text of escapes and multi-byte sequences")
+            << QByteArray("caf\xc3\xa9\t\"\\").repeated(1500) << false;
+        QTest::newRow("bad byte after many escapes") << QByteArray("\"").repeated(2000) + "\x80" << false;
     }
     void dumpWritesWhatTheLibraryWrites()
     {

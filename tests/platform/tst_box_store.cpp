@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -205,8 +207,48 @@ private Q_SLOTS:
         QCOMPARE(keys.at(2), QStringLiteral("2"));
         QCOMPARE(keys.at(10), QStringLiteral("10"));
         QCOMPARE(keys.last(), QStringLiteral("name"));
-        // The next key follows the largest one stored.
-        QCOMPARE(box->add(Json("next")), qint64(11));
+        // The key removed before the reopen is not handed out again.
+        QCOMPARE(box->add(Json("next")), qint64(12));
+    }
+
+    // Keys go on increasing after a reopen whatever happened before it: a
+    // cleared box, a file from before the box kept its last key (it goes on
+    // after the largest key stored), and keys an older version added after
+    // the last one kept.
+    void addedKeysAreNeverHandedOutAgain_data()
+    {
+        QTest::addColumn<QString>("rawChange");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("cleared") << QString() << true << qint64(3);
+        QTest::newRow("file without the last key") << QStringLiteral("DROP TABLE meta") << false << qint64(3);
+        QTest::newRow("older version added after it")
+            << QStringLiteral("INSERT INTO entries (key, value) VALUES ('7', '1')") << false << qint64(8);
+    }
+    void addedKeysAreNeverHandedOutAgain()
+    {
+        QFETCH(QString, rawChange);
+        QFETCH(bool, clear);
+        QFETCH(qint64, next);
+        const QString name = QStringLiteral("desktop_context_buffer");
+        {
+            BoxStore store;
+            store.init(folder());
+            auto box = store.openBox(name);
+            for (int i = 0; i < 3; ++i)
+                box->add(Json(i));
+            if (clear)
+                box->clear();
+        }
+        if (!rawChange.isEmpty()) {
+            RawConnection raw(fileOf(name));
+            QVERIFY(raw.exec(rawChange));
+        }
+        for (const qint64 expected : { next, next + 1 }) {
+            BoxStore store;
+            store.init(folder());
+            QCOMPARE(store.openBox(name)->add(Json("next")), expected);
+        }
     }
 
     // The first keys come in keys()'s order whatever else the box holds:
@@ -356,6 +398,50 @@ private Q_SLOTS:
         // The box still takes writes, one by one and in batches.
         box->batch([&] { box->remove(QStringLiteral("inner")); });
         QVERIFY(!box->contains(QStringLiteral("inner")));
+    }
+
+    void refusedCommitTakesTheBatchBack()
+    {
+        LogCapture log;
+        BoxStore store;
+        store.init(folder());
+        const QString name = QStringLiteral("desktop_context_buffer");
+        auto box = store.openBox(name);
+        box->put(QStringLiteral("kept"), Json("before"));
+        QCOMPARE(box->add(Json(0)), qint64(0));
+        QCOMPARE(box->keys(), (QStringList { QStringLiteral("0"), QStringLiteral("kept") }));
+
+        // The box's own connection, made to refuse every commit, as SQLite
+        // does when the disk fails under it.
+        sqlite3* handle = nullptr;
+        for (const QString& connection : QSqlDatabase::connectionNames())
+            if (connection.startsWith(QStringLiteral("vesk_box_") + name + QLatin1Char('_')))
+                handle = *static_cast<sqlite3* const*>(
+                    QSqlDatabase::database(connection, false).driver()->handle().constData());
+        QVERIFY(handle);
+        sqlite3_commit_hook(
+            handle, [](void*) { return 1; }, nullptr);
+        QString error;
+        try {
+            box->batch([&] {
+                box->add(Json("lost"));
+                box->remove(QStringLiteral("0"));
+                box->put(QStringLiteral("kept"), Json("lost"));
+            });
+        } catch (const BoxError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        sqlite3_commit_hook(handle, nullptr, nullptr);
+
+        QVERIFY2(error.startsWith(QStringLiteral("batch not committed: ")), qPrintable(error));
+        // What the box answers is what its file keeps, not the batch's view.
+        QCOMPARE(box->keys(), (QStringList { QStringLiteral("0"), QStringLiteral("kept") }));
+        QCOMPARE(box->get(QStringLiteral("kept")), std::optional<Json>(Json("before")));
+        // SQLite took the batch back itself: nothing failed taking it back.
+        for (const QString& line : log.lines)
+            QVERIFY2(!line.contains(QStringLiteral("could not take back")), qPrintable(line));
+        box->batch([&] { box->put(QStringLiteral("after"), Json(true)); });
+        QVERIFY(box->contains(QStringLiteral("after")));
     }
 
     void batchIsOneTransactionOnDisk()

@@ -220,7 +220,8 @@ QStringList DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
                 continue;
             }
             const std::optional<QString> at = json::lenientString(*event, "capturedAt");
-            const std::optional<QDateTime> time = at ? json::parseDateTime(*at) : std::nullopt;
+            const std::optional<QDateTime> time
+                = at ? desktop_context::capturedAtFromText(*at) : std::nullopt;
             if (time && *time < cutoff)
                 drop(key);
         } catch (const std::exception&) {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <ctime>
+
 namespace {
 
 QStringList keysOf(const Json& object)
@@ -101,6 +103,84 @@ private Q_SLOTS:
         QVERIFY(!sensitive.contains("pageTitle"));
         QVERIFY(!sensitive.contains("visibleText"));
         QVERIFY(sensitive.contains("documentName"));
+    }
+
+    // The capture time is written in the device's local time with its
+    // offset, to the millisecond, whatever zone the time was made in.
+    void captureTimeIsLocalWithItsOffset_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        const QTimeZone utc = QTimeZone::utc();
+        QTest::newRow("UTC") << QByteArray("UTC") << QDateTime(QDate(2026, 3, 5), QTime(9, 30), utc)
+                             << QStringLiteral("2026-03-05T09:30:00.000Z");
+        QTest::newRow("ahead by 5:30")
+            << QByteArray("Asia/Kolkata") << QDateTime(QDate(2026, 3, 5), QTime(4, 0, 5, 7), utc)
+            << QStringLiteral("2026-03-05T09:30:05.007+05:30");
+        QTest::newRow("behind by 3:30, the day before")
+            << QByteArray("America/St_Johns") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 999), utc)
+            << QStringLiteral("2026-01-01T20:30:00.999-03:30");
+        QTest::newRow("summer time") << QByteArray("America/St_Johns")
+                                     << QDateTime(QDate(2026, 7, 1), QTime(12, 59, 59, 90), utc)
+                                     << QStringLiteral("2026-07-01T10:29:59.090-02:30");
+        QTest::newRow("made in another zone")
+            << QByteArray("UTC") << QDateTime(QDate(2026, 3, 5), QTime(9, 30), QTimeZone(19800))
+            << QStringLiteral("2026-03-05T04:00:00.000Z");
+        QTest::newRow("first four-digit year")
+            << QByteArray("UTC") << QDateTime(QDate(1000, 1, 1), QTime(0, 0), utc)
+            << QStringLiteral("1000-01-01T00:00:00.000Z");
+        QTest::newRow("last four-digit year")
+            << QByteArray("UTC") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), utc)
+            << QStringLiteral("9999-12-31T23:59:59.999Z");
+        QTest::newRow("no time") << QByteArray("UTC") << QDateTime() << QString();
+    }
+    void captureTimeIsLocalWithItsOffset()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        const QByteArray before = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const QString written = desktop_context::capturedAtText(time);
+        if (hadZone)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(written, text);
+        // Read back, it is the same instant.
+        if (time.isValid())
+            QCOMPARE(
+                desktop_context::capturedAtFromText(written)->toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
+    }
+
+    // Capture times are read as the general date reader reads them, the
+    // form the buffer writes and every other one alike.
+    void captureTimeIsReadAsEveryDateIs_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text :
+            { "2026-03-05T09:30:05.007+05:30", "2026-03-05T09:30:05.007Z", "2026-01-01T20:30:00.999-03:30",
+                "2026-03-05T09:30:05.007-00:00", "2026-03-05T24:00:00.000Z", "2026-02-30T09:30:05.007Z",
+                "2026-03-05T09:60:05.007Z", "2026-03-05T09:30:05.007+24:00", "2026-03-05T09:30:05.007+05:60",
+                "2026-03-05 09:30:05.007Z", "2026-03-05t09:30:05.007z", "0999-03-05T09:30:05.007Z",
+                "2026-03-05T09:30:05.0071Z", "2026-03-05T09:30:05.007", "2026-03-05T09:30:05.007 +05:30",
+                "2026-03-05T09:30:05.007+0530", "2026-0a-05T09:30:05.007Z", "yesterday at noon, somewhere" })
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void captureTimeIsReadAsEveryDateIs()
+    {
+        QFETCH(QString, text);
+        const std::optional<QDateTime> read = desktop_context::capturedAtFromText(text);
+        const std::optional<QDateTime> general = json::parseDateTime(text);
+        QCOMPARE(read.has_value(), general.has_value());
+        if (!read)
+            return;
+        QCOMPARE(read->toMSecsSinceEpoch(), general->toMSecsSinceEpoch());
+        QCOMPARE(read->timeSpec(), general->timeSpec());
     }
 
     void eventReadsDefaultsAndRefusesWrongTypes()
