@@ -62,12 +62,7 @@ struct Timed {
     double cpuMs = 0;
 };
 
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
 template<typename F> Timed timed(F&& f)
 {
