@@ -53,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -521,6 +522,16 @@ int main(int argc, char** argv)
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     setDebugPrint([](const QString&) {});
 
+    // The real window signs in against the stand-in through the shared
+    // client, which takes its address once, when it is first set up: it runs
+    // in a process of its own (this program with "--real-window", which runs
+    // only it), or its requests would go to the fake host of the figures
+    // below and answer "not found".
+    if (QCoreApplication::arguments().contains(QStringLiteral("--real-window"))) {
+        realWindowStream();
+        return 0;
+    }
+
     FakeHost host;
     if (!host.start()) {
         std::fprintf(stderr, "cannot listen on loopback\n");
@@ -547,126 +558,24 @@ int main(int argc, char** argv)
     services.currentUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
     services.windowExpanded = [](const QWidget*) { return true; };
 
-    // "--real-window": only the real window (for a profiler).
-    const bool realWindowOnly = QCoreApplication::arguments().contains(QStringLiteral("--real-window"));
-    if (!realWindowOnly) {
-        // 1. Opening: the engine alone, then the view to its first painted screen.
-        // The best of three openings of a stored conversation by the engine alone.
-        const auto engineOpenMs = [](const QString& conversationId) {
-            double best = 1e300;
-            for (int run = 0; run < 3; ++run) {
-                QElapsedTimer timer;
-                timer.start();
-                ChatService service(&DioClient::instance());
-                QCoro::waitFor(service.initializeConversation(conversationId));
-                best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-            }
-            return best;
-        };
-        const double engineMs = engineOpenMs(QStringLiteral("c"));
-        double openMs = 1e300;
+    // 1. Opening: the engine alone, then the view to its first painted screen.
+    // The best of three openings of a stored conversation by the engine alone.
+    const auto engineOpenMs = [](const QString& conversationId) {
+        double best = 1e300;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;
             timer.start();
-            ChatViewInputs inputs;
-            inputs.conversationId = QStringLiteral("c");
-            inputs.maxContentWidth = 920;
-            ChatView view(inputs, services);
-            view.resize(1280, 800);
-            view.show();
-            while (view.chatService()->messages().size() < 2'000 || view.chatService()->isLoading())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            view.transcript()->flushLayout();
-            view.repaint();
-            (void)view.grab();
-            openMs = std::min(openMs, double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::printf("open 2,000 messages, engine only:      %8.1f ms\n", engineMs);
-        std::printf("open 2,000 messages to first paint:    %8.1f ms   (target <= 200: %s)\n", openMs,
-            verdict(openMs <= 200));
-
-        // 1b. 20,000 messages: to the first painted frame that shows the newest
-        // message, and until every message is in the list (in its order).
-        constexpr int longCount = 20'000;
-        host.onReply("GET", "/conversations/long",
-            FakeReply::text(200, json::dump(storedConversation(longCount)), "application/json"));
-        const double longEngineMs = engineOpenMs(QStringLiteral("long"));
-        double longFirstPaintMs = 1e300;
-        double longAllMs = 1e300;
-        bool longOrderKept = true;
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            ChatViewInputs longInputs;
-            longInputs.conversationId = QStringLiteral("long");
-            longInputs.maxContentWidth = 920;
-            ChatView view(longInputs, services);
-            const QString newest = QStringLiteral("m%1").arg(longCount - 1);
-            double firstPaint = -1;
-            app.root = &view;
-            app.armed = true;
-            app.afterPaint = [&] {
-                if (firstPaint >= 0)
-                    return;
-                MessageRow* row = view.transcript()->rowFor(newest);
-                if (row && row->isVisible())
-                    firstPaint = double(timer.nsecsElapsed()) / 1e6;
-            };
-            view.resize(1280, 800);
-            view.show();
-            while (firstPaint < 0 || view.chatService()->messages().size() < longCount
-                || view.chatService()->isLoading()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                if (timer.elapsed() > 60'000)
-                    break;
-            }
-            const double all = double(timer.nsecsElapsed()) / 1e6;
-            app.afterPaint = nullptr;
-            app.armed = false;
-            app.root = nullptr;
-            const QList<Message>& messages = view.chatService()->messages();
-            longOrderKept = longOrderKept && messages.size() == longCount;
-            for (qsizetype i = 0; longOrderKept && i < messages.size(); ++i)
-                longOrderKept = messages.at(i).id == QStringLiteral("m%1").arg(i);
-            if (firstPaint >= 0)
-                longFirstPaintMs = std::min(longFirstPaintMs, firstPaint);
-            longAllMs = std::min(longAllMs, all);
-        }
-        app.durations.clear();
-        std::printf("open 20,000 messages, engine only:     %8.1f ms\n", longEngineMs);
-        std::printf("open 20,000 messages to first paint:   %8.1f ms   (target <= 200: %s)\n",
-            longFirstPaintMs, verdict(longFirstPaintMs <= 200));
-        std::printf("open 20,000 messages, every message in:%8.1f ms   (order and count kept: %s)\n",
-            longAllMs, longOrderKept ? "yes" : "NO");
-
-        // The same reply with no view at all, for comparison.
-        auto replySteps = [](int count) {
-            QList<FakeStreamStep> steps;
-            steps << FakeStreamStep { sseLine(Json { { "type", "meta" }, { "conversationId", "c" } }), 0 };
-            for (int i = 0; i < count; ++i) {
-                const char* word = (i % 40 == 39) ? "point.\n\n" : (i % 9 == 0 ? "**bold** " : "word ");
-                steps << FakeStreamStep {
-                    sseLine(Json { { "text", word },
-                        { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } }),
-                    5
-                };
-            }
-            steps << FakeStreamStep { "data: [DONE]\n\n", 5 };
-            return steps;
-        };
-        double engineCpuPerToken = 0;
-        {
             ChatService service(&DioClient::instance());
-            QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
-            host.onReply("POST", "/conversation/respond", FakeReply::stream(200, replySteps(400)));
-            const double before = processCpuMs();
-            QCoro::waitFor(service.sendMessage(QStringLiteral("Plan next week")));
-            while (service.isSending() || service.isStreaming())
-                settle(5);
-            engineCpuPerToken = (processCpuMs() - before) / 400;
+            QCoro::waitFor(service.initializeConversation(conversationId));
+            best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
         }
-
-        // 2. and 3. A reply at 200 tokens a second with the transcript on screen.
+        return best;
+    };
+    const double engineMs = engineOpenMs(QStringLiteral("c"));
+    double openMs = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
         ChatViewInputs inputs;
         inputs.conversationId = QStringLiteral("c");
         inputs.maxContentWidth = 920;
@@ -676,162 +585,260 @@ int main(int argc, char** argv)
         while (view.chatService()->messages().size() < 2'000 || view.chatService()->isLoading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         view.transcript()->flushLayout();
+        view.repaint();
+        (void)view.grab();
+        openMs = std::min(openMs, double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("open 2,000 messages, engine only:      %8.1f ms\n", engineMs);
+    std::printf("open 2,000 messages to first paint:    %8.1f ms   (target <= 200: %s)\n", openMs,
+        verdict(openMs <= 200));
 
-        constexpr int tokens = 400;
-        const QList<FakeStreamStep> steps = replySteps(tokens);
-        host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps));
-
-        QElapsedTimer clock;
-        clock.start();
-        double firstTokenAt = -1;
-        double firstPaintAt = -1;
-        ChatService* chat = view.chatService();
-        QObject::connect(chat, &ChatService::changed, &view, [&] {
-            if (firstTokenAt < 0 && !chat->messages().isEmpty()
-                && chat->messages().last().role() == QLatin1String("assistant") && chat->isStreaming()
-                && !chat->messages().last().content.isEmpty())
-                firstTokenAt = double(clock.nsecsElapsed()) / 1e6;
-        });
-        PaintWatch watch;
-        watch.window = &view;
-        watch.changedRect = [&] {
-            if (chat->messages().isEmpty() || chat->messages().last().role() != QLatin1String("assistant"))
-                return QRect();
-            return rowRectInWindow(view.transcript(), chat->messages().last().id);
-        };
-        int updates = 0;
-        QObject::connect(chat, &ChatService::changed, &view, [&updates] { ++updates; });
-        app.installEventFilter(&watch);
-        watch.armed = true;
-        const TranscriptCounters countersBefore = TranscriptCounters::of(view.transcript());
-        app.durations.clear();
+    // 1b. 20,000 messages: to the first painted frame that shows the newest
+    // message, and until every message is in the list (in its order).
+    constexpr int longCount = 20'000;
+    host.onReply("GET", "/conversations/long",
+        FakeReply::text(200, json::dump(storedConversation(longCount)), "application/json"));
+    const double longEngineMs = engineOpenMs(QStringLiteral("long"));
+    double longFirstPaintMs = 1e300;
+    double longAllMs = 1e300;
+    bool longOrderKept = true;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        ChatViewInputs longInputs;
+        longInputs.conversationId = QStringLiteral("long");
+        longInputs.maxContentWidth = 920;
+        ChatView view(longInputs, services);
+        const QString newest = QStringLiteral("m%1").arg(longCount - 1);
+        double firstPaint = -1;
         app.root = &view;
         app.armed = true;
-        const double cpuBefore = processCpuMs();
-        const double processBefore = processCpuSeconds();
-        runDetached(chat->sendMessage(QStringLiteral("Plan next week")));
         app.afterPaint = [&] {
-            if (firstTokenAt < 0 || firstPaintAt >= 0 || chat->messages().isEmpty())
+            if (firstPaint >= 0)
                 return;
-            MessageRow* row = view.transcript()->rowFor(chat->messages().last().id);
-            if (row && row->isVisible() && row->markdown() && !row->markdown()->data().isEmpty())
-                firstPaintAt = double(clock.nsecsElapsed()) / 1e6;
+            MessageRow* row = view.transcript()->rowFor(newest);
+            if (row && row->isVisible())
+                firstPaint = double(timer.nsecsElapsed()) / 1e6;
         };
-        // Waits without spinning, as the application's loop does: the CPU figures
-        // are the work of the reply, not of the wait.
-        while (chat->isSending() || chat->isStreaming() || firstTokenAt < 0) {
-            settle(5);
-            if (clock.elapsed() > 30'000)
+        view.resize(1280, 800);
+        view.show();
+        while (firstPaint < 0 || view.chatService()->messages().size() < longCount
+            || view.chatService()->isLoading()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (timer.elapsed() > 60'000)
                 break;
         }
+        const double all = double(timer.nsecsElapsed()) / 1e6;
         app.afterPaint = nullptr;
-        const double cpuAfter = processCpuMs();
-        const double streamSeconds = double(clock.nsecsElapsed()) / 1e9;
-        const double processUsed = processCpuSeconds() - processBefore;
         app.armed = false;
-        watch.armed = false;
-        app.removeEventFilter(&watch);
-        const TranscriptCounters countersAfter = TranscriptCounters::of(view.transcript());
-        const double p99 = percentile(app.durations, 0.99);
-        const double worst = percentile(app.durations, 1.0);
-        std::printf("stream 200 tokens/s, frame time p99:   %8.2f ms   (worst %.2f; %zu frame events; target "
-                    "< 16: %s)\n",
-            p99, worst, app.durations.size(), verdict(p99 < 16));
-        const double delay = firstPaintAt - firstTokenAt;
-        std::printf("first token to painted:                %8.2f ms   (target <= one frame, 16: %s)\n",
-            delay, verdict(delay >= 0 && delay <= 16));
-        std::printf(
-            "CPU per token, transcript on screen:   %8.3f ms   (%d tokens; the engine alone %.3f ms; the "
-            "loopback host runs in the same process)\n",
-            (cpuAfter - cpuBefore) / tokens, tokens, engineCpuPerToken);
-        bench::report("CPU share while streaming, whole process (loopback host included)",
-            100.0 * processUsed / streamSeconds, "% of a core", 15, bench::Better::lower, 1);
-        reportPaints("chat view alone, 1280x800", watch, countersBefore, countersAfter, updates);
+        app.root = nullptr;
+        const QList<Message>& messages = view.chatService()->messages();
+        longOrderKept = longOrderKept && messages.size() == longCount;
+        for (qsizetype i = 0; longOrderKept && i < messages.size(); ++i)
+            longOrderKept = messages.at(i).id == QStringLiteral("m%1").arg(i);
+        if (firstPaint >= 0)
+            longFirstPaintMs = std::min(longFirstPaintMs, firstPaint);
+        longAllMs = std::min(longAllMs, all);
+    }
+    app.durations.clear();
+    std::printf("open 20,000 messages, engine only:     %8.1f ms\n", longEngineMs);
+    std::printf("open 20,000 messages to first paint:   %8.1f ms   (target <= 200: %s)\n", longFirstPaintMs,
+        verdict(longFirstPaintMs <= 200));
+    std::printf("open 20,000 messages, every message in:%8.1f ms   (order and count kept: %s)\n", longAllMs,
+        longOrderKept ? "yes" : "NO");
 
-        // 4. Scrolling the whole transcript from its end to its start.
-        TranscriptView* transcript = view.transcript();
-        transcript->scrollToBottom(false);
-        std::vector<double> frames;
-        for (int y = transcript->maxScrollOffset(); y > 0; y -= 120) {
+    // The same reply with no view at all, for comparison.
+    auto replySteps = [](int count) {
+        QList<FakeStreamStep> steps;
+        steps << FakeStreamStep { sseLine(Json { { "type", "meta" }, { "conversationId", "c" } }), 0 };
+        for (int i = 0; i < count; ++i) {
+            const char* word = (i % 40 == 39) ? "point.\n\n" : (i % 9 == 0 ? "**bold** " : "word ");
+            steps << FakeStreamStep {
+                sseLine(Json {
+                    { "text", word }, { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } }),
+                5
+            };
+        }
+        steps << FakeStreamStep { "data: [DONE]\n\n", 5 };
+        return steps;
+    };
+    double engineCpuPerToken = 0;
+    {
+        ChatService service(&DioClient::instance());
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
+        host.onReply("POST", "/conversation/respond", FakeReply::stream(200, replySteps(400)));
+        const double before = processCpuMs();
+        QCoro::waitFor(service.sendMessage(QStringLiteral("Plan next week")));
+        while (service.isSending() || service.isStreaming())
+            settle(5);
+        engineCpuPerToken = (processCpuMs() - before) / 400;
+    }
+
+    // 2. and 3. A reply at 200 tokens a second with the transcript on screen.
+    ChatViewInputs inputs;
+    inputs.conversationId = QStringLiteral("c");
+    inputs.maxContentWidth = 920;
+    ChatView view(inputs, services);
+    view.resize(1280, 800);
+    view.show();
+    while (view.chatService()->messages().size() < 2'000 || view.chatService()->isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    view.transcript()->flushLayout();
+
+    constexpr int tokens = 400;
+    const QList<FakeStreamStep> steps = replySteps(tokens);
+    host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps));
+
+    QElapsedTimer clock;
+    clock.start();
+    double firstTokenAt = -1;
+    double firstPaintAt = -1;
+    ChatService* chat = view.chatService();
+    QObject::connect(chat, &ChatService::changed, &view, [&] {
+        if (firstTokenAt < 0 && !chat->messages().isEmpty()
+            && chat->messages().last().role() == QLatin1String("assistant") && chat->isStreaming()
+            && !chat->messages().last().content.isEmpty())
+            firstTokenAt = double(clock.nsecsElapsed()) / 1e6;
+    });
+    PaintWatch watch;
+    watch.window = &view;
+    watch.changedRect = [&] {
+        if (chat->messages().isEmpty() || chat->messages().last().role() != QLatin1String("assistant"))
+            return QRect();
+        return rowRectInWindow(view.transcript(), chat->messages().last().id);
+    };
+    int updates = 0;
+    QObject::connect(chat, &ChatService::changed, &view, [&updates] { ++updates; });
+    app.installEventFilter(&watch);
+    watch.armed = true;
+    const TranscriptCounters countersBefore = TranscriptCounters::of(view.transcript());
+    app.durations.clear();
+    app.root = &view;
+    app.armed = true;
+    const double cpuBefore = processCpuMs();
+    const double processBefore = processCpuSeconds();
+    runDetached(chat->sendMessage(QStringLiteral("Plan next week")));
+    app.afterPaint = [&] {
+        if (firstTokenAt < 0 || firstPaintAt >= 0 || chat->messages().isEmpty())
+            return;
+        MessageRow* row = view.transcript()->rowFor(chat->messages().last().id);
+        if (row && row->isVisible() && row->markdown() && !row->markdown()->data().isEmpty())
+            firstPaintAt = double(clock.nsecsElapsed()) / 1e6;
+    };
+    // Waits without spinning, as the application's loop does: the CPU figures
+    // are the work of the reply, not of the wait.
+    while (chat->isSending() || chat->isStreaming() || firstTokenAt < 0) {
+        settle(5);
+        if (clock.elapsed() > 30'000)
+            break;
+    }
+    app.afterPaint = nullptr;
+    const double cpuAfter = processCpuMs();
+    const double streamSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double processUsed = processCpuSeconds() - processBefore;
+    app.armed = false;
+    watch.armed = false;
+    app.removeEventFilter(&watch);
+    const TranscriptCounters countersAfter = TranscriptCounters::of(view.transcript());
+    const double p99 = percentile(app.durations, 0.99);
+    const double worst = percentile(app.durations, 1.0);
+    std::printf("stream 200 tokens/s, frame time p99:   %8.2f ms   (worst %.2f; %zu frame events; target "
+                "< 16: %s)\n",
+        p99, worst, app.durations.size(), verdict(p99 < 16));
+    const double delay = firstPaintAt - firstTokenAt;
+    std::printf("first token to painted:                %8.2f ms   (target <= one frame, 16: %s)\n", delay,
+        verdict(delay >= 0 && delay <= 16));
+    std::printf("CPU per token, transcript on screen:   %8.3f ms   (%d tokens; the engine alone %.3f ms; the "
+                "loopback host runs in the same process)\n",
+        (cpuAfter - cpuBefore) / tokens, tokens, engineCpuPerToken);
+    bench::report("CPU share while streaming, whole process (loopback host included)",
+        100.0 * processUsed / streamSeconds, "% of a core", 15, bench::Better::lower, 1);
+    reportPaints("chat view alone, 1280x800", watch, countersBefore, countersAfter, updates);
+
+    // 4. Scrolling the whole transcript from its end to its start.
+    TranscriptView* transcript = view.transcript();
+    transcript->scrollToBottom(false);
+    std::vector<double> frames;
+    for (int y = transcript->maxScrollOffset(); y > 0; y -= 120) {
+        QElapsedTimer timer;
+        timer.start();
+        transcript->scrollToOffset(y);
+        view.repaint();
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("scroll 2,000 messages end to end:      %8.2f ms median, %.2f ms worst (%zu frames; target < "
+                "16: %s)\n",
+        percentile(frames, 0.5), percentile(frames, 1.0), frames.size(),
+        verdict(percentile(frames, 1.0) < 16));
+
+    // 5. A direct-message thread of 2,000 messages with 50 drafted replies
+    // among them: opened to its first painted screen, then one draft dimmed
+    // (the composer took it) to the next painted frame.
+    {
+        const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-3);
+        Json page = Json::array();
+        for (int i = 1'999; i >= 0; --i) {
+            page.push_back({ { "id", QString(QStringLiteral("d%1").arg(i)).toStdString() },
+                { "message", "Thanks, see you on Thursday at the venue." },
+                { "created_time", base.addSecs(60 * i).toString(Qt::ISODate).toStdString() },
+                { "from", { { "id", i % 3 == 0 ? "page" : "contact" }, { "name", "Dana" } } } });
+        }
+        Json drafts = Json::array();
+        for (int j = 0; j < 50; ++j) {
+            drafts.push_back({ { "id", QString(QStringLiteral("pa%1").arg(j)).toStdString() },
+                { "status", j == 49 ? "PENDING" : "APPROVED" },
+                { "createdAt", base.addSecs(60 * 40 * j + 30).toString(Qt::ISODate).toStdString() },
+                { "payload", { { "draftText", "Sure, Thursday works." }, { "contactDisplay", "Dana" } } } });
+        }
+        host.onJson("GET", "/pending-actions", 200,
+            Json { { "status", "success" }, { "data", { { "items", drafts } } } });
+        const SocialMessagesResponse response = SocialMessagesResponse::fromJson(Json { { "data", page } });
+        double threadOpenMs = 1e300;
+        double dimMs = 1e300;
+        int rows = 0;
+        for (int run = 0; run < 3; ++run) {
+            PendingActionsForThreadService pending(
+                QStringLiteral("WHATSAPP"), QStringLiteral("t"), &DioClient::instance());
+            QCoro::waitFor(pending.refresh());
+            MessagingThreadConversationDataSource source(
+                { QStringLiteral("t"), std::nullopt, QStringLiteral("page"), QStringLiteral("whatsapp") },
+                &pending,
+                [response](const MessagingThreadConversationDataSource::Inputs&)
+                    -> QCoro::Task<SocialMessagesResponse> { co_return response; });
+            TranscriptView thread;
+            thread.resize(1280, 800);
+            thread.setMaxContentWidth(920);
+            thread.show();
             QElapsedTimer timer;
             timer.start();
-            transcript->scrollToOffset(y);
-            view.repaint();
-            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+            thread.setSource(&source, std::make_shared<MessageRowContext>());
+            QCoro::waitFor(source.refresh());
+            thread.flushLayout();
+            thread.repaint();
+            threadOpenMs = std::min(threadOpenMs, double(timer.nsecsElapsed()) / 1e6);
+            rows = thread.rowCount();
+            timer.restart();
+            source.setActivePaDimmed(true);
+            thread.flushLayout();
+            thread.repaint();
+            dimMs = std::min(dimMs, double(timer.nsecsElapsed()) / 1e6);
+            source.dispose();
+            thread.setSource(nullptr, nullptr);
         }
-        std::printf(
-            "scroll 2,000 messages end to end:      %8.2f ms median, %.2f ms worst (%zu frames; target < "
-            "16: %s)\n",
-            percentile(frames, 0.5), percentile(frames, 1.0), frames.size(),
-            verdict(percentile(frames, 1.0) < 16));
-
-        // 5. A direct-message thread of 2,000 messages with 50 drafted replies
-        // among them: opened to its first painted screen, then one draft dimmed
-        // (the composer took it) to the next painted frame.
-        {
-            const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-3);
-            Json page = Json::array();
-            for (int i = 1'999; i >= 0; --i) {
-                page.push_back({ { "id", QString(QStringLiteral("d%1").arg(i)).toStdString() },
-                    { "message", "Thanks, see you on Thursday at the venue." },
-                    { "created_time", base.addSecs(60 * i).toString(Qt::ISODate).toStdString() },
-                    { "from", { { "id", i % 3 == 0 ? "page" : "contact" }, { "name", "Dana" } } } });
-            }
-            Json drafts = Json::array();
-            for (int j = 0; j < 50; ++j) {
-                drafts.push_back({ { "id", QString(QStringLiteral("pa%1").arg(j)).toStdString() },
-                    { "status", j == 49 ? "PENDING" : "APPROVED" },
-                    { "createdAt", base.addSecs(60 * 40 * j + 30).toString(Qt::ISODate).toStdString() },
-                    { "payload",
-                        { { "draftText", "Sure, Thursday works." }, { "contactDisplay", "Dana" } } } });
-            }
-            host.onJson("GET", "/pending-actions", 200,
-                Json { { "status", "success" }, { "data", { { "items", drafts } } } });
-            const SocialMessagesResponse response
-                = SocialMessagesResponse::fromJson(Json { { "data", page } });
-            double threadOpenMs = 1e300;
-            double dimMs = 1e300;
-            int rows = 0;
-            for (int run = 0; run < 3; ++run) {
-                PendingActionsForThreadService pending(
-                    QStringLiteral("WHATSAPP"), QStringLiteral("t"), &DioClient::instance());
-                QCoro::waitFor(pending.refresh());
-                MessagingThreadConversationDataSource source(
-                    { QStringLiteral("t"), std::nullopt, QStringLiteral("page"), QStringLiteral("whatsapp") },
-                    &pending,
-                    [response](const MessagingThreadConversationDataSource::Inputs&)
-                        -> QCoro::Task<SocialMessagesResponse> { co_return response; });
-                TranscriptView thread;
-                thread.resize(1280, 800);
-                thread.setMaxContentWidth(920);
-                thread.show();
-                QElapsedTimer timer;
-                timer.start();
-                thread.setSource(&source, std::make_shared<MessageRowContext>());
-                QCoro::waitFor(source.refresh());
-                thread.flushLayout();
-                thread.repaint();
-                threadOpenMs = std::min(threadOpenMs, double(timer.nsecsElapsed()) / 1e6);
-                rows = thread.rowCount();
-                timer.restart();
-                source.setActivePaDimmed(true);
-                thread.flushLayout();
-                thread.repaint();
-                dimMs = std::min(dimMs, double(timer.nsecsElapsed()) / 1e6);
-                source.dispose();
-                thread.setSource(nullptr, nullptr);
-            }
-            std::printf("open a 2,000-message thread, 50 drafts:%8.1f ms   (%d rows; target <= 200: %s)\n",
-                threadOpenMs, rows, verdict(threadOpenMs <= 200));
-            std::printf("dim the waiting draft to painted:      %8.2f ms   (target < 16: %s)\n", dimMs,
-                verdict(dimMs < 16));
-        }
-
-        view.hide();
+        std::printf("open a 2,000-message thread, 50 drafts:%8.1f ms   (%d rows; target <= 200: %s)\n",
+            threadOpenMs, rows, verdict(threadOpenMs <= 200));
+        std::printf("dim the waiting draft to painted:      %8.2f ms   (target < 16: %s)\n", dimMs,
+            verdict(dimMs < 16));
     }
+
+    view.hide();
     EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     setDebugPrint({});
 
-    realWindowStream();
+    std::fflush(stdout);
+    QProcess realWindow;
+    realWindow.setProcessChannelMode(QProcess::ForwardedChannels);
+    realWindow.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--real-window") });
+    realWindow.waitForFinished(-1);
     return 0;
 }
