@@ -98,6 +98,38 @@ struct Shown {
     }
 };
 
+// A markdown view in a shown window, with the region it painted since the
+// watch started.
+struct WatchedView : QObject {
+    QWidget window { &screen() };
+    MarkdownBlocksView* view = new MarkdownBlocksView(&window);
+    QRegion painted;
+
+    WatchedView()
+    {
+        window.setGeometry(0, 0, 600, 900);
+        view->setGeometry(0, 0, 600, 900);
+        view->installEventFilter(this);
+        window.show();
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    // The first paint of the whole view (what the screen shows of it), and
+    // whatever else is still asked for, land before the watch starts.
+    bool startWatching()
+    {
+        if (!QTest::qWaitFor([this] { return (view->visibleRegion() - painted).isEmpty(); }))
+            return false;
+        window.repaint();
+        painted = QRegion();
+        return true;
+    }
+};
+
 QString table(int rows)
 {
     QString text = QStringLiteral("| Name | Notes | Amount |\n|---|---|--:|\n");
@@ -240,40 +272,23 @@ private Q_SLOTS:
     // above it.
     void updateRepaintsFromTheChangedBlock()
     {
-        struct PaintSpy : QObject {
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } spy;
         QString text;
         for (int i = 0; i < 12; ++i)
             text += QStringLiteral("Paragraph %1 with a few words.\n\n").arg(i);
-        QWidget window(&screen());
-        window.setGeometry(0, 0, 600, 900);
-        auto* view = new MarkdownBlocksView(&window);
-        view->setGeometry(0, 0, 600, 900);
-        view->installEventFilter(&spy);
-        window.show();
+        WatchedView watched;
+        MarkdownBlocksView* view = watched.view;
         view->setMarkdown(text + QStringLiteral("The last one"));
         view->completeLayout();
         QApplication::processEvents();
         const int lastTop = view->blockTop(view->blockCount() - 1);
         QVERIFY(lastTop > 200);
-        // The first paint of the whole view (what the screen shows of it), and
-        // whatever else is still asked for, land before the watch starts.
-        QTRY_VERIFY((view->visibleRegion() - spy.painted).isEmpty());
-        window.repaint();
-        spy.painted = QRegion();
+        QVERIFY(watched.startWatching());
         view->setMarkdown(text + QStringLiteral("The last one grows"));
         QApplication::processEvents();
-        QVERIFY(!spy.painted.isEmpty());
-        QVERIFY2(spy.painted.boundingRect().top() >= lastTop - 2,
+        QVERIFY(!watched.painted.isEmpty());
+        QVERIFY2(watched.painted.boundingRect().top() >= lastTop - 2,
             qPrintable(QStringLiteral("painted from %1, the block starts at %2")
-                           .arg(spy.painted.boundingRect().top())
+                           .arg(watched.painted.boundingRect().top())
                            .arg(lastTop)));
     }
 
@@ -299,36 +314,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, before);
         QFETCH(QString, added);
-        struct PaintSpy : QObject {
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } spy;
-        QWidget window(&screen());
-        window.setGeometry(0, 0, 600, 900);
-        auto* view = new MarkdownBlocksView(&window);
-        view->setGeometry(0, 0, 600, 900);
-        view->installEventFilter(&spy);
-        window.show();
+        WatchedView watched;
+        MarkdownBlocksView* view = watched.view;
         view->setMarkdown(before);
         view->completeLayout();
         const int end = view->heightForWidth(600);
         QVERIFY(end > 120);
-        QTRY_VERIFY((view->visibleRegion() - spy.painted).isEmpty());
-        window.repaint();
-        spy.painted = QRegion();
+        QVERIFY(watched.startWatching());
         view->setMarkdown(before + added);
         QApplication::processEvents();
-        QVERIFY(!spy.painted.isEmpty());
+        QVERIFY(!watched.painted.isEmpty());
         // The old end's rule, margin or spacing, and a glyph's reach above its line.
         constexpr int slack = 24;
-        QVERIFY2(spy.painted.boundingRect().top() >= end - slack,
+        QVERIFY2(watched.painted.boundingRect().top() >= end - slack,
             qPrintable(QStringLiteral("painted from %1, the block ended at %2")
-                           .arg(spy.painted.boundingRect().top())
+                           .arg(watched.painted.boundingRect().top())
                            .arg(end)));
     }
 
