@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -55,6 +57,22 @@ template<typename F> double timedMs(F&& f)
     clock.start();
     f();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Processor time used so far, in milliseconds: by the calling thread (a
+// figure's own work, without the waits for a processor of a loaded machine),
+// and by the whole process.
+inline double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+inline double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The targets the benchmarks hold the client to.

@@ -120,12 +120,7 @@ QList<FakeStreamStep> perRead(const QList<QByteArray>& events, int delayMs)
     return steps;
 }
 
-double cpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench::processCpuMs;
 
 const char* verdict(bool met)
 {
@@ -207,7 +202,7 @@ int main(int argc, char** argv)
         ChatHttpRequest request;
         request.method = "POST";
         request.url = QUrl(url + QStringLiteral("/bench/raw"));
-        const double start = cpuMs();
+        const double start = processCpuMs();
         ChatHttpStreamOpen open = QCoro::waitFor(client.openStream(std::move(request)));
         bool ended = false;
         qint64 seen = 0;
@@ -220,7 +215,7 @@ int main(int argc, char** argv)
             [&](const QString&) { ended = true; });
         while (!ended)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return cpuMs() - start;
+        return processCpuMs() - start;
     };
     int changedNotices = 0;
     auto engineRun = [&] {
@@ -229,11 +224,11 @@ int main(int argc, char** argv)
         QObject::connect(&service, &ChatService::messagesChanged, &service,
             [&](const QHash<QString, ChatService::MessageParts>&) { ++changedNotices; });
         host.onReply("POST", "/conversation/respond", FakeReply::stream(200, perRead(answer, 1)));
-        const double start = cpuMs();
+        const double start = processCpuMs();
         QCoro::waitFor(service.sendMessage(QStringLiteral("bench")));
         while (service.isStreaming())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return cpuMs() - start;
+        return processCpuMs() - start;
     };
     // Interleaved runs, medians: the machine's load touches both alike.
     std::vector<double> transportRuns;
@@ -278,14 +273,14 @@ int main(int argc, char** argv)
             }
             host.onReply("POST", "/conversation/respond",
                 FakeReply::stream(200, perRead(answerEvents(pacedTokens), 5)));
-            const double start = cpuMs();
+            const double start = processCpuMs();
             QCoro::waitFor(service.sendMessage(QStringLiteral("bench")));
             while (service.isStreaming())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             widget->flushPendingUpdate();
             QCoreApplication::processEvents();
             *widgetUpdates = widget->appliedUpdates();
-            return (cpuMs() - start) * 1e3 / pacedTokens;
+            return (processCpuMs() - start) * 1e3 / pacedTokens;
         };
         int updates = 0;
         const double engineUs = pacedRun(false, &updates);

@@ -63,12 +63,7 @@ struct Timed {
     double cpuMs = 0;
 };
 
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
 // The thread's context switches so far: voluntary ones (it waited: for the
 // disk, a lock, a sleep) and involuntary ones (another thread took its

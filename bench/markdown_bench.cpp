@@ -105,12 +105,7 @@ QString reply(qsizetype size)
     return text;
 }
 
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using bench::threadCpuMs;
 
 // The median CPU time of one streamed update of `widget`, from `start`
 // characters of `text` on: the change applied, laid out and the changed

@@ -53,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPaintEvent>
+#include <QProcess>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -138,11 +139,15 @@ public:
     QWidget* window = nullptr;
     bool armed = false;
     std::function<QRect()> changedRect;
+    // The row of the newest message, whichever side sent it: before the
+    // reply's row shows, the sent message's row is what changed.
+    std::function<QRect()> newestRect;
     int paints = 0;
     int frames = 0;
     double area = 0;
     double changedArea = 0;
     std::vector<double> ratios; // painted area / changed area, per frame
+    std::vector<double> newestRatios; // painted area / the newest row's area, per frame
     QHash<QString, double> byClass;
     QHash<QString, int> countByClass;
 
@@ -154,6 +159,7 @@ public:
         if (event->type() == QEvent::UpdateRequest && widget == window) {
             closeFrame();
             _frameChanged = changedRect ? changedRect() : QRect();
+            _frameNewest = newestRect ? newestRect() : _frameChanged;
             _open = true;
         } else if (event->type() == QEvent::Paint && widget->window() == window) {
             double a = 0;
@@ -186,7 +192,7 @@ public:
         QRect changed;
         std::vector<Paint> paints;
     };
-    // Every frame with a changed rect, as it came.
+    // Every painted frame, as it came (only when the frames are to be printed).
     std::vector<Frame> loggedFrames;
 
     void reset()
@@ -196,6 +202,7 @@ public:
         paints = frames = 0;
         area = changedArea = 0;
         ratios.clear();
+        newestRatios.clear();
         byClass.clear();
         countByClass.clear();
         _frameArea = 0;
@@ -210,7 +217,9 @@ public:
             changedArea += changed;
             const double ratio = changed > 0 ? _frameArea / changed : 1e9;
             ratios.push_back(ratio);
-            if (changed > 0)
+            const double newest = double(_frameNewest.width()) * _frameNewest.height();
+            newestRatios.push_back(newest > 0 ? _frameArea / newest : 1e9);
+            if (_logFrames)
                 loggedFrames.push_back(Frame { ratio, _frameChanged, std::move(_framePaints) });
         }
         _framePaints.clear();
@@ -251,6 +260,13 @@ public:
             shown.push_back(i);
         if (shown.back() != sorted.size() - 1)
             shown.push_back(sorted.size() - 1);
+        // And a few of the frames with nothing changed on screen.
+        for (size_t i = 0, noted = 0; i < sorted.size() && noted < 4; ++i) {
+            if (sorted[i]->changed.isEmpty() && std::find(shown.begin(), shown.end(), i) == shown.end()) {
+                shown.push_back(i);
+                ++noted;
+            }
+        }
         for (size_t i : shown) {
             const Frame& frame = *sorted[i];
             std::printf("  frame %zu of %zu by ratio, %.2fx, changed rect %d,%d %dx%d:\n", i + 1,
@@ -269,6 +285,7 @@ private:
     std::vector<Paint> _framePaints;
     double _frameArea = 0;
     QRect _frameChanged;
+    QRect _frameNewest;
     bool _open = false;
 };
 
@@ -340,10 +357,7 @@ double percentile(std::vector<double> values, double p)
     return values[i];
 }
 
-double cpuMs()
-{
-    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
-}
+using bench::processCpuMs;
 
 const char* verdict(bool met)
 {
@@ -368,6 +382,13 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
         "  painted area / growing row's visible rect, p90 frame", percentile(watch.ratios, 0.9), "x", 2);
     std::printf("  (%d frames painted with no reply row on screen count as over the target)\n",
         int(std::count_if(watch.ratios.begin(), watch.ratios.end(), [](double r) { return r >= 1e9; })));
+    if (watch.newestRect) {
+        bench::report("  painted area / newest message's row (the sent one until the reply shows), p90 frame",
+            percentile(watch.newestRatios, 0.9), "x", 2);
+        std::printf("  (%d frames painted with no message row on screen count as over the target)\n",
+            int(std::count_if(
+                watch.newestRatios.begin(), watch.newestRatios.end(), [](double r) { return r >= 1e9; })));
+    }
     std::printf(
         "  transcript: %d layout passes, %d rows measured, %d rows bound for %d updates of the reply\n",
         after.passes - before.passes, after.measured - before.measured, after.binds - before.binds, updates);
@@ -445,6 +466,10 @@ void realWindowStream()
             return QRect();
         return rowRectInWindow(transcript, c->messages().last().id);
     };
+    watch.newestRect = [&] {
+        ChatService* c = chat();
+        return c && !c->messages().isEmpty() ? rowRectInWindow(transcript, c->messages().last().id) : QRect();
+    };
     QCoreApplication::instance()->installEventFilter(&watch);
     const TranscriptCounters before = TranscriptCounters::of(transcript);
     int updates = 0;
@@ -496,6 +521,16 @@ int main(int argc, char** argv)
     AppTheme::loadFonts();
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     setDebugPrint([](const QString&) {});
+
+    // The real window signs in against the stand-in through the shared
+    // client, which takes its address once, when it is first set up: it runs
+    // in a process of its own (this program with "--real-window", which runs
+    // only it), or its requests would go to the fake host of the figures
+    // below and answer "not found".
+    if (QCoreApplication::arguments().contains(QStringLiteral("--real-window"))) {
+        realWindowStream();
+        return 0;
+    }
 
     FakeHost host;
     if (!host.start()) {
@@ -632,11 +667,11 @@ int main(int argc, char** argv)
         ChatService service(&DioClient::instance());
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
         host.onReply("POST", "/conversation/respond", FakeReply::stream(200, replySteps(400)));
-        const double before = cpuMs();
+        const double before = processCpuMs();
         QCoro::waitFor(service.sendMessage(QStringLiteral("Plan next week")));
         while (service.isSending() || service.isStreaming())
             settle(5);
-        engineCpuPerToken = (cpuMs() - before) / 400;
+        engineCpuPerToken = (processCpuMs() - before) / 400;
     }
 
     // 2. and 3. A reply at 200 tokens a second with the transcript on screen.
@@ -680,7 +715,7 @@ int main(int argc, char** argv)
     app.durations.clear();
     app.root = &view;
     app.armed = true;
-    const double cpuBefore = cpuMs();
+    const double cpuBefore = processCpuMs();
     const double processBefore = processCpuSeconds();
     runDetached(chat->sendMessage(QStringLiteral("Plan next week")));
     app.afterPaint = [&] {
@@ -698,7 +733,7 @@ int main(int argc, char** argv)
             break;
     }
     app.afterPaint = nullptr;
-    const double cpuAfter = cpuMs();
+    const double cpuAfter = processCpuMs();
     const double streamSeconds = double(clock.nsecsElapsed()) / 1e9;
     const double processUsed = processCpuSeconds() - processBefore;
     app.armed = false;
@@ -707,8 +742,8 @@ int main(int argc, char** argv)
     const TranscriptCounters countersAfter = TranscriptCounters::of(view.transcript());
     const double p99 = percentile(app.durations, 0.99);
     const double worst = percentile(app.durations, 1.0);
-    std::printf(
-        "stream 200 tokens/s, frame time p99:   %8.2f ms   (worst %.2f; %zu frame events; target < 16: %s)\n",
+    std::printf("stream 200 tokens/s, frame time p99:   %8.2f ms   (worst %.2f; %zu frame events; target "
+                "< 16: %s)\n",
         p99, worst, app.durations.size(), verdict(p99 < 16));
     const double delay = firstPaintAt - firstTokenAt;
     std::printf("first token to painted:                %8.2f ms   (target <= one frame, 16: %s)\n", delay,
@@ -800,6 +835,10 @@ int main(int argc, char** argv)
     EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     setDebugPrint({});
 
-    realWindowStream();
+    std::fflush(stdout);
+    QProcess realWindow;
+    realWindow.setProcessChannelMode(QProcess::ForwardedChannels);
+    realWindow.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--real-window") });
+    realWindow.waitForFinished(-1);
     return 0;
 }

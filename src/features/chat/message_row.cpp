@@ -377,6 +377,32 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     updateGeometry();
 }
 
+bool MessageRow::growText(const ConversationMessage& row, const MessageRowState& state)
+{
+    if (!_hasRow || !_markdown || _card || _editing || _kind != RowKind::assistantReply || !row.message
+        || !_row.message || row.id != _row.id || state != _state || row.metadata.get() != _row.metadata.get()
+        || row.message->status != _row.message->status || !_failure.isEmpty())
+        return false;
+    const Message& message = *row.message;
+    if (chat_cards::replacesText(message))
+        return false;
+    const QString text = replyText(message);
+    if (text.size() <= _markdownText.size() || !text.startsWith(_markdownText))
+        return false;
+    _row = row;
+    _markdownText = text;
+    _markdown->setData(text);
+    // The view already paces rows to one update a frame.
+    _markdown->flushPendingUpdate();
+    ++_markdownUpdates;
+    if (_copy)
+        _copy->setText(message.content);
+    if (width() > 0)
+        apply(arrange(width()));
+    updateGeometry();
+    return true;
+}
+
 void MessageRow::fadeIn()
 {
     QWidget* body = _markdown ? static_cast<QWidget*>(_markdown) : _card;

@@ -99,6 +99,11 @@ public:
     ~MessageRow() override;
 
     void setMessage(const ConversationMessage& row, const MessageRowState& state);
+    // A streamed reply's text grew and nothing else changed: only the reply's
+    // markdown takes the longer text, the rest of the row stays as it is.
+    // False (and nothing done) when the change is more than that: the row
+    // must then be given its message again.
+    bool growText(const ConversationMessage& row, const MessageRowState& state);
     const QString& messageId() const { return _row.id; }
     const ConversationMessage& row() const { return _row; }
     RowKind kind() const { return _kind; }

@@ -323,9 +323,18 @@ void TranscriptView::onChanged(const QHash<QString, ChatService::MessageParts>& 
         if (!_runKeys.isEmpty() && _runKeys.contains(it.key()))
             _structureDirty = true;
         // Only rows with a widget need their data again; the others are read when shown.
-        if (_live.contains(it.key()) || _kept.contains(it.key()))
+        if (_live.contains(it.key()) || _kept.contains(it.key())) {
+            // A row whose text only grew since the last pass takes the longer
+            // text in place; any other change gives it its message again.
+            const bool clean = !_dirty.contains(it.key());
             _dirty.insert(it.key());
-        else if (it.value().testFlag(ChatService::MessagePart::text)
+            if (it.value() == ChatService::MessageParts(ChatService::MessagePart::text)) {
+                if (clean)
+                    _textOnly.insert(it.key());
+            } else {
+                _textOnly.remove(it.key());
+            }
+        } else if (it.value().testFlag(ChatService::MessagePart::text)
             || it.value().testFlag(ChatService::MessagePart::metadata))
             _heightByKey.remove(it.key());
     }
@@ -346,18 +355,18 @@ void TranscriptView::onStateChanged()
     if ((_source->cellCount() > 0 || !_cellsSeen.isEmpty()) && cellsState(*_source) != _cellsSeen)
         _structureDirty = true;
     if (polling != _polling && _live.contains(pollingRowKey))
-        _dirty.insert(pollingRowKey);
+        markDirty(pollingRowKey);
     if (_source->isLoadingOlder() && _live.contains(olderRowKey))
-        _dirty.insert(olderRowKey);
+        markDirty(olderRowKey);
     if (busy != _busy) {
         for (auto it = _live.begin(); it != _live.end(); ++it)
-            _dirty.insert(it.key());
+            markDirty(it.key());
     }
     if (status != _statusMessage) {
         // The live status line belongs to the newest message only.
         for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
             if (it->kind == TranscriptRowKind::message) {
-                _dirty.insert(it->key);
+                markDirty(it->key);
                 break;
             }
         }
@@ -671,7 +680,7 @@ void TranscriptView::rebuildEntries()
             w->hide();
             w->deleteLater();
         } else {
-            _dirty.insert(key); // its index or message may have changed
+            markDirty(key); // its index or message may have changed
         }
     }
     const QStringList keptKeys = _kept.keys();
@@ -680,7 +689,7 @@ void TranscriptView::rebuildEntries()
             _kept.take(key)->deleteLater();
             _keptOrder.removeAll(key);
         } else {
-            _dirty.insert(key);
+            markDirty(key);
         }
     }
 }
@@ -770,12 +779,32 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
         _selection->rowChanged(row);
 }
 
+void TranscriptView::markDirty(const QString& key)
+{
+    _dirty.insert(key);
+    _textOnly.remove(key);
+}
+
+bool TranscriptView::growRow(QWidget* widget, const Entry& entry)
+{
+    if (entry.kind != TranscriptRowKind::message)
+        return false;
+    auto* row = static_cast<MessageRow*>(widget);
+    if (!row->growText(_source->messageAt(entry.index), stateFor(entry)))
+        return false;
+    ++_grown;
+    if (_selection)
+        _selection->rowChanged(row);
+    return true;
+}
+
 QWidget* TranscriptView::ensureWidget(int index)
 {
     const Entry& entry = _entries[size_t(index)];
     if (QWidget* w = _live.value(entry.key)) {
         if (_dirty.remove(entry.key)) {
-            bindRow(w, entry);
+            if (!(_textOnly.remove(entry.key) && growRow(w, entry)))
+                bindRow(w, entry);
             _remeasure.insert(entry.key);
         }
         return w;
@@ -783,6 +812,7 @@ QWidget* TranscriptView::ensureWidget(int index)
     QWidget* w = _kept.take(entry.key);
     if (w) {
         _keptOrder.removeAll(entry.key);
+        _textOnly.remove(entry.key);
         if (_dirty.remove(entry.key) || !_layout.isMeasured(index)) {
             bindRow(w, entry);
             _remeasure.insert(entry.key);
@@ -809,6 +839,7 @@ QWidget* TranscriptView::ensureWidget(int index)
         }
         ++_createdRows;
         _dirty.remove(entry.key);
+        _textOnly.remove(entry.key);
         bindRow(w, entry);
         _remeasure.insert(entry.key);
     }
@@ -866,7 +897,7 @@ void TranscriptView::layoutPass()
         for (auto it = _live.begin(); it != _live.end(); ++it)
             _remeasure.insert(it.key());
         for (auto it = _kept.begin(); it != _kept.end(); ++it)
-            _dirty.insert(it.key());
+            markDirty(it.key());
     }
     if (_structureDirty)
         rebuildEntries();

@@ -94,6 +94,8 @@ public:
     // Rows measured and message rows given their message again, in all passes.
     int rowsMeasured() const { return _measuredTotal; }
     int rowBinds() const { return _binds; }
+    // Rows whose text only grew and that took it in place, without a rebind.
+    int rowsGrown() const { return _grown; }
     bool hasPendingLayout() const;
     // The one text selection across a row's parts.
     TranscriptSelection* selection() const { return _selection; }
@@ -137,6 +139,10 @@ private:
     int contentHeight() const;
     QWidget* ensureWidget(int row);
     void bindRow(QWidget* widget, const Entry& entry);
+    // The row's text only grew: it takes the longer text in place (false
+    // when it needs its message again).
+    bool growRow(QWidget* widget, const Entry& entry);
+    void markDirty(const QString& key);
     MessageRowState stateFor(const Entry& entry) const;
     void releaseWidget(const QString& key);
     void setScrollValue(int value);
@@ -160,6 +166,7 @@ private:
 
     bool _structureDirty = true;
     QSet<QString> _dirty; // rows whose data changed
+    QSet<QString> _textOnly; // of those, rows whose text only grew
     QSet<QString> _remeasure; // rows whose height may have changed
     bool _stick = true;
     int _scrollY = 0;
@@ -193,6 +200,7 @@ private:
     int _lastMeasured = 0;
     int _measuredTotal = 0;
     int _binds = 0;
+    int _grown = 0;
     bool _inPass = false;
     bool _newestHadText = false;
     QString _newestKey;

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <limits>
 
 namespace {
 
@@ -35,6 +35,13 @@ void fillRoundedRect(
     }
     d.setRadius(radius);
     paintDecoration(p, r, d);
+}
+
+// Whether `item` paints all that `before` painted, given what its
+// unchangedHeight(before) said.
+bool paintsTheSame(const MdItem& item, const MdItem& before, qreal unchanged)
+{
+    return item.size() == before.size() && unchanged >= item.size().height();
 }
 
 // Children of a container stacked top to bottom.
@@ -87,6 +94,23 @@ public:
     {
         return std::any_of(
             items.begin(), items.end(), [&](const auto& item) { return item->showsImage(src); });
+    }
+    // How far down this column paints what `before`, laid out at the same
+    // width, painted: the items that paint the same whole, then the part of
+    // the first one that does not.
+    qreal unchangedHeight(const Column& before) const
+    {
+        qreal same = 0;
+        for (size_t i = 0; i < items.size() && i < before.items.size(); ++i) {
+            if (!qFuzzyCompare(tops[i] + 1, before.tops[i] + 1))
+                break;
+            const MdItem& item = *items[i];
+            const qreal h = item.unchangedHeight(*before.items[i]);
+            if (!paintsTheSame(item, *before.items[i], h))
+                return tops[i] + h;
+            same = tops[i] + item.size().height();
+        }
+        return same;
     }
     QString describe() const
     {
@@ -221,6 +245,7 @@ void MdText::applyFormats(const QList<QTextLayout::FormatRange>& formats, const 
     _layout.setText(_shown);
     _layout.setFont(font);
     _layout.setFormats(formats);
+    _formats = formats;
     _width = -1;
     _pendingWidth = -1;
 }
@@ -327,43 +352,77 @@ void MdText::draw(QPainter& painter, const QPointF& at, const MdPaintEnv& env) c
 
 namespace {
 
-// The format runs that overlap [from, to), clipped to it.
-QList<QTextLayout::FormatRange> formatsWithin(
-    const QList<QTextLayout::FormatRange>& formats, int from, int to)
+// How far from the start two run lists agree: for every span [from, to)
+// with `to` at most the answer, the runs that overlap it, clipped to it,
+// are the same in both. Runs are read in the order they are kept; runs
+// past the first one that differs count from where they start (a growing
+// last run agrees up to its shorter end).
+template<typename List, typename Start, typename End, typename Same>
+int agreedPrefix(const List& a, const List& b, Start start, End end, Same same)
 {
-    QList<QTextLayout::FormatRange> out;
-    for (const QTextLayout::FormatRange& f : formats) {
-        const int a = qMax(f.start, from);
-        const int b = qMin(f.start + f.length, to);
-        if (a < b)
-            out.append(QTextLayout::FormatRange { a, b - a, f.format });
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype k = 0;
+    while (k < common && start(a[k]) == start(b[k]) && end(a[k]) == end(b[k]) && same(a[k], b[k]))
+        ++k;
+    int agreed = std::numeric_limits<int>::max();
+    if (k < common && start(a[k]) == start(b[k]) && same(a[k], b[k]))
+        agreed = std::min(end(a[k]), end(b[k]));
+    else if (k < common)
+        agreed = std::min(start(a[k]), start(b[k]));
+    for (const List* list : { &a, &b }) {
+        for (qsizetype i = k + (k < common ? 1 : 0); i < list->size(); ++i)
+            agreed = std::min(agreed, start((*list)[i]));
     }
-    return out;
+    return agreed;
 }
 
 } // namespace
 
+bool MdText::sameLook(const MdText& other) const
+{
+    return _font == other._font && _colour == other._colour && _alignment == other._alignment
+        && _wrap == other._wrap && _isCode == other._isCode && _upper == other._upper
+        && qFuzzyCompare(_lineBox + 1, other._lineBox + 1);
+}
+
+int MdText::agreedLength(const MdText& before) const
+{
+    qsizetype text = 0;
+    const qsizetype common = std::min(_shown.size(), before._shown.size());
+    while (text < common && _shown.at(text) == before._shown.at(text))
+        ++text;
+    if (text == common && _shown.size() == before._shown.size())
+        text = std::numeric_limits<int>::max();
+    const auto formatStart = [](const QTextLayout::FormatRange& f) { return f.start; };
+    const auto formatEnd = [](const QTextLayout::FormatRange& f) { return f.start + f.length; };
+    const auto sameFormat = [](const QTextLayout::FormatRange& x, const QTextLayout::FormatRange& y) {
+        return x.format == y.format;
+    };
+    const auto rangeStart = [](const Range& r) { return r.start; };
+    const auto rangeEnd = [](const Range& r) { return r.end; };
+    const auto sameHref = [](const Range& x, const Range& y) { return x.href == y.href; };
+    return std::min({ int(std::min<qsizetype>(text, std::numeric_limits<int>::max())),
+        agreedPrefix(_formats, before._formats, formatStart, formatEnd, sameFormat),
+        agreedPrefix(_links, before._links, rangeStart, rangeEnd, sameHref),
+        agreedPrefix(_code, before._code, rangeStart, rangeEnd, sameHref) });
+}
+
+bool MdText::sameContent(const MdText& other) const
+{
+    return sameLook(other) && agreedLength(other) == std::numeric_limits<int>::max();
+}
+
 qreal MdText::unchangedHeight(const MdText& before) const
 {
+    if (!sameLook(before))
+        return 0;
     settle();
     before.settle();
-    if (_font != before._font || _colour != before._colour || _alignment != before._alignment
-        || _wrap != before._wrap || _isCode != before._isCode || _upper != before._upper
-        || !qFuzzyCompare(_lineBox + 1, before._lineBox + 1) || !qFuzzyCompare(_width + 1, before._width + 1))
+    if (!qFuzzyCompare(_width + 1, before._width + 1))
         return 0;
-    const auto sameRanges = [](const QList<Range>& a, const QList<Range>& b, int from, int to) {
-        const auto within = [from, to](const QList<Range>& ranges) {
-            QList<std::tuple<int, int, QString>> out;
-            for (const Range& r : ranges) {
-                if (qMax(r.start, from) < qMin(r.end, to))
-                    out.append({ qMax(r.start, from), qMin(r.end, to), r.href });
-            }
-            return out;
-        };
-        return within(a) == within(b);
-    };
-    const QList<QTextLayout::FormatRange> formats = _layout.formats();
-    const QList<QTextLayout::FormatRange> old = before._layout.formats();
+    // The lines up to where the texts and their runs part are compared by
+    // where they lie; the text itself is compared once.
+    const int agreed = agreedLength(before);
     qreal same = 0;
     const int count = qMin(_layout.lineCount(), before._layout.lineCount());
     for (int i = 0; i < count; ++i) {
@@ -371,12 +430,9 @@ qreal MdText::unchangedHeight(const MdText& before) const
         const QTextLine b = before._layout.lineAt(i);
         const int from = a.textStart();
         const int to = from + a.textLength();
-        if (from != b.textStart() || a.textLength() != b.textLength() || a.position() != b.position()
-            || !qFuzzyCompare(a.height() + 1, b.height() + 1)
-            || !qFuzzyCompare(a.naturalTextWidth() + 1, b.naturalTextWidth() + 1)
-            || QStringView(_shown).mid(from, to - from) != QStringView(before._shown).mid(from, to - from)
-            || formatsWithin(formats, from, to) != formatsWithin(old, from, to)
-            || !sameRanges(_links, before._links, from, to) || !sameRanges(_code, before._code, from, to))
+        if (to > agreed || from != b.textStart() || a.textLength() != b.textLength()
+            || a.position() != b.position() || !qFuzzyCompare(a.height() + 1, b.height() + 1)
+            || !qFuzzyCompare(a.naturalTextWidth() + 1, b.naturalTextWidth() + 1))
             break;
         const qreal box = qMax(a.height(), _lineBox);
         same = a.y() - (box - a.height()) / 2 + box;
@@ -501,7 +557,11 @@ public:
         if (!old || old->_level != _level || !qFuzzyCompare(old->_rule + 1, _rule + 1)
             || !qFuzzyCompare(old->_size.width() + 1, _size.width() + 1))
             return 0;
-        return _text.unchangedHeight(old->_text);
+        const qreal same = _text.unchangedHeight(old->_text);
+        // Every line alike: the rule under a heading is too.
+        if (same >= _text.height() && _text.lineCount() == old->_text.lineCount())
+            return _size.height();
+        return same;
     }
 
     QString describe() const override
@@ -734,6 +794,31 @@ public:
 
     qreal indent() const { return _indent; }
 
+    // The entries that paint the same whole, then the unchanged part of the
+    // first that does not (its marker is alike, or nothing of it is).
+    qreal unchangedHeight(const MdItem& before) const override
+    {
+        const auto* old = dynamic_cast<const ListItem*>(&before);
+        if (!old || old->_depth != _depth || !qFuzzyCompare(old->_indent + 1, _indent + 1)
+            || !qFuzzyCompare(old->_size.width() + 1, _size.width() + 1))
+            return 0;
+        qreal same = 0;
+        for (size_t i = 0; i < _entries.size() && i < old->_entries.size(); ++i) {
+            const Entry& e = _entries[i];
+            const Entry& o = old->_entries[i];
+            const bool sameMark = e.checked == o.checked && bool(e.marker) == bool(o.marker)
+                && (!e.marker || e.marker->sameContent(*o.marker));
+            if (!qFuzzyCompare(e.top + 1, o.top + 1) || !sameMark)
+                break;
+            const qreal content = e.content.unchangedHeight(o.content);
+            if (content < e.content.height || !qFuzzyCompare(e.content.height + 1, o.content.height + 1)
+                || !qFuzzyCompare(e.height + 1, o.height + 1))
+                return e.top + content;
+            same = e.top + e.height;
+        }
+        return same;
+    }
+
 private:
     struct Entry {
         std::unique_ptr<MdText> marker;
@@ -823,6 +908,7 @@ public:
             _column.layout(env, _inner.width(), spacing);
             _inner.setHeight(_column.height);
             _size = QSizeF(width, _column.height + 2 * (c.quoteMargin + c.quotePaddingV));
+            _frameBottom = _size.height() - c.quoteMargin;
             break;
         }
         case Form::admonition:
@@ -836,6 +922,7 @@ public:
             _column.layout(env, _inner.width(), spacing);
             _inner.setHeight(_column.height);
             _size = QSizeF(width, 2 * c.boxMargin + 2 * c.boxPadding + header + _column.height);
+            _frameBottom = _size.height() - c.boxMargin - c.boxRadius - 1 * c.zoom;
             break;
         }
         }
@@ -899,6 +986,21 @@ public:
     }
 
     bool showsImage(const QString& src) const override { return _column.showsImage(src); }
+
+    // What the column keeps, above where the frame's bottom edge (the end of
+    // the bar, a box's rounded corners) began before.
+    qreal unchangedHeight(const MdItem& before) const override
+    {
+        const auto* old = dynamic_cast<const QuoteItem*>(&before);
+        if (!old || old->_form != _form || old->_tag != _tag || old->_inner.topLeft() != _inner.topLeft()
+            || !qFuzzyCompare(old->_size.width() + 1, _size.width() + 1)
+            || !qFuzzyCompare(old->_inner.width() + 1, _inner.width() + 1))
+            return 0;
+        const qreal column = _column.unchangedHeight(old->_column);
+        if (column >= _column.height && _size == old->_size)
+            return _size.height();
+        return qMin(_inner.top() + column, old->_frameBottom);
+    }
 
     QString describe() const override
     {
@@ -1003,6 +1105,8 @@ private:
     MdText _title;
     QRectF _inner;
     qreal _header = 0;
+    // Where the frame's bottom edge starts.
+    qreal _frameBottom = 0;
 };
 
 class TableItem : public MdItem {
@@ -1049,6 +1153,7 @@ public:
         const size_t columns = _cells.empty() ? 0 : _cells.front().size();
         _pad = c.cellPaddingH;
         _padV = c.cellPaddingV;
+        _headerRule = c.tableHeaderRule;
         _zoom = c.zoom;
         _widths.assign(columns, 0);
         if (columns == 0) {
@@ -1200,6 +1305,35 @@ public:
 
     bool isScrollable() const { return _scrollable; }
 
+    // With the same columns, the rows from the top whose cells show the
+    // same at the same place (a streamed table grows by its last row).
+    qreal unchangedHeight(const MdItem& before) const override
+    {
+        const auto* old = dynamic_cast<const TableItem*>(&before);
+        if (!old || old->_paper != _paper || old->_widths.size() != _widths.size()
+            || !qFuzzyCompare(old->_size.width() + 1, _size.width() + 1)
+            || !qFuzzyCompare(old->_offset + 1, _offset + 1))
+            return 0;
+        for (size_t i = 0; i < _widths.size(); ++i) {
+            if (!qFuzzyCompare(old->_widths[i] + 1, _widths[i] + 1))
+                return 0;
+        }
+        qreal same = 0;
+        for (size_t r = 0; r < _cells.size() && r < old->_cells.size(); ++r) {
+            if (!qFuzzyCompare(old->_rowTops[r] + 1, _rowTops[r] + 1)
+                || !qFuzzyCompare(old->_rowHeights[r] + 1, _rowHeights[r] + 1)
+                || old->_cells[r].size() != _cells[r].size())
+                break;
+            bool cellsAlike = true;
+            for (size_t i = 0; i < _cells[r].size() && cellsAlike; ++i)
+                cellsAlike = _cells[r][i]->sameContent(*old->_cells[r][i]);
+            if (!cellsAlike)
+                break;
+            same = _rowTops[r] + _rowHeights[r] + (r == 0 ? _headerRule : 0);
+        }
+        return same;
+    }
+
 private:
     struct Laid {
         qreal width = 0;
@@ -1294,6 +1428,7 @@ private:
     qreal _offset = 0;
     qreal _pad = 0;
     qreal _padV = 0;
+    qreal _headerRule = 0;
     qreal _zoom = 1;
     bool _scrollable = false;
     bool _paper = false;

@@ -148,6 +148,9 @@ public:
     // The height of the line boxes from the top that show the same text with
     // the same formats at the same place as in `before`.
     qreal unchangedHeight(const MdText& before) const;
+    // Whether `other` shows the same text with the same formats, links and
+    // look: laid out at the same width, both draw the same.
+    bool sameContent(const MdText& other) const;
     const QString& shownText() const { return _shown; }
     bool isUpperCase() const { return _upper; }
 
@@ -158,6 +161,12 @@ private:
         QString href;
     };
     void applyFormats(const QList<QTextLayout::FormatRange>& formats, const QFont& font);
+    // Font, colour, alignment, wrapping and line box alike.
+    bool sameLook(const MdText& other) const;
+    // How many characters from the start show the same text with the same
+    // format runs, links and inline code as in `before` (INT_MAX: all of
+    // both).
+    int agreedLength(const MdText& before) const;
     int lineAt(qreal y) const;
     // Performs a deferred layout.
     void settle() const
@@ -167,6 +176,7 @@ private:
     }
 
     QTextLayout _layout;
+    QList<QTextLayout::FormatRange> _formats; // as given to the layout
     QString _source;
     QString _shown;
     QFont _font;

@@ -133,6 +133,75 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }));
     }
 
+    // A reply whose table or list grows row by row repaints from the row
+    // that came, not from the block's top, and the screen then shows what a
+    // fresh paint of the reply shows.
+    void aGrowingTableOrListRepaintsOnlyItsNewRows_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("row");
+        const QString tableRow = QStringLiteral("\n| Row | a few words |");
+        const QString entry = QStringLiteral("\n- entry");
+        QTest::newRow("table") << QStringLiteral("Intro.\n\n| Name | Notes |\n|---|---|")
+                + tableRow.repeated(12)
+                               << tableRow;
+        QTest::newRow("list") << QStringLiteral("Intro.\n") + entry.repeated(12) << entry;
+    }
+
+    void aGrowingTableOrListRepaintsOnlyItsNewRows()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, row);
+        const QByteArray firstText = first.toUtf8();
+        const QByteArray rowText = row.toUtf8();
+        std::unique_ptr<ChatView> opened;
+        QPointer<MessageRow> reply;
+        QVERIFY(startReply(opened, reply, 4, firstText.constData(),
+            QList<const char*>(14, rowText.constData()), 90, QStringLiteral("Intro")));
+        ChatView& view = *opened;
+        ChatService* chat = view.chatService();
+        const auto rows = [&] { return chat->messages().last().content.count(row); };
+        // The end of the fade-in repaints the reply once (a queued call after it).
+        QVERIFY(fakeWaitFor([&] { return rows() >= 14; }));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        view.repaint();
+        MarkdownBlocksView* text = reply->markdown()->views().constLast();
+        PaintLog log;
+        QCoreApplication::instance()->installEventFilter(&log);
+        log.armed = true;
+        QVERIFY(fakeWaitFor([&] { return rows() >= 22; }));
+        log.armed = false;
+        QCoreApplication::instance()->removeEventFilter(&log);
+        QVERIFY(reply);
+        QVERIFY(chat->isStreaming());
+
+        // Each paint starts within the last row or two as the text was then
+        // (the old end's rule and a glyph's reach above its line included).
+        const QList<QRect> textPaints = log.paints.value(text);
+        QVERIFY(!textPaints.isEmpty());
+        const int lastRows = 4 * text->fontMetrics().lineSpacing() + 8;
+        for (qsizetype i = 0; i < textPaints.size(); ++i) {
+            const int height = log.heights.value(text).at(i);
+            QVERIFY2(height > 3 * lastRows, "the block is too short to tell");
+            QVERIFY2(textPaints.at(i).top() >= height - lastRows,
+                qPrintable(
+                    QStringLiteral("painted from y %1 of %2").arg(textPaints.at(i).top()).arg(height)));
+        }
+
+        QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }, 10'000));
+        view.transcript()->flushLayout();
+        QCoreApplication::sendPostedEvents();
+        view.repaint(QRect(0, 0, 1, 1));
+        const QRect shownText(text->mapTo(&view, QPoint(0, 0)), text->size());
+        const QRect compared = shownText.intersected(view.rect());
+        QVERIFY(!compared.isEmpty());
+        const QImage shown
+            = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(compared), fresh.copy(compared));
+    }
+
     // A reply that grows at the bottom of a scrolled transcript: the view
     // follows it by moving what it shows, so the rows above are not painted
     // again, yet the screen shows them where a fresh paint puts them; the

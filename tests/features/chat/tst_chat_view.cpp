@@ -54,6 +54,17 @@ QList<FakeStreamStep> tokenSteps(const QStringList& tokens, int delayMs, const Q
     return steps;
 }
 
+// A transcript over the test's own list, laid out on screen.
+std::unique_ptr<TranscriptView> showTranscript(ListSource& source, QSize size)
+{
+    auto view = std::make_unique<TranscriptView>();
+    view->resize(size);
+    view->setSource(&source, std::make_shared<MessageRowContext>());
+    view->show();
+    view->flushLayout();
+    return view;
+}
+
 } // namespace
 
 class TestChatView : public QObject {
@@ -228,11 +239,8 @@ private Q_SLOTS:
         source.messages = { reply(QStringLiteral("a"), QStringLiteral("first reply"), t0),
             reply(QStringLiteral("b"), QStringLiteral("second reply"), t0.addSecs(1)),
             reply(QStringLiteral("c"), QStringLiteral("third"), t0.addSecs(2)) };
-        TranscriptView view;
-        view.resize(700, 600);
-        view.setSource(&source, std::make_shared<MessageRowContext>());
-        view.show();
-        view.flushLayout();
+        auto viewPtr = showTranscript(source, { 700, 600 });
+        TranscriptView& view = *viewPtr;
         MessageRow* a = view.rowFor(QStringLiteral("a"));
         MessageRow* c = view.rowFor(QStringLiteral("c"));
         QVERIFY(a && c);
@@ -260,6 +268,98 @@ private Q_SLOTS:
         QVERIFY(view.rowFor(QStringLiteral("d")));
     }
 
+    // A streamed reply's text that only grows goes into its row in place:
+    // no rebind, one row measured a pass, the rows below moved to where a
+    // fresh layout of the same texts puts them.
+    void growingTextUpdatesOnlyItsRowInPlace()
+    {
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        source.messages = { reply(QStringLiteral("a"), QStringLiteral("first reply"), t0),
+            reply(QStringLiteral("c"), QStringLiteral("It starts"), t0.addSecs(1))
+                .copyWith({ .status = Status::PENDING }),
+            reply(QStringLiteral("d"), QStringLiteral("below"), t0.addSecs(2)) };
+        auto viewPtr = showTranscript(source, { 700, 1400 });
+        TranscriptView& view = *viewPtr;
+        MessageRow* c = view.rowFor(QStringLiteral("c"));
+        QVERIFY(c && c->markdown());
+        const int binds = view.rowBinds();
+        QString text = source.messages[1].content;
+        for (int step = 0; step < 8; ++step) {
+            text += step % 3 == 2 ? QStringLiteral("\n\n- entry %1").arg(step)
+                                  : QStringLiteral(" and a few more words %1").arg(step);
+            source.messages[1] = source.messages[1].copyWith({ .content = text });
+            Q_EMIT source.messagesChanged({ { QStringLiteral("c"), ChatService::MessagePart::text } });
+            view.flushLayout();
+            QCOMPARE(view.rowBinds(), binds);
+            QCOMPARE(view.rowsGrown(), step + 1);
+            QCOMPARE(view.lastPassMeasured(), 1);
+            QCOMPARE(view.rowFor(QStringLiteral("c")), c);
+            QCOMPARE(c->markdown()->data(), text);
+        }
+
+        auto freshPtr = showTranscript(source, { 700, 1400 });
+        TranscriptView& fresh = *freshPtr;
+        QVERIFY(view.rowViewportTop(QStringLiteral("d")) > view.rowViewportTop(QStringLiteral("c")));
+        QCOMPARE(view.rowViewportTop(QStringLiteral("d")), fresh.rowViewportTop(QStringLiteral("d")));
+        QCOMPARE(c->height(), fresh.rowFor(QStringLiteral("c"))->height());
+    }
+
+    // A change of the message's shape gives the row its message again, also
+    // when the notice names only the text.
+    void shapeChangeRebindsTheGrowingRow_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("parts");
+        const int text = int(ChatService::MessagePart::text);
+        QTest::newRow("finished") << 0 << (text | int(ChatService::MessagePart::status));
+        QTest::newRow("finished, told as text") << 0 << text;
+        QTest::newRow("new metadata") << 1 << (text | int(ChatService::MessagePart::metadata));
+        QTest::newRow("new metadata, told as text") << 1 << text;
+        QTest::newRow("text rewritten") << 2 << text;
+        QTest::newRow("reasoning") << 3 << (text | int(ChatService::MessagePart::reasoning));
+    }
+    void shapeChangeRebindsTheGrowingRow()
+    {
+        QFETCH(int, change);
+        QFETCH(int, parts);
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        source.messages = { reply(QStringLiteral("c"), QStringLiteral("It starts"), t0)
+                                .copyWith({ .status = Status::PENDING }) };
+        auto viewPtr = showTranscript(source, { 700, 600 });
+        TranscriptView& view = *viewPtr;
+        const int binds = view.rowBinds();
+
+        const Message& before = source.messages[0];
+        const QString longer = before.content + QStringLiteral(" and more");
+        Message after;
+        switch (change) {
+        case 0:
+            after = before.copyWith({ .content = longer, .status = Status::ACTIVE });
+            break;
+        case 1:
+            after = before.copyWith({ .content = longer, .metadata = Json { { "note", "kept" } } });
+            break;
+        case 2:
+            after = before.copyWith({ .content = QStringLiteral("It began differently") });
+            break;
+        default:
+            after = before.copyWith({ .content = longer, .reasoning = QStringLiteral("Thinking it over") });
+            break;
+        }
+        source.messages[0] = after;
+        Q_EMIT source.messagesChanged(
+            { { QStringLiteral("c"), ChatService::MessageParts::fromInt(quint8(parts)) } });
+        view.flushLayout();
+        QCOMPARE(view.rowBinds(), binds + 1);
+        QCOMPARE(view.rowsGrown(), 0);
+        MessageRow* c = view.rowFor(QStringLiteral("c"));
+        QVERIFY(c && c->markdown());
+        QCOMPARE(c->markdown()->data(), after.content);
+        QCOMPARE(c->row().message->status, after.status);
+    }
+
     void unreadableMessageShowsItsErrorInItsRow()
     {
         ListSource source;
@@ -268,11 +368,8 @@ private Q_SLOTS:
             Json { { "type", "interrupt" }, { "interruptStatus", 7 } });
         source.messages = { reply(QStringLiteral("a"), QStringLiteral("fine"), t0), Message::fromJson(broken),
             reply(QStringLiteral("b"), QStringLiteral("also fine"), t0.addSecs(2)) };
-        TranscriptView view;
-        view.resize(700, 600);
-        view.setSource(&source, std::make_shared<MessageRowContext>());
-        view.show();
-        view.flushLayout();
+        auto viewPtr = showTranscript(source, { 700, 600 });
+        TranscriptView& view = *viewPtr;
         QCOMPARE(view.rowIds(), QStringList({ "a", "x", "b" }));
         QVERIFY(view.rowFor(QStringLiteral("x"))->failureText().startsWith(QStringLiteral("Error: ")));
         QCOMPARE(view.rowFor(QStringLiteral("b"))->markdown()->data(), QStringLiteral("also fine"));
@@ -287,11 +384,8 @@ private Q_SLOTS:
             storedRecord(QStringLiteral("c"), "assistant", QStringLiteral("Prices climb"), t0,
                 Json { { "sourceName", "Wire" }, { "relevanceScore", 7 } })) };
         QVERIFY(chat_cards::replacesText(source.messages.first()));
-        TranscriptView view;
-        view.resize(700, 600);
-        view.setSource(&source, std::make_shared<MessageRowContext>());
-        view.show();
-        view.flushLayout();
+        auto viewPtr = showTranscript(source, { 700, 600 });
+        TranscriptView& view = *viewPtr;
         MessageRow* row = view.rowFor(QStringLiteral("c"));
         QVERIFY(row);
         QVERIFY(!row->markdown() || row->markdown()->data().isEmpty());
@@ -309,11 +403,8 @@ private Q_SLOTS:
         again["id"] = "i2";
         again["metadata"]["interruptStatus"] = "EXPIRED";
         source.messages = { Message::fromJson(pending), Message::fromJson(again) };
-        TranscriptView view;
-        view.resize(700, 600);
-        view.setSource(&source, std::make_shared<MessageRowContext>());
-        view.show();
-        view.flushLayout();
+        auto viewPtr = showTranscript(source, { 700, 600 });
+        TranscriptView& view = *viewPtr;
         // The newer record of the interrupt stands for it: expired, not actionable.
         QCOMPARE(view.rowIds(), QStringList({ "i2" }));
         QCOMPARE(view.rowFor(QStringLiteral("i2"))->kind(), MessageRow::RowKind::resolvedInterrupt);

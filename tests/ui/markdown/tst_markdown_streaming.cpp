@@ -98,6 +98,38 @@ struct Shown {
     }
 };
 
+// A markdown view in a shown window, with the region it painted since the
+// watch started.
+struct WatchedView : QObject {
+    QWidget window { &screen() };
+    MarkdownBlocksView* view = new MarkdownBlocksView(&window);
+    QRegion painted;
+
+    WatchedView()
+    {
+        window.setGeometry(0, 0, 600, 900);
+        view->setGeometry(0, 0, 600, 900);
+        view->installEventFilter(this);
+        window.show();
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    // The first paint of the whole view (what the screen shows of it), and
+    // whatever else is still asked for, land before the watch starts.
+    bool startWatching()
+    {
+        if (!QTest::qWaitFor([this] { return (view->visibleRegion() - painted).isEmpty(); }))
+            return false;
+        window.repaint();
+        painted = QRegion();
+        return true;
+    }
+};
+
 QString table(int rows)
 {
     QString text = QStringLiteral("| Name | Notes | Amount |\n|---|---|--:|\n");
@@ -240,68 +272,121 @@ private Q_SLOTS:
     // above it.
     void updateRepaintsFromTheChangedBlock()
     {
-        struct PaintSpy : QObject {
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } spy;
         QString text;
         for (int i = 0; i < 12; ++i)
             text += QStringLiteral("Paragraph %1 with a few words.\n\n").arg(i);
-        QWidget window(&screen());
-        window.setGeometry(0, 0, 600, 900);
-        auto* view = new MarkdownBlocksView(&window);
-        view->setGeometry(0, 0, 600, 900);
-        view->installEventFilter(&spy);
-        window.show();
+        WatchedView watched;
+        MarkdownBlocksView* view = watched.view;
         view->setMarkdown(text + QStringLiteral("The last one"));
         view->completeLayout();
         QApplication::processEvents();
         const int lastTop = view->blockTop(view->blockCount() - 1);
         QVERIFY(lastTop > 200);
-        // The first paint of the whole view (what the screen shows of it), and
-        // whatever else is still asked for, land before the watch starts.
-        QTRY_VERIFY((view->visibleRegion() - spy.painted).isEmpty());
-        window.repaint();
-        spy.painted = QRegion();
+        QVERIFY(watched.startWatching());
         view->setMarkdown(text + QStringLiteral("The last one grows"));
         QApplication::processEvents();
-        QVERIFY(!spy.painted.isEmpty());
-        QVERIFY2(spy.painted.boundingRect().top() >= lastTop - 2,
+        QVERIFY(!watched.painted.isEmpty());
+        QVERIFY2(watched.painted.boundingRect().top() >= lastTop - 2,
             qPrintable(QStringLiteral("painted from %1, the block starts at %2")
-                           .arg(spy.painted.boundingRect().top())
+                           .arg(watched.painted.boundingRect().top())
                            .arg(lastTop)));
     }
 
-    // A streamed paragraph repaints only from the lines that changed; the
-    // screen must still show what a fresh paint shows, also when a closing
-    // mark changes the look of lines above the one being written.
+    // A table, list or quote that grows at its end repaints from the end it
+    // had, not from its top: the rows, entries and lines above stay.
+    void aGrowingContainerRepaintsFromItsEnd_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("added");
+        QString rows = QStringLiteral("Intro.\n\n| Name | Notes |\n|---|---|\n");
+        for (int i = 0; i < 5; ++i)
+            rows += QStringLiteral("| Row %1 | a few words |\n").arg(i);
+        QTest::newRow("a table row") << rows.trimmed() << QStringLiteral("\n| Row 5 | a few words |");
+        QTest::newRow("a list entry")
+            << QStringLiteral("- one\n- two\n- three\n- four\n- five") << QStringLiteral("\n- six");
+        QTest::newRow("a nested entry") << QStringLiteral("1. one\n2. two\n   - two a\n   - two b\n3. three")
+                                        << QStringLiteral("\n   - three a");
+        QTest::newRow("a quote paragraph")
+            << QStringLiteral("> one\n>\n> two\n>\n> three\n>\n> four") << QStringLiteral("\n>\n> five");
+    }
+
+    void aGrowingContainerRepaintsFromItsEnd()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, added);
+        WatchedView watched;
+        MarkdownBlocksView* view = watched.view;
+        view->setMarkdown(before);
+        view->completeLayout();
+        const int end = view->heightForWidth(600);
+        QVERIFY(end > 120);
+        QVERIFY(watched.startWatching());
+        view->setMarkdown(before + added);
+        QApplication::processEvents();
+        QVERIFY(!watched.painted.isEmpty());
+        // The old end's rule, margin or spacing, and a glyph's reach above its line.
+        constexpr int slack = 24;
+        QVERIFY2(watched.painted.boundingRect().top() >= end - slack,
+            qPrintable(QStringLiteral("painted from %1, the block ended at %2")
+                           .arg(watched.painted.boundingRect().top())
+                           .arg(end)));
+    }
+
+    // A streamed block repaints only from the lines (table rows, list
+    // entries) that changed; the screen must still show what a fresh paint
+    // shows, also when a closing mark changes the look of lines above the
+    // one being written, a new row widens a table's columns or a container
+    // grows under its frame.
     void streamedLinesOnScreenEqualAFreshPaint_data()
     {
         QTest::addColumn<QString>("head");
+        QTest::addColumn<int>("words");
         QTest::addColumn<QString>("tail");
-        QTest::newRow("words appended") << QStringLiteral("Start of the reply") << QString();
-        QTest::newRow("bold closes lines later")
-            << QStringLiteral("Some **bold text that goes on") << QStringLiteral("** and after it.");
-        QTest::newRow("link closes") << QStringLiteral("See [a long link label that wraps")
-                                     << QStringLiteral("](https://example.com/a) then.");
-        QTest::newRow("code closes") << QStringLiteral("Run `a long command") << QStringLiteral("` now.");
-        QTest::newRow("a paragraph ends")
-            << QStringLiteral("The first paragraph") << QStringLiteral(".\n\nAnd the next one begins.");
+        QTest::addColumn<bool>("paper");
+        QTest::newRow("words appended") << QStringLiteral("Start of the reply") << 30 << QString() << false;
+        QTest::newRow("bold closes lines later") << QStringLiteral("Some **bold text that goes on") << 30
+                                                 << QStringLiteral("** and after it.") << false;
+        QTest::newRow("link closes") << QStringLiteral("See [a long link label that wraps") << 30
+                                     << QStringLiteral("](https://example.com/a) then.") << false;
+        QTest::newRow("code closes") << QStringLiteral("Run `a long command") << 30
+                                     << QStringLiteral("` now.") << false;
+        QTest::newRow("a paragraph ends") << QStringLiteral("The first paragraph") << 30
+                                          << QStringLiteral(".\n\nAnd the next one begins.") << false;
+        QTest::newRow("a table grows by rows")
+            << QStringLiteral(
+                   "Intro.\n\n| Name | Notes | Amount |\n|---|---|--:|\n| Row 0 | a few words | 13 |")
+            << 0 << QStringLiteral("\n| Row 1 | more words | 26 |\n| Row 2 | **bold** notes | 39 |\n\nAfter.")
+            << false;
+        QTest::newRow("a new row widens the columns")
+            << QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |") << 0
+            << QStringLiteral("\n| a much longer first cell | and a second one |") << false;
+        QTest::newRow("a list grows") << QStringLiteral("- one\n- two") << 12
+                                      << QStringLiteral("\n- three\n  - nested below three\n- four\n\n  with "
+                                                        "a second paragraph\n\n1. first\n2. second")
+                                      << false;
+        QTest::newRow("a task list grows") << QStringLiteral("- [ ] open task") << 0
+                                           << QStringLiteral("\n- [x] done task\n- [ ] another") << false;
+        QTest::newRow("a quote grows")
+            << QStringLiteral("> quoted line") << 12
+            << QStringLiteral("\n> - with a list\n> - and more\n>\n> closing words") << false;
+        QTest::newRow("a paper quote grows")
+            << QStringLiteral("> quoted line") << 12 << QStringLiteral("\n>\n> a second paragraph") << true;
+        QTest::newRow("a note box grows") << QStringLiteral("> [!NOTE]\n> the note") << 12
+                                          << QStringLiteral("\n> - a point\n>\n> the end") << true;
     }
 
     void streamedLinesOnScreenEqualAFreshPaint()
     {
         QFETCH(QString, head);
+        QFETCH(int, words);
         QFETCH(QString, tail);
+        QFETCH(bool, paper);
         QWidget window;
         window.setGeometry(0, 0, 360, 600);
         auto* view = new MarkdownBlocksView(&window);
         view->setGeometry(0, 0, 360, 600);
+        if (paper)
+            view->setStyle(MarkdownWidgetVariant::standard, true, std::nullopt);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QString text = head;
@@ -315,7 +400,7 @@ private Q_SLOTS:
         };
         view->setMarkdown(text);
         QVERIFY(shownMatchesFresh());
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < words; ++i) {
             text += QStringLiteral(" word%1").arg(i);
             view->setMarkdown(text);
             QVERIFY2(shownMatchesFresh(), qPrintable(QStringLiteral("after word %1").arg(i)));
