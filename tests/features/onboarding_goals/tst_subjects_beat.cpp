@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 const QString statePath = QStringLiteral("/onboarding/state");
@@ -346,6 +347,53 @@ private Q_SLOTS:
         page.model()->toggleExpanded(QStringLiteral("reviews"));
         QCOMPARE(glyphOf("reviews")->targetTurn(), 0.0);
         QTRY_VERIFY(qAbs(glyphOf("reviews")->turn()) < 0.01);
+    }
+
+    // An unpicked card blends its fill and border over 150 ms, from the
+    // picked look it had; an opened card fades its details in over 200 ms;
+    // a redraw that changes neither animates nothing.
+    void cardBlendsItsPickAndFadesItsDetailsIn()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        page.resize(1000, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.model()->state().loading);
+        const auto card = [&page](const char* id) {
+            return page.findChild<QWidget*>(QStringLiteral("subjects-card-") + QLatin1String(id));
+        };
+        const auto edge = [](QWidget* w) {
+            QTest::qWait(0);
+            const QImage image = w->grab().toImage();
+            return image.pixelColor(QPoint(w->width() / 2, 0) * image.devicePixelRatio());
+        };
+        QVERIFY(card("reviews")
+            && !card("reviews")->findChild<QVariantAnimation*>(QStringLiteral("subjects-card-restyle")));
+        const QColor picked = edge(card("reviews"));
+
+        page.model()->toggleProposal(QStringLiteral("news")); // another card: this one stays still
+        QVERIFY(!card("reviews")->findChild<QVariantAnimation*>(QStringLiteral("subjects-card-restyle")));
+        page.model()->toggleProposal(QStringLiteral("reviews"));
+        auto* restyle
+            = card("reviews")->findChild<QVariantAnimation*>(QStringLiteral("subjects-card-restyle"));
+        QVERIFY2(restyle, "unpicking does not blend the card");
+        QCOMPARE(restyle->duration(), SubjectsBeatProposalCard::restyleMs);
+        restyle->pause();
+        restyle->setCurrentTime(0);
+        QCOMPARE(edge(card("reviews")), picked);
+        restyle->resume();
+        QTRY_COMPARE(restyle->state(), QAbstractAnimation::Stopped);
+        QVERIFY(edge(card("reviews")) != picked);
+
+        page.model()->toggleExpanded(QStringLiteral("sales"));
+        QWidget* details = card("sales")->findChild<QWidget*>(QStringLiteral("subjects-card-details"));
+        QVERIFY(details);
+        QVERIFY2(details->graphicsEffect(), "the details do not fade in");
+        QTRY_VERIFY(!details->graphicsEffect());
+        page.model()->toggleProposal(QStringLiteral("news")); // a redraw: the open card shows at once
+        details = card("sales")->findChild<QWidget*>(QStringLiteral("subjects-card-details"));
+        QVERIFY(details && !details->graphicsEffect());
     }
 
     // The set-up request dialog over a window: Confirm gives the field as it
