@@ -32,6 +32,11 @@
 
 namespace {
 
+// The header's collapse and expand toggles: an 18-px glyph, 4 px around it
+// (they carry no text; the label's line stays below the glyph's height).
+constexpr TextActionButtonStyle headerToggleStyle { KitInsets::all(4), 4, fixedInk(AppTheme::secondary, 0.15),
+    fixedInk(AppTheme::primary, 0.10), TextSpec { 12, 500, 0.2, 1.4 }, ink(&AppTheme::txtSecondary), 18 };
+
 // How a goal's dot looks at one moment: its size, colours, ring and how much
 // of the active dot's shadow it casts (0 to 1).
 struct GoalDotLook {
@@ -381,7 +386,7 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     auto* greeting = new KitLabel(QStringLiteral("Let's plan how to reach your goals"), KitText::heading);
     greeting->setAlignment(Qt::AlignCenter);
     greetingRow->addWidget(greeting, 1);
-    auto* collapse = new TextActionButton(QString());
+    auto* collapse = new TextActionButton(QString(), nullptr, headerToggleStyle);
     collapse->setIcon(KitIcon::chevronDown);
     collapse->setAccessibleName(QStringLiteral("Collapse"));
     connect(collapse, &TextActionButton::activated, _vm, &StrategizeViewModel::toggleHeader);
@@ -422,7 +427,7 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     _collapsedLine = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
     _collapsedLine->setMaxLines(1);
     collapsedRow->addWidget(_collapsedLine, 1);
-    auto* expand = new TextActionButton(QString());
+    auto* expand = new TextActionButton(QString(), nullptr, headerToggleStyle);
     expand->setIcon(KitIcon::chevronRight);
     expand->setAccessibleName(QStringLiteral("Expand"));
     connect(expand, &TextActionButton::activated, _vm, &StrategizeViewModel::toggleHeader);

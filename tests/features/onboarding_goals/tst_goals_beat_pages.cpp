@@ -687,6 +687,14 @@ private Q_SLOTS:
         OnboardingStrategizePage page(fixture.services());
         page.resize(1280, 800);
         QVERIFY(!page.viewModel()->state().loading);
+        // Both toggles are an 18-px glyph with 4 px around it.
+        for (const QString& name : { QStringLiteral("Collapse"), QStringLiteral("Expand") }) {
+            const auto buttons = page.findChildren<TextActionButton*>();
+            const auto toggle = std::find_if(buttons.begin(), buttons.end(),
+                [&](TextActionButton* b) { return b->accessibleName() == name; });
+            QVERIFY2(toggle != buttons.end(), qPrintable(name));
+            QCOMPARE((*toggle)->sizeHint(), QSize(26, 26));
+        }
         page.viewModel()->toggleHeader(); // not on screen: no fade
         QVERIFY(!page.fadingHeader());
         page.show();
