@@ -134,10 +134,32 @@ private:
     std::optional<ProviderLook> _look;
 };
 
+// One connector's line; every line but the last draws a hairline under it.
+class SubjectsConnectorRow : public QWidget {
+public:
+    SubjectsConnectorRow(bool isLast, QWidget* parent)
+        : QWidget(parent)
+        , _isLast(isLast)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_isLast)
+            return;
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrLight(this));
+    }
+
+private:
+    bool _isLast;
+};
+
 QWidget* subjectsConnectorRow(const SubjectConnector& connector, bool connected, bool connecting, bool busy,
-    bool fdeRequested, std::function<void()> onConnect, std::function<void()> onFde, QWidget* parent)
+    bool fdeRequested, bool isLast, std::function<void()> onConnect, std::function<void()> onFde,
+    QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    auto* row = new SubjectsConnectorRow(isLast, parent);
     row->setObjectName(QStringLiteral("subjects-connector-") + connector.slug);
     auto* line = new QHBoxLayout(row);
     Zoom::setMargins(row, line, 12, 10, 12, 10);
@@ -286,13 +308,16 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
         return;
     }
     const bool busy = inputs.connectingSlug.has_value();
-    for (const SubjectConnector& connector : inputs.entry.connectors) {
+    const QList<SubjectConnector>& connectors = inputs.entry.connectors;
+    for (qsizetype i = 0; i < connectors.size(); ++i) {
+        const SubjectConnector& connector = connectors.at(i);
         const QString slug = connector.slug;
+        const bool isLast = i == connectors.size() - 1;
         auto onConnect = inputs.onConnect;
         auto onFde = inputs.onFde;
         detailsColumn->addWidget(subjectsConnectorRow(
             connector, inputs.isConnected && inputs.isConnected(slug), inputs.connectingSlug == slug, busy,
-            inputs.fdeRequested,
+            inputs.fdeRequested, isLast,
             [onConnect, slug] {
                 if (onConnect)
                     onConnect(slug);

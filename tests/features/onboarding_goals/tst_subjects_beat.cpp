@@ -396,6 +396,31 @@ private Q_SLOTS:
         QVERIFY(details && !details->graphicsEffect());
     }
 
+    // Connector lines are parted by a hairline; the last one has none under
+    // it (the card's edge closes the list).
+    void connectorLinesArePartedByAHairline()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        page.resize(1000, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.model()->state().loading);
+        page.model()->toggleExpanded(QStringLiteral("sales"));
+        const auto underEdge = [&page](const char* slug) {
+            auto* row = page.findChild<QWidget*>(QStringLiteral("subjects-connector-") + QLatin1String(slug));
+            if (!row)
+                return -1;
+            QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            row->render(&image, {}, {}, QWidget::DrawChildren);
+            return qAlpha(image.pixel(2, row->height() - 1));
+        };
+        QTRY_VERIFY(underEdge("tally") >= 0);
+        QVERIFY2(underEdge("razorpay") > 0, "no hairline under the first connector");
+        QCOMPARE(underEdge("tally"), 0);
+    }
+
     // The set-up request dialog over a window: Confirm gives the field as it
     // stands (an empty one too), Enter in the field the same, "Not now"
     // nothing.
