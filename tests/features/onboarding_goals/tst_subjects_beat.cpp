@@ -89,6 +89,15 @@ struct SubjectsRig {
 };
 } // namespace
 
+// Shows the page at a roomy size once its first load is in.
+bool showLoaded(OnboardingSubjectsPage& page)
+{
+    page.resize(1000, 900);
+    page.show();
+    return QTest::qWaitForWindowExposed(&page)
+        && QTest::qWaitFor([&page] { return !page.model()->state().loading; });
+}
+
 class TestSubjectsBeat : public QObject {
     Q_OBJECT
 
@@ -356,10 +365,7 @@ private Q_SLOTS:
     {
         SubjectsRig rig;
         OnboardingSubjectsPage page(rig.services());
-        page.resize(1000, 900);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_VERIFY(!page.model()->state().loading);
+        QVERIFY(showLoaded(page));
         const auto card = [&page](const char* id) {
             return page.findChild<QWidget*>(QStringLiteral("subjects-card-") + QLatin1String(id));
         };
@@ -402,10 +408,7 @@ private Q_SLOTS:
     {
         SubjectsRig rig;
         OnboardingSubjectsPage page(rig.services());
-        page.resize(1000, 900);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_VERIFY(!page.model()->state().loading);
+        QVERIFY(showLoaded(page));
         page.model()->toggleExpanded(QStringLiteral("sales"));
         const auto underEdge = [&page](const char* slug) {
             auto* row = page.findChild<QWidget*>(QStringLiteral("subjects-connector-") + QLatin1String(slug));
