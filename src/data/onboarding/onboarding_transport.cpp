@@ -83,6 +83,10 @@ QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest req
         options.receiveTimeout = request.timeout;
         options.deadline = request.timeout;
     }
+    if (request.sendTimeout)
+        options.sendTimeout = request.sendTimeout;
+    if (request.receiveTimeout)
+        options.receiveTimeout = request.receiveTimeout;
     const RequestBody body = request.body.is_null() ? RequestBody() : RequestBody(request.body);
     std::optional<OnboardingAnswer> widened;
     try {

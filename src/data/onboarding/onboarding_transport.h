@@ -39,6 +39,10 @@ struct OnboardingRequest {
     // Each time-out of the request and the whole answer's deadline; unset:
     // the HTTP client's own (120 s on the shared client).
     std::optional<std::chrono::milliseconds> timeout;
+    // The upload's and the answer's own time-outs, in place of `timeout`
+    // for that one.
+    std::optional<std::chrono::milliseconds> sendTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
     // The page reports every failure of this request itself (a refusal it
     // reads as "done already" among them): no error toast of the client.
     bool quiet = false;

@@ -191,6 +191,8 @@ QCoro::Task<Json> OnboardingWalkerApi::commitSubstep(Json editedOutputs, QString
     if (status)
         request.body["status"] = json::toStd(*status);
     request.timeout = options.timeout;
+    request.sendTimeout = options.sendTimeout;
+    request.receiveTimeout = options.receiveTimeout;
     auto call = _transport->send(std::move(request));
     const OnboardingAnswer answer = co_await std::move(call);
     co_return answer.hasObjectBody() ? answer.body : Json::object();

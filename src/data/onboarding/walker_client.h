@@ -125,6 +125,9 @@ struct ModulePickerCatalog {
 // Per-request settings of a substep commit.
 struct CommitOptions {
     std::optional<std::chrono::milliseconds> timeout;
+    // The upload's and the answer's own, in place of `timeout` for that one.
+    std::optional<std::chrono::milliseconds> sendTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
 };
 
 // The REST client of the server-held onboarding walker. It holds only its

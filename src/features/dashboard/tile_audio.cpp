@@ -12,7 +12,8 @@ namespace tile_audio {
 QString formatDuration(qint64 ms)
 {
     const qint64 seconds = std::max<qint64>(ms, 0) / 1000;
-    const qint64 minutes = (seconds / 60) % 60;
+    // Minutes count on past the hour: a 75-minute recording reads 75:00.
+    const qint64 minutes = seconds / 60;
     return QString::number(minutes) + u':' + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 

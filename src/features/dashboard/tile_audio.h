@@ -33,8 +33,8 @@ struct WidgetTileAudioState {
 
 namespace tile_audio {
 
-// Minutes within the hour without a leading zero, then two-digit seconds:
-// hours are not shown (1 h 2 min 5 s reads "2:05").
+// Whole minutes without a leading zero, then two-digit seconds; minutes
+// count on past the hour (1 h 2 min 5 s reads "62:05").
 QString formatDuration(qint64 ms);
 // Whether the row's meta says it has a spoken version ("audioPlayable" true).
 bool isPlayable(const HomeWidgetPreviewItem& item);

@@ -1,8 +1,9 @@
 #include "features/image_editor/image_editor_services.h"
 
+#include "auth/auth_service.h"
+#include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "data/chat_payloads/document_service.h"
-#include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 
@@ -77,9 +78,9 @@ void ImageEditorServices::popPage(QWidget* page) const
     Router* router = Router::of(page);
     if (!router)
         router = appRouter();
-    // Opened with nothing under it: the home of the window's width.
-    const QString home
-        = RoleBasedNavigation::homeForWidth(static_cast<int>(ResponsiveUtils::windowWidth(page)));
+    // Opened with nothing under it: the user's home, as at sign-in.
+    const QString home = RoleBasedNavigation::getHomeRouteSync(
+        NavigationContext::forWidget(page), session ? session() : AuthService::instance().sessionContext());
     // A direct pop: the page has asked its own question already.
     const auto leave = [this, page, router, home] {
         if (pop)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/account/session_context.h"
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/brand_kit.h"
 #include "data/artifacts/image_editor_assets.h"
@@ -36,9 +37,12 @@ struct ImageEditorServices {
     // UI thread. Unset: downscaleForBrandThumbnail on the thread pool.
     std::function<QCoro::Task<QByteArray>(QByteArray bytes)> thumbnail;
     StudioDialogs dialogs;
-    // Leaves the page's route; unset: the router's pop, or the home of the
-    // window's width when nothing lies under the page.
+    // Leaves the page's route; unset: the router's pop, or the signed-in
+    // user's home when nothing lies under the page (the onboarding walker
+    // until onboarding is complete).
     std::function<void(QWidget* page)> pop;
+    // The session the home is chosen by; unset: the application's.
+    std::function<std::optional<SessionContext>()> session;
 
     DioClient& http() const;
     ArtifactPanelController* panel() const;

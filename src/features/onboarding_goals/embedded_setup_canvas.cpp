@@ -11,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/shadow_underlay.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QPainter>
@@ -67,6 +68,26 @@ private:
     QVariantAnimation* _pulse = nullptr;
 };
 
+// The hairline between the transcript and the composer: 0.6 px of the warm
+// subtle border at 35 %, drawn blended into the one device row it sits on.
+class EmbeddedSetupDivider : public QWidget {
+public:
+    EmbeddedSetupDivider()
+    {
+        setObjectName(QStringLiteral("embedded-setup-divider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, width(), ZoomScope::factorAt(this) * 0.6),
+            AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.35));
+    }
+};
+
 } // namespace
 
 EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
@@ -109,7 +130,8 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
     _stack->addWidget(_skeleton);
 
     _emptyLabel = new KitLabel(
-        QStringLiteral("Starting your strategy session\u2026"), KitText::small, ink(&AppTheme::txtTertiary));
+        QStringLiteral("Starting your strategy session\u2026"), KitText::small, fixedInk(0xFF9A9A9A));
+    _emptyLabel->setObjectName(QStringLiteral("embedded-setup-starting"));
     _emptyLabel->setAlignment(Qt::AlignCenter);
     _stack->addWidget(_emptyLabel);
 
@@ -130,13 +152,7 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(area, 1);
 
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.35));
-    divider->setPalette(palette);
-    column->addWidget(divider);
+    column->addWidget(new EmbeddedSetupDivider);
 
     _composer = new Composer;
     auto* composerHost = new QWidget;
@@ -146,6 +162,8 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
     composerLayout->addWidget(_composer);
     composerHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(composerHost);
+
+    new ShadowUnderlay(this, [this] { return decoration(); });
 
     QPointer<EmbeddedSetupSession> session(_session);
     _composer->bar()->setSendHandler(
@@ -226,13 +244,23 @@ void EmbeddedSetupSessionCanvas::render()
     _composer->setInputs(inputs);
 }
 
+BoxDecoration EmbeddedSetupSessionCanvas::decoration() const
+{
+    const qreal zoom = ZoomScope::factorAt(this);
+    BoxDecoration d;
+    d.fill = AppTheme::bg(this);
+    d.border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.25);
+    d.borderWidth = 1;
+    d.setRadius(16 * zoom);
+    d.shadows = { BoxShadow { QColor::fromRgba(0x07000000), QPointF(0, 3 * zoom), 12 * zoom } };
+    return d;
+}
+
 void EmbeddedSetupSessionCanvas::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = ZoomScope::px(this, 16);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(AppTheme::bg(this));
-    p.setPen(QPen(AppTheme::withAlpha(QColor(AppTheme::accent), 0.25), 1));
-    p.drawRoundedRect(box, radius, radius);
+    BoxDecoration d = decoration();
+    d.shadows.clear(); // the underlay casts them outside the panel
+    paintDecoration(p, rect(), d);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+struct BoxDecoration;
 class Composer;
 class EmbeddedSetupSession;
 class KitLabel;
@@ -41,6 +42,8 @@ public:
     // What the transcript area shows: "skeleton", "empty", "error",
     // "refreshing" or "transcript".
     QString shownView() const;
+    // The panel's fill, border, corners and faint shadow.
+    BoxDecoration decoration() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,6 +22,40 @@ QString goalSessionFailureText(const std::exception& e)
 
 } // namespace
 
+QString goalSessionStateText(GoalSessionState state)
+{
+    const char* name = "error";
+    switch (state) {
+    case GoalSessionState::idle:
+        name = "idle";
+        break;
+    case GoalSessionState::loading:
+        name = "loading";
+        break;
+    case GoalSessionState::active:
+        name = "active";
+        break;
+    case GoalSessionState::ratified:
+        name = "ratified";
+        break;
+    case GoalSessionState::skipped:
+        name = "skipped";
+        break;
+    case GoalSessionState::fallbackAvailable:
+        name = "fallbackAvailable";
+        break;
+    case GoalSessionState::fallbackLoading:
+        name = "fallbackLoading";
+        break;
+    case GoalSessionState::fallbackDone:
+        name = "fallbackDone";
+        break;
+    case GoalSessionState::error:
+        break;
+    }
+    return QStringLiteral("GoalSessionState.") + QLatin1String(name);
+}
+
 GoalSessionController::GoalSessionController(
     OnboardingStrategizeApi api, StrategizeGoalEntry entry, QObject* parent)
     : QObject(parent)

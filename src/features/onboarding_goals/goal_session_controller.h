@@ -21,6 +21,9 @@ enum class GoalSessionState {
     error,
 };
 
+// "GoalSessionState." and the member's name ("GoalSessionState.fallbackDone").
+QString goalSessionStateText(GoalSessionState state);
+
 // Where one goal's planning with the strategist stands, without widgets:
 // opens the goal's setup conversation, recovers a lost one once per reset,
 // and asks for a quick draft when planning is unavailable. Says changed()

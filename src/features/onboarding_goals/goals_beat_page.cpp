@@ -12,7 +12,6 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/kit/turning_chevron.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -22,11 +21,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
 // A rounded box with a fill and an optional border, that can be clicked.
-// The colours are read when it paints, so a change of theme shows at once.
+// The colours are read when it paints, so a change of theme shows at once;
+// restyle() blends from the colours it showed to the new ones.
 class GoalsBeatBox : public QWidget {
 public:
     using Colour = std::function<QColor(const QWidget* box)>;
@@ -38,15 +39,39 @@ public:
         : QWidget(parent)
     { }
 
+    // Takes new colours over `durationMs` (0: at once).
+    void restyle(Colour newFill, Colour newBorder, int durationMs)
+    {
+        _fromFill = shownFill();
+        _fromBorder = shownBorder();
+        fill = std::move(newFill);
+        border = std::move(newBorder);
+        if (!_blend) {
+            _blend = new QVariantAnimation(this);
+            _blend->setObjectName(QStringLiteral("goals-box-restyle"));
+            _blend->setStartValue(0.0);
+            _blend->setEndValue(1.0);
+            connect(_blend, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        }
+        _blend->stop();
+        _blend->setDuration(durationMs);
+        if (durationMs > 0)
+            _blend->start();
+        update();
+    }
+    bool restyling() const { return _blend && _blend->state() != QAbstractAnimation::Stopped; }
+    QColor shownFill() const { return shown(_fromFill, fill); }
+    QColor shownBorder() const { return shown(_fromBorder, border); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor inside = fill ? fill(this) : QColor(Qt::transparent);
-        const QColor edge = border ? border(this) : QColor(Qt::transparent);
-        p.setBrush(inside.isValid() ? inside : QColor(Qt::transparent));
-        p.setPen(edge.isValid() && edge.alpha() > 0 ? QPen(edge, 1) : Qt::NoPen);
+        const QColor inside = shownFill();
+        const QColor edge = shownBorder();
+        p.setBrush(inside);
+        p.setPen(edge.alpha() > 0 ? QPen(edge, 1) : Qt::NoPen);
         const qreal r = ZoomScope::px(this, 8);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
     }
@@ -55,6 +80,25 @@ protected:
         if (onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             onClick();
     }
+
+private:
+    QColor shown(const QColor& from, const Colour& to) const
+    {
+        QColor now = to ? to(this) : QColor(Qt::transparent);
+        if (!now.isValid())
+            now = Qt::transparent;
+        if (!restyling())
+            return now;
+        // From a clear colour only the alpha moves, so the blend does not
+        // pass through black.
+        QColor start = from.alpha() ? from : QColor(now.red(), now.green(), now.blue(), 0);
+        const QColor end = now.alpha() ? now : QColor(start.red(), start.green(), start.blue(), 0);
+        return AppTheme::mix(start, end, _blend->currentValue().toReal());
+    }
+
+    QColor _fromFill = Qt::transparent;
+    QColor _fromBorder = Qt::transparent;
+    QVariantAnimation* _blend = nullptr;
 };
 
 QHBoxLayout* goalsBeatRow(QWidget* host, int gap, int pad)
@@ -68,6 +112,20 @@ QHBoxLayout* goalsBeatRow(QWidget* host, int gap, int pad)
 QColor goalsBeatOrange(const QWidget* context, qreal alpha)
 {
     return AppTheme::withAlpha(AppTheme::accentText(context, QColor(AppTheme::accent)), alpha);
+}
+
+// The page's dark orange, adapted to the theme: the links and the picked
+// count.
+QColor goalsBeatDarkOrange(const QWidget* context)
+{
+    return AppTheme::accentText(context, QColor(AppTheme::accentGradientEnd));
+}
+
+TextActionButtonStyle goalsBeatLinkStyle()
+{
+    TextActionButtonStyle style = TextActionButtonStyles::accent;
+    style.content = ink(&goalsBeatDarkOrange);
+    return style;
 }
 
 GoalsBeatBox::Colour goalsBeatOrangeAt(qreal alpha)
@@ -85,6 +143,19 @@ GoalsBeatBox::Colour goalsBeatFixed(QColor colour)
     return [colour](const QWidget*) { return colour; };
 }
 
+// A band of the page with its gap below it: shown and hidden with the
+// band, so a hidden band leaves no gap behind.
+QWidget* goalsBeatBand(QWidget* band, int gapBelowPx, const QString& name)
+{
+    auto* host = new QWidget;
+    host->setObjectName(name);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, gapBelowPx);
+    layout->setSpacing(0);
+    layout->addWidget(band);
+    return host;
+}
+
 } // namespace
 
 OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QString&, QWidget* parent)
@@ -100,7 +171,36 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _skeleton = new OnboardingSkeleton;
+    // The page's own skeleton, 24 pixels down: still blocks in the outline
+    // of the title, the sections and their cards.
+    auto* skeleton = new QWidget;
+    skeleton->setObjectName(QStringLiteral("goals-skeleton"));
+    auto* skeletonLayout = new QVBoxLayout(skeleton);
+    skeletonLayout->setContentsMargins(0, ZoomScope::px(this, 24), 0, 0);
+    skeletonLayout->setSpacing(ZoomScope::px(this, 12));
+    const auto skeletonLine = [this, skeletonLayout](int width, int height) {
+        auto* line = new GoalsBeatBox;
+        line->fill = goalsBeatThemed(&AppTheme::bgSecondary);
+        line->setFixedSize(ZoomScope::px(this, width), ZoomScope::px(this, height));
+        skeletonLayout->addWidget(line, 0, Qt::AlignLeft);
+    };
+    const auto skeletonCards = [this, skeletonLayout](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* card = new GoalsBeatBox;
+            card->fill
+                = [](const QWidget* box) { return AppTheme::withAlpha(AppTheme::bgSecondary(box), 0.6); };
+            card->border = goalsBeatThemed(&AppTheme::bdrLight);
+            card->setFixedHeight(ZoomScope::px(this, 96));
+            skeletonLayout->addWidget(card);
+        }
+    };
+    skeletonLine(280, 28);
+    skeletonLine(400, 14);
+    skeletonLine(140, 14);
+    skeletonCards(3);
+    skeletonLine(120, 14);
+    skeletonCards(2);
+    _skeleton = skeleton;
     column->addWidget(_skeleton);
 
     // The waiting state while proposals are personalised.
@@ -158,21 +258,21 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     bannerRow->addWidget(new KitLabel(QStringLiteral("Starting points while I keep working on yours."),
                              KitText::small, ink(&AppTheme::txtTertiary)),
         1);
-    _banner = banner;
+    _banner = goalsBeatBand(banner, ZoomScope::px(this, 12), QStringLiteral("goals-banner"));
     body->addWidget(_banner);
 
     auto* fresh = new GoalsBeatBox;
     fresh->fill = goalsBeatFixed(AppTheme::withAlpha(QColor(AppTheme::accent), 0.08));
     fresh->border = goalsBeatFixed(AppTheme::withAlpha(QColor(AppTheme::accent), 0.20));
     auto* freshRow = goalsBeatRow(fresh, 8, ZoomScope::px(this, 12));
-    freshRow->addWidget(new KitIconView(KitIcon::sparkles, 16, fixedInk(AppTheme::accent)));
+    freshRow->addWidget(new KitIconView(KitIcon::sparkles, 16, ink(&goalsBeatDarkOrange)));
     freshRow->addWidget(new KitLabel(QStringLiteral("Fresher suggestions are ready."), KitText::small,
                             ink(&AppTheme::txtSecondary)),
         1);
-    auto* showThem = new TextActionButton(QStringLiteral("Show them"));
+    auto* showThem = new TextActionButton(QStringLiteral("Show them"), nullptr, goalsBeatLinkStyle());
     connect(showThem, &TextActionButton::activated, _vm, &GoalsBeatViewModel::applyFreshSuggestions);
     freshRow->addWidget(showThem);
-    _fresh = fresh;
+    _fresh = goalsBeatBand(fresh, ZoomScope::px(this, 16), QStringLiteral("goals-fresh"));
     body->addWidget(_fresh);
 
     auto* empty = new ElegantCard(CardStyles::standard);
@@ -209,14 +309,13 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     _addInput = new ElegantTextField;
     _addInput->setHint(QStringLiteral("Add your own goal in plain words"));
     addRow->addWidget(_addInput, 1);
-    auto* addButton = new TextActionButton(QStringLiteral("Add"));
+    auto* addButton = new TextActionButton(QStringLiteral("Add"), nullptr, goalsBeatLinkStyle());
     addRow->addWidget(addButton);
     connect(_addInput, &ElegantTextField::textChanged, _vm, &GoalsBeatViewModel::setCustomText);
     connect(_addInput, &ElegantTextField::submitted, _vm, &GoalsBeatViewModel::addCustomItem);
     connect(addButton, &TextActionButton::activated, _vm, &GoalsBeatViewModel::addCustomItem);
-    _addField = add;
+    _addField = goalsBeatBand(add, ZoomScope::px(this, 16), QStringLiteral("goals-add"));
     body->addWidget(_addField);
-    body->addSpacing(ZoomScope::px(this, 16));
 
     auto* cap = new GoalsBeatBox;
     cap->fill = goalsBeatThemed(&AppTheme::bgSecondary);
@@ -227,11 +326,11 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
                                     "once we get going."),
             KitText::small, ink(&AppTheme::txtSecondary)),
         1);
-    _softCap = cap;
+    _softCap = goalsBeatBand(cap, ZoomScope::px(this, 12), QStringLiteral("goals-soft-cap"));
     body->addWidget(_softCap);
-    body->addSpacing(ZoomScope::px(this, 12));
 
     auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("goals-footer"));
     auto* footerRow = goalsBeatRow(footer, 12, 0);
     _status = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
     footerRow->addWidget(_status, 1, Qt::AlignVCenter);
@@ -268,6 +367,19 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
 
 OnboardingGoalsPage::~OnboardingGoalsPage() = default;
 
+void OnboardingGoalsPage::styleCountPill(QWidget* pill, int picked, int total)
+{
+    auto* box = static_cast<GoalsBeatBox*>(pill);
+    box->fill = picked > 0 ? GoalsBeatBox::Colour(
+                    [](const QWidget* b) { return AppTheme::accentBgTint(b, QColor(AppTheme::accent)); })
+                           : goalsBeatThemed(&AppTheme::bgSecondary);
+    auto* text = box->findChild<KitLabel*>();
+    text->setText(
+        picked > 0 ? QStringLiteral("%1 of %2 picked").arg(picked).arg(total) : QString::number(total));
+    text->setInk(picked > 0 ? ink(&goalsBeatDarkOrange) : ink(&AppTheme::txtTertiary));
+    box->update();
+}
+
 QWidget* OnboardingGoalsPage::sectionHeader(const QString& label, int total, int picked, bool expanded,
     bool wasExpanded, std::function<void()> toggle)
 {
@@ -275,10 +387,16 @@ QWidget* OnboardingGoalsPage::sectionHeader(const QString& label, int total, int
     header->onClick = std::move(toggle);
     header->setCursor(Qt::PointingHandCursor);
     auto* row = goalsBeatRow(header, 8, ZoomScope::px(this, 4));
-    row->addWidget(new KitLabel(label.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
-    auto* pill = new KitLabel(
-        picked > 0 ? QStringLiteral("%1 of %2 picked").arg(picked).arg(total) : QString::number(total),
-        KitText::captionSemiBold, picked > 0 ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+    row->addWidget(
+        new KitLabel(label, KitText::captionSemiBold.withWeight(700), ink(&AppTheme::txtSecondary)));
+    // The count's pill: orange once something in the section is picked.
+    auto* pill = new GoalsBeatBox;
+    pill->setObjectName(QStringLiteral("goals-section-count"));
+    auto* pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(
+        ZoomScope::px(this, 8), ZoomScope::px(this, 2), ZoomScope::px(this, 8), ZoomScope::px(this, 2));
+    pillRow->addWidget(new KitLabel({}, KitText::captionSemiBold));
+    styleCountPill(pill, picked, total);
     row->addWidget(pill);
     row->addStretch(1);
     // Down while open, a quarter turn back (pointing right) while shut; a
@@ -315,9 +433,16 @@ QWidget* OnboardingGoalsPage::proposalCard(const GoalProposalItem& item, const Q
     if (item.rationale && !item.rationale->isEmpty())
         texts->addWidget(new KitLabel(*item.rationale, KitText::small, ink(&AppTheme::txtSecondary)));
     if (item.metric && !item.metric->isEmpty()) {
-        auto* metric = new KitLabel(
-            QStringLiteral("Measured by ") + *item.metric, KitText::small, ink(&AppTheme::txtTertiary));
+        auto* metric = new QWidget;
         metric->setObjectName(QStringLiteral("metric"));
+        auto* line = new QHBoxLayout(metric);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(ZoomScope::px(this, 6));
+        line->addWidget(
+            new KitIconView(KitIcon::target, 14, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
+        line->addWidget(new KitLabel(QStringLiteral("Measured by ") + *item.metric, KitText::small,
+                            ink(&AppTheme::txtTertiary)),
+            1);
         texts->addWidget(metric);
     }
     row->addLayout(texts, 1);
@@ -347,7 +472,7 @@ void OnboardingGoalsPage::rebuildSections()
         layout->setSpacing(ZoomScope::px(this, 8));
         QWidget* header
             = sectionHeader(label, int(items.size()), 0, expanded, wasExpanded, std::move(toggle));
-        _pills.append({ group, header->findChildren<KitLabel*>().value(1) });
+        _pills.append({ group, header->findChild<QWidget*>(QStringLiteral("goals-section-count")) });
         layout->addWidget(header);
         if (expanded) {
             for (int i = 0; i < items.size(); ++i)
@@ -440,19 +565,23 @@ void OnboardingGoalsPage::render()
         const bool selected = s.selected.contains(card.key);
         if (card.shown == int(selected))
             continue;
+        const bool firstDrawing = card.shown < 0;
         card.shown = int(selected);
         card.box->setState(selected, false);
         auto* box = static_cast<GoalsBeatBox*>(card.card);
         const bool shaded = box->property("shaded").toBool();
-        box->fill = selected ? goalsBeatOrangeAt(0.06)
-            : shaded         ? GoalsBeatBox::Colour(
-                  [](const QWidget* b) { return AppTheme::withAlpha(AppTheme::txtPrimary(b), 0.025); })
-                     : GoalsBeatBox::Colour();
-        box->border = selected ? goalsBeatOrangeAt(0.24) : GoalsBeatBox::Colour();
-        if (QWidget* metric = box->findChild<QWidget*>(QStringLiteral("metric")))
-            static_cast<KitLabel*>(metric)->setInk(
-                selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
-        box->update();
+        // A first drawing is at once; a tick blends over 150 ms.
+        box->restyle(selected ? goalsBeatOrangeAt(0.06)
+                : shaded
+                ? GoalsBeatBox::Colour([](const QWidget* b) { return AppTheme::subtleOverlay(b, 0.04); })
+                : GoalsBeatBox::Colour(),
+            selected ? goalsBeatOrangeAt(0.24) : GoalsBeatBox::Colour(),
+            firstDrawing ? 0 : proposalRestyleMs);
+        if (QWidget* metric = box->findChild<QWidget*>(QStringLiteral("metric"))) {
+            const KitInk colour = selected ? ink(&goalsBeatDarkOrange) : ink(&AppTheme::txtTertiary);
+            metric->findChild<KitIconView*>()->setInk(colour);
+            metric->findChild<KitLabel*>()->setInk(colour);
+        }
     }
     for (const PillBinding& pill : std::as_const(_pills)) {
         if (!pill.pill)
@@ -460,9 +589,7 @@ void OnboardingGoalsPage::render()
         const int total
             = pill.group < 0 ? int(s.ungrouped.size()) : int(s.groups[pill.group].proposals.size());
         const int picked = pill.group < 0 ? _vm->selectedInUngrouped() : _vm->selectedInGroup(pill.group);
-        pill.pill->setText(
-            picked > 0 ? QStringLiteral("%1 of %2 picked").arg(picked).arg(total) : QString::number(total));
-        pill.pill->setInk(picked > 0 ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+        styleCountPill(pill.pill, picked, total);
     }
     if (_addInput->text() != s.customText)
         _addInput->setText(s.customText);
@@ -471,6 +598,7 @@ void OnboardingGoalsPage::render()
     _status->setText(_vm->footerStatus());
     const bool emphasised = _vm->canContinue() && !s.submitting;
     _status->setInk(emphasised ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary));
+    _status->setTextSpec(emphasised ? KitText::small.withWeight(500) : KitText::small);
     _continue->setText(s.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
     _continue->setBusy(s.submitting);
     // A focused button that is disabled hands its focus on down the chain,

@@ -29,12 +29,18 @@ public:
     // Builds or refreshes every widget from the view model's state.
     void render();
 
+    // A proposal card's fill and border blend over this when it is ticked.
+    static constexpr int proposalRestyleMs = 150;
+
 private:
     void rebuildSections();
     // `wasExpanded`: how the section was drawn before, so its chevron swings.
     QWidget* sectionHeader(const QString& label, int total, int picked, bool expanded, bool wasExpanded,
         std::function<void()> toggle);
     QWidget* proposalCard(const GoalProposalItem& item, const QString& key, bool shaded);
+    // The section's count: "2 of 4 picked" on the orange tint, or the plain
+    // count on the secondary surface.
+    static void styleCountPill(QWidget* pill, int picked, int total);
 
     GoalsBeatServices _services;
     GoalsBeatViewModel* _vm = nullptr;
@@ -67,7 +73,7 @@ private:
     QStringList _builtCustom;
     struct PillBinding {
         int group; // -1: the ungrouped section
-        KitLabel* pill;
+        QWidget* pill;
     };
     QList<PillBinding> _pills;
     struct CardBinding {

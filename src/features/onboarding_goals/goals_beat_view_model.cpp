@@ -494,7 +494,9 @@ void GoalsBeatViewModel::onContinue()
 QCoro::Task<> GoalsBeatViewModel::doContinue(Json outputs)
 {
     QPointer<GoalsBeatViewModel> self(this);
-    const CommitOptions options { _timing.commitTimeout };
+    CommitOptions options;
+    options.sendTimeout = _timing.commitSendTimeout;
+    options.receiveTimeout = _timing.commitReceiveTimeout;
     const QString moduleId = QStringLiteral("goal-proposal");
     const QString substepId = QStringLiteral("pick");
     std::optional<QString> message;

@@ -109,8 +109,9 @@ public:
         int maxReads = 20;
         std::chrono::milliseconds commitPoll { 3000 };
         int maxCommitPolls = 20;
-        // The commit's per-request time-out.
-        std::chrono::milliseconds commitTimeout { 90000 };
+        // The commit's upload and answer time-outs.
+        std::chrono::milliseconds commitSendTimeout { 30000 };
+        std::chrono::milliseconds commitReceiveTimeout { 90000 };
     };
 
     GoalsBeatViewModel(GoalsBeatServices services, NavigationContext navigation, QObject* parent = nullptr);

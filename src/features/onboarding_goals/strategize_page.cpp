@@ -16,6 +16,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -31,35 +32,96 @@
 
 namespace {
 
+// The header's collapse and expand toggles: an 18-px glyph, 4 px around it
+// (they carry no text; the label's line stays below the glyph's height).
+constexpr TextActionButtonStyle headerToggleStyle { KitInsets::all(4), 4, fixedInk(AppTheme::secondary, 0.15),
+    fixedInk(AppTheme::primary, 0.10), TextSpec { 12, 500, 0.2, 1.4 }, ink(&AppTheme::txtSecondary), 18 };
+
+// How a goal's dot looks at one moment: its size, colours, ring and how much
+// of the active dot's shadow it casts (0 to 1).
+struct GoalDotLook {
+    qreal diameter = 32;
+    QColor fill = Qt::transparent;
+    QColor border;
+    QColor glyph;
+    qreal borderWidth = 1.5;
+    qreal shadow = 0;
+
+    bool operator==(const GoalDotLook&) const = default;
+};
+
+GoalDotLook blendDotLooks(const GoalDotLook& from, const GoalDotLook& to, qreal t)
+{
+    const auto between = [t](qreal a, qreal b) { return a + (b - a) * t; };
+    return { between(from.diameter, to.diameter), AppTheme::mix(from.fill, to.fill, t),
+        AppTheme::mix(from.border, to.border, t), AppTheme::mix(from.glyph, to.glyph, t),
+        between(from.borderWidth, to.borderWidth), between(from.shadow, to.shadow) };
+}
+
 // One goal's dot: filled or hollow by its state, a glyph inside. A Tab
-// stop: Enter, Return or Space pick its goal as a click does.
+// stop: Enter, Return or Space pick its goal as a click does. A change of
+// goal or of the active goal blends its size and decoration from the look
+// it had over 200 ms ("change" runs from 0, the old look, to 1).
 class StrategizeGoalDot : public KitWidget {
+    Q_OBJECT
+    Q_PROPERTY(qreal change READ change WRITE setChange)
+
 public:
-    StrategizeGoalDot(const StrategizeGoalEntry& goal, bool active, std::function<void()> onTap)
-        : _goal(goal)
-        , _active(active)
-        , _onTap(std::move(onTap))
+    static constexpr int changeMs = 200;
+
+    explicit StrategizeGoalDot(std::function<void()> onTap)
+        : _onTap(std::move(onTap))
     {
-        const int size = ZoomScope::px(this, goal.isVigilance() ? 36 : 32);
-        setFixedSize(size, size);
         setClickable(true);
+        KitTooltip::setDelay(this, strategize::dotTipMs);
+        _animation = new QPropertyAnimation(this, "change", this);
+        _animation->setObjectName(QStringLiteral("strategize-dot-change"));
+        _animation->setDuration(changeMs);
+        _animation->setStartValue(0.0);
+        _animation->setEndValue(1.0);
+        _animation->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(_animation, &QAbstractAnimation::finished, this, [this] { fitSize(); });
+    }
+
+    // Shows the goal; a dot already showing one blends to it when it looks
+    // different.
+    void setGoal(const StrategizeGoalEntry& goal, bool active)
+    {
+        const bool first = !_shown;
+        const GoalDotLook before = shown();
+        _goal = goal;
+        _active = active;
+        _shown = true;
         setObjectName(QStringLiteral("strategize-dot-") + goal.goalId);
         setAccessibleName(goal.goalName);
         setToolTip(goal.goalName + QLatin1Char('\n') + strategize::stateLabel(goal.sessionStatus));
-        KitTooltip::setDelay(this, strategize::dotTipMs);
+        const GoalDotLook after = target();
+        if (first || before == after) {
+            if (_animation->state() != QAbstractAnimation::Running) {
+                _from = after;
+                _change = 1;
+            }
+        } else {
+            _from = before;
+            _change = 0;
+            _animation->stop();
+            _animation->start();
+        }
+        fitSize();
+        update();
     }
 
-    // The circle's fill and border by the goal's state, as painted.
-    struct Look {
-        QColor fill;
-        QColor border;
-        QColor glyph;
-    };
-    Look look() const
+    // The look the goal's state asks for, once any change has run.
+    GoalDotLook target() const
     {
         // The warm subtle border is too faint to find the dot by; the medium
         // border keeps an open goal's ring visible in both themes.
-        Look look { Qt::transparent, AppTheme::bdrMedium(this), AppTheme::txtSecondary(this) };
+        GoalDotLook look;
+        look.diameter = _goal.isVigilance() ? 36 : 32;
+        look.border = AppTheme::bdrMedium(this);
+        look.glyph = AppTheme::txtSecondary(this);
+        look.borderWidth = _active ? 2 : 1.5;
+        look.shadow = _active ? 1 : 0;
         if (_goal.isRatified()) {
             look.fill = QColor(AppTheme::successGreen);
             look.border = look.fill;
@@ -74,27 +136,39 @@ public:
         }
         return look;
     }
-    bool active() const { return _active; }
+    // The look as painted now.
+    GoalDotLook shown() const { return _change >= 1 ? target() : blendDotLooks(_from, target(), _change); }
+
+    qreal change() const { return _change; }
+    void setChange(qreal change)
+    {
+        _change = change;
+        update();
+        // The row paints the shadow under the dot.
+        if (parentWidget())
+            parentWidget()->update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const Look colours = look();
-        const qreal width = _active ? 2 : 1.5;
-        p.setPen(QPen(colours.border, width));
-        p.setBrush(colours.fill);
-        p.drawEllipse(QRectF(rect()).adjusted(width, width, -width, -width));
+        const GoalDotLook look = shown();
+        const qreal width = look.borderWidth;
         const QPointF c = QRectF(rect()).center();
+        const qreal radius = pxf(look.diameter) / 2;
+        p.setPen(QPen(look.border, width));
+        p.setBrush(look.fill);
+        p.drawEllipse(c, radius - width, radius - width);
         if (_goal.isVigilance()) {
             // A vigilance goal keeps its own glyph whatever its state.
             const qreal side = pxf(16);
-            KitIcons::paint(p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), KitIcon::alertCircle,
-                colours.glyph);
+            KitIcons::paint(
+                p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), KitIcon::alertCircle, look.glyph);
             return;
         }
-        p.setPen(QPen(colours.glyph, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(look.glyph, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal r = ZoomScope::px(this, 5);
         if (_goal.isRatified()) {
             p.drawPolyline(
@@ -102,7 +176,7 @@ protected:
         } else if (_goal.isSkipped()) {
             p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
         } else {
-            p.setBrush(colours.glyph);
+            p.setBrush(look.glyph);
             p.drawEllipse(c, r / 2.5, r / 2.5);
         }
     }
@@ -115,9 +189,23 @@ protected:
     }
 
 private:
+    // While a change runs the dot keeps the larger of its two sizes, so
+    // the row does not move under it frame by frame.
+    void fitSize()
+    {
+        const qreal diameter = _change >= 1 ? target().diameter : qMax(_from.diameter, target().diameter);
+        const int side = px(diameter);
+        if (size() != QSize(side, side))
+            setFixedSize(side, side);
+    }
+
     StrategizeGoalEntry _goal;
-    bool _active;
+    bool _active = false;
+    bool _shown = false;
     std::function<void()> _onTap;
+    GoalDotLook _from;
+    qreal _change = 1;
+    QPropertyAnimation* _animation = nullptr;
 };
 
 ElegantTone strategizeTone(const QString& status)
@@ -143,8 +231,8 @@ void strategizeClear(QLayout* layout)
 
 // The row of goal dots, one per goal in the page's order, 8 pixels apart;
 // the active dot casts a soft shadow in its own colour. The page hands it
-// its goals again on every change; a dot picked from the keyboard keeps the
-// focus across the rebuild.
+// its goals again on every change: the dot at each place stays and blends
+// to its new look, so a dot picked from the keyboard keeps the focus.
 class GoalDotsRow : public KitWidget {
 public:
     GoalDotsRow()
@@ -158,17 +246,23 @@ public:
     void setGoals(
         const QList<StrategizeGoalEntry>& goals, int activeIndex, std::function<void(int)> onDotTapped)
     {
+        _onDotTapped = std::move(onDotTapped);
         const KitLayouts::FocusPlace focus(this);
-        strategizeClear(_layout);
-        for (int i = 0; i < goals.size(); ++i) {
-            auto* dot = new StrategizeGoalDot(goals.at(i), i == activeIndex, [onDotTapped, i] {
-                if (onDotTapped)
-                    onDotTapped(i);
+        while (_dots.size() > goals.size())
+            delete _dots.takeLast();
+        for (int i = int(_dots.size()); i < goals.size(); ++i) {
+            auto* dot = new StrategizeGoalDot([this, i] {
+                if (_onDotTapped)
+                    _onDotTapped(i);
             });
+            _dots << dot;
             _layout->addWidget(dot, 0, Qt::AlignVCenter);
+        }
+        for (int i = 0; i < goals.size(); ++i) {
+            _dots.at(i)->setGoal(goals.at(i), i == activeIndex);
             // Shown at once, so the row's size counts it before the event
             // loop would show it: the scroller is fitted to that size.
-            dot->show();
+            _dots.at(i)->show();
         }
         focus.restore();
         update();
@@ -177,25 +271,30 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        for (auto* dot : findChildren<StrategizeGoalDot*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!dot->active())
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (auto* dot : std::as_const(_dots)) {
+            const GoalDotLook look = dot->shown();
+            if (look.shadow <= 0)
                 continue;
-            const StrategizeGoalDot::Look look = dot->look();
             QColor shade = look.fill.alpha() ? look.fill : look.border;
-            shade.setAlphaF(0.28);
+            shade.setAlphaF(0.28 * look.shadow);
             // The shadow: the dot's circle 2 pixels lower, blurred over 8.
+            const qreal side = pxf(look.diameter);
+            const QRectF circle(
+                QRectF(dot->geometry()).center() - QPointF(side / 2, side / 2), QSizeF(side, side));
             BoxDecoration shadow;
             shadow.fill = Qt::transparent;
-            shadow.setRadius(dot->width() / 2.0);
+            shadow.setRadius(side / 2.0);
             shadow.shadows = { BoxShadow { shade, QPointF(0, pxf(2)), pxf(8), 0 } };
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            paintDecoration(p, QRectF(dot->geometry()), shadow);
+            paintDecoration(p, circle, shadow);
         }
     }
 
 private:
     QHBoxLayout* _layout;
+    QList<StrategizeGoalDot*> _dots;
+    std::function<void(int)> _onDotTapped;
 };
 
 // The active goal's line: a vigilance glyph for a vigilance goal, the
@@ -287,13 +386,14 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     auto* greeting = new KitLabel(QStringLiteral("Let's plan how to reach your goals"), KitText::heading);
     greeting->setAlignment(Qt::AlignCenter);
     greetingRow->addWidget(greeting, 1);
-    auto* collapse = new TextActionButton(QString());
+    auto* collapse = new TextActionButton(QString(), nullptr, headerToggleStyle);
     collapse->setIcon(KitIcon::chevronDown);
     collapse->setAccessibleName(QStringLiteral("Collapse"));
     connect(collapse, &TextActionButton::activated, _vm, &StrategizeViewModel::toggleHeader);
     greetingRow->addWidget(collapse);
     expanded->addLayout(greetingRow);
     auto* chipRow = new QHBoxLayout;
+    _chipRow = chipRow;
     chipRow->setSpacing(ZoomScope::px(this, 12));
     chipRow->addStretch(1);
     _chip = new ElegantToneChip({}, ElegantTone::neutral);
@@ -327,7 +427,7 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     _collapsedLine = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
     _collapsedLine->setMaxLines(1);
     collapsedRow->addWidget(_collapsedLine, 1);
-    auto* expand = new TextActionButton(QString());
+    auto* expand = new TextActionButton(QString(), nullptr, headerToggleStyle);
     expand->setIcon(KitIcon::chevronRight);
     expand->setAccessibleName(QStringLiteral("Expand"));
     connect(expand, &TextActionButton::activated, _vm, &StrategizeViewModel::toggleHeader);
@@ -469,6 +569,7 @@ void OnboardingStrategizePage::renderHeader()
         if (vm)
             vm->onDotTapped(i);
     });
+    fitChipRow();
     fitDotsScroll();
     _activeLabel->setVisible(_vm->activeValid());
     if (!_vm->activeValid())
@@ -485,8 +586,31 @@ void OnboardingStrategizePage::fitDotsScroll()
     const QSize dots = _dots->sizeHint();
     const bool scrolls = _dotsScroll->width() < dots.width();
     _dotsScroll->setMaximumWidth(dots.width());
+    // Stacked, the scroller is centred at its own width: as wide as the dots
+    // or the page, whichever is less.
+    const bool stacked = _chipRow->direction() == QBoxLayout::TopToBottom;
+    _dotsScroll->setMinimumWidth(stacked ? qMin(dots.width(), width()) : 0);
     _dotsScroll->setFixedHeight(
         dots.height() + (scrolls ? _dotsScroll->horizontalScrollBar()->sizeHint().height() : 0));
+}
+
+void OnboardingStrategizePage::fitChipRow()
+{
+    const bool wide = layout_breakpoint::isExpanded(this);
+    const QBoxLayout::Direction direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (_chipRow->direction() == direction)
+        return;
+    _chipRow->setDirection(direction);
+    _chipRow->setSpacing(ZoomScope::px(this, wide ? 12 : 8));
+    _chipRow->setAlignment(_chip, wide ? Qt::AlignVCenter : Qt::AlignHCenter);
+    _chipRow->setAlignment(_dotsScroll, wide ? Qt::Alignment() : Qt::AlignHCenter);
+}
+
+void OnboardingStrategizePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitChipRow();
+    fitDotsScroll();
 }
 
 int OnboardingStrategizePage::canvasRoom() const
@@ -721,3 +845,5 @@ void OnboardingStrategizePage::renderBody()
     if (auto* button = _body ? _body->findChild<TextActionButton*>() : nullptr)
         button->setIcon(KitIcon::refresh);
 }
+
+#include "strategize_page.moc"

@@ -12,6 +12,7 @@ class ElegantToneChip;
 class GoalDotsRow;
 class KitLabel;
 class PrimaryButton;
+class QBoxLayout;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -42,6 +43,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The logical height the conversation area gives the canvas.
@@ -49,6 +51,9 @@ private:
     // The dots' scroller as wide as the dots where there is room, with a
     // sideways bar only while they do not fit.
     void fitDotsScroll();
+    // The progress chip and the dots side by side on expanded windows,
+    // stacked otherwise.
+    void fitChipRow();
     void renderHeader();
     void crossFadeHeader(QWidget* outgoing, QWidget* incoming);
     void renderBody();
@@ -66,6 +71,7 @@ private:
     KitLabel* _collapsedLine = nullptr;
     std::optional<bool> _headerShownCollapsed; // none until the first render
     QPointer<QLabel> _headerGhost;
+    QBoxLayout* _chipRow = nullptr;
     ElegantToneChip* _chip = nullptr;
     GoalDotsRow* _dots = nullptr;
     QScrollArea* _dotsScroll = nullptr;

@@ -181,6 +181,7 @@ void OnboardingSubjectsPage::render()
     Zoom::addSpacing(body, column, 6);
     QSet<QString> drawn;
     QSet<QString> drawnExpanded;
+    QSet<QString> drawnSelected;
     auto addCards = [&](const QList<SubjectProposal>& list) {
         for (int i = 0; i < list.size(); ++i) {
             const SubjectProposal& entry = list.at(i);
@@ -188,11 +189,15 @@ void OnboardingSubjectsPage::render()
             card.entry = entry;
             card.selected = state.picked.contains(entry.id);
             card.expanded = state.expanded.contains(entry.id);
-            if (_drawn.contains(entry.id))
+            if (_drawn.contains(entry.id)) {
                 card.wasExpanded = _drawnExpanded.contains(entry.id);
+                card.wasSelected = _drawnSelected.contains(entry.id);
+            }
             drawn.insert(entry.id);
             if (card.expanded)
                 drawnExpanded.insert(entry.id);
+            if (card.selected)
+                drawnSelected.insert(entry.id);
             card.connectingSlug = _model->connectingSlug();
             card.isConnected = [model](const QString& slug) { return model && model->isConnected(slug); };
             card.fdeRequested = _model->hasSetupRequest(entry.label);
@@ -231,6 +236,7 @@ void OnboardingSubjectsPage::render()
     }
     _drawn = drawn;
     _drawnExpanded = drawnExpanded;
+    _drawnSelected = drawnSelected;
     for (int i = 0; i < state.custom.size(); ++i) {
         auto* item = new SubjectsPageBox(true, body);
         item->setObjectName(QStringLiteral("subjects-own-%1").arg(i));

@@ -35,4 +35,5 @@ private:
     // its chevron.
     QSet<QString> _drawn;
     QSet<QString> _drawnExpanded;
+    QSet<QString> _drawnSelected;
 };

@@ -4,6 +4,7 @@
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/fade_rise_effect.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace subjects_tiles {
 const QList<ProviderLook>& looks()
@@ -132,10 +134,32 @@ private:
     std::optional<ProviderLook> _look;
 };
 
+// One connector's line; every line but the last draws a hairline under it.
+class SubjectsConnectorRow : public QWidget {
+public:
+    SubjectsConnectorRow(bool isLast, QWidget* parent)
+        : QWidget(parent)
+        , _isLast(isLast)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_isLast)
+            return;
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrLight(this));
+    }
+
+private:
+    bool _isLast;
+};
+
 QWidget* subjectsConnectorRow(const SubjectConnector& connector, bool connected, bool connecting, bool busy,
-    bool fdeRequested, std::function<void()> onConnect, std::function<void()> onFde, QWidget* parent)
+    bool fdeRequested, bool isLast, std::function<void()> onConnect, std::function<void()> onFde,
+    QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    auto* row = new SubjectsConnectorRow(isLast, parent);
     row->setObjectName(QStringLiteral("subjects-connector-") + connector.slug);
     auto* line = new QHBoxLayout(row);
     Zoom::setMargins(row, line, 12, 10, 12, 10);
@@ -189,8 +213,18 @@ QWidget* subjectsConnectorRow(const SubjectConnector& connector, bool connected,
 SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* parent)
     : QWidget(parent)
     , _selected(inputs.selected)
+    , _wasSelected(inputs.wasSelected.value_or(inputs.selected))
     , _shaded(inputs.shaded)
 {
+    if (_wasSelected != _selected) {
+        _restyle = new QVariantAnimation(this);
+        _restyle->setObjectName(QStringLiteral("subjects-card-restyle"));
+        _restyle->setStartValue(0.0);
+        _restyle->setEndValue(1.0);
+        _restyle->setDuration(restyleMs);
+        connect(_restyle, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        _restyle->start();
+    }
     setObjectName(QStringLiteral("subjects-card-") + inputs.entry.id);
     const bool expands = subjects_tiles::headerExpands(inputs.entry);
     _onHeaderTap = expands ? inputs.onToggleExpanded : inputs.onToggle;
@@ -251,27 +285,39 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
     column->addWidget(_header);
     if (!inputs.expanded)
         return;
+    // The details below the header, faded in when the card has just opened.
+    auto* details = new QWidget(this);
+    details->setObjectName(QStringLiteral("subjects-card-details"));
+    auto* detailsColumn = new QVBoxLayout(details);
+    detailsColumn->setContentsMargins(0, 0, 0, 0);
+    detailsColumn->setSpacing(0);
+    column->addWidget(details);
+    if (inputs.wasExpanded == false)
+        fadeRiseIn(details, revealMs, 0.0);
     if (inputs.entry.connectors.isEmpty()) {
         if (inputs.entry.watchNote) {
             auto* note
                 = new KitLabel(*inputs.entry.watchNote, KitText::small, ink(&AppTheme::txtSecondary), this);
             note->setObjectName(QStringLiteral("subjects-watch-note"));
-            auto* panel = new QWidget(this);
+            auto* panel = new QWidget(details);
             auto* panelColumn = new QVBoxLayout(panel);
             Zoom::setMargins(panel, panelColumn, 14, 10, 14, 12);
             panelColumn->addWidget(note);
-            column->addWidget(panel);
+            detailsColumn->addWidget(panel);
         }
         return;
     }
     const bool busy = inputs.connectingSlug.has_value();
-    for (const SubjectConnector& connector : inputs.entry.connectors) {
+    const QList<SubjectConnector>& connectors = inputs.entry.connectors;
+    for (qsizetype i = 0; i < connectors.size(); ++i) {
+        const SubjectConnector& connector = connectors.at(i);
         const QString slug = connector.slug;
+        const bool isLast = i == connectors.size() - 1;
         auto onConnect = inputs.onConnect;
         auto onFde = inputs.onFde;
-        column->addWidget(subjectsConnectorRow(
+        detailsColumn->addWidget(subjectsConnectorRow(
             connector, inputs.isConnected && inputs.isConnected(slug), inputs.connectingSlug == slug, busy,
-            inputs.fdeRequested,
+            inputs.fdeRequested, isLast,
             [onConnect, slug] {
                 if (onConnect)
                     onConnect(slug);
@@ -280,7 +326,7 @@ SubjectsBeatProposalCard::SubjectsBeatProposalCard(Inputs inputs, QWidget* paren
                 if (onFde)
                     onFde(slug);
             },
-            this));
+            details));
     }
 }
 
@@ -294,17 +340,31 @@ void SubjectsBeatProposalCard::mouseReleaseEvent(QMouseEvent* event)
         QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
 }
 
+std::pair<QColor, QColor> SubjectsBeatProposalCard::decoration(bool selected) const
+{
+    const QColor indigo = AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::primary));
+    QColor fill = Qt::transparent;
+    if (selected)
+        fill = AppTheme::withAlpha(indigo, 0.05);
+    else if (_shaded)
+        fill = AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04);
+    return { fill, selected ? AppTheme::withAlpha(indigo, 0.2) : AppTheme::bdrLight(this) };
+}
+
 void SubjectsBeatProposalCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor indigo = AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::primary));
-    QColor fill = Qt::transparent;
-    if (_selected)
-        fill = AppTheme::withAlpha(indigo, 0.05);
-    else if (_shaded)
-        fill = AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04);
-    painter.setPen(QPen(_selected ? AppTheme::withAlpha(indigo, 0.2) : AppTheme::bdrLight(this), 1));
+    auto [fill, border] = decoration(_selected);
+    if (_restyle && _restyle->state() != QAbstractAnimation::Stopped) {
+        const auto [fromFill, fromBorder] = decoration(_wasSelected);
+        const qreal t = _restyle->currentValue().toReal();
+        // From a clear fill only the alpha moves.
+        const QColor start = fromFill.alpha() ? fromFill : AppTheme::withAlpha(fill, 0);
+        fill = AppTheme::mix(start, fill.alpha() ? fill : AppTheme::withAlpha(fromFill, 0), t);
+        border = AppTheme::mix(fromBorder, border, t);
+    }
+    painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     const qreal radius = ZoomScope::px(this, 12);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

@@ -36,6 +36,9 @@ public:
         // How the card was drawn before this build; its chevron swings from
         // there. None: as `expanded`.
         std::optional<bool> wasExpanded;
+        // Whether the card was drawn picked before this build; its fill and
+        // border blend from there. None: as `selected`.
+        std::optional<bool> wasSelected;
         std::optional<QString> connectingSlug;
         std::function<bool(const QString& slug)> isConnected;
         bool fdeRequested = false;
@@ -47,13 +50,23 @@ public:
     };
     explicit SubjectsBeatProposalCard(Inputs inputs, QWidget* parent = nullptr);
 
+    // A change of pick blends the decoration over this; an opening fades
+    // the details in over the second.
+    static constexpr int restyleMs = 150;
+    static constexpr int revealMs = 200;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The fill and border of a picked or unpicked card.
+    std::pair<QColor, QColor> decoration(bool selected) const;
+
     bool _selected;
+    bool _wasSelected;
     bool _shaded;
+    class QVariantAnimation* _restyle = nullptr;
     std::function<void()> _onHeaderTap;
     int _headerHeight = 0;
     QWidget* _header = nullptr;

@@ -82,6 +82,15 @@ void fadeOutAndHide(QWidget* widget, int durationMs)
     fade->setDuration(durationMs);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
-    QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->hide(); });
+    const QPointer<QGraphicsOpacityEffect> self(effect);
+    QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget, self] {
+        widget->hide();
+        // Off the animation's own signal: removing the effect deletes its
+        // target. Shown again, the widget is whole.
+        QTimer::singleShot(0, widget, [widget, self] {
+            if (self && widget->graphicsEffect() == self)
+                widget->setGraphicsEffect(nullptr);
+        });
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

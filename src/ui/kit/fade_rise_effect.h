@@ -8,5 +8,6 @@ class QWidget;
 // effect removes itself at the end; it replaces any effect the widget had.
 void fadeRiseIn(QWidget* widget, int durationMs, double rise);
 // Takes a widget out: it fades to transparent over `durationMs`, then is
-// hidden (the layout closes up only then).
+// hidden (the layout closes up only then) and the effect removed, so the
+// widget shows whole when it is shown again.
 void fadeOutAndHide(QWidget* widget, int durationMs);

@@ -28,6 +28,9 @@ int lerpChannel(int a, int b, double t)
     return std::clamp(int(std::lround(a + (b - a) * t)), 0, 255);
 }
 
+// The same straight blend as AppTheme::mix, but on whole 8-bit channels
+// rounded half up (mix keeps 16-bit channels): a switch's in-between tokens
+// are the ARGB values they compare and hash by.
 QColor lerpColor(const QColor& a, const QColor& b, double t)
 {
     const QRgb x = a.rgba();

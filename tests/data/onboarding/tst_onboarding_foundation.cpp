@@ -341,6 +341,46 @@ private Q_SLOTS:
         QVERIFY(failure->isTimeout());
     }
 
+    // The upload's and the answer's own time-outs reach the client as
+    // themselves: an answer slower than the receive time-out fails with it,
+    // a short send time-out does not cut a slow answer.
+    void sendAndReceiveTimeOutsApplyApart_data()
+    {
+        QTest::addColumn<int>("sendMs");
+        QTest::addColumn<int>("receiveMs");
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::addColumn<bool>("timesOut");
+        QTest::newRow("answer past the receive time-out") << 30000 << 200 << 1500 << true;
+        QTest::newRow("answer within the receive time-out") << 30000 << 5000 << 100 << false;
+        QTest::newRow("short send time-out, slow answer") << 200 << 5000 << 800 << false;
+    }
+    void sendAndReceiveTimeOutsApplyApart()
+    {
+        QFETCH(int, sendMs);
+        QFETCH(int, receiveMs);
+        QFETCH(int, answerDelayMs);
+        QFETCH(bool, timesOut);
+        NetFixture net;
+        QVERIFY(net.start());
+        net.api.onReply(
+            "POST", "/onboarding/commit", FakeReply::json(200, Json { { "ok", true } }).after(answerDelayMs));
+        DioOnboardingTransport transport(net.client.get());
+        OnboardingRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/onboarding/commit");
+        request.body = Json { { "picks", Json::array() } };
+        request.sendTimeout = std::chrono::milliseconds(sendMs);
+        request.receiveTimeout = std::chrono::milliseconds(receiveMs);
+        const std::optional<HttpError> failure = failureOf(transport.send(request));
+        if (timesOut) {
+            QVERIFY(failure);
+            QCOMPARE(toString(failure->kind()), toString(HttpErrorKind::receiveTimeout));
+        } else {
+            QVERIFY2(!failure, failure ? qPrintable(failure->detail()) : "");
+            QCOMPARE(net.api.count("POST", "/onboarding/commit"), 1);
+        }
+    }
+
     // A widened range does not take a 401 before the client's refresh has
     // had its turn: the request is repeated with the new token.
     void unauthorisedGoesThroughTheRefreshFirst()

@@ -64,7 +64,7 @@ class TstTileAudio : public QObject {
     QWidget _context;
 
 private Q_SLOTS:
-    void durationsShowMinutesWithinTheHourAndTwoDigitSeconds_data()
+    void durationsShowWholeMinutesAndTwoDigitSeconds_data()
     {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("text");
@@ -72,11 +72,13 @@ private Q_SLOTS:
         QTest::newRow("9 s") << qint64(9000) << QStringLiteral("0:09");
         QTest::newRow("75 s") << qint64(75000) << QStringLiteral("1:15");
         QTest::newRow("part of a second") << qint64(61999) << QStringLiteral("1:01");
-        QTest::newRow("hours are not shown") << qint64((3600 + 125) * 1000) << QStringLiteral("2:05");
         QTest::newRow("59:59") << qint64(3599000) << QStringLiteral("59:59");
+        QTest::newRow("an hour and more counts on in minutes")
+            << qint64((3600 + 125) * 1000) << QStringLiteral("62:05");
+        QTest::newRow("75 minutes") << qint64(75 * 60 * 1000) << QStringLiteral("75:00");
         QTest::newRow("negative") << qint64(-4000) << QStringLiteral("0:00");
     }
-    void durationsShowMinutesWithinTheHourAndTwoDigitSeconds()
+    void durationsShowWholeMinutesAndTwoDigitSeconds()
     {
         QFETCH(qint64, ms);
         QFETCH(QString, text);

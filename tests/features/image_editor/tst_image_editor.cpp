@@ -548,28 +548,35 @@ private Q_SLOTS:
         QCOMPARE(m->state().errorMessage, QStringLiteral("Couldn't load the image editor. Try again."));
     }
 
-    // Leaving the editor goes back to the page under it, or to the home of
-    // the window's width when it was opened with nothing under it.
+    // Leaving the editor goes back to the page under it, or, when it was
+    // opened with nothing under it, to the user's home: the walker while the
+    // owner's onboarding is unfinished, else the home of the window's width.
     void leavingGoesBackOrHome_data()
     {
         QTest::addColumn<bool>("pageUnder");
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("onboarded");
         QTest::addColumn<QString>("after");
-        QTest::newRow("a page under it, narrow") << true << 400 << QStringLiteral("/home");
-        QTest::newRow("a page under it, wide") << true << 1000 << QStringLiteral("/home");
-        QTest::newRow("nothing under it, narrow") << false << 400 << QStringLiteral("/unified-home");
-        QTest::newRow("nothing under it, wide") << false << 1000 << QStringLiteral("/dashboard");
+        QTest::newRow("a page under it, narrow") << true << 400 << true << QStringLiteral("/home");
+        QTest::newRow("a page under it, wide") << true << 1000 << true << QStringLiteral("/home");
+        QTest::newRow("a page under it, onboarding unfinished")
+            << true << 1000 << false << QStringLiteral("/home");
+        QTest::newRow("nothing under it, narrow") << false << 400 << true << QStringLiteral("/unified-home");
+        QTest::newRow("nothing under it, wide") << false << 1000 << true << QStringLiteral("/dashboard");
+        QTest::newRow("nothing under it, onboarding unfinished")
+            << false << 1000 << false << QStringLiteral("/onboarding/walker");
     }
     void leavingGoesBackOrHome()
     {
         QFETCH(bool, pageUnder);
         QFETCH(int, width);
+        QFETCH(bool, onboarded);
         QFETCH(QString, after);
         QPointer<QWidget> editor;
         RouterOptions options;
         options.initialLocation = pageUnder ? QStringLiteral("/home") : QStringLiteral("/editor");
-        for (const QString& path :
-            { QStringLiteral("/home"), QStringLiteral("/dashboard"), QStringLiteral("/unified-home") })
+        for (const QString& path : { QStringLiteral("/home"), QStringLiteral("/dashboard"),
+                 QStringLiteral("/unified-home"), QStringLiteral("/onboarding/walker") })
             options.routes.push_back(Route::page(path, [](const RouteState&) { return new QWidget; }));
         options.routes.push_back(Route::page(QStringLiteral("/editor"), [&editor](const RouteState&) {
             editor = new QWidget;
@@ -581,7 +588,11 @@ private Q_SLOTS:
         if (pageUnder)
             router.push(QStringLiteral("/editor"));
         QTRY_VERIFY(editor && editor->isVisible());
-        ImageEditorServices().popPage(editor);
+        ImageEditorServices services;
+        const Json owner { { "hasOwnWorkspace", true },
+            { "ownWorkspace", { { "onboardingComplete", onboarded } } } };
+        services.session = [owner] { return std::optional(SessionContext::fromJson(owner)); };
+        services.popPage(editor);
         QTRY_COMPARE(router.currentLocation(), after);
     }
 };

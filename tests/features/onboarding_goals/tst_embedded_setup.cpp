@@ -1,4 +1,5 @@
 #include "data/chat/chat_fixture.h"
+#include "features/onboarding_goals/embedded_setup_canvas.h"
 #include "features/onboarding_goals/embedded_setup_session.h"
 #include "features/onboarding_goals/embedded_setup_transcript.h"
 #include "features/onboarding_goals/strategize_page.h"
@@ -137,6 +138,43 @@ private Q_SLOTS:
         page.resize(1280, 900);
         QTRY_VERIFY2(page.canvas()->height() >= before + 150,
             qPrintable(QStringLiteral("%1 then %2").arg(before).arg(page.canvas()->height())));
+    }
+
+    // The panel casts its faint shadow onto the page below it, and the rule
+    // above the composer is a 0.6-px hairline, not a whole pixel row.
+    void thePanelCastsAShadowAndDrawsAHairline()
+    {
+        _f->serveConversation(
+            QStringLiteral("conv-1"), Json::array({ storedMessage("m1", "assistant", "Welcome back.") }));
+        GoalsBeatFixture goals;
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        page.setPalette(palette);
+        page.resize(480, 420);
+        EmbeddedSetupSessionCanvas::Inputs inputs;
+        inputs.conversationId = QStringLiteral("conv-1");
+        inputs.availableHeight = 300;
+        auto* canvas = new EmbeddedSetupSessionCanvas(inputs, goals.services(), &page);
+        canvas->setGeometry(40, 40, 400, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(canvas->shownView(), QStringLiteral("transcript"));
+
+        const QImage shot = page.grab().toImage();
+        const QColor under = shot.pixelColor(240, canvas->geometry().bottom() + 3);
+        const QColor far = shot.pixelColor(240, 410);
+        QCOMPARE(far, QColor(Qt::white));
+        QVERIFY2(under.red() < 255, qPrintable(under.name()));
+
+        auto* divider = canvas->findChild<QWidget*>(QStringLiteral("embedded-setup-divider"));
+        QVERIFY(divider);
+        QImage line(divider->size(), QImage::Format_ARGB32_Premultiplied);
+        line.fill(Qt::transparent);
+        divider->render(&line, {}, {}, QWidget::DrawChildren);
+        const int alpha = qAlpha(line.pixel(divider->width() / 2, 0));
+        QVERIFY2(qAbs(alpha - qRound(255 * 0.35 * 0.6)) <= 3, qPrintable(QString::number(alpha)));
     }
 
     void theTranscriptFollowsNewMessages()

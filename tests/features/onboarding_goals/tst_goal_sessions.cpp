@@ -55,6 +55,18 @@ class TstGoalSessions : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void statesReadAsTheirNames()
+    {
+        const QList<std::pair<GoalSessionState, const char*>> cases { { GoalSessionState::idle, "idle" },
+            { GoalSessionState::loading, "loading" }, { GoalSessionState::active, "active" },
+            { GoalSessionState::ratified, "ratified" }, { GoalSessionState::skipped, "skipped" },
+            { GoalSessionState::fallbackAvailable, "fallbackAvailable" },
+            { GoalSessionState::fallbackLoading, "fallbackLoading" },
+            { GoalSessionState::fallbackDone, "fallbackDone" }, { GoalSessionState::error, "error" } };
+        for (const auto& [state, name] : cases)
+            QCOMPARE(goalSessionStateText(state), QStringLiteral("GoalSessionState.") + QLatin1String(name));
+    }
+
     void controllerStates_data()
     {
         QTest::addColumn<QString>("status");

@@ -140,7 +140,10 @@ private Q_SLOTS:
                        R"({"title":"Serve lunch","nl_intent":"Aim: Serve lunch"},)"
                        R"({"title":"Add seating","nl_intent":"Aim: Add seating","confidence":0.7}],)"
                        R"("custom":["Win a prize"]}})"));
-        QCOMPARE(page.fixture.transport->last("POST", commitPath)->timeout, std::optional(90000ms));
+        const auto* commit = page.fixture.transport->last("POST", commitPath);
+        QCOMPARE(commit->sendTimeout, std::optional(30000ms));
+        QCOMPARE(commit->receiveTimeout, std::optional(90000ms));
+        QVERIFY(!commit->timeout);
         QCOMPARE(page.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
     }
 

@@ -7,19 +7,26 @@
 #include "goals_beat_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/kit/turning_chevron.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -82,6 +89,113 @@ private Q_SLOTS:
         QCOMPARE(page.footerStatus()->text(), QStringLiteral("Setting up your goals."));
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+    }
+
+    // The page's pieces: its own still skeleton while loading (three and two
+    // cards of 96 pixels, no shimmer); the section's label as the server
+    // wrote it beside a count pill, orange-tinted while something in it is
+    // picked; the metric line with its glyph; a tick that blends the card
+    // over 150 ms.
+    void goalsPageDrawsItsPieces()
+    {
+        GoalsBeatFixture fixture;
+        Json state = goalsState();
+        state["currentSubstep"]["config"]["goalGroups"][0]["proposals"][0]["metric"] = "loaves a day";
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, state));
+        fixture.transport->held = true;
+        OnboardingGoalsPage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* skeleton = page.findChild<QWidget*>(QStringLiteral("goals-skeleton"));
+        QVERIFY(skeleton && skeleton->isVisible());
+        int cards = 0;
+        for (QWidget* block : skeleton->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            cards += block->height() == 96 ? 1 : 0;
+        QCOMPARE(cards, 5);
+        QVERIFY(skeleton->findChildren<ShimmerLoader*>().isEmpty());
+        QCOMPARE(skeleton->layout()->contentsMargins().top(), 24);
+
+        fixture.transport->held = false;
+        QTRY_COMPARE(page.cardCount(), 3);
+        QVERIFY(!skeleton->isVisible());
+        QWidget* header = page.findChild<QWidget*>(QStringLiteral("goals-section-chevron"))->parentWidget();
+        QCOMPARE(header->findChild<KitLabel*>()->text(), QStringLiteral("Bakery"));
+        QWidget* pill = header->findChild<QWidget*>(QStringLiteral("goals-section-count"));
+        QVERIFY(pill);
+        QCOMPARE(pill->findChild<KitLabel*>()->text(), QStringLiteral("1 of 3 picked"));
+        const auto pillFill = [pill] {
+            const QImage image = pill->grab().toImage();
+            return image.pixelColor(QPoint(4, pill->height() / 2) * image.devicePixelRatio());
+        };
+        const QColor picked = pillFill();
+        auto* metric = page.findChild<QWidget*>(QStringLiteral("metric"));
+        QVERIFY(metric && metric->findChild<KitIconView*>());
+
+        auto* firstBox = page.findChildren<PlanCheckBox*>().value(0);
+        QVERIFY(firstBox);
+        QWidget* card = firstBox->parentWidget();
+        const auto cardFill = [card] {
+            const QImage image = card->grab().toImage();
+            return image.pixelColor(QPoint(card->width() - 6, card->height() / 2) * image.devicePixelRatio());
+        };
+        const QColor ticked = cardFill();
+        page.viewModel()->toggleKey(goals_beat::groupKey(0, 0));
+        QCOMPARE(pill->findChild<KitLabel*>()->text(), QStringLiteral("3"));
+        QVERIFY(pillFill() != picked);
+        auto* blend = card->findChild<QVariantAnimation*>(QStringLiteral("goals-box-restyle"));
+        QVERIFY2(blend, "a tick does not blend the card");
+        QCOMPARE(blend->duration(), OnboardingGoalsPage::proposalRestyleMs);
+        QCOMPARE(blend->state(), QAbstractAnimation::Running);
+        blend->setCurrentTime(0);
+        QCOMPARE(cardFill(), ticked);
+        QTRY_COMPARE(blend->state(), QAbstractAnimation::Stopped);
+        QVERIFY(cardFill() != ticked);
+    }
+
+    // Each band keeps its own gap below it and takes it away when hidden:
+    // the personalising banner 12 pixels above the first section, the add
+    // field 16 above the footer while the soft-cap note is hidden, and 16
+    // above the note, which stands 12 above the footer, once six are picked.
+    void goalsPageBandsKeepTheirGaps()
+    {
+        GoalsBeatFixture fixture;
+        Json state = goalsState();
+        Json& config = state["currentSubstep"]["config"];
+        config["personalizing"] = true;
+        config["generationStartedAt"] = "2026-05-01T08:50:00Z"; // ten minutes before the clock
+        fixture.transport->on("GET", walkerState, FakeOnboardingTransport::json(200, state));
+        OnboardingGoalsPage page(fixture.services());
+        page.resize(1280, 1400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.cardCount(), 3);
+        const auto band = [&page](const char* name) {
+            QWidget* found = page.findChild<QWidget*>(QLatin1String(name));
+            return found && found->isVisible() ? found->layout()->itemAt(0)->widget() : nullptr;
+        };
+        const auto top = [&page](QWidget* w) { return w->mapTo(&page, QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        QWidget* banner = band("goals-banner");
+        QWidget* footer = page.findChild<QWidget*>(QStringLiteral("goals-footer"));
+        QVERIFY(banner && footer && !band("goals-fresh") && !band("goals-soft-cap"));
+        QTRY_VERIFY(footer->height() > 0 && banner->height() > 0);
+        // The first section's header holds its chevron.
+        QWidget* header = page.findChild<QWidget*>(QStringLiteral("goals-section-chevron"))->parentWidget();
+        QCOMPARE(top(header) - bottom(banner), 12);
+        QCOMPARE(top(footer) - bottom(band("goals-add")), 16);
+
+        for (int i = 1; i < 3; ++i)
+            page.viewModel()->toggleKey(goals_beat::groupKey(0, i));
+        for (const char* own : { "Bake rye", "Hire help", "Open early" }) {
+            page.viewModel()->setCustomText(QString::fromLatin1(own));
+            page.viewModel()->addCustomItem();
+        }
+        QCOMPARE(page.viewModel()->totalSelected(), 6);
+        QWidget* note = band("goals-soft-cap");
+        QVERIFY(note);
+        QTRY_COMPARE(top(note) - bottom(band("goals-add")), 16);
+        QCOMPARE(top(footer) - bottom(note), 12);
     }
 
     // A section's chevron points down while open and swings a quarter turn
@@ -338,6 +452,120 @@ private Q_SLOTS:
             QVERIFY(button->text() != QStringLiteral("Skip for now"));
     }
 
+    // Picking another goal blends both dots over 200 ms: the new active dot
+    // starts hollow without a shadow and ends filled with one, the old one
+    // the other way round. Its clock is scrubbed by hand, then left to run
+    // to its end.
+    void strategizeDotsBlendToTheirNewLook()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(200, strategizeGoals("not_started", "not_started")));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g1/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/strategize/g2/start-session"),
+            FakeOnboardingTransport::json(503, Json::object()));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.shownBody(), QStringLiteral("fallbackAvailable"));
+        auto* first = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1"));
+        auto* second = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g2"));
+        auto* row = page.findChild<QWidget*>(QStringLiteral("strategize-dots"));
+        QVERIFY(first && second && row);
+
+        const QColor accent(AppTheme::accent);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24;
+        };
+        // A point inside the circle clear of the glyph, and one under it.
+        const auto fill = [](QWidget* dot) {
+            const QImage image = dot->grab().toImage();
+            const qreal dpr = image.devicePixelRatio();
+            return image.pixelColor(
+                QPointF((dot->width() / 2.0 - 9) * dpr, dot->height() / 2.0 * dpr).toPoint());
+        };
+        const auto below = [row](QWidget* dot) {
+            const QImage shot = row->grab().toImage();
+            const QRect at = dot->geometry();
+            return shot.pixelColor(QPoint(at.center().x(), at.bottom() + 3) * shot.devicePixelRatio());
+        };
+        const QColor bare = below(second);
+        QVERIFY(near(fill(first), accent));
+        QVERIFY(!near(fill(second), accent));
+
+        page.viewModel()->onDotTapped(1);
+        for (QWidget* dot : { first, second }) {
+            auto* change = dot->findChild<QPropertyAnimation*>(QStringLiteral("strategize-dot-change"));
+            QVERIFY2(change, "the dot does not animate its change");
+            QCOMPARE(change->duration(), 200);
+            QTRY_COMPARE(change->state(), QAbstractAnimation::Stopped);
+            QCOMPARE(dot->property("change").toReal(), 1.0);
+        }
+        // At the end: the new look.
+        QVERIFY(near(fill(second), accent));
+        QVERIFY(!near(fill(first), accent));
+        QVERIFY(below(second) != bare);
+        QVERIFY(below(first) == bare);
+
+        // At the start: the old look, and half-way between the two.
+        auto* newActive = second->findChild<QPropertyAnimation*>(QStringLiteral("strategize-dot-change"));
+        auto* oldActive = first->findChild<QPropertyAnimation*>(QStringLiteral("strategize-dot-change"));
+        // A stopped animation writes no value: each is run again, held.
+        for (QPropertyAnimation* change : { newActive, oldActive }) {
+            change->start();
+            change->pause();
+        }
+        newActive->setCurrentTime(0);
+        oldActive->setCurrentTime(0);
+        const QColor hollow = fill(second);
+        QVERIFY(!near(hollow, accent));
+        QVERIFY(near(fill(first), accent));
+        QCOMPARE(below(second), bare);
+        QVERIFY(below(first) != bare);
+        newActive->setCurrentTime(100);
+        const QColor half = fill(second);
+        QVERIFY(!near(half, accent) && !near(half, hollow));
+        newActive->setCurrentTime(200);
+        oldActive->setCurrentTime(200);
+        QVERIFY(near(fill(second), accent));
+    }
+
+    // The progress chip and the dots sit side by side, 12 pixels apart, on
+    // an expanded window and stack 8 apart, both centred, on a narrower one;
+    // a window that crosses the width follows.
+    void strategizeChipAndDotsStackOnNarrowWindows()
+    {
+        GoalsBeatFixture fixture;
+        fixture.transport->on("GET", strategizeState,
+            FakeOnboardingTransport::json(200, strategizeGoals("skipped", "skipped")));
+        OnboardingStrategizePage page(fixture.services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1")));
+        QWidget* chip = page.findChild<ElegantToneChip*>();
+        QWidget* dots = page.findChild<QScrollArea*>(QStringLiteral("strategize-dots-scroll"));
+        QVERIFY(chip && dots);
+        const auto at = [&page](QWidget* w) { return QRect(w->mapTo(&page, QPoint(0, 0)), w->size()); };
+        for (const int width : { 1280, 700, 1000 }) {
+            page.resize(width, 800);
+            QTest::qWait(20);
+            QTRY_COMPARE(page.width(), width);
+            const QRect c = at(chip);
+            const QRect d = at(dots);
+            if (width >= 840) {
+                QCOMPARE(d.left() - c.right() - 1, 12);
+                QVERIFY2(qAbs(c.center().y() - d.center().y()) <= 1, qPrintable(QString::number(width)));
+            } else {
+                QCOMPARE(d.top() - c.bottom() - 1, 8);
+                QVERIFY(qAbs(c.center().x() - width / 2) <= 2);
+                QVERIFY(qAbs(d.center().x() - width / 2) <= 2);
+            }
+        }
+    }
+
     // Many goals scroll sideways in their row instead of widening the page;
     // a few sit whole, with no bar.
     void strategizeDotsScrollSidewaysWhenTheyDoNotFit_data()
@@ -459,6 +687,14 @@ private Q_SLOTS:
         OnboardingStrategizePage page(fixture.services());
         page.resize(1280, 800);
         QVERIFY(!page.viewModel()->state().loading);
+        // Both toggles are an 18-px glyph with 4 px around it.
+        for (const QString& name : { QStringLiteral("Collapse"), QStringLiteral("Expand") }) {
+            const auto buttons = page.findChildren<TextActionButton*>();
+            const auto toggle = std::find_if(buttons.begin(), buttons.end(),
+                [&](TextActionButton* b) { return b->accessibleName() == name; });
+            QVERIFY2(toggle != buttons.end(), qPrintable(name));
+            QCOMPARE((*toggle)->sizeHint(), QSize(26, 26));
+        }
         page.viewModel()->toggleHeader(); // not on screen: no fade
         QVERIFY(!page.fadingHeader());
         page.show();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 const QString statePath = QStringLiteral("/onboarding/state");
@@ -87,6 +88,15 @@ struct SubjectsRig {
     SubjectProposal entry(int i) const { return model->state().proposals.at(i); }
 };
 } // namespace
+
+// Shows the page at a roomy size once its first load is in.
+bool showLoaded(OnboardingSubjectsPage& page)
+{
+    page.resize(1000, 900);
+    page.show();
+    return QTest::qWaitForWindowExposed(&page)
+        && QTest::qWaitFor([&page] { return !page.model()->state().loading; });
+}
 
 class TestSubjectsBeat : public QObject {
     Q_OBJECT
@@ -346,6 +356,72 @@ private Q_SLOTS:
         page.model()->toggleExpanded(QStringLiteral("reviews"));
         QCOMPARE(glyphOf("reviews")->targetTurn(), 0.0);
         QTRY_VERIFY(qAbs(glyphOf("reviews")->turn()) < 0.01);
+    }
+
+    // An unpicked card blends its fill and border over 150 ms, from the
+    // picked look it had; an opened card fades its details in over 200 ms;
+    // a redraw that changes neither animates nothing.
+    void cardBlendsItsPickAndFadesItsDetailsIn()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        QVERIFY(showLoaded(page));
+        const auto card = [&page](const char* id) {
+            return page.findChild<QWidget*>(QStringLiteral("subjects-card-") + QLatin1String(id));
+        };
+        const auto edge = [](QWidget* w) {
+            QTest::qWait(0);
+            const QImage image = w->grab().toImage();
+            return image.pixelColor(QPoint(w->width() / 2, 0) * image.devicePixelRatio());
+        };
+        QVERIFY(card("reviews")
+            && !card("reviews")->findChild<QVariantAnimation*>(QStringLiteral("subjects-card-restyle")));
+        const QColor picked = edge(card("reviews"));
+
+        page.model()->toggleProposal(QStringLiteral("news")); // another card: this one stays still
+        QVERIFY(!card("reviews")->findChild<QVariantAnimation*>(QStringLiteral("subjects-card-restyle")));
+        page.model()->toggleProposal(QStringLiteral("reviews"));
+        auto* restyle
+            = card("reviews")->findChild<QVariantAnimation*>(QStringLiteral("subjects-card-restyle"));
+        QVERIFY2(restyle, "unpicking does not blend the card");
+        QCOMPARE(restyle->duration(), SubjectsBeatProposalCard::restyleMs);
+        restyle->pause();
+        restyle->setCurrentTime(0);
+        QCOMPARE(edge(card("reviews")), picked);
+        restyle->resume();
+        QTRY_COMPARE(restyle->state(), QAbstractAnimation::Stopped);
+        QVERIFY(edge(card("reviews")) != picked);
+
+        page.model()->toggleExpanded(QStringLiteral("sales"));
+        QWidget* details = card("sales")->findChild<QWidget*>(QStringLiteral("subjects-card-details"));
+        QVERIFY(details);
+        QVERIFY2(details->graphicsEffect(), "the details do not fade in");
+        QTRY_VERIFY(!details->graphicsEffect());
+        page.model()->toggleProposal(QStringLiteral("news")); // a redraw: the open card shows at once
+        details = card("sales")->findChild<QWidget*>(QStringLiteral("subjects-card-details"));
+        QVERIFY(details && !details->graphicsEffect());
+    }
+
+    // Connector lines are parted by a hairline; the last one has none under
+    // it (the card's edge closes the list).
+    void connectorLinesArePartedByAHairline()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        QVERIFY(showLoaded(page));
+        page.model()->toggleExpanded(QStringLiteral("sales"));
+        const auto underEdge = [&page](const char* slug) {
+            auto* row = page.findChild<QWidget*>(QStringLiteral("subjects-connector-") + QLatin1String(slug));
+            if (!row)
+                return -1;
+            QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            row->render(&image, {}, {}, QWidget::DrawChildren);
+            return qAlpha(image.pixel(2, row->height() - 1));
+        };
+        QTRY_VERIFY(underEdge("tally") >= 0);
+        QVERIFY2(underEdge("razorpay") > 0, "no hairline under the first connector");
+        QCOMPARE(underEdge("tally"), 0);
     }
 
     // The set-up request dialog over a window: Confirm gives the field as it

@@ -4,6 +4,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_progress_ring.h"
 #include "ui/kit/elegant_waveform.h"
+#include "ui/kit/fade_rise_effect.h"
 #include "ui/kit/onboarding_step_list_skeleton.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/shimmer_text.h"
@@ -18,6 +19,40 @@ class TestKitLoaders : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { useTheme(false); }
+
+    // A fade leaves no effect behind: faded in, or faded out, hidden and
+    // shown again, the widget paints whole.
+    void fadesLeaveNoEffectBehind_data()
+    {
+        QTest::addColumn<bool>("out");
+        QTest::newRow("rise in") << false;
+        QTest::newRow("fade out and hide") << true;
+    }
+    void fadesLeaveNoEffectBehind()
+    {
+        QFETCH(bool, out);
+        QWidget holder;
+        holder.resize(100, 100);
+        auto* faded = new QWidget(&holder);
+        faded->setAutoFillBackground(true);
+        QPalette palette = faded->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        faded->setPalette(palette);
+        faded->setGeometry(10, 10, 40, 40);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        if (out)
+            fadeOutAndHide(faded, 30);
+        else
+            fadeRiseIn(faded, 30, 0.04);
+        QVERIFY(faded->graphicsEffect());
+        if (out)
+            QTRY_VERIFY(faded->isHidden());
+        QTRY_VERIFY(!faded->graphicsEffect());
+        faded->show();
+        const QImage image = holder.grab().toImage();
+        QCOMPARE(image.pixelColor(QPoint(30, 30) * image.devicePixelRatio()), QColor(Qt::red));
+    }
 
     void ringFractionIsMadeSafe_data()
     {
