@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -34,6 +35,28 @@ QDateTime widgetsClock()
 {
     return socialNow;
 }
+
+// A thread row of a fixed height that counts how often it is measured.
+class MeasuredRow : public QWidget {
+public:
+    explicit MeasuredRow(int height)
+    {
+        auto l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        body = new QWidget;
+        body->setFixedHeight(height);
+        l->addWidget(body);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override
+    {
+        ++measured;
+        return sizeHint().height();
+    }
+
+    QWidget* body;
+    mutable int measured = 0;
+};
 
 class SocialGate : public QObject {
     Q_OBJECT
@@ -613,6 +636,39 @@ private Q_SLOTS:
         QCOMPARE(column->row(1)->y(), secondTop + column->row(0)->height() - firstHeight);
         // The taller column reaches the card through the layouts above it.
         QTRY_VERIFY(stacked());
+    }
+
+    // A row that grows moves the rows under it; the rows above it are
+    // neither measured nor moved again.
+    void aGrowingRowPlacesOnlyTheRowsFromItOn()
+    {
+        QWidget window;
+        window.resize(400, 1200);
+        QList<CommentTileColumn::RowFactory> factories;
+        for (int i = 0; i < 20; ++i)
+            factories << [] { return new MeasuredRow(40); };
+        auto column = new CommentTileColumn(factories, 20, &window);
+        column->setGeometry(0, 0, 400, column->heightForWidth(400));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        layoutPending();
+        QCOMPARE(column->row(19)->y(), 19 * 40);
+        QList<MeasuredRow*> rows;
+        for (int i = 0; i < 20; ++i) {
+            rows << static_cast<MeasuredRow*>(column->row(i));
+            rows.last()->measured = 0;
+        }
+        rows[15]->body->setFixedHeight(100);
+        layoutPending();
+        QCOMPARE(rows[15]->height(), 100);
+        QCOMPARE(rows[16]->y(), 15 * 40 + 100);
+        QCOMPARE(rows[19]->geometry().bottom() + 1, 19 * 40 + 100);
+        for (int i = 0; i < 15; ++i)
+            QVERIFY2(rows[i]->measured == 0, qPrintable(QString::number(i)));
+        // A width change still places every row.
+        column->resize(300, column->height());
+        QVERIFY(rows[0]->measured > 0);
+        QCOMPARE(rows[0]->width(), 300);
     }
 
     // Typing in a reply box keeps the focus while the rest of the thread is
