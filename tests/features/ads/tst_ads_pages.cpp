@@ -392,6 +392,20 @@ private Q_SLOTS:
         const QRect save(card->saveButton()->mapTo(&window, QPoint()), card->saveButton()->size());
         QVERIFY2(save.bottom() < window.height() - 20, qPrintable(QString::number(save.bottom())));
         QVERIFY(card->saveButton()->isVisible());
+        // Each window whole, and none runs under the buttons: what shows of
+        // each stays above them.
+        for (KitLabel* label : card->findChildren<KitLabel*>()) {
+            if (!label->text().startsWith(QLatin1String("Window ")))
+                continue;
+            QWidget* windowCard = label->parentWidget()->parentWidget();
+            // Whole, not squeezed into the room left.
+            QVERIFY2(windowCard->height() >= windowCard->heightForWidth(windowCard->width()),
+                qPrintable(label->text()));
+            QRect shown(windowCard->mapTo(&window, QPoint()), windowCard->size());
+            for (QWidget* up = windowCard->parentWidget(); up && up != &window; up = up->parentWidget())
+                shown &= QRect(up->mapTo(&window, QPoint()), up->size());
+            QVERIFY2(shown.isEmpty() || shown.bottom() < save.top(), qPrintable(label->text()));
+        }
         auto* scroll = card->findChild<QScrollArea*>();
         QVERIFY(scroll);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
