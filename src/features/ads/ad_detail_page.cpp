@@ -60,7 +60,8 @@ KitLabel* text(const QString& value, const TextSpec& spec, const KitInk& colour,
 
 // The figure tiles in rows of one count: as many to a row as fit at their
 // narrowest, then spread so the rows hold as many each as they can (six
-// tiles where five fit read 3 + 3, not 5 + 1). The tiles share a row's width.
+// tiles where five fit read 3 + 3, not 5 + 1). The tiles share a row's width;
+// none is narrower than its figure needs.
 class TileRows : public QWidget {
 public:
     static constexpr int narrowest = 140;
@@ -84,7 +85,11 @@ public:
     {
         if (count == 0)
             return 1;
-        const int tile = ZoomScope::px(this, narrowest);
+        // 140 at the least, wider when a tile's figure needs it (a full
+        // money text): a figure is never cut.
+        int tile = ZoomScope::px(this, narrowest);
+        for (const QWidget* t : _tiles)
+            tile = std::max(tile, t->sizeHint().width());
         const int space = ZoomScope::px(this, gap);
         const int fit = std::max(1, (width + space) / (tile + space));
         const int columns = std::min(count, fit);

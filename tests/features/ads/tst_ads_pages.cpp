@@ -414,12 +414,14 @@ private Q_SLOTS:
         QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
     }
 
-    // The figure tiles fill their rows evenly at every width: no row of one
-    // under a full row (six tiles where five fit read 3 + 3).
+    // The figure tiles fill their rows evenly at every width, each wide
+    // enough for its figure: no row of one under a full row (six tiles where
+    // five fit read 3 + 3).
     void figureTilesShareTheirRowsEvenly()
     {
         AdCampaignMetrics handed = springCampaign();
         handed.metrics.impressions = 1200;
+        handed.metrics.spend = 1640.0; // "$1640.00" in full, wider than 140
         AdDetailPage page(QStringLiteral("meta"), handed.id, handed, _f->services());
         page.resize(1280, 800);
         page.show();
@@ -435,7 +437,8 @@ private Q_SLOTS:
             QCOMPARE(tiles.size(), 6);
             for (ElegantStatTile* tile : tiles) {
                 ++perRow[tile->mapTo(&page, QPoint()).y()];
-                QVERIFY(tile->width() >= 140);
+                // Never narrower than its figure: no cut money text.
+                QVERIFY(tile->width() >= 140 && tile->width() >= tile->sizeHint().width());
             }
             const QList<int> counts = perRow.values();
             sawTwoRows = sawTwoRows || counts.size() == 2;
