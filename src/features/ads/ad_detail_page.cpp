@@ -16,6 +16,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
@@ -370,11 +371,7 @@ void AdSetsSection::render()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    while (QLayoutItem* item = _column->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    KitLayouts::clear(_column, KitLayouts::Removal::later);
     if (!result) {
         if (!_model->isLoadingAdSets())
             QMetaObject::invokeMethod(
@@ -567,6 +564,7 @@ void AdDetailPage::render()
     _built = true;
     _shown = shows;
     if (_body) {
+        _body->hide();
         _body->deleteLater();
         _body = nullptr;
         _trend = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/kit/elegant_table.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/shimmer_loader.h"
@@ -613,11 +614,7 @@ void AdsPage::renderSynthesis()
         return;
     _synthesisBuilt = true;
     _shownSynthesis = key;
-    while (QLayoutItem* item = _synthesisLayout->takeAt(0)) {
-        if (QWidget* old = item->widget())
-            old->deleteLater();
-        delete item;
-    }
+    KitLayouts::clear(_synthesisLayout, KitLayouts::Removal::later);
     if (seen.isEmpty() && advice.isEmpty()) {
         auto card = new ElegantCard;
         card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("What I am seeing")));
@@ -667,6 +664,7 @@ void AdsPage::render()
     }
     if (skeleton && _body) {
         // The body gives way to the skeleton: its filter and sort start afresh.
+        _body->hide();
         _body->deleteLater();
         _body = nullptr;
         _campaigns = nullptr;
@@ -681,7 +679,8 @@ void AdsPage::render()
         _emptyText = nullptr;
     }
     if (!skeleton && _skeleton) {
-        _skeleton->deleteLater();
+        // Gone at once, its shimmer with it: nothing in it sent the change.
+        delete _skeleton;
         _skeleton = nullptr;
     }
     _reload->setEnabled(_model->canReload());

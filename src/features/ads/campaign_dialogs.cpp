@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -347,11 +348,7 @@ void CampaignDialogCard::render()
 void CampaignDialogCard::renderFields()
 {
     QLayout* layout = _fields->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    KitLayouts::clear(layout, KitLayouts::Removal::later);
     const CampaignDialogState& state = _model->state();
     const QPointer<CampaignDialogViewModel> model(_model);
     const QPointer<CampaignDialogCard> self(this);

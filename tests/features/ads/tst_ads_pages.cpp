@@ -16,6 +16,7 @@
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 
 #include <QGraphicsOpacityEffect>
@@ -97,8 +98,19 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_VERIFY(page.skeleton());
+        // The moment the body replaces the skeleton, no placeholder is left
+        // on show (above the figures until it is deleted).
+        int placeholdersShown = -1;
+        connect(_f->model.get(), &AdsViewModel::changed, &page, [&page, &placeholdersShown] {
+            if (!page.body() || placeholdersShown >= 0)
+                return;
+            placeholdersShown = 0;
+            for (ShimmerLoader* bar : page.findChildren<ShimmerLoader*>())
+                placeholdersShown += bar->isVisible() ? 1 : 0;
+        });
         QTRY_VERIFY(page.body());
         QVERIFY(!page.skeleton());
+        QCOMPARE(placeholdersShown, 0);
         QVERIFY(page.reloadButton()->isEnabled());
         QVERIFY(!page.errorBanner()->isVisible());
         QCOMPARE(page.campaignsTable()->table()->rowCount(), 4);
