@@ -1,5 +1,5 @@
-#include "ui/content/media_viewer.h"
 #include "ui/content/post_insights_sheet.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
@@ -7,6 +7,7 @@
 #include "ui/social/comment_tile.h"
 #include "ui/social/comment_tile_column.h"
 #include "ui/social/post_card.h"
+#include "ui/social/post_image_carousel.h"
 #include "ui/social/profile_header.h"
 #include "ui/social/social_avatar.h"
 #include "ui/social/social_post_list.h"
@@ -18,12 +19,15 @@
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <stdexcept>
 
@@ -809,11 +813,12 @@ private Q_SLOTS:
         QVERIFY(port.calls.contains(QStringLiteral("insights FACEBOOK page1 page1_0 -")));
     }
 
-    void aPictureTapOpensTheViewerWithoutPictureActions()
+    void aPictureTapOpensTheCarouselOverTheWindow()
     {
         InstantPort port;
         QWidget window;
         window.resize(600, 700);
+        window.setStyleSheet(QStringLiteral("background: white"));
         auto list = new SocialPostList(&port, FeaturePresenter {}, widgetsClock, &window);
         list->setGeometry(0, 0, 600, 700);
         auto p = facebookPosts(0);
@@ -828,10 +833,86 @@ private Q_SLOTS:
         PostMediaView* media = list->cards().first()->mediaView();
         QTRY_VERIFY(media->isVisible());
         clickAt(media, media->rect().center());
-        auto viewer = window.findChild<MediaViewer*>();
-        QVERIFY(viewer);
-        QCOMPARE(viewer->currentIndex(), 0);
-        QVERIFY(!viewer->actionsShown());
+        QPointer<PostImageCarousel> carousel = window.findChild<PostImageCarousel*>();
+        QVERIFY(carousel);
+        QCOMPARE(carousel->geometry(), window.rect());
+        QCOMPARE(carousel->currentIndex(), 0);
+        // One picture: no counter. The cross sits 16 from the top right.
+        QVERIFY(carousel->counterText().isEmpty() && carousel->counterRect().isEmpty());
+        const QRect cross = carousel->closeButton()->geometry();
+        QCOMPARE(cross.top(), 16);
+        QCOMPARE(carousel->width() - cross.right() - 1, 16);
+        // The veil lets a little of the window through (black at 87 %).
+        const QColor veil = window.grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
+        QVERIFY2(veil.red() > 20 && veil.red() < 45, qPrintable(veil.name()));
+        // A tap on the picture closes it.
+        QTest::mouseClick(carousel, Qt::LeftButton, {}, carousel->rect().center());
+        QTRY_VERIFY(!carousel);
+    }
+
+    void theCarouselPagesZoomsAndCounts()
+    {
+        QTemporaryDir dir;
+        QStringList images;
+        for (int i = 0; i < 5; ++i) {
+            const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+            if (i != 1) {
+                QImage picture(40, 30, QImage::Format_RGB32);
+                picture.fill(Qt::red);
+                QVERIFY(picture.save(path));
+            }
+            images << path; // the second one is missing
+        }
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<PostImageCarousel> carousel = PostImageCarousel::open(&window, images, 3);
+        QCOMPARE(carousel->counterText(), QStringLiteral("4 / 5"));
+        const QRect pill = carousel->counterRect();
+        QCOMPARE(carousel->height() - pill.bottom() - 1, 24);
+        QVERIFY(qAbs(pill.center().x() - carousel->width() / 2) <= 1);
+        QTRY_VERIFY(carousel->pictureFailed(1));
+        QVERIFY(!carousel->pictureFailed(3));
+
+        // Keys and sideways drags turn the page, never past either end.
+        const QPoint middle = carousel->rect().center();
+        auto drag = [&](int dx) {
+            QTest::mousePress(carousel, Qt::LeftButton, {}, middle);
+            QTest::mouseMove(carousel, middle + QPoint(dx / 2, 0));
+            QTest::mouseRelease(carousel, Qt::LeftButton, {}, middle + QPoint(dx, 0));
+        };
+        const struct {
+            std::function<void()> act;
+            int page;
+        } steps[] = {
+            { [&] { QTest::keyClick(carousel, Qt::Key_Right); }, 4 },
+            { [&] { QTest::keyClick(carousel, Qt::Key_Right); }, 4 },
+            { [&] { drag(-120); }, 4 },
+            { [&] { drag(120); }, 3 },
+            { [&] { drag(30); }, 3 },
+            { [&] { QTest::keyClick(carousel, Qt::Key_Left); }, 2 },
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QVERIFY(carousel);
+            QCOMPARE(carousel->currentIndex(), step.page);
+        }
+        QCOMPARE(carousel->counterText(), QStringLiteral("3 / 5"));
+
+        // Zoomed, a drag pans instead of turning the page or closing.
+        QWheelEvent wheel(QPointF(middle), carousel->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(carousel, &wheel);
+        QVERIFY(carousel->zoomFactor() > 1.0);
+        drag(-150);
+        QVERIFY(carousel);
+        QCOMPARE(carousel->currentIndex(), 2);
+        // A new page starts unzoomed; the cross closes.
+        QTest::keyClick(carousel, Qt::Key_Left);
+        QCOMPARE(carousel->zoomFactor(), 1.0);
+        QTest::mouseClick(carousel->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!carousel);
     }
 
     void profileHeaderLetterFallsBack()
