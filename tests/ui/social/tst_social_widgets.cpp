@@ -813,6 +813,36 @@ private Q_SLOTS:
         QVERIFY(port.calls.contains(QStringLiteral("insights FACEBOOK page1 page1_0 -")));
     }
 
+    void aGridPictureShowsItsMarkOnlyOnceItFailed()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.png"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(good));
+        const QStringList images { good, dir.filePath(QStringLiteral("missing.png")), good };
+        PostMediaView media(PostMediaKind::Grid, images);
+        media.resize(400, 220);
+        // The pixels of tile `tile`, as a set of colours.
+        auto colours = [&](int tile) {
+            const QImage shot = media.grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            const QRect box = media.tileRects().at(tile).adjusted(6, 6, -6, -6);
+            QSet<QRgb> seen;
+            for (int y = box.top(); y <= box.bottom(); y += 2)
+                for (int x = box.left(); x <= box.right(); x += 2)
+                    seen << shot.pixel(int(x * ratio), int(y * ratio));
+            return seen;
+        };
+        // Still loading: plain dark grey, no mark.
+        QVERIFY(!media.pictureFailed(1));
+        QCOMPARE(colours(1), QSet<QRgb>({ qRgb(0x21, 0x21, 0x21) }));
+        QTRY_VERIFY(media.pictureFailed(1));
+        QVERIFY(!media.pictureFailed(0) && !media.pictureFailed(2));
+        QVERIFY(colours(1).size() > 1);
+        QCOMPARE(colours(0), QSet<QRgb>({ qRgb(255, 0, 0) }));
+    }
+
     void aPictureTapOpensTheCarouselOverTheWindow()
     {
         InstantPort port;
