@@ -248,7 +248,10 @@ PostCard::PostCard(Parameters parameters, const std::function<QDateTime()>& now,
     if (post.shares > 0)
         addCount(KitIcon::share2, post.shares);
     if (_params.onInsights) {
-        auto insights = new ElegantIconButton(KitIcon::barChart, QStringLiteral("Insights"));
+        // Little wider than its glyph, so that it keeps to the counts' row
+        // height and their 20 px rhythm.
+        auto insights = new ElegantIconButton(KitIcon::barChart, QStringLiteral("Insights"), nullptr,
+            ElegantIconButtonStyle { .size = 24, .glyph = 18, .overlay = KitOverlay::iconButton });
         QColor mark(AppTheme::accent);
         mark.setAlphaF(0.7);
         insights->setActiveColour(mark);
