@@ -9,9 +9,11 @@
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_table.h"
+#include "ui/kit/shimmer_loader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cstdio>
 
 namespace {
 
@@ -78,6 +80,18 @@ int main(int argc, char** argv)
     if (page.campaignsTable()->table()->rowCount() != 300)
         return 1;
     bench::report("ads page, 300 campaigns, first screen after the data", firstScreen, "ms", 100);
+    // The timed repaints paint the figures alone: no loading block is left
+    // on show once the data is in.
+    QRect shimmer;
+    int shimmering = 0;
+    for (const ShimmerLoader* block : page.findChildren<ShimmerLoader*>()) {
+        if (block->isVisible()) {
+            ++shimmering;
+            shimmer |= QRect(block->mapTo(&page, QPoint()), block->size());
+        }
+    }
+    std::printf("loading blocks on show with the figures: %d (%d,%d %dx%d)\n", shimmering, shimmer.x(),
+        shimmer.y(), shimmer.width(), shimmer.height());
 
     // A sort click (the header cycle) and a platform toggle, each repainted.
     bench::Samples sorts;

@@ -242,10 +242,13 @@ void registerInsightsRoutes(StandInBackend& backend)
             return StandInReply::json(400,
                 Json { { "success", false },
                     { "message", "(#17) User request limit reached on this ad account" } });
-        if (request.method == "DELETE"
-            && request.path.startsWith(QStringLiteral("/ads-management/campaigns/")))
+        // Only the campaign route changes a campaign's status or removes it:
+        // time-of-day windows go to the audience of the same id.
+        const bool campaignRoute = request.path.startsWith(QStringLiteral("/ads-management/campaigns/"));
+        if (campaignRoute && request.method == "DELETE")
             changes->deleted.insert(id);
-        else if (const Json body = request.json(); body.contains("status") && body["status"].is_string())
+        else if (const Json body = request.json();
+                 campaignRoute && body.contains("status") && body["status"].is_string())
             changes->statuses.insert(id, body["status"].get<std::string>());
         StandInReply ok = StandInReply::json(200, Json { { "success", true } });
         if (!id.contains(QStringLiteral("slow")) && !id.contains(QStringLiteral("spinning")))

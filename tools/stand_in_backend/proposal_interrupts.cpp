@@ -109,7 +109,7 @@ const ScriptedProposal kScripted[] = {
         } },
     { "project", "project-proposal-v1", "Here's a project I'd set up.",
         [] {
-            return Json { { "proposalIndexId", "pr-1" },
+            return Json { { "proposalIndexId", "pr-3" },
                 { "reasoning", "You asked to get the spring launch organised." },
                 { "ambiguities",
                     Json::array({ { { "field", "targetDate" },

@@ -14,7 +14,9 @@
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
@@ -22,8 +24,10 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,6 +58,73 @@ KitLabel* text(const QString& value, const TextSpec& spec, const KitInk& colour,
     label->setMaxLines(lines);
     return label;
 }
+
+// The figure tiles in rows of one count: as many to a row as fit at their
+// narrowest, then spread so the rows hold as many each as they can (six
+// tiles where five fit read 3 + 3, not 5 + 1). The tiles share a row's width;
+// none is narrower than its figure needs.
+class TileRows : public QWidget {
+public:
+    static constexpr int narrowest = 140;
+    static constexpr int gap = 12;
+
+    explicit TileRows(const QList<QWidget*>& tiles)
+        : _tiles(tiles)
+    {
+        _grid = new QGridLayout(this);
+        _grid->setContentsMargins(0, 0, 0, 0);
+        _grid->setSpacing(ZoomScope::px(this, gap));
+        for (QWidget* tile : _tiles) {
+            tile->setParent(this);
+            tile->setMinimumWidth(ZoomScope::px(tile, narrowest));
+        }
+        arrange(perRow(int(_tiles.size()), 0));
+    }
+
+    // Tiles to a row at `width` pixels.
+    int perRow(int count, int width) const
+    {
+        if (count == 0)
+            return 1;
+        // 140 at the least, wider when a tile's figure needs it (a full
+        // money text): a figure is never cut.
+        int tile = ZoomScope::px(this, narrowest);
+        for (const QWidget* t : _tiles)
+            tile = std::max(tile, t->sizeHint().width());
+        const int space = ZoomScope::px(this, gap);
+        const int fit = std::max(1, (width + space) / (tile + space));
+        const int columns = std::min(count, fit);
+        const int rows = (count + columns - 1) / columns;
+        return (count + rows - 1) / rows;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int wanted = perRow(int(_tiles.size()), width());
+        if (wanted != _perRow)
+            arrange(wanted);
+    }
+
+private:
+    void arrange(int perRow)
+    {
+        _perRow = perRow;
+        for (QWidget* tile : _tiles)
+            _grid->removeWidget(tile);
+        for (int c = 0; c < _grid->columnCount(); ++c)
+            _grid->setColumnStretch(c, 0);
+        for (int i = 0; i < _tiles.size(); ++i)
+            _grid->addWidget(_tiles[i], i / perRow, i % perRow);
+        for (int c = 0; c < perRow; ++c)
+            _grid->setColumnStretch(c, 1);
+    }
+
+    QList<QWidget*> _tiles;
+    QGridLayout* _grid;
+    int _perRow = 0;
+};
 
 // A row that runs `tap` when clicked anywhere.
 class TapRow : public QWidget {
@@ -103,12 +174,32 @@ QWidget* errorBanner(const QStringList& lines)
 {
     auto card = new ElegantCard;
     card->setAccentColour(QColor::fromRgba(AppTheme::warningClr(card).rgba()));
-    card->bodyLayout()->addWidget(text(
+    auto heading = new QWidget;
+    auto h = new QHBoxLayout(heading);
+    h->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(heading, h, 8);
+    h->addWidget(
+        new KitIconView(KitIcon::alertTriangle, 16, ink(&AppTheme::warningClr)), 0, Qt::AlignVCenter);
+    h->addWidget(text(
         ads_detail::errorHeading(int(lines.size())), KitText::captionSemiBold, ink(&AppTheme::txtPrimary)));
+    h->addStretch();
+    card->bodyLayout()->addWidget(heading);
     for (const QString& line : lines)
         card->bodyLayout()->addWidget(
             text(QStringLiteral("\u2022 ") + line, KitText::small, ink(&AppTheme::txtSecondary), 0));
     return card;
+}
+
+// A small muted note led by an info mark.
+QWidget* infoNote(const QString& note)
+{
+    auto w = new QWidget;
+    auto h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(w, h, 6);
+    h->addWidget(new KitIconView(KitIcon::info, 14, ink(&AppTheme::txtTertiary)), 0, Qt::AlignTop);
+    h->addWidget(text(note, KitText::captionLight, ink(&AppTheme::txtTertiary), 0), 1);
+    return w;
 }
 
 QWidget* skeleton(int rows)
@@ -119,6 +210,40 @@ QWidget* skeleton(int rows)
         bar->setBorderRadius(4);
         bar->setBlockWidth(i % 2 ? 160 : 260);
         card->bodyLayout()->addWidget(bar);
+    }
+    return card;
+}
+
+// The audiences' or the ads' placeholder: rows between hairlines, each a
+// long bar over a short one with a short bar on the right, the ads' led by
+// a square where the picture goes.
+QWidget* rowsSkeleton(int rows, bool square)
+{
+    auto card = new ElegantCard;
+    const auto block = [](qreal height, qreal width) {
+        auto bar = new ShimmerLoader(height);
+        bar->setBorderRadius(4);
+        bar->setBlockWidth(width);
+        return bar;
+    };
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            card->bodyLayout()->addWidget(new ElegantDivider);
+        auto row = new QWidget;
+        auto h = new QHBoxLayout(row);
+        h->setContentsMargins(0, ZoomScope::px(row, 6), 0, ZoomScope::px(row, 6));
+        Zoom::setSpacing(row, h, 12);
+        if (square) {
+            auto picture = block(32, 32);
+            picture->setFixedWidth(ZoomScope::px(picture, 32));
+            h->addWidget(picture, 0, Qt::AlignVCenter);
+        }
+        auto lines = stackColumn(6);
+        lines->layout()->addWidget(block(14, 220));
+        lines->layout()->addWidget(block(10, 120));
+        h->addWidget(lines, 1);
+        h->addWidget(block(14, 56), 0, Qt::AlignVCenter);
+        card->bodyLayout()->addWidget(row);
     }
     return card;
 }
@@ -246,11 +371,7 @@ void AdSetsSection::render()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    while (QLayoutItem* item = _column->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    KitLayouts::clear(_column, KitLayouts::Removal::later);
     if (!result) {
         if (!_model->isLoadingAdSets())
             QMetaObject::invokeMethod(
@@ -260,7 +381,7 @@ void AdSetsSection::render()
                         guard->_model->loadAdSets();
                 },
                 Qt::QueuedConnection);
-        _column->addWidget(skeleton(3));
+        _column->addWidget(rowsSkeleton(3, false));
         return;
     }
     const AdsPlatform platform = _model->platform();
@@ -320,9 +441,17 @@ void AdSetsSection::render()
         ads->layout()->setContentsMargins(ZoomScope::px(ads, 16), 0, 0, 0);
         const std::optional<AdsResult> adsResult = _model->ads(id);
         if (!adsResult) {
+            // Held results cleared (a new time range): asked again once
+            // this build is done.
             if (!_model->isLoadingAds(id))
-                _model->loadAds(id);
-            ads->layout()->addWidget(skeleton(2));
+                QMetaObject::invokeMethod(
+                    this,
+                    [guard = QPointer<AdSetsSection>(this), id] {
+                        if (guard && guard->_expanded.contains(id))
+                            guard->_model->loadAds(id);
+                    },
+                    Qt::QueuedConnection);
+            ads->layout()->addWidget(rowsSkeleton(2, true));
         } else if (adsResult->ads.isEmpty() && adsResult->errors.isEmpty()) {
             ads->layout()->addWidget(
                 text(ads_detail::noAdsText, KitText::small, ink(&AppTheme::txtSecondary)));
@@ -339,8 +468,7 @@ void AdSetsSection::render()
     }
     _column->addWidget(card);
     if (platform == AdsPlatform::linkedin)
-        _column->addWidget(
-            text(ads_detail::linkedInNote(), KitText::captionLight, ink(&AppTheme::txtTertiary), 0));
+        _column->addWidget(infoNote(ads_detail::linkedInNote()));
 }
 
 DailyTrendCard::DailyTrendCard(AdDetailViewModel* model, QWidget* parent)
@@ -360,9 +488,7 @@ DailyTrendCard::DailyTrendCard(AdDetailViewModel* model, QWidget* parent)
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setFixedHeight(ZoomScope::px(_empty, 180));
     card->bodyLayout()->addWidget(_empty);
-    card->bodyLayout()->addWidget(
-        text(QStringLiteral("\u24d8 ") + ads_detail::trendFootnote(_model->platformLabel()),
-            KitText::captionLight, ink(&AppTheme::txtTertiary), 0));
+    card->bodyLayout()->addWidget(infoNote(ads_detail::trendFootnote(_model->platformLabel())));
     connect(_model, &ViewModel::changed, this, &DailyTrendCard::render);
     render();
 }
@@ -438,6 +564,7 @@ void AdDetailPage::render()
     _built = true;
     _shown = shows;
     if (_body) {
+        _body->hide();
         _body->deleteLater();
         _body = nullptr;
         _trend = nullptr;
@@ -479,16 +606,10 @@ void AdDetailPage::render()
     l->addWidget(flow(header));
     Zoom::addSpacing(_body, l, 8);
     l->addWidget(new ElegantSectionLabel(QStringLiteral("The numbers")));
-    auto tiles = new QWidget;
-    auto grid = new KitFlowLayout(tiles, ZoomScope::px(tiles, 12), ZoomScope::px(tiles, 12));
-    for (const ads_detail::Tile& t : ads_detail::tiles(campaign.metrics)) {
-        auto tile = new ElegantStatTile(t.value, t.label, ElegantTone::neutral);
-        // 140 wide, wider when a full money text needs it.
-        tile->setMinimumWidth(ZoomScope::px(tile, 140));
-        tile->setMaximumWidth(ZoomScope::px(tile, 240));
-        grid->addWidget(tile);
-    }
-    l->addWidget(tiles);
+    QList<QWidget*> figureTiles;
+    for (const ads_detail::Tile& t : ads_detail::tiles(campaign.metrics))
+        figureTiles << new ElegantStatTile(t.value, t.label, ElegantTone::neutral);
+    l->addWidget(new TileRows(figureTiles));
     Zoom::addSpacing(_body, l, 8);
     l->addWidget(new ElegantSectionLabel(QStringLiteral("What I am seeing")));
     auto reading = new ElegantCard;

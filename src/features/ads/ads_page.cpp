@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_section_label.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/elegant_table.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/shimmer_loader.h"
@@ -494,19 +496,36 @@ QWidget* AdsPage::buildSkeleton()
     for (qreal width : { 520.0, 420.0, 300.0 })
         synthesis->bodyLayout()->addWidget(bar(14, width));
     l->addWidget(synthesis);
+    l->addWidget(bar(12, 140));
+    auto advice = new ElegantCard;
+    advice->setAccentColour(QColor::fromRgba(AppTheme::accent));
+    advice->bodyLayout()->addWidget(bar(12, 90));
+    advice->bodyLayout()->addWidget(bar(14, std::nullopt));
+    l->addWidget(advice);
     l->addWidget(bar(36, 140));
     l->addWidget(bar(12, 120));
     auto rows = new ElegantCard;
     for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            rows->bodyLayout()->addWidget(new ElegantDivider);
         auto row = new QWidget;
         auto h = new QHBoxLayout(row);
         h->setContentsMargins(0, 6, 0, 6);
+        Zoom::setSpacing(row, h, 12);
         auto left = column(6);
         left->layout()->addWidget(bar(16, 220));
         left->layout()->addWidget(bar(18, 64));
+        left->layout()->addWidget(bar(12, 140));
         h->addWidget(left, 1);
-        h->addWidget(bar(14, 80));
-        h->addWidget(bar(14, 80));
+        // Two figure cells, each a value over its label, on the right.
+        for (int cell = 0; cell < 2; ++cell) {
+            auto figures = column(6);
+            figures->setFixedWidth(ZoomScope::px(figures, 80));
+            auto* fl = static_cast<QVBoxLayout*>(figures->layout());
+            fl->addWidget(bar(14, 64), 0, Qt::AlignRight);
+            fl->addWidget(bar(10, 40), 0, Qt::AlignRight);
+            h->addWidget(figures, 0, Qt::AlignVCenter);
+        }
         rows->bodyLayout()->addWidget(row);
     }
     l->addWidget(rows);
@@ -595,11 +614,7 @@ void AdsPage::renderSynthesis()
         return;
     _synthesisBuilt = true;
     _shownSynthesis = key;
-    while (QLayoutItem* item = _synthesisLayout->takeAt(0)) {
-        if (QWidget* old = item->widget())
-            old->deleteLater();
-        delete item;
-    }
+    KitLayouts::clear(_synthesisLayout, KitLayouts::Removal::later);
     if (seen.isEmpty() && advice.isEmpty()) {
         auto card = new ElegantCard;
         card->bodyLayout()->addWidget(new ElegantSectionLabel(QStringLiteral("What I am seeing")));
@@ -649,6 +664,7 @@ void AdsPage::render()
     }
     if (skeleton && _body) {
         // The body gives way to the skeleton: its filter and sort start afresh.
+        _body->hide();
         _body->deleteLater();
         _body = nullptr;
         _campaigns = nullptr;
@@ -663,7 +679,8 @@ void AdsPage::render()
         _emptyText = nullptr;
     }
     if (!skeleton && _skeleton) {
-        _skeleton->deleteLater();
+        // Gone at once, its shimmer with it: nothing in it sent the change.
+        delete _skeleton;
         _skeleton = nullptr;
     }
     _reload->setEnabled(_model->canReload());

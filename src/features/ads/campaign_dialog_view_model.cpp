@@ -380,8 +380,14 @@ QCoro::Task<> CampaignDialogViewModel::save()
     }
     QPointer<CampaignDialogViewModel> self(this);
     QPointer<AdsViewModel> ads(_services.ads());
-    if (!ads)
+    if (!ads) {
+        // The account's ads data has ended (a sign-out or a team switch):
+        // nothing to send through, and no dialog left saving for ever.
+        update(&CampaignDialogState::saving, false);
+        _services.presenter.error(fallbackText());
+        Q_EMIT closeRequested();
         co_return;
+    }
     const std::optional<QString> account = _campaign.adAccountId;
     const QString id = _campaign.id;
     const QString platform = _campaign.platform;

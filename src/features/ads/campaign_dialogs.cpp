@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -20,11 +21,15 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr QRgb dialogRed = AppTheme::criticalRed;
+// The dialogs' distance from the window's edges.
+constexpr int dialogInset = 24;
 
 QWidget* row(QWidget* parent, int spacing)
 {
@@ -104,6 +109,53 @@ protected:
     }
 };
 
+// A scroll area as tall as its content, unless capped by its maximum height.
+class FieldsScroll : public QScrollArea {
+public:
+    explicit FieldsScroll(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+
+    // The content's full height at the width it is given.
+    int contentHeight() const
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return 0;
+        const int w = std::max(0, viewport()->width());
+        return content->hasHeightForWidth() && w > 0 ? content->heightForWidth(w)
+                                                     : content->sizeHint().height();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        const int w = content ? content->sizeHint().width() : 0;
+        return { w, contentHeight() };
+    }
+    QSize minimumSizeHint() const override
+    {
+        return { 0, std::min(contentHeight(), ZoomScope::px(this, 120)) };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        const int before = contentHeight();
+        QScrollArea::resizeEvent(event);
+        // A new width can wrap the content to another height.
+        if (contentHeight() != before)
+            updateGeometry();
+    }
+};
+
 QString timeText(const QTime& time)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(time, QStringLiteral("h:mm AP"));
@@ -132,10 +184,18 @@ CampaignDialogCard::CampaignDialogCard(CampaignDialogViewModel* model, QWidget* 
     Zoom::addSpacing(card, column, 8);
     if (_model->kind() == CampaignDialogViewModel::Kind::budget)
         buildBudget(column);
-    _fields = new QWidget(card);
+    _fields = new QWidget;
     new QVBoxLayout(_fields);
     _fields->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_fields);
+    // The fields scroll when the card would be taller than the window
+    // leaves it (eight time windows on a short window); the title, the
+    // error and the buttons stay in view.
+    auto scroll = new FieldsScroll(card);
+    scroll->setWidget(_fields);
+    _fields->installEventFilter(this);
+    _card = card;
+    _scroll = scroll;
+    column->addWidget(_scroll);
     _error = new KitLabel(QString(), KitText::small, fixedInk(dialogRed), card);
     _error->setMaxLines(0);
     column->addWidget(_error);
@@ -154,6 +214,66 @@ CampaignDialogCard::CampaignDialogCard(CampaignDialogViewModel* model, QWidget* 
     column->addWidget(buttons);
     connect(_model, &ViewModel::changed, this, &CampaignDialogCard::render);
     render();
+}
+
+void CampaignDialogCard::fitFields()
+{
+    _fitQueued = false;
+    const QWidget* top = window();
+    if (!_scroll || !_card || !top || top == this)
+        return;
+    auto* scroll = static_cast<FieldsScroll*>(_scroll);
+    // The fields may have changed under the scroll area: the layouts ask
+    // it again.
+    scroll->updateGeometry();
+    const int room = top->height() - 2 * dialogInset;
+    const int w = _card->width() > 0 ? _card->width() : _card->sizeHint().width();
+    // What the card needs besides its fields, with the fields counted as the
+    // layout counts them now (their content, or the cap they have).
+    const int content = scroll->contentHeight();
+    const int others = _card->heightForWidth(w) - std::min(content, scroll->maximumHeight());
+    const int cap = others + content <= room ? QWIDGETSIZE_MAX
+                                             : std::max(scroll->minimumSizeHint().height(), room - others);
+    if (cap == scroll->maximumHeight())
+        return;
+    scroll->setMaximumHeight(cap);
+    scroll->updateGeometry();
+}
+
+void CampaignDialogCard::scheduleFit()
+{
+    if (_fitQueued)
+        return;
+    _fitQueued = true;
+    QMetaObject::invokeMethod(this, &CampaignDialogCard::fitFields, Qt::QueuedConnection);
+}
+
+bool CampaignDialogCard::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window resized, or the fields laid out again (a window added, its
+    // card shown).
+    if ((watched == _watchedWindow && event->type() == QEvent::Resize)
+        || (watched == _fields && event->type() == QEvent::LayoutRequest))
+        scheduleFit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CampaignDialogCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (window() != this && window() != _watchedWindow) {
+        if (_watchedWindow)
+            _watchedWindow->removeEventFilter(this);
+        _watchedWindow = window();
+        _watchedWindow->installEventFilter(this);
+    }
+    scheduleFit();
+}
+
+void CampaignDialogCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scheduleFit();
 }
 
 void CampaignDialogCard::buildBudget(QVBoxLayout* column)
@@ -197,10 +317,16 @@ void CampaignDialogCard::render()
     _error->setText(state.error.value_or(QString()));
     _error->setVisible(state.error.has_value());
     if (_save) {
+        // While saving a ring turns in place of the label, the button as
+        // wide as it was.
+        if (state.saving && !_save->isBusy())
+            _save->setMinimumWidth(std::max(_save->width(), _save->sizeHint().width()));
         _save->setEnabled(!state.saving);
-        _save->setText(state.saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Save"));
+        _save->setBusy(state.saving);
+        _save->setText(state.saving ? QString() : QStringLiteral("Save"));
     }
-    _cancel->setEnabled(!state.saving || _model->kind() != CampaignDialogViewModel::Kind::dayparting);
+    // A save under way is left only by a tap outside the card.
+    _cancel->setEnabled(!state.saving);
     if (_amountField) {
         auto field = static_cast<ElegantTextField*>(_amountField);
         field->setEnabled(!state.saving);
@@ -212,19 +338,17 @@ void CampaignDialogCard::render()
     const bool fieldsChanged = !_built || state.start != _shown.start || state.end != _shown.end
         || state.windows != _shown.windows || state.saving != _shown.saving;
     _shown = state;
-    if (fieldsChanged)
+    if (fieldsChanged) {
         renderFields();
+        scheduleFit();
+    }
     _built = true;
 }
 
 void CampaignDialogCard::renderFields()
 {
     QLayout* layout = _fields->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    KitLayouts::clear(layout, KitLayouts::Removal::later);
     const CampaignDialogState& state = _model->state();
     const QPointer<CampaignDialogViewModel> model(_model);
     const QPointer<CampaignDialogCard> self(this);
@@ -329,6 +453,7 @@ void CampaignDialogCard::renderFields()
                 new KitLabel(start ? QStringLiteral("From") : QStringLiteral("To"), KitText::captionSemiBold,
                     ink(&AppTheme::txtSecondary)));
             auto box = new TextActionButton(timeText(start ? window.start : window.end));
+            box->setIcon(KitIcon::clock);
             box->setEnabled(!state.saving);
             const QTime current = start ? window.start : window.end;
             connect(box, &TextActionButton::activated, this, [self, model, i, start, current] {

@@ -2,6 +2,7 @@
 
 #include "features/ads/campaign_dialog_view_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class KitLabel;
@@ -18,14 +19,28 @@ public:
     CampaignDialogViewModel* viewModel() const { return _model; }
     PrimaryButton* saveButton() const { return _save; }
     KitLabel* errorLabel() const { return _error; }
+    TextActionButton* cancelButton() const { return _cancel; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
+    // Caps the fields' height so the card fits the window; once per turn of
+    // the event loop, after the fields are laid out.
+    void fitFields();
+    void scheduleFit();
     void buildBudget(QVBoxLayout* column);
     void renderFields();
 
     CampaignDialogViewModel* _model;
     QWidget* _fields = nullptr; // rebuilt for the schedule and windows
+    QWidget* _scroll = nullptr; // holds the fields
+    QPointer<QWidget> _watchedWindow;
+    QWidget* _card = nullptr; // the card around title, fields and buttons
+    bool _fitQueued = false;
     QWidget* _amountField = nullptr;
     QWidget* _cadence = nullptr;
     KitLabel* _error = nullptr;

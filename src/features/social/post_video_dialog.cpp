@@ -12,8 +12,131 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+PostVideoProgress::PostVideoProgress(MediaPlayerController* player, QWidget* parent)
+    : KitWidget(parent)
+    , _player(player)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize PostVideoProgress::sizeHint() const
+{
+    // Taller than the track so that it is easy to catch.
+    return QSize(px(200), px(16));
+}
+
+QSize PostVideoProgress::minimumSizeHint() const
+{
+    return QSize(px(40), px(16));
+}
+
+qreal PostVideoProgress::playedFraction() const
+{
+    if (!_player || _player->durationMs() <= 0)
+        return 0;
+    return std::clamp(qreal(_player->positionMs()) / qreal(_player->durationMs()), 0.0, 1.0);
+}
+
+QRectF PostVideoProgress::track() const
+{
+    const qreal thickness = pxf(4);
+    return QRectF(0, (height() - thickness) / 2.0, width(), thickness);
+}
+
+void PostVideoProgress::seekTo(qreal x)
+{
+    if (!_player || _player->durationMs() <= 0 || width() <= 0)
+        return;
+    const qreal fraction = std::clamp(x / width(), 0.0, 1.0);
+    _player->seek(qint64(fraction * qreal(_player->durationMs())));
+    update();
+}
+
+void PostVideoProgress::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        seekTo(event->position().x());
+}
+
+void PostVideoProgress::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->buttons() & Qt::LeftButton)
+        seekTo(event->position().x());
+}
+
+void PostVideoProgress::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF bar = track();
+    const qreal radius = bar.height() / 2.0;
+    QColor ground(AppTheme::inkOnFill);
+    ground.setAlphaF(0.12);
+    painter.setBrush(ground);
+    painter.drawRoundedRect(bar, radius, radius);
+    const qreal played = bar.width() * playedFraction();
+    if (played > 0) {
+        painter.setBrush(QColor(AppTheme::accent));
+        painter.drawRoundedRect(QRectF(bar.left(), bar.top(), played, bar.height()), radius, radius);
+    }
+}
+
+PostVideoControls::PostVideoControls(MediaPlayerController* player, QWidget* parent)
+    : QWidget(parent)
+    , _player(player)
+{
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(this, column, 8);
+    _progress = new PostVideoProgress(player);
+    column->addWidget(_progress);
+    auto row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(this, row, 16);
+    const TextSpec time { 12, 400, 0, 1.3 };
+    _position = new KitLabel(QString(), time, fixedInk(AppTheme::inkOnFill, 0.7));
+    _length = new KitLabel(QString(), time, fixedInk(AppTheme::inkOnFill, 0.7));
+    _play = new ElegantIconButton(KitIcon::play, QStringLiteral("Play"), nullptr,
+        ElegantIconButtonStyle { .size = 32, .glyph = 32, .overlay = KitOverlay::iconButton });
+    _play->setActiveColour(QColor(AppTheme::inkOnFill));
+    _play->setActive(true);
+    connect(_play, &ElegantIconButton::activated, this, [this] {
+        if (!_player)
+            return;
+        if (_player->isPlaying())
+            _player->pause();
+        else
+            _player->play();
+        sync();
+    });
+    row->addStretch(1);
+    row->addWidget(_position, 0, Qt::AlignVCenter);
+    row->addWidget(_play, 0, Qt::AlignVCenter);
+    row->addWidget(_length, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    column->addLayout(row);
+    if (_player)
+        connect(_player, &MediaPlayerController::progressed, this, &PostVideoControls::sync);
+    sync();
+}
+
+void PostVideoControls::sync()
+{
+    const bool playing = _player && _player->isPlaying();
+    _play->setIcon(playing ? KitIcon::pause : KitIcon::play);
+    _play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    _position->setText(artifact_viewers::playerClockText(_player ? _player->positionMs() : 0));
+    _length->setText(artifact_viewers::playerClockText(_player ? _player->durationMs() : 0));
+    _progress->update();
+}
 
 PostVideoDialog::PostVideoDialog(const QString& videoUrl, QWidget* window)
     : QWidget(window)
@@ -24,7 +147,9 @@ PostVideoDialog::PostVideoDialog(const QString& videoUrl, QWidget* window)
     Zoom::setMargins(this, column, 16, 16, 16, 24);
     auto top = new QHBoxLayout;
     top->addStretch(1);
-    auto close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"));
+    // The cross itself 16 from the top and right edges.
+    auto close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr,
+        ElegantIconButtonStyle { .size = 28, .glyph = 28, .overlay = KitOverlay::iconButton });
     close->setActiveColour(QColor(AppTheme::inkOnFill));
     close->setActive(true);
     connect(close, &ElegantIconButton::activated, this, [this] {
@@ -51,10 +176,9 @@ PostVideoDialog::PostVideoDialog(const QString& videoUrl, QWidget* window)
     centre->addWidget(_failure, 0, Qt::AlignCenter);
     column->addWidget(_centre, 1);
 
-    _transport = new MediaTransportBar;
-    _transport->setPlayer(_player);
-    _transport->hide();
-    column->addWidget(_transport);
+    _controls = new PostVideoControls(_player);
+    _controls->hide();
+    column->addWidget(_controls);
 
     if (!_player) {
         debugPrint(
@@ -74,7 +198,6 @@ PostVideoDialog::PostVideoDialog(const QString& videoUrl, QWidget* window)
             QStringLiteral("[PostCard] video init failed for ") + videoUrl + QStringLiteral(": ") + error);
         setState(State::failed);
     });
-    connect(_player, &MediaPlayerController::progressed, _transport, &MediaTransportBar::sync);
     _player->open(videoUrl);
 }
 
@@ -96,9 +219,9 @@ void PostVideoDialog::setState(State state)
     _state = state;
     _ring->setVisible(state == State::loading);
     _failure->setVisible(state == State::failed);
-    _transport->setVisible(state == State::playing);
+    _controls->setVisible(state == State::playing);
     if (state == State::playing)
-        _transport->sync();
+        _controls->sync();
 }
 
 void PostVideoDialog::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -140,6 +141,7 @@ void CommentTileColumn::buildUpTo(int count)
     while (builtCount() < count) {
         QWidget* row = _factories.at(builtCount())();
         row->setParent(this);
+        row->installEventFilter(this);
         _rows << row;
     }
     if (shown) {
@@ -184,11 +186,35 @@ void CommentTileColumn::buildNextBatch()
     buildUpTo(builtCount() + commentColumnBatch);
 }
 
+bool CommentTileColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    // A row laying itself out again (a reply box opened, a text changed) or
+    // shown or hidden asks the column through a layout request of its own
+    // next: the rows above it keep their places.
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (auto* row = qobject_cast<QWidget*>(watched); row && row->parentWidget() == this) {
+            const int index = int(_rows.indexOf(row));
+            if (index >= 0)
+                _changedFrom = std::min(_changedFrom, index);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool CommentTileColumn::event(QEvent* event)
 {
-    // A row that changed its height (a reply box opened), or rows just shown.
     if (event->type() == QEvent::LayoutRequest) {
-        placeRows();
+        // From the first row that asked; a request no row owned (a row's
+        // own size hint changed without a layout of its own) places all.
+        const int first = _changedFrom;
+        _changedFrom = std::numeric_limits<int>::max();
+        placeRows(first < builtCount() ? first : 0);
         return true;
     }
     return QWidget::event(event);

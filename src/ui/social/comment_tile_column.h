@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 
 class QScrollArea;
 
@@ -49,6 +50,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +85,9 @@ private:
     // The last built row's last Tab stop (the rows' own place in the chain
     // stays behind when their stops are moved).
     QPointer<QWidget> _lastTabStop;
+    // The first row that asked to be laid out again since the column last
+    // placed its rows (max: none).
+    int _changedFrom = std::numeric_limits<int>::max();
     bool _batchQueued = false;
     bool _painted = false;
 };

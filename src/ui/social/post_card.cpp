@@ -69,13 +69,15 @@ PostMediaView::PostMediaView(PostMediaKind kind, QStringList images, QWidget* pa
     setClickable(true);
     for (int i = 0; i < wanted; ++i) {
         _loaded << QImage();
+        _failed << false;
         QPointer<PostMediaView> guard(this);
         MediaImageLoader::load(
             _images.at(i), this,
             [guard, i](const QImage& image) {
-                if (!guard || image.isNull())
+                if (!guard)
                     return;
                 guard->_loaded[i] = image;
+                guard->_failed[i] = image.isNull();
                 guard->update();
             },
             1600);
@@ -171,10 +173,11 @@ void PostMediaView::paintEvent(QPaintEvent*)
         return;
     }
     for (int i = 0; i < rects.size() && i < _loaded.size(); ++i) {
-        // A picture still loading and one that failed look alike until it
-        // arrives; under the "+n" veil the mark would clash with the count.
+        // A picture still loading is plain dark grey; one that failed carries
+        // the picture mark, except under the "+n" veil, where it would clash
+        // with the count.
         const bool overflow = _kind == PostMediaKind::Grid && !_tiles.at(i).overflowMark.isEmpty();
-        paintPostPicture(painter, rects.at(i), _loaded.at(i), !overflow, this);
+        paintPostPicture(painter, rects.at(i), _loaded.at(i), _failed.at(i) && !overflow, this);
         if (_kind == PostMediaKind::Grid && !_tiles.at(i).overflowMark.isEmpty()) {
             painter.fillRect(rects.at(i), AppTheme::shadeF(0.45));
             painter.setPen(QColor(AppTheme::inkOnFill));
@@ -245,7 +248,10 @@ PostCard::PostCard(Parameters parameters, const std::function<QDateTime()>& now,
     if (post.shares > 0)
         addCount(KitIcon::share2, post.shares);
     if (_params.onInsights) {
-        auto insights = new ElegantIconButton(KitIcon::barChart, QStringLiteral("Insights"));
+        // Little wider than its glyph, so that it keeps to the counts' row
+        // height and their 20 px rhythm.
+        auto insights = new ElegantIconButton(KitIcon::barChart, QStringLiteral("Insights"), nullptr,
+            ElegantIconButtonStyle { .size = 24, .glyph = 18, .overlay = KitOverlay::iconButton });
         QColor mark(AppTheme::accent);
         mark.setAlphaF(0.7);
         insights->setActiveColour(mark);

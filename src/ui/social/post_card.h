@@ -31,6 +31,8 @@ public:
     QList<QRect> tileRects() const;
     // The carousel page a tap at `point` opens, or -1 (also for the video).
     int imageIndexAt(const QPoint& point) const;
+    // Whether the picture shown in tile `tile` could not be read (false while it loads).
+    bool pictureFailed(int tile) const { return _failed.value(tile); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -51,6 +53,7 @@ private:
     QStringList _images;
     QList<MediaGridTile> _tiles;
     QList<QImage> _loaded; // null while loading or after a failure
+    QList<bool> _failed;
 };
 
 // One social post on a card with corner radius 16: its text (three lines

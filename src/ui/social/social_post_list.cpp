@@ -1,7 +1,6 @@
 #include "ui/social/social_post_list.h"
 
 #include "base/async.h"
-#include "ui/content/media_viewer.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -12,6 +11,7 @@
 #include "ui/social/comment_tile.h"
 #include "ui/social/comment_tile_column.h"
 #include "ui/social/post_card.h"
+#include "ui/social/post_image_carousel.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -30,26 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void openPostImagesOverWindow(QWidget* from, const QStringList& images, int index)
-{
-    if (!from || images.isEmpty())
-        return;
-    QWidget* host = from->window();
-    QList<MediaAsset> assets;
-    for (const QString& url : images) {
-        MediaAsset asset;
-        asset.url = url;
-        assets << asset;
-    }
-    auto viewer = new MediaViewer(assets, index, MediaViewerServices {}, host);
-    viewer->setPictureActionsShown(false);
-    viewer->setGeometry(host->rect());
-    viewer->show();
-    viewer->raise();
-    viewer->setFocus();
-    QObject::connect(viewer, &MediaViewer::closed, viewer, &QObject::deleteLater);
-}
 
 QWidget* postListPlaceholder()
 {
@@ -267,7 +247,7 @@ PostCard* SocialPostList::buildCard(const NormalizedPost& post, int commentRowsN
         if (_media.openImages)
             _media.openImages(this, images, index);
         else
-            openPostImagesOverWindow(this, images, index);
+            PostImageCarousel::open(this, images, index);
     };
     card.openVideo = [this](QString url) {
         if (_media.openVideo)

@@ -25,8 +25,8 @@ class SocialPostList : public QWidget {
     Q_OBJECT
 public:
     struct Media {
-        // The carousel over a post's pictures; unset: the media viewer over
-        // the window, without its picture actions.
+        // The carousel over a post's pictures; unset: the post's own
+        // carousel over the window.
         std::function<void(QWidget* from, QStringList images, int index)> openImages;
         // A post's video (the side panel or a player dialog, the host's
         // choice); unset, a video tap does nothing.

@@ -308,6 +308,18 @@ private Q_SLOTS:
         runTask(failing->save());
         QCOMPARE(_f->toasts.size(), 1);
         QVERIFY(_f->toasts.first().startsWith(QStringLiteral("error:")));
+        _f->toasts.clear();
+
+        // The account's ads data ended while the dialog was open: it closes
+        // with the fallback instead of staying on "saving".
+        auto orphan = dialog(Kind::budget, campaign(QStringLiteral("c4")));
+        _f->model.reset();
+        orphan->setAmount(QStringLiteral("20"));
+        QSignalSpy orphanClosed(orphan.get(), &CampaignDialogViewModel::closeRequested);
+        runTask(orphan->save());
+        QCOMPARE(orphanClosed.size(), 1);
+        QVERIFY(!orphan->state().saving);
+        QCOMPARE(_f->toasts, QStringList({ "error:Couldn't update the budget. Try again in a moment." }));
     }
 
     void scheduleDialog()

@@ -1,4 +1,5 @@
 #include "ads_fixture.h"
+#include "base/async.h"
 #include "data/insights/ads_view_model.h"
 #include "features/ads/ad_detail_page.h"
 #include "features/ads/ads_page.h"
@@ -9,10 +10,13 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_table.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_line_chart.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 
 #include <QGraphicsOpacityEffect>
@@ -94,8 +98,19 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_VERIFY(page.skeleton());
+        // The moment the body replaces the skeleton, no placeholder is left
+        // on show (above the figures until it is deleted).
+        int placeholdersShown = -1;
+        connect(_f->model.get(), &AdsViewModel::changed, &page, [&page, &placeholdersShown] {
+            if (!page.body() || placeholdersShown >= 0)
+                return;
+            placeholdersShown = 0;
+            for (ShimmerLoader* bar : page.findChildren<ShimmerLoader*>())
+                placeholdersShown += bar->isVisible() ? 1 : 0;
+        });
         QTRY_VERIFY(page.body());
         QVERIFY(!page.skeleton());
+        QCOMPARE(placeholdersShown, 0);
         QVERIFY(page.reloadButton()->isEnabled());
         QVERIFY(!page.errorBanner()->isVisible());
         QCOMPARE(page.campaignsTable()->table()->rowCount(), 4);
@@ -343,6 +358,108 @@ private Q_SLOTS:
         Q_EMIT card.saveButton()->activated();
         QTRY_VERIFY(card.errorLabel()->isVisible());
         QCOMPARE(card.errorLabel()->text(), QStringLiteral("Window 1: pick at least one day."));
+    }
+
+    // A save under way: Cancel and Save wait, the ring turns where the
+    // label was, the button keeps its width.
+    void aSavingDialogWaitsForItsAnswer()
+    {
+        _f->net.api.on("PUT", "/ads-management/campaigns/:id", [](const FakeRequest&, FakeResponder&) {
+            // Never answered while the test looks.
+        });
+        auto model = new CampaignDialogViewModel(
+            CampaignDialogViewModel::Kind::budget, springCampaign(), _f->services());
+        CampaignDialogCard card(model);
+        card.resize(420, 360);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const int width = card.saveButton()->width();
+        model->setAmount(QStringLiteral("250"));
+        Q_EMIT card.saveButton()->activated();
+        QTRY_VERIFY(model->state().saving);
+        QVERIFY(!card.cancelButton()->isEnabled());
+        QVERIFY(!card.saveButton()->isEnabled());
+        QVERIFY(card.saveButton()->isBusy());
+        QVERIFY(card.saveButton()->text().isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(card.saveButton()->width(), width);
+    }
+
+    // Eight time windows on a short window: the windows scroll inside the
+    // card, which stays inside the window with its buttons in view.
+    void manyTimeWindowsScrollInsideTheCard()
+    {
+        QWidget window;
+        window.resize(800, 700);
+        OverlayHost::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        runDetached(showCampaignDialog(&window, 2, springCampaign(), _f->services()));
+        CampaignDialogCard* card = nullptr;
+        QTRY_VERIFY((card = window.findChild<CampaignDialogCard*>()));
+        for (int i = 0; i < 7; ++i)
+            card->viewModel()->addWindow();
+        QCOMPARE(card->viewModel()->state().windows.size(), 8);
+        QTest::qWait(400); // the dialog's entrance and its layout
+        const QRect save(card->saveButton()->mapTo(&window, QPoint()), card->saveButton()->size());
+        QVERIFY2(save.bottom() < window.height() - 20, qPrintable(QString::number(save.bottom())));
+        QVERIFY(card->saveButton()->isVisible());
+        // Each window whole, and none runs under the buttons: what shows of
+        // each stays above them.
+        for (KitLabel* label : card->findChildren<KitLabel*>()) {
+            if (!label->text().startsWith(QLatin1String("Window ")))
+                continue;
+            QWidget* windowCard = label->parentWidget()->parentWidget();
+            // Whole, not squeezed into the room left.
+            QVERIFY2(windowCard->height() >= windowCard->heightForWidth(windowCard->width()),
+                qPrintable(label->text()));
+            QRect shown(windowCard->mapTo(&window, QPoint()), windowCard->size());
+            for (QWidget* up = windowCard->parentWidget(); up && up != &window; up = up->parentWidget())
+                shown &= QRect(up->mapTo(&window, QPoint()), up->size());
+            QVERIFY2(shown.isEmpty() || shown.bottom() < save.top(), qPrintable(label->text()));
+        }
+        auto* scroll = card->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // A tall window shows them all without scrolling.
+        window.resize(800, 1900);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    }
+
+    // The figure tiles fill their rows evenly at every width, each wide
+    // enough for its figure: no row of one under a full row (six tiles where
+    // five fit read 3 + 3).
+    void figureTilesShareTheirRowsEvenly()
+    {
+        AdCampaignMetrics handed = springCampaign();
+        handed.metrics.impressions = 1200;
+        handed.metrics.spend = 1640.0; // "$1640.00" in full, wider than 140
+        AdDetailPage page(QStringLiteral("meta"), handed.id, handed, _f->services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        bool sawTwoRows = false;
+        for (int width = 560; width <= 1400; width += 40) {
+            page.resize(width, 800);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QMap<int, int> perRow;
+            const QList<ElegantStatTile*> tiles = page.findChildren<ElegantStatTile*>();
+            QCOMPARE(tiles.size(), 6);
+            for (ElegantStatTile* tile : tiles) {
+                ++perRow[tile->mapTo(&page, QPoint()).y()];
+                // Never narrower than its figure: no cut money text.
+                QVERIFY(tile->width() >= 140 && tile->width() >= tile->sizeHint().width());
+            }
+            const QList<int> counts = perRow.values();
+            sawTwoRows = sawTwoRows || counts.size() == 2;
+            QVERIFY2(*std::max_element(counts.begin(), counts.end())
+                        - *std::min_element(counts.begin(), counts.end())
+                    <= 1,
+                qPrintable(QStringLiteral("%1 wide: %2 rows").arg(width).arg(counts.size())));
+        }
+        QVERIFY(sawTwoRows);
     }
 
     void scheduleDatesSitInTheirBoxes()

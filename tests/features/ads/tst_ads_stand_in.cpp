@@ -89,6 +89,13 @@ private Q_SLOTS:
         runTask(page.runAction(*reloaded("m/2024/brand"), ads_text::AdsAction::pause));
         QCOMPARE(toasts.takeFirst(), QStringLiteral("Paused on meta."));
         QCOMPARE(campaign_status::bucket(*reloaded("m/2024/brand")->status), CampaignStatusBucket::paused);
+        // Time-of-day windows are the audience's: a body naming a status
+        // there changes no campaign.
+        runTask(DioClient::instance().put(QStringLiteral("/ads-management/audiences/m-spring/dayparting"),
+            Json { { "platform", "meta" }, { "adAccountId", "act_1001" }, { "status", "PAUSED" },
+                { "dayparting", { { "timezone", "USER" }, { "windows", Json::array() } } } }));
+        runTask(ads.load(true));
+        QCOMPARE(campaign_status::bucket(*reloaded("m-spring")->status), CampaignStatusBucket::active);
         runTask(page.runAction(find("m-rejected"), ads_text::AdsAction::resume));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first(),

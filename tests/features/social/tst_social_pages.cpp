@@ -1,10 +1,13 @@
+#include "data/artifacts/media_artifacts.h"
 #include "features/social/account_detail_page.h"
 #include "features/social/account_detail_view_model.h"
 #include "features/social/campaigns_analytics_page.h"
 #include "features/social/post_video_dialog.h"
 #include "features/social/your_activity_page.h"
 #include "features/social/your_activity_view_model.h"
+#include "ui/artifact_viewers/media_player_view.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 #include "ui/social/post_card.h"
 #include "ui/social/profile_header.h"
@@ -12,6 +15,7 @@
 
 #include "test_environment.h"
 
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -121,6 +125,103 @@ private Q_SLOTS:
             if (dialog)
                 QCOMPARE(dialog->state(), PostVideoDialog::State::failed);
         }
+    }
+
+    void theVideoControlsSitCentredUnderThePicture()
+    {
+        // A player that opens at once: 1 h 2 min 3 s long, 20 min in.
+        class StillPlayer final : public MediaPlayerController {
+        public:
+            using MediaPlayerController::MediaPlayerController;
+            void open(const QString&) override
+            {
+                QMetaObject::invokeMethod(
+                    this, [this] { Q_EMIT ready(); }, Qt::QueuedConnection);
+            }
+            void play() override
+            {
+                playing = true;
+                Q_EMIT progressed();
+            }
+            void pause() override
+            {
+                playing = false;
+                Q_EMIT progressed();
+            }
+            bool isPlaying() const override { return playing; }
+            qint64 positionMs() const override { return position; }
+            qint64 durationMs() const override { return 3723000; }
+            void seek(qint64 ms) override
+            {
+                position = ms;
+                Q_EMIT progressed();
+            }
+            void setRate(double) override { }
+            void setVolume(double) override { }
+            double aspectRatio() const override { return 16.0 / 9.0; }
+            bool playing = false;
+            qint64 position = 1200000;
+        };
+        StillPlayer* player = nullptr;
+        media_players::setFactory([&](bool, QObject* parent) { return player = new StillPlayer(parent); });
+        auto reset = qScopeGuard([] { media_players::setFactory({}); });
+
+        QWidget window;
+        window.resize(700, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PostVideoDialog* dialog = PostVideoDialog::open(&window, QStringLiteral("https://media.test/v.mp4"));
+        QTRY_COMPARE(dialog->state(), PostVideoDialog::State::playing);
+        QVERIFY(player->playing);
+        PostVideoControls* controls = dialog->controls();
+        QTRY_VERIFY(controls->isVisible() && controls->width() > 0);
+        QCOMPARE(controls->positionLabel()->text(), QStringLiteral("20:00"));
+        QCOMPARE(controls->lengthLabel()->text(), QStringLiteral("1:02:03"));
+
+        // 16 from the sides and 24 above the bottom.
+        const QRect box(controls->mapTo(dialog, QPoint(0, 0)), controls->size());
+        QCOMPARE(box.left(), 16);
+        QCOMPARE(dialog->width() - box.right() - 1, 16);
+        QCOMPARE(dialog->height() - box.bottom() - 1, 24);
+
+        // Position, button and length make one row centred on the dialog,
+        // the times 16 from the button, in white at 70 % and 12 px.
+        ElegantIconButton* play = controls->playButton();
+        KitLabel* position = controls->positionLabel();
+        KitLabel* length = controls->lengthLabel();
+        QCOMPARE(play->width(), 32);
+        QCOMPARE(play->geometry().left() - position->geometry().right() - 1, 16);
+        QCOMPARE(length->geometry().left() - play->geometry().right() - 1, 16);
+        const int rowMiddle = (position->geometry().left() + length->geometry().right() + 1) / 2;
+        QVERIFY(qAbs(rowMiddle - controls->width() / 2) <= 1);
+        for (KitLabel* time : { position, length }) {
+            QCOMPARE(time->colour().rgb(), QColor(Qt::white).rgb());
+            QVERIFY(qAbs(time->colour().alphaF() - 0.7) < 0.01);
+            QCOMPARE(time->textSpec().size, 12);
+        }
+        QCOMPARE(play->geometry().top() - controls->progress()->geometry().bottom() - 1, 8);
+
+        // The played part is the accent, the rest a faint white track.
+        PostVideoProgress* progress = controls->progress();
+        const QImage shot
+            = dialog->grab(QRect(progress->mapTo(dialog, QPoint(0, 0)), progress->size())).toImage();
+        const int y = int(progress->track().center().y() * shot.devicePixelRatio());
+        const QColor played = shot.pixelColor(int(shot.width() * 0.1), y);
+        QCOMPARE(played.rgb(), QColor(0xD97548).rgb());
+        const QColor rest = shot.pixelColor(int(shot.width() * 0.9), y);
+        QVERIFY2(rest.red() == rest.blue() && rest.red() > 15 && rest.red() < 50, qPrintable(rest.name()));
+
+        // A press seeks to the point under it; play and pause swap.
+        QTest::mouseClick(
+            progress, Qt::LeftButton, {}, QPoint(progress->width() / 2, progress->height() / 2));
+        QVERIFY(qAbs(player->position - 3723000 / 2) < 3723000 / progress->width() + 1);
+        QCOMPARE(position->text(), artifact_viewers::playerClockText(player->position));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!player->playing);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(player->playing);
+        dialog->close();
+        delete dialog;
     }
 
     void otherPlatformsReadComingSoon()

@@ -1,5 +1,5 @@
-#include "ui/content/media_viewer.h"
 #include "ui/content/post_insights_sheet.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
@@ -7,6 +7,7 @@
 #include "ui/social/comment_tile.h"
 #include "ui/social/comment_tile_column.h"
 #include "ui/social/post_card.h"
+#include "ui/social/post_image_carousel.h"
 #include "ui/social/profile_header.h"
 #include "ui/social/social_avatar.h"
 #include "ui/social/social_post_list.h"
@@ -18,11 +19,15 @@
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <stdexcept>
 
@@ -34,6 +39,28 @@ QDateTime widgetsClock()
 {
     return socialNow;
 }
+
+// A thread row of a fixed height that counts how often it is measured.
+class MeasuredRow : public QWidget {
+public:
+    explicit MeasuredRow(int height)
+    {
+        auto l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        body = new QWidget;
+        body->setFixedHeight(height);
+        l->addWidget(body);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override
+    {
+        ++measured;
+        return sizeHint().height();
+    }
+
+    QWidget* body;
+    mutable int measured = 0;
+};
 
 class SocialGate : public QObject {
     Q_OBJECT
@@ -615,6 +642,39 @@ private Q_SLOTS:
         QTRY_VERIFY(stacked());
     }
 
+    // A row that grows moves the rows under it; the rows above it are
+    // neither measured nor moved again.
+    void aGrowingRowPlacesOnlyTheRowsFromItOn()
+    {
+        QWidget window;
+        window.resize(400, 1200);
+        QList<CommentTileColumn::RowFactory> factories;
+        for (int i = 0; i < 20; ++i)
+            factories << [] { return new MeasuredRow(40); };
+        auto column = new CommentTileColumn(factories, 20, &window);
+        column->setGeometry(0, 0, 400, column->heightForWidth(400));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        layoutPending();
+        QCOMPARE(column->row(19)->y(), 19 * 40);
+        QList<MeasuredRow*> rows;
+        for (int i = 0; i < 20; ++i) {
+            rows << static_cast<MeasuredRow*>(column->row(i));
+            rows.last()->measured = 0;
+        }
+        rows[15]->body->setFixedHeight(100);
+        layoutPending();
+        QCOMPARE(rows[15]->height(), 100);
+        QCOMPARE(rows[16]->y(), 15 * 40 + 100);
+        QCOMPARE(rows[19]->geometry().bottom() + 1, 19 * 40 + 100);
+        for (int i = 0; i < 15; ++i)
+            QVERIFY2(rows[i]->measured == 0, qPrintable(QString::number(i)));
+        // A width change still places every row.
+        column->resize(300, column->height());
+        QVERIFY(rows[0]->measured > 0);
+        QCOMPARE(rows[0]->width(), 300);
+    }
+
     // Typing in a reply box keeps the focus while the rest of the thread is
     // built, and Tab then walks the comments in their order.
     void focusStaysAndTabFollowsTheCommentsWhileTheyAreBuilt()
@@ -753,11 +813,42 @@ private Q_SLOTS:
         QVERIFY(port.calls.contains(QStringLiteral("insights FACEBOOK page1 page1_0 -")));
     }
 
-    void aPictureTapOpensTheViewerWithoutPictureActions()
+    void aGridPictureShowsItsMarkOnlyOnceItFailed()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.png"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(good));
+        const QStringList images { good, dir.filePath(QStringLiteral("missing.png")), good };
+        PostMediaView media(PostMediaKind::Grid, images);
+        media.resize(400, 220);
+        // The pixels of tile `tile`, as a set of colours.
+        auto colours = [&](int tile) {
+            const QImage shot = media.grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            const QRect box = media.tileRects().at(tile).adjusted(6, 6, -6, -6);
+            QSet<QRgb> seen;
+            for (int y = box.top(); y <= box.bottom(); y += 2)
+                for (int x = box.left(); x <= box.right(); x += 2)
+                    seen << shot.pixel(int(x * ratio), int(y * ratio));
+            return seen;
+        };
+        // Still loading: plain dark grey, no mark.
+        QVERIFY(!media.pictureFailed(1));
+        QCOMPARE(colours(1), QSet<QRgb>({ qRgb(0x21, 0x21, 0x21) }));
+        QTRY_VERIFY(media.pictureFailed(1));
+        QVERIFY(!media.pictureFailed(0) && !media.pictureFailed(2));
+        QVERIFY(colours(1).size() > 1);
+        QCOMPARE(colours(0), QSet<QRgb>({ qRgb(255, 0, 0) }));
+    }
+
+    void aPictureTapOpensTheCarouselOverTheWindow()
     {
         InstantPort port;
         QWidget window;
         window.resize(600, 700);
+        window.setStyleSheet(QStringLiteral("background: white"));
         auto list = new SocialPostList(&port, FeaturePresenter {}, widgetsClock, &window);
         list->setGeometry(0, 0, 600, 700);
         auto p = facebookPosts(0);
@@ -772,10 +863,86 @@ private Q_SLOTS:
         PostMediaView* media = list->cards().first()->mediaView();
         QTRY_VERIFY(media->isVisible());
         clickAt(media, media->rect().center());
-        auto viewer = window.findChild<MediaViewer*>();
-        QVERIFY(viewer);
-        QCOMPARE(viewer->currentIndex(), 0);
-        QVERIFY(!viewer->actionsShown());
+        QPointer<PostImageCarousel> carousel = window.findChild<PostImageCarousel*>();
+        QVERIFY(carousel);
+        QCOMPARE(carousel->geometry(), window.rect());
+        QCOMPARE(carousel->currentIndex(), 0);
+        // One picture: no counter. The cross sits 16 from the top right.
+        QVERIFY(carousel->counterText().isEmpty() && carousel->counterRect().isEmpty());
+        const QRect cross = carousel->closeButton()->geometry();
+        QCOMPARE(cross.top(), 16);
+        QCOMPARE(carousel->width() - cross.right() - 1, 16);
+        // The veil lets a little of the window through (black at 87 %).
+        const QColor veil = window.grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
+        QVERIFY2(veil.red() > 20 && veil.red() < 45, qPrintable(veil.name()));
+        // A tap on the picture closes it.
+        QTest::mouseClick(carousel, Qt::LeftButton, {}, carousel->rect().center());
+        QTRY_VERIFY(!carousel);
+    }
+
+    void theCarouselPagesZoomsAndCounts()
+    {
+        QTemporaryDir dir;
+        QStringList images;
+        for (int i = 0; i < 5; ++i) {
+            const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+            if (i != 1) {
+                QImage picture(40, 30, QImage::Format_RGB32);
+                picture.fill(Qt::red);
+                QVERIFY(picture.save(path));
+            }
+            images << path; // the second one is missing
+        }
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<PostImageCarousel> carousel = PostImageCarousel::open(&window, images, 3);
+        QCOMPARE(carousel->counterText(), QStringLiteral("4 / 5"));
+        const QRect pill = carousel->counterRect();
+        QCOMPARE(carousel->height() - pill.bottom() - 1, 24);
+        QVERIFY(qAbs(pill.center().x() - carousel->width() / 2) <= 1);
+        QTRY_VERIFY(carousel->pictureFailed(1));
+        QVERIFY(!carousel->pictureFailed(3));
+
+        // Keys and sideways drags turn the page, never past either end.
+        const QPoint middle = carousel->rect().center();
+        auto drag = [&](int dx) {
+            QTest::mousePress(carousel, Qt::LeftButton, {}, middle);
+            QTest::mouseMove(carousel, middle + QPoint(dx / 2, 0));
+            QTest::mouseRelease(carousel, Qt::LeftButton, {}, middle + QPoint(dx, 0));
+        };
+        const struct {
+            std::function<void()> act;
+            int page;
+        } steps[] = {
+            { [&] { QTest::keyClick(carousel, Qt::Key_Right); }, 4 },
+            { [&] { QTest::keyClick(carousel, Qt::Key_Right); }, 4 },
+            { [&] { drag(-120); }, 4 },
+            { [&] { drag(120); }, 3 },
+            { [&] { drag(30); }, 3 },
+            { [&] { QTest::keyClick(carousel, Qt::Key_Left); }, 2 },
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QVERIFY(carousel);
+            QCOMPARE(carousel->currentIndex(), step.page);
+        }
+        QCOMPARE(carousel->counterText(), QStringLiteral("3 / 5"));
+
+        // Zoomed, a drag pans instead of turning the page or closing.
+        QWheelEvent wheel(QPointF(middle), carousel->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(carousel, &wheel);
+        QVERIFY(carousel->zoomFactor() > 1.0);
+        drag(-150);
+        QVERIFY(carousel);
+        QCOMPARE(carousel->currentIndex(), 2);
+        // A new page starts unzoomed; the cross closes.
+        QTest::keyClick(carousel, Qt::Key_Left);
+        QCOMPARE(carousel->zoomFactor(), 1.0);
+        QTest::mouseClick(carousel->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!carousel);
     }
 
     void profileHeaderLetterFallsBack()

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/kit/kit_widget.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+
+class ElegantIconButton;
+
+// A post's pictures over the whole window, one page each, on a dark veil:
+// the picture whole in the middle (a faint mark when it cannot be read), a
+// close cross at the top right and, for more than one picture, an "n / m"
+// pill near the bottom. A drag sideways or the arrow keys turn the page, the
+// wheel zooms and a drag pans a zoomed picture; a tap anywhere else, the
+// cross or Escape closes it.
+class PostImageCarousel : public KitWidget {
+    Q_OBJECT
+public:
+    PostImageCarousel(QStringList images, int initialIndex, QWidget* window);
+
+    // Opens one over `from`'s window at the picture `index`.
+    static PostImageCarousel* open(QWidget* from, const QStringList& images, int index);
+
+    int currentIndex() const { return _current; }
+    void setCurrentIndex(int index);
+    // "2 / 5"; empty for a single picture, which shows no counter.
+    QString counterText() const;
+    QRect counterRect() const;
+    ElegantIconButton* closeButton() const { return _close; }
+    qreal zoomFactor() const { return _zoom; }
+    bool pictureFailed(int index) const { return _failed.value(index); }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void finish();
+
+    QStringList _images;
+    QList<QImage> _loaded;
+    QList<bool> _failed;
+    int _current = 0;
+    qreal _zoom = 1.0;
+    QPointF _pan;
+    QPointF _pressAt;
+    QPointF _lastAt;
+    bool _pressed = false;
+    bool _dragged = false;
+    ElegantIconButton* _close = nullptr;
+};
