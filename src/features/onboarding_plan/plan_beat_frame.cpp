@@ -188,7 +188,8 @@ PlanBeatFrame::PlanBeatFrame(
                 copy.navigationFor(self).navigate(plan_beat::walkerRoute);
         };
     }
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    // 24 pixels at the sides, 32 above and below.
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 32));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new OnboardingChromeShell(scroll, frame, this));

@@ -503,6 +503,47 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chipOf("g1")));
     }
 
+    // A page with one schedule chip: while its pick saves, the focus waits
+    // in the chip's place (not on "Start working", where Enter would start
+    // everything) and it is back on the chip once saved.
+    void aSavedScheduleGivesTheFocusBackToTheOnlyChip()
+    {
+        ReviewFixture fixture;
+        Json one = reviewPlan();
+        one["data"]["rows"].erase(1);
+        fixture.transport->on("GET", planPath, ok(one));
+        fixture.transport->on("POST", updatePath, ok(Json::object()));
+        QWidget window;
+        window.resize(1100, 800);
+        OverlayHost* host = OverlayHost::install(&window);
+        auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString name = QStringLiteral("review-schedule-g1");
+        const auto chip = [&] { return window.findChild<ReviewScheduleChip*>(name); };
+        QTRY_VERIFY(chip() && chip()->isVisible());
+        QCOMPARE(window.findChildren<ReviewScheduleChip*>().size(), 1);
+        chip()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip(), Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
+        auto* popup = static_cast<PopupEntry*>(host->topEntry());
+        fixture.transport->held = true;
+        PopupMenuRow* every = qobject_cast<ElegantPopupMenu*>(popup->card())->rows().at(0);
+        QTest::mouseClick(every, Qt::LeftButton, Qt::NoModifier, every->rect().center());
+        QTRY_COMPARE(fixture.transport->waiting, 1);
+        QTRY_VERIFY(!chip());
+        QTest::qWait(30);
+        QWidget* holder = QApplication::focusWidget();
+        QVERIFY(holder != page->frame()->commitButton());
+        QCOMPARE(holder ? holder->objectName() : QString(), name);
+        fixture.transport->held = false;
+        QTRY_VERIFY(chip() && chip()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chip()));
+        QCOMPARE(chip()->label(), QStringLiteral("Every morning"));
+    }
+
     void pageDeletedWhileActivatingDropsTheAnswer()
     {
         ReviewFixture fixture;
