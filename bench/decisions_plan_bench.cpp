@@ -4,8 +4,10 @@
 // window's painted frame, with the card painted whole beside it (median and
 // worst of 200 ticks), and one Tab step across the page with every group
 // opened to its 15 rows, the Tab order first put back in the layouts' order
-// as the page's frame does before each step, with that ordering alone beside
-// it (median and worst of 300 steps, against a frame). Each against its
+// when the focus chain changed, as the page's frame does before each step,
+// with a full ordering alone beside it (what every step paid before the
+// frame skipped an unchanged chain; median and worst of 300 steps, against
+// a frame). Each against its
 // target. Figures to watch; not a test.
 
 #include "bench_loop.h"
@@ -149,6 +151,6 @@ int main(int argc, char** argv)
     std::printf(
         "Tab steps: %d rows shown, %d of %d steps moved the focus\n", rows, moved, int(tabs.ms.size()));
     tabs.report("decisions plan, 180 rows: one Tab step, to the painted frame", tickTargetMs);
-    ordering.report("decisions plan, 180 rows: putting the Tab order back alone", tickTargetMs);
+    ordering.report("decisions plan, 180 rows: a full Tab ordering alone", tickTargetMs);
     return 0;
 }

@@ -312,8 +312,31 @@ QString PlanBeatFrame::commitError() const
     return _error;
 }
 
+namespace {
+
+// The window's focus chain as it stands, in order.
+QList<const QWidget*> focusChainOf(const QWidget* window)
+{
+    QList<const QWidget*> chain;
+    const QWidget* w = window;
+    do {
+        chain << w;
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    return chain;
+}
+
+} // namespace
+
 bool PlanBeatFrame::focusNextPrevChild(bool next)
 {
-    KitLayouts::orderTabsByLayout(this);
+    // Ordering walks every layout of the page; a chain that has not changed
+    // since it was last put in order (no widget made, removed or moved in
+    // the chain) is in order still, and reading it is cheap.
+    QList<const QWidget*> chain = focusChainOf(window());
+    if (chain != _orderedChain) {
+        KitLayouts::orderTabsByLayout(this);
+        _orderedChain = focusChainOf(window());
+    }
     return QWidget::focusNextPrevChild(next);
 }

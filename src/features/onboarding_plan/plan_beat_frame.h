@@ -136,4 +136,6 @@ private:
     QString _commitLabel;
     bool _busy = false;
     bool _enabled = true;
+    // The window's focus chain as the last ordering left it.
+    QList<const QWidget*> _orderedChain;
 };
