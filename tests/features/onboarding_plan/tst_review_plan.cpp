@@ -67,6 +67,16 @@ struct ReviewFixture : PlanPageFixture {
         };
         return s;
     }
+    // The page filling an active 1100x800 window with an overlay host.
+    OnboardingReviewPlanPage* showIn(QWidget& window)
+    {
+        window.resize(1100, 800);
+        auto* page = new OnboardingReviewPlanPage(reviewServices(), planPath, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return page;
+    }
 };
 
 } // namespace
@@ -432,12 +442,8 @@ private Q_SLOTS:
         fixture.transport->on("GET", planPath, ok(reviewPlan()));
         fixture.transport->on("POST", updatePath, ok(Json::object()));
         QWidget window;
-        window.resize(1100, 800);
         OverlayHost* host = OverlayHost::install(&window);
-        auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
-        page->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        OnboardingReviewPlanPage* page = fixture.showIn(window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(page->viewModel()->state().plan);
         const auto chipOf = [&](const char* goalId) {
@@ -514,12 +520,8 @@ private Q_SLOTS:
         fixture.transport->on("GET", planPath, ok(one));
         fixture.transport->on("POST", updatePath, ok(Json::object()));
         QWidget window;
-        window.resize(1100, 800);
         OverlayHost* host = OverlayHost::install(&window);
-        auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
-        page->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        OnboardingReviewPlanPage* page = fixture.showIn(window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QString name = QStringLiteral("review-schedule-g1");
         const auto chip = [&] { return window.findChild<ReviewScheduleChip*>(name); };
