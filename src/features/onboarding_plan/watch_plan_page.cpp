@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/text_action_button.h"
@@ -103,6 +104,7 @@ WatchRowView::WatchRowView(std::function<void()> onToggle, QWidget* parent)
     _rationale->setMaxLines(2);
     middle->addWidget(_rationale);
     _identifier = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
+    KitTooltip::setDelay(_identifier, RowEditAffordance::tipDelayMs);
     _identifier->setMaxLines(1);
     middle->addWidget(_identifier);
     _goals = new QWidget;
