@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
@@ -198,14 +199,16 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     body->addWidget(_nothing);
 
     _add = new ElegantTextField;
-    _add->setPrefixIcon(KitIcon::plus);
-    connect(_add, &ElegantTextField::submitted, this, [this](const QString& text) {
-        if (_model->addRow(_index, text)) {
-            _add->setText(QString());
-            _showAll = true;
-            rebuild();
-        }
-    });
+    // The plus adds the row as Enter does; the keyboard has Enter, so the
+    // glyph is no Tab stop of its own.
+    constexpr ElegantIconButtonStyle plusStyle { .size = 20, .glyph = 20 };
+    auto* plus = new ElegantIconButton(KitIcon::plus, QString(), nullptr, plusStyle);
+    plus->setObjectName(QStringLiteral("add-row"));
+    plus->setAccessibleName(QStringLiteral("Add"));
+    plus->setFocusPolicy(Qt::NoFocus);
+    connect(plus, &ElegantIconButton::activated, this, &TrackingSectionCard::submitAddRow);
+    _add->setPrefixWidget(plus);
+    connect(_add, &ElegantTextField::submitted, this, &TrackingSectionCard::submitAddRow);
     body->addWidget(_add);
 
     auto* closed = new TextActionButton(QStringLiteral("Add a date"));
@@ -243,6 +246,16 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     form->addLayout(buttons);
     body->addWidget(_dateOpen);
     outer->addWidget(card);
+}
+
+bool TrackingSectionCard::submitAddRow()
+{
+    if (!_model->addRow(_index, _add->text()))
+        return false;
+    _add->setText(QString());
+    _showAll = true;
+    rebuild();
+    return true;
 }
 
 void TrackingSectionCard::setSection(

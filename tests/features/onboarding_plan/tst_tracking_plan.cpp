@@ -404,6 +404,40 @@ private Q_SLOTS:
             page.catalogueTrailing(), (QStringList { QStringLiteral("On it"), QStringLiteral("Connect") }));
     }
 
+    // A tap on the add field's plus adds the typed row as Enter does: the
+    // text trimmed, the field emptied and the whole list shown, so a row
+    // added past the first ten is seen; blanks add nothing.
+    void thePlusAddsTheTypedRow()
+    {
+        TrackingFixture fixture;
+        Json many = trackingPlan(false);
+        Json& rows = many["data"]["sections"][0]["rows"];
+        for (int i = 0; i < 10; ++i)
+            rows.push_back({ { "rowId", "x" + std::to_string(i) }, { "source", "Feed" } });
+        fixture.transport->on("GET", planPath, ok(many));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
+        TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
+        auto* plus = news->addField()->findChild<QWidget*>(QStringLiteral("add-row"));
+        QVERIFY(plus && plus->isVisible());
+        QCOMPARE(news->rowsShown(), 10);
+
+        news->addField()->setText(QStringLiteral("   "));
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QCOMPARE(page.viewModel()->state().sections->at(0).rows.size(), 12);
+        QCOMPARE(news->rowsShown(), 10);
+
+        news->addField()->setText(QStringLiteral(" typed.example "));
+        QTest::mouseClick(plus, Qt::LeftButton);
+        const auto& added = page.viewModel()->state().sections->at(0).rows;
+        QCOMPARE(added.size(), 13);
+        QCOMPARE(added.last().source, QStringLiteral("typed.example"));
+        QCOMPARE(news->addField()->text(), QString());
+        QCOMPARE(news->rowsShown(), 13);
+        QCOMPARE(news->moreLink(), QString());
+    }
+
     // Tab walks the sections as they show, each one's rows before its add
     // field, also after a row was typed into the first one while the page
     // showed; a row ticked from the keyboard or given a cadence keeps the
