@@ -5,6 +5,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -48,6 +49,13 @@ void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services)
     });
 }
 
+TextFieldStyle addFieldStyle()
+{
+    TextFieldStyle style = TextFieldStyles::standard;
+    style.idleBorder = 0;
+    style.prefixGap = 8;
+    return style;
+}
 } // namespace plan_beat
 
 namespace {

@@ -198,7 +198,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
         ink(&AppTheme::txtTertiary));
     body->addWidget(_nothing);
 
-    _add = new ElegantTextField;
+    _add = new ElegantTextField(nullptr, plan_beat::addFieldStyle());
     // The plus adds the row as Enter does; the keyboard has Enter, so the
     // glyph is no Tab stop of its own.
     constexpr ElegantIconButtonStyle plusStyle { .size = 20, .glyph = 20 };
@@ -221,7 +221,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(ZoomScope::px(this, 8));
     auto* formLine = new QHBoxLayout;
-    _dateTitle = new ElegantTextField;
+    _dateTitle = new ElegantTextField(nullptr, plan_beat::addFieldStyle());
     _dateTitle->setHint(QStringLiteral("What is it?"));
     formLine->addWidget(_dateTitle, 1);
     _dateButton = new TextActionButton(QStringLiteral("Pick a date"));

@@ -56,7 +56,7 @@ private:
 
 ElegantTextField* makeAddField(const QString& hint, QWidget* parent)
 {
-    auto* field = new ElegantTextField(parent);
+    auto* field = new ElegantTextField(parent, plan_beat::addFieldStyle());
     field->setHint(hint);
     field->setPrefixIcon(KitIcon::plus);
     return field;

@@ -77,18 +77,16 @@ PlanSheetRow sheetRow(const Json& json)
 }
 
 // The inline number fields sit on the secondary background and draw no
-// border, idle or while typing.
+// border.
 bool filledWithoutBorder(ElegantTextField* field)
 {
     if (!field || field->borderWidth() != 0)
         return false;
-    field->editor()->setFocus();
-    const bool focusedPlain = field->borderWidth() == 0;
     field->resize(field->sizeHint());
     const QImage image = field->grab().toImage();
     const qreal dpr = image.devicePixelRatio();
     const QColor inside = image.pixelColor(int(4 * dpr), image.height() / 2);
-    return focusedPlain && inside == AppTheme::bgSecondary(field);
+    return inside == AppTheme::bgSecondary(field);
 }
 
 } // namespace

@@ -422,6 +422,9 @@ private Q_SLOTS:
         auto* plus = news->addField()->findChild<QWidget*>(QStringLiteral("add-row"));
         QVERIFY(plus && plus->isVisible());
         QCOMPARE(news->rowsShown(), 10);
+        // The field draws no line of its own, nor does the date form's.
+        QCOMPARE(news->addField()->borderWidth(), 0.0);
+        QCOMPARE(page.sectionCard(QStringLiteral("dates"))->dateTitleField()->borderWidth(), 0.0);
 
         news->addField()->setText(QStringLiteral("   "));
         QTest::mouseClick(plus, Qt::LeftButton);

@@ -203,6 +203,22 @@ private Q_SLOTS:
 
     // The frame's column: at most 1,008 pixels wide and centred on a wide
     // window, 24 pixels from the sides on a narrow one, 32 from the top.
+    // The add fields draw no line until they take the focus.
+    void theAddFieldsDrawNoLineUntilFocused()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.sectionCount(), 2);
+        ElegantTextField* add = page.sectionCard(0)->addField();
+        QCOMPARE(add->borderWidth(), 0.0);
+        QCOMPARE(page.emptyField()->borderWidth(), 0.0);
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->isEditorFocused());
+        QVERIFY(add->borderWidth() > 0);
+    }
+
     void theColumnSitsInItsBand()
     {
         WatchFixture fixture;
