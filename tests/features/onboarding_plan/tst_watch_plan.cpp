@@ -203,6 +203,32 @@ private Q_SLOTS:
 
     // The frame's column: at most 1,008 pixels wide and centred on a wide
     // window, 24 pixels from the sides on a narrow one, 32 from the top.
+    // A row's tint follows its tick over 150 ms rather than at once: the
+    // first frame after the tick still shows the old tint, a moment later
+    // the new one.
+    void theTintFollowsTheTickOverAMoment()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.sectionCount(), 2);
+        WatchRowView* row = page.sectionCard(0)->rowView(0);
+        const auto middleLeft = [row] {
+            const QImage image = row->grab().toImage();
+            return image.pixelColor(int(3 * image.devicePixelRatio()), image.height() / 2);
+        };
+        const QColor ticked = middleLeft();
+        page.viewModel()->toggleRow(0, 0);
+        QCOMPARE(middleLeft(), ticked);
+        QTest::qWait(250);
+        const QColor unticked = middleLeft();
+        QVERIFY(unticked != ticked);
+        page.viewModel()->toggleRow(0, 0);
+        QCOMPARE(middleLeft(), unticked);
+        QTRY_COMPARE(middleLeft(), ticked);
+    }
+
     // The add fields draw no line until they take the focus.
     void theAddFieldsDrawNoLineUntilFocused()
     {
