@@ -156,6 +156,20 @@ QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> p
         card->pickDate(*chosen);
 }
 
+// The date form's "Add": bold, in the indigo fitted to the theme.
+QColor addIndigo(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
+}
+
+TextActionButtonStyle addActionStyle()
+{
+    TextActionButtonStyle style = TextActionButtonStyles::standard;
+    style.label = style.label.withWeight(700);
+    style.content = ink(&addIndigo);
+    return style;
+}
+
 QString shortDay(QDate date)
 {
     return QLocale(QLocale::English).toString(date, QStringLiteral("d MMM yyyy"));
@@ -239,7 +253,8 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
         rebuild();
     });
     buttons->addWidget(cancel);
-    auto* add = new TextActionButton(QStringLiteral("Add"));
+    auto* add = new TextActionButton(QStringLiteral("Add"), nullptr, addActionStyle());
+    add->setObjectName(QStringLiteral("date-add"));
     connect(add, &TextActionButton::activated, this, [this] { submitDate(); });
     buttons->addWidget(add);
     buttons->addStretch(1);

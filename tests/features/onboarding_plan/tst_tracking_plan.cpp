@@ -441,6 +441,30 @@ private Q_SLOTS:
         QCOMPARE(news->moreLink(), QString());
     }
 
+    // The date form's "Add" is written in indigo, not in the grey of
+    // "Cancel" beside it.
+    void theDateFormsAddIsIndigo()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("dates")));
+        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        dates->openDateForm();
+        auto* add = dates->findChild<QWidget*>(QStringLiteral("date-add"));
+        QVERIFY(add && add->isVisible());
+        const QImage image = add->grab().toImage();
+        bool blue = false;
+        for (int y = 0; y < image.height() && !blue; ++y) {
+            for (int x = 0; x < image.width() && !blue; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue = c.blue() - c.red() > 50 && c.blue() - c.green() > 40;
+            }
+        }
+        QVERIFY(blue);
+    }
+
     // Tab walks the sections as they show, each one's rows before its add
     // field, also after a row was typed into the first one while the page
     // showed; a row ticked from the keyboard or given a cadence keeps the
