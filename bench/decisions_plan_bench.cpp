@@ -2,18 +2,28 @@
 // of 15 rules from the plan's arrival to the first whole paint of the page
 // (median and worst of 20 pages), and one tick re-rendering its group to the
 // window's painted frame, with the card painted whole beside it (median and
-// worst of 200 ticks). Each against its target. Figures to watch; not a test.
+// worst of 200 ticks), and one Tab step across the page with every group
+// opened to its 15 rows, the Tab order first put back in the layouts' order
+// when the focus chain changed, as the page's frame does before each step,
+// with a full ordering alone beside it (what every step paid before the
+// frame skipped an unchanged chain; median and worst of 300 steps, against
+// a frame). Each against its
+// target. Figures to watch; not a test.
 
 #include "bench_loop.h"
 #include "bench_report.h"
 #include "data/onboarding/fake_onboarding_transport.h"
 #include "features/onboarding_plan/decisions_plan_page.h"
 #include "features/onboarding_plan/decisions_plan_view_model.h"
+#include "features/onboarding_plan/plan_beat_frame.h"
 #include "test_environment.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/onboarding/onboarding_timers.h"
+#include "ui/onboarding/plan_check_box.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <memory>
 
@@ -105,5 +115,42 @@ int main(int argc, char** argv)
     }
     ticks.report("decisions plan: a tick re-rendering its group, to the painted frame", tickTargetMs);
     wholeCard.report("decisions plan: one group card painted whole", tickTargetMs);
+
+    // Tab through the page with all 180 rows shown: each step is the key's
+    // whole handling (the order put back, the focus moved, the column
+    // scrolled to it) and the window's next frame.
+    for (DecisionGroupCard* card : page.cards())
+        card->expand();
+    page.activateWindow();
+    QApplication::setActiveWindow(&page);
+    bench::settle(100);
+    int rows = 0;
+    for (DecisionGroupCard* card : page.cards())
+        rows += card->shownRows();
+    page.cards().first()->rowView(0)->checkBox()->setFocus(Qt::TabFocusReason);
+    bench::settle(20);
+    bench::Samples tabs;
+    bench::Samples ordering;
+    QWidget* frame = page.frame();
+    int moved = 0;
+    for (int i = 0; i < 300; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        if (!from)
+            break;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::sendEvent(from, &press);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+        bench::paintWhatIsDirty();
+        tabs.add(clock.nsecsElapsed() / 1e6);
+        moved += QApplication::focusWidget() != from ? 1 : 0;
+        ordering.add(bench::timedMs([frame] { KitLayouts::orderTabsByLayout(frame); }));
+    }
+    std::printf(
+        "Tab steps: %d rows shown, %d of %d steps moved the focus\n", rows, moved, int(tabs.ms.size()));
+    tabs.report("decisions plan, 180 rows: one Tab step, to the painted frame", tickTargetMs);
+    ordering.report("decisions plan, 180 rows: a full Tab ordering alone", tickTargetMs);
     return 0;
 }

@@ -120,17 +120,24 @@ private:
     bool _ringed;
 };
 
+// The green of connected things, lifted in the dark theme, where the plain
+// green is too dark to read on the card.
+QColor connectedGreen(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor::fromRgba(AppTheme::checkGreen));
+}
+
 // The green pill: a check and a text on a faint tint of the green.
 QWidget* connectionPlanPill(const QString& text, bool check, qreal tint, bool neutral = false)
 {
     auto* pill = new ElegantCard(CardStyle { KitInsets::symmetric(10, 4), 999, ElegantElevation::flat,
-        neutral ? ink(&AppTheme::bgSecondary) : fixedInk(AppTheme::checkGreen, tint) });
+        neutral ? ink(&AppTheme::bgSecondary) : ink(&connectedGreen, tint) });
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
     if (check)
-        line->addWidget(new KitIconView(KitIcon::check, 14, fixedInk(AppTheme::checkGreen)));
-    line->addWidget(new KitLabel(text, KitText::small.withWeight(600),
-        neutral ? ink(&AppTheme::txtTertiary) : fixedInk(AppTheme::checkGreen)));
+        line->addWidget(new KitIconView(KitIcon::check, 14, ink(&connectedGreen)));
+    line->addWidget(new KitLabel(
+        text, KitText::small.withWeight(600), neutral ? ink(&AppTheme::txtTertiary) : ink(&connectedGreen)));
     pill->bodyLayout()->addLayout(line);
     return pill;
 }
@@ -224,7 +231,7 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
     auto* confirmed = new ElegantCard(CardStyles::form);
     auto* noted = new QHBoxLayout;
     noted->setSpacing(ZoomScope::px(this, 10));
-    noted->addWidget(new KitIconView(KitIcon::check, 20, fixedInk(AppTheme::checkGreen)), 0, Qt::AlignTop);
+    noted->addWidget(new KitIconView(KitIcon::check, 20, ink(&connectedGreen)), 0, Qt::AlignTop);
     auto* notedText = new QVBoxLayout;
     notedText->addWidget(new KitLabel(QStringLiteral("Noted."), KitText::subtitle.withWeight(700)));
     notedText->addWidget(new KitLabel(QStringLiteral("You can connect these anytime from Settings."),

@@ -18,7 +18,6 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -36,7 +35,8 @@ PlanFloorStrip::PlanFloorStrip(std::function<void()> onToggle, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new ElegantCard(CardStyles::form);
     outer->addWidget(card);
-    // The line is the strip's Tab stop while there are items to list.
+    // The line takes the strip's clicks and keys (its Tab stop, its pointing
+    // hand) while there are items to list; the rest of the card does nothing.
     _line = new PlanTapLine;
     auto* line = new QHBoxLayout(_line);
     line->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +62,6 @@ void PlanFloorStrip::setFloor(const QString& label, const QStringList& items, bo
     _count->setVisible(!items.isEmpty());
     _chevron->setVisible(!items.isEmpty());
     _chevron->setIcon(expanded ? KitIcon::chevronUp : KitIcon::chevronDown);
-    setCursor(items.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     if (items.isEmpty() == _line->isTappable())
         _line->setOnTap(items.isEmpty() ? std::function<void()>() : [this] { tap(); });
     const bool listShown = expanded && !items.isEmpty();
@@ -99,16 +98,6 @@ void PlanFloorStrip::tap()
 {
     if (isTappable() && _onToggle)
         _onToggle();
-}
-
-void PlanFloorStrip::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        tap();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 // ---- the page ----

@@ -68,9 +68,6 @@ public:
     int bulletsShown() const;
     void tap();
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     std::function<void()> _onToggle;
     PlanTapLine* _line;

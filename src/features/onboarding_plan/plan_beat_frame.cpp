@@ -5,6 +5,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -48,6 +49,13 @@ void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services)
     });
 }
 
+TextFieldStyle addFieldStyle()
+{
+    TextFieldStyle style = TextFieldStyles::standard;
+    style.idleBorder = 0;
+    style.prefixGap = 8;
+    return style;
+}
 } // namespace plan_beat
 
 namespace {
@@ -188,7 +196,8 @@ PlanBeatFrame::PlanBeatFrame(
                 copy.navigationFor(self).navigate(plan_beat::walkerRoute);
         };
     }
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    // 24 pixels at the sides, 32 above and below.
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 32));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -311,8 +320,31 @@ QString PlanBeatFrame::commitError() const
     return _error;
 }
 
+namespace {
+
+// The window's focus chain as it stands, in order.
+QList<const QWidget*> focusChainOf(const QWidget* window)
+{
+    QList<const QWidget*> chain;
+    const QWidget* w = window;
+    do {
+        chain << w;
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    return chain;
+}
+
+} // namespace
+
 bool PlanBeatFrame::focusNextPrevChild(bool next)
 {
-    KitLayouts::orderTabsByLayout(this);
+    // Ordering walks every layout of the page; a chain that has not changed
+    // since it was last put in order (no widget made, removed or moved in
+    // the chain) is in order still, and reading it is cheap.
+    QList<const QWidget*> chain = focusChainOf(window());
+    if (chain != _orderedChain) {
+        KitLayouts::orderTabsByLayout(this);
+        _orderedChain = focusChainOf(window());
+    }
     return QWidget::focusNextPrevChild(next);
 }

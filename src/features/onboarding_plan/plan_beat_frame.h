@@ -8,6 +8,8 @@
 
 #include <optional>
 
+struct TextFieldStyle;
+
 class CircularLoader;
 class ElegantAdvisoryCard;
 class KitLabel;
@@ -55,6 +57,10 @@ QString lockedInLine(
 // After 600 ms, while `page` exists and the current path is still under
 // "/onboarding/", goes to the walker.
 void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
+
+// The one-line fields that add to a plan's sections: no border until focused,
+// the glyph 8 pixels before the text.
+TextFieldStyle addFieldStyle();
 } // namespace plan_beat
 
 // The one frame of the plan-review pages: the onboarding chrome with the
@@ -136,4 +142,6 @@ private:
     QString _commitLabel;
     bool _busy = false;
     bool _enabled = true;
+    // The window's focus chain as the last ordering left it.
+    QList<const QWidget*> _orderedChain;
 };

@@ -79,11 +79,17 @@ QWidget* labelledSheetRow(const QString& label, QWidget* value)
     return row;
 }
 
+// A dense number field on the secondary background, with no border in any
+// state.
 ElegantTextField* digitsField(const QString& hint)
 {
     TextFieldStyle style = TextFieldStyles::standard;
     style.contentPadding = KitInsets::symmetric(10, 6);
     style.text = KitText::small.withWeight(700);
+    style.idleBorder = 0;
+    style.activeBorder = 0;
+    style.disabledBorder = 0;
+    style.fill = ink(&AppTheme::bgSecondary);
     auto* field = new ElegantTextField(nullptr, style);
     field->setKeyboard(ElegantTextField::Keyboard::number);
     field->setHint(hint);

@@ -164,7 +164,13 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
         if (saving == row.goalId) {
             CircularLoaderStyle ring = CircularLoaderStyles::standard;
             ring.size = 16;
-            line->addWidget(new CircularLoader(nullptr, ring), 0, Qt::AlignTop);
+            auto* loader = new CircularLoader(nullptr, ring);
+            // It stands in the chip's place for the keyboard too: the focus
+            // waits on it (no key does anything there) and goes back to the
+            // chip once the schedule is saved, however many chips follow.
+            loader->setObjectName(QStringLiteral("review-schedule-") + row.goalId);
+            loader->setFocusPolicy(Qt::ClickFocus);
+            line->addWidget(loader, 0, Qt::AlignTop);
         } else {
             const QString cronLabel = schedule_wording::cronToLabel(row.cron);
             _chipLabels.insert(row.goalId, cronLabel);
@@ -241,7 +247,8 @@ void OnboardingReviewPlanPage::render()
     _blockers->setVisible(!plan.blockers.isEmpty());
 
     // The tables are made again: a schedule chosen from the keyboard keeps
-    // the focus on its goal's chip (on the next control while it saves).
+    // the focus on its goal's chip (on the spinner in its place while it
+    // saves).
     const KitLayouts::FocusPlace focus(_tables->parentWidget());
     KitLayouts::clear(_tables, KitLayouts::Removal::later);
     _chipLabels.clear();

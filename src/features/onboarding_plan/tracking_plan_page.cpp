@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
@@ -155,6 +156,20 @@ QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> p
         card->pickDate(*chosen);
 }
 
+// The date form's "Add": bold, in the indigo fitted to the theme.
+QColor addIndigo(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
+}
+
+TextActionButtonStyle addActionStyle()
+{
+    TextActionButtonStyle style = TextActionButtonStyles::standard;
+    style.label = style.label.withWeight(700);
+    style.content = ink(&addIndigo);
+    return style;
+}
+
 QString shortDay(QDate date)
 {
     return QLocale(QLocale::English).toString(date, QStringLiteral("d MMM yyyy"));
@@ -197,15 +212,17 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
         ink(&AppTheme::txtTertiary));
     body->addWidget(_nothing);
 
-    _add = new ElegantTextField;
-    _add->setPrefixIcon(KitIcon::plus);
-    connect(_add, &ElegantTextField::submitted, this, [this](const QString& text) {
-        if (_model->addRow(_index, text)) {
-            _add->setText(QString());
-            _showAll = true;
-            rebuild();
-        }
-    });
+    _add = new ElegantTextField(nullptr, plan_beat::addFieldStyle());
+    // The plus adds the row as Enter does; the keyboard has Enter, so the
+    // glyph is no Tab stop of its own.
+    constexpr ElegantIconButtonStyle plusStyle { .size = 20, .glyph = 20 };
+    auto* plus = new ElegantIconButton(KitIcon::plus, QString(), nullptr, plusStyle);
+    plus->setObjectName(QStringLiteral("add-row"));
+    plus->setAccessibleName(QStringLiteral("Add"));
+    plus->setFocusPolicy(Qt::NoFocus);
+    connect(plus, &ElegantIconButton::activated, this, &TrackingSectionCard::submitAddRow);
+    _add->setPrefixWidget(plus);
+    connect(_add, &ElegantTextField::submitted, this, &TrackingSectionCard::submitAddRow);
     body->addWidget(_add);
 
     auto* closed = new TextActionButton(QStringLiteral("Add a date"));
@@ -218,7 +235,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(ZoomScope::px(this, 8));
     auto* formLine = new QHBoxLayout;
-    _dateTitle = new ElegantTextField;
+    _dateTitle = new ElegantTextField(nullptr, plan_beat::addFieldStyle());
     _dateTitle->setHint(QStringLiteral("What is it?"));
     formLine->addWidget(_dateTitle, 1);
     _dateButton = new TextActionButton(QStringLiteral("Pick a date"));
@@ -236,13 +253,24 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
         rebuild();
     });
     buttons->addWidget(cancel);
-    auto* add = new TextActionButton(QStringLiteral("Add"));
+    auto* add = new TextActionButton(QStringLiteral("Add"), nullptr, addActionStyle());
+    add->setObjectName(QStringLiteral("date-add"));
     connect(add, &TextActionButton::activated, this, [this] { submitDate(); });
     buttons->addWidget(add);
     buttons->addStretch(1);
     form->addLayout(buttons);
     body->addWidget(_dateOpen);
     outer->addWidget(card);
+}
+
+bool TrackingSectionCard::submitAddRow()
+{
+    if (!_model->addRow(_index, _add->text()))
+        return false;
+    _add->setText(QString());
+    _showAll = true;
+    rebuild();
+    return true;
 }
 
 void TrackingSectionCard::setSection(
@@ -255,10 +283,10 @@ void TrackingSectionCard::setSection(
     _line->setVisible(!section.line.isEmpty());
     _add->setHint(tracking_plan::addHint(section.key));
 
-    while (QLayoutItem* item = _connect->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The connect controls and the rows are made again; the page keeps the
+    // keyboard's focus in its place across them. The control that sent the
+    // change goes once its event is over.
+    KitLayouts::clear(_connect, KitLayouts::Removal::later);
     _connectStates.clear();
     if (section.connectMode && !section.providers.isEmpty()) {
         QPointer<TrackingSectionCard> self(this);
@@ -270,24 +298,29 @@ void TrackingSectionCard::setSection(
         const int shown = choice ? int(section.providers.size()) : 1;
         for (int i = 0; i < shown; ++i) {
             const TrackingConnectProviderDraft& p = section.providers.at(i);
+            const QString place = QStringLiteral("connect-") + p.provider;
             if (p.connected) {
                 _connect->addWidget(new ElegantToneChip(
                     choice ? p.displayName : QStringLiteral("Connected"), ElegantTone::success));
                 _connectStates << (choice ? p.displayName : QStringLiteral("Connected"));
             } else if (connecting == p.provider) {
                 auto* spinner = new CircularLoader;
+                spinner->setObjectName(place);
+                spinner->setFocusPolicy(Qt::ClickFocus); // holds the focus, no Tab stop
                 spinner->setFixedSize(
                     ZoomScope::px(this, choice ? 12 : 20), ZoomScope::px(this, choice ? 12 : 20));
                 _connect->addWidget(spinner);
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
-                _connect->addWidget(new ProviderChip(p.displayName, connecting.has_value(),
-                                        [connectTo, provider] { connectTo(provider); }),
-                    0, Qt::AlignTop);
+                auto* chip = new ProviderChip(
+                    p.displayName, connecting.has_value(), [connectTo, provider] { connectTo(provider); });
+                chip->setObjectName(place);
+                _connect->addWidget(chip, 0, Qt::AlignTop);
                 _connectStates << p.displayName;
             } else {
                 auto* button = new PrimaryButton(QStringLiteral("Connect"));
+                button->setObjectName(place);
                 button->setEnabled(!connecting);
                 const QString provider = p.provider;
                 connect(
@@ -298,10 +331,6 @@ void TrackingSectionCard::setSection(
         }
     }
 
-    // The rows are made again: a tick or a cadence chosen from the keyboard
-    // keeps the focus on its row, and the row that sent it goes once its
-    // event is over.
-    const KitLayouts::FocusPlace focus(this);
     KitLayouts::clear(_rows, KitLayouts::Removal::later);
     _rowCount = int(section.rows.size());
     QPointer<TrackingSectionCard> self(this);
@@ -320,7 +349,6 @@ void TrackingSectionCard::setSection(
         _rows->addWidget(row);
     }
     rebuild();
-    focus.restore();
 }
 
 void TrackingSectionCard::rebuild()
@@ -497,10 +525,18 @@ void OnboardingTrackingPlanPage::render()
             ++it;
         }
     }
+    // The cards' connect controls, rows and the catalogue's rows are made
+    // again: a change made from the keyboard keeps the focus in its place (a
+    // tick or a cadence on its row, a connect or a request on the spinner
+    // while it runs and on its control again when it failed), taken once for
+    // the whole page, as a rebuilt card hands the focus on to the next card.
+    const KitLayouts::FocusPlace focus(this);
     for (int i = 0; i < sections.size(); ++i) {
         TrackingSectionCard*& card = _cards[sections.at(i).key];
-        if (!card)
+        if (!card) {
             card = new TrackingSectionCard(_model);
+            card->setObjectName(QStringLiteral("tracking-section-") + sections.at(i).key);
+        }
         card->setSection(i, sections.at(i), state.connectingProvider);
     }
     if (order != _order) {
@@ -512,6 +548,7 @@ void OnboardingTrackingPlanPage::render()
     }
     _empty->setVisible(sections.isEmpty() && state.catalog.isEmpty());
     renderCatalogue(state);
+    focus.restore();
     _stillLooking->setVisible(state.warming);
 
     _frame->setCommitShown(true);
@@ -522,10 +559,7 @@ void OnboardingTrackingPlanPage::render()
 
 void OnboardingTrackingPlanPage::renderCatalogue(const TrackingPlanState& state)
 {
-    while (QLayoutItem* item = _catalogueRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(_catalogueRows, KitLayouts::Removal::later);
     _catalogueStates.clear();
     QPointer<OnboardingTrackingPlanPage> self(this);
     for (int i = 0; i < state.catalog.size(); ++i) {
@@ -534,6 +568,7 @@ void OnboardingTrackingPlanPage::renderCatalogue(const TrackingPlanState& state)
         if (i > 0)
             _catalogueRows->addWidget(new ElegantDivider(0.04));
         auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("catalogue-") + entry.key);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, ZoomScope::px(this, 12), 0, ZoomScope::px(this, 12));
         layout->setSpacing(ZoomScope::px(this, 16));
@@ -549,12 +584,15 @@ void OnboardingTrackingPlanPage::renderCatalogue(const TrackingPlanState& state)
             _catalogueStates << word;
         } else if (state.requestingCatalogKey == entry.key) {
             auto* spinner = new CircularLoader;
+            spinner->setObjectName(QStringLiteral("request"));
+            spinner->setFocusPolicy(Qt::ClickFocus); // holds the focus, no Tab stop
             spinner->setFixedSize(ZoomScope::px(this, 20), ZoomScope::px(this, 20));
             layout->addWidget(spinner);
             _catalogueStates << QStringLiteral("busy");
         } else {
             auto* button
                 = new PrimaryButton(fde ? QStringLiteral("Set this up for me") : QStringLiteral("Connect"));
+            button->setObjectName(QStringLiteral("request"));
             button->setEnabled(!state.requestingCatalogKey);
             const QString key = entry.key;
             connect(button, &PrimaryButton::activated, this, [self, key] {

@@ -39,6 +39,9 @@ public:
     ElegantTextField* dateTitleField() const { return _dateTitle; }
     void openDateForm();
     void pickDate(QDate date);
+    // Enter in the add field or a tap on its plus: false when nothing but
+    // blanks was typed.
+    bool submitAddRow();
     // "Add" in the date form: false when the title or the day is missing.
     bool submitDate();
     bool dateFormOpen() const { return _addingDate; }
@@ -62,7 +65,6 @@ private:
     QVBoxLayout* _rows = nullptr;
     TextActionButton* _more = nullptr;
     KitLabel* _nothing = nullptr;
-    QWidget* _addRow = nullptr;
     ElegantTextField* _add = nullptr;
     QWidget* _dateClosed = nullptr;
     QWidget* _dateOpen = nullptr;

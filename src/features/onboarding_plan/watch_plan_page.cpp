@@ -10,10 +10,12 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/text_action_button.h"
@@ -55,7 +57,7 @@ private:
 
 ElegantTextField* makeAddField(const QString& hint, QWidget* parent)
 {
-    auto* field = new ElegantTextField(parent);
+    auto* field = new ElegantTextField(parent, plan_beat::addFieldStyle());
     field->setHint(hint);
     field->setPrefixIcon(KitIcon::plus);
     return field;
@@ -103,6 +105,7 @@ WatchRowView::WatchRowView(std::function<void()> onToggle, QWidget* parent)
     _rationale->setMaxLines(2);
     middle->addWidget(_rationale);
     _identifier = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
+    KitTooltip::setDelay(_identifier, RowEditAffordance::tipDelayMs);
     _identifier->setMaxLines(1);
     middle->addWidget(_identifier);
     _goals = new QWidget;
@@ -112,11 +115,17 @@ WatchRowView::WatchRowView(std::function<void()> onToggle, QWidget* parent)
     layout->addLayout(middle, 1);
     _cadence = new PlanCadenceChip;
     layout->addWidget(_cadence, 0, Qt::AlignTop);
+    _tint = new KitAnimation(this, 1.0);
 }
 
 void WatchRowView::setRow(const WatchRow& row, int position, const QHash<QString, QString>& goalNames)
 {
-    _selected = row.selected;
+    const qreal tint = row.selected ? 1.0 : 0.0;
+    if (!_shown)
+        _tint->jumpTo(tint);
+    else if (_tint->target() != tint)
+        _tint->animateTo(tint, 150);
+    _shown = true;
     _position = position;
     _check->setState(row.selected, false);
     _title->setText(row.label.isEmpty() ? row.identifier : row.label);
@@ -167,14 +176,24 @@ void WatchRowView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+qreal WatchRowView::tint() const
+{
+    return _tint->value();
+}
+
 void WatchRowView::paintEvent(QPaintEvent*)
 {
-    QColor fill;
-    if (_selected)
-        fill = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
-    else if (_position % 2 == 1)
-        fill = AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04);
-    if (!fill.isValid())
+    // Ticked: the accent at 5 %; unticked: the secondary background at 4 %
+    // on odd positions, nothing on even ones.
+    const QColor ticked = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
+    const QColor unticked = _position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04)
+                                               : AppTheme::withAlpha(ticked, 0.0);
+    const qreal t = _tint->value();
+    const auto mix = [t](qreal from, qreal to) { return from + (to - from) * t; };
+    const QColor fill = QColor::fromRgbF(float(mix(unticked.redF(), ticked.redF())),
+        float(mix(unticked.greenF(), ticked.greenF())), float(mix(unticked.blueF(), ticked.blueF())),
+        float(mix(unticked.alphaF(), ticked.alphaF())));
+    if (fill.alpha() == 0)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

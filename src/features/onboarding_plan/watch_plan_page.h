@@ -9,6 +9,7 @@ class CircularLoader;
 class ElegantAdvisoryCard;
 class ElegantTextField;
 class ElegantToneChip;
+class KitAnimation;
 class KitFlowLayout;
 class KitLabel;
 class PlanBeatFrame;
@@ -34,6 +35,9 @@ public:
     QStringList goalChips() const;
     PlanCadenceChip* cadenceChip() const { return _cadence; }
     PlanCheckBox* checkBox() const { return _check; }
+    // The row's tint, from 0 (as unticked) to 1 (as ticked); moves over
+    // 150 ms when the tick changes.
+    qreal tint() const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,7 +53,8 @@ private:
     KitFlowLayout* _goalsLayout = nullptr;
     QStringList _goalNames;
     PlanCadenceChip* _cadence = nullptr;
-    bool _selected = true;
+    KitAnimation* _tint = nullptr;
+    bool _shown = false; // a row has been set once
     int _position = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_reveal_box.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -47,6 +48,7 @@ public:
         setClickable(true);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Edit this row"));
+        KitTooltip::setDelay(this, RowEditAffordance::tipDelayMs);
         connect(_fade, &KitAnimation::valueChanged, this, [this] { update(); });
     }
     void setOpacityTarget(qreal target) { _fade->animateTo(target, isVisible() ? 150 : 0); }

@@ -53,6 +53,9 @@ public:
 
     static constexpr int maxInstruction = 300;
     static constexpr int longPressMs = 500;
+    // How long the pointer rests on the glyph (or on a plan row's shortened
+    // identifier) before its tooltip shows.
+    static constexpr int tipDelayMs = 500;
     // The logical width beside the row taken by the edit glyph and the gap
     // before it: a divider under rows that paint a fill stops this far
     // short of the right edge, where the fill ends.

@@ -5,11 +5,15 @@
 #include "test_environment.h"
 #include "ui/connections/setup_page_registry.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -114,6 +118,35 @@ private Q_SLOTS:
         assisted.assistedCategory.reset();
         assisted.provider = QStringLiteral("telephony");
         QCOMPARE(connection_plan::assistedCategory(assisted), QString());
+    }
+
+    // The green of a connected service reads on its card in both themes
+    // (the plain green on the dark card stood under 3:1).
+    void connectedGreenReadsInBothThemes()
+    {
+        const auto luminance = [](const QColor& c) {
+            const auto channel
+                = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ConnectionFixture fixture;
+            fixture.transport->on("GET", planPath, ok(plan()));
+            OnboardingConnectionPlanPage page(fixture.services());
+            QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+            KitLabel* gmail = nullptr;
+            for (KitLabel* label : page.findChildren<KitLabel*>()) {
+                if (label->text() == QStringLiteral("Gmail"))
+                    gmail = label;
+            }
+            QVERIFY(gmail);
+            const qreal text = luminance(gmail->colour());
+            const qreal card = luminance(AppTheme::bgCard(gmail));
+            const qreal contrast = (std::max(text, card) + 0.05) / (std::min(text, card) + 0.05);
+            QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast) + (dark ? " dark" : " light")));
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void pageShowsThePlan()

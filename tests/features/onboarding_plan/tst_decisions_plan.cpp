@@ -238,6 +238,11 @@ private Q_SLOTS:
         QTRY_COMPARE(page.floorStrip()->bulletsShown(), 0);
         QTest::keyClick(floorLine, Qt::Key_Return);
         QTRY_COMPARE(page.floorStrip()->bulletsShown(), 2);
+        // A click on the line folds it too, under the pointing hand.
+        QCOMPARE(floorLine->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(floorLine, Qt::LeftButton, Qt::NoModifier, floorLine->rect().center());
+        QTRY_COMPARE(page.floorStrip()->bulletsShown(), 0);
+        page.floorStrip()->tap();
 
         page.viewModel()->bootstrap();
         QTRY_COMPARE(page.cards().size(), 0);

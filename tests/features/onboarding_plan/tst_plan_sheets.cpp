@@ -7,6 +7,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_select_chip.h"
 #include "ui/onboarding/row_edit_affordance.h"
+#include "ui/style/app_theme.h"
 
 #include "ui/onboarding/plan_tap_line.h"
 
@@ -73,6 +74,19 @@ struct SheetsFixture : PlanPageFixture {
 PlanSheetRow sheetRow(const Json& json)
 {
     return PlanSheetRow::fromJson(json);
+}
+
+// The inline number fields sit on the secondary background and draw no
+// border.
+bool filledWithoutBorder(ElegantTextField* field)
+{
+    if (!field || field->borderWidth() != 0)
+        return false;
+    field->resize(field->sizeHint());
+    const QImage image = field->grab().toImage();
+    const qreal dpr = image.devicePixelRatio();
+    const QColor inside = image.pixelColor(int(4 * dpr), image.height() / 2);
+    return inside == AppTheme::bgSecondary(field);
 }
 
 } // namespace
@@ -329,6 +343,7 @@ private Q_SLOTS:
         card->tapValue(QStringLiteral("posts"));
         QVERIFY(card->editField());
         QCOMPARE(card->editField()->text(), QStringLiteral("3"));
+        QVERIFY2(filledWithoutBorder(card->editField()), "the threshold field");
         card->editField()->setText(QString());
         Q_EMIT card->editField()->submitted(QString());
         QTRY_VERIFY(!card->editField());
@@ -361,6 +376,7 @@ private Q_SLOTS:
         QVERIFY(!card->approveButton()->isEnabled());
         card->chipsOf(QStringLiteral("?ads")).at(0)->tap();
         QVERIFY(card->approveButton()->isEnabled()); // an amount is not required
+        QVERIFY2(filledWithoutBorder(card->budgetField(QStringLiteral("ads"))), "the amount field");
         card->budgetField(QStringLiteral("ads"))->setText(QStringLiteral("2500"));
         Q_EMIT card->approveButton()->activated();
         QVERIFY(card->approveBusy());

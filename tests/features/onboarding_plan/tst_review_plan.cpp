@@ -67,6 +67,16 @@ struct ReviewFixture : PlanPageFixture {
         };
         return s;
     }
+    // The page filling an active 1100x800 window with an overlay host.
+    OnboardingReviewPlanPage* showIn(QWidget& window)
+    {
+        window.resize(1100, 800);
+        auto* page = new OnboardingReviewPlanPage(reviewServices(), planPath, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return page;
+    }
 };
 
 } // namespace
@@ -432,12 +442,8 @@ private Q_SLOTS:
         fixture.transport->on("GET", planPath, ok(reviewPlan()));
         fixture.transport->on("POST", updatePath, ok(Json::object()));
         QWidget window;
-        window.resize(1100, 800);
         OverlayHost* host = OverlayHost::install(&window);
-        auto* page = new OnboardingReviewPlanPage(fixture.reviewServices(), planPath, &window);
-        page->setGeometry(window.rect());
-        window.show();
-        QApplication::setActiveWindow(&window);
+        OnboardingReviewPlanPage* page = fixture.showIn(window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(page->viewModel()->state().plan);
         const auto chipOf = [&](const char* goalId) {
@@ -501,6 +507,43 @@ private Q_SLOTS:
         // The chip is made again once the schedule is saved: the keyboard's
         // focus is back on it, not lost to the window.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chipOf("g1")));
+    }
+
+    // A page with one schedule chip: while its pick saves, the focus waits
+    // in the chip's place (not on "Start working", where Enter would start
+    // everything) and it is back on the chip once saved.
+    void aSavedScheduleGivesTheFocusBackToTheOnlyChip()
+    {
+        ReviewFixture fixture;
+        Json one = reviewPlan();
+        one["data"]["rows"].erase(1);
+        fixture.transport->on("GET", planPath, ok(one));
+        fixture.transport->on("POST", updatePath, ok(Json::object()));
+        QWidget window;
+        OverlayHost* host = OverlayHost::install(&window);
+        OnboardingReviewPlanPage* page = fixture.showIn(window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString name = QStringLiteral("review-schedule-g1");
+        const auto chip = [&] { return window.findChild<ReviewScheduleChip*>(name); };
+        QTRY_VERIFY(chip() && chip()->isVisible());
+        QCOMPARE(window.findChildren<ReviewScheduleChip*>().size(), 1);
+        chip()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip(), Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
+        auto* popup = static_cast<PopupEntry*>(host->topEntry());
+        fixture.transport->held = true;
+        PopupMenuRow* every = qobject_cast<ElegantPopupMenu*>(popup->card())->rows().at(0);
+        QTest::mouseClick(every, Qt::LeftButton, Qt::NoModifier, every->rect().center());
+        QTRY_COMPARE(fixture.transport->waiting, 1);
+        QTRY_VERIFY(!chip());
+        QTest::qWait(30);
+        QWidget* holder = QApplication::focusWidget();
+        QVERIFY(holder != page->frame()->commitButton());
+        QCOMPARE(holder ? holder->objectName() : QString(), name);
+        fixture.transport->held = false;
+        QTRY_VERIFY(chip() && chip()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chip()));
+        QCOMPARE(chip()->label(), QStringLiteral("Every morning"));
     }
 
     void pageDeletedWhileActivatingDropsTheAnswer()

@@ -69,12 +69,13 @@ struct ConnectScript {
     OAuthConnectResult result;
     QString throws;
     int calls = 0;
+    int openMs = 5; // how long the window stays open
 };
 
 QCoro::Task<OAuthConnectResult> scriptedConnect(std::shared_ptr<ConnectScript> script)
 {
     ++script->calls;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(5)); // the window is open a while
+    co_await QCoro::sleepFor(std::chrono::milliseconds(script->openMs)); // the window is open a while
     if (!script->throws.isEmpty())
         throw std::runtime_error(script->throws.toStdString());
     co_return script->result;
@@ -85,12 +86,18 @@ struct TrackingFixture : PlanPageFixture {
 
     TrackingFixture() { path = planPath; }
 
-    std::unique_ptr<TrackingPlanViewModel> model()
+    // The services with the sign-in window scripted.
+    OnboardingPlanServices connectingServices()
     {
         OnboardingPlanServices s = services();
         auto script = connect;
         s.connectAccount = [script](QWidget*, QString) { return scriptedConnect(script); };
-        return std::make_unique<TrackingPlanViewModel>(s, nullptr, [this] { navigations << plan_walker; });
+        return s;
+    }
+    std::unique_ptr<TrackingPlanViewModel> model()
+    {
+        return std::make_unique<TrackingPlanViewModel>(
+            connectingServices(), nullptr, [this] { navigations << plan_walker; });
     }
 
     const QString plan_walker = QStringLiteral("/onboarding/walker");
@@ -397,6 +404,67 @@ private Q_SLOTS:
             page.catalogueTrailing(), (QStringList { QStringLiteral("On it"), QStringLiteral("Connect") }));
     }
 
+    // A tap on the add field's plus adds the typed row as Enter does: the
+    // text trimmed, the field emptied and the whole list shown, so a row
+    // added past the first ten is seen; blanks add nothing.
+    void thePlusAddsTheTypedRow()
+    {
+        TrackingFixture fixture;
+        Json many = trackingPlan(false);
+        Json& rows = many["data"]["sections"][0]["rows"];
+        for (int i = 0; i < 10; ++i)
+            rows.push_back({ { "rowId", "x" + std::to_string(i) }, { "source", "Feed" } });
+        fixture.transport->on("GET", planPath, ok(many));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
+        TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
+        auto* plus = news->addField()->findChild<QWidget*>(QStringLiteral("add-row"));
+        QVERIFY(plus && plus->isVisible());
+        QCOMPARE(news->rowsShown(), 10);
+        // The field draws no line of its own, nor does the date form's.
+        QCOMPARE(news->addField()->borderWidth(), 0.0);
+        QCOMPARE(page.sectionCard(QStringLiteral("dates"))->dateTitleField()->borderWidth(), 0.0);
+
+        news->addField()->setText(QStringLiteral("   "));
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QCOMPARE(page.viewModel()->state().sections->at(0).rows.size(), 12);
+        QCOMPARE(news->rowsShown(), 10);
+
+        news->addField()->setText(QStringLiteral(" typed.example "));
+        QTest::mouseClick(plus, Qt::LeftButton);
+        const auto& added = page.viewModel()->state().sections->at(0).rows;
+        QCOMPARE(added.size(), 13);
+        QCOMPARE(added.last().source, QStringLiteral("typed.example"));
+        QCOMPARE(news->addField()->text(), QString());
+        QCOMPARE(news->rowsShown(), 13);
+        QCOMPARE(news->moreLink(), QString());
+    }
+
+    // The date form's "Add" is written in indigo, not in the grey of
+    // "Cancel" beside it.
+    void theDateFormsAddIsIndigo()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("dates")));
+        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        dates->openDateForm();
+        auto* add = dates->findChild<QWidget*>(QStringLiteral("date-add"));
+        QVERIFY(add && add->isVisible());
+        const QImage image = add->grab().toImage();
+        bool blue = false;
+        for (int y = 0; y < image.height() && !blue; ++y) {
+            for (int x = 0; x < image.width() && !blue; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue = c.blue() - c.red() > 50 && c.blue() - c.green() > 40;
+            }
+        }
+        QVERIFY(blue);
+    }
+
     // Tab walks the sections as they show, each one's rows before its add
     // field, also after a row was typed into the first one while the page
     // showed; a row ticked from the keyboard or given a cadence keeps the
@@ -444,6 +512,86 @@ private Q_SLOTS:
         QCOMPARE(page.viewModel()->state().sections->at(0).rows.at(0).cadenceMinutes, 1440);
         QTRY_COMPARE(QApplication::focusWidget(), control(news, 0, "cadence"));
         QVERIFY(QApplication::focusWidget() != cadence);
+    }
+
+    // The connect chips and the Connect button are Tab stops in their place
+    // on the page, and Space or Enter opens the sign-in window. While it is
+    // open the focus waits where the chip was; a refused sign-in gives it
+    // back to the chip, a made connection to the section's next control.
+    void theConnectControlsAnswerTheKeyboard()
+    {
+        TrackingFixture fixture;
+        fixture.transport->onSequence("GET", planPath,
+            { ok(trackingPlan(false)), ok(trackingPlan(false, false, true)),
+                ok(trackingPlan(false, false, true)) });
+        fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("error") } };
+        fixture.connect->openMs = 300;
+        OnboardingTrackingPlanPage page(fixture.connectingServices());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("messages")));
+        TrackingSectionCard* messages = page.sectionCard(QStringLiteral("messages"));
+        TrackingSectionCard* invoices = page.sectionCard(QStringLiteral("invoices"));
+        const auto place = [](QWidget* card, const char* provider) {
+            return card->findChild<QWidget*>(QStringLiteral("connect-") + QLatin1String(provider));
+        };
+        QWidget* news = page.sectionCard(QStringLiteral("news"))->findChild<QWidget*>(QStringLiteral("tick"));
+        QString fault;
+        const QList<QWidget*> walk = tabWalk(news, page.frame()->commitButton(), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (QWidget* control :
+            { place(messages, "gmail"), place(messages, "outlook"), place(invoices, "gmail") })
+            QVERIFY2(control && walk.contains(control), qPrintable(control ? control->objectName() : "none"));
+
+        struct Press {
+            QWidget* card;
+            Qt::Key key;
+        };
+        int calls = 0;
+        for (const Press& press : { Press { messages, Qt::Key_Space }, Press { invoices, Qt::Key_Return } }) {
+            QWidget* control = place(press.card, "gmail");
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, press.key);
+            ++calls;
+            QTRY_COMPARE(fixture.connect->calls, calls);
+            QTRY_VERIFY(page.viewModel()->state().connectingProvider);
+            QTRY_VERIFY(QApplication::focusWidget() != control);
+            QTRY_COMPARE(QApplication::focusWidget(), place(press.card, "gmail")); // the spinner
+            QVERIFY(!(QApplication::focusWidget()->focusPolicy() & Qt::TabFocus));
+            QTRY_VERIFY(!page.viewModel()->state().connectingProvider);
+            QCOMPARE(fixture.toasts.size(), calls);
+            QTRY_VERIFY(place(press.card, "gmail")->focusPolicy() & Qt::TabFocus);
+            QTRY_COMPARE(QApplication::focusWidget(), place(press.card, "gmail"));
+        }
+
+        fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("success") } };
+        QWidget* chip = place(messages, "gmail");
+        QTest::keyClick(chip, Qt::Key_Return);
+        QTRY_COMPARE(fixture.connect->calls, 3);
+        QTRY_VERIFY(!page.viewModel()->state().connectingProvider);
+        QVERIFY(page.viewModel()->state().sections->at(1).isConnectSatisfied());
+        QTest::qWait(30);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now && page.isAncestorOf(now));
+        QVERIFY(now->focusPolicy() & Qt::TabFocus);
+
+        // A catalogue request from the keyboard: the focus waits on its
+        // spinner, then, the entry marked, moves to the next entry's button.
+        const auto request = [&page](const char* key) {
+            QWidget* row = page.findChild<QWidget*>(QStringLiteral("catalogue-") + QLatin1String(key));
+            return row ? row->findChild<QWidget*>(QStringLiteral("request")) : nullptr;
+        };
+        fixture.transport->on("POST", assistedPath, ok({ { "status", "success" } }));
+        fixture.transport->held = true;
+        QWidget* pos = request("pos");
+        QVERIFY(pos && request("crm"));
+        pos->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pos, Qt::Key_Return);
+        QTRY_COMPARE(fixture.transport->waiting, 1);
+        QTRY_VERIFY(request("pos") && request("pos") != pos);
+        QTRY_COMPARE(QApplication::focusWidget(), request("pos")); // the spinner
+        fixture.transport->held = false;
+        QTRY_VERIFY(!request("pos"));
+        QTRY_COMPARE(QApplication::focusWidget(), request("crm"));
     }
 
     void deletedWhileTheRequestIsInFlight()

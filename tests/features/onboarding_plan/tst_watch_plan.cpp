@@ -3,6 +3,7 @@
 #include "features/onboarding_plan/watch_plan_view_model.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
@@ -198,6 +199,73 @@ private Q_SLOTS:
                 seen << stop;
         }
         QCOMPARE(seen, boxes);
+    }
+
+    // The frame's column: at most 1,008 pixels wide and centred on a wide
+    // window, 24 pixels from the sides on a narrow one, 32 from the top.
+    // A row's tint follows its tick over 150 ms rather than at once: the
+    // first frame after the tick still shows the old tint, a moment later
+    // the new one.
+    void theTintFollowsTheTickOverAMoment()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.sectionCount(), 2);
+        WatchRowView* row = page.sectionCard(0)->rowView(0);
+        const auto middleLeft = [row] {
+            const QImage image = row->grab().toImage();
+            return image.pixelColor(int(3 * image.devicePixelRatio()), image.height() / 2);
+        };
+        const QColor ticked = middleLeft();
+        page.viewModel()->toggleRow(0, 0);
+        QCOMPARE(middleLeft(), ticked);
+        QTest::qWait(250);
+        const QColor unticked = middleLeft();
+        QVERIFY(unticked != ticked);
+        page.viewModel()->toggleRow(0, 0);
+        QCOMPARE(middleLeft(), unticked);
+        QTRY_COMPARE(middleLeft(), ticked);
+    }
+
+    // The add fields draw no line until they take the focus.
+    void theAddFieldsDrawNoLineUntilFocused()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.sectionCount(), 2);
+        ElegantTextField* add = page.sectionCard(0)->addField();
+        QCOMPARE(add->borderWidth(), 0.0);
+        QCOMPARE(page.emptyField()->borderWidth(), 0.0);
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->isEditorFocused());
+        QVERIFY(add->borderWidth() > 0);
+    }
+
+    void theColumnSitsInItsBand()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.sectionCount(), 2);
+        auto* view = page.findChild<CenteredScrollView*>();
+        QVERIFY(view);
+        QWidget* column = view->child();
+        for (const int width : { 1280, 800 }) {
+            page.resize(width, 700);
+            QTRY_COMPARE(page.width(), width);
+            QTest::qWait(20);
+            const QRect at(column->mapTo(view->viewport(), QPoint()), column->size());
+            const int room = view->viewport()->width();
+            QCOMPARE(at.top(), 32);
+            QCOMPARE(at.width(), std::min(1008, room - 48));
+            QVERIFY2(
+                std::abs(at.left() - (room - at.right() - 1)) <= 1, qPrintable(QString::number(at.left())));
+        }
     }
 
     void commitSendsTheTickedRowsAsEdited()

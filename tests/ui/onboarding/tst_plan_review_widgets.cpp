@@ -1,6 +1,7 @@
 #include "data/onboarding/held_onboarding_transport.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/decision_group_card.h"
@@ -12,7 +13,9 @@
 #include "ui/onboarding/row_edit_affordance.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -417,6 +420,34 @@ private Q_SLOTS:
         QCOMPARE(affordance->glyphOpacity(), 1.0);
         other->setFocus(Qt::TabFocusReason);
         QCOMPARE(affordance->glyphOpacity(), 0.0);
+    }
+
+    // "Edit this row" shows half a second after the pointer comes to rest on
+    // the glyph, not at the toolkit's own pace.
+    void glyphTipShowsAfterHalfASecond()
+    {
+        KitTooltip::installForToolTips();
+        Rewrites rewrites;
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("decision-rule");
+        options.api = rewrites.api();
+        RowEditAffordance affordance(new QWidget, options);
+        affordance.resize(400, 40);
+        affordance.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&affordance));
+        QWidget* glyph = affordance.glyph();
+        glyph->setAttribute(Qt::WA_UnderMouse);
+        const QPointF at(glyph->width() / 2.0, glyph->height() / 2.0);
+        QEnterEvent enter(at, glyph->mapTo(&affordance, at), glyph->mapToGlobal(at));
+        QCoreApplication::sendEvent(glyph, &enter);
+        QTest::qWait(300);
+        QVERIFY(!KitTooltip::shownToolTipBubble());
+        QTRY_VERIFY_WITH_TIMEOUT(KitTooltip::shownToolTipBubble(), 400);
+        QCOMPARE(KitTooltip::shownToolTipBubble()->text(), QStringLiteral("Edit this row"));
+        QEvent leave(QEvent::Leave);
+        glyph->setAttribute(Qt::WA_UnderMouse, false);
+        QCoreApplication::sendEvent(glyph, &leave);
+        QTRY_VERIFY(!KitTooltip::shownToolTipBubble());
     }
 
     void instructionIsCutAt300()
