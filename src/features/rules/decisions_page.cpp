@@ -199,9 +199,8 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, _vm, &DecisionsViewModel::load);
     }
-    // The deck takes its colours when it is built: build it again with the theme.
+    // The figures carry the theme's colours.
     followTheme(this, [this] {
-        _deckKey.clear();
         if (_deck)
             render();
     });
@@ -271,20 +270,13 @@ void DecisionsPage::rebuildDeck()
 {
     const DecisionsState& s = _vm->state();
     // Counts and filters change in place; the deck is built again only when
-    // its buttons or the window's layout change.
-    const QString key = QString::number(s.mayManage) + QString::number(layout_breakpoint::isExpanded(this));
+    // its buttons change (it follows the window's width class itself).
     const QList<DeckStat> stats = deckStats();
-    QStringList statKey;
-    for (const DeckStat& stat : stats)
-        statKey << stat.value;
     QStringList filterKey;
     for (const ListControlsDropdown& filter : deckFilters())
         filterKey << filter.label;
-    if (_deck && key == _deckKey) {
-        if (statKey != _statKey) {
-            _statKey = statKey;
-            _deck->setStats(stats);
-        }
+    if (_deck && _deckManaged == s.mayManage) {
+        _deck->setStats(stats);
         if (filterKey != _filterKey) {
             _filterKey = filterKey;
             if (ElegantListControls* panel = _deck->filterPanel())
@@ -293,8 +285,7 @@ void DecisionsPage::rebuildDeck()
         _deck->setFiltersActive(_vm->filterSet());
         return;
     }
-    _deckKey = key;
-    _statKey = statKey;
+    _deckManaged = s.mayManage;
     _filterKey = filterKey;
 
     ElegantCommandDeck::Settings settings;
@@ -324,15 +315,6 @@ void DecisionsPage::rebuildDeck()
         _column->insertWidget(0, deck);
     }
     _deck = deck;
-}
-
-void DecisionsPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (_deck
-        && _deckKey
-            != QString::number(_vm->state().mayManage) + QString::number(layout_breakpoint::isExpanded(this)))
-        render();
 }
 
 void DecisionsPage::render()

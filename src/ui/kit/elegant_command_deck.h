@@ -3,6 +3,7 @@
 #include "ui/kit/elegant_list_controls.h"
 
 class ElegantIconButton;
+class KitFlowLayout;
 class ElegantListControls;
 class QVBoxLayout;
 
@@ -47,6 +48,7 @@ public:
     explicit ElegantCommandDeck(Settings settings, QWidget* parent = nullptr);
 
     void setFiltersActive(bool active);
+    // Shows other figures in place, keeping the search and the panels.
     void setStats(const QList<DeckStat>& stats);
     // Moves the listener to another search controller.
     void setSearchController(KitTextController* controller);
@@ -72,6 +74,7 @@ protected:
 private:
     void rebuild();
     void refreshPanels();
+    void fitStatsHeight();
 
     Settings _settings;
     bool _searchOpen = false;
@@ -79,6 +82,7 @@ private:
     bool _builtExpanded = false;
     QMetaObject::Connection _searchBinding;
     QWidget* _frame = nullptr;
+    KitFlowLayout* _statsStrip = nullptr;
     ElegantIconButton* _searchButton = nullptr;
     ElegantIconButton* _filterButton = nullptr;
     PageSearchField* _inlineSearch = nullptr;
