@@ -330,7 +330,7 @@ void DecisionDetailPage::renderStatus(const Decision& rule)
     _statusButton->setVisible(s.mayManage);
     _statusButton->setText(
         rule.status == DecisionStatus::ACTIVE ? QStringLiteral("Pause") : QStringLiteral("Activate"));
-    _statusButton->setIcon(rule.status == DecisionStatus::ACTIVE ? KitIcon::circle : KitIcon::play);
+    _statusButton->setIcon(rule.status == DecisionStatus::ACTIVE ? KitIcon::pause : KitIcon::play);
     _statusButton->setLoading(s.toggling);
 
     _conditionText->setText(rule.condition);
@@ -532,7 +532,7 @@ QCoro::Task<> editAndSaveAction(
     const std::optional<ActionEditorResult> result = co_await rule_sheets::editAction(page, existing);
     if (!page || !editor || !result)
         co_return;
-    editor->saveAction(index, *result);
+    editor->saveAction(existing, existing ? index : std::nullopt, *result);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QSlider>
 #include <QStackedWidget>
@@ -259,6 +260,38 @@ private Q_SLOTS:
         business.choice().toggle(scope_choice::ScopeMode::business, QStringLiteral("razorpay"));
         business.render();
         QVERIFY(!business.saveButton()->isEnabled());
+    }
+
+    // Choosing from the keyboard builds the rows again; the focus stays on
+    // the row chosen, so the next key goes on from there.
+    void theScopeFormKeepsTheFocusOnTheRowChosen()
+    {
+        ScopePickerForm form({ QStringLiteral("pipeline:messaging") });
+        form.setSubjects({});
+        form.resize(500, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        const auto named = [&form](const QString& name) -> QWidget* {
+            for (QWidget* w : form.findChildren<QWidget*>()) {
+                if (w->accessibleName() == name && w->isVisible())
+                    return w;
+            }
+            return nullptr;
+        };
+        QWidget* whatsApp = named(QStringLiteral("WhatsApp"));
+        QVERIFY(whatsApp);
+        whatsApp->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(whatsApp, Qt::Key_Space);
+        QTRY_VERIFY(
+            !form.choice().isSelected(scope_choice::ScopeMode::messaging, QStringLiteral("whatsapp")));
+        QTRY_COMPARE(QApplication::focusWidget(), named(QStringLiteral("WhatsApp")));
+        QWidget* tracking = named(QStringLiteral("What I track"));
+        QVERIFY(tracking);
+        tracking->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tracking, Qt::Key_Space);
+        QTRY_COMPARE(form.choice().mode(), scope_choice::ScopeMode::tracking);
+        QTRY_COMPARE(QApplication::focusWidget(), named(QStringLiteral("What I track")));
     }
 
 private:
