@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -279,19 +280,19 @@ private Q_SLOTS:
             }
             return nullptr;
         };
-        QWidget* whatsApp = named(QStringLiteral("WhatsApp"));
-        QVERIFY(whatsApp);
-        whatsApp->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(whatsApp, Qt::Key_Space);
-        QTRY_VERIFY(
-            !form.choice().isSelected(scope_choice::ScopeMode::messaging, QStringLiteral("whatsapp")));
-        QTRY_COMPARE(QApplication::focusWidget(), named(QStringLiteral("WhatsApp")));
-        QWidget* tracking = named(QStringLiteral("What I track"));
-        QVERIFY(tracking);
-        tracking->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(tracking, Qt::Key_Space);
-        QTRY_COMPARE(form.choice().mode(), scope_choice::ScopeMode::tracking);
-        QTRY_COMPARE(QApplication::focusWidget(), named(QStringLiteral("What I track")));
+        const auto choose = [&named](const QString& name) {
+            QPointer<QWidget> row = named(name);
+            QVERIFY(row);
+            row->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(row, Qt::Key_Space);
+            QTRY_VERIFY(!row); // built again
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget(), named(name));
+        };
+        choose(QStringLiteral("WhatsApp"));
+        QVERIFY(!form.choice().isSelected(scope_choice::ScopeMode::messaging, QStringLiteral("whatsapp")));
+        choose(QStringLiteral("What I track"));
+        QCOMPARE(form.choice().mode(), scope_choice::ScopeMode::tracking);
     }
 
 private:
