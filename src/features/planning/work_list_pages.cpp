@@ -887,6 +887,7 @@ QWidget* PlanDetailPage::buildContent()
     column->setSpacing(ZoomScope::px(this, 12));
 
     ElegantCommandDeck::Settings deck;
+    deck.fillWidth = true; // as wide as the steps under it
     for (const PlanDetailViewModel::Figure& figure : _vm->figures()) {
         DeckStat stat { QString::number(figure.value), figure.label };
         if (figure.attention)

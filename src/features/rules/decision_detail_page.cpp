@@ -481,6 +481,10 @@ void DecisionDetailPage::renderExecutions()
         const QString when = rule_wording::executionTime(e.createdAt, now);
         texts->addWidget(new KitLabel(e.status.isEmpty() ? when : e.status + QStringLiteral(" · ") + when,
             KitText::captionLight, ink(&AppTheme::txtSecondary)));
+        // The time stays under its summary when the glyph beside them is
+        // the taller of the two.
+        texts->setSpacing(ZoomScope::px(this, 2));
+        texts->addStretch(1);
         row->addLayout(texts, 1);
         _executions->addLayout(row);
     }

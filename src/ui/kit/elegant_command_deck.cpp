@@ -340,8 +340,13 @@ void ElegantCommandDeck::rebuild()
     card->setChild(body);
     auto* frame = new QWidget;
     auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(list_band::barMargins(this));
-    if (expanded)
+    QMargins margins = list_band::barMargins(this);
+    if (_settings.fillWidth) {
+        margins.setLeft(0);
+        margins.setRight(0);
+    }
+    frameLayout->setContentsMargins(margins);
+    if (expanded && !_settings.fillWidth)
         frameLayout->addWidget(new CenteredOnDesktop(card, list_band::barMaxWidth, list_band::barMargin));
     else
         frameLayout->addWidget(card);

@@ -43,6 +43,9 @@ public:
         QList<DeckIconAction> actions;
         QPointer<PrimaryButton> primaryAction; // owned by the deck
         QPointer<QWidget> trailing; // owned by the deck
+        // The card takes the deck's whole width at every width, for a page
+        // body that already lies in its band, instead of the list band.
+        bool fillWidth = false;
     };
 
     explicit ElegantCommandDeck(Settings settings, QWidget* parent = nullptr);

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/text_action_button.h"
@@ -197,6 +199,35 @@ private Q_SLOTS:
         QVERIFY(chip(QStringLiteral("Everyone"))->accessibleDescription().isEmpty());
         QTest::keyClick(chip(QStringLiteral("Everyone")), Qt::Key_Space);
         QTRY_VERIFY(!page.viewModel()->focusedIndex());
+    }
+
+    // The figures' card is as wide as the column of steps and people under
+    // it, on expanded and narrow windows alike.
+    void theFiguresSpanTheColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("expanded") << 1280;
+        QTest::newRow("narrow") << 800;
+    }
+    void theFiguresSpanTheColumn()
+    {
+        QFETCH(int, width);
+        f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(planJson(3, std::nullopt)));
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, people(2));
+        PlanDetailPage page(QStringLiteral("p1"), f.services());
+        page.resize(width, 800);
+        page.show();
+        const auto edges = [](const QWidget* w) {
+            const int left = w->mapToGlobal(QPoint()).x();
+            return qMakePair(left, left + w->width());
+        };
+        QWidget* strip = nullptr;
+        QTRY_VERIFY((strip = page.findChild<QWidget*>(QStringLiteral("personStrip"))));
+        auto* deck = page.findChild<ElegantCommandDeck*>();
+        QVERIFY(deck);
+        auto* card = deck->findChild<ElegantCard*>();
+        QVERIFY(card);
+        QTRY_COMPARE(edges(card), edges(strip));
     }
 };
 
