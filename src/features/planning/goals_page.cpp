@@ -277,8 +277,9 @@ void GoalsPage::render()
         _column->insertWidget(0, _deck);
     } else if (_deck) {
         _deck->setStats(stats);
-        _deck->setVisible(_vm->deckShown());
     }
+    if (_deck)
+        _deck->setVisible(_vm->deckShown());
     const bool noMatch = _vm->noMatch();
     _noMatch->parentWidget()->setVisible(noMatch);
     Q_UNUSED(s);

@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -176,6 +177,12 @@ void ElegantCommandDeck::setFiltersActive(bool active)
 
 void ElegantCommandDeck::setStats(const QList<DeckStat>& stats)
 {
+    const auto same = [](const DeckStat& a, const DeckStat& b) {
+        return a.value == b.value && a.label == b.label && a.colour == b.colour && !a.onTap && !b.onTap;
+    };
+    if (stats.size() == _settings.stats.size()
+        && std::equal(stats.begin(), stats.end(), _settings.stats.begin(), same))
+        return;
     _settings.stats = stats;
     if (!_statsStrip)
         return;
@@ -353,6 +360,15 @@ void ElegantCommandDeck::rebuild()
     _frame = frame;
     layout()->addWidget(frame);
     refreshPanels();
+}
+
+void ElegantCommandDeck::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A deck made before it had its window was laid out for a window of its
+    // own: it takes the form of the window it shows in before it paints.
+    if (layout_breakpoint::isExpanded(this) != _builtExpanded)
+        rebuild();
 }
 
 void ElegantCommandDeck::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/text_action_button.h"
@@ -213,7 +214,8 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(planJson(3, std::nullopt)));
-        f.host.onJson("GET", "/sequences/:id/enrollments", 200, people(2));
+        // Past the first step: its dot is filled, the others hollow.
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, people(2, "ACTIVE", 1));
         PlanDetailPage page(QStringLiteral("p1"), f.services());
         page.resize(width, 800);
         page.show();
@@ -228,6 +230,13 @@ private Q_SLOTS:
         auto* card = deck->findChild<ElegantCard*>();
         QVERIFY(card);
         QTRY_COMPARE(edges(card), edges(strip));
+        // The step cards share one left edge whatever their dots.
+        QSet<int> cardEdges;
+        for (const ElegantToneChip* chip : page.findChildren<ElegantToneChip*>()) {
+            if (chip->text().startsWith(QStringLiteral("Day ")))
+                cardEdges.insert(chip->parentWidget()->mapToGlobal(QPoint()).x());
+        }
+        QCOMPARE(cardEdges.size(), 1);
     }
 };
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(page.noMatchLabel()->isVisible());
         QVERIFY(page.deck()->isVisible());
         // The noMatch line lies in the rows' band, 48 px inside the deck's card.
-        QCOMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first + 48);
+        QTRY_COMPARE(page.noMatchLabel()->mapToGlobal(QPoint()).x(), shownEdges(page.deck()).first + 48);
     }
 
     // Every list page's bar or deck and the rows under it share their left
