@@ -272,15 +272,16 @@ void DecisionsPage::rebuildDeck()
     // Counts and filters change in place; the deck is built again only when
     // its buttons change (it follows the window's width class itself).
     const QList<DeckStat> stats = deckStats();
+    const QList<ListControlsDropdown> filters = deckFilters();
     QStringList filterKey;
-    for (const ListControlsDropdown& filter : deckFilters())
+    for (const ListControlsDropdown& filter : filters)
         filterKey << filter.label;
     if (_deck && _deckManaged == s.mayManage) {
         _deck->setStats(stats);
         if (filterKey != _filterKey) {
             _filterKey = filterKey;
             if (ElegantListControls* panel = _deck->filterPanel())
-                panel->setFilters(deckFilters());
+                panel->setFilters(filters);
         }
         _deck->setFiltersActive(_vm->filterSet());
         return;
@@ -293,7 +294,7 @@ void DecisionsPage::rebuildDeck()
     settings.searchController = _search;
     settings.searchHint = QStringLiteral("Search your rules");
     settings.inlineSearch = true;
-    settings.filters = deckFilters();
+    settings.filters = filters;
     settings.filtersActive = _vm->filterSet();
     QPointer<DecisionsPage> self(this);
     settings.actions << DeckIconAction { KitIcon::shield, QStringLiteral("What I'll never send on my own"),
