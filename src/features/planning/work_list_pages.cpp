@@ -1101,7 +1101,12 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
             card->bodyLayout()->addWidget(line);
         }
         if (!out.detailSubject.isEmpty() || !out.detail.isEmpty()) {
-            auto* box = new ElegantCard;
+            // The draft stands on the secondary surface, shaded against the
+            // step's card in either theme.
+            CardStyle shaded;
+            shaded.fill = ink(&AppTheme::bgSecondary);
+            auto* box = new ElegantCard(shaded);
+            box->setObjectName(QStringLiteral("draftBox"));
             if (!out.detailSubject.isEmpty())
                 box->bodyLayout()->addWidget(new KitLabel(out.detailSubject, KitText::captionSemiBold));
             if (!out.detail.isEmpty()) {

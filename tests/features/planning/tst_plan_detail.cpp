@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 namespace {
 
@@ -200,6 +201,33 @@ private Q_SLOTS:
         QVERIFY(chip(QStringLiteral("Everyone"))->accessibleDescription().isEmpty());
         QTest::keyClick(chip(QStringLiteral("Everyone")), Qt::Key_Space);
         QTRY_VERIFY(!page.viewModel()->focusedIndex());
+    }
+
+    // The draft waiting for the leader's OK stands in a shaded box, its
+    // fill set apart from the step card around it in both themes.
+    void theDraftBoxIsShadedInBothThemes()
+    {
+        Json waiting = Json::array({ Json { { "id", "e0" }, { "status", "WAITING" }, { "currentStep", 1 },
+            { "contact", { { "name", "Ana" } } },
+            { "currentDraft", { { "stepOrder", 2 }, { "subject", "Quote" }, { "body", "Hello Ana" } } } } });
+        f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(planJson(3, std::nullopt)));
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, PlanningFixture::success(waiting));
+        PlanDetailPage page(QStringLiteral("p1"), f.services());
+        page.resize(1000, 800);
+        QTRY_VERIFY(page.viewModel()->plan().has_value() && !page.viewModel()->enrollments().isEmpty());
+        page.viewModel()->focusOn(QStringLiteral("e0"));
+        ElegantCard* box = nullptr;
+        QTRY_VERIFY((box = page.findChild<ElegantCard*>(QStringLiteral("draftBox"))));
+        auto* card = qobject_cast<ElegantCard*>(box->parentWidget());
+        for (QWidget* w = box->parentWidget(); w && !card; w = w->parentWidget())
+            card = qobject_cast<ElegantCard*>(w);
+        QVERIFY(card);
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            QVERIFY2(
+                box->style().fill.resolve(box) != card->style().fill.resolve(card), dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     // The figures' card is as wide as the column of steps and people under
