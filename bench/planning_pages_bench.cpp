@@ -4,6 +4,9 @@
 // 10,000 tag lists read into place choices, written back and labelled; a
 // 40-step follow-up plan with 200 people: its timeline cells, and its
 // detail page's body built and painted.
+//
+// "planning_pages_bench places" runs the place choices alone, and under
+// callgrind started with --collect-atstart=no counts only their work.
 #include "bench_report.h"
 #include "data/planning/scope_choice.h"
 #include "fake_host.h"
@@ -23,6 +26,12 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
@@ -81,6 +90,7 @@ int main(int argc, char** argv)
 {
     TestEnvironment environment;
     QApplication app(argc, argv);
+    const bool placesOnly = app.arguments().contains(QStringLiteral("places"));
     AppTheme::loadFonts(); // the faces the running client paints with
     FakeHost host;
     if (!host.start())
@@ -104,7 +114,8 @@ int main(int argc, char** argv)
     page.show();
     QElapsedTimer wait;
     wait.start();
-    while (page.viewModel()->state().loading && wait.elapsed() < 10000)
+    // Under a profiler the load takes many times longer.
+    while (page.viewModel()->state().loading && wait.elapsed() < (placesOnly ? 300000 : 10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     // The first screen from the loaded data: the list rebuilt from nothing
@@ -146,7 +157,7 @@ int main(int argc, char** argv)
     QList<double> keystrokes;
     QList<double> places;
     const QString word = QStringLiteral("customer number 1");
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < (placesOnly ? 0 : 200); ++i) {
         const QString text = word.left(1 + i % word.size());
         clock.restart();
         page.search()->setText(text);
@@ -156,11 +167,21 @@ int main(int argc, char** argv)
     page.search()->setText(QString());
     const QStringList keys { QStringLiteral("msg:whatsapp"), QStringLiteral("watch:news"),
         QStringLiteral("everywhere"), QStringLiteral("business") };
+    if (placesOnly)
+        CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < 200; ++i) {
         clock.restart();
         page.viewModel()->setScopeFilter(keys.at(i % keys.size()));
         frame();
         places << clock.nsecsElapsed() / 1e6;
+    }
+    if (placesOnly) {
+        CALLGRIND_TOGGLE_COLLECT;
+        std::printf("rules loaded: %lld\n", static_cast<long long>(page.viewModel()->state().rules.size()));
+        bench::report("place choice, median of 200", median(places), "ms", 16);
+        bench::report(
+            "place choice, worst of 200", *std::max_element(places.begin(), places.end()), "ms", 16);
+        return 0;
     }
 
     QList<QStringList> lists;

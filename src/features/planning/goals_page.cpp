@@ -46,15 +46,6 @@ PageIntroContent goalsIntro()
     return intro;
 }
 
-// What a list of figures shows, as one text.
-QString statsKey(const QList<DeckStat>& stats)
-{
-    QStringList parts;
-    for (const DeckStat& stat : stats)
-        parts << stat.value + u'|' + stat.label + u'|' + (stat.colour ? stat.colour->name() : QString());
-    return parts.join(u'\n');
-}
-
 } // namespace
 
 GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
@@ -285,13 +276,10 @@ void GoalsPage::render()
         _deck = new ElegantCommandDeck(settings);
         _column->insertWidget(0, _deck);
     } else if (_deck) {
-        // The deck is built again for new figures; a search keystroke brings
-        // the same ones and must not take the focus from the deck's field.
-        if (statsKey(stats) != _deckStats)
-            _deck->setStats(stats);
-        _deck->setVisible(_vm->deckShown());
+        _deck->setStats(stats);
     }
-    _deckStats = statsKey(stats);
+    if (_deck)
+        _deck->setVisible(_vm->deckShown());
     const bool noMatch = _vm->noMatch();
     _noMatch->parentWidget()->setVisible(noMatch);
     Q_UNUSED(s);

@@ -46,7 +46,6 @@ private:
     QVBoxLayout* _listSlot = nullptr;
     KitTextController* _search;
     ElegantCommandDeck* _deck = nullptr;
-    QString _deckStats; // the figures the deck was built with
     KitLabel* _noMatch;
     QPointer<PaginatedListView<Goal>> _list;
     QPointer<QWidget> _rowAnchor;

@@ -14,12 +14,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QKeySequence>
-#include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -76,10 +74,8 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     bar.searchHint = QStringLiteral("Search your strategies");
     _controls = new ElegantListControls(bar);
     // The bar keeps a list page's margins, its edges on the rows' edges.
-    _controlsSlot = new QWidget;
-    auto* slot = new QVBoxLayout(_controlsSlot);
-    slot->setContentsMargins(SetupListPage::controlsMargins(this));
-    slot->addWidget(_controls);
+    _controlsSlot = new ListBarSlot;
+    _controlsSlot->column()->addWidget(_controls);
     _column->addWidget(_controlsSlot);
     _noMatch = new KitLabel(
         QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
@@ -112,26 +108,6 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     }
     rebuildList();
     render();
-}
-
-void StrategiesPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    followWidthClass();
-}
-
-bool StrategiesPage::event(QEvent* event)
-{
-    if (event->type() == ZoomScope::changeEventType())
-        followWidthClass();
-    return QWidget::event(event);
-}
-
-void StrategiesPage::followWidthClass()
-{
-    const QMargins margins = SetupListPage::controlsMargins(this);
-    if (_controlsSlot->layout()->contentsMargins() != margins)
-        _controlsSlot->layout()->setContentsMargins(margins);
 }
 
 QWidget* StrategiesPage::buildEmpty()

@@ -12,6 +12,7 @@
 class ContextualListView;
 class ElegantListControls;
 class KitLabel;
+class ListBarSlot;
 class KitTextController;
 class QVBoxLayout;
 class StrategiesViewModel;
@@ -29,13 +30,7 @@ public:
     KitLabel* noMatchLabel() const { return _noMatch; }
     KitTextController* searchController() const { return _search; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    // A zoom change arrives as its own event type.
-    bool event(QEvent* event) override;
-
 private:
-    void followWidthClass();
     void rebuildList();
     void render();
     QWidget* buildEmpty();
@@ -45,7 +40,7 @@ private:
     QWidget* _head = nullptr;
     QVBoxLayout* _listSlot = nullptr;
     KitTextController* _search;
-    QWidget* _controlsSlot = nullptr;
+    ListBarSlot* _controlsSlot = nullptr;
     ElegantListControls* _controls;
     KitLabel* _noMatch;
     ContextualListView* _context;

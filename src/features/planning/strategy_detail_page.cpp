@@ -217,15 +217,18 @@ QWidget* StrategyDetailPage::buildFull()
         }
         scope->bodyLayout()->addWidget(header);
     }
-    const QStringList checkIns = _vm->checkInLines();
+    const QList<StrategyDetailViewModel::CheckInLine> checkIns = _vm->checkInLines();
     if (!checkIns.isEmpty()) {
         // Clear of the last accordion, as the sections of the other cards are.
         scope->bodyLayout()->addSpacing(ZoomScope::px(this, 8));
         scope->bodyLayout()->addWidget(new ElegantDivider);
         scope->bodyLayout()->addSpacing(ZoomScope::px(this, 8));
         scope->bodyLayout()->addWidget(sectionLabel(QStringLiteral("When I'll check in")));
-        for (const QString& text : checkIns)
-            scope->bodyLayout()->addWidget(new KitLabel(QStringLiteral("• ") + text, KitText::small));
+        for (const StrategyDetailViewModel::CheckInLine& checkIn : checkIns) {
+            auto* line = new KitLabel(QStringLiteral("• ") + checkIn.text, KitText::small);
+            line->setToolTip(checkIn.tooltip);
+            scope->bodyLayout()->addWidget(line);
+        }
     }
 
     if (_vm->showsProposal()) {

@@ -148,20 +148,23 @@ QString StrategyDetailViewModel::minutesToHuman(qint64 m)
     return QString::number(qint64(std::round(double(m) / 60.0))) + u'h';
 }
 
-QStringList StrategyDetailViewModel::checkInLines() const
+QList<StrategyDetailViewModel::CheckInLine> StrategyDetailViewModel::checkInLines() const
 {
-    QStringList lines;
+    QList<CheckInLine> lines;
     if (!_strategy)
         return lines;
     if (_strategy->expectedTimeToFirstSignalMin)
-        lines << QStringLiteral("First signal expected in ")
-                + minutesToHuman(*_strategy->expectedTimeToFirstSignalMin);
+        lines << CheckInLine { QStringLiteral("First signal expected in ")
+                + minutesToHuman(*_strategy->expectedTimeToFirstSignalMin),
+            {} };
     if (_strategy->expectedTimeToOutcomeMin)
-        lines << QStringLiteral("Outcome expected in ")
-                + minutesToHuman(*_strategy->expectedTimeToOutcomeMin);
+        lines << CheckInLine {
+            QStringLiteral("Outcome expected in ") + minutesToHuman(*_strategy->expectedTimeToOutcomeMin), {}
+        };
     const QString cron = _strategy->reviewCronSchedule.value_or(QString());
     if (!cron.isEmpty())
-        lines << QStringLiteral("Review schedule: ") + schedule_wording::cronToLabel(cron);
+        lines << CheckInLine { QStringLiteral("Review schedule: ") + schedule_wording::cronToLabel(cron),
+            schedule_wording::cronTooltip(cron) };
     return lines;
 }
 

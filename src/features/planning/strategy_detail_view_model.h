@@ -45,7 +45,13 @@ public:
     QStringList menu() const; // the actions popup
     QString sharedGoalsNote() const;
     QList<Accordion> accordions() const;
-    QStringList checkInLines() const;
+    // "When I'll check in": each line with its tooltip (the review
+    // schedule's, else none).
+    struct CheckInLine {
+        QString text;
+        QString tooltip;
+    };
+    QList<CheckInLine> checkInLines() const;
     QStringList historyLines() const;
     bool isOpen(const QString& accordion) const { return _open.contains(accordion); }
     void toggle(const QString& accordion);

@@ -887,6 +887,7 @@ QWidget* PlanDetailPage::buildContent()
     column->setSpacing(ZoomScope::px(this, 12));
 
     ElegantCommandDeck::Settings deck;
+    deck.fillWidth = true; // as wide as the steps under it
     for (const PlanDetailViewModel::Figure& figure : _vm->figures()) {
         DeckStat stat { QString::number(figure.value), figure.label };
         if (figure.attention)
@@ -1017,7 +1018,11 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* rail = new QVBoxLayout;
+    // One rail width for every dot, so the cards share one left edge.
+    auto* railBox = new QWidget;
+    railBox->setFixedWidth(ZoomScope::px(this, 24));
+    auto* rail = new QVBoxLayout(railBox);
+    rail->setContentsMargins(0, 0, 0, 0);
     rail->addWidget(
         new KitLabel(cell.number, KitText::small, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
     const plan_timeline::Dot look = plan_timeline::dot(cell.kind);
@@ -1027,7 +1032,7 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
             : fixedInk(ElegantSurface::toneColour(elegant(plan_timeline::tone(cell.kind))).rgba()));
     rail->addWidget(dot, 0, Qt::AlignHCenter);
     rail->addStretch();
-    row->addLayout(rail);
+    row->addWidget(railBox);
     auto* card = new ElegantCard;
     auto* top = new QHBoxLayout;
     top->setSpacing(ZoomScope::px(this, 10));
@@ -1096,7 +1101,12 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
             card->bodyLayout()->addWidget(line);
         }
         if (!out.detailSubject.isEmpty() || !out.detail.isEmpty()) {
-            auto* box = new ElegantCard;
+            // The draft stands on the secondary surface, shaded against the
+            // step's card in either theme.
+            CardStyle shaded;
+            shaded.fill = ink(&AppTheme::bgSecondary);
+            auto* box = new ElegantCard(shaded);
+            box->setObjectName(QStringLiteral("draftBox"));
             if (!out.detailSubject.isEmpty())
                 box->bodyLayout()->addWidget(new KitLabel(out.detailSubject, KitText::captionSemiBold));
             if (!out.detail.isEmpty()) {

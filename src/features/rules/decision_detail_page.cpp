@@ -330,7 +330,7 @@ void DecisionDetailPage::renderStatus(const Decision& rule)
     _statusButton->setVisible(s.mayManage);
     _statusButton->setText(
         rule.status == DecisionStatus::ACTIVE ? QStringLiteral("Pause") : QStringLiteral("Activate"));
-    _statusButton->setIcon(rule.status == DecisionStatus::ACTIVE ? KitIcon::circle : KitIcon::play);
+    _statusButton->setIcon(rule.status == DecisionStatus::ACTIVE ? KitIcon::pause : KitIcon::play);
     _statusButton->setLoading(s.toggling);
 
     _conditionText->setText(rule.condition);
@@ -481,6 +481,10 @@ void DecisionDetailPage::renderExecutions()
         const QString when = rule_wording::executionTime(e.createdAt, now);
         texts->addWidget(new KitLabel(e.status.isEmpty() ? when : e.status + QStringLiteral(" · ") + when,
             KitText::captionLight, ink(&AppTheme::txtSecondary)));
+        // The time stays under its summary when the glyph beside them is
+        // the taller of the two.
+        texts->setSpacing(ZoomScope::px(this, 2));
+        texts->addStretch(1);
         row->addLayout(texts, 1);
         _executions->addLayout(row);
     }
@@ -532,7 +536,7 @@ QCoro::Task<> editAndSaveAction(
     const std::optional<ActionEditorResult> result = co_await rule_sheets::editAction(page, existing);
     if (!page || !editor || !result)
         co_return;
-    editor->saveAction(index, *result);
+    editor->saveAction(existing, existing ? index : std::nullopt, *result);
 }
 } // namespace
 

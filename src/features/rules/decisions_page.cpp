@@ -199,9 +199,8 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, _vm, &DecisionsViewModel::load);
     }
-    // The deck takes its colours when it is built: build it again with the theme.
+    // The figures carry the theme's colours.
     followTheme(this, [this] {
-        _deckKey.clear();
         if (_deck)
             render();
     });
@@ -271,30 +270,23 @@ void DecisionsPage::rebuildDeck()
 {
     const DecisionsState& s = _vm->state();
     // Counts and filters change in place; the deck is built again only when
-    // its buttons or the window's layout change.
-    const QString key = QString::number(s.mayManage) + QString::number(layout_breakpoint::isExpanded(this));
+    // its buttons change (it follows the window's width class itself).
     const QList<DeckStat> stats = deckStats();
-    QStringList statKey;
-    for (const DeckStat& stat : stats)
-        statKey << stat.value;
+    const QList<ListControlsDropdown> filters = deckFilters();
     QStringList filterKey;
-    for (const ListControlsDropdown& filter : deckFilters())
+    for (const ListControlsDropdown& filter : filters)
         filterKey << filter.label;
-    if (_deck && key == _deckKey) {
-        if (statKey != _statKey) {
-            _statKey = statKey;
-            _deck->setStats(stats);
-        }
+    if (_deck && _deckManaged == s.mayManage) {
+        _deck->setStats(stats);
         if (filterKey != _filterKey) {
             _filterKey = filterKey;
             if (ElegantListControls* panel = _deck->filterPanel())
-                panel->setFilters(deckFilters());
+                panel->setFilters(filters);
         }
         _deck->setFiltersActive(_vm->filterSet());
         return;
     }
-    _deckKey = key;
-    _statKey = statKey;
+    _deckManaged = s.mayManage;
     _filterKey = filterKey;
 
     ElegantCommandDeck::Settings settings;
@@ -302,7 +294,7 @@ void DecisionsPage::rebuildDeck()
     settings.searchController = _search;
     settings.searchHint = QStringLiteral("Search your rules");
     settings.inlineSearch = true;
-    settings.filters = deckFilters();
+    settings.filters = filters;
     settings.filtersActive = _vm->filterSet();
     QPointer<DecisionsPage> self(this);
     settings.actions << DeckIconAction { KitIcon::shield, QStringLiteral("What I'll never send on my own"),
@@ -324,15 +316,6 @@ void DecisionsPage::rebuildDeck()
         _column->insertWidget(0, deck);
     }
     _deck = deck;
-}
-
-void DecisionsPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (_deck
-        && _deckKey
-            != QString::number(_vm->state().mayManage) + QString::number(layout_breakpoint::isExpanded(this)))
-        render();
 }
 
 void DecisionsPage::render()

@@ -43,9 +43,6 @@ public:
     };
     const QList<Entry>& entries() const { return _entries; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void render();
     void rebuildDeck();
@@ -57,8 +54,7 @@ private:
     DecisionsViewModel* _vm = nullptr;
     QVBoxLayout* _column = nullptr;
     QPointer<ElegantCommandDeck> _deck;
-    QString _deckKey;
-    QStringList _statKey;
+    bool _deckManaged = false; // whether the deck was built with "Add a rule"
     QStringList _filterKey;
     KitLabel* _cap = nullptr;
     KitLabel* _noMatch = nullptr;

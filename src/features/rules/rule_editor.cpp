@@ -343,13 +343,32 @@ void RuleEditor::removeAction(const QList<DecisionAction>& shownActions, int ind
     enqueue(std::move(change));
 }
 
-void RuleEditor::saveAction(std::optional<int> existingIndex, const ActionEditorResult& result)
+void RuleEditor::saveAction(const std::optional<DecisionAction>& existing, std::optional<int> existingIndex,
+    const ActionEditorResult& result)
 {
     if (!_state.rule || !_state.mayManage)
         return;
     QList<DecisionAction> next = _state.rule->actions;
-    if (existingIndex && (*existingIndex < 0 || *existingIndex >= next.size()))
-        return;
+    if (existing) {
+        std::optional<int> at;
+        if (existing->id) {
+            for (int i = 0; i < next.size() && !at; ++i) {
+                if (next[i].id == existing->id)
+                    at = i;
+            }
+        } else if (existingIndex && *existingIndex >= 0 && *existingIndex < next.size()
+            && !next[*existingIndex].id) {
+            at = existingIndex;
+        }
+        if (!at) {
+            // The action went meanwhile: nothing to put the edit on.
+            _services.presenter.error(kCouldNotSave, kTryAgain);
+            return;
+        }
+        existingIndex = at;
+    } else {
+        existingIndex.reset();
+    }
     DecisionAction action;
     if (existingIndex) {
         action.id = next[*existingIndex].id;

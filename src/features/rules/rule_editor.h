@@ -80,8 +80,13 @@ public:
     // `shownActions` is the list the row was built from.
     void moveAction(const QList<DecisionAction>& shownActions, int from, int to);
     void removeAction(const QList<DecisionAction>& shownActions, int index);
-    // Adds (no index) or replaces the action at `existingIndex`.
-    void saveAction(std::optional<int> existingIndex, const ActionEditorResult& result);
+    // Adds an action (no `existing`) or replaces `existing`, the action the
+    // editor opened on at `existingIndex` of the list then shown. The
+    // change applies to the list shown now: the action is found there by
+    // its id, so a change undone or accepted meanwhile moves no edit onto
+    // another action.
+    void saveAction(const std::optional<DecisionAction>& existing, std::optional<int> existingIndex,
+        const ActionEditorResult& result);
 
     void deleteRule();
 

@@ -15,6 +15,7 @@
 #include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSlider>
@@ -106,9 +107,32 @@ void ScopePickerForm::setSubjects(const QList<Subject>& subjects)
 
 void ScopePickerForm::render()
 {
+    // The rows are built again for each choice: a row chosen from the
+    // keyboard keeps the focus on its new self.
+    const QWidget* focused = QApplication::focusWidget();
+    const QString focusedName = focused && isAncestorOf(focused) ? focused->accessibleName() : QString();
+    bool refocus = false;
+    for (int i = 0; i < _modes->count() && !focusedName.isEmpty(); ++i) {
+        if (QWidget* holder = _modes->itemAt(i)->widget())
+            refocus = refocus || holder->isAncestorOf(focused);
+    }
     clearSheetLayout(_modes);
-    for (const ModeText& m : kModes)
-        _modes->addWidget(modeRow(m.mode, QString::fromUtf8(m.title), QString::fromUtf8(m.description)));
+    QList<QWidget*> rows;
+    for (const ModeText& m : kModes) {
+        rows << modeRow(m.mode, QString::fromUtf8(m.title), QString::fromUtf8(m.description));
+        _modes->addWidget(rows.last());
+    }
+    for (QWidget* row : std::as_const(rows)) {
+        if (!refocus)
+            break;
+        for (QWidget* w : row->findChildren<QWidget*>()) {
+            if (w->accessibleName() == focusedName && w->focusPolicy() != Qt::NoFocus) {
+                w->setFocus(Qt::TabFocusReason);
+                refocus = false;
+                break;
+            }
+        }
+    }
     const QString warning = _choice.droppedWarning();
     _warning->setText(warning);
     _warning->setVisible(!warning.isEmpty());

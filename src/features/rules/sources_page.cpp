@@ -18,7 +18,6 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/setup_list_page.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -204,13 +203,20 @@ void SourcesPage::resizeEvent(QResizeEvent* event)
     followWidthClass();
 }
 
+bool SourcesPage::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType())
+        followWidthClass();
+    return QWidget::event(event);
+}
+
 // On an expanded window the page's bands inset its parts; narrower, the
 // frame lays it edge to edge and the page keeps side margins of its own.
 void SourcesPage::followWidthClass()
 {
     const int side = layout_breakpoint::isExpanded(this) ? 0 : ZoomScope::px(this, 16);
     // The bar keeps a list page's space above it.
-    const QMargins top(side, SetupListPage::controlsMargins(this).top(), side, 0);
+    const QMargins top(side, list_band::barMargins(this).top(), side, 0);
     if (_top->contentsMargins() != top)
         _top->setContentsMargins(top);
     const QMargins rows(side, 0, side, 0);

@@ -33,6 +33,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A zoom change arrives as its own event type.
+    bool event(QEvent* event) override;
 
 private:
     void render();

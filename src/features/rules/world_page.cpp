@@ -17,13 +17,17 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/kit/setup_list_page.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -86,6 +90,31 @@ private:
 
     QList<QWidget*> _cards;
     bool _wide = false;
+};
+
+// The platform's icon, 20 pixels in a 44-pixel rounded tile.
+class PlatformTile : public QWidget {
+public:
+    explicit PlatformTile(QString platform)
+        : _platform(std::move(platform))
+    {
+        followZoom(this, [this] { setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44)); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(
+            KitPaint::roundedRect(QRectF(rect()), ZoomScope::px(this, 12)), AppTheme::bgSecondary(this));
+        const qreal glyph = ZoomScope::px(this, 20);
+        ProviderIcons::paint(p, QRectF((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph),
+            _platform, AppTheme::txtSecondary(this), QStringLiteral("assets/icons/automated.svg"));
+    }
+
+private:
+    QString _platform;
 };
 
 QCoro::Task<> pushDetail(QPointer<WorldPage> page, WorldPlatformCard card, RulesServices services)
@@ -156,11 +185,7 @@ QWidget* WorldPage::buildCard(const WorldPlatformCard& card)
 {
     auto* widget = new ElegantCard;
     auto* row = new QHBoxLayout;
-    auto* icon
-        = new KitLabel(ProviderIcons::monogram(card.platform), KitText::title, ink(&AppTheme::txtSecondary));
-    icon->setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
-    icon->setAlignment(Qt::AlignCenter);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(new PlatformTile(card.platform), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     auto* title = new KitLabel(WorldViewModel::title(card), KitText::subtitle);
     title->setMaxLines(1);
@@ -173,12 +198,20 @@ QWidget* WorldPage::buildCard(const WorldPlatformCard& card)
     if (actions.isEmpty()) {
         row->addWidget(new CircularLoader, 0, Qt::AlignTop);
     }
+    // Glyphs of 18 pixels on expanded windows and 20 otherwise; "Set this
+    // up" and "Resume watching here" in the accent colour, the first 2
+    // pixels larger.
+    const qreal glyphSize = layout_breakpoint::isExpanded(this) ? 18 : 20;
     for (WorldViewModel::Action action : actions) {
-        const KitIcon glyph = action == WorldViewModel::Action::pause ? KitIcon::circle
+        const KitIcon glyph = action == WorldViewModel::Action::pause ? KitIcon::pause
             : action == WorldViewModel::Action::resume                ? KitIcon::play
             : action == WorldViewModel::Action::setUp                 ? KitIcon::plus
                                                                       : KitIcon::settings;
-        auto* button = new ElegantIconButton(glyph, WorldViewModel::tooltip(action));
+        ElegantIconButtonStyle look;
+        look.glyph = glyphSize + (action == WorldViewModel::Action::setUp ? 2 : 0);
+        auto* button = new ElegantIconButton(glyph, WorldViewModel::tooltip(action), nullptr, look);
+        button->setActive(
+            action == WorldViewModel::Action::setUp || action == WorldViewModel::Action::resume);
         connect(button, &ElegantIconButton::activated, this, [self, card, action] {
             if (!self)
                 return;
@@ -232,9 +265,10 @@ WorldPlatformDetailPage::WorldPlatformDetailPage(
         showTab(value.toInt());
     });
     _body->addWidget(tabs, 0, Qt::AlignHCenter);
+    // A keystroke changes the rows only: the bar and its field stay.
     connect(_search, &KitTextController::textChanged, this, [this] {
         if (_tab == 1)
-            rebuild();
+            fillRules();
     });
     // Both tabs lay themselves out in the list band (the watching tab's list
     // centres its rows itself), so the frame adds no band of its own.
@@ -260,7 +294,9 @@ void WorldPlatformDetailPage::setRuleFilter(WorldViewModel::RuleFilter filter)
     if (filter == _filter)
         return;
     _filter = filter;
-    rebuild();
+    if (_rulesBar)
+        _rulesBar->setFilters({ ruleFilterDropdown() });
+    fillRules();
 }
 
 QList<BoundDecisionSummary> WorldPlatformDetailPage::shownRules() const
@@ -283,67 +319,42 @@ void WorldPlatformDetailPage::rebuild()
     _body->addWidget(_current, 1);
 }
 
+ListControlsDropdown WorldPlatformDetailPage::ruleFilterDropdown()
+{
+    ListControlsDropdown filter;
+    filter.label = WorldViewModel::filterLabel(_filter);
+    for (auto option : { WorldViewModel::RuleFilter::all, WorldViewModel::RuleFilter::filtersOut,
+             WorldViewModel::RuleFilter::acts }) {
+        filter.options << ListControlsOption { int(option), WorldViewModel::filterLabel(option),
+            KitIcon::none, option == _filter, true };
+    }
+    QPointer<WorldPlatformDetailPage> self(this);
+    filter.onSelected = [self](const QVariant& value) {
+        if (self)
+            self->setRuleFilter(WorldViewModel::RuleFilter(value.toInt()));
+    };
+    return filter;
+}
+
 QWidget* WorldPlatformDetailPage::buildRules()
 {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
+    _rulesBar = nullptr;
     if (!_card.detail.rules.isEmpty()) {
         ElegantListControls::Settings bar;
         bar.searchController = _search;
         bar.searchHint = QStringLiteral("Search these rules");
-        ListControlsDropdown filter;
-        filter.label = WorldViewModel::filterLabel(_filter);
-        for (auto option : { WorldViewModel::RuleFilter::all, WorldViewModel::RuleFilter::filtersOut,
-                 WorldViewModel::RuleFilter::acts }) {
-            filter.options << ListControlsOption { int(option), WorldViewModel::filterLabel(option),
-                KitIcon::none, option == _filter, true };
-        }
-        QPointer<WorldPlatformDetailPage> self(this);
-        filter.onSelected = [self](const QVariant& value) {
-            if (self)
-                self->setRuleFilter(WorldViewModel::RuleFilter(value.toInt()));
-        };
-        bar.filters << filter;
+        bar.filters << ruleFilterDropdown();
         bar.maxWidth = 640;
-        layout->addWidget(new ElegantListControls(std::move(bar)));
+        _rulesBar = new ElegantListControls(std::move(bar));
+        layout->addWidget(_rulesBar);
     }
-    const QList<BoundDecisionSummary> rules = shownRules();
-    if (_card.detail.rules.isEmpty()) {
-        layout->addWidget(new KitLabel(QStringLiteral("No rules yet. Ask me in chat to create one for this."),
-            KitText::body, ink(&AppTheme::txtSecondary)));
-    } else if (rules.isEmpty()) {
-        layout->addWidget(
-            new KitLabel(QStringLiteral("Nothing matches."), KitText::body, ink(&AppTheme::txtSecondary)));
-    } else {
-        for (const BoundDecisionSummary& rule : rules) {
-            CardStyle style;
-            style.padding = KitInsets::all(12);
-            style.elevation = ElegantElevation::flat;
-            auto* row = new ElegantCard(style);
-            row->setTappable(true);
-            auto* line = new QHBoxLayout;
-            if (rule.filtersOut) {
-                auto* kind = new ElegantToneChip(
-                    *rule.filtersOut ? QStringLiteral("Filters out") : QStringLiteral("Decides & acts"),
-                    *rule.filtersOut ? ElegantTone::neutral : ElegantTone::success);
-                kind->setFixedWidth(ZoomScope::px(this, 110));
-                line->addWidget(kind);
-            }
-            auto* summary = new KitLabel(rule.summary, KitText::body);
-            summary->setMaxLines(2);
-            line->addWidget(summary, 1);
-            line->addWidget(new ElegantToneChip(rule.scope, ElegantTone::neutral));
-            line->addWidget(
-                new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)));
-            row->bodyLayout()->addLayout(line);
-            const QString id = rule.id;
-            const RulesServices services = _services;
-            connect(row, &ElegantCard::activated, this, [services, id] {
-                services.open(QStringLiteral("/decisions/") + url_utils::pathSegment(id));
-            });
-            layout->addWidget(row);
-        }
-    }
+    _rulesRows = new QWidget;
+    auto* rows = new QVBoxLayout(_rulesRows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_rulesRows);
+    fillRules();
     auto* every = new CleanButton(QStringLiteral("See every rule I follow"), CleanButtonVariant::ghost);
     const RulesServices services = _services;
     connect(
@@ -351,4 +362,52 @@ QWidget* WorldPlatformDetailPage::buildRules()
     layout->addWidget(every, 0, Qt::AlignLeft);
     layout->addStretch();
     return box;
+}
+
+void WorldPlatformDetailPage::fillRules()
+{
+    if (!_rulesRows)
+        return;
+    QLayout* layout = _rulesRows->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<BoundDecisionSummary> rules = shownRules();
+    if (_card.detail.rules.isEmpty()) {
+        layout->addWidget(new KitLabel(QStringLiteral("No rules yet. Ask me in chat to create one for this."),
+            KitText::body, ink(&AppTheme::txtSecondary)));
+        return;
+    }
+    if (rules.isEmpty()) {
+        layout->addWidget(
+            new KitLabel(QStringLiteral("Nothing matches."), KitText::body, ink(&AppTheme::txtSecondary)));
+        return;
+    }
+    for (const BoundDecisionSummary& rule : rules) {
+        CardStyle style;
+        style.padding = KitInsets::all(12);
+        style.elevation = ElegantElevation::flat;
+        auto* row = new ElegantCard(style);
+        row->setTappable(true);
+        auto* line = new QHBoxLayout;
+        if (rule.filtersOut) {
+            auto* kind = new ElegantToneChip(
+                *rule.filtersOut ? QStringLiteral("Filters out") : QStringLiteral("Decides & acts"),
+                *rule.filtersOut ? ElegantTone::neutral : ElegantTone::success);
+            kind->setFixedWidth(ZoomScope::px(this, 110));
+            line->addWidget(kind);
+        }
+        auto* summary = new KitLabel(rule.summary, KitText::body);
+        summary->setMaxLines(2);
+        line->addWidget(summary, 1);
+        line->addWidget(new ElegantToneChip(rule.scope, ElegantTone::neutral));
+        line->addWidget(new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)));
+        row->bodyLayout()->addLayout(line);
+        const QString id = rule.id;
+        const RulesServices services = _services;
+        connect(row, &ElegantCard::activated, this,
+            [services, id] { services.open(QStringLiteral("/decisions/") + url_utils::pathSegment(id)); });
+        layout->addWidget(row);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/rules/world_view_model.h"
+#include "ui/kit/elegant_list_controls.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,8 +47,14 @@ public:
     KitTextController* ruleSearch() const { return _search; }
     QList<BoundDecisionSummary> shownRules() const;
 
+    // The rules tab's bar (none without bound rules).
+    ElegantListControls* rulesBar() const { return _rulesBar; }
+
 private:
     QWidget* buildRules();
+    ListControlsDropdown ruleFilterDropdown();
+    // The rows under the rules tab's bar, for its filter and search.
+    void fillRules();
     void rebuild();
 
     WorldPlatformCard _card;
@@ -57,4 +64,6 @@ private:
     KitTextController* _search = nullptr;
     QVBoxLayout* _body = nullptr;
     QPointer<QWidget> _current;
+    QPointer<ElegantListControls> _rulesBar;
+    QPointer<QWidget> _rulesRows;
 };

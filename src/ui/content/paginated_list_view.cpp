@@ -38,15 +38,44 @@ private:
 };
 
 // The list view of the rows: places the row widgets of a list that has them
-// whenever its rows are laid out or scrolled.
+// whenever its rows are laid out or scrolled, and keeps the list's side
+// insets around the rows whether or not its scroll bar shows.
 class PagedListWidget : public QListView {
 public:
     explicit PagedListWidget(PaginatedListBase* owner)
         : _owner(owner)
-    { }
+    {
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitSideInsets(); });
+    }
     void relayoutSoon() { scheduleDelayedItemsLayout(); }
+    void setSideInsets(int left, int right)
+    {
+        _left = left;
+        _right = right;
+        fitSideInsets();
+    }
+    // A shown scroll bar stands in the right inset, as far as that reaches,
+    // so the rows keep one width and end where the bar above the list ends.
+    void fitSideInsets()
+    {
+        const QScrollBar* bar = verticalScrollBar();
+        const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+        const bool barTakesRoom = !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar)
+            && (policy == Qt::ScrollBarAlwaysOn
+                || (policy == Qt::ScrollBarAsNeeded && bar->minimum() < bar->maximum()));
+        const int right = ZoomScope::px(this, _right) - (barTakesRoom ? bar->sizeHint().width() : 0);
+        const QMargins margins(ZoomScope::px(this, _left), 0, qMax(0, right), 0);
+        if (viewportMargins() != margins)
+            setViewportMargins(margins);
+    }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType())
+            fitSideInsets();
+        return QListView::event(event);
+    }
     void updateGeometries() override
     {
         QListView::updateGeometries();
@@ -60,6 +89,8 @@ protected:
 
 private:
     PaginatedListBase* _owner;
+    int _left = 0;
+    int _right = 0;
 };
 
 class PagedRowDelegate : public QStyledItemDelegate {
@@ -276,14 +307,6 @@ QWidget* PaginatedListBase::currentFace() const
     return _stack->currentWidget();
 }
 
-int PaginatedListBase::rowWidthFor(int listWidth, int windowWidth)
-{
-    if (windowWidth < kExpandedWidth)
-        return listWidth;
-    return qMin(
-        listWidth, int(KitCenteredLayout::bandWidth(listWidth, list_band::maxWidth, list_band::margin)));
-}
-
 QRect PaginatedListBase::bandRect(const QRect& full) const
 {
     if (!layout_breakpoint::isExpanded(this))
@@ -311,12 +334,10 @@ void PaginatedListBase::applyInsets()
     insets.setBottom(insets.bottom() + _bottomClearance);
     _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(0);
-    _list->setStyleSheet(
-        QStringLiteral("QListView { background: transparent; padding: %1px %2px %3px %4px; }")
-            .arg(insets.top())
-            .arg(insets.right())
-            .arg(insets.bottom())
-            .arg(insets.left()));
+    _list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: %1px 0px %2px 0px; }")
+                             .arg(insets.top())
+                             .arg(insets.bottom()));
+    _list->setSideInsets(insets.left(), insets.right());
     Zoom::setMargins(this, _skeletonColumn, _settings.listInsets);
 }
 

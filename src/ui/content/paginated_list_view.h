@@ -63,9 +63,6 @@ public:
     QListView* listView() const;
     QWidget* currentFace() const;
 
-    // The width rows get in a list `listWidth` wide on a window `windowWidth` wide.
-    static int rowWidthFor(int listWidth, int windowWidth);
-
     // Where the row whose item rectangle (in the view's viewport) is `full`
     // is drawn: on expanded windows the list band of the list's own width
     // (list_band, the band of the page's control bar), else `full`.

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QVBoxLayout>
 #include <QWidgetItem>
 
 KitCenteredLayout::KitCenteredLayout(qreal maxWidth, qreal margin, bool onlyWhenExpanded, QWidget* parent)
@@ -33,6 +34,40 @@ int list_band::widthFor(const QWidget* context, int available)
         return available;
     const qreal z = ZoomScope::factorAt(context);
     return qMax(0, int(KitCenteredLayout::bandWidth(available, maxWidth * z, margin * z)));
+}
+
+QMargins list_band::barMargins(const QWidget* context)
+{
+    const auto px = [context](qreal v) { return ZoomScope::px(context, v); };
+    return layout_breakpoint::isExpanded(context) ? QMargins(0, px(20), 0, px(12))
+                                                  : QMargins(px(16), px(16), px(16), px(8));
+}
+
+ListBarSlot::ListBarSlot(QWidget* parent)
+    : QWidget(parent)
+    , _column(new QVBoxLayout(this))
+{
+    followWidthClass();
+}
+
+void ListBarSlot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidthClass();
+}
+
+bool ListBarSlot::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show)
+        followWidthClass();
+    return QWidget::event(event);
+}
+
+void ListBarSlot::followWidthClass()
+{
+    const QMargins margins = list_band::barMargins(this);
+    if (_column->contentsMargins() != margins)
+        _column->setContentsMargins(margins);
 }
 
 qreal KitCenteredLayout::zoom() const

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QVBoxLayout;
+
 // A layout of one item, centred at the top in a box of
 // clamp(available − 2 × margin, 0, maxWidth) (maxWidth itself when that
 // difference is not positive). With `onlyWhenExpanded` the item fills the
@@ -53,7 +55,31 @@ constexpr qreal barMargin = 48;
 // The rows' band width in device pixels for `available` device pixels at
 // the zoom of `context`; on windows below the expanded class, `available`.
 int widthFor(const QWidget* context, int available);
+// The margins around a list page's control bar or header deck: 20 above and
+// 12 below on expanded windows, where the bar frames itself in a card in
+// its band; else 16 at the sides and top and 8 below, the rows' side
+// margins. At the width class and zoom of `context`.
+QMargins barMargins(const QWidget* context);
 } // namespace list_band
+
+// The slot of a list page's control bar: a column whose margins are
+// list_band::barMargins, following the window's width class and zoom.
+class ListBarSlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListBarSlot(QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return _column; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A zoom change arrives as its own event type.
+    bool event(QEvent* event) override;
+
+private:
+    void followWidthClass();
+
+    QVBoxLayout* _column;
+};
 
 // On windows below the expanded class: the child unchanged. On expanded
 // windows: the child at the top centre, at most maxWidth wide with

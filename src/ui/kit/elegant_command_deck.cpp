@@ -11,6 +11,7 @@
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
@@ -19,6 +20,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,13 +32,19 @@ constexpr qreal inlineSearchMax = 260;
 class StatView : public KitWidget {
 public:
     explicit StatView(const DeckStat& stat)
-        : _stat(stat)
     {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setStat(stat);
+    }
+    void setStat(const DeckStat& stat)
+    {
+        _stat = stat;
         setClickable(bool(stat.onTap));
         if (!stat.onTap)
             setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAccessibleName(stat.value + QLatin1Char(' ') + stat.label);
+        updateGeometry();
+        update();
     }
     QSize sizeHint() const override
     {
@@ -169,8 +177,39 @@ void ElegantCommandDeck::setFiltersActive(bool active)
 
 void ElegantCommandDeck::setStats(const QList<DeckStat>& stats)
 {
+    const auto same = [](const DeckStat& a, const DeckStat& b) {
+        return a.value == b.value && a.label == b.label && a.colour == b.colour && !a.onTap && !b.onTap;
+    };
+    if (stats.size() == _settings.stats.size()
+        && std::equal(stats.begin(), stats.end(), _settings.stats.begin(), same))
+        return;
     _settings.stats = stats;
-    rebuild();
+    if (!_statsStrip)
+        return;
+    // The figures change in place: the search field and the panels stay
+    // as they are, with the focus where it was.
+    int i = 0;
+    for (; i < stats.size(); ++i) {
+        QLayoutItem* item = _statsStrip->itemAt(i);
+        if (auto* view = item ? static_cast<StatView*>(item->widget()) : nullptr)
+            view->setStat(stats.at(i));
+        else
+            _statsStrip->addWidget(new StatView(stats.at(i)));
+    }
+    while (QLayoutItem* item = _statsStrip->takeAt(i)) {
+        delete item->widget();
+        delete item;
+    }
+    fitStatsHeight();
+}
+
+void ElegantCommandDeck::fitStatsHeight()
+{
+    QWidget* holder = _statsStrip->parentWidget();
+    const int needed = _statsStrip->heightForWidth(holder->width());
+    if (holder->width() > 0 && needed > 0 && holder->minimumHeight() != needed)
+        holder->setMinimumHeight(needed);
+    _statsStrip->invalidate();
 }
 
 void ElegantCommandDeck::refreshPanels()
@@ -209,6 +248,7 @@ void ElegantCommandDeck::rebuild()
     _inlineSearch = nullptr;
     _searchPanel = _filterPanel = nullptr;
     _searchDivider = _filterDivider = _filterGap = nullptr;
+    _statsStrip = nullptr;
 
     const bool expanded = layout_breakpoint::isExpanded(this);
     _builtExpanded = expanded;
@@ -223,6 +263,7 @@ void ElegantCommandDeck::rebuild()
     header->setSpacing(0);
     auto* statsHolder = new QWidget;
     auto* strip = new KitFlowLayout(statsHolder, px(24), px(8));
+    _statsStrip = strip;
     strip->setBottomAligned(true);
     for (const DeckStat& stat : std::as_const(_settings.stats))
         strip->addWidget(new StatView(stat));
@@ -239,7 +280,8 @@ void ElegantCommandDeck::rebuild()
     header->addSpacing(px(16));
     if (usesInlineSearch()) {
         _inlineSearch = new PageSearchField(_settings.searchController, hint);
-        _inlineSearch->setFillColour(AppTheme::bgSecondary(this));
+        followTheme(
+            _inlineSearch, [field = _inlineSearch] { field->setFillColour(AppTheme::bgSecondary(field)); });
         _inlineSearch->setMaximumWidth(px(inlineSearchMax));
         header->addWidget(_inlineSearch, 1);
     } else if (_settings.searchController) {
@@ -305,16 +347,28 @@ void ElegantCommandDeck::rebuild()
     card->setChild(body);
     auto* frame = new QWidget;
     auto* frameLayout = new QVBoxLayout(frame);
-    if (expanded) {
-        frameLayout->setContentsMargins(0, px(20), 0, px(12));
-        frameLayout->addWidget(new CenteredOnDesktop(card, list_band::barMaxWidth, list_band::barMargin));
-    } else {
-        frameLayout->setContentsMargins(px(16), px(16), px(16), px(8));
-        frameLayout->addWidget(card);
+    QMargins margins = list_band::barMargins(this);
+    if (_settings.fillWidth) {
+        margins.setLeft(0);
+        margins.setRight(0);
     }
+    frameLayout->setContentsMargins(margins);
+    if (expanded && !_settings.fillWidth)
+        frameLayout->addWidget(new CenteredOnDesktop(card, list_band::barMaxWidth, list_band::barMargin));
+    else
+        frameLayout->addWidget(card);
     _frame = frame;
     layout()->addWidget(frame);
     refreshPanels();
+}
+
+void ElegantCommandDeck::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A deck made before it had its window was laid out for a window of its
+    // own: it takes the form of the window it shows in before it paints.
+    if (layout_breakpoint::isExpanded(this) != _builtExpanded)
+        rebuild();
 }
 
 void ElegantCommandDeck::resizeEvent(QResizeEvent* event)

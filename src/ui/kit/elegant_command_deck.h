@@ -3,6 +3,7 @@
 #include "ui/kit/elegant_list_controls.h"
 
 class ElegantIconButton;
+class KitFlowLayout;
 class ElegantListControls;
 class QVBoxLayout;
 
@@ -42,11 +43,15 @@ public:
         QList<DeckIconAction> actions;
         QPointer<PrimaryButton> primaryAction; // owned by the deck
         QPointer<QWidget> trailing; // owned by the deck
+        // The card takes the deck's whole width at every width, for a page
+        // body that already lies in its band, instead of the list band.
+        bool fillWidth = false;
     };
 
     explicit ElegantCommandDeck(Settings settings, QWidget* parent = nullptr);
 
     void setFiltersActive(bool active);
+    // Shows other figures in place, keeping the search and the panels.
     void setStats(const QList<DeckStat>& stats);
     // Moves the listener to another search controller.
     void setSearchController(KitTextController* controller);
@@ -68,10 +73,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
     void refreshPanels();
+    void fitStatsHeight();
 
     Settings _settings;
     bool _searchOpen = false;
@@ -79,6 +86,7 @@ private:
     bool _builtExpanded = false;
     QMetaObject::Connection _searchBinding;
     QWidget* _frame = nullptr;
+    KitFlowLayout* _statsStrip = nullptr;
     ElegantIconButton* _searchButton = nullptr;
     ElegantIconButton* _filterButton = nullptr;
     PageSearchField* _inlineSearch = nullptr;

@@ -21,6 +21,10 @@ ElegantDropdownButton::ElegantDropdownButton(
 
 void ElegantDropdownButton::setLabel(const QString& label)
 {
+    // A bar refreshing its pills sets every label; only a changed one is
+    // laid out and painted again.
+    if (label == _label)
+        return;
     _label = label;
     setAccessibleName(label);
     updateGeometry();
@@ -29,6 +33,8 @@ void ElegantDropdownButton::setLabel(const QString& label)
 
 void ElegantDropdownButton::setIcon(KitIcon icon)
 {
+    if (icon == _icon)
+        return;
     _icon = icon;
     updateGeometry();
     update();
@@ -85,8 +91,10 @@ void ElegantDropdownButton::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(AppTheme::txtPrimary(this));
     const qreal labelW = qMax<qreal>(0, chevX - pxf(_style.gap) - x);
-    p.drawText(QRectF(x, 0, labelW, height()), Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetricsF(f).elidedText(_label, Qt::ElideRight, labelW + 1));
+    if (_elided.width != labelW || _elided.source != _label || _elided.font != f)
+        _elided
+            = Elided { _label, f, labelW, QFontMetricsF(f).elidedText(_label, Qt::ElideRight, labelW + 1) };
+    p.drawText(QRectF(x, 0, labelW, height()), Qt::AlignVCenter | Qt::AlignLeft, _elided.text);
     KitIcons::paint(p, QRectF(chevX, cy - chev / 2, chev, chev), KitIcon::chevronDown, secondary);
     p.setOpacity(1.0);
     if (showsFocusRing())

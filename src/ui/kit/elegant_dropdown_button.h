@@ -5,6 +5,8 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QFont>
+
 struct DropdownButtonStyle {
     qreal height = 44;
     qreal sidePadding = 12;
@@ -57,4 +59,13 @@ private:
     DropdownButtonStyle _style;
     QString _label;
     KitIcon _icon = KitIcon::none;
+    // The label as last elided, for the font and width it was elided at: a
+    // repaint of an unchanged button does not measure its text again.
+    struct Elided {
+        QString source;
+        QFont font;
+        qreal width = -1;
+        QString text;
+    };
+    mutable Elided _elided;
 };

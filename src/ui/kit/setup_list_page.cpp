@@ -1,6 +1,7 @@
 #include "ui/kit/setup_list_page.h"
 
 #include "ui/kit/centered_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
@@ -16,32 +17,12 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-QMargins SetupListPage::controlsMargins(const QWidget* page)
-{
-    const auto px = [page](qreal v) { return ZoomScope::px(page, v); };
-    return layout_breakpoint::isExpanded(page) ? QMargins(0, px(20), 0, px(12))
-                                               : QMargins(px(16), px(16), px(16), px(8));
-}
-
-namespace {
-
-// The bar's margins follow the window's width class, also after a resize
-// or a zoom change.
-void padControlsSlot(QWidget* page, QWidget* slot)
-{
-    const QMargins margins = SetupListPage::controlsMargins(page);
-    if (slot->layout()->contentsMargins() != margins)
-        slot->layout()->setContentsMargins(margins);
-}
-
-} // namespace
-
 SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent)
     : QWidget(parent)
     , _title(title)
     , _intro(new PageIntroCard(intro, false, this))
     , _column(new QVBoxLayout(this))
-    , _controlsSlot(new QWidget(this))
+    , _controlsSlot(new ListBarSlot(this))
     , _stack(new QStackedLayout)
     , _list(new CenteredListView)
     , _skeleton(new CenteredListView)
@@ -50,7 +31,6 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _column->addWidget(_intro);
-    new QVBoxLayout(_controlsSlot);
     _controlsSlot->hide();
     _column->addWidget(_controlsSlot);
     _column->addLayout(_stack, 1);
@@ -66,19 +46,6 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
         connect(shortcut, &QShortcut::activated, this, &SetupListPage::refreshRequested);
     }
     refresh();
-}
-
-void SetupListPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    padControlsSlot(this, _controlsSlot);
-}
-
-bool SetupListPage::event(QEvent* event)
-{
-    if (event->type() == ZoomScope::changeEventType())
-        padControlsSlot(this, _controlsSlot);
-    return QWidget::event(event);
 }
 
 void SetupListPage::setItems(int count, ItemBuilder builder)
@@ -111,7 +78,7 @@ void SetupListPage::setControls(ElegantListControls* controls, bool show)
     _controls = controls;
     _showControls = show;
     if (controls)
-        _controlsSlot->layout()->addWidget(controls);
+        _controlsSlot->column()->addWidget(controls);
     refresh();
 }
 
@@ -141,7 +108,6 @@ void SetupListPage::refresh()
     const State s = state();
     const bool showControls = _controls && _showControls && s == State::list;
     _controlsSlot->setVisible(showControls);
-    padControlsSlot(this, _controlsSlot);
 
     switch (s) {
     case State::loading:

@@ -8,6 +8,7 @@
 
 class CenteredListView;
 class ElegantListControls;
+class ListBarSlot;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -24,12 +25,6 @@ public:
     using ErrorBuilder = std::function<QWidget*(const QString& message)>;
 
     SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent = nullptr);
-
-    // The margins around a list page's control bar: 20 above and 12 below
-    // on expanded windows, where the bar frames itself in a card in the
-    // list band; else 16 at the sides and top and 8 below, where the bare
-    // bar takes the rows' side margins. At the width class and zoom of `page`.
-    static QMargins controlsMargins(const QWidget* page);
 
     QString title() const { return _title; }
     PageIntroCard* introCard() const { return _intro; }
@@ -53,18 +48,13 @@ public:
 Q_SIGNALS:
     void refreshRequested();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    // A zoom change arrives as its own event type, which changeEvent never sees.
-    bool event(QEvent* event) override;
-
 private:
     void refresh();
 
     QString _title;
     PageIntroCard* _intro;
     QVBoxLayout* _column;
-    QWidget* _controlsSlot;
+    ListBarSlot* _controlsSlot;
     ElegantListControls* _controls = nullptr;
     bool _showControls = true;
     QStackedLayout* _stack;

@@ -7,9 +7,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 namespace {
 
@@ -197,6 +201,70 @@ private Q_SLOTS:
         QVERIFY(chip(QStringLiteral("Everyone"))->accessibleDescription().isEmpty());
         QTest::keyClick(chip(QStringLiteral("Everyone")), Qt::Key_Space);
         QTRY_VERIFY(!page.viewModel()->focusedIndex());
+    }
+
+    // The draft waiting for the leader's OK stands in a shaded box, its
+    // fill set apart from the step card around it in both themes.
+    void theDraftBoxIsShadedInBothThemes()
+    {
+        Json waiting = Json::array({ Json { { "id", "e0" }, { "status", "WAITING" }, { "currentStep", 1 },
+            { "contact", { { "name", "Ana" } } },
+            { "currentDraft", { { "stepOrder", 2 }, { "subject", "Quote" }, { "body", "Hello Ana" } } } } });
+        f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(planJson(3, std::nullopt)));
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, PlanningFixture::success(waiting));
+        PlanDetailPage page(QStringLiteral("p1"), f.services());
+        page.resize(1000, 800);
+        QTRY_VERIFY(page.viewModel()->plan().has_value() && !page.viewModel()->enrollments().isEmpty());
+        page.viewModel()->focusOn(QStringLiteral("e0"));
+        ElegantCard* box = nullptr;
+        QTRY_VERIFY((box = page.findChild<ElegantCard*>(QStringLiteral("draftBox"))));
+        auto* card = qobject_cast<ElegantCard*>(box->parentWidget());
+        for (QWidget* w = box->parentWidget(); w && !card; w = w->parentWidget())
+            card = qobject_cast<ElegantCard*>(w);
+        QVERIFY(card);
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            QVERIFY2(
+                box->style().fill.resolve(box) != card->style().fill.resolve(card), dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
+    // The figures' card is as wide as the column of steps and people under
+    // it, on expanded and narrow windows alike.
+    void theFiguresSpanTheColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("expanded") << 1280;
+        QTest::newRow("narrow") << 800;
+    }
+    void theFiguresSpanTheColumn()
+    {
+        QFETCH(int, width);
+        f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(planJson(3, std::nullopt)));
+        // Past the first step: its dot is filled, the others hollow.
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, people(2, "ACTIVE", 1));
+        PlanDetailPage page(QStringLiteral("p1"), f.services());
+        page.resize(width, 800);
+        page.show();
+        const auto edges = [](const QWidget* w) {
+            const int left = w->mapToGlobal(QPoint()).x();
+            return qMakePair(left, left + w->width());
+        };
+        QWidget* strip = nullptr;
+        QTRY_VERIFY((strip = page.findChild<QWidget*>(QStringLiteral("personStrip"))));
+        auto* deck = page.findChild<ElegantCommandDeck*>();
+        QVERIFY(deck);
+        auto* card = deck->findChild<ElegantCard*>();
+        QVERIFY(card);
+        QTRY_COMPARE(edges(card), edges(strip));
+        // The step cards share one left edge whatever their dots.
+        QSet<int> cardEdges;
+        for (const ElegantToneChip* chip : page.findChildren<ElegantToneChip*>()) {
+            if (chip->text().startsWith(QStringLiteral("Day ")))
+                cardEdges.insert(chip->parentWidget()->mapToGlobal(QPoint()).x());
+        }
+        QCOMPARE(cardEdges.size(), 1);
     }
 };
 

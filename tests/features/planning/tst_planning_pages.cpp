@@ -138,18 +138,15 @@ private Q_SLOTS:
                 return first ? edgesOf(first, first->rect()) : QPair<int, int> {};
             };
         };
-        // Below the expanded class a paged list's rows stop at its scroll
-        // bar, inside the list's side inset; they are measured up to it.
-        const auto pagedRow = [width](PaginatedListBase* list) {
-            return [list, width]() -> QPair<int, int> {
+        // A paged list's scroll bar stands in its right inset, so its rows
+        // end where the bar above them ends at every width.
+        const auto pagedRow = [](PaginatedListBase* list) {
+            return [list]() -> QPair<int, int> {
                 QListView* view = list->listView();
-                if (view->model()->rowCount() == 0)
+                if (view->model()->rowCount() == 0 || !view->verticalScrollBar()->isVisible())
                     return {};
-                QPair<int, int> edges
-                    = edgesOf(view->viewport(), list->bandRect(view->visualRect(view->model()->index(0, 0))));
-                if (width < 840 && view->verticalScrollBar()->isVisible())
-                    edges.second += view->verticalScrollBar()->width();
-                return edges;
+                return edgesOf(
+                    view->viewport(), list->bandRect(view->visualRect(view->model()->index(0, 0))));
             };
         };
         if (page == u"check-ins") {

@@ -1,7 +1,9 @@
+#include "data/planning/schedule_wording.h"
 #include "features/planning/strategy_detail_page.h"
 #include "features/planning/strategy_detail_view_model.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 
 #include <QTest>
 
@@ -166,6 +168,30 @@ private Q_SLOTS:
         QVERIFY(runTask(deleting.runNow(QStringLiteral("delete"))));
         QCOMPARE(f.toasts, QStringList { QStringLiteral("success|Deleted|") });
         QVERIFY(closed.has_value());
+    }
+
+    // A review schedule no wording names reads as a custom check-in, its
+    // own schedule in the row's tooltip; the other rows carry none.
+    void theCheckInRowsAndTheScheduleTooltip()
+    {
+        f.host.onJson("GET", "/strategies/:id", 200,
+            PlanningFixture::success(PlanningFixture::strategy("s1", "Upsell", "ACTIVE",
+                { { "expectedTimeToFirstSignalMin", 90 }, { "reviewCronSchedule", "17 3 * * 2" } })));
+        StrategyDetailPage page(QStringLiteral("s1"), f.services());
+        page.resize(1000, 900);
+        page.show();
+        QTRY_VERIFY(page.viewModel()->strategy().has_value());
+        QMap<QString, QString> tips;
+        QTRY_VERIFY(!page.findChildren<KitLabel*>().isEmpty());
+        for (const KitLabel* label : page.findChildren<KitLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("• ")))
+                tips.insert(label->text(), label->toolTip());
+        }
+        const QString schedule = QStringLiteral("• Review schedule: ")
+            + schedule_wording::cronToLabel(QStringLiteral("17 3 * * 2"));
+        QCOMPARE(tips.value(QStringLiteral("• First signal expected in 2h"), QStringLiteral("missing")),
+            QString());
+        QCOMPARE(tips.value(schedule, QStringLiteral("missing")), QStringLiteral("17 3 * * 2"));
     }
 
     void theAssistantHearsThisStrategy()

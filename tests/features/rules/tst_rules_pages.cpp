@@ -11,7 +11,9 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -259,6 +261,38 @@ private Q_SLOTS:
         business.choice().toggle(scope_choice::ScopeMode::business, QStringLiteral("razorpay"));
         business.render();
         QVERIFY(!business.saveButton()->isEnabled());
+    }
+
+    // Choosing from the keyboard builds the rows again; the focus stays on
+    // the row chosen, so the next key goes on from there.
+    void theScopeFormKeepsTheFocusOnTheRowChosen()
+    {
+        ScopePickerForm form({ QStringLiteral("pipeline:messaging") });
+        form.setSubjects({});
+        form.resize(500, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        const auto named = [&form](const QString& name) -> QWidget* {
+            for (QWidget* w : form.findChildren<QWidget*>()) {
+                if (w->accessibleName() == name && w->isVisible())
+                    return w;
+            }
+            return nullptr;
+        };
+        const auto choose = [&named](const QString& name) {
+            QPointer<QWidget> row = named(name);
+            QVERIFY(row);
+            row->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(row, Qt::Key_Space);
+            QTRY_VERIFY(!row); // built again
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget(), named(name));
+        };
+        choose(QStringLiteral("WhatsApp"));
+        QVERIFY(!form.choice().isSelected(scope_choice::ScopeMode::messaging, QStringLiteral("whatsapp")));
+        choose(QStringLiteral("What I track"));
+        QCOMPARE(form.choice().mode(), scope_choice::ScopeMode::tracking);
     }
 
 private:

@@ -370,7 +370,7 @@ private Q_SLOTS:
         // forgot its choice to send alone, which is said after "Saved".
         const auto result = action_editor::result(QStringLiteral("  Reply kindly "), 7.6, false);
         QVERIFY(result);
-        editor.saveAction(std::nullopt, *result);
+        editor.saveAction(std::nullopt, std::nullopt, *result);
         QTRY_COMPARE(editor.changesInFlight(), 0);
         const Json added
             = f.host.requests("PUT", QStringLiteral("/decisions/r1")).last().json()["actions"][2];
@@ -384,7 +384,7 @@ private Q_SLOTS:
 
         // Editing keeps the id and order.
         const auto edit = action_editor::result(QStringLiteral("Changed"), 3, true);
-        editor.saveAction(0, *edit);
+        editor.saveAction(editor.state().rule->actions.first(), 0, *edit);
         QTRY_COMPARE(editor.changesInFlight(), 0);
         const Json edited
             = f.host.requests("PUT", QStringLiteral("/decisions/r1")).last().json()["actions"][0];
@@ -394,6 +394,44 @@ private Q_SLOTS:
         editor.moveAction(editor.state().rule->actions, 0, 0); // nothing
         editor.moveAction(editor.state().rule->actions, 0, 5); // out of range
         QCOMPARE(editor.changesInFlight(), 0);
+    }
+
+    // An edit opened while a removal was on its way lands on the action it
+    // was opened on, also when the server refuses the removal and the list
+    // shifts back under it.
+    void anEditKeepsToItsActionWhenTheListShifts()
+    {
+        QList<FakeResponder> held;
+        serveRule("r1", 3);
+        f.host.on("PUT", QStringLiteral("/decisions/r1"),
+            [&held](const FakeRequest&, FakeResponder& r) { held << r; });
+        RuleEditor editor(QStringLiteral("r1"), f.services());
+        runTask(editor.loadNow());
+        editor.removeAction(editor.state().rule->actions, 0);
+        // The editor opens on the first row shown now: the second action.
+        const DecisionAction opened = editor.state().rule->actions.first();
+        QVERIFY(opened.id == QStringLiteral("r1-a1"));
+        QTRY_COMPARE(held.size(), 1);
+        held[0].json(500, Json { { "message", "no" } });
+        QTRY_COMPARE(editor.state().rule->actions.size(), 3);
+        editor.saveAction(opened, 0, *action_editor::result(QStringLiteral("Reply in kind"), 6, true));
+        QTRY_COMPARE(held.size(), 2);
+        const Json sent = f.host.requests("PUT", QStringLiteral("/decisions/r1")).last().json()["actions"];
+        QCOMPARE(sent.size(), 3u);
+        QVERIFY(sent[0]["id"] == Json("r1-a0"));
+        QVERIFY(sent[0]["prose"] != Json("Reply in kind"));
+        QVERIFY(sent[1]["id"] == Json("r1-a1"));
+        QVERIFY(sent[1]["prose"] == Json("Reply in kind"));
+        held[1].json(200, RulesFixture::success(RulesFixture::rule("r1")));
+        QTRY_COMPARE(editor.changesInFlight(), 0);
+
+        // An action removed meanwhile takes no edit.
+        f.toasts.clear();
+        DecisionAction gone = opened;
+        gone.id = QStringLiteral("r1-a9");
+        editor.saveAction(gone, 0, *action_editor::result(QStringLiteral("x"), 6, true));
+        QCOMPARE(editor.changesInFlight(), 0);
+        QCOMPARE(f.toasts, QStringList { QStringLiteral("error|Couldn't save|Please try again.") });
     }
 
     void actionEditorRules()

@@ -8,10 +8,12 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -264,6 +266,35 @@ private Q_SLOTS:
         QVERIFY(shown);
         QCOMPARE(shown->width(), qMin(640, page.width() - 2 * barMargin));
         QVERIFY(qAbs(edges(shown).first - edges(shown).second) <= 1);
+    }
+
+    // A zoom change alone moves the window to another width class: the
+    // bar takes the narrow margins at the new zoom without a resize.
+    void sideMarginsFollowAZoomChange()
+    {
+        const Json rule = Json::array({ Json { { "id", "d1" }, { "summary", "Flag refunds" } } });
+        f.host.onJson("GET", QStringLiteral("/bios/input-streams"), 200,
+            listOf({ stream("1", "news", "ACTIVE", "POLL", rule, true) }));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* scope = new ZoomScope;
+        auto* inner = new QVBoxLayout(scope);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto* page = new SourcesPage(QStringLiteral("news"), std::nullopt, false, f.services());
+        inner->addWidget(page);
+        column->addWidget(scope);
+        window.resize(1100, 600);
+        window.show();
+        QTRY_COMPARE(page->body()->currentWidget(), static_cast<QWidget*>(page->list()));
+        const auto edges = [page](QWidget* w) {
+            const int left = w->mapTo(page, QPoint()).x();
+            return QPair<int, int>(left, page->width() - left - w->width());
+        };
+        QTRY_VERIFY(page->rulesRow()->isVisible());
+        QTRY_COMPARE(edges(page->rulesRow()), (QPair<int, int>(96, 96)));
+        scope->setFactor(1.5); // 733 logical pixels: below the expanded class
+        QTRY_COMPARE(edges(page->rulesRow()), (QPair<int, int>(24, 24)));
     }
 
 private:

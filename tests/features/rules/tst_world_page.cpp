@@ -165,8 +165,30 @@ private Q_SLOTS:
         detail.setRuleFilter(WorldViewModel::RuleFilter::filtersOut);
         QCOMPARE(detail.shownRules().size(), 1); // the one without a kind is hidden
         detail.setRuleFilter(WorldViewModel::RuleFilter::all);
+        // Typing changes the rows under the bar; the bar and its field stay,
+        // so a second letter still goes into the field.
+        detail.resize(900, 700);
+        detail.show();
+        const QPointer<ElegantListControls> bar = detail.rulesBar();
+        QVERIFY(bar);
+        const auto shownSummaries = [&detail] {
+            QStringList out;
+            for (const KitLabel* label : detail.currentBody()->findChildren<KitLabel*>()) {
+                if (label->text() == u"Skip bots" || label->text() == u"Reply to fans"
+                    || label->text() == u"Unsure bots")
+                    out << label->text();
+            }
+            return out;
+        };
+        detail.ruleSearch()->setText(QStringLiteral("B"));
+        QCOMPARE(detail.rulesBar(), bar.data());
         detail.ruleSearch()->setText(QStringLiteral("BOTS"));
+        QCOMPARE(detail.rulesBar(), bar.data());
         QCOMPARE(detail.shownRules().size(), 2); // the summary only, not the scope
+        QCOMPARE(shownSummaries(), (QStringList { "Skip bots", "Unsure bots" }));
+        detail.setRuleFilter(WorldViewModel::RuleFilter::acts);
+        QCOMPARE(detail.rulesBar(), bar.data());
+        QVERIFY(shownSummaries().isEmpty());
         detail.showTab(0);
         QVERIFY(detail.currentBody()->inherits("SourcesPage"));
         // Opened on the watching tab and built again on coming back to it.

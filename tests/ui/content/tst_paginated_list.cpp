@@ -372,11 +372,14 @@ private slots:
     {
         QTest::addColumn<int>("listWidth");
         QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("left");
         QTest::addColumn<int>("rowWidth");
-        QTest::newRow("expanded 1000") << 1000 << 1000 << 808;
-        QTest::newRow("expanded 1800") << 1800 << 1800 << 1280;
-        QTest::newRow("narrow window") << 700 << 800 << 700;
-        QTest::newRow("list narrower than the gutters") << 150 << 1000 << 150;
+        // Rows keep 16-pixel side insets below the expanded width, whether
+        // or not the scroll bar shows; expanded, they sit in the list band.
+        QTest::newRow("expanded 1000") << 1000 << 1000 << 96 << 808;
+        QTest::newRow("expanded 1800") << 1800 << 1800 << 260 << 1280;
+        QTest::newRow("narrow window") << 700 << 800 << 16 << 668;
+        QTest::newRow("list narrower than the gutters") << 150 << 1000 << 16 << 118;
     }
     // Rows as widgets: each loaded row gets its widget once, as high as the
     // widget is; a next page adds widgets and keeps those built; rows far
@@ -467,12 +470,32 @@ private slots:
         QTRY_COMPARE(last->height(), 90);
     }
 
+    // Where a row is drawn, in the list's own coordinates, for a list long
+    // enough to show its scroll bar.
     void rowBand()
     {
         QFETCH(int, listWidth);
         QFETCH(int, windowWidth);
+        QFETCH(int, left);
         QFETCH(int, rowWidth);
-        QCOMPARE(PaginatedListBase::rowWidthFor(listWidth, windowWidth), rowWidth);
+        FakeServer server;
+        PaginatedListSettings settings;
+        settings.listInsets = QMargins(16, 8, 16, 8);
+        QWidget window;
+        window.resize(windowWidth, 400);
+        auto* list = new PaginatedListView<int>(
+            server.fetch(), [](QPainter&, const QRect&, const int&, int, const PagedRowState&) {},
+            [](const int&, int, int) { return kRowHeight; }, settings, &window);
+        list->setGeometry(0, 0, listWidth, 400);
+        window.show();
+        server.last()->respond(40, false, 40);
+        QTRY_VERIFY(list->listView()->verticalScrollBar()->isVisible());
+        const QListView* view = list->listView();
+        const auto drawn = [&] {
+            const QRect band = list->bandRect(view->visualRect(view->model()->index(0, 0)));
+            return qMakePair(view->viewport()->mapTo(list, band.topLeft()).x(), band.width());
+        };
+        QTRY_COMPARE(drawn(), qMakePair(left, rowWidth));
     }
 
     void footerWindows_data()

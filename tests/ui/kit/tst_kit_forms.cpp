@@ -272,6 +272,29 @@ private Q_SLOTS:
         click(a);
         QCOMPARE(spy.count(), 1);
     }
+
+    // A button repainted after its label or width changed shows what a new
+    // button with that label and width shows, elided afresh.
+    void dropdownButtonRepaintsItsCurrentLabel()
+    {
+        ElegantDropdownButton button(QStringLiteral("Everywhere"));
+        button.setFixedSize(120, 44);
+        button.grab();
+        const struct {
+            QString label;
+            int width;
+        } steps[] = { { QStringLiteral("Only this business and its places"), 120 },
+            { QStringLiteral("Only this business and its places"), 200 },
+            { QStringLiteral("Only this business and its places"), 90 }, { QStringLiteral("Everywhere"), 90 },
+            { QStringLiteral("Everywhere"), 160 } };
+        for (const auto& step : steps) {
+            button.setLabel(step.label);
+            button.setFixedSize(step.width, 44);
+            ElegantDropdownButton fresh(step.label);
+            fresh.setFixedSize(step.width, 44);
+            QCOMPARE(button.grab().toImage(), fresh.grab().toImage());
+        }
+    }
 };
 
 VESK_TEST_MAIN(TestKitForms)

@@ -347,7 +347,7 @@ private Q_SLOTS:
             return true;
         };
         QTRY_VERIFY(allShown());
-        // Counts that change while shown build the strip again.
+        // Counts that change while shown keep every figure whole.
         deck->setStats(s.stats);
         stats.clear();
         for (auto* w : deck->findChildren<KitWidget*>()) {
@@ -356,6 +356,44 @@ private Q_SLOTS:
         }
         QCOMPARE(stats.size(), 4);
         QTRY_VERIFY(allShown());
+    }
+
+    // New figures change in place: the inline search keeps its field, its
+    // text and the focus; a figure added or dropped shows or goes.
+    void deckStatsChangeInPlace()
+    {
+        KitTextController controller;
+        ElegantCommandDeck::Settings s;
+        s.searchController = &controller;
+        s.inlineSearch = true;
+        s.stats << DeckStat { QStringLiteral("3"), QStringLiteral("active") }
+                << DeckStat { QStringLiteral("1"), QStringLiteral("paused") };
+        KitHost host(1200, 400);
+        auto* deck = host.add(new ElegantCommandDeck(s));
+        host.show();
+        host.window->activateWindow();
+        const QPointer<PageSearchField> field = deck->inlineSearchField();
+        QVERIFY(field);
+        field->editor()->setFocus();
+        QTest::keyClicks(field->editor(), QStringLiteral("zz"));
+        const auto shownStats = [deck] {
+            QStringList out;
+            for (auto* w : deck->findChildren<KitWidget*>()) {
+                if (!w->accessibleName().isEmpty() && w->accessibleName().at(0).isDigit())
+                    out << w->accessibleName();
+            }
+            return out;
+        };
+        deck->setStats({ DeckStat { QStringLiteral("4"), QStringLiteral("active") },
+            DeckStat { QStringLiteral("0"), QStringLiteral("paused") },
+            DeckStat { QStringLiteral("2"), QStringLiteral("done") } });
+        QCOMPARE(deck->inlineSearchField(), field.data());
+        QCOMPARE(shownStats(), (QStringList { "4 active", "0 paused", "2 done" }));
+        QTest::keyClicks(field->editor(), QStringLiteral("z"));
+        QCOMPARE(controller.text(), QStringLiteral("zzz"));
+        deck->setStats({ DeckStat { QStringLiteral("5"), QStringLiteral("active") } });
+        QCOMPARE(shownStats(), QStringList { "5 active" });
+        QCOMPARE(deck->inlineSearchField(), field.data());
     }
 
     void deckFilters()
