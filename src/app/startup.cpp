@@ -192,7 +192,6 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
-    AppTheme::prepareFontConfiguration();
     std::future<void> keyringLibrary = openKeyringLibraryAhead();
     VeskApplication app(argc, argv);
     if (hooks.onApplicationCreated)

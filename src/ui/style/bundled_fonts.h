@@ -10,12 +10,6 @@ namespace AppTheme {
 bool loadInterfaceFonts();
 bool loadReadingFonts();
 
-// Starts reading the system's font configuration and its caches on a thread
-// of its own, so that the reading overlaps the toolkit's own start; the first
-// registration of faces waits for it. Meant for the very start of the
-// process, before the application object exists. Idempotent.
-void prepareFontConfiguration();
-
 // Registers the interface faces on a thread of their own, once the
 // application object exists; loadInterfaceFonts() waits for them and sets
 // the application font. Until then nothing may draw or measure text.

@@ -8,8 +8,6 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include <fontconfig/fontconfig.h>
-
 #include <array>
 #include <cmath>
 #include <future>
@@ -76,31 +74,15 @@ constexpr const char* kReadingFontFiles[] = {
     ":/vesk/fonts/DejaVuSansMono-Bold.ttf",
 };
 
-// Work started ahead of the first page on threads of their own: the font
-// configuration (prepareFontConfiguration()) and the interface faces
-// (readInterfaceFontsAhead()). Whoever needs either first waits for it.
+// The interface faces registered ahead of the first page on a thread of
+// their own (readInterfaceFontsAhead()); loadInterfaceFonts() waits for them.
 std::mutex readAheadLock;
-std::future<void> configurationRead;
 std::future<QStringList> interfaceRead;
 bool interfaceReadStarted = false;
-
-void awaitFontConfiguration()
-{
-    std::future<void> pending;
-    {
-        const std::lock_guard lock(readAheadLock);
-        pending = std::move(configurationRead);
-    }
-    // The library would otherwise read the same configuration a second time
-    // beside it.
-    if (pending.valid())
-        pending.wait();
-}
 
 // Adds `files` to the font database; the paths that did not load.
 template<size_t N> QStringList addFaces(const char* const (&files)[N])
 {
-    awaitFontConfiguration();
     initFontResources();
     QStringList failed;
     for (const char* file : files) {
@@ -231,17 +213,6 @@ bool loadInterfaceFonts()
     return all;
 }
 
-void prepareFontConfiguration()
-{
-    static std::once_flag started;
-    std::call_once(started, [] {
-        const std::lock_guard lock(readAheadLock);
-        // The library's own start is safe from any thread: the toolkit's
-        // later call finds the configuration loaded.
-        configurationRead = std::async(std::launch::async, [] { FcInit(); });
-    });
-}
-
 void readInterfaceFontsAhead()
 {
     if (!qGuiApp || interfaceFacesLoaded >= 0)
@@ -251,10 +222,12 @@ void readInterfaceFontsAhead()
         return;
     interfaceReadStarted = true;
     useInterfaceFaceForTheApplication();
-    // The font database's functions may be called from any thread. Its
-    // first lookup fills it from the system's fonts, which the first page's
+    // The font database's functions may be called from any thread. The
+    // first face reads the system's font configuration, and the first lookup
+    // fills the database from the system's fonts, which the first page's
     // first text would otherwise wait for; the faces go in before, so that
-    // they do not make it fill again.
+    // they do not make it fill again. One thread for all of it: its memory
+    // comes from one more heap of the allocator, not several.
     interfaceRead = std::async(std::launch::async, [] {
         QStringList failed = addFaces(kInterfaceFontFiles);
         QFontDatabase::hasFamily(kSansFamily);

@@ -7,9 +7,9 @@
 #include <QFontInfo>
 #include <QTest>
 
-// The start-up reads the font configuration (before the application object)
-// and the interface faces (after it) on threads of their own; whoever needs
-// the faces waits for them, and finds them as a plain load leaves them.
+// The start-up registers the interface faces on a thread of their own once
+// the application object exists; whoever needs the faces waits for them, and
+// finds them as a plain load leaves them.
 class TstFontReadAhead : public QObject {
     Q_OBJECT
 
@@ -48,8 +48,6 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     TestEnvironment testEnvironment;
-    AppTheme::prepareFontConfiguration();
-    AppTheme::prepareFontConfiguration(); // once is enough
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QTEST_SET_MAIN_SOURCE_PATH
