@@ -132,6 +132,7 @@ int main(int argc, char** argv)
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
     QList<double> glFrames, glMemory, glObjects, contexts;
+    int lostPairs = 0;
     for (int i = 0; i < runs; ++i) {
         std::optional<Run> a, b;
         if (i % 2 == 0) {
@@ -142,8 +143,12 @@ int main(int argc, char** argv)
             a = startOnce(bare, {});
         }
         const std::optional<Run> gl = startOnce(bare, { QStringLiteral("--share-opengl-contexts") });
-        if (!a || !b || !gl)
-            return 0;
+        // A start that did not report (stopped at 30 s on a loaded machine)
+        // loses its pair, not the figures of the others.
+        if (!a || !b || !gl) {
+            ++lostPairs;
+            continue;
+        }
         glFrames << gl->frameMs;
         glMemory << gl->residentMiB;
         glObjects << gl->objectsAtFrame;
@@ -157,8 +162,11 @@ int main(int argc, char** argv)
         objectsIdle << b->objectsIdle;
         ratios << b->frameMs / a->frameMs;
     }
-    std::printf("platform: %s, %d paired runs\n",
-        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
+    std::printf("platform: %s, %d paired runs, %d of them lost to a start that did not report\n",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData(), runs,
+        lostPairs);
+    if (frames.isEmpty())
+        return 1;
     std::printf("bare Qt window to its first painted frame, median: %.2f ms, resident %.1f MiB, %.0f shared "
                 "objects\n",
         median(bareFrames), median(bareMemory), median(bareObjects));

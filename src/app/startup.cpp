@@ -39,7 +39,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <future>
 #include <memory>
+
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -71,6 +76,20 @@ QCoro::Task<> probeKeychainOnColdStart()
         line = QStringLiteral("[COLD_START] Keychain probe FAILED: ") + what(e);
     }
     co_await FileLogger::log(line);
+}
+
+// The keychain opens the keyring's client library (and the desktop
+// libraries under it) on its first call, which the start-up makes before the
+// first page; opened ahead on a thread of its own, that call finds it loaded.
+// A system without it is answered as before, when the keychain looks.
+std::future<void> openKeyringLibraryAhead()
+{
+#if defined(Q_OS_LINUX)
+    // Never closed: it stays for the keychain, as its own opening would.
+    return std::async(std::launch::async, [] { dlopen("libsecret-1.so.0", RTLD_LAZY); });
+#else
+    return {};
+#endif
 }
 
 // Steps 3 to 22 of the start-up; the event loop runs while they wait.
@@ -153,6 +172,7 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     debugPrint(QStringLiteral("[MAIN] \U0001F389 Running app..."));
     if (!window)
         co_return;
+    AppTheme::loadInterfaceFonts();
     *root = std::make_shared<MyApp>(window.data());
     // The update check (TLS set-up and the certificate store) waits for the
     // page to be on screen. So do the faces of documents and code, and the quiet look for a newer
@@ -172,14 +192,17 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
+    std::future<void> keyringLibrary = openKeyringLibraryAhead();
     VeskApplication app(argc, argv);
     if (hooks.onApplicationCreated)
         hooks.onApplicationCreated();
     VeskApplication::setApplicationName(QStringLiteral("vesk"));
     VeskApplication::setOrganizationName(QStringLiteral("Vesk"));
     installQtMessageRouting();
-    // The faces of documents and code follow the first page (startUp).
-    AppTheme::loadInterfaceFonts();
+    // The interface faces are registered while the start-up below runs, and
+    // are in place before the first page (startUp); the faces of documents
+    // and code follow that page. Nothing before it draws or measures text.
+    AppTheme::readInterfaceFontsAhead();
     VeskApplication::setStyle(new ScrollBarStyle);
     // One tooltip style: every widget's tooltip is the kit's bubble.
     KitTooltip::installForToolTips();
@@ -199,6 +222,8 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     std::shared_ptr<MyApp> root;
     runDetached(startUp(window.get(), &root, hooks));
     const int code = app.exec();
+    // Waits for the faces read ahead, had the start-up not reached the page.
+    AppTheme::loadInterfaceFonts();
     root.reset();
     OverlayHost::setApplicationHost(nullptr);
     WindowManager::setInstance(nullptr);

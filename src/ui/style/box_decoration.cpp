@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -218,15 +219,19 @@ private:
         }
         gaussianBlurAlpha(alpha, w, h, shadow.blur / 2.0 * dpr);
 
+        // The shadow's colour at each of its 256 opacities, premultiplied.
         const QColor c = shadow.color;
+        const float opacity = float(c.alpha());
+        std::array<QRgb, 256> inks {};
+        for (int a = 0; a < 256; ++a)
+            inks[size_t(a)] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), a));
         QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < h; ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const float* coverageLine = alpha.data() + size_t(y) * size_t(w);
             for (int x = 0; x < w; ++x) {
-                const float coverage
-                    = std::clamp(alpha[size_t(y) * size_t(w) + size_t(x)] / 255.0f, 0.0f, 1.0f);
-                const int a = int(coverage * float(c.alpha()) + 0.5f);
-                line[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), a));
+                const float coverage = std::clamp(coverageLine[x] / 255.0f, 0.0f, 1.0f);
+                line[x] = inks[size_t(int(coverage * opacity + 0.5f))];
             }
         }
         QPixmap pixmap = QPixmap::fromImage(out);
@@ -270,6 +275,9 @@ std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
     const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
     const int ys[4] = { 0, middle.y(), middle.y() + 1, pixmap.height() };
     auto* pieces = new std::array<QPixmap, 9>;
+    // Assembled in device pixels, row by row: a tile's pixel is its band's
+    // pixel at the same place modulo the band's size.
+    const QImage whole = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const QRect source(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
@@ -277,18 +285,15 @@ std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
                 continue;
             // A middle piece is repeated to a tile of stretchTile pixels
             // along the direction it stretches in.
-            QImage band = pixmap.copy(source).toImage();
-            band.setDevicePixelRatio(1.0); // assembled in device pixels
+            const QImage band = whole.copy(source);
             const QSize tile(
                 col == 1 ? stretchTile : source.width(), row == 1 ? stretchTile : source.height());
             QImage piece(tile, QImage::Format_ARGB32_Premultiplied);
-            piece.fill(Qt::transparent);
-            {
-                QPainter p(&piece);
-                p.setCompositionMode(QPainter::CompositionMode_Source);
-                for (int y = 0; y < tile.height(); y += source.height())
-                    for (int x = 0; x < tile.width(); x += source.width())
-                        p.drawImage(x, y, band);
+            for (int y = 0; y < tile.height(); ++y) {
+                const QRgb* from = reinterpret_cast<const QRgb*>(band.constScanLine(y % band.height()));
+                QRgb* to = reinterpret_cast<QRgb*>(piece.scanLine(y));
+                for (int x = 0; x < tile.width(); x += band.width())
+                    std::copy_n(from, std::min(band.width(), tile.width() - x), to + x);
             }
             QPixmap result = QPixmap::fromImage(piece);
             result.setDevicePixelRatio(pixmap.devicePixelRatio());

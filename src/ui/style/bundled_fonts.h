@@ -10,4 +10,9 @@ namespace AppTheme {
 bool loadInterfaceFonts();
 bool loadReadingFonts();
 
+// Registers the interface faces on a thread of their own, once the
+// application object exists; loadInterfaceFonts() waits for them and sets
+// the application font. Until then nothing may draw or measure text.
+void readInterfaceFontsAhead();
+
 } // namespace AppTheme

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 // Resources of a static library are registered by hand (outside any namespace).
 static void initFontResources()
@@ -72,6 +74,34 @@ constexpr const char* kReadingFontFiles[] = {
     ":/vesk/fonts/DejaVuSansMono-Bold.ttf",
 };
 
+// The interface faces registered ahead of the first page on a thread of
+// their own (readInterfaceFontsAhead()); loadInterfaceFonts() waits for them.
+std::mutex readAheadLock;
+std::future<QStringList> interfaceRead;
+bool interfaceReadStarted = false;
+
+// Adds `files` to the font database; the paths that did not load.
+template<size_t N> QStringList addFaces(const char* const (&files)[N])
+{
+    initFontResources();
+    QStringList failed;
+    for (const char* file : files) {
+        const QString path = QString::fromLatin1(file);
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            failed << path;
+    }
+    return failed;
+}
+
+// Notes what addFaces() answered for `files`; true when every one loaded.
+template<size_t N> bool noteFaces(const char* const (&files)[N], int& loaded, const QStringList& failed)
+{
+    for (const QString& path : failed)
+        debugPrint(QStringLiteral("[AppTheme] Could not load font ") + path);
+    loaded = int(N) - int(failed.size());
+    return failed.isEmpty();
+}
+
 // Registers `files` once; true when every one of them loaded.
 template<size_t N> bool registerFaces(const char* const (&files)[N], int& loaded)
 {
@@ -81,16 +111,17 @@ template<size_t N> bool registerFaces(const char* const (&files)[N], int& loaded
     // without one) finds the faces unregistered and a later call loads them.
     if (!qGuiApp)
         return false;
-    loaded = 0;
-    initFontResources();
-    for (const char* file : files) {
-        const QString path = QString::fromLatin1(file);
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            debugPrint(QStringLiteral("[AppTheme] Could not load font ") + path);
-        else
-            ++loaded;
-    }
-    return loaded == int(N);
+    return noteFaces(files, loaded, addFaces(files));
+}
+
+// Plain toolkit widgets (labels, menus, tooltips, text fields) take the
+// ramp's face too, at the small body size, instead of the system face.
+void useInterfaceFaceForTheApplication()
+{
+    QFont base(kSansFamily);
+    base.setPixelSize(14);
+    base.setStyleStrategy(QFont::PreferAntialias);
+    QGuiApplication::setFont(base);
 }
 
 int interfaceFacesLoaded = -1;
@@ -171,14 +202,37 @@ bool loadInterfaceFonts()
 {
     if (interfaceFacesLoaded >= 0)
         return interfaceFacesLoaded == int(std::size(kInterfaceFontFiles));
-    const bool all = registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
-    // Plain toolkit widgets (labels, menus, tooltips, text fields) take the
-    // ramp's face too, at the small body size, instead of the system face.
-    QFont base(kSansFamily);
-    base.setPixelSize(14);
-    base.setStyleStrategy(QFont::PreferAntialias);
-    QGuiApplication::setFont(base);
+    std::future<QStringList> ahead;
+    {
+        const std::lock_guard lock(readAheadLock);
+        ahead = std::move(interfaceRead);
+    }
+    const bool all = ahead.valid() ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, ahead.get())
+                                   : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
+    useInterfaceFaceForTheApplication();
     return all;
+}
+
+void readInterfaceFontsAhead()
+{
+    if (!qGuiApp || interfaceFacesLoaded >= 0)
+        return;
+    const std::lock_guard lock(readAheadLock);
+    if (interfaceReadStarted)
+        return;
+    interfaceReadStarted = true;
+    useInterfaceFaceForTheApplication();
+    // The font database's functions may be called from any thread. The
+    // first face reads the system's font configuration, and the first lookup
+    // fills the database from the system's fonts, which the first page's
+    // first text would otherwise wait for; the faces go in before, so that
+    // they do not make it fill again. One thread for all of it: its memory
+    // comes from one more heap of the allocator, not several.
+    interfaceRead = std::async(std::launch::async, [] {
+        QStringList failed = addFaces(kInterfaceFontFiles);
+        QFontDatabase::hasFamily(kSansFamily);
+        return failed;
+    });
 }
 
 bool loadReadingFonts()
