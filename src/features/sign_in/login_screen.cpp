@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/feature_presenter.h"
+#include "ui/kit/rich_text_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -121,10 +122,8 @@ QWidget* LoginScreen::buildForm()
     column->addWidget(_forgot, 0, Qt::AlignRight);
     column->addSpacing(px(fieldGap));
 
-    _disclosure = new QLabel(form);
-    _disclosure->setWordWrap(true);
+    _disclosure = new RichTextLabel(form);
     _disclosure->setAlignment(Qt::AlignHCenter);
-    _disclosure->setTextFormat(Qt::RichText);
     QFont small = _disclosure->font();
     small.setPixelSize(px(disclosureText));
     _disclosure->setFont(small);

@@ -17,6 +17,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/rich_text_label.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/tarvenix_card.h"
 #include "ui/kit/turning_chevron.h"
@@ -41,6 +42,39 @@ class TestKitSurfaces : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { useTheme(false); }
+
+    // A rich-text label keeps its heights per width only while its text, font,
+    // style and margins stay: after each change it answers what a plain label
+    // with the same settings answers.
+    void richTextLabelMeasuresAsAPlainOne()
+    {
+        RichTextLabel kept;
+        QLabel plain;
+        plain.setTextFormat(Qt::RichText);
+        plain.setWordWrap(true);
+        const QList<std::function<void(QLabel&)>> steps {
+            [](QLabel& l) {
+                l.setText(QStringLiteral("By signing in you agree to the <a href='x'>policy</a>."));
+            },
+            [](QLabel& l) {
+                l.setText(QStringLiteral("A longer text that wraps onto more lines than the first one "
+                                         "did, with a <b>bold</b> word and a <a href='x'>link</a>."));
+            },
+            [](QLabel& l) {
+                QFont font = l.font();
+                font.setPixelSize(22);
+                l.setFont(font);
+            },
+            [](QLabel& l) { l.setStyleSheet(QStringLiteral("QLabel { padding: 9px; }")); },
+            [](QLabel& l) { l.setContentsMargins(30, 0, 30, 0); },
+        };
+        for (int step = 0; step < steps.size(); ++step) {
+            steps[step](kept);
+            steps[step](plain);
+            for (int width : { 120, 300, 120, 640, 300 })
+                QCOMPARE(kept.heightForWidth(width), plain.heightForWidth(width));
+        }
+    }
 
     // Cards made without a parent (their shadow starts out in a window of
     // its own, 640 px wide) and put in a column: the ones hidden before the

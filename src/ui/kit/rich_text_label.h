@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QLabel>
+
+// A word-wrapped rich-text label that lays its text out once per width:
+// QLabel lays its whole document out again on every height-for-width
+// question, and a layout pass asks several widths several times. The
+// heights are kept for the text, font, style and margins they were measured
+// with.
+class RichTextLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit RichTextLabel(QWidget* parent = nullptr);
+
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    mutable QHash<int, int> _heights;
+    mutable QString _measuredText;
+};
