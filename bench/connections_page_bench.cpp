@@ -147,6 +147,8 @@ int main(int argc, char** argv)
         return bench::timedMs([&] { crossOnce(page, width, height, grab); });
     };
     for (const bool grab : { false, true }) {
+        if (grab && crossingsOnly)
+            break;
         bench::Samples narrow;
         bench::Samples wide;
         for (int i = 0; i < crossings; ++i) {
@@ -161,11 +163,12 @@ int main(int argc, char** argv)
     // resize of the window costs here (under a display server, a new
     // backing store and its transfer included).
     bench::Samples within;
-    for (int i = 0; i < crossings; ++i) {
+    for (int i = 0; i < (crossingsOnly ? 0 : crossings); ++i) {
         within.add(cross(1200, 800, false));
         within.add(cross(1280, 800, false));
     }
-    within.report("resize above 840 px without crossing, relayout and paint", oneFrameMs);
+    if (!crossingsOnly)
+        within.report("resize above 840 px without crossing, relayout and paint", oneFrameMs);
     std::printf("grid after widening: %s\n", page.showsGrid() ? "yes" : "no");
     return 0;
 }
