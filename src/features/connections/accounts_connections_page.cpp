@@ -840,17 +840,30 @@ void AccountsConnectionsPage::renderCatalogue()
 
 void AccountsConnectionsPage::placeCatalogue()
 {
+    // Off while the entries change form: every entry shown, and every part
+    // of an entry that one form shows and the other hides, would lay its
+    // section and everything above it out again at once (a widget that is
+    // shown activates the layouts of all its shown ancestors), one pass per
+    // change. Each is laid out once when the turn ends.
+    QList<QLayout*> held;
+    const auto hold = [&held](QLayout* layout) {
+        if (layout && layout->isEnabled()) {
+            layout->setEnabled(false);
+            held.append(layout);
+        }
+    };
+    hold(_catalogueLayout);
+    if (QWidget* body = _catalogue->parentWidget())
+        hold(body->layout());
     qDeleteAll(_systemRows);
     _systemRows.clear();
     for (const ShownSection& section : std::as_const(_shownSections)) {
         auto* holder = static_cast<AccountsSectionBody*>(section.body.data());
         if (!holder)
             continue;
+        hold(holder->parentWidget()->layout());
         QGridLayout* gridLayout = holder->grid();
-        // Off while the entries change form: every entry shown would lay the
-        // whole section (and everything above it) out again at once, one
-        // pass per entry. Laid out once when the turn ends.
-        gridLayout->setEnabled(false);
+        hold(gridLayout);
         while (gridLayout->count() > 0)
             delete gridLayout->takeAt(0);
         holder->setCardForm(_grid);
@@ -863,6 +876,8 @@ void AccountsConnectionsPage::placeCatalogue()
             ++cell;
         };
         for (AccountsEntryRow* row : section.rows) {
+            if (row->isCardForm() != _grid)
+                hold(row->layout());
             row->setCardForm(_grid);
             place(row);
             row->show();
@@ -875,9 +890,12 @@ void AccountsConnectionsPage::placeCatalogue()
         }
         if (_grid && cell % 2 == 1)
             gridLayout->addWidget(holder->filler(), cell / 2, 1);
-        gridLayout->setEnabled(true);
-        gridLayout->invalidate();
+    }
+    for (QLayout* layout : std::as_const(held)) {
+        layout->setEnabled(true);
+        layout->invalidate();
         // Already invalid, the layout would ask for no pass of its own.
-        QCoreApplication::postEvent(holder, new QEvent(QEvent::LayoutRequest));
+        if (QWidget* owner = layout->parentWidget())
+            QCoreApplication::postEvent(owner, new QEvent(QEvent::LayoutRequest));
     }
 }
