@@ -4,7 +4,8 @@
 // paint the cards (median and worst over 200 keystrokes) and how long a
 // resize across the 840 px breakpoint takes to relayout, run what it puts
 // off to the end of the turn and paint (median and worst over 50 crossings
-// each way). Figures to watch; not a test.
+// each way). Figures to watch; not a test. "connections_page_bench crossing"
+// times the crossings alone (for a profiler: each is one call of crossOnce).
 
 #include "bench_loop.h"
 #include "bench_report.h"
@@ -73,6 +74,19 @@ ConnectionsServices benchServices()
     return s;
 }
 
+// One crossing is one frame of the running window: the resize, what it
+// posts (relayouts, work put off to the end of the turn), then the paint of
+// what it marked dirty, as the window paints it (under a display server,
+// drawn and sent to it).
+Q_NEVER_INLINE void crossOnce(QWidget& page, int width, int height, bool grab)
+{
+    page.resize(width, height);
+    QApplication::processEvents();
+    bench::paintWhatIsDirty();
+    if (grab)
+        page.grab();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,9 +98,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppTheme::loadFonts(); // the faces the running client paints with
     const ConnectionsServices services = benchServices();
+    const bool crossingsOnly = argc > 1 && std::string(argv[1]) == "crossing";
 
     bench::Samples first;
-    for (int i = 0; i < openings; ++i) {
+    for (int i = 0; i < (crossingsOnly ? 0 : openings); ++i) {
         // The data answers at once: what is timed is building the page,
         // applying the data and painting.
         first.add(bench::timedMs([&services] {
@@ -98,7 +113,8 @@ int main(int argc, char** argv)
             page.grab();
         }));
     }
-    first.report("first screen after the data", firstScreenTargetMs);
+    if (!crossingsOnly)
+        first.report("first screen after the data", firstScreenTargetMs);
 
     AccountsConnectionsPage page(services);
     page.resize(1280, 800);
@@ -110,7 +126,7 @@ int main(int argc, char** argv)
         QStringLiteral("meta"), QStringLiteral("shop") };
     bench::Samples keys;
     int typed = 0;
-    while (typed < keystrokes) {
+    while (!crossingsOnly && typed < keystrokes) {
         for (const QString& word : words) {
             for (int n = 1; n <= word.size() && typed < keystrokes; ++n, ++typed)
                 keys.add(bench::timedMs([&] {
@@ -120,25 +136,19 @@ int main(int argc, char** argv)
             page.viewModel()->setSearch(QString());
         }
     }
-    keys.report("search keystroke to painted cards", frameTargetMs);
+    if (!crossingsOnly)
+        keys.report("search keystroke to painted cards", frameTargetMs);
 
-    // One crossing is one frame of the running window: the resize, what it
-    // posts (relayouts, work put off to the end of the turn), then the paint
-    // of what it marked dirty, as the window paints it (under a display
-    // server, drawn and sent to it). The loop is idle between crossings, as
-    // between two drags. The same crossings with a whole grab of the page
-    // after them, as this bench timed them before, follow for comparison.
+    // The loop is idle between crossings, as between two drags. The same
+    // crossings with a whole grab of the page after them, as this bench
+    // timed them before, follow for comparison.
     const auto cross = [&page](int width, int height, bool grab) {
         QApplication::processEvents();
-        return bench::timedMs([&] {
-            page.resize(width, height);
-            QApplication::processEvents();
-            bench::paintWhatIsDirty();
-            if (grab)
-                page.grab();
-        });
+        return bench::timedMs([&] { crossOnce(page, width, height, grab); });
     };
     for (const bool grab : { false, true }) {
+        if (grab && crossingsOnly)
+            break;
         bench::Samples narrow;
         bench::Samples wide;
         for (int i = 0; i < crossings; ++i) {
@@ -153,11 +163,12 @@ int main(int argc, char** argv)
     // resize of the window costs here (under a display server, a new
     // backing store and its transfer included).
     bench::Samples within;
-    for (int i = 0; i < crossings; ++i) {
+    for (int i = 0; i < (crossingsOnly ? 0 : crossings); ++i) {
         within.add(cross(1200, 800, false));
         within.add(cross(1280, 800, false));
     }
-    within.report("resize above 840 px without crossing, relayout and paint", oneFrameMs);
+    if (!crossingsOnly)
+        within.report("resize above 840 px without crossing, relayout and paint", oneFrameMs);
     std::printf("grid after widening: %s\n", page.showsGrid() ? "yes" : "no");
     return 0;
 }

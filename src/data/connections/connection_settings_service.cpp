@@ -12,34 +12,9 @@ namespace {
 constexpr int streamPageSize = 200;
 constexpr int streamReadCap = 2000;
 
-struct StreamPage {
-    QList<LocationScopedStream> streams;
-    int itemCount = 0;
-    std::optional<qint64> total;
-};
-
-StreamPage readStreamPage(const HttpResponse& response)
+bool locationScopedByProduct(const QString& product, const QString& provider)
 {
-    StreamPage page;
-    if (!response.hasObjectBody())
-        return page;
-    const Json* data = json::find(response.body(), "data");
-    const Json* items = nullptr;
-    if (data && data->is_object()) {
-        items = json::find(*data, "items");
-        if (const Json* total = json::find(*data, "total"); total && total->is_number_integer())
-            page.total = total->get<qint64>();
-    } else if (data && data->is_array()) {
-        items = data;
-    }
-    if (!items || !items->is_array())
-        return page;
-    for (const Json& item : *items) {
-        ++page.itemCount;
-        if (item.is_object())
-            page.streams << LocationScopedStream::fromJson(item);
-    }
-    return page;
+    return isLocationScopedProduct(product, provider);
 }
 
 } // namespace
@@ -86,43 +61,33 @@ QCoro::Task<ConnectionHealthSnapshot> ConnectionSettingsService::fetchHealthIssu
 
 QCoro::Task<QList<LocationScopedStream>> ConnectionSettingsService::fetchLocationScopedStreams() const
 {
-    DioClient& client = *_client;
-    const auto isScoped = [](const QString& product, const QString& provider) {
-        return isLocationScopedProduct(product, provider);
-    };
+    std::exception_ptr error;
     try {
         QList<LocationScopedStream> kept;
-        for (const bool filtered : { true, false }) {
-            int offset = 0;
-            while (offset < streamReadCap) {
-                RequestOptions options;
-                options.suppressErrorToast = true;
-                options.literalQueryCommas = true;
-                options.query.append({ QStringLiteral("status"), QStringLiteral("ACTIVE,PAUSED,FAILED") });
-                if (filtered)
-                    options.query.append(
-                        { QStringLiteral("provider"), locationScopedProviders().join(QLatin1Char(',')) });
-                options.query.append({ QStringLiteral("limit"), QString::number(streamPageSize) });
-                options.query.append({ QStringLiteral("offset"), QString::number(offset) });
-                const HttpResponse response
-                    = co_await client.get(QStringLiteral("/bios/input-streams"), options);
-                const StreamPage page = readStreamPage(response);
-                for (const LocationScopedStream& stream : page.streams) {
-                    if (stream.isLocationScoped(isScoped))
-                        kept << stream;
-                }
-                offset += page.itemCount;
-                if (page.itemCount < streamPageSize || (page.total && offset >= *page.total))
-                    break;
+        const QList<Json> rows
+            = co_await fetchStreamPages(std::nullopt, locationScopedProviders().join(QLatin1Char(',')));
+        if (!rows.isEmpty()) {
+            for (const Json& row : rows) {
+                const LocationScopedStream stream = LocationScopedStream::fromJson(row);
+                if (stream.isLocationScoped(locationScopedByProduct))
+                    kept << stream;
             }
-            if (!kept.isEmpty())
-                break;
+            co_return kept;
+        }
+        // The provider filter found nothing: every stream, kept by its
+        // product or provider alone (a node-bound stream is not asked for
+        // its place shape on this road).
+        for (const Json& row : co_await fetchStreamPages(std::nullopt, std::nullopt)) {
+            const LocationScopedStream stream = LocationScopedStream::fromJson(row);
+            if (locationScopedByProduct(stream.product(), stream.provider))
+                kept << stream;
         }
         co_return kept;
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[ConnectionSettingsService] fetchLocationScopedStreams error: ")
-            + QString::fromUtf8(e.what()));
+    } catch (...) {
+        error = std::current_exception();
     }
+    debugPrint(QStringLiteral("[ConnectionSettingsService] fetchLocationScopedStreams error: ")
+        + describeException(error));
     co_return QList<LocationScopedStream> {};
 }
 
@@ -131,10 +96,7 @@ QCoro::Task<QList<OperatorPlace>> ConnectionSettingsService::fetchOperatorPlaces
     DioClient& client = *_client;
     QList<OperatorPlace> places;
     try {
-        RequestOptions options;
-        options.suppressErrorToast = true;
-        const HttpResponse response
-            = co_await client.get(QStringLiteral("/bios/input-streams/places"), options);
+        const HttpResponse response = co_await client.get(QStringLiteral("/bios/input-streams/places"));
         const Json* list = response.hasObjectBody() ? json::find(response.body(), "places") : nullptr;
         if (list && list->is_array()) {
             for (const Json& item : *list) {
@@ -321,7 +283,8 @@ QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<QList<Json>> ConnectionSettingsService::fetchStreamsForConnection(QString connectionId) const
+QCoro::Task<QList<Json>> ConnectionSettingsService::fetchStreamPages(
+    std::optional<QString> connectionId, std::optional<QString> providers) const
 {
     DioClient& client = *_client;
     QList<Json> rows;
@@ -330,7 +293,10 @@ QCoro::Task<QList<Json>> ConnectionSettingsService::fetchStreamsForConnection(QS
         RequestOptions options;
         options.literalQueryCommas = true;
         options.query.append({ QStringLiteral("status"), QStringLiteral("ACTIVE,PAUSED,FAILED") });
-        options.query.append({ QStringLiteral("connectionId"), connectionId });
+        if (providers)
+            options.query.append({ QStringLiteral("provider"), *providers });
+        if (connectionId)
+            options.query.append({ QStringLiteral("connectionId"), *connectionId });
         options.query.append({ QStringLiteral("limit"), QString::number(streamPageSize) });
         options.query.append({ QStringLiteral("offset"), QString::number(offset) });
         const HttpResponse response = co_await client.get(QStringLiteral("/bios/input-streams"), options);
@@ -344,6 +310,12 @@ QCoro::Task<QList<Json>> ConnectionSettingsService::fetchStreamsForConnection(QS
         if (page.itemCount < streamPageSize)
             break;
     }
+    co_return rows;
+}
+
+QCoro::Task<QList<Json>> ConnectionSettingsService::fetchStreamsForConnection(QString connectionId) const
+{
+    const QList<Json> rows = co_await fetchStreamPages(connectionId, std::nullopt);
     QList<Json> own;
     for (const Json& row : rows) {
         const Json* id = json::find(row, "connectionId");

@@ -105,9 +105,10 @@ public:
     // error carries a reply; only for an error without one, "404" in its text.
     static bool isNotFound(std::exception_ptr error);
 
-    // The location-scoped streams, read in pages of 200 (at most 2,000); when
-    // the provider filter gives none, all streams filtered by their product.
-    // Never throws: a failure is logged and gives an empty list.
+    // The location-scoped streams, read in pages of 200 (at most 2,000) with
+    // the location-scoped providers as filter; when that filter gives no row
+    // at all, every stream, kept by its product or provider. Never throws: a
+    // failure is logged and gives an empty list.
     QCoro::Task<QList<LocationScopedStream>> fetchLocationScopedStreams() const;
     // The usable places of "/bios/input-streams/places"; empty on failure.
     QCoro::Task<QList<OperatorPlace>> fetchOperatorPlaces() const;
@@ -117,5 +118,12 @@ public:
     QCoro::Task<ConnectionStreamSettings> patchPlaces(QString streamId, QStringList placeSubjectIds) const;
 
 private:
+    // GET "/bios/input-streams" in pages of 200 up to offset 2,000, with the
+    // connection id and the provider list when given; the object items of
+    // every page in order. Stops at an empty page, at the total, at a short
+    // page. Failures propagate.
+    QCoro::Task<QList<Json>> fetchStreamPages(
+        std::optional<QString> connectionId, std::optional<QString> providers) const;
+
     DioClient* _client;
 };

@@ -258,6 +258,9 @@ void ConnectionSettingsPage::refreshInPlace()
             _window->setText(s.windowText);
         _window->setErrorText(s.windowTextValid ? QString() : QStringLiteral("1 to 1440 minutes"));
     }
+    if (_cadence)
+        _cadence->customField()->setErrorText(
+            s.cadenceInRange ? QString() : QStringLiteral("15 minutes to 1 day"));
 }
 
 void ConnectionSettingsPage::buildTabs(QVBoxLayout* column, QWidget* body)
@@ -561,7 +564,18 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             if (model)
                 model->setCadence(minutes);
         };
-        card->bodyLayout()->addWidget(new ManualCadencePicker(options, card));
+        _cadence = new ManualCadencePicker(options, card);
+        // A custom entry outside the bounds (or empty, or 0) reports
+        // nothing, so the page marks it and holds Save itself.
+        connect(_cadence->customField(), &ElegantTextField::textChanged, _vm,
+            [this, options](const QString& text) {
+                const CadencePickerModel& m = _cadence->model();
+                bool ok = false;
+                const qint64 total = text.toLongLong(&ok) * CadencePickerModel::factor(m.customUnit());
+                _vm->setCadenceInRange(!m.customSelected()
+                    || (ok && total >= options.minMinutes && total <= options.maxMinutes));
+            });
+        card->bodyLayout()->addWidget(_cadence);
         return card;
     }
     case S::saveRow: {

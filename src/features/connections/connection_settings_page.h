@@ -6,6 +6,7 @@
 #include "ui/connections/connector_connect_flow.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/onboarding/manual_cadence_picker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,7 @@ public:
     ConnectionSettingsViewModel* viewModel() const { return _vm; }
     CleanButton* saveButton() const { return _save; }
     ElegantTextField* windowField() const { return _window; }
+    ManualCadencePicker* cadencePicker() const { return _cadence; }
     CalendarSyncSection* calendarSection() const { return _calendar; }
 
 private:
@@ -44,6 +46,7 @@ private:
     QWidget* _body = nullptr;
     QPointer<CleanButton> _save;
     QPointer<ElegantTextField> _window;
+    QPointer<ManualCadencePicker> _cadence;
     QPointer<CalendarSyncSection> _calendar;
     CalendarSyncServices _calendarServices;
     QString _shown; // the shape the body was built for

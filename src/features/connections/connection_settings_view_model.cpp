@@ -102,6 +102,7 @@ QCoro::Task<> ConnectionSettingsViewModel::load()
             _state.windowText = QString::number(stream->aggregationWindowMinutes);
             _state.windowTextValid = true;
         }
+        _state.cadenceInRange = true;
         Q_EMIT changed();
     } catch (...) {
         const QString text = connectionSettingsErrorText(std::current_exception());
@@ -162,7 +163,16 @@ void ConnectionSettingsViewModel::setCadence(qint64 minutes)
 {
     ConnectionStreamSettingsChanges changes;
     changes.cadenceMinutes = minutes;
+    _state.cadenceInRange = true;
     edit(changes);
+}
+
+void ConnectionSettingsViewModel::setCadenceInRange(bool inRange)
+{
+    if (_state.cadenceInRange == inRange)
+        return;
+    _state.cadenceInRange = inRange;
+    Q_EMIT changed();
 }
 
 void ConnectionSettingsViewModel::toggleSurface(const QString& key)
@@ -473,6 +483,8 @@ bool ConnectionSettingsViewModel::canSave() const
     // A window the field cannot stand for would save the old one behind the
     // leader's back: Save stays off until the field is in range again.
     if (windowFieldShown() && !_state.windowTextValid)
+        return false;
+    if (!_state.cadenceInRange)
         return false;
     return _args.firstTime || isDirty();
 }

@@ -33,6 +33,7 @@ struct ConnectionSettingsState {
     bool reconnecting = false;
     QString windowText; // the aggregation-window field as typed
     bool windowTextValid = true; // a whole number from 1 to 1,440
+    bool cadenceInRange = true; // the cadence picker's custom entry, when chosen
 };
 
 // The sections of the settings form, in the order they stack.
@@ -81,7 +82,11 @@ public:
     // The minutes field changed: an in-range whole number sets the window;
     // anything else stays as typed and marks the field invalid.
     void setWindowText(const QString& text);
+    // A cadence the picker reported (always in range).
     void setCadence(qint64 minutes);
+    // The picker's custom entry left its bounds (or came back): Save stays
+    // off while it is out, as the reported cadence no longer stands for it.
+    void setCadenceInRange(bool inRange);
     void toggleSurface(const QString& key);
     void setSelectedPlaces(const QStringList& placeSubjectIds);
 

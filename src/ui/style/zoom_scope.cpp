@@ -9,29 +9,50 @@
 #include <QPointer>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
 namespace {
 
+// The live scopes and window covers, few at any time: every font and size
+// of the kit asks factorAt(), so the walk up the parents compares pointers
+// against these instead of casting each parent or searching a window's
+// children by name.
+std::vector<const QWidget*>& liveScopes()
+{
+    static std::vector<const QWidget*> scopes;
+    return scopes;
+}
+
+class WindowCover;
+std::vector<const WindowCover*>& liveCovers()
+{
+    static std::vector<const WindowCover*> covers;
+    return covers;
+}
+
 // The scope that covers a top-level window, kept as a child of the window
-// (found by its name) so that it goes with it.
+// so that it goes with it.
 class WindowCover : public QObject {
 public:
-    static QString name() { return QStringLiteral("vesk-zoom-window-cover"); }
+    explicit WindowCover(QWidget* window)
+        : QObject(window)
+    {
+        liveCovers().push_back(this);
+    }
+    ~WindowCover() override { std::erase(liveCovers(), this); }
 
     static WindowCover* of(const QWidget* window, bool create)
     {
-        // dynamic_cast: while the window goes, a cover already past its own
-        // destructor is no cover any more.
-        QObject* found = window->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
-        if (found || !create)
-            return dynamic_cast<WindowCover*>(found);
-        auto* cover = new WindowCover;
-        cover->setObjectName(name());
-        cover->setParent(const_cast<QWidget*>(window));
-        return cover;
+        // A cover leaves the list in its destructor: while the window goes,
+        // a cover past it is no cover any more.
+        for (const WindowCover* cover : liveCovers()) {
+            if (cover->parent() == window)
+                return const_cast<WindowCover*>(cover);
+        }
+        return create ? new WindowCover(const_cast<QWidget*>(window)) : nullptr;
     }
 
     QPointer<ZoomScope> scope;
@@ -44,17 +65,27 @@ QWidget* topOf(QWidget* widget)
     return widget;
 }
 
+bool isLiveScope(const QWidget* widget, const std::vector<const QWidget*>& scopes)
+{
+    return std::find(scopes.begin(), scopes.end(), widget) != scopes.end();
+}
+
 // The scope a widget reads its factor from: the nearest up its parent chain,
 // else the one covering its window; null for none.
 const ZoomScope* scopeAt(const QWidget* widget)
 {
+    const std::vector<const QWidget*>& scopes = liveScopes();
+    if (scopes.empty())
+        return nullptr;
     const QWidget* top = nullptr;
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto scope = qobject_cast<const ZoomScope*>(w))
-            return scope;
+        if (isLiveScope(w, scopes))
+            return static_cast<const ZoomScope*>(w);
         top = w;
     }
-    const WindowCover* cover = top ? WindowCover::of(top, false) : nullptr;
+    if (!top || liveCovers().empty())
+        return nullptr;
+    const WindowCover* cover = WindowCover::of(top, false);
     return cover ? cover->scope.data() : nullptr;
 }
 
@@ -83,7 +114,16 @@ void Zoom::coverWindow(ZoomScope* scope)
 
 ZoomScope::ZoomScope(QWidget* parent)
     : QWidget(parent)
-{ }
+{
+    liveScopes().push_back(this);
+}
+
+ZoomScope::~ZoomScope()
+{
+    // Its children go after this body: from here on they read no factor
+    // from it, as a cast would no longer find a scope in it either.
+    std::erase(liveScopes(), this);
+}
 
 QEvent::Type ZoomScope::changeEventType()
 {

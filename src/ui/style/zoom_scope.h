@@ -17,6 +17,7 @@ class ZoomScope : public QWidget {
     Q_OBJECT
 public:
     explicit ZoomScope(QWidget* parent = nullptr);
+    ~ZoomScope() override;
 
     qreal factor() const { return _factor; }
     void setFactor(qreal factor);

@@ -1,4 +1,5 @@
 #include "data/connections/connection_settings_service.h"
+#include "data/connections/tracking_surfaces.h"
 #include "net/http_error.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
@@ -173,6 +174,82 @@ private Q_SLOTS:
         const QList<Json> rows = runTask(service().fetchStreamsForConnection(QStringLiteral("c1")));
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows.first()["id"] == Json("a"));
+    }
+
+    // The location-scoped read: the provider-filtered pages decide alone
+    // unless they hold no row at all; only then are all streams read, kept by
+    // product or provider (a node-bound stream is not asked for its shape).
+    void locationScopedStreamsTakeTheirRoad_data()
+    {
+        QTest::addColumn<QString>("filtered"); // items of the filtered read
+        QTest::addColumn<QString>("unfiltered"); // items of the read without a filter
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("filtered rows, none of them scoped: no second read")
+            << R"([{"id":"f1","provider":"mailchimp"}])"
+            << R"([{"id":"u1","provider":"stripe"}])" << QStringList {} << 1;
+        QTest::newRow("filtered rows are asked their node's shape")
+            << R"([{"id":"f1","provider":"stripe","node":"n","placeShaped":false},)"
+               R"({"id":"f2","provider":"mailchimp","node":"n","placeShaped":true},)"
+               R"({"id":"f3","provider":"shopify"}])"
+            << R"([])" << QStringList { "f2", "f3" } << 1;
+        QTest::newRow("no filtered row: all streams, kept by product alone")
+            << R"([])"
+            << R"([{"id":"u1","provider":"stripe","node":"n","placeShaped":false},)"
+               R"({"id":"u2","provider":"mailchimp","node":"n","placeShaped":true},)"
+               R"({"id":"u3","provider":"zoho","schemaTag":"zoho_books_event"}])"
+            << QStringList { "u1", "u3" } << 2;
+    }
+    void locationScopedStreamsTakeTheirRoad()
+    {
+        QFETCH(QString, filtered);
+        QFETCH(QString, unfiltered);
+        QFETCH(QStringList, kept);
+        QFETCH(int, reads);
+        const Json filteredItems = Json::parse(filtered.toStdString());
+        const Json unfilteredItems = Json::parse(unfiltered.toStdString());
+        _f->api.on("GET", "/bios/input-streams", [=](const FakeRequest& request, FakeResponder& r) {
+            const Json& items = request.hasQueryItem("provider") ? filteredItems : unfilteredItems;
+            r.reply(200, { { "Content-Type", "application/json" } },
+                QByteArray::fromStdString(
+                    Json { { "data", { { "items", items }, { "total", items.size() } } } }.dump()));
+        });
+        QStringList ids;
+        for (const LocationScopedStream& stream : runTask(service().fetchLocationScopedStreams()))
+            ids << stream.id;
+        QCOMPARE(ids, kept);
+        const QList<FakeRequest> sent = _f->api.requests("GET", "/bios/input-streams");
+        QCOMPARE(sent.size(), reads);
+        QCOMPARE(sent[0].queryValue(QStringLiteral("provider")), locationScopedProviders().join(','));
+        QCOMPARE(sent[0].queryValue(QStringLiteral("status")), QStringLiteral("ACTIVE,PAUSED,FAILED"));
+    }
+
+    // Both location reads page as the connection's rows do: a total written
+    // as a real number still ends the read once that many rows are in.
+    void locationScopedPagesStopAtARealTotal()
+    {
+        QList<FakeReply> replies;
+        Json items = Json::array();
+        for (int i = 0; i < 200; ++i)
+            items.push_back(Json { { "id", "s" }, { "provider", "stripe" } });
+        replies << FakeReply::json(200, Json { { "data", { { "items", items }, { "total", 200.0 } } } });
+        replies << FakeReply::json(200, Json { { "data", { { "items", Json::array() } } } });
+        _f->api.onSequence("GET", "/bios/input-streams", replies);
+        QCOMPARE(runTask(service().fetchLocationScopedStreams()).size(), 200);
+        QCOMPARE(_f->api.requests("GET", "/bios/input-streams").size(), 1);
+    }
+
+    // The reads that never fail still let the client tell of a failure (its
+    // toast), beside their log line and empty answer.
+    void neverFailingReadsKeepTheClientsToast()
+    {
+        _f->api.onJson("GET", "/bios/input-streams", 500, Json { { "message", "down" } });
+        _f->api.onJson("GET", "/bios/input-streams/places", 500, Json { { "message", "down" } });
+        QVERIFY(runTask(service().fetchLocationScopedStreams()).isEmpty());
+        QVERIFY(runTask(service().fetchOperatorPlaces()).isEmpty());
+        QVERIFY(logged(QStringLiteral("[ConnectionSettingsService] fetchLocationScopedStreams error: ")));
+        QVERIFY(logged(QStringLiteral("[ConnectionSettingsService] fetchOperatorPlaces error: ")));
+        QCOMPARE(_f->ui->count(QStringLiteral("toast:error:Server error")), 2);
     }
 
     void patchSendsOnlyWhatIsGiven_data()

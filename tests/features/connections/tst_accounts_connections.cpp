@@ -3,6 +3,7 @@
 #include "features/connections/connections_services.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/style/zoom_scope.h"
 
 #include "base/async.h"
 #include "data/connections/connector_catalog.h"
@@ -829,6 +830,36 @@ private Q_SLOTS:
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own && own->settingsButton()->isHidden() && !own->connectButton()->isHidden());
         QVERIFY(page.camerasGroup()->isHidden());
+    }
+
+    // An entry's labels remember their heights across the layout passes of
+    // a crossing: a new text or a new zoom is measured again.
+    void entryLabelsMeasureAgainForANewTextOrZoom()
+    {
+        ZoomScope scope;
+        scope.resize(700, 700);
+        auto* page = new AccountsConnectionsPage(accountsServices(_w), &scope);
+        page->resize(700, 700);
+        scope.show();
+        QTRY_VERIFY(!page->viewModel()->state().loading);
+        AccountsEntryRow* gmail = page->rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail && !gmail->isCardForm());
+        KitLabel* subtitle = gmail->subtitleLabel();
+        const int width = 200;
+        const int oneLine = subtitle->heightForWidth(width);
+        const QString shortText = subtitle->text();
+        subtitle->setText(shortText + QStringLiteral(" and a good deal more words than one line holds"));
+        QVERIFY(subtitle->heightForWidth(width) > oneLine);
+        subtitle->setText(shortText);
+        QCOMPARE(subtitle->heightForWidth(width), oneLine);
+        scope.setFactor(1.5);
+        QVERIFY(subtitle->heightForWidth(width) > oneLine);
+        scope.setFactor(1.0);
+        QCOMPARE(subtitle->heightForWidth(width), oneLine);
+        // Laid out again, the row follows its label.
+        subtitle->setText(shortText + QStringLiteral(" and a good deal more words than one line holds"));
+        const int before = gmail->height();
+        QTRY_VERIFY(gmail->height() > before);
     }
 
     // On a card the accounts link is drawn as the card's other actions are:

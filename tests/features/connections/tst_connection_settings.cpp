@@ -593,6 +593,57 @@ private Q_SLOTS:
         QCOMPARE(page.windowField(), field.data());
     }
 
+    // A custom cadence out of bounds reports nothing to the page, so the page
+    // itself shows the field in error (also while it has the focus) and keeps
+    // Save off, even after an in-range edit had turned it on.
+    void pageMarksACustomCadenceOutOfRange()
+    {
+        _w->stream = settingsStream("stream-1", "zoho", "CLOCK");
+        _w->stream->cadenceMinutes = 60;
+        ConnectionSettingsPage page(settingsArgs(false), settingsServices(_w));
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.cadencePicker());
+        QPointer<ManualCadencePicker> picker = page.cadencePicker();
+        QTest::mouseClick(picker->chip(QStringLiteral("cadence-preset-custom")), Qt::LeftButton);
+        ElegantTextField* field = picker->customField();
+        auto* editor = field->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setFocus();
+        QTRY_VERIFY(field->isEditorFocused());
+        const QColor normalFocused = field->borderColour();
+
+        const auto type = [&](const QString& text) {
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+        };
+        type(QStringLiteral("45"));
+        QVERIFY(page.saveButton()->isEnabled());
+        QVERIFY(field->errorText().isEmpty());
+        for (const QString& out : { QStringLiteral("0"), QStringLiteral("14"), QStringLiteral("1441") }) {
+            type(out);
+            QVERIFY2(!page.saveButton()->isEnabled(), qPrintable(out));
+            QCOMPARE(field->errorText(), QStringLiteral("15 minutes to 1 day"));
+            QCOMPARE(field->borderColour(), QColor::fromRgba(AppTheme::errorRed));
+            QVERIFY(field->borderColour() != normalFocused);
+        }
+        type(QStringLiteral("90"));
+        QVERIFY(page.saveButton()->isEnabled());
+        QVERIFY(field->errorText().isEmpty());
+        QCOMPARE(field->borderColour(), normalFocused);
+        QCOMPARE(page.viewModel()->state().editedSettings->cadenceMinutes, qint64(90));
+
+        // A preset chosen while the entry is out of bounds stands for the
+        // cadence again.
+        type(QStringLiteral("0"));
+        QVERIFY(!page.saveButton()->isEnabled());
+        QTest::mouseClick(picker->chip(QStringLiteral("cadence-preset-240")), Qt::LeftButton);
+        QVERIFY(page.saveButton()->isEnabled());
+        QCOMPARE(page.viewModel()->state().editedSettings->cadenceMinutes, qint64(240));
+        QCOMPARE(page.cadencePicker(), picker.data());
+        QVERIFY(field->errorText().isEmpty());
+    }
+
     // Choices carry their mark (a filled orange circle when chosen, an empty
     // grey one otherwise), the health line a glyph of its own for a failed
     // and a working stream, the location row its leading and trailing glyphs.

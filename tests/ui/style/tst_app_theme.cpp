@@ -686,6 +686,57 @@ private slots:
         QCOMPARE(ZoomScope::factorAt(overlay), 1.0);
     }
 
+    // The lookup answers from the parents as they are now: a subtree whose
+    // top moves to another scope (its inner widgets get no event of their
+    // own), a window put inside another window (its own cover no longer
+    // applies), a scope of a derived class, a scope that goes.
+    void theLookupFollowsEveryReparenting()
+    {
+        struct ShellScope : ZoomScope {
+            using ZoomScope::ZoomScope;
+        };
+        QWidget windowA, windowB;
+        auto* coverA = new ZoomScope(&windowA);
+        auto* coverB = new ShellScope(&windowB);
+        coverA->setFactor(1.5);
+        coverB->setFactor(2.0);
+        Zoom::coverWindow(coverA);
+        Zoom::coverWindow(coverB);
+        auto* nested = new ZoomScope(coverA);
+        nested->setFactor(1.25);
+
+        auto* branch = new QWidget(nested);
+        auto* leaf = new QLabel(new QWidget(branch));
+        QCOMPARE(ZoomScope::factorAt(leaf), 1.25);
+        nested->setFactor(3.0);
+        QCOMPARE(ZoomScope::factorAt(leaf), 3.0);
+
+        branch->setParent(coverB);
+        QCOMPARE(ZoomScope::factorAt(leaf), 2.0);
+        branch->setParent(&windowA); // outside every scope, under A's cover
+        QCOMPARE(ZoomScope::factorAt(leaf), 1.5);
+
+        auto* floating = new QWidget;
+        auto* inFloating = new QWidget(floating);
+        QCOMPARE(ZoomScope::factorAt(inFloating), 1.0);
+        floating->setParent(&windowB);
+        QCOMPARE(ZoomScope::factorAt(inFloating), 2.0);
+        // Window A inside window B: B's cover is the one in force.
+        auto* aside = new QWidget(&windowA);
+        windowA.setParent(&windowB);
+        QCOMPARE(ZoomScope::factorAt(aside), 2.0);
+        QCOMPARE(ZoomScope::factorAt(leaf), 2.0);
+        QCOMPARE(ZoomScope::factorAt(nested), 3.0); // a scope gives its own factor
+        windowA.setParent(nullptr);
+        QCOMPARE(ZoomScope::factorAt(aside), 1.5);
+
+        branch->setParent(nested);
+        delete nested;
+        QCOMPARE(ZoomScope::factorAt(aside), 1.5);
+        delete coverB;
+        QCOMPARE(ZoomScope::factorAt(inFloating), 1.0);
+    }
+
     void textInkFollowsTheThemeAndStylesDerive()
     {
         Subtree darkTree(ThemeData::darkTheme());
