@@ -193,17 +193,11 @@ QCoro::Task<> BrandKitBeatViewModel::doSave(QString name, BrandKitFields fields)
         Q_EMIT changed();
         maybeNavigateToWalker();
     } catch (const BrandKitAckValidationException& e) {
-        if (!self)
-            co_return;
-        _state.saving = false;
-        _state.error = e.message();
-        Q_EMIT changed();
+        if (self)
+            failWith(e.message());
     } catch (const std::exception&) {
-        if (!self)
-            co_return;
-        _state.saving = false;
-        _state.error = brand_kit_beat::somethingWrong;
-        Q_EMIT changed();
+        if (self)
+            failWith(brand_kit_beat::somethingWrong);
     }
 }
 
@@ -231,13 +225,21 @@ QCoro::Task<> BrandKitBeatViewModel::doSkip()
         _state.skipped = true;
         Q_EMIT changed();
         maybeNavigateToWalker();
+    } catch (const BrandKitAckValidationException& e) {
+        // A refused skip reads like a refused save: the server's own words.
+        if (self)
+            failWith(e.message());
     } catch (const std::exception&) {
-        if (!self)
-            co_return;
-        _state.saving = false;
-        _state.error = brand_kit_beat::somethingWrong;
-        Q_EMIT changed();
+        if (self)
+            failWith(brand_kit_beat::somethingWrong);
     }
+}
+
+void BrandKitBeatViewModel::failWith(const QString& error)
+{
+    _state.saving = false;
+    _state.error = error;
+    Q_EMIT changed();
 }
 
 void BrandKitBeatViewModel::maybeNavigateToWalker()

@@ -73,6 +73,7 @@ private:
     QCoro::Task<> doSave(QString name, BrandKitFields fields);
     QCoro::Task<> doSkip();
     void maybeNavigateToWalker();
+    void failWith(const QString& error);
 
     GoalsBeatServices _services;
     NavigationContext _navigation;

@@ -156,6 +156,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
+        QTest::newRow("400 with message")
+            << 400 << QByteArray("{\"message\":\"Not now\"}") << QStringLiteral("Not now");
         QTest::newRow("400 without message")
             << 400 << QByteArray("{}") << QStringLiteral("That did not go through.");
         QTest::newRow("500") << 500 << QByteArray("{\"message\":\"x\"}") << brand_kit_beat::somethingWrong;
@@ -176,7 +178,8 @@ private Q_SLOTS:
         QCOMPARE(page.vm->state().name, QStringLiteral("Acme"));
         page.vm->skip();
         QCOMPARE(page.fixture.lastBody("POST", ackPath), QByteArray("{\"skipped\":true}"));
-        QCOMPARE(page.vm->state().error, std::optional(brand_kit_beat::somethingWrong));
+        // A skip meets the same refusal and reads it the same way.
+        QCOMPARE(page.vm->state().error, std::optional(error));
         QVERIFY(!page.vm->state().done);
     }
 
