@@ -12,7 +12,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // How far the pointer may move before a press counts as a drag, not a tap.
@@ -20,6 +24,7 @@ constexpr int tapSlop = 6;
 // How far a sideways drag has to go to turn the page.
 constexpr int pageDrag = 60;
 constexpr qreal maxZoom = 4.0;
+constexpr int turnMs = 250;
 constexpr TextSpec counterSpec { 14, 500, 0.2, 1.3 };
 } // namespace
 
@@ -28,6 +33,10 @@ PostImageCarousel::PostImageCarousel(QStringList images, int initialIndex, QWidg
     , _images(std::move(images))
     , _current(_images.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(_images.size()) - 1))
 {
+    _slide = _current;
+    _turn = new QPropertyAnimation(this, "slide", this);
+    _turn->setDuration(turnMs);
+    _turn->setEasingCurve(QEasingCurve::OutCubic);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_DeleteOnClose);
     _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), this,
@@ -72,6 +81,17 @@ void PostImageCarousel::setCurrentIndex(int index)
     _current = index;
     _zoom = 1.0;
     _pan = QPointF();
+    // A turn started during another one carries on from where the pages stand.
+    _turn->stop();
+    _turn->setStartValue(_slide);
+    _turn->setEndValue(qreal(index));
+    _turn->start();
+    update();
+}
+
+void PostImageCarousel::setSlide(qreal slide)
+{
+    _slide = slide;
     update();
 }
 
@@ -185,17 +205,26 @@ void PostImageCarousel::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), AppTheme::shadeF(0.87));
     if (_images.isEmpty())
         return;
-    const QImage& image = _loaded.at(_current);
-    const QPointF middle = QRectF(rect()).center();
-    if (!image.isNull()) {
-        // Whole inside the page, then zoomed about the middle and panned.
-        const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * _zoom;
-        const QRectF target(middle + _pan - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, image);
-    } else if (_failed.at(_current)) {
-        const qreal s = pxf(48);
-        KitIcons::paint(painter, QRectF(middle - QPointF(s / 2, s / 2), QSizeF(s, s)), KitIcon::image,
-            AppTheme::veil(97));
+    // Each page is a window's width; during a turn two of them are in view.
+    for (int i = std::max(0, int(std::floor(_slide)));
+         i <= std::min(int(_images.size()) - 1, int(std::ceil(_slide))); ++i) {
+        const qreal shift = (i - _slide) * width();
+        if (std::abs(shift) >= width())
+            continue;
+        const bool zoomed = i == _current;
+        const QPointF middle = QRectF(rect()).center() + QPointF(shift, 0) + (zoomed ? _pan : QPointF());
+        const QImage& image = _loaded.at(i);
+        if (!image.isNull()) {
+            // Whole inside the page, then zoomed about the middle and panned.
+            const QSizeF fitted
+                = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * (zoomed ? _zoom : 1.0);
+            painter.drawImage(
+                QRectF(middle - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+        } else if (_failed.at(i)) {
+            const qreal s = pxf(48);
+            KitIcons::paint(painter, QRectF(middle - QPointF(s / 2, s / 2), QSizeF(s, s)), KitIcon::image,
+                AppTheme::veil(97));
+        }
     }
     const QRect pill = counterRect();
     if (!pill.isEmpty()) {

@@ -7,15 +7,19 @@
 #include <QStringList>
 
 class ElegantIconButton;
+class QPropertyAnimation;
 
 // A post's pictures over the whole window, one page each, on a dark veil:
 // the picture whole in the middle (a faint mark when it cannot be read), a
 // close cross at the top right and, for more than one picture, an "n / m"
-// pill near the bottom. A drag sideways or the arrow keys turn the page, the
-// wheel zooms and a drag pans a zoomed picture; a tap anywhere else, the
+// pill near the bottom. A drag sideways or the arrow keys turn the page (the
+// pages slide into place), the wheel zooms and a drag pans a zoomed picture; a tap anywhere else, the
 // cross or Escape closes it.
 class PostImageCarousel : public KitWidget {
     Q_OBJECT
+    // Where the pages stand, in pages: 2.0 shows the third picture alone,
+    // 2.5 half of the third and half of the fourth.
+    Q_PROPERTY(qreal slide READ slide WRITE setSlide)
 public:
     PostImageCarousel(QStringList images, int initialIndex, QWidget* window);
 
@@ -30,6 +34,10 @@ public:
     ElegantIconButton* closeButton() const { return _close; }
     qreal zoomFactor() const { return _zoom; }
     bool pictureFailed(int index) const { return _failed.value(index); }
+    qreal slide() const { return _slide; }
+    void setSlide(qreal slide);
+    // Slides `slide` to the current page after each turn.
+    QPropertyAnimation* pageTurn() const { return _turn; }
 
 Q_SIGNALS:
     void closed();
@@ -50,6 +58,8 @@ private:
     QList<QImage> _loaded;
     QList<bool> _failed;
     int _current = 0;
+    qreal _slide = 0.0;
+    QPropertyAnimation* _turn = nullptr;
     qreal _zoom = 1.0;
     QPointF _pan;
     QPointF _pressAt;

@@ -20,6 +20,7 @@
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -942,6 +943,74 @@ private Q_SLOTS:
         QTest::keyClick(carousel, Qt::Key_Left);
         QCOMPARE(carousel->zoomFactor(), 1.0);
         QTest::mouseClick(carousel->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!carousel);
+    }
+
+    void aPageTurnSlidesTheNextPictureInWhole()
+    {
+        QTemporaryDir dir;
+        QStringList images;
+        const QColor colours[] = { Qt::red, Qt::green, Qt::blue };
+        for (int i = 0; i < 3; ++i) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(colours[i]);
+            images << dir.filePath(QStringLiteral("c%1.png").arg(i));
+            QVERIFY(picture.save(images.last()));
+        }
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<PostImageCarousel> carousel = PostImageCarousel::open(&window, images, 0);
+        // Which picture a pixel shows: 0, 1, 2, or -1 for the veil.
+        auto pictureAt = [&](const QImage& shot, int x) {
+            const QColor c = shot.pixelColor(x, shot.height() / 2);
+            for (int i = 0; i < 3; ++i)
+                if (qAbs(c.red() - colours[i].red()) < 40 && qAbs(c.green() - colours[i].green()) < 40
+                    && qAbs(c.blue() - colours[i].blue()) < 40)
+                    return i;
+            return -1;
+        };
+        auto shot = [&] { return carousel->grab().toImage(); };
+        QTRY_COMPARE(pictureAt(shot(), 350), 0);
+        QVERIFY(!carousel->pageTurn()->state());
+
+        // The turn is moved by hand: it starts where the old page stood and
+        // eases out, both pictures sharing the window halfway through.
+        QTest::keyClick(carousel, Qt::Key_Right);
+        QCOMPARE(carousel->currentIndex(), 1);
+        QPropertyAnimation* turn = carousel->pageTurn();
+        QCOMPARE(turn->state(), QAbstractAnimation::Running);
+        turn->pause();
+        turn->setCurrentTime(0);
+        QCOMPARE(carousel->slide(), 0.0);
+        QCOMPARE(pictureAt(shot(), 350), 0);
+        QVERIFY(turn->duration() >= 200 && turn->duration() <= 300);
+        turn->setCurrentTime(turn->duration() / 4);
+        const qreal quarter = carousel->slide();
+        QVERIFY2(quarter > 0.25 && quarter < 1.0, qPrintable(QString::number(quarter)));
+        const QImage mid = shot();
+        const int edge = qRound((1.0 - quarter) * 700); // where the second page begins
+        QCOMPARE(pictureAt(mid, edge - 30), 0);
+        QCOMPARE(pictureAt(mid, edge + 30), 1);
+
+        // A second turn during the first carries on from where the pages stand.
+        QTest::keyClick(carousel, Qt::Key_Right);
+        QCOMPARE(carousel->currentIndex(), 2);
+        turn->pause();
+        turn->setCurrentTime(0);
+        QCOMPARE(carousel->slide(), quarter);
+
+        // At its end the last picture stands whole in the middle: nothing of
+        // the others in view, veil on both sides of it.
+        turn->setCurrentTime(turn->duration());
+        QCOMPARE(carousel->slide(), 2.0);
+        const QImage landed = shot();
+        const int left = (700 - 667) / 2; // 40x30 fitted into 700x500 is about 667 wide
+        for (const auto& [x, expected] : { std::pair { left - 8, -1 }, { left + 4, 2 }, { 350, 2 },
+                 { 700 - left - 4, 2 }, { 700 - left + 8, -1 } })
+            QCOMPARE(pictureAt(landed, x), expected);
+        QTest::keyClick(carousel, Qt::Key_Escape);
         QTRY_VERIFY(!carousel);
     }
 
