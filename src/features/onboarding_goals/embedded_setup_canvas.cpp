@@ -129,8 +129,8 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
     skeleton->addStretch(1);
     _stack->addWidget(_skeleton);
 
-    _emptyLabel = new KitLabel(
-        QStringLiteral("Starting your strategy session\u2026"), KitText::small, fixedInk(0xFF9A9A9A));
+    _emptyLabel = new KitLabel(QStringLiteral("Starting your strategy session\u2026"), KitText::small,
+        fixedInk(AppTheme::quietStatusGrey));
     _emptyLabel->setObjectName(QStringLiteral("embedded-setup-starting"));
     _emptyLabel->setAlignment(Qt::AlignCenter);
     _stack->addWidget(_emptyLabel);
@@ -252,7 +252,8 @@ BoxDecoration EmbeddedSetupSessionCanvas::decoration() const
     d.border = AppTheme::withAlpha(QColor(AppTheme::accent), 0.25);
     d.borderWidth = 1;
     d.setRadius(16 * zoom);
-    d.shadows = { BoxShadow { QColor::fromRgba(0x07000000), QPointF(0, 3 * zoom), 12 * zoom } };
+    d.shadows
+        = { BoxShadow { QColor::fromRgba(AppTheme::faintPanelShadow), QPointF(0, 3 * zoom), 12 * zoom } };
     return d;
 }
 

@@ -157,6 +157,10 @@ inline constexpr QRgb criticalRed = 0xFFD9534F;
 inline constexpr QRgb infoBlue = 0xFF0078D4;
 inline constexpr QRgb successGreen = 0xFF2D8B3D;
 inline constexpr QRgb checkGreen = 0xFF0F7B0F;
+// The grey of a quiet status line that keeps one ink in both themes, and the
+// faint shadow of a panel set into a page.
+inline constexpr QRgb quietStatusGrey = 0xFF9A9A9A;
+inline constexpr QRgb faintPanelShadow = 0x07000000;
 
 // A colour with its alpha replaced (not multiplied) by `fraction`.
 QColor withAlpha(const QColor& c, double fraction);
