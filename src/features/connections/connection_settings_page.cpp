@@ -564,17 +564,21 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             if (model)
                 model->setCadence(minutes);
         };
-        _cadence = new ManualCadencePicker(options, card);
         // A custom entry outside the bounds (or empty, or 0) reports
-        // nothing, so the page marks it and holds Save itself.
-        connect(_cadence->customField(), &ElegantTextField::textChanged, _vm,
-            [this, options](const QString& text) {
-                const CadencePickerModel& m = _cadence->model();
-                bool ok = false;
-                const qint64 total = text.toLongLong(&ok) * CadencePickerModel::factor(m.customUnit());
-                _vm->setCadenceInRange(!m.customSelected()
-                    || (ok && total >= options.minMinutes && total <= options.maxMinutes));
-            });
+        // nothing, so the page marks it and holds Save itself, after a
+        // keystroke and after a unit choice alike.
+        const auto checkCustom = [this, model, min = options.minMinutes, max = options.maxMinutes] {
+            if (!model || !_cadence)
+                return;
+            const CadencePickerModel& m = _cadence->model();
+            bool ok = false;
+            const qint64 total = _cadence->customField()->text().toLongLong(&ok)
+                * CadencePickerModel::factor(m.customUnit());
+            model->setCadenceInRange(!m.customSelected() || (ok && total >= min && total <= max));
+        };
+        options.onUnitChosen = checkCustom;
+        _cadence = new ManualCadencePicker(options, card);
+        connect(_cadence->customField(), &ElegantTextField::textChanged, _vm, checkCustom);
         card->bodyLayout()->addWidget(_cadence);
         return card;
     }

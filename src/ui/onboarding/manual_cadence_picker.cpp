@@ -347,7 +347,10 @@ QWidget* ManualCadencePicker::unitAnchor() const
 
 void ManualCadencePicker::chooseUnit(CadencePickerModel::Unit unit)
 {
+    QPointer<ManualCadencePicker> self(this);
     report(_model.selectUnit(unit));
+    if (self && _options.onUnitChosen)
+        _options.onUnitChosen();
 }
 
 void ManualCadencePicker::report(std::optional<int> minutes)

@@ -80,6 +80,9 @@ public:
         Options() { }
         int minutes = 60;
         std::function<void(int minutes)> onChanged;
+        // Called after a unit is chosen, valid or not, so an owner that marks
+        // an out-of-range custom entry can look at it again.
+        std::function<void()> onUnitChosen;
         int minMinutes = 15;
         int maxMinutes = 1440;
         QList<CadencePresetOption> presets = cadence_picker::standardPresets();

@@ -633,6 +633,22 @@ private Q_SLOTS:
         QCOMPARE(field->borderColour(), normalFocused);
         QCOMPARE(page.viewModel()->state().editedSettings->cadenceMinutes, qint64(90));
 
+        // A unit chosen alone can take the entry out of bounds (30 minutes
+        // to 30 days) and back in (30 hours is still too long, 20 hours not).
+        type(QStringLiteral("30"));
+        QVERIFY(page.saveButton()->isEnabled());
+        picker->chooseUnit(CadencePickerModel::Unit::days);
+        QVERIFY(!page.saveButton()->isEnabled());
+        QCOMPARE(field->errorText(), QStringLiteral("15 minutes to 1 day"));
+        picker->chooseUnit(CadencePickerModel::Unit::hours);
+        QVERIFY(!page.saveButton()->isEnabled());
+        type(QStringLiteral("20"));
+        QVERIFY(page.saveButton()->isEnabled());
+        picker->chooseUnit(CadencePickerModel::Unit::minutes);
+        QVERIFY(page.saveButton()->isEnabled());
+        QVERIFY(field->errorText().isEmpty());
+        QCOMPARE(page.viewModel()->state().editedSettings->cadenceMinutes, qint64(20));
+
         // A preset chosen while the entry is out of bounds stands for the
         // cadence again.
         type(QStringLiteral("0"));
