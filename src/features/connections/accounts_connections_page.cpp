@@ -62,47 +62,6 @@ ElegantIconButton* accountsSettingsIcon(QWidget* parent, bool card = false)
     return button;
 }
 
-// A label of an entry: its face never changes, and its height for a width
-// is measured once per text, line limit and zoom. Crossing the breakpoint
-// lays every entry out in several passes (the size hint at its own width,
-// then the grid's, the section's and the scroll area's widths), and each
-// pass measured every label of the catalogue again.
-class EntryLabel final : public KitLabel {
-public:
-    using KitLabel::KitLabel;
-
-    int heightForWidth(int width) const override
-    {
-        // A row's subtitle reads another text in each form: both are kept.
-        const QString shown = text();
-        const int lines = maxLines();
-        for (const Measured& m : _measured)
-            if (m.width == width && m.lines == lines && m.text == shown)
-                return m.height;
-        const int height = KitLabel::heightForWidth(width);
-        if (_measured.size() >= 8)
-            _measured.removeFirst();
-        _measured.append({ shown, lines, width, height });
-        return height;
-    }
-
-protected:
-    void zoomChanged() override
-    {
-        _measured.clear();
-        KitLabel::zoomChanged();
-    }
-
-private:
-    struct Measured {
-        QString text;
-        int lines;
-        int width;
-        int height;
-    };
-    mutable QList<Measured> _measured;
-};
-
 // A section's entries under its caption: the two-column grid of cards, or
 // one panel of rows that this widget paints. The entries stay its children
 // in both forms, so switching moves no widget to another parent.
@@ -178,14 +137,14 @@ AccountsEntryRow::AccountsEntryRow(
     Zoom::setSpacing(this, texts, 2);
     auto* titleLine = new QHBoxLayout;
     Zoom::setSpacing(this, titleLine, 4);
-    _title = new EntryLabel(_entry.title, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+    _title = new KitLabel(_entry.title, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
     _title->setMaxLines(1);
-    _count = new EntryLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
+    _count = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
     titleLine->addWidget(_title);
     titleLine->addWidget(_count, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
-    _subtitle = new EntryLabel(_entry.subtitle, KitText::small, ink(&AppTheme::txtSecondary), this);
-    _attention = new EntryLabel(QStringLiteral("One step left to finish connecting."), KitText::small,
+    _subtitle = new KitLabel(_entry.subtitle, KitText::small, ink(&AppTheme::txtSecondary), this);
+    _attention = new KitLabel(QStringLiteral("One step left to finish connecting."), KitText::small,
         fixedInk(AppTheme::accent), this);
     _review = accountsWarningChip(QStringLiteral("Review setup"), this);
     _manage = new TextActionButton(QStringLiteral("Manage account"), this, manageLinkStyle);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_paint.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -31,6 +32,7 @@ void KitLabel::setText(const QString& text)
 void KitLabel::setTextSpec(const TextSpec& spec)
 {
     _spec = spec;
+    _measured.clear();
     updateGeometry();
     update();
 }
@@ -83,7 +85,29 @@ QSize KitLabel::minimumSizeHint() const
 
 int KitLabel::heightForWidth(int width) const
 {
-    return int(std::ceil(KitPaint::measureText(this, _spec, shownText(), width, _maxLines).height()));
+    const QString shown = shownText();
+    for (const Measured& m : _measured) {
+        if (m.width == width && m.lines == _maxLines && m.text == shown)
+            return m.height;
+    }
+    const int height = int(std::ceil(KitPaint::measureText(this, _spec, shown, width, _maxLines).height()));
+    if (_measured.size() >= 8)
+        _measured.removeFirst();
+    _measured.append({ shown, _maxLines, width, height });
+    return height;
+}
+
+void KitLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        _measured.clear();
+    KitWidget::changeEvent(event);
+}
+
+void KitLabel::zoomChanged()
+{
+    _measured.clear();
+    KitWidget::zoomChanged();
 }
 
 void KitLabel::paintEvent(QPaintEvent*)

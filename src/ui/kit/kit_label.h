@@ -33,9 +33,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void zoomChanged() override;
 
 private:
     QString shownText() const;
+
+    // Heights measured for a shown text, line limit and width, kept until the
+    // face or the zoom changes: a layout pass asks several widths several
+    // times, and a label switching between two texts keeps both.
+    struct Measured {
+        QString text;
+        int lines;
+        int width;
+        int height;
+    };
+    mutable QList<Measured> _measured;
 
     QString _text;
     TextSpec _spec;
