@@ -43,6 +43,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/scroll_bar_style.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
@@ -478,10 +479,25 @@ void realWindowStream()
     double cpu = 0;
     double wall = 0;
     int pieces = 0;
-    constexpr int turns = 3;
+    // VESK_BENCH_TURNS sends more turns; VESK_BENCH_PERF_CTL names the
+    // control fifo of a `perf record -D -1 --control=fifo:<path>`, which then
+    // samples only while the turns stream.
+    const int turns = qEnvironmentVariableIsSet("VESK_BENCH_TURNS")
+        ? std::max(1, qEnvironmentVariableIntValue("VESK_BENCH_TURNS"))
+        : 3;
+    const QByteArray perfControl = qgetenv("VESK_BENCH_PERF_CTL");
+    const auto perf = [&perfControl](const char* command) {
+        if (perfControl.isEmpty())
+            return;
+        if (FILE* fifo = std::fopen(perfControl.constData(), "w")) {
+            std::fputs(command, fifo);
+            std::fclose(fifo);
+        }
+    };
     for (int turn = 0; turn < turns; ++turn) {
         const qsizetype count = chat()->messages().size();
         watch.armed = true;
+        perf("enable\n");
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
@@ -490,6 +506,7 @@ void realWindowStream()
         settleUntil([&] { return chat()->messages().size() > count && answered(); }, 20'000);
         cpu += processCpuSeconds() - cpuBefore;
         wall += double(clock.nsecsElapsed()) / 1e9;
+        perf("disable\n");
         watch.armed = false;
         pieces += int(chat()->messages().last().content.size()) / 4;
         settle(500);
@@ -528,6 +545,9 @@ int main(int argc, char** argv)
     // only it), or its requests would go to the fake host of the figures
     // below and answer "not found".
     if (QCoreApplication::arguments().contains(QStringLiteral("--real-window"))) {
+        // The application's own style, as its start-up sets it: its scroll
+        // bars are a thumb alone, not the base style's track and arrows.
+        QApplication::setStyle(new ScrollBarStyle);
         realWindowStream();
         return 0;
     }
