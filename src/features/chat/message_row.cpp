@@ -19,13 +19,12 @@
 #include "ui/style/fixed_colours.h"
 
 #include <QEnterEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QTextLine>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -125,6 +124,41 @@ bool keepsReasoningWrap(const Message& message)
     return kind != "question-card-v1" && kind != "strategy-draft-v1" && kind != "strategy-draft-v2";
 }
 
+// Lies over a body that fades in and covers it with the transcript's own
+// background, less and less of it: over that plain background this looks
+// as the body drawn at an opacity. A QGraphicsOpacityEffect draws the body
+// through an offscreen copy instead, and Qt readies each copy by sending the
+// pending moves and resizes of every widget of the window, at every frame of
+// the fade while the reply streams.
+class FadeVeil : public QWidget {
+public:
+    explicit FadeVeil(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setShown(qreal shown)
+    {
+        if (qFuzzyCompare(shown, _shown))
+            return;
+        _shown = shown;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (_shown >= 1)
+            return;
+        QColor veil = AppTheme::bg(this);
+        veil.setAlphaF(float(veil.alphaF() * (1 - _shown)));
+        QPainter(this).fillRect(event->rect(), veil);
+    }
+
+private:
+    qreal _shown = 0;
+};
 } // namespace
 
 // --- CachedTextLayout ------------------------------------------------------------
@@ -409,34 +443,34 @@ void MessageRow::fadeIn()
     if (_fade || !body)
         return;
     // The body fades in while sliding up from 1.5 % of its height below its
-    // place. The effect lives only while it comes in: it draws the body
-    // through an offscreen copy, which a settled body does not need.
-    auto* effect = new QGraphicsOpacityEffect(body);
-    effect->setOpacity(0.0);
-    body->setGraphicsEffect(effect);
-    _fade = new QPropertyAnimation(effect, "opacity", this);
+    // place. The veil lives only while it comes in.
+    auto* veil = new FadeVeil(this);
+    veil->setObjectName(QStringLiteral("fadeVeil"));
+    _veil = veil;
+    _fade = new QVariantAnimation(this);
     _fade->setDuration(replyFadeMs);
     _fade->setStartValue(0.0);
     _fade->setEndValue(1.0);
     _fade->setEasingCurve(QEasingCurve::OutCubic);
-    QPointer<QWidget> target(body);
-    connect(_fade, &QPropertyAnimation::valueChanged, this, [this] {
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this, veil](const QVariant& value) {
+        veil->setShown(value.toReal());
         if (width() > 0)
             apply(arrange(width()));
     });
-    connect(_fade, &QPropertyAnimation::finished, this, [this, target] {
+    connect(_fade, &QVariantAnimation::finished, this, [this] {
         _fade.clear();
-        // Not from inside the effect's own animation.
-        QMetaObject::invokeMethod(
-            this,
-            [this, target] {
-                if (target && !_fade)
-                    target->setGraphicsEffect(nullptr);
-                if (width() > 0)
-                    apply(arrange(width()));
-            },
-            Qt::QueuedConnection);
+        if (_veil) {
+            _veil->hide();
+            _veil->deleteLater();
+            _veil = nullptr;
+        }
+        if (width() > 0)
+            apply(arrange(width()));
     });
+    if (width() > 0)
+        apply(arrange(width()));
+    veil->raise();
+    veil->show();
     _fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -1123,6 +1157,10 @@ void MessageRow::apply(const Geometry& g)
     };
     set(_markdown, lowered(g.markdown));
     set(_card, _markdown ? g.card : lowered(g.card));
+    if (_veil) {
+        const QWidget* body = _markdown ? static_cast<QWidget*>(_markdown) : _card;
+        set(_veil, body ? body->geometry() : QRect());
+    }
     set(_interrupt, g.interrupt);
     set(_resolvedLine, g.resolvedLine);
     set(_editor, g.editor);

@@ -12,7 +12,7 @@
 #include <optional>
 
 class ChatService;
-class QPropertyAnimation;
+class QVariantAnimation;
 class CopyMessageButton;
 class KitLabel;
 class MessageActionButton;
@@ -219,7 +219,8 @@ private:
     QWidget* _card = nullptr;
     QWidget* _interrupt = nullptr;
     QString _interruptKey; // the interrupt id the slot's card was made for
-    QPointer<QPropertyAnimation> _fade;
+    QPointer<QVariantAnimation> _fade;
+    QWidget* _veil = nullptr; // over the body while it fades in
     // The bubble's selection, in characters of its text; empty when equal.
     int _selectAnchor = 0;
     int _selectCursor = 0;

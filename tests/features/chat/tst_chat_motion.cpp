@@ -5,9 +5,11 @@
 #include "features/chat/reasoning_box.h"
 #include "features/chat/transcript_view.h"
 #include "test_environment.h"
+#include "ui/markdown/unified_markdown_widget.h"
 
 #include <QGraphicsEffect>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -34,6 +36,31 @@ void openLive(ReasoningBox& box, reasoning_text::Inputs& inputs)
     box.toggleExpanded();
     QCoreApplication::processEvents();
 }
+
+// How far an image's pixels in `rect` lie from `background`, summed over
+// the channels.
+qint64 inkIn(const QImage& image, const QRect& rect, QRgb background)
+{
+    qint64 ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink += std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                + std::abs(qBlue(p) - qBlue(background));
+        }
+    }
+    return ink;
+}
+
+class ResizeCount : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -109,6 +136,77 @@ private Q_SLOTS:
             }
             return true;
         }));
+    }
+
+    // Halfway through its fade a reply's text shows at the fade's opacity,
+    // and painting it does no work for the rest of the window: drawing the
+    // body through an offscreen copy would first deliver every widget's
+    // pending resize (here a hidden widget's) at each frame of the fade.
+    void fadingReplyDrawsAtItsOpacityWithoutTouchingTheWindow()
+    {
+        auto view = open(4);
+        QVERIFY(view);
+        TranscriptView* transcript = view->transcript();
+        auto* hidden = new QWidget(view.get());
+        hidden->resize(40, 40);
+        QVERIFY(hidden->isHidden() && hidden->testAttribute(Qt::WA_PendingResizeEvent));
+        ResizeCount resizes;
+        hidden->installEventFilter(&resizes);
+
+        const QList<FakeStreamStep> steps { { sseMeta("c1"), 0 },
+            { sseToken("The whole answer comes in one piece, then the reply ends."), 20 },
+            { sseDone(), 40 } };
+        _fx.host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
+        runDetached(view->chatService()->sendMessage(QStringLiteral("go on")));
+        MessageRow* reply = nullptr;
+        QVariantAnimation* fade = nullptr;
+        QVERIFY(fakeWaitFor([&] {
+            transcript->flushLayout();
+            const QList<Message>& messages = view->chatService()->messages();
+            reply = messages.isEmpty() ? nullptr : transcript->rowFor(messages.last().id);
+            if (!reply || !reply->isFadingIn())
+                return false;
+            for (auto* a : reply->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) {
+                if (a->state() == QAbstractAnimation::Running && a->endValue().toReal() == 1.0)
+                    fade = a;
+            }
+            return fade != nullptr && reply->markdown() && reply->markdown()->height() > 0;
+        }));
+        // Held a quarter of the way in, where the eased opacity is about 0.58.
+        fade->pause();
+        fade->setCurrentTime(fade->duration() / 4);
+        const qreal shown = reply->bodyShown();
+        QVERIFY(shown > 0.3 && shown < 0.8);
+        view->repaint();
+        QCOMPARE(resizes.count, 0);
+        // The body's place in its row, with room for its slight rise.
+        const auto bodyImage = [&reply] {
+            QWidget* body = reply->markdown();
+            return reply->grab(QRect(body->mapTo(reply, QPoint(0, 0)), body->size()).adjusted(0, -4, 0, 4))
+                .toImage();
+        };
+        const QImage halfway = bodyImage();
+
+        fade->resume();
+        QVERIFY(fakeWaitFor([&] {
+            return !view->chatService()->isStreaming() && !reply->isFadingIn()
+                && !reply->markdown()->graphicsEffect();
+        }));
+        QCoreApplication::processEvents();
+        const QImage settled = bodyImage();
+        // The settled body may have grown below the text (the finished
+        // reply's spacing); the text's lines are at its top.
+        const QRect lines = halfway.rect().intersected(settled.rect());
+        const QRgb background = settled.pixel(0, 0);
+        const qint64 full = inkIn(settled, lines, background);
+        QVERIFY(full > 0);
+        const double ratio = double(inkIn(halfway, lines, background)) / double(full);
+        QVERIFY2(std::abs(ratio - shown) < 0.1,
+            qPrintable(QStringLiteral("ink %1 of the settled text at opacity %2 (%3 and %4 high)")
+                           .arg(ratio)
+                           .arg(shown)
+                           .arg(halfway.height())
+                           .arg(settled.height())));
     }
 
     void jumpButtonFadesOutThenHides()
