@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace std::chrono_literals;
 
@@ -87,6 +88,30 @@ bool filledWithoutBorder(ElegantTextField* field)
     const qreal dpr = image.devicePixelRatio();
     const QColor inside = image.pixelColor(int(4 * dpr), image.height() / 2);
     return inside == AppTheme::bgSecondary(field);
+}
+
+// The chip's fill just under its top edge, clear of the caption.
+QColor chipFill(PlanSelectChip* chip)
+{
+    const QImage image = chip->grab().toImage();
+    return image.pixelColor(image.width() / 2, int(2 * image.devicePixelRatio()));
+}
+
+// The running 150 ms blend of a chip's look, stepped by hand from here on.
+QVariantAnimation* runningBlend(PlanSelectChip* chip)
+{
+    for (QVariantAnimation* animation : chip->findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running && animation->duration() == 150)
+            return animation;
+    }
+    return nullptr;
+}
+
+bool strictlyBetween(const QColor& mid, const QColor& from, const QColor& to)
+{
+    const auto within = [](int v, int a, int b) { return v >= qMin(a, b) && v <= qMax(a, b); };
+    return mid != from && mid != to && within(mid.red(), from.red(), to.red())
+        && within(mid.green(), from.green(), to.green()) && within(mid.blue(), from.blue(), to.blue());
 }
 
 } // namespace
@@ -323,6 +348,80 @@ private Q_SLOTS:
         QTRY_VERIFY(focused() == card->chipsOf(QStringLiteral("channel")).at(2));
         QCOMPARE(focused()->caption(), QStringLiteral("LinkedIn"));
         QCOMPARE(card->chipsOf(QStringLiteral("channel")).at(0)->caption(), QStringLiteral("WhatsApp"));
+    }
+
+    // A pick keeps the row's or question's chips: the picked chip blends into
+    // the chosen look and the one it replaces out of it, each half-way after
+    // half the time.
+    void aPickBlendsTheKeptChips_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("row choice") << "channel"
+                                    << "WhatsApp"
+                                    << "LinkedIn";
+        QTest::newRow("question") << "?tone"
+                                  << "Playful"
+                                  << "Plain";
+        QTest::newRow("budget") << "?ads"
+                                << "Yes"
+                                << "Not for now";
+    }
+
+    void aPickBlendsTheKeptChips()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        OnboardingPlanSheetPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* card = page.cards().at(0);
+        const auto chip = [card, key](const QString& caption) -> PlanSelectChip* {
+            for (PlanSelectChip* candidate : card->chipsOf(key)) {
+                if (candidate->caption() == caption)
+                    return candidate;
+            }
+            return nullptr;
+        };
+        QPointer<PlanSelectChip> a = chip(first);
+        QPointer<PlanSelectChip> b = chip(second);
+        QVERIFY(a && b);
+        QVERIFY(!a->isSelected() && !b->isSelected());
+        const QColor idle = chipFill(a);
+        QCOMPARE(chipFill(b), idle);
+
+        a->tap();
+        QCOMPARE(chip(first), a.data());
+        QVERIFY(a->isSelected());
+        QVariantAnimation* blend = runningBlend(a);
+        QVERIFY(blend);
+        QCOMPARE(chipFill(a), idle);
+        blend->setCurrentTime(75);
+        const QColor halfIn = chipFill(a);
+        blend->setCurrentTime(150);
+        const QColor chosen = chipFill(a);
+        QVERIFY(chosen != idle);
+        QVERIFY2(strictlyBetween(halfIn, idle, chosen), qPrintable(halfIn.name()));
+
+        b->tap();
+        QCOMPARE(chip(first), a.data());
+        QCOMPARE(chip(second), b.data());
+        QVERIFY(b->isSelected() && !a->isSelected());
+        QVariantAnimation* out = runningBlend(a);
+        QVariantAnimation* in = runningBlend(b);
+        QVERIFY(out && in);
+        out->setCurrentTime(75);
+        in->setCurrentTime(75);
+        QVERIFY(strictlyBetween(chipFill(a), chosen, idle));
+        QVERIFY(strictlyBetween(chipFill(b), idle, chosen));
+        out->setCurrentTime(150);
+        in->setCurrentTime(150);
+        QCOMPARE(chipFill(a), idle);
+        QCOMPARE(chipFill(b), chosen);
     }
 
     void editsAndAnswersGoOutWithTheApproval()
