@@ -184,6 +184,11 @@ void RowEditAffordance::ensurePanel()
     fieldStyle.contentPadding = KitInsets::symmetric(10, 8);
     fieldStyle.radius = 6;
     fieldStyle.text = KitText::small;
+    // Filled with the secondary background and drawn without a line.
+    fieldStyle.idleBorder = 0;
+    fieldStyle.activeBorder = 0;
+    fieldStyle.disabledBorder = 0;
+    fieldStyle.fill = ink(&AppTheme::bgSecondary);
     _field = new ElegantTextField(nullptr, fieldStyle);
     _field->setHint(QStringLiteral("Tell me in one line"));
     _field->setMaxLength(maxInstruction);
@@ -215,7 +220,6 @@ void RowEditAffordance::ensurePanel()
     _previous = new StruckLine;
     diff->addWidget(_previous);
     _patched = new KitLabel({}, patchedSpec, ink(&AppTheme::txtPrimary));
-    _patched->setContentsMargins(0, ZoomScope::px(this, 4), 0, 0);
     diff->addWidget(_patched);
     _summary = new KitLabel({}, summarySpec, ink(&AppTheme::txtTertiary));
     _summary->setContentsMargins(0, ZoomScope::px(this, 4), 0, 0);
@@ -504,6 +508,9 @@ void RowEditAffordance::render()
         _previous->setText(before);
         _previous->setVisible(!before.isEmpty() && before != after);
         _patched->setText(after);
+        // The 4-pixel gap belongs to the struck line.
+        _patched->setContentsMargins(
+            0, _previous->isVisibleTo(_diffPanel) ? ZoomScope::px(this, 4) : 0, 0, 0);
         _summary->setText(_result->summary);
         _summary->setVisible(!_result->summary.isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "data/onboarding/held_onboarding_transport.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -11,6 +12,7 @@
 #include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/plan_wording.h"
 #include "ui/onboarding/row_edit_affordance.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -377,6 +379,52 @@ private Q_SLOTS:
         }
     }
 
+    // The instruction field sits on the secondary background with no line,
+    // idle or focused; the patched line keeps its gap only under a struck one.
+    void thePanelDrawsItsFieldAndLinesAsSet()
+    {
+        Rewrites rewrites;
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "A" } })));
+        RowEditAffordance::Options options;
+        options.surface = QStringLiteral("plan-sheet");
+        options.api = rewrites.api();
+        RowEditAffordance affordance(new QWidget, options);
+        affordance.resize(400, 200);
+        affordance.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&affordance));
+        affordance.openPanel();
+        ElegantTextField* field = affordance.field();
+        QTRY_VERIFY(field->isEditorFocused());
+        QCOMPARE(field->borderWidth(), 0.0);
+        const QImage image = field->grab().toImage();
+        QCOMPARE(image.pixelColor(int(4 * image.devicePixelRatio()), image.height() / 2),
+            AppTheme::bgSecondary(field));
+        field->setFocus();
+        field->clearFocus();
+        QCOMPARE(field->borderWidth(), 0.0);
+
+        const auto patchedGap = [&affordance] {
+            for (const KitLabel* label : affordance.findChildren<KitLabel*>()) {
+                if (label->text() == affordance.patchedLine())
+                    return label->contentsMargins().top();
+            }
+            return -1;
+        };
+        field->setText(QStringLiteral("x"));
+        affordance.submit();
+        QTRY_VERIFY(affordance.result());
+        QCOMPARE(affordance.previousLine(), QString());
+        QCOMPARE(patchedGap(), 0);
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "B" } })));
+        affordance.editAgain();
+        field->setText(QStringLiteral("y"));
+        affordance.submit();
+        QTRY_COMPARE(affordance.previousLine(), QStringLiteral("A"));
+        QCOMPARE(patchedGap(), 4);
+    }
+
     void disabledRowOffersNothing()
     {
         Rewrites rewrites;
@@ -510,6 +558,33 @@ private Q_SLOTS:
             QCOMPARE(card.shownRows(), rows);
             QVERIFY(card.moreButton()->isHidden());
         }
+    }
+
+    // "These look right" and the more-rules link are in the indigo fitted to
+    // the theme, never the brand orange.
+    void cardLinksAreIndigoInBothThemes()
+    {
+        const auto tone = [](QWidget* button) {
+            button->resize(button->sizeHint());
+            const QImage image = button->grab().toImage();
+            bool blue = false;
+            bool orange = false;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    blue = blue || (c.blue() - c.red() > 40 && c.blue() - c.green() > 30);
+                    orange = orange || c.red() - c.blue() > 60;
+                }
+            }
+            return blue && !orange;
+        };
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            DecisionGroupCard card(group(QStringLiteral("g"), 12), false, {});
+            QVERIFY2(tone(card.bulkButton()), dark ? "dark" : "light");
+            QVERIFY2(tone(card.moreButton()), dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void cardCountsHiddenRowsAndLocks()
