@@ -639,8 +639,11 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(
     texts.beatId = QStringLiteral("plan-sheets");
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your plans.");
     texts.generatingLine = QStringLiteral("Working out your plans. This takes a minute.");
-    texts.skeletonCards = { 3, 3 };
-    texts.skeletonLineWidth = 200;
+    texts.generatingInk = ink(&AppTheme::txtTertiary);
+    // Bars of 40 pixels: across the column, or 200 pixels.
+    texts.skeletonHead = { { 40, std::nullopt }, { 40, 200 } };
+    const QList<PlanSkeletonBlock> card { { 40, std::nullopt }, { 40, 200 }, { 40, 200 } };
+    texts.skeletonCardShapes = { card, card };
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody
         = QStringLiteral("Once you have chosen your goals, I can show you how I plan to work each one.");

@@ -33,6 +33,19 @@
 
 namespace {
 
+// A skeleton section: a 140-pixel title bar, then a full-width bar and two of
+// 200 pixels.
+QList<PlanSkeletonBlock> skeletonSection()
+{
+    return { { 40, 140 }, { 40, std::nullopt }, { 40, 200 }, { 40, 200 } };
+}
+
+// The time zone strip's "change": the indigo fitted to the theme.
+QColor changeAccent(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
+}
+
 // A neutral chip that reacts to a click.
 class TapChip : public ElegantToneChip {
 public:
@@ -308,9 +321,8 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your watch suggestions.");
     texts.generatingLine
         = QStringLiteral("Still gathering suggestions from my research. This takes a minute.");
-    texts.skeletonCards = { 3, 3 };
-    texts.skeletonTitleWidth = 1008;
-    texts.skeletonLineWidth = 200;
+    texts.skeletonHead = { { 40, std::nullopt }, { 40, 200 } };
+    texts.skeletonCardShapes = { skeletonSection(), skeletonSection() };
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &WatchPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &WatchPlanViewModel::commit);
@@ -338,17 +350,32 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     strip->addWidget(
         new KitLabel(QStringLiteral("·"), KitText::small.withSize(13), ink(&AppTheme::txtTertiary)), 0,
         Qt::AlignVCenter);
-    _timezoneChange = new TextActionButton(QStringLiteral("change"));
+    TextActionButtonStyle changeStyle = TextActionButtonStyles::standard;
+    changeStyle.padding = KitInsets::symmetric(4, 2);
+    changeStyle.label = KitText::small.withSize(13).withWeight(600);
+    changeStyle.content = ink(&changeAccent);
+    _timezoneChange = new TextActionButton(QStringLiteral("change"), nullptr, changeStyle);
+    _timezoneChange->setObjectName(QStringLiteral("timezone-change"));
     connect(_timezoneChange, &TextActionButton::activated, this, &OnboardingWatchPlanPage::changeTimezone);
     strip->addWidget(_timezoneChange, 0, Qt::AlignVCenter);
-    _timezoneSpinner = new CircularLoader;
-    _timezoneSpinner->setFixedSize(ZoomScope::px(this, 12), ZoomScope::px(this, 12));
+    CircularLoaderStyle spinnerStyle = CircularLoaderStyles::standard;
+    spinnerStyle.size = 12;
+    _timezoneSpinner = new CircularLoader(nullptr, spinnerStyle);
     strip->addWidget(_timezoneSpinner, 0, Qt::AlignVCenter);
     strip->addStretch(1);
     body->addWidget(_timezoneStrip);
 
     _failures = new ElegantAdvisoryCard(QStringLiteral("Note"), QString(), ElegantTone::warning);
     body->addWidget(_failures);
+
+    _warming = new QWidget;
+    auto* warming = new QVBoxLayout(_warming);
+    warming->setContentsMargins(0, 0, 0, 0);
+    warming->setSpacing(ZoomScope::px(this, 12));
+    warming->addWidget(new KitLabel(texts.generatingLine, KitText::small, ink(&AppTheme::txtSecondary)));
+    for (int i = 0; i < 3; ++i)
+        warming->addWidget(plan_beat::skeletonCard(skeletonSection()));
+    body->addWidget(_warming);
 
     _sectionsLayout = new QVBoxLayout;
     _sectionsLayout->setSpacing(ZoomScope::px(this, 16));
@@ -435,6 +462,11 @@ bool OnboardingWatchPlanPage::showsTimezoneSpinner() const
     return !_timezoneSpinner->isHidden();
 }
 
+bool OnboardingWatchPlanPage::showsWarmingBody() const
+{
+    return !_warming->isHidden() && _frame->view() == PlanBeatFrame::View::body;
+}
+
 QString OnboardingWatchPlanPage::failuresNote() const
 {
     return _failures->isHidden() ? QString() : _model->failuresNote();
@@ -461,11 +493,11 @@ void OnboardingWatchPlanPage::render()
         _frame->setView(PlanBeatFrame::View::loadError);
         return;
     }
-    if (state.warming && !state.confirmed) {
-        _frame->setView(PlanBeatFrame::View::skeleton, true);
-        return;
-    }
     _frame->setView(PlanBeatFrame::View::body);
+    // While the server gathers, the header, the time zone and the failures
+    // stand above the warming body; the rows and the commit wait.
+    const bool warming = state.warming && !state.confirmed;
+    _warming->setVisible(warming);
     _timezoneStrip->setVisible(state.timezone.has_value());
     _timezoneLabel->setText(_model->timezoneLine());
     _timezoneChange->setVisible(!state.savingTimezone);
@@ -501,7 +533,7 @@ void OnboardingWatchPlanPage::render()
             card = new WatchSectionCard(i, _model, _services.rowPatchApi());
         card->setIndex(i);
         card->setSection(section, state.goalNames);
-        card->setVisible(!state.confirmed);
+        card->setVisible(!state.confirmed && !warming);
     }
     if (order != _order) {
         while (QLayoutItem* item = _sectionsLayout->takeAt(0))
@@ -510,7 +542,7 @@ void OnboardingWatchPlanPage::render()
             _sectionsLayout->addWidget(_cards.value(key));
         _order = order;
     }
-    _emptyCard->setVisible(state.sections.isEmpty() && !state.confirmed);
+    _emptyCard->setVisible(state.sections.isEmpty() && !state.confirmed && !warming);
     _emptyKindChip->setText(watch_plan::menuLabel(state.emptyKind));
 
     QStringList automatic;
@@ -535,10 +567,10 @@ void OnboardingWatchPlanPage::render()
         }
         _automaticShown = automatic;
     }
-    _automatic->setVisible(!automatic.isEmpty() && !state.confirmed);
+    _automatic->setVisible(!automatic.isEmpty() && !state.confirmed && !warming);
 
     _frame->setDone(_model->doneLine());
-    _frame->setCommitShown(!state.confirmed);
+    _frame->setCommitShown(!state.confirmed && !warming);
     _frame->setCommitLabel(_model->commitLabel());
     _frame->setCommitBusy(state.committing);
     _frame->setCommitEnabled(_model->tickedCount() > 0 && !state.committing);

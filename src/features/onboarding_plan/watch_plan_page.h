@@ -108,6 +108,9 @@ public:
     QString timezoneLine() const;
     bool showsTimezoneSpinner() const;
     QString failuresNote() const;
+    // The warming body: the gathering line and three skeleton sections under
+    // the page's header, while the server gathers.
+    bool showsWarmingBody() const;
     QStringList automaticRows() const;
     // The time zone picker; a choice goes to the view model.
     void changeTimezone();
@@ -124,6 +127,7 @@ private:
     CircularLoader* _timezoneSpinner = nullptr;
     ElegantAdvisoryCard* _failures = nullptr;
     QString _failuresShown;
+    QWidget* _warming = nullptr;
     QVBoxLayout* _sectionsLayout = nullptr;
     QHash<QString, WatchSectionCard*> _cards;
     QList<QString> _order;
