@@ -331,13 +331,15 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
+    _header = new QWidget;
+    auto* header = new QVBoxLayout(_header);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(ZoomScope::px(this, 6));
     header->addWidget(new KitLabel(QStringLiteral("What I'll watch"), KitText::figure));
     header->addWidget(new KitLabel(QStringLiteral("I found these worth watching. Untick anything you "
                                                   "don't want, add anything I missed."),
         KitText::small, ink(&AppTheme::txtSecondary)));
-    body->addLayout(header);
+    body->addWidget(_header);
 
     _timezoneStrip = new QWidget;
     auto* strip = new QHBoxLayout(_timezoneStrip);
@@ -462,6 +464,11 @@ bool OnboardingWatchPlanPage::showsTimezoneSpinner() const
     return !_timezoneSpinner->isHidden();
 }
 
+bool OnboardingWatchPlanPage::showsHeader() const
+{
+    return !_header->isHidden() && _frame->view() == PlanBeatFrame::View::body;
+}
+
 bool OnboardingWatchPlanPage::showsWarmingBody() const
 {
     return !_warming->isHidden() && _frame->view() == PlanBeatFrame::View::body;
@@ -498,7 +505,9 @@ void OnboardingWatchPlanPage::render()
     // stand above the warming body; the rows and the commit wait.
     const bool warming = state.warming && !state.confirmed;
     _warming->setVisible(warming);
-    _timezoneStrip->setVisible(state.timezone.has_value());
+    // Once confirmed, the confirmed card stands alone.
+    _header->setVisible(!state.confirmed);
+    _timezoneStrip->setVisible(state.timezone.has_value() && !state.confirmed);
     _timezoneLabel->setText(_model->timezoneLine());
     _timezoneChange->setVisible(!state.savingTimezone);
     _timezoneSpinner->setVisible(state.savingTimezone);

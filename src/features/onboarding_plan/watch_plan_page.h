@@ -111,6 +111,8 @@ public:
     // The warming body: the gathering line and three skeleton sections under
     // the page's header, while the server gathers.
     bool showsWarmingBody() const;
+    // "What I'll watch" and the line under it.
+    bool showsHeader() const;
     QStringList automaticRows() const;
     // The time zone picker; a choice goes to the view model.
     void changeTimezone();
@@ -121,6 +123,7 @@ private:
     OnboardingPlanServices _services;
     WatchPlanViewModel* _model = nullptr;
     PlanBeatFrame* _frame = nullptr;
+    QWidget* _header = nullptr;
     QWidget* _timezoneStrip = nullptr;
     KitLabel* _timezoneLabel = nullptr;
     TextActionButton* _timezoneChange = nullptr;

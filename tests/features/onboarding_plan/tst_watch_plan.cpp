@@ -414,6 +414,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().committing);
         QCOMPARE(model.state().confirmed, confirmed);
         QCOMPARE(confirmed ? page.frame()->doneLine() : page.frame()->commitError(), text);
+        // The confirmed card stands alone; a failure keeps the page as it was.
+        QCOMPARE(page.showsHeader(), !confirmed);
+        QCOMPARE(page.timezoneLine().isEmpty(), confirmed);
+        QCOMPARE(page.failuresNote().isEmpty(), confirmed);
         fixture.timers->advance(600ms);
         QCOMPARE(fixture.navigations.size(), confirmed ? 1 : 0);
         if (!confirmed) {
