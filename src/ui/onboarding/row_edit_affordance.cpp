@@ -67,6 +67,9 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
+        // Hidden until the pointer or the focus comes: nothing to draw.
+        if (_fade->value() <= 0)
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(_fade->value());
@@ -147,11 +150,6 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     _rowArea->installEventFilter(this);
     _child->installEventFilter(this);
     _glyph->installEventFilter(this);
-
-    _press = new QTimer(this);
-    _press->setSingleShot(true);
-    _press->setInterval(longPressMs);
-    connect(_press, &QTimer::timeout, this, &RowEditAffordance::longPress);
 
     render();
 }
@@ -475,12 +473,21 @@ bool RowEditAffordance::eventFilter(QObject* watched, QEvent* event)
             setHovering(false);
         break;
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !_options.disabled && !_open)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !_options.disabled && !_open) {
+            // The long-press clock is made on the first press.
+            if (!_press) {
+                _press = new QTimer(this);
+                _press->setSingleShot(true);
+                _press->setInterval(longPressMs);
+                connect(_press, &QTimer::timeout, this, &RowEditAffordance::longPress);
+            }
             _press->start();
+        }
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        _press->stop();
+        if (_press)
+            _press->stop();
         break;
     default:
         break;
