@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -69,6 +71,17 @@ struct SheetsFixture : PlanPageFixture {
                 { QStringLiteral("g3"), QStringLiteral("content plan ") } };
         };
         return s;
+    }
+    // The page on the usual sheets, shown active; null when it never reached
+    // its body.
+    std::unique_ptr<OnboardingPlanSheetPage> shownOnSheets()
+    {
+        transport->on("GET", sheetsPath, ok(sheets()));
+        auto page = std::make_unique<OnboardingPlanSheetPage>(services());
+        if (!showActive(*page)
+            || !QTest::qWaitFor([&page] { return page->frame()->view() == PlanBeatFrame::View::body; }))
+            return nullptr;
+        return page;
     }
 };
 
@@ -325,11 +338,9 @@ private Q_SLOTS:
     void aChoiceFromTheKeyboardKeepsTheFocus()
     {
         SheetsFixture fixture;
-        fixture.transport->on("GET", sheetsPath, ok(sheets()));
-        OnboardingPlanSheetPage page(fixture.services());
-        QVERIFY(showActive(page));
-        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
-        PlanSheetCard* card = page.cards().at(0);
+        const std::unique_ptr<OnboardingPlanSheetPage> page = fixture.shownOnSheets();
+        QVERIFY(page);
+        PlanSheetCard* card = page->cards().at(0);
         const auto focused = [] { return qobject_cast<PlanSelectChip*>(QApplication::focusWidget()); };
 
         card->chipsOf(QStringLiteral("?tone")).at(1)->setFocus(Qt::TabFocusReason);
@@ -375,11 +386,9 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         SheetsFixture fixture;
-        fixture.transport->on("GET", sheetsPath, ok(sheets()));
-        OnboardingPlanSheetPage page(fixture.services());
-        QVERIFY(showActive(page));
-        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
-        PlanSheetCard* card = page.cards().at(0);
+        const std::unique_ptr<OnboardingPlanSheetPage> page = fixture.shownOnSheets();
+        QVERIFY(page);
+        PlanSheetCard* card = page->cards().at(0);
         const auto chip = [card, key](const QString& caption) -> PlanSelectChip* {
             for (PlanSelectChip* candidate : card->chipsOf(key)) {
                 if (candidate->caption() == caption)

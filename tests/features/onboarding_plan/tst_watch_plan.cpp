@@ -1,6 +1,7 @@
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/watch_plan_page.h"
 #include "features/onboarding_plan/watch_plan_view_model.h"
+#include "ink_probe.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"

@@ -1,4 +1,5 @@
 #include "data/onboarding/held_onboarding_transport.h"
+#include "ink_probe.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -40,6 +41,13 @@ struct Rewrites {
     OnboardingRowPatchApi api() const
     {
         return OnboardingRowPatchApi(std::static_pointer_cast<OnboardingTransport>(transport));
+    }
+    RowEditAffordance::Options options(const QString& surface) const
+    {
+        RowEditAffordance::Options options;
+        options.surface = surface;
+        options.api = api();
+        return options;
     }
     int posts() const
     {
@@ -386,10 +394,7 @@ private Q_SLOTS:
         Rewrites rewrites;
         rewrites.transport->on("POST", patchPath,
             FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "A" } })));
-        RowEditAffordance::Options options;
-        options.surface = QStringLiteral("plan-sheet");
-        options.api = rewrites.api();
-        RowEditAffordance affordance(new QWidget, options);
+        RowEditAffordance affordance(new QWidget, rewrites.options(QStringLiteral("plan-sheet")));
         affordance.resize(400, 200);
         affordance.show();
         QVERIFY(QTest::qWaitForWindowExposed(&affordance));
@@ -476,10 +481,7 @@ private Q_SLOTS:
     {
         KitTooltip::installForToolTips();
         Rewrites rewrites;
-        RowEditAffordance::Options options;
-        options.surface = QStringLiteral("decision-rule");
-        options.api = rewrites.api();
-        RowEditAffordance affordance(new QWidget, options);
+        RowEditAffordance affordance(new QWidget, rewrites.options(QStringLiteral("decision-rule")));
         affordance.resize(400, 40);
         affordance.show();
         QVERIFY(QTest::qWaitForWindowExposed(&affordance));
@@ -564,25 +566,13 @@ private Q_SLOTS:
     // the theme, never the brand orange.
     void cardLinksAreIndigoInBothThemes()
     {
-        const auto tone = [](QWidget* button) {
-            button->resize(button->sizeHint());
-            const QImage image = button->grab().toImage();
-            bool blue = false;
-            bool orange = false;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    blue = blue || (c.blue() - c.red() > 40 && c.blue() - c.green() > 30);
-                    orange = orange || c.red() - c.blue() > 60;
-                }
-            }
-            return blue && !orange;
-        };
         for (const bool dark : { false, true }) {
             ThemeController::instance().setDark(dark, false);
             DecisionGroupCard card(group(QStringLiteral("g"), 12), false, {});
-            QVERIFY2(tone(card.bulkButton()), dark ? "dark" : "light");
-            QVERIFY2(tone(card.moreButton()), dark ? "dark" : "light");
+            card.bulkButton()->resize(card.bulkButton()->sizeHint());
+            card.moreButton()->resize(card.moreButton()->sizeHint());
+            QVERIFY2(paintsIndigo(card.bulkButton()), dark ? "dark" : "light");
+            QVERIFY2(paintsIndigo(card.moreButton()), dark ? "dark" : "light");
         }
         ThemeController::instance().setDark(false, false);
     }
