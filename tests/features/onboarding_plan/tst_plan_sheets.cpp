@@ -246,6 +246,10 @@ private Q_SLOTS:
         QTRY_VERIFY(page.viewModel()->state().generating);
         QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
         QVERIFY(page.frame()->showsGeneratingLine());
+        // Two bars, then two cards of a full bar and two short ones, all 40
+        // pixels high.
+        const QList<QSize> card { { 0, 40 }, { 200, 40 }, { 200, 40 } };
+        QCOMPARE(shownSkeletonBlocks(page), QList<QSize>({ { 0, 40 }, { 200, 40 } }) + card + card);
         QTest::ignoreMessage(
             QtDebugMsg, QRegularExpression("^\\[PlanSheetPage\\] poll error \\(non-fatal\\): "));
         fixture.timers->advance(4s);

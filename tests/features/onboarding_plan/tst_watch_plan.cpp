@@ -156,14 +156,7 @@ private Q_SLOTS:
                     { { "status", "warming" }, { "failures", { { { "kind", "news" } } } } } } }) });
         OnboardingWatchPlanPage page(fixture.watchServices());
         QVERIFY(showActive(page));
-        const auto blocks = [&page] {
-            QList<QSize> shapes;
-            for (QWidget* block : page.findChildren<QWidget*>(QStringLiteral("skeleton-block"))) {
-                if (block->isVisibleTo(&page))
-                    shapes << QSize(block->sizeHint().width(), block->sizeHint().height());
-            }
-            return shapes;
-        };
+        const auto blocks = [&page] { return shownSkeletonBlocks(page); };
         const QList<QSize> section { { 140, 40 }, { 0, 40 }, { 200, 40 }, { 200, 40 } };
         QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
         QCOMPARE(blocks(), QList<QSize>({ { 0, 40 }, { 200, 40 } }) + section + section);
