@@ -107,8 +107,7 @@ void DecisionRowView::setRow(const DecisionRowDto& row, bool locked, bool showSt
             _streamFlow->addWidget(
                 new ElegantToneChip(plan_wording::sourceName(stream), ElegantTone::neutral));
     }
-    if (_streams->isHidden() != _streamTexts.isEmpty())
-        _streams->setVisible(!_streamTexts.isEmpty());
+    _streams->setVisible(!_streamTexts.isEmpty());
 }
 
 void DecisionRowView::setShowsImportance(bool shows)
