@@ -41,6 +41,52 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(f.start()); }
     void init() { f.reset(); }
 
+    // The rules of one kind stand as one card: their rows touch, only the
+    // group's first row rounds its top corners and only its last its bottom
+    // ones, a divider runs between two rows, and a kind of one rule is a
+    // whole card.
+    void aKindsRulesStandAsOneCard()
+    {
+        f.host.onJson("GET", QStringLiteral("/decisions"), 200,
+            page({ RulesFixture::rule("a", "Refund asked", {}, "ACTIVE", 1),
+                RulesFixture::rule("b", "Price raised", {}, "ACTIVE", 1),
+                RulesFixture::rule("c", "Review posted", {}, "ACTIVE", 1),
+                RulesFixture::rule("d", "Bot posts", { "twitter.layer2" }, "ACTIVE") }));
+        DecisionsPage p(std::nullopt, f.services());
+        p.resize(1000, 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QTRY_VERIFY(p.navigator()->rowWidget(5));
+        QCOMPARE(p.entries().size(), 6); // heading, three rules, heading, one rule
+        QWidget* rows[] = { p.navigator()->rowWidget(1), p.navigator()->rowWidget(2),
+            p.navigator()->rowWidget(3), p.navigator()->rowWidget(5) };
+        QCOMPARE(rows[1]->y(), rows[0]->y() + rows[0]->height());
+        QCOMPARE(rows[2]->y(), rows[1]->y() + rows[1]->height());
+
+        QWidget* viewport = p.navigator()->viewport();
+        const QImage image = viewport->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QColor fill = AppTheme::bgCard(viewport);
+        const auto isFill = [&](QPoint at) {
+            const QColor c = image.pixelColor((QPointF(at) * ratio).toPoint());
+            return qAbs(c.red() - fill.red()) < 4 && qAbs(c.green() - fill.green()) < 4
+                && qAbs(c.blue() - fill.blue()) < 4;
+        };
+        // Corner pixels: top left and bottom left of each row.
+        const auto corners = [&](QWidget* row) {
+            const QRect g = row->geometry();
+            return QPair<bool, bool>(isFill(g.topLeft()), isFill(g.bottomLeft()));
+        };
+        QCOMPARE(corners(rows[0]), qMakePair(false, true)); // first: rounded top
+        QCOMPARE(corners(rows[1]), qMakePair(true, true)); // middle: square
+        QCOMPARE(corners(rows[2]), qMakePair(true, false)); // last: rounded bottom
+        QCOMPARE(corners(rows[3]), qMakePair(false, false)); // alone: rounded all round
+        // The divider on the second row's top edge, inside the padding.
+        const QRect second = rows[1]->geometry();
+        QVERIFY(!isFill(QPoint(second.center().x(), second.top())));
+        QVERIFY(isFill(QPoint(second.center().x(), second.top() + 3)));
+    }
+
     void theListShowsKindsAndTheNoMatchLine()
     {
         f.host.onJson("GET", QStringLiteral("/decisions"), 200,
