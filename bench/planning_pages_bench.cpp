@@ -16,6 +16,7 @@
 #include "features/rules/decisions_page.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/centered_list_view.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/style/app_theme.h"
 
@@ -122,6 +123,10 @@ int main(int argc, char** argv)
     // (a place that passes no rule first) and painted.
     page.viewModel()->setScopeFilter(QStringLiteral("business"));
     page.viewModel()->setSearch(QStringLiteral("zzz"));
+    // The rows the list keeps waiting for their keys go too: a new load's
+    // rows share no key with them.
+    page.navigator()->setItems(0, {});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QElapsedTimer clock;
     clock.start();
     page.viewModel()->setSearch(QString());

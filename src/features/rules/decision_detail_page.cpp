@@ -216,18 +216,14 @@ void DecisionDetailPage::build()
     floor->setContentsMargins(0, 0, 0, 0);
     auto* floorHeader = new QHBoxLayout;
     floorHeader->addWidget(new ElegantSectionLabel(QStringLiteral("Worth my attention when it's")), 1);
-    _floorNumber = new KitLabel({}, KitText::figure, ink(&AppTheme::warningClr));
+    _floorNumber = new KitLabel({}, KitText::figure, fixedInk(AppTheme::accent));
     floorHeader->addWidget(_floorNumber);
     floorHeader->addWidget(
         new KitLabel(QStringLiteral(" / 10"), KitText::small, ink(&AppTheme::txtSecondary)));
     _floorWord = new ElegantToneChip({}, ElegantTone::neutral);
     floorHeader->addWidget(_floorWord);
     floor->addLayout(floorHeader);
-    _floorSlider = new QSlider(Qt::Horizontal);
-    _floorSlider->setRange(1, 10);
-    _floorSlider->setPageStep(1);
-    followTheme(_floorSlider,
-        [slider = _floorSlider] { slider->setPalette(AppTheme::paletteFor(AppTheme::themeOf(slider))); });
+    _floorSlider = new rule_parts::StepSlider(1, 10);
     // A drag shows its value and commits on release; keys and the wheel commit at once.
     connect(_floorSlider, &QSlider::sliderMoved, _editor, [this](int value) { _editor->dragFloor(value); });
     connect(_floorSlider, &QSlider::sliderReleased, _editor,

@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/primary_button.h"
@@ -23,6 +24,8 @@
 
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -60,11 +63,15 @@ FriendlyErrorContent errorContent(const FriendlyError& error)
 }
 
 // One rule of the navigator: the condition on two lines (dimmed when not
-// active) over its chips; a tap opens it.
+// active) over its chips; a tap opens it. The rows of one kind stand as one
+// card: the first rounds its top corners, the last its bottom ones, and a
+// thin divider runs between two rows.
 class RuleRow : public ElegantCard {
 public:
-    RuleRow(const Decision& rule, const QDateTime& now)
+    RuleRow(const Decision& rule, const QDateTime& now, bool first, bool last)
         : ElegantCard(rowStyle())
+        , _first(first)
+        , _last(last)
     {
         auto* layout = bodyLayout();
         layout->setSpacing(ZoomScope::px(this, 6));
@@ -82,6 +89,27 @@ public:
         setAccessibleName(rule.condition);
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        BoxDecoration d = decoration();
+        const qreal radius = d.radiusTopLeft;
+        d.radiusTopLeft = d.radiusTopRight = _first ? radius : 0;
+        d.radiusBottomLeft = d.radiusBottomRight = _last ? radius : 0;
+        const QRectF r = rect();
+        paintDecoration(p, r, d);
+        if (!_first) {
+            const qreal inset = style().padding.left * ZoomScope::factorAt(this);
+            p.fillRect(QRectF(inset, 0, r.width() - 2 * inset, qMax<qreal>(1, ZoomScope::factorAt(this))),
+                AppTheme::dividerClr(this));
+        }
+        KitPaint::stateOverlay(p, this, decorationPath(r, d), style().overlay);
+        if (showsFocusRing())
+            KitPaint::focusRing(p, this, r, _first || _last ? radius : 0);
+    }
+
 private:
     static CardStyle rowStyle()
     {
@@ -90,6 +118,8 @@ private:
         style.elevation = ElegantElevation::flat;
         return style;
     }
+    bool _first;
+    bool _last;
 };
 
 // Holds the lines above the list, the placeholders and the empty and error
@@ -382,7 +412,7 @@ void DecisionsPage::render()
     for (const DecisionsViewModel::Group& group : _vm->groups()) {
         _entries << Entry { group.rank, int(group.rules.size()), std::nullopt, false };
         for (int i = 0; i < group.rules.size(); ++i)
-            _entries << Entry { group.rank, 0, group.rules[i], i == group.rules.size() - 1 };
+            _entries << Entry { group.rank, 0, group.rules[i], i == 0, i == group.rules.size() - 1 };
     }
     // A filter change keeps the rows still shown: a row looks the same for
     // the same rule of the same load in the same place within its group.
@@ -392,7 +422,8 @@ void DecisionsPage::render()
             const Entry& entry = _entries.at(index);
             if (!entry.rule)
                 return QStringLiteral("h%1:%2:%3").arg(entry.rank).arg(entry.count).arg(index == 0);
-            return QStringLiteral("r%1:%2:").arg(generation).arg(entry.lastInGroup) + entry.rule->id;
+            return QStringLiteral("r%1:%2%3:").arg(generation).arg(entry.firstInGroup).arg(entry.lastInGroup)
+                + entry.rule->id;
         });
     _stack->setCurrentWidget(_navigator);
 }
@@ -413,8 +444,8 @@ QWidget* DecisionsPage::buildEntry(int index)
     }
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, entry.lastInGroup ? 0 : ZoomScope::px(this, 6));
-    auto* row = new RuleRow(*entry.rule, _vm->services().now());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new RuleRow(*entry.rule, _vm->services().now(), entry.firstInGroup, entry.lastInGroup);
     const QString id = entry.rule->id;
     connect(row, &ElegantCard::activated, _vm, [vm = QPointer<DecisionsViewModel>(_vm), id] {
         if (vm)

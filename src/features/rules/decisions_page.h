@@ -39,6 +39,7 @@ public:
         int rank = 0;
         int count = 0; // headings
         std::optional<Decision> rule;
+        bool firstInGroup = false;
         bool lastInGroup = false;
     };
     const QList<Entry>& entries() const { return _entries; }

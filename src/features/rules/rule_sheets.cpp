@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/planning/rule_wording.h"
 #include "data/planning/scope_tags.h"
+#include "features/rules/rule_parts.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -149,14 +150,19 @@ QWidget* ScopePickerForm::modeRow(ScopeMode mode, const QString& title, const QS
     style.padding = KitInsets::all(12);
     style.elevation = ElegantElevation::flat;
     auto* card = new ElegantCard(style);
+    const QColor accent = QColor::fromRgba(AppTheme::accent);
     if (selected)
-        card->setAccentColour(AppTheme::warningClr(this));
+        card->setAccentColour(accent);
     card->setTappable(true);
     card->setAccessibleName(title);
     auto* row = new QHBoxLayout;
-    row->addWidget(new KitLabel(selected ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB"),
-        KitText::title, selected ? ink(&AppTheme::warningClr) : ink(&AppTheme::txtTertiary)));
+    Zoom::setSpacing(this, row, 10);
+    auto* marker = new KitLabel(selected ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB"),
+        KitText::title, selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary));
+    marker->setObjectName(QStringLiteral("modeMarker"));
+    row->addWidget(marker, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
+    Zoom::setSpacing(this, texts, 2);
     texts->addWidget(new KitLabel(title, KitText::subtitle));
     texts->addWidget(new KitLabel(description, KitText::small, ink(&AppTheme::txtSecondary)));
     row->addLayout(texts, 1);
@@ -271,12 +277,8 @@ ActionEditorForm::ActionEditorForm(const std::optional<DecisionAction>& existing
         = new ElegantToneChip(rule_wording::importanceWord(start.relevanceScore), ElegantTone::neutral);
     importanceRow->addWidget(_importance);
     layout->addLayout(importanceRow);
-    _relevance = new QSlider(Qt::Horizontal);
-    _relevance->setRange(1, 10);
-    _relevance->setPageStep(1);
+    _relevance = new rule_parts::StepSlider(1, 10);
     _relevance->setValue(start.relevanceScore);
-    followTheme(_relevance,
-        [slider = _relevance] { slider->setPalette(AppTheme::paletteFor(AppTheme::themeOf(slider))); });
     layout->addWidget(_relevance);
     layout->addWidget(new KitLabel(QStringLiteral("When should I send this?"), KitText::small));
     auto* send = new ElegantSegmentedControl(

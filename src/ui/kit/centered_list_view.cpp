@@ -39,15 +39,14 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder)
 void CenteredListView::setItems(int itemCount, ItemBuilder builder, ItemKey keyOf)
 {
     // Rows the new items may take over keep their widget and height; the
-    // rest go. Spares nobody took are released once the new rows are laid out.
+    // rest go. Spares nobody took wait hidden once the new rows are laid out.
+    if (!keyOf)
+        releaseSpares();
     for (auto it = _rows.cbegin(); it != _rows.cend(); ++it) {
         const auto key = _rowKeys.constFind(it.key());
-        if (keyOf && key != _rowKeys.cend() && !_spares.contains(*key)) {
-            const int h = size_t(it.key()) < _heights.size() ? _heights[size_t(it.key())] : -1;
-            _spares.insert(*key, Spare { it.value(), h });
-        } else {
+        const int h = size_t(it.key()) < _heights.size() ? _heights[size_t(it.key())] : -1;
+        if (!keyOf || key == _rowKeys.cend() || !keepSpare(*key, it.value(), h))
             releaseRow(it.value());
-        }
     }
     _rows.clear();
     _rowKeys.clear();
@@ -59,6 +58,36 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder, ItemKey keyO
     // Taken-over rows keep their heights; only new ones are measured.
     _remeasure = _spares.isEmpty();
     relayout();
+    trimSpares();
+}
+
+bool CenteredListView::keepSpare(const QString& key, QWidget* row, int height)
+{
+    if (_spares.contains(key))
+        return false;
+    _spares.insert(key, Spare { row, height, ++_letGoCount });
+    return true;
+}
+
+void CenteredListView::trimSpares()
+{
+    for (const Spare& spare : std::as_const(_spares)) {
+        if (!spare.row->isHidden())
+            spare.row->hide();
+    }
+    while (_spares.size() > keptRows) {
+        auto oldest = _spares.begin();
+        for (auto it = _spares.begin(); it != _spares.end(); ++it) {
+            if (it->letGo < oldest->letGo)
+                oldest = it;
+        }
+        releaseRow(oldest->row);
+        _spares.erase(oldest);
+    }
+}
+
+void CenteredListView::releaseSpares()
+{
     for (const Spare& spare : std::as_const(_spares))
         releaseRow(spare.row);
     _spares.clear();
@@ -66,6 +95,7 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder, ItemKey keyO
 
 void CenteredListView::refresh()
 {
+    releaseSpares();
     for (QWidget* w : std::as_const(_rows))
         releaseRow(w);
     _rows.clear();
@@ -166,6 +196,8 @@ void CenteredListView::relayout()
     if (rowWidth != _measuredWidth) {
         _measuredWidth = rowWidth;
         std::fill(_heights.begin(), _heights.end(), -1);
+        for (Spare& spare : _spares)
+            spare.height = -1;
         _offsetsDirty = true;
         _remeasure = true;
     }
@@ -175,13 +207,17 @@ void CenteredListView::relayout()
 
     // Build and measure what lies in view (plus a screen either side); the
     // measured heights can move later rows, so settle the range once more.
+    // Within a pass each row's top follows the heights measured above it, so
+    // rows that short estimates would bring into range are not built.
+    const auto heightOf
+        = [this](int i) { return _heights[size_t(i)] >= 0 ? _heights[size_t(i)] : _estimate; };
     for (int pass = 0; pass < 2; ++pass) {
         rebuildOffsets();
         const int from = offset - viewH, to = offset + 2 * viewH;
         auto first = std::upper_bound(_offsets.begin(), _offsets.end() - 1, from) - _offsets.begin() - 1;
         first = qMax<qsizetype>(0, first);
         bool changed = false;
-        for (int i = int(first); i < _count && _offsets[size_t(i)] < to; ++i) {
+        for (int i = int(first), y = _offsets[size_t(first)]; i < _count && y < to; y += heightOf(i), ++i) {
             QWidget* row = _rows.value(i);
             bool built = false;
             if (!row) {
@@ -236,9 +272,13 @@ void CenteredListView::relayout()
     for (auto it = _rows.begin(); it != _rows.end();) {
         const int i = it.key();
         const int top = _offsets[size_t(i)];
-        const int h = _heights[size_t(i)] >= 0 ? _heights[size_t(i)] : _estimate;
+        const int h = heightOf(i);
         if (top + h < from || top > to) {
-            releaseRow(it.value());
+            const auto key = _rowKeys.constFind(i);
+            if (key == _rowKeys.cend() || !keepSpare(*key, it.value(), _heights[size_t(i)]))
+                releaseRow(it.value());
+            else
+                it.value()->hide();
             _rowKeys.remove(i);
             it = _rows.erase(it);
             continue;
@@ -250,6 +290,8 @@ void CenteredListView::relayout()
     }
     _remeasure = false;
     _inLayout = false;
+    if (_spares.size() > keptRows)
+        trimSpares();
     const int maxOffset = bar->maximum();
     Q_EMIT scrolled(maxOffset > 0 ? qreal(offset) / maxOffset : 0.0);
 }
@@ -285,6 +327,8 @@ bool CenteredListView::viewportEvent(QEvent* event)
 bool CenteredListView::event(QEvent* event)
 {
     if (event->type() == ZoomScope::changeEventType()) {
+        // Waiting rows keep sizes taken at the old zoom.
+        releaseSpares();
         _measuredWidth = -1;
         _remeasure = true;
         relayout();

@@ -32,7 +32,13 @@ public:
     // The same, keeping each built row whose key the new items still have
     // (moved to its new place, measured height kept) instead of building it
     // again; a filter keystroke then builds only the rows that came into view.
+    // A keyed row let go of (its key gone, or scrolled away) waits hidden, up
+    // to keptRows of them, the longest unused going first, for its key to
+    // come back: a filter and its undoing, or a row scrolled away and back,
+    // then move the row instead of building it again. Unkeyed items, a
+    // refresh and a zoom change let every waiting row go.
     void setItems(int itemCount, ItemBuilder builder, ItemKey keyOf);
+    static constexpr int keptRows = 48;
     int itemCount() const { return _count; }
     // Rebuilds the rows in view (their content changed).
     void refresh();
@@ -80,9 +86,18 @@ private:
     QHash<int, QString> _rowKeys; // of the built rows, while keyed
     struct Spare {
         QWidget* row = nullptr;
-        int height = -1;
+        int height = -1; // at _measuredWidth; -1: measured when taken back
+        quint64 letGo = 0; // when it was let go, to drop the longest unused first
     };
-    QHash<QString, Spare> _spares; // rows of the previous items, during setItems
+    // Keyed rows that are not in view: the previous items' rows during
+    // setItems, and the hidden rows waiting for their key to come back.
+    QHash<QString, Spare> _spares;
+    quint64 _letGoCount = 0;
+    // Keeps a keyed row let go of as a spare (false: its key already has one).
+    bool keepSpare(const QString& key, QWidget* row, int height);
+    // Hides the spares not taken and lets the longest unused go past keptRows.
+    void trimSpares();
+    void releaseSpares();
     // Whether the next relayout measures every built row again (content,
     // width or zoom changed, or a row asked for a new size); otherwise only
     // rows built during that pass are measured, rows that merely moved keep

@@ -1,5 +1,6 @@
 #include "features/rules/decision_detail_page.h"
 #include "features/rules/decisions_page.h"
+#include "features/rules/rule_parts.h"
 #include "features/rules/rule_sheets.h"
 #include "rules_fixture.h"
 #include "test_environment.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -38,6 +40,52 @@ class TstRulesPages : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(f.start()); }
     void init() { f.reset(); }
+
+    // The rules of one kind stand as one card: their rows touch, only the
+    // group's first row rounds its top corners and only its last its bottom
+    // ones, a divider runs between two rows, and a kind of one rule is a
+    // whole card.
+    void aKindsRulesStandAsOneCard()
+    {
+        f.host.onJson("GET", QStringLiteral("/decisions"), 200,
+            page({ RulesFixture::rule("a", "Refund asked", {}, "ACTIVE", 1),
+                RulesFixture::rule("b", "Price raised", {}, "ACTIVE", 1),
+                RulesFixture::rule("c", "Review posted", {}, "ACTIVE", 1),
+                RulesFixture::rule("d", "Bot posts", { "twitter.layer2" }, "ACTIVE") }));
+        DecisionsPage p(std::nullopt, f.services());
+        p.resize(1000, 700);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QTRY_VERIFY(p.navigator()->rowWidget(5));
+        QCOMPARE(p.entries().size(), 6); // heading, three rules, heading, one rule
+        QWidget* rows[] = { p.navigator()->rowWidget(1), p.navigator()->rowWidget(2),
+            p.navigator()->rowWidget(3), p.navigator()->rowWidget(5) };
+        QCOMPARE(rows[1]->y(), rows[0]->y() + rows[0]->height());
+        QCOMPARE(rows[2]->y(), rows[1]->y() + rows[1]->height());
+
+        QWidget* viewport = p.navigator()->viewport();
+        const QImage image = viewport->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QColor fill = AppTheme::bgCard(viewport);
+        const auto isFill = [&](QPoint at) {
+            const QColor c = image.pixelColor((QPointF(at) * ratio).toPoint());
+            return qAbs(c.red() - fill.red()) < 4 && qAbs(c.green() - fill.green()) < 4
+                && qAbs(c.blue() - fill.blue()) < 4;
+        };
+        // Corner pixels: top left and bottom left of each row.
+        const auto corners = [&](QWidget* row) {
+            const QRect g = row->geometry();
+            return QPair<bool, bool>(isFill(g.topLeft()), isFill(g.bottomLeft()));
+        };
+        QCOMPARE(corners(rows[0]), qMakePair(false, true)); // first: rounded top
+        QCOMPARE(corners(rows[1]), qMakePair(true, true)); // middle: square
+        QCOMPARE(corners(rows[2]), qMakePair(true, false)); // last: rounded bottom
+        QCOMPARE(corners(rows[3]), qMakePair(false, false)); // alone: rounded all round
+        // The divider on the second row's top edge, inside the padding.
+        const QRect second = rows[1]->geometry();
+        QVERIFY(!isFill(QPoint(second.center().x(), second.top())));
+        QVERIFY(isFill(QPoint(second.center().x(), second.top() + 3)));
+    }
 
     void theListShowsKindsAndTheNoMatchLine()
     {
@@ -190,6 +238,89 @@ private Q_SLOTS:
         QVERIFY(p.actionsBox()->findChildren<ElegantIconButton*>().isEmpty());
         QTest::mouseClick(p.conditionDisplay(), Qt::LeftButton);
         QVERIFY(!p.editor()->state().editingCondition);
+    }
+
+    // The floor and the action editor's importance are accent sliders (the
+    // handle and the track up to it in the accent, the rest of the track
+    // not), and the chosen place of the scope picker wears the accent on its
+    // border and marker, its marker standing clear of its title; in both themes.
+    void slidersAndTheChosenPlaceWearTheAccent_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void slidersAndTheChosenPlaceWearTheAccent()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16
+                && qAbs(a.blue() - b.blue()) < 16;
+        };
+        const auto checkSlider = [&](QSlider* slider) {
+            auto* step = dynamic_cast<rule_parts::StepSlider*>(slider);
+            QVERIFY(step);
+            const QImage image = slider->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            const QPointF centre = step->handleCentre();
+            const auto at
+                = [&](qreal x) { return image.pixelColor(QPoint(int(x * ratio), int(centre.y() * ratio))); };
+            QVERIFY2(near(at(centre.x()), accent), qPrintable(at(centre.x()).name()));
+            // Along the track: accent up to the handle (but for the step dots), not past it.
+            const auto accentShare = [&](qreal from, qreal to) {
+                int hits = 0, all = 0;
+                for (qreal x = from; x < to; x += 1, ++all)
+                    hits += near(at(x), accent) ? 1 : 0;
+                return all ? qreal(hits) / all : 0.0;
+            };
+            const qreal filled = accentShare(12, centre.x() - 12),
+                        rest = accentShare(centre.x() + 12, slider->width() - 12);
+            QVERIFY2(filled > 0.8, qPrintable(QString::number(filled)));
+            QVERIFY2(rest < 0.1, qPrintable(QString::number(rest)));
+        };
+
+        serveRule(RulesFixture::rule("r1", "Watch it", { "news.layer3" }, "ACTIVE", 0));
+        DecisionDetailPage p(QStringLiteral("r1"), f.services());
+        p.resize(1000, 800);
+        p.show();
+        QTRY_VERIFY(p.editor()->state().rule);
+        QTRY_VERIFY(p.floorSlider()->isVisible() && p.floorSlider()->width() > 100);
+        checkSlider(p.floorSlider());
+        QVERIFY(near(p.floorNumber()->colour(), accent));
+
+        ActionEditorForm editor(std::nullopt);
+        editor.resize(500, 400);
+        editor.show();
+        QTRY_VERIFY(editor.relevance()->width() > 100);
+        checkSlider(editor.relevance());
+
+        ScopePickerForm form({ QStringLiteral("pipeline:messaging") });
+        form.setSubjects({});
+        form.resize(500, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ElegantCard* chosen = nullptr;
+        for (auto* card : form.findChildren<ElegantCard*>()) {
+            if (card->accessibleName() == QStringLiteral("Message channels"))
+                chosen = card;
+        }
+        QVERIFY(chosen);
+        QVERIFY(chosen->accentColour() && near(*chosen->accentColour(), accent));
+        auto* marker = chosen->findChild<KitLabel*>(QStringLiteral("modeMarker"));
+        QVERIFY(marker);
+        QVERIFY(near(marker->colour(), accent));
+        KitLabel* title = nullptr;
+        for (auto* label : chosen->findChildren<KitLabel*>()) {
+            if (label->text() == QStringLiteral("Message channels"))
+                title = label;
+        }
+        QVERIFY(title);
+        QTRY_VERIFY(
+            title->mapTo(chosen, QPoint(0, 0)).x() - marker->mapTo(chosen, QPoint(marker->width(), 0)).x()
+            >= 8);
+        ThemeController::instance().setDark(false, false);
     }
 
     void dialsFollowTheTagsAndCommitKeys()

@@ -430,7 +430,9 @@ private Q_SLOTS:
 
     // Keyed items: a row whose key the new items still have is the same
     // widget, moved to its new place with its shadow; the others are built,
-    // and rows no key asks for any more are hidden and deleted.
+    // and rows no key asks for any more are hidden, waiting for their key to
+    // come back (a row shown and let go of over and over is not built again),
+    // as many as keptRows, the longest unused being deleted first.
     void centeredListKeepsRowsByKey()
     {
         KitHost host(1000, 500);
@@ -467,15 +469,77 @@ private Q_SLOTS:
         QVERIFY(first && !first->isVisible());
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!first);
+        QVERIFY(first && first->isHidden());
         QVERIFY(third);
         QCOMPARE(list->builtRows(), QList<int>({ 0, 1, 2 }));
         QVERIFY(underlaysSitUnderTheirRows(list));
-        // Without keys every row is built again.
+
+        // k0 comes back: the waiting row is shown in its place, nothing built.
+        keys = { QStringLiteral("k0"), QStringLiteral("k3") };
+        builds = 0;
+        list->setItems(int(keys.size()), builder, keyOf);
+        QApplication::processEvents();
+        QCOMPARE(builds, 0);
+        QCOMPARE(list->rowWidget(0), first.data());
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->geometry(), list->rowWidget(1)->geometry().translated(0, -first->height()));
+        QVERIFY(underlaysSitUnderTheirRows(list));
+
+        // Rows scrolled away wait as well, and come back as they were.
+        keys.clear();
+        for (int i = 0; i < 40; ++i)
+            keys << QStringLiteral("k%1").arg(i);
+        list->setItems(int(keys.size()), builder, keyOf);
+        QApplication::processEvents();
+        QPointer<QWidget> top0 = list->rowWidget(0);
+        const QRect top0At = top0->geometry();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        QVERIFY(top0 && top0->isHidden() && !list->builtRows().contains(0));
+        builds = 0;
+        bar->setValue(0);
+        QApplication::processEvents();
+        QCOMPARE(list->rowWidget(0), top0.data());
+        QCOMPARE(top0->geometry(), top0At);
+        QCOMPARE(builds, 0);
+
+        // Only so many wait: a run of new keys lets the longest unused go.
+        for (int round = 0; round < 3; ++round) {
+            keys.clear();
+            for (int i = 0; i < CenteredListView::keptRows; ++i)
+                keys << QStringLiteral("new%1-%2").arg(round).arg(i);
+            list->setItems(int(keys.size()), builder, keyOf);
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            bar->setValue(0);
+            QApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(!top0);
+        int waiting = 0;
+        for (QObject* child : list->viewport()->children()) {
+            if (auto* row = qobject_cast<CleanUpdateListItem*>(child); row && row->isHidden())
+                ++waiting;
+        }
+        QVERIFY2(waiting > 0 && waiting <= CenteredListView::keptRows, qPrintable(QString::number(waiting)));
+
+        // Without keys every row is built again, and no row waits any more.
+        keys = { QStringLiteral("k3"), QStringLiteral("fresh"), QStringLiteral("k1") };
+        list->setItems(int(keys.size()), builder, keyOf);
+        QPointer<QWidget> keyed = list->rowWidget(0);
         builds = 0;
         list->setItems(int(keys.size()), builder);
         QCOMPARE(builds, 3);
-        QVERIFY(list->rowWidget(0) != third.data());
+        QVERIFY(list->rowWidget(0) != keyed.data());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!keyed);
+        for (QObject* child : list->viewport()->children()) {
+            if (auto* row = qobject_cast<CleanUpdateListItem*>(child))
+                QVERIFY(row->isVisible());
+        }
     }
 
     void scrollGuttersForwardWheel()
