@@ -1024,12 +1024,12 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(content);
     layout->addWidget(_faces, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("my-supporters"), QStringLiteral("Supporters"),
-        QStringLiteral(
-            "People who've publicly said they back you and let me post on their behalf when you broadcast."),
-        QStringLiteral("Who are your"),
-        QStringLiteral("the 47 supporters who let you co-post their rally photos.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("my-supporters"), QStringLiteral("Supporters"),
+            QStringLiteral("People who've publicly said they back you and let me post on their behalf when "
+                           "you broadcast."),
+            QStringLiteral("Who are your"),
+            QStringLiteral("the 47 supporters who let you co-post their rally photos.") } };
     options.showBack = true;
     _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
     options.actions = { _hideKeyboard };
@@ -1345,13 +1345,13 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(previewHolder);
     layout->addWidget(_faces, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("nuvoro-card"), QStringLiteral("Your Vesk Card"),
-        QStringLiteral(
-            "A QR code that opens a public page of you — share at events to grow your supporter base."),
-        QString(),
-        QStringLiteral(
-            "printed on the back of your business card, or shown at the door of your next public event.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("nuvoro-card"), QStringLiteral("Your Vesk Card"),
+            QStringLiteral(
+                "A QR code that opens a public page of you — share at events to grow your supporter base."),
+            QString(),
+            QStringLiteral("printed on the back of your business card, or shown at the door of your next "
+                           "public event.") } };
     options.showBack = true;
     options.scrollable = true;
     _regenerate = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Regenerate Card"));
@@ -1433,13 +1433,13 @@ MyLeadersPage::MyLeadersPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(scrolling(list));
     layout->addWidget(_faces, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("my-leaders"), QStringLiteral("Support"),
-        QStringLiteral(
-            "Leaders you've backed — when they ask you to post or share, it lands with everything else "
-            "awaiting your approval."),
-        QStringLiteral("Who do you"),
-        QStringLiteral("the two senior politicians whose campaigns you regularly amplify.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("my-leaders"), QStringLiteral("Support"),
+            QStringLiteral(
+                "Leaders you've backed — when they ask you to post or share, it lands with everything else "
+                "awaiting your approval."),
+            QStringLiteral("Who do you"),
+            QStringLiteral("the two senior politicians whose campaigns you regularly amplify.") } };
     options.showBack = true;
     fill(this, new AppScaffold(QStringLiteral("My Leaders"), body, options, this));
     connect(_vm, &ViewModel::changed, this, &MyLeadersPage::render);
