@@ -1575,10 +1575,15 @@ void EditSupportPage::render()
 
 namespace {
 
-// A page outside the shell: a top bar with back and the title over the body
-// in the page-width band.
+// A page outside the shell: a top bar with back and the title over the body,
+// centred in the page-width band.
 QWidget* rootFrame(QWidget* page, const QString& title, QWidget* body)
 {
+    auto* holder = new QWidget;
+    QHBoxLayout* hh = new QHBoxLayout(holder);
+    hh->addStretch();
+    hh->addWidget(body, 1);
+    hh->addStretch();
     auto* frame = new QWidget;
     QVBoxLayout* f = column(frame, 0);
     auto* bar = new QWidget;
@@ -1598,7 +1603,7 @@ QWidget* rootFrame(QWidget* page, const QString& title, QWidget* body)
     b->addWidget(heading, 0, Qt::AlignVCenter);
     b->addStretch();
     f->addWidget(bar);
-    auto* band = new PageWidthBand(scrolling(body));
+    auto* band = new PageWidthBand(scrolling(holder));
     f->addWidget(band, 1);
     return frame;
 }
@@ -1632,12 +1637,7 @@ SupportUrlEntryPage::SupportUrlEntryPage(SupportersServices services, QWidget* p
     _continue->setFillWidth(true);
     layout->addWidget(_continue);
     layout->addStretch();
-    auto* holder = new QWidget;
-    QHBoxLayout* hh = new QHBoxLayout(holder);
-    hh->addStretch();
-    hh->addWidget(body, 1);
-    hh->addStretch();
-    fill(this, rootFrame(this, QStringLiteral("Support someone"), holder));
+    fill(this, rootFrame(this, QStringLiteral("Support someone"), body));
     connect(field, &ElegantTextField::textChanged, _vm, &SupportEntryViewModel::setText);
     connect(field, &ElegantTextField::submitted, _vm, &SupportEntryViewModel::resolve);
     connect(_continue, &PrimaryButton::activated, _vm, &SupportEntryViewModel::resolve);
@@ -1710,12 +1710,7 @@ SupportJoinPage::SupportJoinPage(QString cardId, SupportersServices services, QW
     s->addStretch();
     _faces->addWidget(success);
     layout->addWidget(_faces, 1);
-    auto* holder = new QWidget;
-    QHBoxLayout* hh = new QHBoxLayout(holder);
-    hh->addStretch();
-    hh->addWidget(body, 1);
-    hh->addStretch();
-    fill(this, rootFrame(this, QStringLiteral("Support Leader"), holder));
+    fill(this, rootFrame(this, QStringLiteral("Support Leader"), body));
     connect(_pledge, &PrimaryButton::activated, _vm, &SupportJoinViewModel::pledge);
     connect(_upgrade, &PrimaryButton::activated, _vm, &SupportJoinViewModel::registerAsOfficeBot);
     connect(home, &PrimaryButton::activated, _vm, &SupportJoinViewModel::goHome);
