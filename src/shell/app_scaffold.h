@@ -19,14 +19,14 @@ class ShellIconButton;
 
 // How an AppScaffold frames its page.
 struct AppScaffoldOptions {
-    std::optional<PageIntroContent> introCard;
+    std::optional<PageIntroContent> introCard {};
     // Kept at the page's bottom-right corner; the scaffold takes ownership.
-    QPointer<QWidget> floatingActionButton;
+    QPointer<QWidget> floatingActionButton {};
     // Owned by the scaffold (the shell's bar only places them).
-    QList<QPointer<QWidget>> actions;
+    QList<QPointer<QWidget>> actions {};
     bool showBack = false;
     // Replaces the default back step (pop, else home).
-    std::function<void()> onBack;
+    std::function<void()> onBack {};
     int maxContentWidth = 1280;
     bool scrollable = false;
     bool fullBleed = false; // expanded windows: the body as it is, not in a band

@@ -81,6 +81,53 @@ QWidget* labelPage(const RouteState& state)
     return label;
 }
 
+// The application's router and frame over the pages the test registered,
+// signed in, 800 x 700, sent to "/tasks"; signs out and forgets the router
+// and the history again when it goes.
+struct RoutedShell {
+    AppRouter::Built built;
+    std::unique_ptr<QWidget> frame;
+
+    RoutedShell()
+    {
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(true);
+        built = AppRouter::createRouter();
+        frame.reset(built.frame);
+        frame->resize(800, 700);
+        frame->show();
+        built.router->go(QStringLiteral("/tasks"));
+    }
+    ~RoutedShell()
+    {
+        authState().setAuthenticated(false);
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+    }
+    RoutedShell(const RoutedShell&) = delete;
+    RoutedShell& operator=(const RoutedShell&) = delete;
+
+    // Pushes `location` over the current page.
+    void push(const QString& location)
+    {
+        runTask([this, location]() -> QCoro::Task<> {
+            auto pushed = built.router->push(location);
+            Q_UNUSED(pushed);
+            co_return;
+        }());
+    }
+};
+
+// "/profile" as a scaffold with a back button.
+void registerProfileWithBack()
+{
+    RouteRegistry::setPage(QStringLiteral("/profile"), [](const RouteState&) {
+        AppScaffoldOptions options;
+        options.showBack = true;
+        return new AppScaffold(QStringLiteral("Profile"), new QLabel(QStringLiteral("me")), options);
+    });
+}
+
 // A page body for the back keys: `kind` says what it holds ("plain", a
 // scroll area of its own, its own Back shortcut, its own Back key handler
 // above a scroll area, a focused list); `tall` makes it taller than the
@@ -310,24 +357,12 @@ private slots:
         RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
             return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("list")));
         });
-        RouteRegistry::setPage(QStringLiteral("/profile"), [](const RouteState&) {
-            AppScaffoldOptions options;
-            options.showBack = true;
-            return new AppScaffold(QStringLiteral("Profile"), new QLabel(QStringLiteral("me")), options);
-        });
-        ShellChromeState::instance().resetForTesting();
-        authState().setAuthenticated(true);
-        AppRouter::Built built = AppRouter::createRouter();
-        std::unique_ptr<QWidget> frame(built.frame);
-        frame->resize(800, 700);
-        frame->show();
-        built.router->go(QStringLiteral("/tasks"));
+        registerProfileWithBack();
+        RoutedShell shell;
+        AppRouter::Built& built = shell.built;
+        const std::unique_ptr<QWidget>& frame = shell.frame;
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
-        runTask([&]() -> QCoro::Task<> {
-            auto pushed = built.router->push(QStringLiteral("/profile"));
-            Q_UNUSED(pushed);
-            co_return;
-        }());
+        shell.push(QStringLiteral("/profile"));
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/profile"));
         QTRY_COMPARE(frame->findChildren<AppScaffold*>().size(), 2);
         QCOMPARE(PageChromeRegistry::instance().depth(), 0);
@@ -344,9 +379,6 @@ private slots:
         built.router->pop();
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
         QTRY_COMPARE(currentTitle(), QStringLiteral("Tasks"));
-        authState().setAuthenticated(false);
-        setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
     }
 
     void wideBodyBand_data()
@@ -606,24 +638,12 @@ private slots:
         RouteRegistry::clearForTesting();
         for (const char* path : { "/login", "/tasks", "/dashboard", "/unified-home" })
             RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
-        RouteRegistry::setPage(QStringLiteral("/profile"), [](const RouteState&) {
-            AppScaffoldOptions options;
-            options.showBack = true;
-            return new AppScaffold(QStringLiteral("Profile"), new QLabel(QStringLiteral("me")), options);
-        });
-        ShellChromeState::instance().resetForTesting();
-        authState().setAuthenticated(true);
-        AppRouter::Built built = AppRouter::createRouter();
-        std::unique_ptr<QWidget> frame(built.frame);
-        frame->resize(800, 700);
-        frame->show();
-        built.router->go(QStringLiteral("/tasks"));
+        registerProfileWithBack();
+        RoutedShell shell;
+        AppRouter::Built& built = shell.built;
+        const std::unique_ptr<QWidget>& frame = shell.frame;
         QCoreApplication::processEvents();
-        runTask([&]() -> QCoro::Task<> {
-            auto pushed = built.router->push(QStringLiteral("/profile"));
-            Q_UNUSED(pushed);
-            co_return;
-        }());
+        shell.push(QStringLiteral("/profile"));
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
         auto* scaffold = frame->findChild<AppScaffold*>();
         QVERIFY(built.router->canPop());
@@ -636,9 +656,6 @@ private slots:
         frame->findChild<AppScaffold*>()->goBack();
         // No session context: the home route is the sign-in page.
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
-        authState().setAuthenticated(false);
-        setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
     }
 
     // --- Drawer ----------------------------------------------------------------
@@ -701,13 +718,9 @@ private slots:
         RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
             return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("tasks")));
         });
-        ShellChromeState::instance().resetForTesting();
-        authState().setAuthenticated(true);
-        AppRouter::Built built = AppRouter::createRouter();
-        std::unique_ptr<QWidget> frame(built.frame);
-        frame->resize(800, 700);
-        frame->show();
-        built.router->go(QStringLiteral("/tasks"));
+        RoutedShell shell;
+        AppRouter::Built& built = shell.built;
+        const std::unique_ptr<QWidget>& frame = shell.frame;
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
         auto* scaffold = frame->findChild<AppScaffold*>();
         QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
@@ -724,9 +737,6 @@ private slots:
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/profile"));
         QVERIFY(clock.elapsed() >= AppDrawer::navigationDelayMs - 5);
-        authState().setAuthenticated(false);
-        setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
     }
 
     void drawerLinksAndLogoutFailures()

@@ -59,6 +59,20 @@ struct RecordingNavigation {
     }
 };
 
+// A shown window with overlays and, near its top, the widget a switcher
+// popup opens from.
+struct PopupWindow : QWidget {
+    QWidget* anchor = new QWidget(this);
+
+    PopupWindow()
+    {
+        resize(1200, 800);
+        OverlayHost::install(this);
+        anchor->setGeometry(500, 10, 200, 36);
+        show();
+    }
+};
+
 TeamPill::Sources sources(TeamContextViewModel* team, std::optional<QList<SessionTeamMembership>> session)
 {
     TeamPill::Sources s;
@@ -230,12 +244,8 @@ private Q_SLOTS:
 
     void popupOpensUnderTheAnchorAndSwitchesAfterClosing()
     {
-        QWidget window;
-        window.resize(1200, 800);
-        OverlayHost::install(&window);
-        auto* anchor = new QWidget(&window);
-        anchor->setGeometry(500, 10, 200, 36);
-        window.show();
+        PopupWindow window;
+        QWidget* anchor = window.anchor;
         TeamContextViewModel team;
         team.setCurrentTeam(QStringLiteral("L1"), twoTeams.first());
         RecordingNavigation nav;
@@ -272,12 +282,8 @@ private Q_SLOTS:
 
     void popupSearchAndPersonalBand()
     {
-        QWidget window;
-        window.resize(1200, 800);
-        OverlayHost::install(&window);
-        auto* anchor = new QWidget(&window);
-        anchor->setGeometry(500, 10, 200, 36);
-        window.show();
+        PopupWindow window;
+        QWidget* anchor = window.anchor;
         TeamContextViewModel team;
         RecordingNavigation nav;
         PopupEntry* entry = showTeamSwitcherPopup(anchor, twoTeams, nav.context(), &team);
@@ -311,12 +317,8 @@ private Q_SLOTS:
 
     void aSecondSwitchWithinTheGuardIsIgnored()
     {
-        QWidget window;
-        window.resize(1200, 800);
-        OverlayHost::install(&window);
-        auto* anchor = new QWidget(&window);
-        anchor->setGeometry(500, 10, 200, 36);
-        window.show();
+        PopupWindow window;
+        QWidget* anchor = window.anchor;
         TeamContextViewModel team;
         RecordingNavigation nav;
         auto* first = qobject_cast<TeamSwitcherPopup*>(
@@ -330,12 +332,8 @@ private Q_SLOTS:
 
     void aFailingNavigationReachesTheErrorHook()
     {
-        QWidget window;
-        window.resize(1200, 800);
-        OverlayHost::install(&window);
-        auto* anchor = new QWidget(&window);
-        anchor->setGeometry(500, 10, 200, 36);
-        window.show();
+        PopupWindow window;
+        QWidget* anchor = window.anchor;
         TeamContextViewModel team;
         QStringList reported;
         setAsyncErrorHook(

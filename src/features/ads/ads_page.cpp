@@ -436,13 +436,14 @@ AdsPage::AdsPage(AdsServices services, QWidget* parent)
 
     _reload = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
     connect(_reload, &ElegantIconButton::activated, _model, &AdsPageViewModel::reload);
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("ads"), QStringLiteral("Ad spend"),
-        QStringLiteral(
-            "What you're spending on Meta, Google, LinkedIn ads \u2014 and what each rupee is buying you."),
-        QStringLiteral("What is your"),
-        QStringLiteral("your Meta Ads on the \"vote for change\" creative are getting \u20b94 per click in "
-                       "Coimbatore South.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("ads"), QStringLiteral("Ad spend"),
+            QStringLiteral("What you're spending on Meta, Google, LinkedIn ads \u2014 and what each rupee is "
+                           "buying you."),
+            QStringLiteral("What is your"),
+            QStringLiteral(
+                "your Meta Ads on the \"vote for change\" creative are getting \u20b94 per click in "
+                "Coimbatore South.") } };
     options.showBack = true;
     options.scrollable = true;
     options.actions = { _reload };

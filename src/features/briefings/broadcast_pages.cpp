@@ -105,14 +105,14 @@ BroadcastActivityPage::BroadcastActivityPage(BriefingsServices services, QWidget
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(content, 1);
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("broadcast.activity"), QStringLiteral("Broadcasts I sent"),
+            QStringLiteral(
+                "Broadcasts I've initiated on your behalf. Each one fans out to multiple supporters, "
+                "platforms, channels."),
+            {}, QStringLiteral("the rally invite I sent to 47 supporters last Friday.") } };
     options.showBack = true;
     options.fullBleed = true;
-    options.introCard = PageIntroContent { QStringLiteral("broadcast.activity"),
-        QStringLiteral("Broadcasts I sent"),
-        QStringLiteral("Broadcasts I've initiated on your behalf. Each one fans out to multiple supporters, "
-                       "platforms, channels."),
-        {}, QStringLiteral("the rally invite I sent to 47 supporters last Friday.") };
     auto* frame = new BriefingsFrame(body, options, this);
     frame->setChrome(QStringLiteral("My Broadcasts"), 0);
     auto* layout = new QVBoxLayout(this);

@@ -315,15 +315,15 @@ DigestsListPage::DigestsListPage(BriefingsServices services, QWidget* parent)
 {
     _viewModel = new DigestsListViewModel(std::move(services), this);
     QWidget* body = columnHost(&_column, 0);
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("digests"), QStringLiteral("Digests"),
+            QStringLiteral(
+                "The morning / midday / evening summary of what's happening in your world. Email + in-app."),
+            QStringLiteral("What are your"),
+            QStringLiteral(
+                "this morning's digest: \"Your opponent's manifesto leaked — here are the three commitments "
+                "to watch.\"") } };
     options.showBack = true;
-    options.introCard = PageIntroContent { QStringLiteral("digests"), QStringLiteral("Digests"),
-        QStringLiteral(
-            "The morning / midday / evening summary of what's happening in your world. Email + in-app."),
-        QStringLiteral("What are your"),
-        QStringLiteral(
-            "this morning's digest: \"Your opponent's manifesto leaked — here are the three commitments "
-            "to watch.\"") };
     auto* frame = new BriefingsFrame(body, options, this);
     frame->setChrome(QStringLiteral("Your Digests"), 0);
     auto* layout = new QVBoxLayout(this);

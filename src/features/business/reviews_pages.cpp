@@ -152,13 +152,14 @@ ReviewsPage::ReviewsPage(BusinessServices services, QWidget* parent)
 
     auto reloadButton = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
     connect(reloadButton, &ElegantIconButton::activated, this, &ReviewsPage::reload);
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("reviews"), QStringLiteral("Saying"),
-        QStringLiteral(
-            "Every review that landed on your Google listing, App Store page, or Play Store page \u2014 "
-            "and the replies I have drafted for you."),
-        QStringLiteral("What are people"),
-        QStringLiteral("a 2-star review on your Whitefield Branch mentioning slow service this Sunday.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("reviews"), QStringLiteral("Saying"),
+            QStringLiteral(
+                "Every review that landed on your Google listing, App Store page, or Play Store page \u2014 "
+                "and the replies I have drafted for you."),
+            QStringLiteral("What are people"),
+            QStringLiteral(
+                "a 2-star review on your Whitefield Branch mentioning slow service this Sunday.") } };
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { reloadButton };

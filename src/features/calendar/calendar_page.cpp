@@ -23,13 +23,13 @@ CalendarPage::CalendarPage(CalendarServices services, QWidget* parent)
     _stageLayout = new QVBoxLayout(_stage);
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("calendar"), QStringLiteral("Calendar"),
-        QStringLiteral(
-            "What's coming up across your work and personal life — events, meetings, deadlines I'm "
-            "tracking."),
-        QStringLiteral("What is on your"),
-        QStringLiteral("the constituency rally on Saturday, the supplier call Tuesday morning.") };
+    const AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("calendar"), QStringLiteral("Calendar"),
+            QStringLiteral(
+                "What's coming up across your work and personal life — events, meetings, deadlines I'm "
+                "tracking."),
+            QStringLiteral("What is on your"),
+            QStringLiteral("the constituency rally on Saturday, the supplier call Tuesday morning.") } };
     auto* scaffold = new AppScaffold(QStringLiteral("Calendar"), _stage, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -173,25 +173,12 @@ void ContactDetailViewModel::confirmDelete()
 QCoro::Task<> ContactDetailViewModel::doDelete()
 {
     QPointer<ContactDetailViewModel> self(this);
-    FeaturePresenter::Confirm question;
-    question.title = QStringLiteral("Delete Contact?");
-    question.body = QStringLiteral("This action cannot be undone.");
-    question.confirmLabel = QStringLiteral("Delete");
-    question.destructive = true;
-    const std::optional<bool> answer = co_await _services.presenter.ask(question);
-    if (!self || answer != true)
-        co_return;
-    try {
-        const ContactService service = _services.contacts();
-        const QString id = _contactId;
-        co_await service.deleteContact(id);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (self)
-            _services.presenter.error(QStringLiteral("Failed to delete"), friendlyErrorMessage(error));
-        co_return;
-    }
-    if (!self)
+    const ContactService service = _services.contacts();
+    const QString id = _contactId;
+    const bool deleted
+        = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete Contact?"),
+            [service, id]() -> QCoro::Task<> { co_await service.deleteContact(id); });
+    if (!self || !deleted)
         co_return;
     const FeaturePresenter presenter = _services.presenter;
     _services.leave(std::any(), QStringLiteral("/contacts"));

@@ -335,25 +335,11 @@ QCoro::Task<> ContactListViewModel::doAddMembers(QStringList contactIds)
 QCoro::Task<> ContactListViewModel::doDeleteList()
 {
     QPointer<ContactListViewModel> self(this);
-    FeaturePresenter::Confirm question;
-    question.title = QStringLiteral("Delete List?");
-    question.body = QStringLiteral("This action cannot be undone.");
-    question.confirmLabel = QStringLiteral("Delete");
-    question.destructive = true;
-    const std::optional<bool> answer = co_await _services.presenter.ask(question);
-    if (!self || answer != true)
-        co_return;
-    try {
-        const ContactListService service = _services.lists();
-        const QString listId = _listId;
-        co_await service.deleteContactList(listId);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (self)
-            _services.presenter.error(QStringLiteral("Failed to delete"), friendlyErrorMessage(error));
-        co_return;
-    }
-    if (!self)
+    const ContactListService service = _services.lists();
+    const QString listId = _listId;
+    const bool deleted = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete List?"),
+        [service, listId]() -> QCoro::Task<> { co_await service.deleteContactList(listId); });
+    if (!self || !deleted)
         co_return;
     _services.leave(std::any(), QStringLiteral("/contacts"));
 }

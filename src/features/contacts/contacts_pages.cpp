@@ -212,11 +212,11 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     _tabStack->addWidget(_listFaces);
     layout->addWidget(_tabStack, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("contacts"), QStringLiteral("Contacts"),
-        QStringLiteral("Phone numbers, emails, addresses — anyone you've ever wanted to reach out to."),
-        QStringLiteral("Who are your"),
-        QStringLiteral("the 320 ward presidents in your constituency, organized by area.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("contacts"), QStringLiteral("Contacts"),
+            QStringLiteral("Phone numbers, emails, addresses — anyone you've ever wanted to reach out to."),
+            QStringLiteral("Who are your"),
+            QStringLiteral("the 320 ward presidents in your constituency, organized by area.") } };
     options.showBack = true;
     options.fullBleed = true;
     _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));

@@ -3,6 +3,7 @@
 #include "base/url_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -121,6 +122,28 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
         };
     }
     return s;
+}
+
+QCoro::Task<bool> deleteAfterAsking(
+    QPointer<QObject> owner, FeaturePresenter presenter, QString title, std::function<QCoro::Task<>()> remove)
+{
+    FeaturePresenter::Confirm question;
+    question.title = title;
+    question.body = QStringLiteral("This action cannot be undone.");
+    question.confirmLabel = QStringLiteral("Delete");
+    question.destructive = true;
+    const std::optional<bool> answer = co_await presenter.ask(question);
+    if (!owner || answer != true)
+        co_return false;
+    try {
+        co_await remove();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (owner)
+            presenter.error(QStringLiteral("Failed to delete"), friendlyErrorMessage(error));
+        co_return false;
+    }
+    co_return bool(owner);
 }
 
 QString contactLocation(const QString& id)

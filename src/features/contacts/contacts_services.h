@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QPointer>
 #include <QString>
 
 #include <any>
@@ -55,6 +56,12 @@ struct ContactsServices {
     // overlays over it and the router that shows it.
     ContactsServices forPage(QWidget* page) const;
 };
+
+// Asks `title` ("This action cannot be undone.", "Delete") and, on yes,
+// runs `remove`; its failure is told as "Failed to delete" while `owner`
+// lives. True once it is deleted, if `owner` still lives.
+QCoro::Task<bool> deleteAfterAsking(QPointer<QObject> owner, FeaturePresenter presenter, QString title,
+    std::function<QCoro::Task<>()> remove);
 
 // The location of one contact or list (the id as one encoded segment).
 QString contactLocation(const QString& id);

@@ -1,7 +1,6 @@
 #include "features/documents/deck_editor_page.h"
 
-#include "base/async.h"
-#include "navigation/router.h"
+#include "base/async_then.h"
 #include "shell/page_top_bar.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/circular_loader.h"
@@ -109,21 +108,13 @@ DeckEditorPage::DeckEditorPage(DeckArtifact* deck, DocumentsServices services, Q
 DeckEditorPage::~DeckEditorPage()
 {
     qApp->removeEventFilter(this);
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
 }
 
 void DeckEditorPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Router* router = Router::of(this);
-    if (!router || router == _leaveCheckedBy)
-        return;
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
-    _leaveCheckedBy = router;
     QPointer<DeckEditorViewModel> model = _model;
-    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+    _leaveCheck.shown(this, [model]() -> QCoro::Task<bool> {
         if (!model)
             co_return true;
         co_return co_await model->handleBackPress();
@@ -180,14 +171,7 @@ void DeckEditorPage::render()
 
 void DeckEditorPage::back()
 {
-    QPointer<DeckEditorPage> self(this);
-    runDetached([](QPointer<DeckEditorPage> self) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const bool leave = co_await self->_model->handleBackPress();
-        if (self && leave)
-            self->_services.popPage(self);
-    }(self));
+    runDetachedThen(this, _model->handleBackPress(), [this] { _services.popPage(this); });
 }
 
 void DeckEditorPage::showExportMenu()

@@ -2,6 +2,7 @@
 
 #include "features/documents/deck_editor_view_model.h"
 #include "features/documents/documents_services.h"
+#include "navigation/router_leave_check.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,6 @@ class PageTopBar;
 class PrimaryButton;
 class PanelIconButton;
 class QStackedLayout;
-class Router;
 
 // "/documents/deck/:fileId/editor": the deck's page in the editor web view
 // under the application's top bar (title, Export, Save). Ctrl+C and Ctrl+V
@@ -39,7 +39,7 @@ private:
     void showExportMenu();
 
     DocumentsServices _services;
-    QPointer<Router> _leaveCheckedBy;
+    RouterLeaveCheck _leaveCheck;
     QPointer<DeckArtifact> _deck;
     DeckEditorViewModel* _model = nullptr;
     PageTopBar* _bar = nullptr;

@@ -104,11 +104,12 @@ DocumentsPage::DocumentsPage(bool recentOnly, DocumentsServices services, QWidge
     _column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(body, _column, 12);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("documents"), QStringLiteral("Documents"),
-        QStringLiteral("Files you've uploaded or I've drafted for you. Search the contents from here."),
-        QStringLiteral("What are your"),
-        QStringLiteral("the party manifesto draft, last quarter's P&L spreadsheet, the candidate's CV.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("documents"), QStringLiteral("Documents"),
+            QStringLiteral("Files you've uploaded or I've drafted for you. Search the contents from here."),
+            QStringLiteral("What are your"),
+            QStringLiteral(
+                "the party manifesto draft, last quarter's P&L spreadsheet, the candidate's CV.") } };
     options.fullBleed = true;
     // The list is offered to the assistant as the page's screen context.
     _context = new ContextualListView(body, screenContent());

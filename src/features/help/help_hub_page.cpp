@@ -158,13 +158,13 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
     bodyColumn->addWidget(_scroll, 1);
     bodyColumn->addWidget(_empty, 1);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("profile.help"), QStringLiteral("Help"),
+            QStringLiteral(
+                "Things you can ask me to do, and step-by-step guides. Copy a prompt into chat, or follow a "
+                "how-to. Search or filter to find what you need."),
+            {}, {} } };
     options.showBack = true;
-    options.introCard = PageIntroContent { QStringLiteral("profile.help"), QStringLiteral("Help"),
-        QStringLiteral(
-            "Things you can ask me to do, and step-by-step guides. Copy a prompt into chat, or follow a "
-            "how-to. Search or filter to find what you need."),
-        {}, {} };
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AppScaffold(QStringLiteral("Help"), body, options));

@@ -1,8 +1,7 @@
 #include "features/image_editor/image_editor_page.h"
 
-#include "base/async.h"
+#include "base/async_then.h"
 #include "features/image_editor/image_library_picker.h"
-#include "navigation/router.h"
 #include "shell/page_top_bar.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
@@ -107,12 +106,6 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices s
     render();
 }
 
-ImageEditorPage::~ImageEditorPage()
-{
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
-}
-
 QUrl ImageEditorPage::editorAddress()
 {
     return QUrl(QString::fromLatin1(editorScheme) + QStringLiteral(":/image_editor.html"));
@@ -126,14 +119,8 @@ QString ImageEditorPage::themeString() const
 void ImageEditorPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Router* router = Router::of(this);
-    if (!router || router == _leaveCheckedBy)
-        return;
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
-    _leaveCheckedBy = router;
     QPointer<ImageEditorViewModel> model = _model;
-    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+    _leaveCheck.shown(this, [model]() -> QCoro::Task<bool> {
         if (!model)
             co_return true;
         co_return co_await model->handleBackPress();
@@ -185,26 +172,12 @@ void ImageEditorPage::render()
 
 void ImageEditorPage::back()
 {
-    QPointer<ImageEditorPage> self(this);
-    runDetached([](QPointer<ImageEditorPage> self) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const bool leave = co_await self->_model->handleBackPress();
-        if (self && leave)
-            self->_services.popPage(self);
-    }(self));
+    runDetachedThen(this, _model->handleBackPress(), [this] { _services.popPage(this); });
 }
 
 void ImageEditorPage::done()
 {
-    QPointer<ImageEditorPage> self(this);
-    runDetached([](QPointer<ImageEditorPage> self) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const bool leave = co_await self->_model->handleDone();
-        if (self && leave)
-            self->_services.popPage(self);
-    }(self));
+    runDetachedThen(this, _model->handleDone(), [this] { _services.popPage(this); });
 }
 
 void ImageEditorPage::paintEvent(QPaintEvent*)

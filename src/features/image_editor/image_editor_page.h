@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/image_editor/image_editor_view_model.h"
+#include "navigation/router_leave_check.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,6 @@ class KitLabel;
 class PageTopBar;
 class PrimaryButton;
 class QStackedLayout;
-class Router;
 
 // "/documents/image/:fileId/editor": the application's own image editor
 // page ("vesk-editor:/image_editor.html") in the editor web view under the
@@ -22,7 +22,6 @@ class ImageEditorPage : public QWidget {
 public:
     explicit ImageEditorPage(
         ImageEditorPageArgs args, ImageEditorServices services = {}, QWidget* parent = nullptr);
-    ~ImageEditorPage() override;
 
     ImageEditorViewModel* viewModel() const { return _model; }
     static QUrl editorAddress();
@@ -50,5 +49,5 @@ private:
     QWidget* _failed = nullptr;
     KitLabel* _failedText = nullptr;
     EditorWebView* _view = nullptr;
-    QPointer<Router> _leaveCheckedBy;
+    RouterLeaveCheck _leaveCheck;
 };

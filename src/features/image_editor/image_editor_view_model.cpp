@@ -377,11 +377,11 @@ void ImageEditorViewModel::onEditorMessage(const QVariantList& args)
     if (type == u"requestLibraryImage")
         startHandler(answerLibraryImage(*requestId));
     else if (type == u"requestArtifactImage")
-        startHandler(answerArtifactImage(*requestId, id));
+        startHandler(answerDocumentImage(*requestId, id, DocumentImage::artifact));
     else if (type == u"requestBrandKit")
         startHandler(answerBrandKit(*requestId));
     else if (type == u"requestBrandImage")
-        startHandler(answerBrandImage(*requestId, id));
+        startHandler(answerDocumentImage(*requestId, id, DocumentImage::brand));
     else if (type == u"requestRemoveBackground")
         startHandler(
             answerRemoveBackground(*requestId, textField(message, "imageBase64").value_or(QString())));
@@ -617,44 +617,25 @@ QCoro::Task<> ImageEditorViewModel::answerLibraryImage(QString requestId)
     send(reply);
 }
 
-QCoro::Task<> ImageEditorViewModel::answerArtifactImage(QString requestId, QString id)
+QCoro::Task<> ImageEditorViewModel::answerDocumentImage(QString requestId, QString id, DocumentImage kind)
 {
+    const bool brand = kind == DocumentImage::brand;
     if (id.isEmpty()) {
-        sendError(requestId, QStringLiteral("No image was specified."));
+        sendError(requestId,
+            brand ? QStringLiteral("No brand image was specified.")
+                  : QStringLiteral("No image was specified."));
         co_return;
     }
     QPointer<ImageEditorViewModel> self(this);
-    Json reply { { "type", "artifactImage" }, { "requestId", json::toStd(requestId) } };
-    std::exception_ptr failure;
-    try {
-        const std::optional<Document> document = co_await _services.document(id);
-        if (self)
-            co_await addDocumentPicture(document, &reply);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        sendError(requestId, errorText(failure));
-    else
-        send(reply);
-}
-
-QCoro::Task<> ImageEditorViewModel::answerBrandImage(QString requestId, QString id)
-{
-    if (id.isEmpty()) {
-        sendError(requestId, QStringLiteral("No brand image was specified."));
-        co_return;
-    }
-    QPointer<ImageEditorViewModel> self(this);
-    Json reply { { "type", "brandImage" }, { "requestId", json::toStd(requestId) } };
+    Json reply { { "type", brand ? "brandImage" : "artifactImage" },
+        { "requestId", json::toStd(requestId) } };
     std::exception_ptr failure;
     try {
         const std::optional<Document> document = co_await _services.document(id);
         if (self) {
             co_await addDocumentPicture(document, &reply);
-            reply["name"] = text(document->fileName);
+            if (brand)
+                reply["name"] = text(document->fileName);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -114,9 +114,11 @@ private:
 
     // The editor's requests.
     QCoro::Task<> answerLibraryImage(QString requestId);
-    QCoro::Task<> answerArtifactImage(QString requestId, QString id);
+    // A picture of the library by its id: an artifact's, or a brand image's
+    // (which also carries its file name).
+    enum class DocumentImage { artifact, brand };
+    QCoro::Task<> answerDocumentImage(QString requestId, QString id, DocumentImage kind);
     QCoro::Task<> answerBrandKit(QString requestId);
-    QCoro::Task<> answerBrandImage(QString requestId, QString id);
     QCoro::Task<> answerRemoveBackground(QString requestId, QString imageBase64);
     QCoro::Task<> answerBrandFonts(QString requestId);
     QCoro::Task<> answerFontCatalog(QString requestId);

@@ -116,13 +116,14 @@ EmailsPage::EmailsPage(InboxServices services, QWidget* parent)
     snapshot.emptySummary = QStringLiteral("No emails to show.");
     _snapshot = new ContextualListView(scrollOver(content), snapshot);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("emails"), QStringLiteral("Emails"),
+            QStringLiteral(
+                "Mail from your connected accounts, with the ones wanting your attention called out."),
+            QStringLiteral("What landed in your"),
+            QStringLiteral("the supplier asking to move next week's delivery.") } };
     options.showBack = true;
     options.fullBleed = true;
-    options.introCard = PageIntroContent { QStringLiteral("emails"), QStringLiteral("Emails"),
-        QStringLiteral("Mail from your connected accounts, with the ones wanting your attention called out."),
-        QStringLiteral("What landed in your"),
-        QStringLiteral("the supplier asking to move next week's delivery.") };
     frame(this, QStringLiteral("Emails"), _snapshot, options);
 
     connect(_vm, &ViewModel::changed, this, &EmailsPage::render);
@@ -500,14 +501,14 @@ NotificationsPage::NotificationsPage(InboxServices services, QWidget* parent)
     w->addWidget(content);
     w->addStretch(1);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("notifications"), QStringLiteral("Notifications"),
+            QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
+            QStringLiteral("What are"),
+            QStringLiteral("\u201CApproval requested for the Tuesday newsletter,\u201D or \u201CA reporter "
+                           "mentioned you on X.\u201D") } };
     options.showBack = true;
     options.actions << _filter << _overflow;
-    options.introCard = PageIntroContent { QStringLiteral("notifications"), QStringLiteral("Notifications"),
-        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
-        QStringLiteral("What are"),
-        QStringLiteral("\u201CApproval requested for the Tuesday newsletter,\u201D or \u201CA reporter "
-                       "mentioned you on X.\u201D") };
     frame(this, QStringLiteral("Notifications"), scrollOver(wrapper), options);
 
     connect(_vm, &ViewModel::changed, this, &NotificationsPage::render);

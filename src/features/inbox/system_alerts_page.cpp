@@ -146,16 +146,15 @@ SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWi
     _hostLayout = new QVBoxLayout(_host);
     Zoom::setMargins(_host, _hostLayout, 24, 8, 24, 96);
     _hostLayout->addStretch(1);
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("inbox.system-alerts"), QStringLiteral("working for you"),
+            QStringLiteral("Accounts I connect to on your behalf that have gone quiet, are failing, or need "
+                           "you to sign in "
+                           "again. Fix one here and I pick straight back up where I left off."),
+            QStringLiteral("What stopped"), {} } };
     options.showBack = true;
     options.scrollable = true;
     options.actions << _refresh;
-    options.introCard = PageIntroContent { QStringLiteral("inbox.system-alerts"),
-        QStringLiteral("working for you"),
-        QStringLiteral(
-            "Accounts I connect to on your behalf that have gone quiet, are failing, or need you to sign in "
-            "again. Fix one here and I pick straight back up where I left off."),
-        QStringLiteral("What stopped"), {} };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(QStringLiteral("System Alerts"), _host, options));

@@ -162,13 +162,13 @@ MessagingPage::MessagingPage(MessagingServices services, QWidget* parent)
     snapshot.emptySummary = QStringLiteral("No conversations to show.");
     _snapshot = new ContextualListView(scroll, snapshot);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("messaging"), QStringLiteral("Messages"),
+            QStringLiteral("DMs, WhatsApp, email \u2014 everything one-to-one in one place."),
+            QStringLiteral("Where are your"),
+            QStringLiteral("the 14 messages waiting for a reply from your supporter base.") } };
     options.showBack = true;
     options.fullBleed = true;
-    options.introCard = PageIntroContent { QStringLiteral("messaging"), QStringLiteral("Messages"),
-        QStringLiteral("DMs, WhatsApp, email \u2014 everything one-to-one in one place."),
-        QStringLiteral("Where are your"),
-        QStringLiteral("the 14 messages waiting for a reply from your supporter base.") };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(QStringLiteral("Messaging"), _snapshot, options));

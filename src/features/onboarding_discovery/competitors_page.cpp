@@ -24,15 +24,7 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(OnboardingDiscoveryServices
         _services.presenter = FeaturePresenter::kitOver(this);
     const OnboardingWalkerApi api = _services.makeWalkerApi();
     QPointer<OnboardingCompetitorsPage> self(this);
-    BeatPageModel::Calls calls;
-    calls.go = [self](const QString& route) {
-        if (self)
-            self->_services.navigationFor(self).navigate(route);
-    };
-    calls.afterFrame = [self](std::function<void()> fn) {
-        if (self)
-            self->_services.runAfterFrame(self, std::move(fn));
-    };
+    const BeatPageModel::Calls calls = discovery_parts::beatCalls(this, _services);
     _model = new BeatPageModel(
         beat_pages::policyFor(QStringLiteral("competitors")), api, calls,
         [self](const Json& config, const std::optional<WalkerCurrentSubstep>&) {

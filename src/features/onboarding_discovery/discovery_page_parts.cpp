@@ -8,6 +8,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QLayoutItem>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace discovery_parts {
@@ -70,4 +71,19 @@ void clear(QVBoxLayout* column)
 {
     KitLayouts::clear(column, KitLayouts::Removal::later);
 }
+BeatPageModel::Calls beatCalls(QWidget* page, const OnboardingDiscoveryServices& services)
+{
+    const QPointer<QWidget> guard(page);
+    BeatPageModel::Calls calls;
+    calls.go = [guard, services](const QString& route) {
+        if (guard)
+            services.navigationFor(guard).navigate(route);
+    };
+    calls.afterFrame = [guard, services](std::function<void()> fn) {
+        if (guard)
+            services.runAfterFrame(guard, std::move(fn));
+    };
+    return calls;
+}
+
 } // namespace discovery_parts

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "features/onboarding_discovery/discovery_services.h"
+#include "ui/onboarding/beat_page_model.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +20,9 @@ QWidget* emptyView(const QString& heading, const QString& line, const QString& b
     std::function<void()> action);
 // The page heading with the line under it.
 QWidget* heroHeader(const QString& title, const QString& line);
+// The beat model's calls of `page`: the navigation and the after-frame runs
+// of `services`, made only while the page lives.
+BeatPageModel::Calls beatCalls(QWidget* page, const OnboardingDiscoveryServices& services);
 // Deletes every item of `column`.
 void clear(QVBoxLayout* column);
 } // namespace discovery_parts

@@ -35,15 +35,7 @@ OnboardingFootprintPage::OnboardingFootprintPage(OnboardingDiscoveryServices ser
     setObjectName(QStringLiteral("OnboardingFootprintPage"));
     const OnboardingWalkerApi api = _services.makeWalkerApi();
     QPointer<OnboardingFootprintPage> self(this);
-    BeatPageModel::Calls calls;
-    calls.go = [self](const QString& route) {
-        if (self)
-            self->_services.navigationFor(self).navigate(route);
-    };
-    calls.afterFrame = [self](std::function<void()> fn) {
-        if (self)
-            self->_services.runAfterFrame(self, std::move(fn));
-    };
+    const BeatPageModel::Calls calls = discovery_parts::beatCalls(this, _services);
     const BeatPagePolicy& policy = beat_pages::policyFor(QStringLiteral("footprint"));
     _model = new BeatPageModel(
         policy, api, calls,

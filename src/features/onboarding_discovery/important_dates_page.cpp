@@ -98,15 +98,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
         _services.presenter = FeaturePresenter::kitOver(this);
     const OnboardingWalkerApi api = _services.makeWalkerApi();
     QPointer<OnboardingImportantDatesPage> self(this);
-    BeatPageModel::Calls calls;
-    calls.go = [self](const QString& route) {
-        if (self)
-            self->_services.navigationFor(self).navigate(route);
-    };
-    calls.afterFrame = [self](std::function<void()> fn) {
-        if (self)
-            self->_services.runAfterFrame(self, std::move(fn));
-    };
+    const BeatPageModel::Calls calls = discovery_parts::beatCalls(this, _services);
     _model = new BeatPageModel(
         beat_pages::policyFor(QStringLiteral("important-dates")), api, calls,
         [self](const Json& config, const std::optional<WalkerCurrentSubstep>&) {

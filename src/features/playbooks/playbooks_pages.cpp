@@ -74,6 +74,14 @@ QWidget* errorCard(const std::optional<QString>& error, QWidget* action = nullpt
     return card;
 }
 
+// The error card with "Retry", which runs `retry` while `context` lives.
+QWidget* retryCard(const std::optional<QString>& error, QObject* context, std::function<void()> retry)
+{
+    auto* button = new TextActionButton(u"Retry"_s);
+    QObject::connect(button, &TextActionButton::activated, context, std::move(retry));
+    return errorCard(error, button);
+}
+
 QWidget* chipsOf(const QStringList& labels, ElegantTone tone = ElegantTone::neutral)
 {
     auto* box = new QWidget;
@@ -192,9 +200,7 @@ void PlaybooksSetupPage::render()
         return;
     }
     if (state.error) {
-        auto* retry = new TextActionButton(u"Retry"_s);
-        connect(retry, &TextActionButton::activated, _model, [model = _model] { model->load(); });
-        _column->addWidget(errorCard(state.error, retry));
+        _column->addWidget(retryCard(state.error, _model, [model = _model] { model->load(); }));
         return;
     }
     auto* card = new ElegantCard;
@@ -363,9 +369,7 @@ void PlaybookReaderPage::render()
         return;
     }
     if (state.error || !state.entry) {
-        auto* retry = new TextActionButton(u"Retry"_s);
-        connect(retry, &TextActionButton::activated, _model, &PlaybookReaderViewModel::load);
-        _column->addWidget(errorCard(state.error, retry));
+        _column->addWidget(retryCard(state.error, _model, [model = _model] { model->load(); }));
         _column->addStretch(1);
         return;
     }
@@ -437,12 +441,10 @@ void PlaybookLibraryPage::render()
         return;
     }
     if (state.error) {
-        auto* retry = new TextActionButton(u"Retry"_s);
-        connect(retry, &TextActionButton::activated, _model, [model] {
+        _column->addWidget(retryCard(state.error, _model, [model] {
             if (model)
                 model->load(true);
-        });
-        _column->addWidget(errorCard(state.error, retry));
+        }));
         return;
     }
     if (state.entries.isEmpty()) {
@@ -554,9 +556,7 @@ void PlaybookReadPage::render()
         return;
     }
     if (state.error || !state.detail) {
-        auto* retry = new TextActionButton(u"Retry"_s);
-        connect(retry, &TextActionButton::activated, _model, [model = _model] { model->load(); });
-        _column->addWidget(errorCard(state.error, retry));
+        _column->addWidget(retryCard(state.error, _model, [model = _model] { model->load(); }));
         _column->addStretch(1);
         return;
     }

@@ -104,24 +104,12 @@ QCoro::Task<> LeaderProfileViewModel::fetchDecisions()
 
 QCoro::Task<> LeaderProfileViewModel::editPrompt(QString key, QString title)
 {
-    QPointer<LeaderProfileViewModel> self(this);
-    const QString current = _state.prompts.value(key);
-    std::optional<QString> result;
-    if (_services.editInstructions)
-        result = co_await _services.editInstructions(title, current);
-    if (!self || !result)
-        co_return;
-    const QString old = current;
-    _state.prompts.insert(key, *result);
-    Q_EMIT changed();
-    const ProfileServices services = _services;
-    const QString text = *result;
-    const bool saved = co_await profile_store::savePrompt(services, key, text);
-    if (saved || !self)
-        co_return;
-    _state.prompts.insert(key, old);
-    Q_EMIT changed();
-    _services.presenter.error(u"Failed to update"_s, u"Please try again."_s);
+    return profile_store::editPrompt(
+        this, _services, key, title, [this, key] { return _state.prompts.value(key); },
+        [this, key](const QString& text) {
+            _state.prompts.insert(key, text);
+            Q_EMIT changed();
+        });
 }
 
 QCoro::Task<> LeaderProfileViewModel::openResearchContext()

@@ -127,6 +127,23 @@ QCoro::Task<bool> savePrompt(ProfileServices services, QString key, QString text
     co_return true;
 }
 
+QCoro::Task<> editPrompt(QPointer<QObject> owner, ProfileServices services, QString key, QString title,
+    std::function<QString()> read, std::function<void(const QString& text)> show)
+{
+    std::optional<QString> result;
+    if (services.editInstructions)
+        result = co_await services.editInstructions(title, read());
+    if (!owner || !result)
+        co_return;
+    const QString old = read();
+    show(*result);
+    const bool saved = co_await savePrompt(services, key, *result);
+    if (saved || !owner)
+        co_return;
+    show(old);
+    services.presenter.error(u"Failed to update"_s, u"Please try again."_s);
+}
+
 QString leaderContextKey(const QString& leaderId)
 {
     return u"leader_context_"_s + leaderId;

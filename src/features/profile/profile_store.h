@@ -7,8 +7,10 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the Personalize hub and the landing profile page read and write of
@@ -50,6 +52,12 @@ QCoro::Task<QList<Decision>> loadDecisions(ProfileServices services);
 // PUT of one prompt; on success the cached prompts are dropped. False when
 // the server refused or could not be reached.
 QCoro::Task<bool> savePrompt(ProfileServices services, QString key, QString text);
+// The instructions editor over the prompt `key` (titled `title`): its answer
+// is shown at once through `show` and saved; a failed save shows what `read`
+// gave just before again and says "Failed to update". Nothing more happens
+// once `owner` is gone.
+QCoro::Task<> editPrompt(QPointer<QObject> owner, ProfileServices services, QString key, QString title,
+    std::function<QString()> read, std::function<void(const QString& text)> show);
 
 // The member acting for a leader reads the leader's profile from GET
 // "/user/context-for-llm" under this cache key.

@@ -326,17 +326,18 @@ AuditPage::AuditPage(ReportsServices services, QWidget* parent)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new AuditViewModel(std::move(services), this);
     QWidget* body = pageBody(&_column);
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("audit"), QStringLiteral("SM audit"),
+            QStringLiteral(
+                "A point-in-time scan of your social accounts and your competitors' — what's working, "
+                "what's missing."),
+            QStringLiteral("What is your"),
+            QStringLiteral("your competitors are posting 4× more than you on Instagram; you're missing a "
+                           "YouTube presence "
+                           "entirely.") } };
     options.showBack = true;
     options.scrollable = true;
     options.maxContentWidth = 960;
-    options.introCard = PageIntroContent { QStringLiteral("audit"), QStringLiteral("SM audit"),
-        QStringLiteral("A point-in-time scan of your social accounts and your competitors' — what's working, "
-                       "what's missing."),
-        QStringLiteral("What is your"),
-        QStringLiteral(
-            "your competitors are posting 4× more than you on Instagram; you're missing a YouTube presence "
-            "entirely.") };
     QPointer<AuditViewModel> vm(_viewModel);
     auto* refresh = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Refresh"));
     connect(refresh, &ElegantIconButton::activated, this, [vm] {

@@ -144,17 +144,17 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     _column->addWidget(_content);
     _column->addStretch(1);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("settings.notifications"), QStringLiteral("I be?"),
+            QStringLiteral(
+                "Tell me how to reach you — by category and by channel. Approvals and business alerts always "
+                "get through."),
+            QStringLiteral("How loud should"),
+            QStringLiteral(
+                "turn off push for raw feed posts but keep developments at high relevance scoring 8+.") } };
     options.showBack = true;
     options.scrollable = true;
     // The frame's band centres the blocks at most 1,280 pixels wide.
-    options.introCard = PageIntroContent { QStringLiteral("settings.notifications"), QStringLiteral("I be?"),
-        QStringLiteral(
-            "Tell me how to reach you — by category and by channel. Approvals and business alerts always "
-            "get through."),
-        QStringLiteral("How loud should"),
-        QStringLiteral(
-            "turn off push for raw feed posts but keep developments at high relevance scoring 8+.") };
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AppScaffold(QStringLiteral("Notifications"), body, options));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/view_model.h"
+#include "features/sign_in/sign_in_errors.h"
 #include "features/sign_in/sign_in_services.h"
 
 #include <QCoro/QCoroTask>
@@ -28,7 +29,7 @@ class ForgotPasswordViewModel : public StateViewModel<ForgotPasswordScreenState>
 public:
     enum class Step { request, code, done };
     static constexpr int minCodeLength = 4;
-    static constexpr int minPasswordLength = 8;
+    static constexpr int minPasswordLength = sign_in_errors::minNewPasswordLength;
 
     explicit ForgotPasswordViewModel(SignInServices services, QObject* parent = nullptr);
 

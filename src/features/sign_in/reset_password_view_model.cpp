@@ -53,39 +53,18 @@ void ResetPasswordViewModel::resetPassword()
 QCoro::Task<> ResetPasswordViewModel::doReset()
 {
     const QString password = _state.newPassword;
-    if (password.isEmpty()) {
-        setError(QStringLiteral("Please enter a new password"));
-        co_return;
-    }
-    if (password.size() < minPasswordLength) {
-        setError(QStringLiteral("Password must be at least 8 characters"));
-        co_return;
-    }
-    if (_state.confirmation != password) {
-        setError(QStringLiteral("Passwords do not match"));
+    if (const std::optional<QString> problem
+        = sign_in_errors::newPasswordText(password, _state.confirmation)) {
+        setError(*problem);
         co_return;
     }
     QPointer<ResetPasswordViewModel> self(this);
     setLoading(true);
     setError({});
-    AuthService& auth = _services.authService();
-    try {
-        QCoro::Task<AuthOutcome> reset = auth.resetPassword(_email, password, _token);
-        const AuthOutcome outcome = co_await std::move(reset);
-        if (!self)
-            co_return;
-        if (outcome.success) {
-            _state.done = true;
-            _state.errorMessage.clear();
-            Q_EMIT changed();
-        } else {
-            setError(sign_in_errors::resetText(
-                outcome, QStringLiteral("That reset link did not work. Please request a new one.")));
-        }
-    } catch (...) {
-        if (self)
-            self->setError(sign_in_errors::onOurSide);
-    }
-    if (self)
-        self->setLoading(false);
+    const std::optional<QString> failure = co_await sign_in_errors::resetPassword(_services.authService(),
+        _email, password, _token, QStringLiteral("That reset link did not work. Please request a new one."));
+    if (!self)
+        co_return;
+    sign_in_errors::showResetOutcome(_state, failure);
+    Q_EMIT changed();
 }

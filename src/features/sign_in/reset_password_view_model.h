@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/view_model.h"
+#include "features/sign_in/sign_in_errors.h"
 #include "features/sign_in/sign_in_services.h"
 
 #include <QCoro/QCoroTask>
@@ -23,7 +24,7 @@ struct ResetPasswordScreenState {
 class ResetPasswordViewModel : public StateViewModel<ResetPasswordScreenState> {
     Q_OBJECT
 public:
-    static constexpr int minPasswordLength = 8;
+    static constexpr int minPasswordLength = sign_in_errors::minNewPasswordLength;
 
     ResetPasswordViewModel(QString email, QString token, SignInServices services, QObject* parent = nullptr);
 

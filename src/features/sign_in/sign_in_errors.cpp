@@ -1,5 +1,6 @@
 #include "features/sign_in/sign_in_errors.h"
 
+#include "auth/auth_service.h"
 #include "base/debug_print.h"
 #include "base/json.h"
 #include "net/auth_outcome.h"
@@ -101,6 +102,31 @@ QString resetText(const AuthOutcome& outcome, const QString& fallback)
         return unreachable;
     const QString server = outcome.message.value_or(QString()).trimmed();
     return server.isEmpty() ? fallback : server;
+}
+
+std::optional<QString> newPasswordText(const QString& password, const QString& confirmation)
+{
+    if (password.isEmpty())
+        return QStringLiteral("Please enter a new password");
+    if (password.size() < minNewPasswordLength)
+        return QStringLiteral("Password must be at least 8 characters");
+    if (confirmation != password)
+        return QStringLiteral("Passwords do not match");
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> resetPassword(
+    AuthService& auth, QString email, QString password, QString secret, QString fallback)
+{
+    try {
+        QCoro::Task<AuthOutcome> reset = auth.resetPassword(email, password, secret);
+        const AuthOutcome outcome = co_await std::move(reset);
+        if (outcome.success)
+            co_return std::nullopt;
+        co_return resetText(outcome, fallback);
+    } catch (...) {
+        co_return onOurSide;
+    }
 }
 
 } // namespace sign_in_errors

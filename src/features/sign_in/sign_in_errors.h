@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <exception>
 #include <optional>
 
+class AuthService;
 struct AuthOutcome;
 
 // The texts the signed-out pages show for a failed call (and the one
@@ -37,5 +39,26 @@ QString codeRequestText(const AuthOutcome& outcome, bool accountRows);
 
 // A failed password reset; `fallback` is said when the server gave no message.
 QString resetText(const AuthOutcome& outcome, const QString& fallback);
+
+// The shortest new password a reset takes.
+inline constexpr int minNewPasswordLength = 8;
+// What is wrong with a new password typed twice: none typed, too short or
+// the two differ (checked in that order); none when it will do.
+std::optional<QString> newPasswordText(const QString& password, const QString& confirmation);
+
+// Sets `email`'s new password with the code or link token `secret`: none
+// when it is set, else the text to show (`fallback` when the server gave no
+// message, onOurSide when the call itself failed).
+QCoro::Task<std::optional<QString>> resetPassword(
+    AuthService& auth, QString email, QString password, QString secret, QString fallback);
+// A reset's outcome on a page's state (its `done`, `errorMessage` and
+// `loading`): done, or the failure's text; loading no more.
+template<class State> void showResetOutcome(State& state, const std::optional<QString>& failure)
+{
+    if (!failure)
+        state.done = true;
+    state.errorMessage = failure.value_or(QString());
+    state.loading = false;
+}
 
 } // namespace sign_in_errors

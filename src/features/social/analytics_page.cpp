@@ -381,12 +381,12 @@ AnalyticsPage::AnalyticsPage(SocialServices services, QWidget* parent)
 
     auto reload = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
     connect(reload, &ElegantIconButton::activated, _model, &AnalyticsPageViewModel::reload);
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("analytics"), QStringLiteral("SM analytics"),
-        QStringLiteral("Followers, engagement, reach \u2014 how your accounts are doing over time."),
-        QStringLiteral("What are your"),
-        QStringLiteral(
-            "your Twitter following grew 12% this month; your top-performing tweet got 8K impressions.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("analytics"), QStringLiteral("SM analytics"),
+            QStringLiteral("Followers, engagement, reach \u2014 how your accounts are doing over time."),
+            QStringLiteral("What are your"),
+            QStringLiteral("your Twitter following grew 12% this month; your top-performing tweet got 8K "
+                           "impressions.") } };
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { reload };

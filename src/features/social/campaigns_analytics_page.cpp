@@ -33,11 +33,11 @@ CampaignsAnalyticsPage::CampaignsAnalyticsPage(QWidget* parent)
     column->addWidget(text);
     column->addStretch(1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("analytics.campaigns"), QStringLiteral("Campaigns"),
-        QStringLiteral("Performance for the email / WhatsApp / SMS / in-app campaigns I've run."),
-        QStringLiteral("What are your"),
-        QStringLiteral("the Diwali outreach SMS hit 88% delivery, 14% click-through.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("analytics.campaigns"), QStringLiteral("Campaigns"),
+            QStringLiteral("Performance for the email / WhatsApp / SMS / in-app campaigns I've run."),
+            QStringLiteral("What are your"),
+            QStringLiteral("the Diwali outreach SMS hit 88% delivery, 14% click-through.") } };
     options.showBack = true;
     options.scrollable = true;
     options.maxContentWidth = 520;

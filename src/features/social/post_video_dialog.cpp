@@ -37,9 +37,8 @@ QSize PostVideoProgress::minimumSizeHint() const
 
 qreal PostVideoProgress::playedFraction() const
 {
-    if (!_player || _player->durationMs() <= 0)
-        return 0;
-    return std::clamp(qreal(_player->positionMs()) / qreal(_player->durationMs()), 0.0, 1.0);
+    const auto [length, position] = artifact_viewers::playerLengthAndPosition(_player);
+    return length > 0 ? qreal(position) / qreal(length) : 0.0;
 }
 
 QRectF PostVideoProgress::track() const
@@ -109,12 +108,7 @@ PostVideoControls::PostVideoControls(MediaPlayerController* player, QWidget* par
     _play->setActiveColour(QColor(AppTheme::inkOnFill));
     _play->setActive(true);
     connect(_play, &ElegantIconButton::activated, this, [this] {
-        if (!_player)
-            return;
-        if (_player->isPlaying())
-            _player->pause();
-        else
-            _player->play();
+        artifact_viewers::togglePlayback(_player);
         sync();
     });
     row->addStretch(1);
@@ -130,11 +124,8 @@ PostVideoControls::PostVideoControls(MediaPlayerController* player, QWidget* par
 
 void PostVideoControls::sync()
 {
-    const bool playing = _player && _player->isPlaying();
-    _play->setIcon(playing ? KitIcon::pause : KitIcon::play);
-    _play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    _position->setText(artifact_viewers::playerClockText(_player ? _player->positionMs() : 0));
-    _length->setText(artifact_viewers::playerClockText(_player ? _player->durationMs() : 0));
+    artifact_viewers::showPlayState(_play, _player);
+    artifact_viewers::showPlayerTimes(_player, _position, _length);
     _progress->update();
 }
 

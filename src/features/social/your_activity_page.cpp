@@ -75,14 +75,14 @@ YourActivityPage::YourActivityPage(SocialServices services, QWidget* parent)
 
     auto reload = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
     connect(reload, &ElegantIconButton::activated, _model, &YourActivityViewModel::refresh);
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("your-activity"), QStringLiteral("Your activity"),
-        QStringLiteral(
-            "Posts you and I have published, with engagement so far. Tap any row to see the full thread."),
-        {},
-        QStringLiteral(
-            "the tweet I drafted Monday morning got 340 likes / 27 replies \u2014 most replies are "
-            "negative on healthcare.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("your-activity"), QStringLiteral("Your activity"),
+            QStringLiteral("Posts you and I have published, with engagement so far. Tap any row to see the "
+                           "full thread."),
+            {},
+            QStringLiteral(
+                "the tweet I drafted Monday morning got 340 likes / 27 replies \u2014 most replies are "
+                "negative on healthcare.") } };
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { reload };

@@ -1024,12 +1024,12 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(content);
     layout->addWidget(_faces, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("my-supporters"), QStringLiteral("Supporters"),
-        QStringLiteral(
-            "People who've publicly said they back you and let me post on their behalf when you broadcast."),
-        QStringLiteral("Who are your"),
-        QStringLiteral("the 47 supporters who let you co-post their rally photos.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("my-supporters"), QStringLiteral("Supporters"),
+            QStringLiteral("People who've publicly said they back you and let me post on their behalf when "
+                           "you broadcast."),
+            QStringLiteral("Who are your"),
+            QStringLiteral("the 47 supporters who let you co-post their rally photos.") } };
     options.showBack = true;
     _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
     options.actions = { _hideKeyboard };
@@ -1345,13 +1345,13 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(previewHolder);
     layout->addWidget(_faces, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("nuvoro-card"), QStringLiteral("Your Vesk Card"),
-        QStringLiteral(
-            "A QR code that opens a public page of you — share at events to grow your supporter base."),
-        QString(),
-        QStringLiteral(
-            "printed on the back of your business card, or shown at the door of your next public event.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("nuvoro-card"), QStringLiteral("Your Vesk Card"),
+            QStringLiteral(
+                "A QR code that opens a public page of you — share at events to grow your supporter base."),
+            QString(),
+            QStringLiteral("printed on the back of your business card, or shown at the door of your next "
+                           "public event.") } };
     options.showBack = true;
     options.scrollable = true;
     _regenerate = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Regenerate Card"));
@@ -1433,13 +1433,13 @@ MyLeadersPage::MyLeadersPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(scrolling(list));
     layout->addWidget(_faces, 1);
 
-    AppScaffoldOptions options;
-    options.introCard = PageIntroContent { QStringLiteral("my-leaders"), QStringLiteral("Support"),
-        QStringLiteral(
-            "Leaders you've backed — when they ask you to post or share, it lands with everything else "
-            "awaiting your approval."),
-        QStringLiteral("Who do you"),
-        QStringLiteral("the two senior politicians whose campaigns you regularly amplify.") };
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("my-leaders"), QStringLiteral("Support"),
+            QStringLiteral(
+                "Leaders you've backed — when they ask you to post or share, it lands with everything else "
+                "awaiting your approval."),
+            QStringLiteral("Who do you"),
+            QStringLiteral("the two senior politicians whose campaigns you regularly amplify.") } };
     options.showBack = true;
     fill(this, new AppScaffold(QStringLiteral("My Leaders"), body, options, this));
     connect(_vm, &ViewModel::changed, this, &MyLeadersPage::render);
@@ -1575,10 +1575,15 @@ void EditSupportPage::render()
 
 namespace {
 
-// A page outside the shell: a top bar with back and the title over the body
-// in the page-width band.
+// A page outside the shell: a top bar with back and the title over the body,
+// centred in the page-width band.
 QWidget* rootFrame(QWidget* page, const QString& title, QWidget* body)
 {
+    auto* holder = new QWidget;
+    QHBoxLayout* hh = new QHBoxLayout(holder);
+    hh->addStretch();
+    hh->addWidget(body, 1);
+    hh->addStretch();
     auto* frame = new QWidget;
     QVBoxLayout* f = column(frame, 0);
     auto* bar = new QWidget;
@@ -1598,7 +1603,7 @@ QWidget* rootFrame(QWidget* page, const QString& title, QWidget* body)
     b->addWidget(heading, 0, Qt::AlignVCenter);
     b->addStretch();
     f->addWidget(bar);
-    auto* band = new PageWidthBand(scrolling(body));
+    auto* band = new PageWidthBand(scrolling(holder));
     f->addWidget(band, 1);
     return frame;
 }
@@ -1632,12 +1637,7 @@ SupportUrlEntryPage::SupportUrlEntryPage(SupportersServices services, QWidget* p
     _continue->setFillWidth(true);
     layout->addWidget(_continue);
     layout->addStretch();
-    auto* holder = new QWidget;
-    QHBoxLayout* hh = new QHBoxLayout(holder);
-    hh->addStretch();
-    hh->addWidget(body, 1);
-    hh->addStretch();
-    fill(this, rootFrame(this, QStringLiteral("Support someone"), holder));
+    fill(this, rootFrame(this, QStringLiteral("Support someone"), body));
     connect(field, &ElegantTextField::textChanged, _vm, &SupportEntryViewModel::setText);
     connect(field, &ElegantTextField::submitted, _vm, &SupportEntryViewModel::resolve);
     connect(_continue, &PrimaryButton::activated, _vm, &SupportEntryViewModel::resolve);
@@ -1710,12 +1710,7 @@ SupportJoinPage::SupportJoinPage(QString cardId, SupportersServices services, QW
     s->addStretch();
     _faces->addWidget(success);
     layout->addWidget(_faces, 1);
-    auto* holder = new QWidget;
-    QHBoxLayout* hh = new QHBoxLayout(holder);
-    hh->addStretch();
-    hh->addWidget(body, 1);
-    hh->addStretch();
-    fill(this, rootFrame(this, QStringLiteral("Support Leader"), holder));
+    fill(this, rootFrame(this, QStringLiteral("Support Leader"), body));
     connect(_pledge, &PrimaryButton::activated, _vm, &SupportJoinViewModel::pledge);
     connect(_upgrade, &PrimaryButton::activated, _vm, &SupportJoinViewModel::registerAsOfficeBot);
     connect(home, &PrimaryButton::activated, _vm, &SupportJoinViewModel::goHome);

@@ -135,10 +135,7 @@ QCoro::Task<> TaskDetailViewModel::doWrite(TaskUpdate update, QString failure)
     const std::optional<Task> updated = co_await taskService.updateTask(id, update);
     if (!self)
         co_return;
-    if (!updated)
-        _services.presenter.error(failure);
-    else
-        load();
+    reloadOrTell(bool(updated), failure);
 }
 
 bool TaskDetailViewModel::isDone() const
@@ -160,6 +157,14 @@ void TaskDetailViewModel::toggleDone()
         done ? QStringLiteral("Could not reopen") : QStringLiteral("Could not mark done")));
 }
 
+void TaskDetailViewModel::reloadOrTell(bool changed, const QString& failure)
+{
+    if (changed)
+        load();
+    else
+        _services.presenter.error(failure);
+}
+
 QCoro::Task<> TaskDetailViewModel::doStatus(QString status, QString failure)
 {
     QPointer<TaskDetailViewModel> self(this);
@@ -168,10 +173,7 @@ QCoro::Task<> TaskDetailViewModel::doStatus(QString status, QString failure)
     const std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (!self)
         co_return;
-    if (!updated)
-        _services.presenter.error(failure);
-    else
-        load();
+    reloadOrTell(bool(updated), failure);
 }
 
 void TaskDetailViewModel::cancelTask()
@@ -412,10 +414,7 @@ QCoro::Task<> TaskDetailViewModel::doToggleStep(Task step)
     const std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (!self)
         co_return;
-    if (!updated)
-        _services.presenter.error(QStringLiteral("Could not update the step"));
-    else
-        load();
+    reloadOrTell(bool(updated), QStringLiteral("Could not update the step"));
 }
 
 void TaskDetailViewModel::addStep()
@@ -443,10 +442,7 @@ QCoro::Task<> TaskDetailViewModel::doAddStep()
     const std::optional<Task> created = co_await taskService.createTask(parent, title);
     if (!self)
         co_return;
-    if (!created)
-        _services.presenter.error(QStringLiteral("Couldn't add the step"));
-    else
-        load();
+    reloadOrTell(bool(created), QStringLiteral("Couldn't add the step"));
 }
 
 void TaskDetailViewModel::addUpdate()
@@ -472,10 +468,7 @@ QCoro::Task<> TaskDetailViewModel::doAddUpdate()
     const std::optional<TaskHistoryEntry> entry = co_await taskService.addTaskUpdate(id, note);
     if (!self)
         co_return;
-    if (!entry)
-        _services.presenter.error(QStringLiteral("Could not save the note"));
-    else
-        load();
+    reloadOrTell(bool(entry), QStringLiteral("Could not save the note"));
 }
 
 namespace {
@@ -725,10 +718,7 @@ QCoro::Task<> TaskDetailViewModel::doRemoveAttachment(Attachment attachment)
     const bool removed = co_await taskService.removeTaskAttachment(id, attachmentId);
     if (!self)
         co_return;
-    if (!removed)
-        _services.presenter.error(QStringLiteral("Could not remove the file"));
-    else
-        load();
+    reloadOrTell(removed, QStringLiteral("Could not remove the file"));
 }
 
 void TaskDetailViewModel::openTask(const QString& id)

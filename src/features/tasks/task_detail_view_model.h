@@ -108,6 +108,8 @@ public:
 private:
     QCoro::Task<> doLoad(int number);
     QCoro::Task<> doWrite(TaskUpdate update, QString failure);
+    // After a change: the task read again when it was made, else `failure` told.
+    void reloadOrTell(bool changed, const QString& failure);
     QCoro::Task<> doStatus(QString status, QString failure);
     QCoro::Task<> doCancel();
     QCoro::Task<> doDelete();

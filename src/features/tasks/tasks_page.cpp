@@ -675,15 +675,15 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
         [this] { _viewModel->toggleView(window()->width()); });
     connect(_filterButton, &ElegantIconButton::activated, this, &TasksPage::openFilters);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("tasks"), QStringLiteral("Tasks"),
+            QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
+            QStringLiteral("What are"),
+            QStringLiteral(
+                "\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
+                "budget announcement.\"") } };
     options.showBack = true;
     options.actions << _viewToggle << _filterButton;
-    options.introCard = PageIntroContent { QStringLiteral("tasks"), QStringLiteral("Tasks"),
-        QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
-        QStringLiteral("What are"),
-        QStringLiteral(
-            "\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
-            "budget announcement.\"") };
     _scaffold = new AppScaffold(QStringLiteral("Tasks"), _stage, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

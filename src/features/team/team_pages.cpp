@@ -102,13 +102,15 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
     _stage = new QWidget;
     _stageLayout = new QVBoxLayout(_stage);
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
-    AppScaffoldOptions options;
+    AppScaffoldOptions options { .introCard
+        = PageIntroContent { QStringLiteral("team"), QStringLiteral("Team"),
+            QStringLiteral(
+                "The people working with you. Assign tasks, set permissions, see who's doing what."),
+            QStringLiteral("Who is on your"),
+            QStringLiteral(
+                "your campaign manager (full access), your social media admin (posts only), your data "
+                "scientist (read-only).") } };
     options.showBack = true;
-    options.introCard = PageIntroContent { QStringLiteral("team"), QStringLiteral("Team"),
-        QStringLiteral("The people working with you. Assign tasks, set permissions, see who's doing what."),
-        QStringLiteral("Who is on your"),
-        QStringLiteral("your campaign manager (full access), your social media admin (posts only), your data "
-                       "scientist (read-only).") };
     auto* scaffold = new AppScaffold(QStringLiteral("Team"), _stage, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -244,16 +244,16 @@ UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
     connect(_dateButton, &ElegantIconButton::activated, this, &UpdatesPage::openDayDialog);
     connect(_filterButton, &ElegantIconButton::activated, this, &UpdatesPage::openPlatformFilter);
 
-    AppScaffoldOptions options;
+    AppScaffoldOptions options {
+        .introCard = PageIntroContent { QStringLiteral("updates"), QStringLiteral("Important Developments"),
+            QStringLiteral(
+                "A running newsfeed of everything moving in your world — what I picked up overnight, what's "
+                "breaking, what your team did."),
+            {}, QStringLiteral("\"Your opponent held a press conference at 4pm; here's what they said.\"") }
+    };
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { _dateButton, _filterButton };
-    options.introCard = PageIntroContent { QStringLiteral("updates"),
-        QStringLiteral("Important Developments"),
-        QStringLiteral(
-            "A running newsfeed of everything moving in your world — what I picked up overnight, what's "
-            "breaking, what your team did."),
-        {}, QStringLiteral("\"Your opponent held a press conference at 4pm; here's what they said.\"") };
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AppScaffold(QStringLiteral("Latest updates"), body, options));

@@ -1,7 +1,6 @@
 #include "features/video_studio/video_scenes_page.h"
 
-#include "base/async.h"
-#include "navigation/router.h"
+#include "base/async_then.h"
 #include "shell/page_top_bar.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -217,21 +216,13 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
 VideoScenesPage::~VideoScenesPage()
 {
     _model->close();
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
 }
 
 void VideoScenesPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Router* router = Router::of(this);
-    if (!router || router == _leaveCheckedBy)
-        return;
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
-    _leaveCheckedBy = router;
     QPointer<VideoScenesViewModel> model = _model;
-    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+    _leaveCheck.shown(this, [model]() -> QCoro::Task<bool> {
         if (!model)
             co_return true;
         co_return co_await model->handleBack();
@@ -435,24 +426,10 @@ bool VideoScenesPage::eventFilter(QObject* watched, QEvent* event)
 
 void VideoScenesPage::back()
 {
-    QPointer<VideoScenesPage> self(this);
-    runDetached([](QPointer<VideoScenesPage> self) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const bool leave = co_await self->_model->handleBack();
-        if (self && leave)
-            self->_services.popPage(self);
-    }(self));
+    runDetachedThen(this, _model->handleBack(), [this] { _services.popPage(this); });
 }
 
 void VideoScenesPage::build()
 {
-    QPointer<VideoScenesPage> self(this);
-    runDetached([](QPointer<VideoScenesPage> self) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        const bool built = co_await self->_model->build();
-        if (self && built)
-            self->_services.popPage(self);
-    }(self));
+    runDetachedThen(this, _model->build(), [this] { _services.popPage(this); });
 }

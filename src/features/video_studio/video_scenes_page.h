@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/video_studio/video_scenes_view_model.h"
+#include "navigation/router_leave_check.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +9,6 @@
 class PageTopBar;
 class PrimaryButton;
 class QVBoxLayout;
-class Router;
 class TextActionButton;
 class VideoSceneBuildBar;
 class KitLabel;
@@ -65,5 +65,5 @@ private:
     QList<VideoMusicRow> _shownMusic;
     int _shownKind = -1;
     int _dragFrom = -1;
-    QPointer<Router> _leaveCheckedBy;
+    RouterLeaveCheck _leaveCheck;
 };

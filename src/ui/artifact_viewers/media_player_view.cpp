@@ -110,6 +110,37 @@ QString playerClockText(qint64 ms)
     return mediaClockText(ms / 1000, ClockMinutes::twoDigitsWithHours);
 }
 
+std::pair<qint64, qint64> playerLengthAndPosition(const MediaPlayerController* player)
+{
+    const qint64 length = player ? std::max<qint64>(0, player->durationMs()) : 0;
+    const qint64 position = player ? std::clamp<qint64>(player->positionMs(), 0, length) : 0;
+    return { length, position };
+}
+
+void togglePlayback(MediaPlayerController* player)
+{
+    if (!player)
+        return;
+    if (player->isPlaying())
+        player->pause();
+    else
+        player->play();
+}
+
+void showPlayState(ElegantIconButton* button, const MediaPlayerController* player)
+{
+    const bool playing = player && player->isPlaying();
+    button->setIcon(playing ? KitIcon::pause : KitIcon::play);
+    button->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+}
+
+void showPlayerTimes(const MediaPlayerController* player, KitLabel* position, KitLabel* length)
+{
+    const auto [lengthMs, positionMs] = playerLengthAndPosition(player);
+    position->setText(playerClockText(positionMs));
+    length->setText(playerClockText(lengthMs));
+}
+
 void installMediaPlayers()
 {
     if (media_players::hasFactory())
@@ -122,15 +153,6 @@ void installMediaPlayers()
 } // namespace artifact_viewers
 
 namespace {
-
-// A player's length and position as the scrubbers show them: the length
-// (none counts as zero) and the position clamped into 0 .. length.
-std::pair<qint64, qint64> lengthAndPosition(const MediaPlayerController* player)
-{
-    const qint64 length = player ? std::max<qint64>(0, player->durationMs()) : 0;
-    const qint64 position = player ? std::clamp<qint64>(player->positionMs(), 0, length) : 0;
-    return { length, position };
-}
 
 // Shows `length` and `position` on `slider` (its maximum at least 1) unless
 // the user holds it.
@@ -154,25 +176,13 @@ template<typename Owner> QSlider* seekSlider(Owner* owner, QWidget* parent)
     return slider;
 }
 
-// Pauses a playing player, plays a paused one.
-void togglePlayback(MediaPlayerController* player)
-{
-    if (!player)
-        return;
-    if (player->isPlaying())
-        player->pause();
-    else
-        player->play();
-}
-
 // The slider and the two times of a player (disabled while it has no length).
 void showProgress(const MediaPlayerController* player, QSlider* slider, KitLabel* position, KitLabel* length)
 {
-    const auto [lengthMs, positionMs] = lengthAndPosition(player);
+    const auto [lengthMs, positionMs] = artifact_viewers::playerLengthAndPosition(player);
     showOnSlider(slider, lengthMs, positionMs);
     slider->setEnabled(lengthMs > 0);
-    position->setText(artifact_viewers::playerClockText(positionMs));
-    length->setText(artifact_viewers::playerClockText(lengthMs));
+    artifact_viewers::showPlayerTimes(player, position, length);
 }
 
 } // namespace
@@ -198,7 +208,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     _play->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
     _play->setActive(true);
     connect(_play, &ElegantIconButton::activated, this, [this] {
-        togglePlayback(_player);
+        artifact_viewers::togglePlayback(_player);
         sync();
     });
     _external = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open externally"), this,
@@ -266,9 +276,7 @@ QString MediaTransportBar::timeText() const
 
 void MediaTransportBar::sync()
 {
-    const bool playing = _player && _player->isPlaying();
-    _play->setIcon(playing ? KitIcon::pause : KitIcon::play);
-    _play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    artifact_viewers::showPlayState(_play, _player);
     showProgress(_player, _slider, _position, _length);
 }
 
@@ -351,7 +359,7 @@ AudioPlayerCard::AudioPlayerCard(ArtifactPanelController* controller, QWidget* p
     connect(_circle, &PlayPauseCircle::activated, this, [this] {
         if (_loading)
             return;
-        togglePlayback(_player);
+        artifact_viewers::togglePlayback(_player);
         sync();
     });
     row->addWidget(_circle, 0, Qt::AlignVCenter);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ArtifactPanelController;
 class AudioArtifact;
@@ -168,6 +169,16 @@ namespace artifact_viewers {
 // A player's time: minutes and seconds of two digits each ("01:05") or,
 // from one hour, hours, minutes and seconds ("1:02:05").
 QString playerClockText(qint64 ms);
+
+// A player's length and position as its controls show them: the length
+// (none counts as zero) and the position clamped into 0 .. length.
+std::pair<qint64, qint64> playerLengthAndPosition(const MediaPlayerController* player);
+// Pauses a playing player, plays a paused one.
+void togglePlayback(MediaPlayerController* player);
+// A play button's glyph and tooltip: pause while `player` plays, play otherwise.
+void showPlayState(ElegantIconButton* button, const MediaPlayerController* player);
+// A player's position and length in two labels, as playerClockText writes them.
+void showPlayerTimes(const MediaPlayerController* player, KitLabel* position, KitLabel* length);
 
 // The platform players (QtMultimedia) behind video and audio artifacts;
 // installed once, before the first such artifact is made.

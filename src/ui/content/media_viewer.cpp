@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "ui/content/media_image_loader.h"
+#include "ui/content/picture_zoom.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
@@ -132,7 +133,7 @@ public:
         _spinner->hide();
         update();
     }
-    qreal scale() const { return _scale; }
+    qreal scale() const { return _zoom.factor(); }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -156,18 +157,11 @@ protected:
             return paintBroken(painter, rect(), this);
         if (_picture.state != PictureHolder::State::loaded)
             return;
-        const QSizeF fitted = QSizeF(_picture.image.size()).scaled(size(), Qt::KeepAspectRatio) * _scale;
-        const QRectF target(
-            QPointF(width() / 2.0, height() / 2.0) + _pan - QPointF(fitted.width() / 2, fitted.height() / 2),
-            fitted);
-        painter.drawImage(target, _picture.image);
+        painter.drawImage(_zoom.place(_picture.image.size(), rect()), _picture.image);
     }
     void wheelEvent(QWheelEvent* event) override
     {
-        const qreal factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
-        _scale = std::clamp(_scale * factor, 1.0, maxZoom);
-        if (_scale == 1.0)
-            _pan = {};
+        _zoom.wheel(event->angleDelta().y());
         update();
         event->accept();
     }
@@ -178,24 +172,21 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (!(event->buttons() & Qt::LeftButton) || _scale <= 1.0)
+        if (!(event->buttons() & Qt::LeftButton) || !_zoom.drag(event->position() - _dragFrom))
             return;
-        _pan += event->position() - _dragFrom;
         _dragFrom = event->position();
         update();
     }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
-        _scale = _scale > 1.0 ? 1.0 : 2.0;
-        _pan = {};
+        _zoom.toggle();
         update();
     }
 
 private:
     MediaAsset _asset;
     CircularLoader* _spinner = nullptr;
-    qreal _scale = 1.0;
-    QPointF _pan;
+    PictureZoom _zoom { maxZoom };
     QPointF _dragFrom;
 };
 

@@ -86,21 +86,13 @@ QSize KitLabel::minimumSizeHint() const
 int KitLabel::heightForWidth(int width) const
 {
     const QString shown = shownText();
-    for (const Measured& m : _measured) {
-        if (m.width == width && m.lines == _maxLines && m.text == shown)
-            return m.height;
-    }
-    const int height = int(std::ceil(KitPaint::measureText(this, _spec, shown, width, _maxLines).height()));
-    if (_measured.size() >= 8)
-        _measured.removeFirst();
-    _measured.append({ shown, _maxLines, width, height });
-    return height;
+    return _measured.height(shown, _maxLines, width,
+        [&] { return int(std::ceil(KitPaint::measureText(this, _spec, shown, width, _maxLines).height())); });
 }
 
 void KitLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        _measured.clear();
+    _measured.clearOn(event);
     KitWidget::changeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/measured_heights.h"
 #include "ui/style/app_theme.h"
 
 // Plain text painted in a kit text face and ink: word-wrapped, at most
@@ -39,16 +40,8 @@ protected:
 private:
     QString shownText() const;
 
-    // Heights measured for a shown text, line limit and width, kept until the
-    // face or the zoom changes: a layout pass asks several widths several
-    // times, and a label switching between two texts keeps both.
-    struct Measured {
-        QString text;
-        int lines;
-        int width;
-        int height;
-    };
-    mutable QList<Measured> _measured;
+    // Kept until the face or the zoom changes.
+    mutable MeasuredHeights _measured;
 
     QString _text;
     TextSpec _spec;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "ui/kit/measured_heights.h"
+
 #include <QLabel>
 
 // A word-wrapped rich-text label that lays its text out once per width:
@@ -19,6 +20,5 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    mutable QHash<int, int> _heights;
-    mutable QString _measuredText;
+    mutable MeasuredHeights _heights { 32 };
 };

@@ -82,6 +82,41 @@ QWidget* segmented(const QList<Choice>& choices, const QString& current,
     return new ChoiceRow(choices, current, std::move(onChosen), objectName);
 }
 
+QWidget* countPicker(const QList<qint64>& counts, qint64 current,
+    const std::function<QString(qint64 count)>& shortLabel,
+    const std::function<QString(qint64 count)>& longLabel, std::function<void(qint64 count)> onChosen)
+{
+    if (counts.size() <= 4) {
+        QList<Choice> choices;
+        for (qint64 count : counts)
+            choices.append({ QString::number(count), shortLabel(count) });
+        return segmented(
+            choices, QString::number(current),
+            [onChosen = std::move(onChosen)](const QString& value) { onChosen(value.toLongLong()); },
+            QStringLiteral("lengthPicker"));
+    }
+    QList<ElegantSelectOption> options;
+    for (qint64 count : counts)
+        options.append({ count, longLabel(count) });
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* select = new ElegantSelect(options, holder);
+    select->setObjectName(QStringLiteral("lengthSelect"));
+    select->setPlaceholder(QStringLiteral("Select"));
+    select->setMenuWidth(240);
+    select->setFixedWidth(240);
+    select->setCurrentValue(current);
+    QObject::connect(
+        select, &ElegantSelect::valueChosen, select, [onChosen = std::move(onChosen)](const QVariant& value) {
+            if (value.isValid())
+                onChosen(value.toLongLong());
+        });
+    row->addWidget(select);
+    row->addStretch(1);
+    return holder;
+}
+
 QString descriptionOf(const QList<Choice>& choices, const QString& value)
 {
     for (const Choice& choice : choices) {

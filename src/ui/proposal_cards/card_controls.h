@@ -33,6 +33,12 @@ struct Choice {
 // (deleteLater), never inside the click.
 QWidget* segmented(const QList<Choice>& choices, const QString& current,
     std::function<void(const QString& value)> onChosen, const QString& objectName = {});
+// The length picker of a card ("lengthPicker"): one-tap choices labelled by
+// `shortLabel` for up to four counts, else a drop-down 240 wide
+// ("lengthSelect") labelled by `longLabel`. The same rule as segmented().
+QWidget* countPicker(const QList<qint64>& counts, qint64 current,
+    const std::function<QString(qint64 count)>& shortLabel,
+    const std::function<QString(qint64 count)>& longLabel, std::function<void(qint64 count)> onChosen);
 // The description of `value`, empty for a value not in the table.
 QString descriptionOf(const QList<Choice>& choices, const QString& value);
 // The label of `value`, or the value itself.

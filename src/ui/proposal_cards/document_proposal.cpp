@@ -5,12 +5,10 @@
 #include "data/chat_payloads/resume_event_builders.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
-#include "ui/kit/elegant_select.h"
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/planned_media_card.h"
 #include "ui/proposal_cards/proposal_cards.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -177,43 +175,15 @@ void DocumentProposalCard::rebuild()
                 apply(changes);
             },
             QStringLiteral("registerPicker")) });
-    const QList<qint64> words = document_proposal::wordOptions(_edited.targetWords);
-    QWidget* length = nullptr;
-    if (words.size() <= 4) {
-        QList<Choice> choices;
-        for (qint64 count : words)
-            choices.append({ QString::number(count), QString::number(count) });
-        length = card_controls::segmented(
-            choices, QString::number(_edited.targetWords),
-            [this](const QString& value) {
-                DocumentProposalChanges changes;
-                changes.targetWords = value.toLongLong();
-                apply(changes);
-            },
-            QStringLiteral("lengthPicker"));
-    } else {
-        QList<ElegantSelectOption> options;
-        for (qint64 count : words)
-            options.append({ count, QString::number(count) + QStringLiteral(" words") });
-        auto* holder = new QWidget;
-        auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* select = new ElegantSelect(options, holder);
-        select->setObjectName(QStringLiteral("lengthSelect"));
-        select->setPlaceholder(QStringLiteral("Select"));
-        select->setFixedWidth(240);
-        select->setCurrentValue(_edited.targetWords);
-        connect(select, &ElegantSelect::valueChosen, this, [this](const QVariant& value) {
-            if (!value.isValid())
-                return;
+    QWidget* length = card_controls::countPicker(
+        document_proposal::wordOptions(_edited.targetWords), _edited.targetWords,
+        [](qint64 count) -> QString { return QString::number(count); },
+        [](qint64 count) -> QString { return QString::number(count) + QStringLiteral(" words"); },
+        [this](qint64 count) {
             DocumentProposalChanges changes;
-            changes.targetWords = value.toLongLong();
+            changes.targetWords = count;
             apply(changes);
         });
-        row->addWidget(select);
-        row->addStretch(1);
-        length = holder;
-    }
     frame.fields.append({ QStringLiteral("targetWords"), QStringLiteral("Length"),
         document_proposal::lengthHint(_edited.targetWords, _edited.documentKind), length });
     _frame = buildFrame(std::move(frame), this);

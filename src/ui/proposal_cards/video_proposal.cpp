@@ -6,13 +6,11 @@
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
-#include "ui/kit/elegant_select.h"
 #include "ui/kit/kit_label.h"
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -243,38 +241,15 @@ void VideoProposalCard::rebuild()
             QStringLiteral("Set by the script — the video runs as long as these words take to say."),
             nullptr });
     } else {
-        const QList<qint64> lengths = video_proposal::durationOptions(edited.durationSec);
-        QWidget* control = nullptr;
-        if (lengths.size() <= 4) {
-            QList<Choice> choices;
-            for (qint64 length : lengths)
-                choices.append({ QString::number(length), QString::number(length) + u's' });
-            control = choose(choices, QString::number(edited.durationSec), QStringLiteral("lengthPicker"),
-                [](VideoProposalChanges& c, const QString& v) { c.durationSec = v.toLongLong(); });
-        } else {
-            QList<ElegantSelectOption> options;
-            for (qint64 length : lengths)
-                options.append({ length, QString::number(length) + QStringLiteral(" seconds") });
-            auto* holder = new QWidget;
-            auto* row = new QHBoxLayout(holder);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto* select = new ElegantSelect(options, holder);
-            select->setObjectName(QStringLiteral("lengthSelect"));
-            select->setPlaceholder(QStringLiteral("Select"));
-            select->setMenuWidth(240);
-            select->setCurrentValue(edited.durationSec);
-            select->setFixedWidth(240);
-            connect(select, &ElegantSelect::valueChosen, this, [this](const QVariant& value) {
-                if (!value.isValid())
-                    return;
+        QWidget* control = card_controls::countPicker(
+            video_proposal::durationOptions(edited.durationSec), edited.durationSec,
+            [](qint64 length) -> QString { return QString::number(length) + u's'; },
+            [](qint64 length) -> QString { return QString::number(length) + QStringLiteral(" seconds"); },
+            [this](qint64 length) {
                 VideoProposalChanges changes;
-                changes.durationSec = value.toLongLong();
+                changes.durationSec = length;
                 apply(changes);
             });
-            row->addWidget(select);
-            row->addStretch(1);
-            control = holder;
-        }
         frame.fields.append({ QStringLiteral("durationSec"), QStringLiteral("Length"),
             edited.durationSec > 30 ? QStringLiteral(
                 "Longer videos have less happening on screen. Under 30 seconds is the sweet spot.")

@@ -32,6 +32,7 @@ PostImageCarousel::PostImageCarousel(QStringList images, int initialIndex, QWidg
     : KitWidget(window)
     , _images(std::move(images))
     , _current(_images.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(_images.size()) - 1))
+    , _zoom(maxZoom)
 {
     _slide = _current;
     _turn = new QPropertyAnimation(this, "slide", this);
@@ -79,8 +80,7 @@ void PostImageCarousel::setCurrentIndex(int index)
     if (index == _current)
         return;
     _current = index;
-    _zoom = 1.0;
-    _pan = QPointF();
+    _zoom.reset();
     // A turn started during another one carries on from where the pages stand.
     _turn->stop();
     _turn->setStartValue(_slide);
@@ -153,10 +153,8 @@ void PostImageCarousel::mouseMoveEvent(QMouseEvent* event)
         return;
     if ((event->position() - _pressAt).manhattanLength() > px(tapSlop))
         _dragged = true;
-    if (_zoom > 1.0) {
-        _pan += event->position() - _lastAt;
+    if (_zoom.drag(event->position() - _lastAt))
         update();
-    }
     _lastAt = event->position();
 }
 
@@ -174,19 +172,14 @@ void PostImageCarousel::mouseReleaseEvent(QMouseEvent* event)
     }
     // A drag on a zoomed picture pans it; otherwise a long enough one turns the page.
     const qreal dx = event->position().x() - _pressAt.x();
-    if (_zoom <= 1.0 && std::abs(dx) >= px(pageDrag))
+    if (!_zoom.isZoomed() && std::abs(dx) >= px(pageDrag))
         setCurrentIndex(_current + (dx < 0 ? 1 : -1));
 }
 
 void PostImageCarousel::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    const int steps = event->angleDelta().y();
-    if (steps == 0)
-        return;
-    _zoom = std::clamp(_zoom * (steps > 0 ? 1.25 : 0.8), 1.0, maxZoom);
-    if (_zoom == 1.0)
-        _pan = QPointF();
+    _zoom.wheel(event->angleDelta().y());
     update();
 }
 
@@ -211,16 +204,15 @@ void PostImageCarousel::paintEvent(QPaintEvent*)
         const qreal shift = (i - _slide) * width();
         if (std::abs(shift) >= width())
             continue;
-        const bool zoomed = i == _current;
-        const QPointF middle = QRectF(rect()).center() + QPointF(shift, 0) + (zoomed ? _pan : QPointF());
+        const QRectF page = QRectF(rect()).translated(shift, 0);
         const QImage& image = _loaded.at(i);
         if (!image.isNull()) {
-            // Whole inside the page, then zoomed about the middle and panned.
-            const QSizeF fitted
-                = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * (zoomed ? _zoom : 1.0);
+            // Only the current page is zoomed and panned.
             painter.drawImage(
-                QRectF(middle - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+                i == _current ? _zoom.place(image.size(), page) : PictureZoom::fit(image.size(), page),
+                image);
         } else if (_failed.at(i)) {
+            const QPointF middle = page.center() + (i == _current ? _zoom.pan() : QPointF());
             const qreal s = pxf(48);
             KitIcons::paint(painter, QRectF(middle - QPointF(s / 2, s / 2), QSizeF(s, s)), KitIcon::image,
                 AppTheme::veil(97));

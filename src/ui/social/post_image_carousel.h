@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/content/picture_zoom.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QImage>
@@ -32,7 +33,7 @@ public:
     QString counterText() const;
     QRect counterRect() const;
     ElegantIconButton* closeButton() const { return _close; }
-    qreal zoomFactor() const { return _zoom; }
+    qreal zoomFactor() const { return _zoom.factor(); }
     bool pictureFailed(int index) const { return _failed.value(index); }
     qreal slide() const { return _slide; }
     void setSlide(qreal slide);
@@ -60,8 +61,7 @@ private:
     int _current = 0;
     qreal _slide = 0.0;
     QPropertyAnimation* _turn = nullptr;
-    qreal _zoom = 1.0;
-    QPointF _pan;
+    PictureZoom _zoom;
     QPointF _pressAt;
     QPointF _lastAt;
     bool _pressed = false;

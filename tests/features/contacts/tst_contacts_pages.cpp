@@ -65,7 +65,11 @@ private Q_SLOTS:
         ContactListPage page(QStringLiteral("l1"), _f->services());
         page.resize(1280, 800);
         page.show();
+        // The rows show as the members arrive; the load ends a turn of the
+        // event loop later and builds them again, which would drop a press on
+        // the first ones. Rows taken once it has ended stay.
         QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QPointer<QWidget> row = page.membersTable()->row(1);
         QTest::mousePress(row, Qt::LeftButton);
         QTRY_VERIFY(page.viewModel()->state().selecting);

@@ -3,6 +3,8 @@
 #include "ui/content/media_image_loader.h"
 #include "ui/content/media_tile.h"
 #include "ui/content/media_viewer.h"
+#include "ui/content/picture_zoom.h"
+#include "ui/kit/circular_loader.h"
 
 #include "test_environment.h"
 
@@ -11,6 +13,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -268,6 +273,77 @@ private slots:
         gate.open();
         QCoreApplication::processEvents();
         QVERIFY(!stored);
+    }
+
+    // The wheel zooms by a quarter a notch between the fitted size and the
+    // most, a sideways turn changes nothing, a drag moves only a zoomed
+    // picture and back at the fitted size it stands in the middle again.
+    void pictureZoomStepsClampsAndRecentres()
+    {
+        PictureZoom zoom(4.0);
+        QVERIFY(!zoom.drag(QPointF(10, 0)));
+        QCOMPARE(zoom.pan(), QPointF());
+        const struct {
+            std::function<void()> act;
+            qreal factor;
+            QPointF pan;
+        } steps[] = {
+            { [&] { zoom.wheel(120); }, 1.25, {} },
+            { [&] { QVERIFY(zoom.drag(QPointF(10, 5))); }, 1.25, { 10, 5 } },
+            { [&] { zoom.wheel(0); }, 1.25, { 10, 5 } },
+            { [&] { zoom.wheel(-15); }, 1.0, {} },
+            { [&] { zoom.wheel(-120); }, 1.0, {} },
+            { [&] {
+                 for (int i = 0; i < 12; ++i)
+                     zoom.wheel(120);
+             },
+                4.0, {} },
+            { [&] { zoom.toggle(); }, 1.0, {} },
+            { [&] { zoom.toggle(); }, 2.0, {} },
+            { [&] {
+                 zoom.drag(QPointF(-3, 4));
+                 zoom.reset();
+             },
+                1.0, {} },
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QCOMPARE(zoom.factor(), step.factor);
+            QCOMPARE(zoom.pan(), step.pan);
+        }
+        PictureZoom low(1.5);
+        low.toggle();
+        QCOMPARE(low.factor(), 1.5);
+
+        // Fitted whole and centred in the area, then zoomed about its middle and moved.
+        const QRectF area(100, 0, 800, 600);
+        QCOMPARE(PictureZoom::fit(QSizeF(400, 200), area), QRectF(100, 100, 800, 400));
+        zoom.wheel(120);
+        zoom.drag(QPointF(10, 5));
+        QCOMPARE(zoom.place(QSizeF(400, 200), area), QRectF(10, 55, 1000, 500));
+    }
+
+    // A sideways wheel turn over a zoomed picture leaves it as it was.
+    void sidewaysWheelLeavesTheViewerPictureAlone()
+    {
+        MediaViewer viewer({ image(writePng(QStringLiteral("vesk_zoom_test.png"), QSize(40, 30))) }, 0, {});
+        viewer.resize(600, 500);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QWidget* page = viewer.page(0);
+        QTRY_VERIFY(!page->findChild<CircularLoader*>()->isVisible());
+        const QImage fitted = page->grab().toImage();
+        auto turn = [page](QPoint delta) {
+            const QPointF middle = QRectF(page->rect()).center();
+            QWheelEvent wheel(middle, page->mapToGlobal(middle), QPoint(), delta, Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(page, &wheel);
+        };
+        turn(QPoint(0, 120));
+        const QImage zoomed = page->grab().toImage();
+        QVERIFY(zoomed != fitted);
+        turn(QPoint(120, 0));
+        QVERIFY(page->grab().toImage() == zoomed);
     }
 
     void turningPagesFollowsCounterAndActions()

@@ -22,6 +22,7 @@
 #include "ui/kit/tarvenix_card.h"
 #include "ui/kit/turning_chevron.h"
 #include "ui/style/shadow_underlay.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -73,6 +74,53 @@ private Q_SLOTS:
             steps[step](plain);
             for (int width : { 120, 300, 120, 640, 300 })
                 QCOMPARE(kept.heightForWidth(width), plain.heightForWidth(width));
+        }
+    }
+
+    // A kit label keeps its heights per shown text, line limit and width:
+    // after each change, and on going back to an earlier text, it answers
+    // what a label made afresh with the same settings and zoom answers.
+    void kitLabelMeasuresAsAFreshOne()
+    {
+        const QString shortText = QStringLiteral("Weekly plan");
+        const QString longText = QStringLiteral("Every goal of the week with its owner, the day it is due "
+                                                "and what is still open, one line after another.");
+        struct Settings {
+            QString text;
+            int lines = 0;
+            bool upper = false;
+            const TextSpec* spec = &KitText::body;
+            qreal zoom = 1.0;
+        };
+        const QList<Settings> steps {
+            { shortText },
+            { longText },
+            { shortText },
+            { longText, 2 },
+            { longText, 2, true },
+            { longText, 0, true, &KitText::title },
+            { longText, 0, true, &KitText::title, 1.5 },
+            { longText, 3, false, &KitText::title, 1.5 },
+        };
+        ZoomScope keptScope;
+        auto* kept = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtPrimary), &keptScope);
+        const TextSpec* keptSpec = &KitText::body;
+        for (const Settings& step : steps) {
+            // Only what changes is set, as a page would.
+            if (step.zoom != keptScope.factor())
+                keptScope.setFactor(step.zoom);
+            if (step.spec != keptSpec)
+                kept->setTextSpec(*(keptSpec = step.spec));
+            kept->setText(step.text);
+            kept->setMaxLines(step.lines);
+            kept->setUpperCase(step.upper);
+            ZoomScope freshScope;
+            freshScope.setFactor(step.zoom);
+            auto* fresh = new KitLabel(step.text, *step.spec, ink(&AppTheme::txtPrimary), &freshScope);
+            fresh->setMaxLines(step.lines);
+            fresh->setUpperCase(step.upper);
+            for (int width : { 90, 260, 90, 700, 260 })
+                QCOMPARE(kept->heightForWidth(width), fresh->heightForWidth(width));
         }
     }
 
