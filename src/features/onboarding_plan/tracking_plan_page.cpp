@@ -170,6 +170,9 @@ TextActionButtonStyle addActionStyle()
     return style;
 }
 
+// The section and catalogue cards: a standard card with 20 pixels around.
+constexpr CardStyle trackingCardStyle { KitInsets::all(20), 6, ElegantElevation::standard };
+
 QString shortDay(QDate date)
 {
     return QLocale(QLocale::English).toString(date, QStringLiteral("d MMM yyyy"));
@@ -185,7 +188,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new ElegantCard(CardStyles::form);
+    auto* card = new ElegantCard(trackingCardStyle);
     QVBoxLayout* body = card->bodyLayout();
     body->setSpacing(ZoomScope::px(this, 8));
     auto* header = new QHBoxLayout;
@@ -200,7 +203,9 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     _connect->setSpacing(ZoomScope::px(this, 6));
     header->addLayout(_connect);
     body->addLayout(header);
-    body->addWidget(new ElegantDivider(0.06));
+    body->addSpacing(ZoomScope::px(this, 8)); // 16 pixels under the header
+    _divider = new ElegantDivider(0.06);
+    body->addWidget(_divider);
     _rows = new QVBoxLayout;
     _rows->setSpacing(ZoomScope::px(this, 4));
     body->addLayout(_rows);
@@ -360,6 +365,7 @@ void TrackingSectionCard::rebuild()
     }
     _more->setText(moreLink());
     _more->setVisible(!moreLink().isEmpty());
+    _divider->setVisible(_rowCount > 0);
     _nothing->setVisible(_rowCount == 0);
     _add->setVisible(!_dates);
     _dateClosed->setVisible(_dates && !_addingDate);
@@ -463,13 +469,14 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
     _empty = empty;
     body->addWidget(_empty);
 
-    auto* catalogue = new ElegantCard(CardStyles::form);
+    auto* catalogue = new ElegantCard(trackingCardStyle);
     catalogue->bodyLayout()->setSpacing(ZoomScope::px(this, 4));
     catalogue->bodyLayout()->addWidget(
         new KitLabel(QStringLiteral("What else should I watch?"), KitText::title));
     catalogue->bodyLayout()->addWidget(
         new KitLabel(QStringLiteral("Anything else you already use that is worth keeping an eye on."),
             KitText::small, ink(&AppTheme::txtTertiary)));
+    catalogue->bodyLayout()->addSpacing(ZoomScope::px(this, 8)); // 12 pixels above the rows
     _catalogueRows = new QVBoxLayout;
     _catalogueRows->setSpacing(0);
     catalogue->bodyLayout()->addLayout(_catalogueRows);

@@ -62,6 +62,7 @@ private:
     KitLabel* _line = nullptr;
     QHBoxLayout* _connect = nullptr;
     QStringList _connectStates;
+    QWidget* _divider = nullptr;
     QVBoxLayout* _rows = nullptr;
     TextActionButton* _more = nullptr;
     KitLabel* _nothing = nullptr;
