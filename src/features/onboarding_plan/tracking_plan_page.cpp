@@ -22,6 +22,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -151,7 +152,8 @@ QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> p
     const QDate first(today.year() - 1, 1, 1);
     const QDate last(today.year() + 5, 1, 1);
     const QDate initial = picked.value_or(today);
-    const std::optional<QDate> chosen = co_await showElegantDatePicker(card.data(), first, initial, last);
+    const std::optional<QDate> chosen = co_await showElegantDatePicker(
+        card.data(), first, initial, last, {}, QStringLiteral("Pick a date"));
     if (card && chosen)
         card->pickDate(*chosen);
 }
@@ -231,6 +233,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     body->addWidget(_add);
 
     auto* closed = new TextActionButton(QStringLiteral("Add a date"));
+    closed->setObjectName(QStringLiteral("date-open"));
     closed->setIcon(KitIcon::plus);
     connect(closed, &TextActionButton::activated, this, &TrackingSectionCard::openDateForm);
     _dateClosed = closed;
@@ -251,11 +254,13 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     form->addLayout(formLine);
     auto* buttons = new QHBoxLayout;
     auto* cancel = new TextActionButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("date-cancel"));
     connect(cancel, &TextActionButton::activated, this, [this] {
+        const bool focused = formHasFocus();
         _addingDate = false;
         _picked.reset();
         _dateTitle->setText(QString());
-        rebuild();
+        closeDateForm(focused);
     });
     buttons->addWidget(cancel);
     auto* add = new TextActionButton(QStringLiteral("Add"), nullptr, addActionStyle());
@@ -392,6 +397,21 @@ void TrackingSectionCard::openDateForm()
 {
     _addingDate = true;
     rebuild();
+    // The form opens on its title, as the leader will type it first.
+    _dateTitle->setFocus(Qt::OtherFocusReason);
+}
+
+bool TrackingSectionCard::formHasFocus() const
+{
+    return _dateOpen->isAncestorOf(QApplication::focusWidget());
+}
+
+void TrackingSectionCard::closeDateForm(bool focusBack)
+{
+    rebuild();
+    // The keyboard's place was in the form: it goes back to "Add a date".
+    if (focusBack)
+        _dateClosed->setFocus(Qt::OtherFocusReason);
 }
 
 void TrackingSectionCard::pickDate(QDate date)
@@ -406,12 +426,13 @@ bool TrackingSectionCard::submitDate()
     if (title.isEmpty() || !_picked)
         return false;
     const QDate picked = *_picked;
+    const bool focused = formHasFocus();
     _addingDate = false;
     _picked.reset();
     _dateTitle->setText(QString());
     _showAll = true;
     _model->addDateRow(_index, title, picked);
-    rebuild();
+    closeDateForm(focused);
     return true;
 }
 

@@ -49,6 +49,8 @@ public:
 
 private:
     void rebuild();
+    bool formHasFocus() const;
+    void closeDateForm(bool focusBack);
 
     TrackingPlanViewModel* _model = nullptr;
     int _index = 0;

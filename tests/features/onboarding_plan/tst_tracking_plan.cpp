@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -463,6 +464,43 @@ private Q_SLOTS:
             }
         }
         QVERIFY(blue);
+    }
+
+    // The date form from the keyboard: it opens on its title field, and
+    // "Add" or "Cancel" give the keyboard's place back to "Add a date".
+    void theDateFormKeepsTheKeyboardsPlace_data()
+    {
+        QTest::addColumn<QString>("closer");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("add") << QStringLiteral("date-add") << 2;
+        QTest::newRow("cancel") << QStringLiteral("date-cancel") << 1;
+    }
+    void theDateFormKeepsTheKeyboardsPlace()
+    {
+        QFETCH(QString, closer);
+        QFETCH(int, rows);
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("dates")));
+        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        auto* open = dates->findChild<QWidget*>(QStringLiteral("date-open"));
+        QVERIFY(open && open->isVisible());
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Space);
+        QTRY_VERIFY(dates->dateFormOpen());
+        QVERIFY(dates->dateTitleField()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Harvest fair"));
+        dates->pickDate(QDate(2027, 9, 18));
+        auto* button = dates->findChild<QWidget*>(closer);
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(!dates->dateFormOpen());
+        QTRY_COMPARE(
+            dates->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^tracking-row-"))).size(), rows);
+        QTRY_COMPARE(QApplication::focusWidget(), dates->findChild<QWidget*>(QStringLiteral("date-open")));
     }
 
     // Tab walks the sections as they show, each one's rows before its add
