@@ -1215,7 +1215,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
         [firstRead, &backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             if (firstRead(walk, "tracking"))
                 return data(Json { { "warming", true }, { "sections", Json::array() } });
-            // The account the social sections need, connected once the leader connected it.
+            // The accounts the social sections need, connected once the leader connected them.
             const bool instagram = backend.hasConnection(account.id, QStringLiteral("instagram"));
             return data(Json { { "timezone", { { "label", "Paris" }, { "iana", "Europe/Paris" } } },
                 { "sections",
@@ -1228,8 +1228,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                   { { "mode", "choice" },
                                       { "providers",
                                           Json::array({ Json { { "provider", "instagram" },
-                                              { "displayName", "Instagram" },
-                                              { "connected", instagram } } }) } } },
+                                                            { "displayName", "Instagram" },
+                                                            { "connected", instagram } },
+                                              Json { { "provider", "facebook" },
+                                                  { "displayName", "Facebook" },
+                                                  { "connected",
+                                                      backend.hasConnection(account.id,
+                                                          QStringLiteral("facebook")) } } }) } } },
                               { "rows",
                                   Json::array({ Json { { "rowId", "t-1" }, { "source", "Instagram" },
                                       { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
