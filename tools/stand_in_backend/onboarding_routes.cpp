@@ -1400,14 +1400,21 @@ void registerOnboardingRoutes(StandInBackend& backend)
             Json appStore = planRow("app_store_connect", "App Store Connect", false, "Your app's reviews.");
             appStore.erase("connectVia");
             appStore["setupRoute"] = "wizard:app-store-connect";
-            // A service the leader has connected since moves to the connected ones.
+            // A service the leader has connected since moves to the connected
+            // ones; one billing system connected covers the other.
             Json connected = Json::array({ planRow("gmail", "Gmail", false, "Your orders arrive here.") });
+            const auto isBilling = [](const std::string& provider) {
+                return provider == "zoho_books" || provider == "razorpay";
+            };
+            const bool billingConnected = backend.hasConnection(account.id, QStringLiteral("zoho_books"))
+                || backend.hasConnection(account.id, QStringLiteral("razorpay"));
             const auto unlessConnected = [&](Json rows) {
                 Json left = Json::array();
                 for (Json& row : rows) {
-                    if (backend.hasConnection(account.id, QString::fromStdString(row.value("provider", ""))))
+                    const std::string provider = row.value("provider", "");
+                    if (backend.hasConnection(account.id, QString::fromStdString(provider)))
                         connected.push_back(std::move(row));
-                    else
+                    else if (!(billingConnected && isBilling(provider)))
                         left.push_back(std::move(row));
                 }
                 return left;

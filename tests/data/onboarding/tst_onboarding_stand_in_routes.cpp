@@ -553,6 +553,13 @@ private Q_SLOTS:
             = call("GET", QStringLiteral("/onboarding/connection-plan")).body.at("data").at("buckets");
         QCOMPARE(providersOf(buckets.at("connected")), QStringList({ "gmail", "instagram" }));
         QVERIFY(!providersOf(buckets.at("needed")).contains(QStringLiteral("instagram")));
+        // One billing system connected covers the other.
+        _session->backend->fileConnection(
+            QStringLiteral("user-planner"), { QStringLiteral("c-rp"), QStringLiteral("razorpay"), {} });
+        const Json billed
+            = call("GET", QStringLiteral("/onboarding/connection-plan")).body.at("data").at("buckets");
+        QCOMPARE(providersOf(billed.at("connected")), QStringList({ "gmail", "instagram", "razorpay" }));
+        QCOMPARE(providersOf(billed.at("needed")), QStringList({ "app_store_connect" }));
         call("GET", QStringLiteral("/onboarding/tracking-plan")); // still gathering on the first read
         for (const Json& section :
             call("GET", QStringLiteral("/onboarding/tracking-plan")).body.at("data").at("sections")) {
