@@ -310,8 +310,9 @@ void TrackingSectionCard::setSection(
             const TrackingConnectProviderDraft& p = section.providers.at(i);
             const QString place = QStringLiteral("connect-") + p.provider;
             if (p.connected) {
-                _connect->addWidget(new ElegantToneChip(
-                    choice ? p.displayName : QStringLiteral("Connected"), ElegantTone::success));
+                _connect->addWidget(new ElegantToneChip(choice ? p.displayName : QStringLiteral("Connected"),
+                                        ElegantTone::success),
+                    0, Qt::AlignTop);
                 _connectStates << (choice ? p.displayName : QStringLiteral("Connected"));
             } else if (connecting == p.provider) {
                 auto* spinner = new CircularLoader;
@@ -319,7 +320,7 @@ void TrackingSectionCard::setSection(
                 spinner->setFocusPolicy(Qt::ClickFocus); // holds the focus, no Tab stop
                 spinner->setFixedSize(
                     ZoomScope::px(this, choice ? 12 : 20), ZoomScope::px(this, choice ? 12 : 20));
-                _connect->addWidget(spinner);
+                _connect->addWidget(spinner, 0, Qt::AlignTop);
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
@@ -335,7 +336,7 @@ void TrackingSectionCard::setSection(
                 const QString provider = p.provider;
                 connect(
                     button, &PrimaryButton::activated, this, [connectTo, provider] { connectTo(provider); });
-                _connect->addWidget(button);
+                _connect->addWidget(button, 0, Qt::AlignTop);
                 _connectStates << button->text();
             }
         }
