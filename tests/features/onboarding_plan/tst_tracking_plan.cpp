@@ -104,6 +104,21 @@ struct TrackingFixture : PlanPageFixture {
     const QString plan_walker = QStringLiteral("/onboarding/walker");
 };
 
+// The plan's page shown in an active window, once its dates section is there.
+struct DatesPage {
+    TrackingFixture fixture;
+    std::unique_ptr<OnboardingTrackingPlanPage> page;
+    bool ready()
+    {
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        page = std::make_unique<OnboardingTrackingPlanPage>(fixture.services());
+        if (!showActive(*page))
+            return false;
+        return QTest::qWaitFor([this] { return dates() != nullptr; });
+    }
+    TrackingSectionCard* dates() const { return page->sectionCard(QStringLiteral("dates")); }
+};
+
 QString body(const PlanPageFixture& fixture, const QString& path)
 {
     return QString::fromStdString(fixture.transport->last("POST", path)->body.dump());
@@ -446,12 +461,9 @@ private Q_SLOTS:
     // "Cancel" beside it.
     void theDateFormsAddIsIndigo()
     {
-        TrackingFixture fixture;
-        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
-        OnboardingTrackingPlanPage page(fixture.services());
-        QVERIFY(showActive(page));
-        QTRY_VERIFY(page.sectionCard(QStringLiteral("dates")));
-        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        DatesPage shown;
+        QVERIFY(shown.ready());
+        TrackingSectionCard* dates = shown.dates();
         dates->openDateForm();
         auto* add = dates->findChild<QWidget*>(QStringLiteral("date-add"));
         QVERIFY(add && add->isVisible());
@@ -479,12 +491,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, closer);
         QFETCH(int, rows);
-        TrackingFixture fixture;
-        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
-        OnboardingTrackingPlanPage page(fixture.services());
-        QVERIFY(showActive(page));
-        QTRY_VERIFY(page.sectionCard(QStringLiteral("dates")));
-        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        DatesPage shown;
+        QVERIFY(shown.ready());
+        TrackingSectionCard* dates = shown.dates();
         auto* open = dates->findChild<QWidget*>(QStringLiteral("date-open"));
         QVERIFY(open && open->isVisible());
         open->setFocus(Qt::TabFocusReason);
