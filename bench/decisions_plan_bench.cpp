@@ -7,8 +7,8 @@
 // when the focus chain changed, as the page's frame does before each step,
 // with a full ordering alone beside it (what every step paid before the
 // frame skipped an unchanged chain; median and worst of 300 steps, against
-// a frame). Each against its
-// target. Figures to watch; not a test.
+// a frame). Each against its target. Figures to watch; not a test. With
+// DECISIONS_BENCH_FIRST_PAINT_ONLY set it stops after the first figure.
 
 #include "bench_loop.h"
 #include "bench_report.h"
@@ -21,6 +21,7 @@
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/onboarding/onboarding_timers.h"
 #include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
 {
     TestEnvironment environment;
     QApplication app(argc, argv);
+    AppTheme::loadFonts(); // the faces the running client paints with
     auto transport = std::make_shared<FakeOnboardingTransport>();
     transport->on("GET", QStringLiteral("/onboarding/decisions-plan"),
         FakeOnboardingTransport::json(200, largestPlan()));
@@ -92,6 +94,9 @@ int main(int argc, char** argv)
                 "cards: %lld (expected %d)\n", static_cast<long long>(page.cards().size()), groupCount);
     }
     paint.report("decisions plan, 12 groups of 15 rules: data to first paint", paintTargetMs);
+    // Set for a profiler run over the first paint alone.
+    if (qEnvironmentVariableIsSet("DECISIONS_BENCH_FIRST_PAINT_ONLY"))
+        return 0;
 
     OnboardingDecisionsPlanPage page(services);
     page.resize(1280, 800);

@@ -6,12 +6,14 @@
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/onboarding/onboarding_timers.h"
 #include "ui/onboarding/plan_wording.h"
@@ -19,8 +21,12 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -60,15 +66,70 @@ TextFieldStyle addFieldStyle()
 
 namespace {
 
-ShimmerLoader* block(qreal height, std::optional<qreal> width)
-{
-    auto* shimmer = new ShimmerLoader(height);
-    shimmer->setBlockWidth(width);
-    shimmer->setBorderRadius(6);
-    return shimmer;
-}
+// The band's stops sit 0.3 of the width either side of the eased value, each
+// held within the block.
+class PlanShimmerBlock : public KitWidget {
+public:
+    explicit PlanShimmerBlock(const PlanSkeletonBlock& block)
+        : _block(block)
+        , _sweep(new KitAnimation(this))
+    {
+        setObjectName(QStringLiteral("skeleton-block"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(_block.width ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return { px(_block.width.value_or(0)), px(_block.height) }; }
+    QSize minimumSizeHint() const override { return _block.width ? sizeHint() : QSize(0, px(_block.height)); }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        _sweep->startLoop(1600, QEasingCurve::InOutSine);
+        KitWidget::showEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        _sweep->stop();
+        KitWidget::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        static const QColor pale = QColor::fromRgb(0xFFF5F5F2);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const qreal v = _sweep->value();
+        QLinearGradient band(box.topLeft(), box.topRight());
+        band.setColorAt(std::clamp(v - 0.3, 0.0, 1.0), pale);
+        band.setColorAt(std::clamp(v + 0.3, 0.0, 1.0), pale);
+        band.setColorAt(std::clamp(v, 0.0, 1.0), Qt::white);
+        painter.fillPath(KitPaint::roundedRect(box, pxf(6)), band);
+    }
+
+private:
+    PlanSkeletonBlock _block;
+    KitAnimation* _sweep;
+};
 
 } // namespace
+
+namespace plan_beat {
+
+QWidget* shimmerBlock(const PlanSkeletonBlock& block)
+{
+    return new PlanShimmerBlock(block);
+}
+
+QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks)
+{
+    auto* card = new ElegantCard(CardStyles::form);
+    card->bodyLayout()->setSpacing(ZoomScope::px(card, 10));
+    for (const PlanSkeletonBlock& block : blocks)
+        card->bodyLayout()->addWidget(shimmerBlock(block), 0, block.width ? Qt::AlignLeft : Qt::Alignment());
+    return card;
+}
+
+} // namespace plan_beat
 
 PlanBeatFrame::PlanBeatFrame(
     PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath, QWidget* parent)
@@ -87,18 +148,21 @@ PlanBeatFrame::PlanBeatFrame(
     auto* skeleton = new QVBoxLayout(_skeleton);
     skeleton->setContentsMargins(0, 0, 0, 0);
     skeleton->setSpacing(ZoomScope::px(this, 12));
-    skeleton->addWidget(block(28, _texts.skeletonTitleWidth));
-    skeleton->addWidget(block(16, std::nullopt));
-    skeleton->addWidget(block(16, _texts.skeletonLineWidth));
-    _generating = new KitLabel(_texts.generatingLine, KitText::small, ink(&AppTheme::txtSecondary));
+    QList<PlanSkeletonBlock> head = _texts.skeletonHead;
+    if (head.isEmpty())
+        head = { { 28, qreal(_texts.skeletonTitleWidth) }, { 16, std::nullopt },
+            { 16, qreal(_texts.skeletonLineWidth) } };
+    for (const PlanSkeletonBlock& block : std::as_const(head))
+        skeleton->addWidget(plan_beat::shimmerBlock(block), 0, block.width ? Qt::AlignLeft : Qt::Alignment());
+    _generating = new KitLabel(_texts.generatingLine, KitText::small, _texts.generatingInk);
     skeleton->addWidget(_generating);
-    for (const int blocks : std::as_const(_texts.skeletonCards)) {
-        auto* card = new ElegantCard(CardStyles::form);
-        card->bodyLayout()->setSpacing(ZoomScope::px(this, 10));
-        for (int i = 0; i < blocks; ++i)
-            card->bodyLayout()->addWidget(block(40, std::nullopt));
-        skeleton->addWidget(card);
+    QList<QList<PlanSkeletonBlock>> cards = _texts.skeletonCardShapes;
+    if (cards.isEmpty()) {
+        for (const int blocks : std::as_const(_texts.skeletonCards))
+            cards << QList<PlanSkeletonBlock>(blocks, PlanSkeletonBlock {});
     }
+    for (const QList<PlanSkeletonBlock>& blocks : std::as_const(cards))
+        skeleton->addWidget(plan_beat::skeletonCard(blocks));
     column->addWidget(_skeleton);
 
     // The no-goals card: no action.

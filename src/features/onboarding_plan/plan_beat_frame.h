@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "ui/kit/kit_style.h"
+#include "ui/style/app_theme.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +18,12 @@ class KitLabel;
 class PrimaryButton;
 class QVBoxLayout;
 
+// One block of a skeleton: its height and width (none: the width it is given).
+struct PlanSkeletonBlock {
+    qreal height = 40;
+    std::optional<qreal> width;
+};
+
 // The texts and shapes one plan-review page gives its frame.
 struct PlanBeatTexts {
     QString beatId;
@@ -27,11 +35,16 @@ struct PlanBeatTexts {
     QString loadErrorTitle;
     // The line under the skeleton's header blocks while the server works.
     QString generatingLine;
+    KitInk generatingInk = ink(&AppTheme::txtSecondary);
     // The skeleton's cards, each with this many 40-pixel blocks.
     QList<int> skeletonCards { 1, 3, 2 };
     // The widths of the skeleton's title and second text line.
     int skeletonTitleWidth = 300;
     int skeletonLineWidth = 240;
+    // In place of the three header blocks above, when given.
+    QList<PlanSkeletonBlock> skeletonHead;
+    // In place of skeletonCards, when given: the blocks of each card.
+    QList<QList<PlanSkeletonBlock>> skeletonCardShapes;
     // The no-goals card, for the pages whose plan needs goals first.
     QString noGoalsTitle;
     QString noGoalsBody;
@@ -57,6 +70,12 @@ QString lockedInLine(
 // After 600 ms, while `page` exists and the current path is still under
 // "/onboarding/", goes to the walker.
 void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
+
+// A skeleton block: radius 6, a pale grey with a white band sweeping across
+// it every 1.6 s (eased in and out), the same in both themes.
+QWidget* shimmerBlock(const PlanSkeletonBlock& block);
+// A skeleton card holding `blocks`, 10 pixels apart.
+QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks);
 
 // The one-line fields that add to a plan's sections: no border until focused,
 // the glyph 8 pixels before the text.

@@ -215,12 +215,15 @@ void PlanSheetCard::setSheet(int index)
     if (QWidget* chips = goalChipWrap(_model->titleGoalNames(index)))
         _goalChips->layout()->addWidget(chips);
     _goalChips->setVisible(!_model->titleGoalNames(index).isEmpty());
-    // The rows and questions are made again: a choice made from the keyboard
-    // keeps the focus on its chip, or on the control after it when the
-    // chosen chip takes no more taps.
+    // The rows and questions are made again around their kept chips (so a
+    // pick blends into its new look): a choice made from the keyboard keeps
+    // the focus on its chip, or on the control after it when the chosen chip
+    // takes no more taps.
     const KitLayouts::FocusPlace focus(this);
+    parkChips();
     renderRows(review);
     renderQuestions(review);
+    dropParkedChips();
     focus.restore();
     const QString error = review.error.value_or(QString());
     if (error != _error || _errorSlot->layout()->isEmpty() != error.isEmpty()) {
@@ -264,7 +267,6 @@ void PlanSheetCard::renderRows(const SheetReview& review)
         }
         delete item;
     }
-    _chips.clear();
     _valueTaps.clear();
     _editField = nullptr;
     QPointer<PlanSheetCard> self(this);
@@ -396,10 +398,7 @@ QWidget* PlanSheetCard::buildRowView(const SheetReview& review, int rowIndex)
                     if (self)
                         self->_model->chooseRowValue(self->_index, rowKey, chip);
                 };
-            auto* pill = new PlanSelectChip(chip, chip == value, onTap);
-            pill->setObjectName(QStringLiteral("choice-") + chip);
-            flow->addWidget(pill);
-            chips << pill;
+            chips << placeChip(flow, row.key, chip, chip == value, onTap);
         }
         _chips.insert(row.key, chips);
         column->addWidget(wrap);
@@ -469,14 +468,13 @@ QWidget* PlanSheetCard::buildQuestion(const SheetReview& review, int questionInd
         const bool answeredYes = answered && review.budgetAnswers.value(key);
         for (const bool yes : { true, false }) {
             const bool chosen = answered && answeredYes == yes;
-            auto* chip = new PlanSelectChip(
+            PlanSelectChip* chip = placeChip(flow, QStringLiteral("?") + key,
                 yes ? QStringLiteral("Yes") : QStringLiteral("Not for now"), chosen, [self, key, yes] {
                     if (self)
                         self->_model->answerBudget(self->_index, key, yes);
                 });
             chip->setObjectName(
                 QStringLiteral("choice-") + (yes ? QStringLiteral("yes") : QStringLiteral("no")));
-            flow->addWidget(chip);
             chips << chip;
         }
         if (answeredYes) {
@@ -495,18 +493,53 @@ QWidget* PlanSheetCard::buildQuestion(const SheetReview& review, int questionInd
         }
     } else {
         for (const QString& option : question.options) {
-            auto* chip = new PlanSelectChip(option, question.answer == option, [self, key, option] {
-                if (self)
-                    self->_model->answerChoice(self->_index, key, option);
-            });
-            chip->setObjectName(QStringLiteral("choice-") + option);
-            flow->addWidget(chip);
-            chips << chip;
+            chips << placeChip(
+                flow, QStringLiteral("?") + key, option, question.answer == option, [self, key, option] {
+                    if (self)
+                        self->_model->answerChoice(self->_index, key, option);
+                });
         }
     }
     _chips.insert(QStringLiteral("?") + key, chips);
     column->addWidget(wrap);
     return box;
+}
+
+void PlanSheetCard::parkChips()
+{
+    // Parked under the card, off every layout, until the rebuild takes them
+    // back by their row or question and caption.
+    for (auto it = _chips.cbegin(); it != _chips.cend(); ++it) {
+        for (PlanSelectChip* chip : it.value()) {
+            chip->setParent(this);
+            _parkedChips.insert(it.key() + QChar(u'\n') + chip->caption(), chip);
+        }
+    }
+    _chips.clear();
+}
+
+PlanSelectChip* PlanSheetCard::placeChip(KitFlowLayout* flow, const QString& owner, const QString& caption,
+    bool selected, std::function<void()> onTap)
+{
+    PlanSelectChip* chip = _parkedChips.take(owner + QChar(u'\n') + caption);
+    if (chip) {
+        chip->setTapAction(std::move(onTap));
+        chip->setSelected(selected);
+        flow->addWidget(chip);
+        chip->show();
+    } else {
+        chip = new PlanSelectChip(caption, selected, std::move(onTap));
+        chip->setObjectName(QStringLiteral("choice-") + caption);
+        flow->addWidget(chip);
+    }
+    return chip;
+}
+
+void PlanSheetCard::dropParkedChips()
+{
+    for (PlanSelectChip* chip : std::as_const(_parkedChips))
+        chip->deleteLater();
+    _parkedChips.clear();
 }
 
 bool PlanSheetCard::showsApproved() const
@@ -606,8 +639,11 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(
     texts.beatId = QStringLiteral("plan-sheets");
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your plans.");
     texts.generatingLine = QStringLiteral("Working out your plans. This takes a minute.");
-    texts.skeletonCards = { 3, 3 };
-    texts.skeletonLineWidth = 200;
+    texts.generatingInk = ink(&AppTheme::txtTertiary);
+    // Bars of 40 pixels: across the column, or 200 pixels.
+    texts.skeletonHead = { { 40, std::nullopt }, { 40, 200 } };
+    const QList<PlanSkeletonBlock> card { { 40, std::nullopt }, { 40, 200 }, { 40, 200 } };
+    texts.skeletonCardShapes = { card, card };
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody
         = QStringLiteral("Once you have chosen your goals, I can show you how I plan to work each one.");

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class ElegantAdvisoryCard;
 class ElegantCard;
@@ -89,6 +90,12 @@ private:
     QWidget* buildQuestion(const SheetReview& review, int questionIndex);
     void renderRows(const SheetReview& review);
     void renderQuestions(const SheetReview& review);
+    // The choice and budget chips are kept across rebuilds by their row or
+    // question key and caption, updated in place.
+    void parkChips();
+    PlanSelectChip* placeChip(class KitFlowLayout* flow, const QString& owner, const QString& caption,
+        bool selected, std::function<void()> onTap);
+    void dropParkedChips();
 
     PlanSheetsViewModel* _model;
     OnboardingPlanServices _services;
@@ -102,6 +109,7 @@ private:
     QHash<QString, RowEditAffordance*> _affordances;
     QHash<QString, QWidget*> _rowHosts;
     QHash<QString, QList<PlanSelectChip*>> _chips;
+    QHash<QString, PlanSelectChip*> _parkedChips;
     QHash<QString, std::function<void()>> _valueTaps;
     QWidget* _questions = nullptr;
     class ElegantSectionLabel* _questionsLabel = nullptr;

@@ -33,6 +33,19 @@
 
 namespace {
 
+// A skeleton section: a 140-pixel title bar, then a full-width bar and two of
+// 200 pixels.
+QList<PlanSkeletonBlock> skeletonSection()
+{
+    return { { 40, 140 }, { 40, std::nullopt }, { 40, 200 }, { 40, 200 } };
+}
+
+// The time zone strip's "change": the indigo fitted to the theme.
+QColor changeAccent(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
+}
+
 // A neutral chip that reacts to a click.
 class TapChip : public ElegantToneChip {
 public:
@@ -308,9 +321,8 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your watch suggestions.");
     texts.generatingLine
         = QStringLiteral("Still gathering suggestions from my research. This takes a minute.");
-    texts.skeletonCards = { 3, 3 };
-    texts.skeletonTitleWidth = 1008;
-    texts.skeletonLineWidth = 200;
+    texts.skeletonHead = { { 40, std::nullopt }, { 40, 200 } };
+    texts.skeletonCardShapes = { skeletonSection(), skeletonSection() };
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &WatchPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &WatchPlanViewModel::commit);
@@ -319,13 +331,15 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
+    _header = new QWidget;
+    auto* header = new QVBoxLayout(_header);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(ZoomScope::px(this, 6));
     header->addWidget(new KitLabel(QStringLiteral("What I'll watch"), KitText::figure));
     header->addWidget(new KitLabel(QStringLiteral("I found these worth watching. Untick anything you "
                                                   "don't want, add anything I missed."),
         KitText::small, ink(&AppTheme::txtSecondary)));
-    body->addLayout(header);
+    body->addWidget(_header);
 
     _timezoneStrip = new QWidget;
     auto* strip = new QHBoxLayout(_timezoneStrip);
@@ -338,17 +352,32 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     strip->addWidget(
         new KitLabel(QStringLiteral("·"), KitText::small.withSize(13), ink(&AppTheme::txtTertiary)), 0,
         Qt::AlignVCenter);
-    _timezoneChange = new TextActionButton(QStringLiteral("change"));
+    TextActionButtonStyle changeStyle = TextActionButtonStyles::standard;
+    changeStyle.padding = KitInsets::symmetric(4, 2);
+    changeStyle.label = KitText::small.withSize(13).withWeight(600);
+    changeStyle.content = ink(&changeAccent);
+    _timezoneChange = new TextActionButton(QStringLiteral("change"), nullptr, changeStyle);
+    _timezoneChange->setObjectName(QStringLiteral("timezone-change"));
     connect(_timezoneChange, &TextActionButton::activated, this, &OnboardingWatchPlanPage::changeTimezone);
     strip->addWidget(_timezoneChange, 0, Qt::AlignVCenter);
-    _timezoneSpinner = new CircularLoader;
-    _timezoneSpinner->setFixedSize(ZoomScope::px(this, 12), ZoomScope::px(this, 12));
+    CircularLoaderStyle spinnerStyle = CircularLoaderStyles::standard;
+    spinnerStyle.size = 12;
+    _timezoneSpinner = new CircularLoader(nullptr, spinnerStyle);
     strip->addWidget(_timezoneSpinner, 0, Qt::AlignVCenter);
     strip->addStretch(1);
     body->addWidget(_timezoneStrip);
 
     _failures = new ElegantAdvisoryCard(QStringLiteral("Note"), QString(), ElegantTone::warning);
     body->addWidget(_failures);
+
+    _warming = new QWidget;
+    auto* warming = new QVBoxLayout(_warming);
+    warming->setContentsMargins(0, 0, 0, 0);
+    warming->setSpacing(ZoomScope::px(this, 12));
+    warming->addWidget(new KitLabel(texts.generatingLine, KitText::small, ink(&AppTheme::txtSecondary)));
+    for (int i = 0; i < 3; ++i)
+        warming->addWidget(plan_beat::skeletonCard(skeletonSection()));
+    body->addWidget(_warming);
 
     _sectionsLayout = new QVBoxLayout;
     _sectionsLayout->setSpacing(ZoomScope::px(this, 16));
@@ -435,6 +464,16 @@ bool OnboardingWatchPlanPage::showsTimezoneSpinner() const
     return !_timezoneSpinner->isHidden();
 }
 
+bool OnboardingWatchPlanPage::showsHeader() const
+{
+    return !_header->isHidden() && _frame->view() == PlanBeatFrame::View::body;
+}
+
+bool OnboardingWatchPlanPage::showsWarmingBody() const
+{
+    return !_warming->isHidden() && _frame->view() == PlanBeatFrame::View::body;
+}
+
 QString OnboardingWatchPlanPage::failuresNote() const
 {
     return _failures->isHidden() ? QString() : _model->failuresNote();
@@ -461,12 +500,14 @@ void OnboardingWatchPlanPage::render()
         _frame->setView(PlanBeatFrame::View::loadError);
         return;
     }
-    if (state.warming && !state.confirmed) {
-        _frame->setView(PlanBeatFrame::View::skeleton, true);
-        return;
-    }
     _frame->setView(PlanBeatFrame::View::body);
-    _timezoneStrip->setVisible(state.timezone.has_value());
+    // While the server gathers, the header, the time zone and the failures
+    // stand above the warming body; the rows and the commit wait.
+    const bool warming = state.warming && !state.confirmed;
+    _warming->setVisible(warming);
+    // Once confirmed, the confirmed card stands alone.
+    _header->setVisible(!state.confirmed);
+    _timezoneStrip->setVisible(state.timezone.has_value() && !state.confirmed);
     _timezoneLabel->setText(_model->timezoneLine());
     _timezoneChange->setVisible(!state.savingTimezone);
     _timezoneSpinner->setVisible(state.savingTimezone);
@@ -501,7 +542,7 @@ void OnboardingWatchPlanPage::render()
             card = new WatchSectionCard(i, _model, _services.rowPatchApi());
         card->setIndex(i);
         card->setSection(section, state.goalNames);
-        card->setVisible(!state.confirmed);
+        card->setVisible(!state.confirmed && !warming);
     }
     if (order != _order) {
         while (QLayoutItem* item = _sectionsLayout->takeAt(0))
@@ -510,7 +551,7 @@ void OnboardingWatchPlanPage::render()
             _sectionsLayout->addWidget(_cards.value(key));
         _order = order;
     }
-    _emptyCard->setVisible(state.sections.isEmpty() && !state.confirmed);
+    _emptyCard->setVisible(state.sections.isEmpty() && !state.confirmed && !warming);
     _emptyKindChip->setText(watch_plan::menuLabel(state.emptyKind));
 
     QStringList automatic;
@@ -535,10 +576,10 @@ void OnboardingWatchPlanPage::render()
         }
         _automaticShown = automatic;
     }
-    _automatic->setVisible(!automatic.isEmpty() && !state.confirmed);
+    _automatic->setVisible(!automatic.isEmpty() && !state.confirmed && !warming);
 
     _frame->setDone(_model->doneLine());
-    _frame->setCommitShown(!state.confirmed);
+    _frame->setCommitShown(!state.confirmed && !warming);
     _frame->setCommitLabel(_model->commitLabel());
     _frame->setCommitBusy(state.committing);
     _frame->setCommitEnabled(_model->tickedCount() > 0 && !state.committing);

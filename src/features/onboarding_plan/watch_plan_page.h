@@ -108,6 +108,11 @@ public:
     QString timezoneLine() const;
     bool showsTimezoneSpinner() const;
     QString failuresNote() const;
+    // The warming body: the gathering line and three skeleton sections under
+    // the page's header, while the server gathers.
+    bool showsWarmingBody() const;
+    // "What I'll watch" and the line under it.
+    bool showsHeader() const;
     QStringList automaticRows() const;
     // The time zone picker; a choice goes to the view model.
     void changeTimezone();
@@ -118,12 +123,14 @@ private:
     OnboardingPlanServices _services;
     WatchPlanViewModel* _model = nullptr;
     PlanBeatFrame* _frame = nullptr;
+    QWidget* _header = nullptr;
     QWidget* _timezoneStrip = nullptr;
     KitLabel* _timezoneLabel = nullptr;
     TextActionButton* _timezoneChange = nullptr;
     CircularLoader* _timezoneSpinner = nullptr;
     ElegantAdvisoryCard* _failures = nullptr;
     QString _failuresShown;
+    QWidget* _warming = nullptr;
     QVBoxLayout* _sectionsLayout = nullptr;
     QHash<QString, WatchSectionCard*> _cards;
     QList<QString> _order;

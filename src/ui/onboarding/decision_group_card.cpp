@@ -27,6 +27,12 @@ namespace {
 constexpr TextSpec titleSpec { 18, 600, 0.15, 1.35 };
 constexpr TextSpec conditionSpec { 14, 600, 0.2, 1.4 };
 constexpr TextSpec actionSpec { 13, 400, 0.2, 1.4 };
+
+// The card's links and the ticked rows' tint: the indigo fitted to the theme.
+QColor cardAccent(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
+}
 } // namespace
 
 // ---- a row ----
@@ -155,9 +161,8 @@ void DecisionRowView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = AppTheme::accentAdapted(this, QColor(AppTheme::primary));
-    painter.fillPath(
-        KitPaint::roundedRect(rect(), ZoomScope::px(this, 6)), AppTheme::withAlpha(accent, 0.05 * t));
+    painter.fillPath(KitPaint::roundedRect(rect(), ZoomScope::px(this, 6)),
+        AppTheme::withAlpha(cardAccent(this), 0.05 * t));
 }
 
 // ---- the card ----
@@ -185,6 +190,7 @@ DecisionGroupCard::DecisionGroupCard(
     body->addLayout(header);
     TextActionButtonStyle linkStyle = TextActionButtonStyles::accent;
     linkStyle.padding = KitInsets::symmetric(0, 6);
+    linkStyle.content = ink(&cardAccent);
     _bulk = new TextActionButton(QStringLiteral("These look right"), nullptr, linkStyle);
     _bulk->setIcon(KitIcon::checkCircle);
     connect(_bulk, &TextActionButton::activated, this, [this] {

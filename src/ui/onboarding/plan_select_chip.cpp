@@ -20,10 +20,21 @@ PlanSelectChip::PlanSelectChip(QString caption, bool selected, std::function<voi
     , _look(new KitAnimation(this))
     , _selected(selected)
 {
-    setClickable(static_cast<bool>(_onTap));
-    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    applyTapAction();
     _look->animateTo(selected ? 1 : 0, 0);
     connect(_look, &KitAnimation::valueChanged, this, [this] { update(); });
+}
+
+void PlanSelectChip::applyTapAction()
+{
+    setClickable(static_cast<bool>(_onTap));
+    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PlanSelectChip::setTapAction(std::function<void()> onTap)
+{
+    _onTap = std::move(onTap);
+    applyTapAction();
 }
 
 void PlanSelectChip::setSelected(bool selected)
@@ -31,7 +42,9 @@ void PlanSelectChip::setSelected(bool selected)
     if (selected == _selected)
         return;
     _selected = selected;
-    _look->animateTo(selected ? 1 : 0, isVisible() ? 150 : 0);
+    // A chip kept across its owner's rebuild may be between layouts for a
+    // moment: its window being on screen is what counts.
+    _look->animateTo(selected ? 1 : 0, window()->isVisible() ? 150 : 0);
     updateGeometry();
 }
 
@@ -55,7 +68,12 @@ void PlanSelectChip::paintEvent(QPaintEvent*)
     const QColor accent = AppTheme::accentAdapted(this, planSelectAccent);
     const QRectF box(rect());
     const QPainterPath shape = KitPaint::roundedRect(box, box.height() / 2);
-    painter.fillPath(shape, AppTheme::mix(AppTheme::bgSecondary(this), AppTheme::withAlpha(accent, 0.10), t));
+    // The unpicked fill fades out as the accent's wash comes in, so the blend
+    // stays between the two looks (a straight mix of an opaque and a faint
+    // colour passes through a darker one).
+    if (t < 1)
+        painter.fillPath(shape, AppTheme::withAlpha(AppTheme::bgSecondary(this), 1 - t));
+    painter.fillPath(shape, AppTheme::withAlpha(accent, 0.10 * t));
     const QColor ink = AppTheme::mix(AppTheme::txtSecondary(this), accent, t);
     const TextSpec& spec = _selected ? planSelectChipTextSelected : planSelectChipText;
     const qreal top = (height() - KitPaint::lineHeight(this, spec)) / 2;

@@ -67,6 +67,9 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
+        // Hidden until the pointer or the focus comes: nothing to draw.
+        if (_fade->value() <= 0)
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(_fade->value());
@@ -148,11 +151,6 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     _child->installEventFilter(this);
     _glyph->installEventFilter(this);
 
-    _press = new QTimer(this);
-    _press->setSingleShot(true);
-    _press->setInterval(longPressMs);
-    connect(_press, &QTimer::timeout, this, &RowEditAffordance::longPress);
-
     render();
 }
 
@@ -184,6 +182,11 @@ void RowEditAffordance::ensurePanel()
     fieldStyle.contentPadding = KitInsets::symmetric(10, 8);
     fieldStyle.radius = 6;
     fieldStyle.text = KitText::small;
+    // Filled with the secondary background and drawn without a line.
+    fieldStyle.idleBorder = 0;
+    fieldStyle.activeBorder = 0;
+    fieldStyle.disabledBorder = 0;
+    fieldStyle.fill = ink(&AppTheme::bgSecondary);
     _field = new ElegantTextField(nullptr, fieldStyle);
     _field->setHint(QStringLiteral("Tell me in one line"));
     _field->setMaxLength(maxInstruction);
@@ -215,7 +218,6 @@ void RowEditAffordance::ensurePanel()
     _previous = new StruckLine;
     diff->addWidget(_previous);
     _patched = new KitLabel({}, patchedSpec, ink(&AppTheme::txtPrimary));
-    _patched->setContentsMargins(0, ZoomScope::px(this, 4), 0, 0);
     diff->addWidget(_patched);
     _summary = new KitLabel({}, summarySpec, ink(&AppTheme::txtTertiary));
     _summary->setContentsMargins(0, ZoomScope::px(this, 4), 0, 0);
@@ -471,12 +473,21 @@ bool RowEditAffordance::eventFilter(QObject* watched, QEvent* event)
             setHovering(false);
         break;
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !_options.disabled && !_open)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !_options.disabled && !_open) {
+            // The long-press clock is made on the first press.
+            if (!_press) {
+                _press = new QTimer(this);
+                _press->setSingleShot(true);
+                _press->setInterval(longPressMs);
+                connect(_press, &QTimer::timeout, this, &RowEditAffordance::longPress);
+            }
             _press->start();
+        }
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        _press->stop();
+        if (_press)
+            _press->stop();
         break;
     default:
         break;
@@ -504,6 +515,9 @@ void RowEditAffordance::render()
         _previous->setText(before);
         _previous->setVisible(!before.isEmpty() && before != after);
         _patched->setText(after);
+        // The 4-pixel gap belongs to the struck line.
+        _patched->setContentsMargins(
+            0, _previous->isVisibleTo(_diffPanel) ? ZoomScope::px(this, 4) : 0, 0, 0);
         _summary->setText(_result->summary);
         _summary->setVisible(!_result->summary.isEmpty());
     }

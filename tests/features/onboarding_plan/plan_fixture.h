@@ -49,6 +49,18 @@ struct PlanPageFixture {
     }
 };
 
+// The sizes asked for by the skeleton blocks `page` shows, in order (a width
+// of 0 spans the column).
+inline QList<QSize> shownSkeletonBlocks(QWidget& page)
+{
+    QList<QSize> shapes;
+    for (QWidget* block : page.findChildren<QWidget*>(QStringLiteral("skeleton-block"))) {
+        if (block->isVisibleTo(&page))
+            shapes << block->sizeHint();
+    }
+    return shapes;
+}
+
 // Shows `page` as the active window, where the focus and Tab work.
 inline bool showActive(QWidget& page, QSize size = QSize(1280, 800))
 {

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QVariantAnimation>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -69,6 +72,17 @@ struct SheetsFixture : PlanPageFixture {
         };
         return s;
     }
+    // The page on the usual sheets, shown active; null when it never reached
+    // its body.
+    std::unique_ptr<OnboardingPlanSheetPage> shownOnSheets()
+    {
+        transport->on("GET", sheetsPath, ok(sheets()));
+        auto page = std::make_unique<OnboardingPlanSheetPage>(services());
+        if (!showActive(*page)
+            || !QTest::qWaitFor([&page] { return page->frame()->view() == PlanBeatFrame::View::body; }))
+            return nullptr;
+        return page;
+    }
 };
 
 PlanSheetRow sheetRow(const Json& json)
@@ -87,6 +101,30 @@ bool filledWithoutBorder(ElegantTextField* field)
     const qreal dpr = image.devicePixelRatio();
     const QColor inside = image.pixelColor(int(4 * dpr), image.height() / 2);
     return inside == AppTheme::bgSecondary(field);
+}
+
+// The chip's fill just under its top edge, clear of the caption.
+QColor chipFill(PlanSelectChip* chip)
+{
+    const QImage image = chip->grab().toImage();
+    return image.pixelColor(image.width() / 2, int(2 * image.devicePixelRatio()));
+}
+
+// The running 150 ms blend of a chip's look, stepped by hand from here on.
+QVariantAnimation* runningBlend(PlanSelectChip* chip)
+{
+    for (QVariantAnimation* animation : chip->findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running && animation->duration() == 150)
+            return animation;
+    }
+    return nullptr;
+}
+
+bool strictlyBetween(const QColor& mid, const QColor& from, const QColor& to)
+{
+    const auto within = [](int v, int a, int b) { return v >= qMin(a, b) && v <= qMax(a, b); };
+    return mid != from && mid != to && within(mid.red(), from.red(), to.red())
+        && within(mid.green(), from.green(), to.green()) && within(mid.blue(), from.blue(), to.blue());
 }
 
 } // namespace
@@ -208,6 +246,10 @@ private Q_SLOTS:
         QTRY_VERIFY(page.viewModel()->state().generating);
         QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
         QVERIFY(page.frame()->showsGeneratingLine());
+        // Two bars, then two cards of a full bar and two short ones, all 40
+        // pixels high.
+        const QList<QSize> card { { 0, 40 }, { 200, 40 }, { 200, 40 } };
+        QCOMPARE(shownSkeletonBlocks(page), QList<QSize>({ { 0, 40 }, { 200, 40 } }) + card + card);
         QTest::ignoreMessage(
             QtDebugMsg, QRegularExpression("^\\[PlanSheetPage\\] poll error \\(non-fatal\\): "));
         fixture.timers->advance(4s);
@@ -300,11 +342,9 @@ private Q_SLOTS:
     void aChoiceFromTheKeyboardKeepsTheFocus()
     {
         SheetsFixture fixture;
-        fixture.transport->on("GET", sheetsPath, ok(sheets()));
-        OnboardingPlanSheetPage page(fixture.services());
-        QVERIFY(showActive(page));
-        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
-        PlanSheetCard* card = page.cards().at(0);
+        const std::unique_ptr<OnboardingPlanSheetPage> page = fixture.shownOnSheets();
+        QVERIFY(page);
+        PlanSheetCard* card = page->cards().at(0);
         const auto focused = [] { return qobject_cast<PlanSelectChip*>(QApplication::focusWidget()); };
 
         card->chipsOf(QStringLiteral("?tone")).at(1)->setFocus(Qt::TabFocusReason);
@@ -323,6 +363,78 @@ private Q_SLOTS:
         QTRY_VERIFY(focused() == card->chipsOf(QStringLiteral("channel")).at(2));
         QCOMPARE(focused()->caption(), QStringLiteral("LinkedIn"));
         QCOMPARE(card->chipsOf(QStringLiteral("channel")).at(0)->caption(), QStringLiteral("WhatsApp"));
+    }
+
+    // A pick keeps the row's or question's chips: the picked chip blends into
+    // the chosen look and the one it replaces out of it, each half-way after
+    // half the time.
+    void aPickBlendsTheKeptChips_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("row choice") << "channel"
+                                    << "WhatsApp"
+                                    << "LinkedIn";
+        QTest::newRow("question") << "?tone"
+                                  << "Playful"
+                                  << "Plain";
+        QTest::newRow("budget") << "?ads"
+                                << "Yes"
+                                << "Not for now";
+    }
+
+    void aPickBlendsTheKeptChips()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        SheetsFixture fixture;
+        const std::unique_ptr<OnboardingPlanSheetPage> page = fixture.shownOnSheets();
+        QVERIFY(page);
+        PlanSheetCard* card = page->cards().at(0);
+        const auto chip = [card, key](const QString& caption) -> PlanSelectChip* {
+            for (PlanSelectChip* candidate : card->chipsOf(key)) {
+                if (candidate->caption() == caption)
+                    return candidate;
+            }
+            return nullptr;
+        };
+        QPointer<PlanSelectChip> a = chip(first);
+        QPointer<PlanSelectChip> b = chip(second);
+        QVERIFY(a && b);
+        QVERIFY(!a->isSelected() && !b->isSelected());
+        const QColor idle = chipFill(a);
+        QCOMPARE(chipFill(b), idle);
+
+        a->tap();
+        QCOMPARE(chip(first), a.data());
+        QVERIFY(a->isSelected());
+        QVariantAnimation* blend = runningBlend(a);
+        QVERIFY(blend);
+        QCOMPARE(chipFill(a), idle);
+        blend->setCurrentTime(75);
+        const QColor halfIn = chipFill(a);
+        blend->setCurrentTime(150);
+        const QColor chosen = chipFill(a);
+        QVERIFY(chosen != idle);
+        QVERIFY2(strictlyBetween(halfIn, idle, chosen), qPrintable(halfIn.name()));
+
+        b->tap();
+        QCOMPARE(chip(first), a.data());
+        QCOMPARE(chip(second), b.data());
+        QVERIFY(b->isSelected() && !a->isSelected());
+        QVariantAnimation* out = runningBlend(a);
+        QVariantAnimation* in = runningBlend(b);
+        QVERIFY(out && in);
+        out->setCurrentTime(75);
+        in->setCurrentTime(75);
+        QVERIFY(strictlyBetween(chipFill(a), chosen, idle));
+        QVERIFY(strictlyBetween(chipFill(b), idle, chosen));
+        out->setCurrentTime(150);
+        in->setCurrentTime(150);
+        QCOMPARE(chipFill(a), idle);
+        QCOMPARE(chipFill(b), chosen);
     }
 
     void editsAndAnswersGoOutWithTheApproval()

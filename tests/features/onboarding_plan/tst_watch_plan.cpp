@@ -1,17 +1,22 @@
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/watch_plan_page.h"
 #include "features/onboarding_plan/watch_plan_view_model.h"
+#include "ink_probe.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/onboarding/row_edit_affordance.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace std::chrono_literals;
 
@@ -108,8 +113,8 @@ private Q_SLOTS:
         OnboardingWatchPlanPage page(fixture.watchServices());
         WatchPlanViewModel& model = *page.viewModel();
         QTRY_VERIFY(model.state().warming);
-        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
-        QVERIFY(page.frame()->showsGeneratingLine());
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QVERIFY(page.showsWarmingBody());
         fixture.timers->advance(4s); // the failed poll shows the error card; the poll goes on
         QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::loadError);
         QVERIFY(model.poller().isRunning());
@@ -136,6 +141,77 @@ private Q_SLOTS:
         model.bootstrap();
         QTRY_VERIFY(model.state().warming);
         QVERIFY(model.poller().isRunning());
+    }
+
+    // Loading shows two bars and two skeleton sections; a warming answer
+    // shows the header, the time zone and the failures over the gathering
+    // line and three skeleton sections, without rows or the commit.
+    void warmingShowsThePageAboveItsSkeleton()
+    {
+        WatchFixture fixture;
+        fixture.transport->held = true;
+        fixture.transport->onSequence("GET", planPath,
+            { ok(readyPlan()),
+                ok({ { "data",
+                    { { "status", "warming" }, { "failures", { { { "kind", "news" } } } } } } }) });
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        const auto blocks = [&page] { return shownSkeletonBlocks(page); };
+        const QList<QSize> section { { 140, 40 }, { 0, 40 }, { 200, 40 }, { 200, 40 } };
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
+        QCOMPARE(blocks(), QList<QSize>({ { 0, 40 }, { 200, 40 } }) + section + section);
+
+        fixture.transport->held = false;
+        QTRY_COMPARE(page.sectionCount(), 2);
+        QVERIFY(!page.showsWarmingBody());
+        page.viewModel()->bootstrap();
+        QTRY_VERIFY(page.viewModel()->state().warming);
+        QCOMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QVERIFY(page.showsWarmingBody());
+        QCOMPARE(blocks(), section + section + section);
+        QCOMPARE(page.timezoneLine(), QStringLiteral("Times shown in UK (GMT/BST) time"));
+        QCOMPARE(page.failuresNote(),
+            QStringLiteral("I could not gather news feed suggestions this time. You can add them manually "
+                           "below."));
+        QVERIFY(page.sectionCard(0)->isHidden());
+        QVERIFY(!page.frame()->showsCommit());
+        bool header = false;
+        for (const KitLabel* label : page.findChildren<KitLabel*>()) {
+            if (label->text() == QStringLiteral("What I'll watch"))
+                header = label->isVisibleTo(&page);
+        }
+        QVERIFY(header);
+    }
+
+    // Every skeleton block sweeps the same white band over a pale grey, in
+    // the light and the dark theme: half-way through, the band's centre is
+    // at the middle and the ends are the plain grey.
+    void skeletonBlocksSweepOneLightBand()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            WatchFixture fixture;
+            fixture.transport->held = true;
+            OnboardingWatchPlanPage page(fixture.watchServices());
+            QVERIFY(showActive(page));
+            QWidget* block = nullptr;
+            for (QWidget* candidate : page.findChildren<QWidget*>(QStringLiteral("skeleton-block"))) {
+                if (!block && candidate->isVisible() && candidate->width() > 300)
+                    block = candidate;
+            }
+            QVERIFY(block);
+            QVariantAnimation* sweep = block->findChild<QVariantAnimation*>();
+            QVERIFY(sweep && sweep->state() == QAbstractAnimation::Running);
+            QCOMPARE(sweep->duration(), 1600);
+            sweep->setCurrentTime(800);
+            const QImage image = block->grab().toImage();
+            const int y = image.height() / 2;
+            QCOMPARE(image.pixelColor(image.width() / 2, y), QColor(Qt::white));
+            QCOMPARE(image.pixelColor(image.width() / 10, y), QColor::fromRgb(0xFFF5F5F2));
+            QCOMPARE(image.pixelColor(image.width() * 9 / 10, y), QColor::fromRgb(0xFFF5F5F2));
+            fixture.transport->held = false;
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void rowsShowTheirTitlesChipsAndCadences()
@@ -332,6 +408,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().committing);
         QCOMPARE(model.state().confirmed, confirmed);
         QCOMPARE(confirmed ? page.frame()->doneLine() : page.frame()->commitError(), text);
+        // The confirmed card stands alone; a failure keeps the page as it was.
+        QCOMPARE(page.showsHeader(), !confirmed);
+        QCOMPARE(page.timezoneLine().isEmpty(), confirmed);
+        QCOMPARE(page.failuresNote().isEmpty(), confirmed);
         fixture.timers->advance(600ms);
         QCOMPARE(fixture.navigations.size(), confirmed ? 1 : 0);
         if (!confirmed) {
@@ -432,6 +512,25 @@ private Q_SLOTS:
         QCOMPARE(watch_plan::displayName(kind), name);
         QCOMPARE(watch_plan::defaultCadenceMinutes(kind), minutes);
         QCOMPARE(watch_plan::defaultCadenceOptions(kind).size(), options);
+    }
+
+    // The strip's "change" is a semi-bold link in the indigo fitted to the
+    // theme, light or dark.
+    void timezoneChangeIsAnIndigoLink()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            WatchFixture fixture;
+            fixture.transport->on("GET", planPath, ok(readyPlan()));
+            OnboardingWatchPlanPage page(fixture.watchServices());
+            QVERIFY(showActive(page));
+            QTRY_COMPARE(page.sectionCount(), 2);
+            auto* change = page.findChild<TextActionButton*>(QStringLiteral("timezone-change"));
+            QVERIFY(change && change->isVisible());
+            QCOMPARE(change->text(), QStringLiteral("change"));
+            QVERIFY2(paintsIndigo(change), dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void timezoneChangeReloadsThePlanKeepingTypedText()

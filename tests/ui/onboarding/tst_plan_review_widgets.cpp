@@ -1,6 +1,8 @@
 #include "data/onboarding/held_onboarding_transport.h"
+#include "ink_probe.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -39,6 +41,13 @@ struct Rewrites {
     OnboardingRowPatchApi api() const
     {
         return OnboardingRowPatchApi(std::static_pointer_cast<OnboardingTransport>(transport));
+    }
+    RowEditAffordance::Options options(const QString& surface) const
+    {
+        RowEditAffordance::Options options;
+        options.surface = surface;
+        options.api = api();
+        return options;
     }
     int posts() const
     {
@@ -397,6 +406,49 @@ private Q_SLOTS:
         }
     }
 
+    // The instruction field sits on the secondary background with no line,
+    // idle or focused; the patched line keeps its gap only under a struck one.
+    void thePanelDrawsItsFieldAndLinesAsSet()
+    {
+        Rewrites rewrites;
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "A" } })));
+        RowEditAffordance affordance(new QWidget, rewrites.options(QStringLiteral("plan-sheet")));
+        affordance.resize(400, 200);
+        affordance.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&affordance));
+        affordance.openPanel();
+        ElegantTextField* field = affordance.field();
+        QTRY_VERIFY(field->isEditorFocused());
+        QCOMPARE(field->borderWidth(), 0.0);
+        const QImage image = field->grab().toImage();
+        QCOMPARE(image.pixelColor(int(4 * image.devicePixelRatio()), image.height() / 2),
+            AppTheme::bgSecondary(field));
+        field->setFocus();
+        field->clearFocus();
+        QCOMPARE(field->borderWidth(), 0.0);
+
+        const auto patchedGap = [&affordance] {
+            for (const KitLabel* label : affordance.findChildren<KitLabel*>()) {
+                if (label->text() == affordance.patchedLine())
+                    return label->contentsMargins().top();
+            }
+            return -1;
+        };
+        field->setText(QStringLiteral("x"));
+        affordance.submit();
+        QTRY_VERIFY(affordance.result());
+        QCOMPARE(affordance.previousLine(), QString());
+        QCOMPARE(patchedGap(), 0);
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "B" } })));
+        affordance.editAgain();
+        field->setText(QStringLiteral("y"));
+        affordance.submit();
+        QTRY_COMPARE(affordance.previousLine(), QStringLiteral("A"));
+        QCOMPARE(patchedGap(), 4);
+    }
+
     void disabledRowOffersNothing()
     {
         Rewrites rewrites;
@@ -448,10 +500,7 @@ private Q_SLOTS:
     {
         KitTooltip::installForToolTips();
         Rewrites rewrites;
-        RowEditAffordance::Options options;
-        options.surface = QStringLiteral("decision-rule");
-        options.api = rewrites.api();
-        RowEditAffordance affordance(new QWidget, options);
+        RowEditAffordance affordance(new QWidget, rewrites.options(QStringLiteral("decision-rule")));
         affordance.resize(400, 40);
         affordance.show();
         QVERIFY(QTest::qWaitForWindowExposed(&affordance));
@@ -530,6 +579,21 @@ private Q_SLOTS:
             QCOMPARE(card.shownRows(), rows);
             QVERIFY(card.moreButton()->isHidden());
         }
+    }
+
+    // "These look right" and the more-rules link are in the indigo fitted to
+    // the theme, never the brand orange.
+    void cardLinksAreIndigoInBothThemes()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            DecisionGroupCard card(group(QStringLiteral("g"), 12), false, {});
+            card.bulkButton()->resize(card.bulkButton()->sizeHint());
+            card.moreButton()->resize(card.moreButton()->sizeHint());
+            QVERIFY2(paintsIndigo(card.bulkButton()), dark ? "dark" : "light");
+            QVERIFY2(paintsIndigo(card.moreButton()), dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void cardCountsHiddenRowsAndLocks()
