@@ -25,6 +25,8 @@
 //  - the older step-based onboarding: a step kicked off is in progress on
 //    the next status read and completed on the one after.
 // Finished onboardings (the seeded owner) read as a walk with nothing left.
+// A workspace whose onboarding step names a later beat (the seeded planner's
+// "connection-plan") takes the walk up there, the beats before it answered.
 // The seeded new leader walks the walker's own substeps instead (a
 // single-select, a multi-select behind an inner configuration whose commit
 // asks to confirm a goal category, a text question, a pasted key (refused
@@ -259,6 +261,37 @@ bool accountFinished(const StandInAccount& account)
     const Json* workspace = json::find(account.sessionContext, "ownWorkspace");
     const Json* complete = workspace ? json::find(*workspace, "onboardingComplete") : nullptr;
     return !complete || !complete->is_boolean() || complete->get<bool>();
+}
+
+// The beat an unfinished workspace stopped at, when its onboarding step
+// names one of the walk's beats; -1 otherwise (the new leader's "persona").
+int stoppedAtBeat(const StandInAccount& account)
+{
+    const Json* workspace = json::find(account.sessionContext, "ownWorkspace");
+    const std::optional<QString> step = workspace && workspace->is_object()
+        ? json::lenientString(*workspace, "onboardingStep")
+        : std::nullopt;
+    return step ? beatIndex(*step) : -1;
+}
+
+// A walk taken up at a later beat: the beats before it were answered as the
+// scripted leader answers them (persona, every research piece, the goals,
+// the area cards, a strategy per goal).
+void resumeAt(Walk& walk, int index)
+{
+    const auto past = [index](const char* id) { return index > beatIndex(QString::fromLatin1(id)); };
+    walk.beat = index;
+    walk.personaSet = true;
+    for (const QString& piece : walk.pieces) {
+        walk.piecesDone.insert(piece);
+        walk.piecesGenerated.insert(piece);
+    }
+    walk.goalsCommitted = walk.goalsCommitHeld = past("goal-proposal");
+    walk.cardsDone = past("cards");
+    if (past("strategize")) {
+        for (QString& status : walk.strategize)
+            status = QStringLiteral("ratified");
+    }
 }
 
 // The goal proposals, grouped by subject with confidences. Reads within
@@ -683,6 +716,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                           walk.ownTotal = int(walk.ownSubsteps.size());
                           walk.beat = beatIndex(QStringLiteral("module-picker"));
                       }
+                      if (const int stopped = stoppedAtBeat(*caller.account); !walk.finished && stopped > 0)
+                          resumeAt(walk, stopped);
                       if (walk.finished) {
                           walk.beat = kBeatCount;
                           walk.stepsCompleted = true;
@@ -1177,9 +1212,14 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
 
     on("GET", QStringLiteral("/onboarding/tracking-plan"),
-        [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+        [firstRead, &backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             if (firstRead(walk, "tracking"))
                 return data(Json { { "warming", true }, { "sections", Json::array() } });
+            // An account a section needs, connected once the leader connected it.
+            const auto provider = [&](const char* key, const char* name) {
+                return Json { { "provider", key }, { "displayName", name },
+                    { "connected", backend.hasConnection(account.id, QString::fromLatin1(key)) } };
+            };
             return data(Json { { "timezone", { { "label", "Paris" }, { "iana", "Europe/Paris" } } },
                 { "sections",
                     Json::array({ Json { { "key", "social" }, { "title", "Social" },
@@ -1189,9 +1229,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                       { "connect",
                                           { { "mode", "choice" },
                                               { "providers",
-                                                  Json::array({ Json { { "provider", "instagram" },
-                                                      { "displayName", "Instagram" },
-                                                      { "connected", false } } }) } } },
+                                                  Json::array({ provider("instagram", "Instagram"),
+                                                      provider("facebook", "Facebook") }) } } },
                                       { "rows",
                                           Json::array({ Json { { "rowId", "t-1" }, { "source", "Instagram" },
                                               { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
@@ -1207,9 +1246,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                     { "goalIds", Json::array({ "sg-growth" }) } } },
                             { "connect",
                                 { { "mode", "choice" },
-                                    { "providers",
-                                        Json::array({ Json { { "provider", "instagram" },
-                                            { "displayName", "Instagram" }, { "connected", false } } }) } } },
+                                    { "providers", Json::array({ provider("instagram", "Instagram") }) } } },
                             { "rows",
                                 Json::array({ Json { { "rowId", "t-2" }, { "source", "Instagram" },
                                     { "identifier", "Direct messages" }, { "cadenceMinutes", 30 },
@@ -1250,7 +1287,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return data(Json { { "floorLabels", Json::array({ "Never reply to a customer without you" }) },
                 { "flag",
                     Json::array({ Json { { "key", "f-1" }, { "condition", "A one-star review arrives" },
-                        { "matters", "urgent" }, { "streams", Json::array({ "google_reviews" }) },
+                        { "matters", "critical" }, { "streams", Json::array({ "facebook", "instagram" }) },
                         { "action", "Tell me at once" }, { "selected", true } } }) },
                 { "skip",
                     Json::array({ Json { { "key", "s-1" }, { "condition", "Spam comments" },
@@ -1305,7 +1342,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                   Json::array({ Json { { "rowKey", "dr-1" },
                                                     { "condition", "A customer asks for a refund" },
                                                     { "severity", "important" },
-                                                    { "streams", Json::array({ "whatsapp" }) },
+                                                    { "streams", Json::array({ "instagram" }) },
                                                     { "actions", Json::array({ "Draft a reply" }) } },
                                       Json { { "rowKey", "dr-2" }, { "condition", "A regular orders again" },
                                           { "ticked", false } } }) } },
@@ -1337,7 +1374,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
 
     on("GET", QStringLiteral("/onboarding/connection-plan"),
-        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             if (!walk.goalsCommitted && !walk.finished) // a finished leader has goals
                 return refusal(409, "Commit your goals first.");
             const auto planRow = [](const char* provider, const char* name, bool assisted, const char* why,
@@ -1357,20 +1394,35 @@ void registerOnboardingRoutes(StandInBackend& backend)
             Json appStore = planRow("app_store_connect", "App Store Connect", false, "Your app's reviews.");
             appStore.erase("connectVia");
             appStore["setupRoute"] = "wizard:app-store-connect";
+            // A service the leader has connected since moves to the connected
+            // ones; one billing system connected covers the other.
+            Json connected = Json::array({ planRow("gmail", "Gmail", false, "Your orders arrive here.") });
+            const auto isBilling = [](const std::string& provider) {
+                return provider == "zoho_books" || provider == "razorpay";
+            };
+            const bool billingConnected = backend.hasConnection(account.id, QStringLiteral("zoho_books"))
+                || backend.hasConnection(account.id, QStringLiteral("razorpay"));
+            const auto unlessConnected = [&](Json rows) {
+                Json left = Json::array();
+                for (Json& row : rows) {
+                    const std::string provider = row.value("provider", "");
+                    if (backend.hasConnection(account.id, QString::fromStdString(provider)))
+                        connected.push_back(std::move(row));
+                    else if (!(billingConnected && isBilling(provider)))
+                        left.push_back(std::move(row));
+                }
+                return left;
+            };
+            const Json needed = unlessConnected(
+                Json::array({ planRow("instagram", "Instagram", false, "Your posts and messages."),
+                    planRow("zoho_books", "Zoho Books", false, "Invoices and who owes you."),
+                    planRow("razorpay", "Razorpay", false, "Payments as they come in."), appStore }));
+            const Json optional
+                = unlessConnected(Json::array({ planRow("assisted:pos", "Your till", true, "Sales by day."),
+                    planRow("google_business_profile", "Google Business Profile", false,
+                        "Reviews of the shop.", "sg-vigilance") }));
             return data(Json {
-                { "buckets",
-                    { { "connected",
-                          Json::array({ planRow("gmail", "Gmail", false, "Your orders arrive here.") }) },
-                        { "needed",
-                            Json::array(
-                                { planRow("instagram", "Instagram", false, "Your posts and messages."),
-                                    planRow("zoho_books", "Zoho Books", false, "Invoices and who owes you."),
-                                    planRow("razorpay", "Razorpay", false, "Payments as they come in."),
-                                    appStore }) },
-                        { "optional",
-                            Json::array({ planRow("assisted:pos", "Your till", true, "Sales by day."),
-                                planRow("google_business_profile", "Google Business Profile", false,
-                                    "Reviews of the shop.", "sg-vigilance") }) } } },
+                { "buckets", { { "connected", connected }, { "needed", needed }, { "optional", optional } } },
                 { "noConnectionNeeded",
                     Json::array({ Json {
                         { "goalId", "sg-vigilance" }, { "note", "Public sources are enough." } } }) },

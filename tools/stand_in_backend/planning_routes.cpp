@@ -666,8 +666,27 @@ Json libraryItems(const QString& family)
         { "intent", "Help me get more five-star reviews" } } });
 }
 
+// The goals the seeded planner picked in its onboarding (the ones its plans
+// name), before the plan review beats.
+Json plannerGoals()
+{
+    const auto goal = [](const char* id, const char* name, const char* metric) {
+        return Json { { "id", id }, { "userId", "user-planner" }, { "anchorSubjectId", "subj-shop" },
+            { "touches", Json::array() }, { "name", name }, { "metricName", metric },
+            { "metricDirection", "higher_is_better" }, { "targetKind", "qualitative" },
+            { "horizonKind", "ongoing" }, { "status", "pending" },
+            { "authoredAt", planningDaysAgo(1).toStdString() },
+            { "updatedAt", planningDaysAgo(1).toStdString() } };
+    };
+    return Json::array({ goal("sg-growth", "Grow weekly orders", "Weekly orders"),
+        goal("sg-vigilance", "Keep an eye on reviews", "Reviews answered"),
+        goal("sg-regulars", "Bring regulars back more often", "Repeat visits") });
+}
+
 Json itemsFor(StandInBackend::Caller& caller, PlanningStore& store, const QString& family)
 {
+    if (caller.account->id == QLatin1String("user-planner") && family == QLatin1String("goals"))
+        return plannerGoals();
     return caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
 }
 

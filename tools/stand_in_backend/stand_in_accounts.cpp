@@ -120,6 +120,16 @@ void StandInAccounts::seed()
             { { "granted", false }, { "requiresConsent", true }, { "version", 1 },
                 { "grantedAt", nullptr } } } };
     _accounts << fresh;
+    // A leader part way through onboarding: goals picked and planned, the
+    // plan review beats ahead, from the connection plan to activation.
+    StandInAccount planner = fresh;
+    planner.id = QStringLiteral("user-planner");
+    planner.email = QStringLiteral("planner@vesk.local");
+    planner.name = QStringLiteral("Pia Planner");
+    planner.sessionContext["userId"] = "user-planner";
+    planner.sessionContext["ownWorkspace"]["onboardingStep"] = "connection-plan";
+    planner.sessionContext["aiConsent"] = consentGranted();
+    _accounts << planner;
     // A leader whose workspace is a poultry farm: the camera environment shows its sheds.
     StandInAccount farm = owner;
     farm.id = QStringLiteral("user-farm");

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
@@ -142,12 +143,24 @@ QWidget* connectionPlanPill(const QString& text, bool check, qreal tint, bool ne
     return pill;
 }
 
+// A row's action, named so that the page puts the keyboard's focus back on
+// it (or on its stand-in) when the rows are made again.
+template<typename Action> Action* named(Action* action)
+{
+    action->setObjectName(QStringLiteral("action"));
+    return action;
+}
+
+// The ring in place of a row's action while it runs: it holds the focus the
+// action had (no key does anything there), without being a Tab stop.
 CircularLoader* connectionPlanRing(QWidget* context)
 {
     CircularLoaderStyle style = CircularLoaderStyles::standard;
     style.size = 20;
     style.colour = AppTheme::accentAdapted(context, QColor(AppTheme::primary)).rgba();
-    return new CircularLoader(nullptr, style);
+    auto* ring = named(new CircularLoader(nullptr, style));
+    ring->setFocusPolicy(Qt::ClickFocus);
+    return ring;
 }
 
 void clearConnectionPlanLayout(QLayout* layout)
@@ -273,6 +286,7 @@ QWidget* OnboardingConnectionPlanPage::buildProviderRow(const ConnectionPlanRow&
 {
     const ConnectionPlanState& state = _model->state();
     auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("connection-row-") + row.provider);
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, ZoomScope::px(this, 10), 0, ZoomScope::px(this, 10));
     line->setSpacing(ZoomScope::px(this, 12));
@@ -299,7 +313,7 @@ QWidget* OnboardingConnectionPlanPage::buildProviderRow(const ConnectionPlanRow&
             line->addWidget(connectionPlanRing(this), 0, Qt::AlignVCenter);
             action = QStringLiteral("(asking)");
         } else {
-            auto* button = new PrimaryButton(QStringLiteral("Ask my team"));
+            auto* button = named(new PrimaryButton(QStringLiteral("Ask my team")));
             connect(button, &PrimaryButton::activated, this, [self, row] {
                 if (self)
                     self->_model->askTeam(row);
@@ -312,7 +326,7 @@ QWidget* OnboardingConnectionPlanPage::buildProviderRow(const ConnectionPlanRow&
         line->addWidget(connectionPlanRing(this), 0, Qt::AlignVCenter);
         action = QStringLiteral("(connecting)");
     } else {
-        auto* button = new PrimaryButton(QStringLiteral("Connect"));
+        auto* button = named(new PrimaryButton(QStringLiteral("Connect")));
         button->setEnabled(!state.isConnecting());
         connect(button, &PrimaryButton::activated, this, [self, row] {
             if (self)
@@ -330,6 +344,7 @@ QWidget* OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
 {
     const ConnectionPlanState& state = _model->state();
     auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("connection-row-billing"));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, ZoomScope::px(this, 10), 0, ZoomScope::px(this, 10));
     line->setSpacing(ZoomScope::px(this, 12));
@@ -379,7 +394,7 @@ QWidget* OnboardingConnectionPlanPage::buildBillingRow(const QList<ConnectionPla
         line->addWidget(connectionPlanPill(QStringLiteral("Skipped"), false, 0, true), 0, Qt::AlignVCenter);
         action = QStringLiteral("Skipped");
     } else if (!state.billingChoice) {
-        auto* button = new PrimaryButton(QStringLiteral("Choose"));
+        auto* button = named(new PrimaryButton(QStringLiteral("Choose")));
         button->setEnabled(!state.isConnecting());
         QPointer<OnboardingConnectionPlanPage> self(this);
         QPointer<PrimaryButton> anchor(button);
@@ -468,6 +483,10 @@ void OnboardingConnectionPlanPage::render()
     const ConnectionPlanResponse& plan = *state.plan;
     _header->setText(connection_plan::headerLine(connection_plan::goalCount(plan)));
     _degraded->setVisible(plan.degraded);
+    // The rows are made again: an action taken from the keyboard keeps the
+    // focus in its place (on the ring while it runs, then on the action
+    // again, or on the next one when its row has gone).
+    const KitLayouts::FocusPlace focus(_content);
     clearConnectionPlanLayout(_dynamic);
     _rowLines.clear();
     _sectionTitles.clear();
@@ -522,6 +541,7 @@ void OnboardingConnectionPlanPage::render()
                 KitText::body, ink(&AppTheme::txtSecondary)));
         _dynamic->addWidget(card);
     }
+    focus.restore();
     _continue->setText(state.saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
     _continue->setEnabled(!state.saving);
 }

@@ -107,10 +107,10 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     _retry = new TextActionButton(QStringLiteral("Try these again"), nullptr, TextActionButtonStyles::accent);
     connect(_retry, &TextActionButton::activated, _model, &ReviewPlanViewModel::retryFailedSources);
     failures->addWidget(_retry, 0, Qt::AlignLeft);
+    done->addWidget(_failuresBox);
     _continue = new PrimaryButton(QStringLiteral("Continue"));
     connect(_continue, &PrimaryButton::activated, _model, &ReviewPlanViewModel::continueToWalker);
-    failures->addWidget(_continue, 0, Qt::AlignRight);
-    done->addWidget(_failuresBox);
+    done->addWidget(_continue, 0, Qt::AlignRight);
     body->addWidget(_done);
 
     connect(_model, &ReviewPlanViewModel::changed, this, &OnboardingReviewPlanPage::render);
@@ -221,6 +221,9 @@ void OnboardingReviewPlanPage::render()
     _frame->setCommitShown(!state.activated);
     if (state.activated) {
         _failuresBox->setVisible(!state.failedSources.isEmpty());
+        // Once a retry brought every source back, the note goes and
+        // Continue stays: the page does not leave by itself after a retry.
+        _continue->setVisible(state.waitsForContinue);
         delete _failures;
         _failures = nullptr;
         if (!state.failedSources.isEmpty()) {

@@ -233,6 +233,7 @@ void ReviewPlanViewModel::settle(const QList<ActivateFailure>& failed)
     _state.activating = false;
     _state.activated = true;
     _state.failedSources = kept;
+    _state.waitsForContinue = !kept.isEmpty();
     Q_EMIT changed();
     for (const ActivateFailure& failure : kept)
         _services.logError(QStringLiteral("Setup: could not set up ") + failure.kind + QStringLiteral(" \"")

@@ -18,6 +18,9 @@ struct ReviewPlanState {
     std::optional<QString> activateError;
     std::optional<QString> savingGoalId;
     QList<ActivateFailure> failedSources;
+    // The plan switched on with sources that failed: the done view waits for
+    // Continue, which stays once a retry brought every source back.
+    bool waitsForContinue = false;
     bool retrying = false;
     int failedBeforeRetry = 0;
     std::optional<ReviewPlanResponse> plan;

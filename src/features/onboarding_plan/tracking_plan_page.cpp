@@ -22,6 +22,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -151,7 +152,8 @@ QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> p
     const QDate first(today.year() - 1, 1, 1);
     const QDate last(today.year() + 5, 1, 1);
     const QDate initial = picked.value_or(today);
-    const std::optional<QDate> chosen = co_await showElegantDatePicker(card.data(), first, initial, last);
+    const std::optional<QDate> chosen = co_await showElegantDatePicker(
+        card.data(), first, initial, last, {}, QStringLiteral("Pick a date"));
     if (card && chosen)
         card->pickDate(*chosen);
 }
@@ -170,6 +172,9 @@ TextActionButtonStyle addActionStyle()
     return style;
 }
 
+// The section and catalogue cards: a standard card with 20 pixels around.
+constexpr CardStyle trackingCardStyle { KitInsets::all(20), 6, ElegantElevation::standard };
+
 QString shortDay(QDate date)
 {
     return QLocale(QLocale::English).toString(date, QStringLiteral("d MMM yyyy"));
@@ -185,7 +190,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new ElegantCard(CardStyles::form);
+    auto* card = new ElegantCard(trackingCardStyle);
     QVBoxLayout* body = card->bodyLayout();
     body->setSpacing(ZoomScope::px(this, 8));
     auto* header = new QHBoxLayout;
@@ -200,7 +205,9 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     _connect->setSpacing(ZoomScope::px(this, 6));
     header->addLayout(_connect);
     body->addLayout(header);
-    body->addWidget(new ElegantDivider(0.06));
+    body->addSpacing(ZoomScope::px(this, 8)); // 16 pixels under the header
+    _divider = new ElegantDivider(0.06);
+    body->addWidget(_divider);
     _rows = new QVBoxLayout;
     _rows->setSpacing(ZoomScope::px(this, 4));
     body->addLayout(_rows);
@@ -226,6 +233,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     body->addWidget(_add);
 
     auto* closed = new TextActionButton(QStringLiteral("Add a date"));
+    closed->setObjectName(QStringLiteral("date-open"));
     closed->setIcon(KitIcon::plus);
     connect(closed, &TextActionButton::activated, this, &TrackingSectionCard::openDateForm);
     _dateClosed = closed;
@@ -246,11 +254,13 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     form->addLayout(formLine);
     auto* buttons = new QHBoxLayout;
     auto* cancel = new TextActionButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("date-cancel"));
     connect(cancel, &TextActionButton::activated, this, [this] {
+        const bool focused = formHasFocus();
         _addingDate = false;
         _picked.reset();
         _dateTitle->setText(QString());
-        rebuild();
+        closeDateForm(focused);
     });
     buttons->addWidget(cancel);
     auto* add = new TextActionButton(QStringLiteral("Add"), nullptr, addActionStyle());
@@ -300,8 +310,9 @@ void TrackingSectionCard::setSection(
             const TrackingConnectProviderDraft& p = section.providers.at(i);
             const QString place = QStringLiteral("connect-") + p.provider;
             if (p.connected) {
-                _connect->addWidget(new ElegantToneChip(
-                    choice ? p.displayName : QStringLiteral("Connected"), ElegantTone::success));
+                _connect->addWidget(new ElegantToneChip(choice ? p.displayName : QStringLiteral("Connected"),
+                                        ElegantTone::success),
+                    0, Qt::AlignTop);
                 _connectStates << (choice ? p.displayName : QStringLiteral("Connected"));
             } else if (connecting == p.provider) {
                 auto* spinner = new CircularLoader;
@@ -309,7 +320,7 @@ void TrackingSectionCard::setSection(
                 spinner->setFocusPolicy(Qt::ClickFocus); // holds the focus, no Tab stop
                 spinner->setFixedSize(
                     ZoomScope::px(this, choice ? 12 : 20), ZoomScope::px(this, choice ? 12 : 20));
-                _connect->addWidget(spinner);
+                _connect->addWidget(spinner, 0, Qt::AlignTop);
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
@@ -325,7 +336,7 @@ void TrackingSectionCard::setSection(
                 const QString provider = p.provider;
                 connect(
                     button, &PrimaryButton::activated, this, [connectTo, provider] { connectTo(provider); });
-                _connect->addWidget(button);
+                _connect->addWidget(button, 0, Qt::AlignTop);
                 _connectStates << button->text();
             }
         }
@@ -360,6 +371,7 @@ void TrackingSectionCard::rebuild()
     }
     _more->setText(moreLink());
     _more->setVisible(!moreLink().isEmpty());
+    _divider->setVisible(_rowCount > 0);
     _nothing->setVisible(_rowCount == 0);
     _add->setVisible(!_dates);
     _dateClosed->setVisible(_dates && !_addingDate);
@@ -386,6 +398,21 @@ void TrackingSectionCard::openDateForm()
 {
     _addingDate = true;
     rebuild();
+    // The form opens on its title, as the leader will type it first.
+    _dateTitle->setFocus(Qt::OtherFocusReason);
+}
+
+bool TrackingSectionCard::formHasFocus() const
+{
+    return _dateOpen->isAncestorOf(QApplication::focusWidget());
+}
+
+void TrackingSectionCard::closeDateForm(bool focusBack)
+{
+    rebuild();
+    // The keyboard's place was in the form: it goes back to "Add a date".
+    if (focusBack)
+        _dateClosed->setFocus(Qt::OtherFocusReason);
 }
 
 void TrackingSectionCard::pickDate(QDate date)
@@ -400,12 +427,13 @@ bool TrackingSectionCard::submitDate()
     if (title.isEmpty() || !_picked)
         return false;
     const QDate picked = *_picked;
+    const bool focused = formHasFocus();
     _addingDate = false;
     _picked.reset();
     _dateTitle->setText(QString());
     _showAll = true;
     _model->addDateRow(_index, title, picked);
-    rebuild();
+    closeDateForm(focused);
     return true;
 }
 
@@ -463,13 +491,14 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
     _empty = empty;
     body->addWidget(_empty);
 
-    auto* catalogue = new ElegantCard(CardStyles::form);
+    auto* catalogue = new ElegantCard(trackingCardStyle);
     catalogue->bodyLayout()->setSpacing(ZoomScope::px(this, 4));
     catalogue->bodyLayout()->addWidget(
         new KitLabel(QStringLiteral("What else should I watch?"), KitText::title));
     catalogue->bodyLayout()->addWidget(
         new KitLabel(QStringLiteral("Anything else you already use that is worth keeping an eye on."),
             KitText::small, ink(&AppTheme::txtTertiary)));
+    catalogue->bodyLayout()->addSpacing(ZoomScope::px(this, 8)); // 12 pixels above the rows
     _catalogueRows = new QVBoxLayout;
     _catalogueRows->setSpacing(0);
     catalogue->bodyLayout()->addLayout(_catalogueRows);

@@ -49,6 +49,8 @@ public:
 
 private:
     void rebuild();
+    bool formHasFocus() const;
+    void closeDateForm(bool focusBack);
 
     TrackingPlanViewModel* _model = nullptr;
     int _index = 0;
@@ -62,6 +64,7 @@ private:
     KitLabel* _line = nullptr;
     QHBoxLayout* _connect = nullptr;
     QStringList _connectStates;
+    QWidget* _divider = nullptr;
     QVBoxLayout* _rows = nullptr;
     TextActionButton* _more = nullptr;
     KitLabel* _nothing = nullptr;

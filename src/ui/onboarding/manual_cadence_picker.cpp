@@ -298,6 +298,7 @@ ManualCadencePicker::ManualCadencePicker(Options options, QWidget* parent)
     TextFieldStyle fieldStyle = TextFieldStyles::standard;
     fieldStyle.contentPadding = KitInsets::symmetric(10, 8);
     fieldStyle.text = KitText::small;
+    fieldStyle.activeBorder = 1.3; // the accent orange while focused
     _field = new ElegantTextField(nullptr, fieldStyle);
     _field->setKeyboard(ElegantTextField::Keyboard::number);
     _field->setFormatter([](const QString& text) {

@@ -503,6 +503,75 @@ private Q_SLOTS:
                 QStringLiteral("done") }));
     }
 
+    // The seeded planner stopped at the connection plan: the beats before it
+    // read as answered (persona, research, goals, cards, strategies), so the
+    // plans that need goals answer, and only the plan beats stand before
+    // activation.
+    void thePlannerTakesTheWalkUpAtTheConnectionPlan()
+    {
+        QVERIFY(_session->signIn(QStringLiteral("planner@vesk.local")));
+        const Json walker = state();
+        QCOMPARE(currentBeat(), QStringLiteral("connection-plan"));
+        JCOMPARE(walker.at("personaSet"), Json(true));
+        for (const auto& [piece, status] : walker.at("researchStatuses").items())
+            JCOMPARE(status.at("status"), "COMPLETED");
+        for (const char* beat : { "intro", "research", "goal-proposal", "cards", "strategize" })
+            QVERIFY2(mentions(walker.at("revisitableBeats"), beat), beat);
+        QVERIFY(!mentions(walker.at("revisitableBeats"), "connection-plan"));
+        const int remaining
+            = walker.at("progress").at("total").get<int>() - walker.at("progress").at("completed").get<int>();
+        QCOMPARE(remaining, 9); // the connection plan up to the review plan
+
+        QCOMPARE(call("GET", QStringLiteral("/onboarding/connection-plan")).status, 200);
+        // Its goals are the ones the plans name.
+        QVERIFY(mentions(call("GET", QStringLiteral("/goals")).body.at("data").at("items"), "sg-vigilance"));
+        JCOMPARE(call("GET", QStringLiteral("/onboarding/rules-plan")).body.at("data").at("generating"),
+            Json(true));
+        JCOMPARE(call("GET", QStringLiteral("/onboarding/strategize/state"))
+                     .body.at("goals")
+                     .at(0)
+                     .at("sessionStatus"),
+            "ratified");
+        const Answer blocked = call("POST", QStringLiteral("/onboarding/activate"));
+        QCOMPARE(blocked.status, 422);
+        JCOMPARE(blocked.body.at("blockers"),
+            Json::array({ "Finish Your connection plan", "Finish What the assistant will watch",
+                "Finish What the assistant will track", "Finish Standing rules",
+                "Finish Decisions the assistant may take", "Finish Your plans", "Finish Your brand kit",
+                "Finish Your team" }));
+
+        // A service connected since then shows as connected in both plans.
+        const auto providersOf = [](const Json& rows) {
+            QStringList out;
+            for (const Json& row : rows)
+                out << QString::fromStdString(row.at("provider").get<std::string>());
+            return out;
+        };
+        _session->backend->fileConnection(
+            QStringLiteral("user-planner"), { QStringLiteral("c-ig"), QStringLiteral("instagram"), {} });
+        const Json buckets
+            = call("GET", QStringLiteral("/onboarding/connection-plan")).body.at("data").at("buckets");
+        QCOMPARE(providersOf(buckets.at("connected")), QStringList({ "gmail", "instagram" }));
+        QVERIFY(!providersOf(buckets.at("needed")).contains(QStringLiteral("instagram")));
+        // One billing system connected covers the other.
+        _session->backend->fileConnection(
+            QStringLiteral("user-planner"), { QStringLiteral("c-rp"), QStringLiteral("razorpay"), {} });
+        const Json billed
+            = call("GET", QStringLiteral("/onboarding/connection-plan")).body.at("data").at("buckets");
+        QCOMPARE(providersOf(billed.at("connected")), QStringList({ "gmail", "instagram", "razorpay" }));
+        QCOMPARE(providersOf(billed.at("needed")), QStringList({ "app_store_connect" }));
+        call("GET", QStringLiteral("/onboarding/tracking-plan")); // still gathering on the first read
+        for (const Json& section :
+            call("GET", QStringLiteral("/onboarding/tracking-plan")).body.at("data").at("sections")) {
+            if (section.contains("connect"))
+                JCOMPARE(section.at("connect").at("providers").at(0).at("connected"), Json(true));
+        }
+
+        // A reset starts the planner over at the first beat.
+        call("POST", QStringLiteral("/onboarding/reset"));
+        QCOMPARE(currentBeat(), QStringLiteral("intro"));
+    }
+
     // The older step-based onboarding: a kicked-off step is in progress on
     // the next status read and completed on the one after.
     void stepBasedStepsMoveFromPendingToCompleted()

@@ -177,7 +177,11 @@ private Q_SLOTS:
         const OnboardingConnectionPlanApi connections(transport(onboarding::ClientKind::connectionPlan));
         const ConnectionPlanResponse plan = runTask(connections.getConnectionPlan());
         QCOMPARE(plan.needed.size(), 4);
-        QCOMPARE(plan.optional.size(), 2);
+        // The owner's Google Business Profile is connected: it is among the
+        // connected ones, not the optional ones.
+        QCOMPARE(plan.optional.size(), 1);
+        QCOMPARE(plan.connected.size(), 2);
+        QCOMPARE(plan.connected.last().provider, QStringLiteral("google_business_profile"));
         QVERIFY(runTask(connections.requestAssisted(QStringLiteral("pos"))));
         QVERIFY(!runTask(connections.ackConnectionPlan(ConnectionPlanAck {})).ackedAt.isEmpty());
 

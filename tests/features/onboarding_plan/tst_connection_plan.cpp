@@ -9,6 +9,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -438,6 +439,39 @@ private Q_SLOTS:
         page.viewModel()->refresh();
         QTRY_COMPARE(fixture.count("GET", planPath), 2);
         QVERIFY(page.rowLines().contains(line));
+    }
+
+    // An action taken from the keyboard keeps the focus in the page though
+    // the rows are made again: once its row has gone (connected) or shows
+    // "On it.", the focus is on the next row's action.
+    void theKeyboardKeepsItsPlaceThroughAnAction_data()
+    {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("connect") << QStringLiteral("LinkedIn") << QStringLiteral("App Store Connect");
+        QTest::newRow("ask my team") << QStringLiteral("Phone line") << QStringLiteral("Reddit");
+    }
+    void theKeyboardKeepsItsPlaceThroughAnAction()
+    {
+        QFETCH(QString, pressed);
+        QFETCH(QString, next);
+        ConnectionFixture fixture;
+        Json later = plan(Json::array({ row("gmail", "Gmail"), row("LinkedIn", "LinkedIn") }));
+        later["data"]["buckets"]["needed"].erase(1);
+        fixture.transport->on("GET", planPath, ok(plan()));
+        fixture.transport->on("POST", assistedPath, ok({ { "requested", true } }));
+        OnboardingConnectionPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        fixture.transport->on("GET", planPath, ok(later)); // the re-read after the connect
+        PrimaryButton* action = page.actionOf(pressed);
+        QVERIFY(action);
+        action->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(action, Qt::Key_Space);
+        QTRY_VERIFY(!page.viewModel()->state().isConnecting()
+            && page.viewModel()->state().requestingCategories.isEmpty());
+        QTRY_VERIFY(page.actionOf(next));
+        QTRY_COMPARE(QApplication::focusWidget(), page.actionOf(next));
     }
 
     void serverMarksAndRereadsMoveRows()

@@ -91,7 +91,9 @@ private Q_SLOTS:
         recorder.path = QStringLiteral("/onboarding/connection-plan");
         OnboardingConnectionPlanPage page(recorder.services());
         QTRY_COMPARE_WITH_TIMEOUT(page.frame()->view(), PlanBeatFrame::View::body, 10000);
-        QCOMPARE(page.connectedChips(), QStringList({ QStringLiteral("Gmail") }));
+        // The owner's own Google Business Profile connection counts as connected.
+        QCOMPARE(page.connectedChips(),
+            QStringList({ QStringLiteral("Gmail"), QStringLiteral("Google Business Profile") }));
         QVERIFY(page.rowLines().contains(QStringLiteral("Zoho Books or Razorpay | Choose")));
         QVERIFY(page.rowLines().contains(QStringLiteral("Your till | Ask my team")));
         Q_EMIT page.actionOf(QStringLiteral("Your till"))->activated();

@@ -337,6 +337,10 @@ private Q_SLOTS:
         QVERIFY(page.showsDone());
         fixture.timers->advance(1s);
         QVERIFY(fixture.navigations.isEmpty()); // a retry never leaves
+        // Continue stays the way on, also once every source is back.
+        QVERIFY(page.continueButton()->isVisibleTo(&page));
+        QTest::mouseClick(page.continueButton(), Qt::LeftButton);
+        QCOMPARE(fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
     }
 
     void failuresNoteCountsTheTail()

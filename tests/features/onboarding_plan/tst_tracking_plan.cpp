@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -101,6 +102,21 @@ struct TrackingFixture : PlanPageFixture {
     }
 
     const QString plan_walker = QStringLiteral("/onboarding/walker");
+};
+
+// The plan's page shown in an active window, once its dates section is there.
+struct DatesPage {
+    TrackingFixture fixture;
+    std::unique_ptr<OnboardingTrackingPlanPage> page;
+    bool ready()
+    {
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        page = std::make_unique<OnboardingTrackingPlanPage>(fixture.services());
+        if (!showActive(*page))
+            return false;
+        return QTest::qWaitFor([this] { return dates() != nullptr; });
+    }
+    TrackingSectionCard* dates() const { return page->sectionCard(QStringLiteral("dates")); }
 };
 
 QString body(const PlanPageFixture& fixture, const QString& path)
@@ -445,12 +461,9 @@ private Q_SLOTS:
     // "Cancel" beside it.
     void theDateFormsAddIsIndigo()
     {
-        TrackingFixture fixture;
-        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
-        OnboardingTrackingPlanPage page(fixture.services());
-        QVERIFY(showActive(page));
-        QTRY_VERIFY(page.sectionCard(QStringLiteral("dates")));
-        TrackingSectionCard* dates = page.sectionCard(QStringLiteral("dates"));
+        DatesPage shown;
+        QVERIFY(shown.ready());
+        TrackingSectionCard* dates = shown.dates();
         dates->openDateForm();
         auto* add = dates->findChild<QWidget*>(QStringLiteral("date-add"));
         QVERIFY(add && add->isVisible());
@@ -463,6 +476,40 @@ private Q_SLOTS:
             }
         }
         QVERIFY(blue);
+    }
+
+    // The date form from the keyboard: it opens on its title field, and
+    // "Add" or "Cancel" give the keyboard's place back to "Add a date".
+    void theDateFormKeepsTheKeyboardsPlace_data()
+    {
+        QTest::addColumn<QString>("closer");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("add") << QStringLiteral("date-add") << 2;
+        QTest::newRow("cancel") << QStringLiteral("date-cancel") << 1;
+    }
+    void theDateFormKeepsTheKeyboardsPlace()
+    {
+        QFETCH(QString, closer);
+        QFETCH(int, rows);
+        DatesPage shown;
+        QVERIFY(shown.ready());
+        TrackingSectionCard* dates = shown.dates();
+        auto* open = dates->findChild<QWidget*>(QStringLiteral("date-open"));
+        QVERIFY(open && open->isVisible());
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Space);
+        QTRY_VERIFY(dates->dateFormOpen());
+        QVERIFY(dates->dateTitleField()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Harvest fair"));
+        dates->pickDate(QDate(2027, 9, 18));
+        auto* button = dates->findChild<QWidget*>(closer);
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(!dates->dateFormOpen());
+        QTRY_COMPARE(
+            dates->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^tracking-row-"))).size(), rows);
+        QTRY_COMPARE(QApplication::focusWidget(), dates->findChild<QWidget*>(QStringLiteral("date-open")));
     }
 
     // Tab walks the sections as they show, each one's rows before its add

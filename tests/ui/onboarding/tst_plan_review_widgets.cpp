@@ -267,6 +267,25 @@ private Q_SLOTS:
         QVERIFY(picker.customRow()->isHidden());
     }
 
+    // The custom number sits on the card colour and draws a 1.3 px orange
+    // line while it has the keyboard.
+    void pickerFieldLineFollowsTheFocus()
+    {
+        ManualCadencePicker::Options options;
+        options.minutes = 90;
+        ManualCadencePicker picker(options);
+        picker.show();
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        ElegantTextField* field = picker.customField();
+        QVERIFY(field->isVisible());
+        QVERIFY(field->borderColour() != QColor::fromRgba(AppTheme::accent));
+        field->setFocus();
+        QTRY_VERIFY(field->isEditorFocused());
+        QCOMPARE(field->borderColour(), QColor::fromRgba(0xFFD97548));
+        QCOMPARE(field->borderWidth(), field->pxf(1.3));
+    }
+
     // ---- the row rewrite ----
 
     void rewriteSendsTrimmedRequestOnce()
