@@ -193,7 +193,9 @@ private Q_SLOTS:
         auto* labelChip = new DesktopContextStatusChip(true, h.services());
         row->addWidget(railChip);
         row->addWidget(labelChip);
+        shell.resize(240, 60);
         shell.show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&shell);
         DesktopContextStatusChip& rail = *railChip;
         DesktopContextStatusChip& label = *labelChip;
         QVERIFY(!rail.isVisible());
@@ -206,12 +208,12 @@ private Q_SLOTS:
         QCOMPARE(label.tooltipMessage(), QString());
         h.engine->pause();
         QCOMPARE(rail.tooltipMessage(), QStringLiteral("Paused"));
-        shoot(&label, QStringLiteral("g41-chip-paused"));
+        shoot(&shell, QStringLiteral("g41-chip-paused"));
         // The same in the dark theme.
         ThemeProvider::instance().setThemeMode(ThemeMode::dark);
         AppTheme::setThemeOverride(&shell, ThemeData::darkTheme());
         QCOMPARE(AppTheme::themeOf(&label).dark, true);
-        shoot(&label, QStringLiteral("g41-chip-paused-dark"));
+        shoot(&shell, QStringLiteral("g41-chip-paused-dark"));
         AppTheme::setThemeOverride(&shell, std::nullopt);
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
