@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -270,7 +271,21 @@ int main(int argc, char** argv)
             coldPeeks.add(bench::timedMs([&] { (void)reopened.peekBatch(20, event.capturedAt); }));
         }
         samples.report("push and peek 20 in a full 500-event buffer", 2.0);
+        const std::vector<double> cpuByRound = cpuSamples.ms;
         cpuSamples.report("push and peek 20, the thread's processor time", 2.0);
+        {
+            // How rare the slow rounds are, and where they fall.
+            std::vector<double> sorted = cpuByRound;
+            std::sort(sorted.begin(), sorted.end());
+            const auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 2.0; });
+            std::printf("push and peek 20, processor time over 2 ms: %d of %d rounds (rounds:", int(over),
+                int(sorted.size()));
+            for (std::size_t i = 0; i < cpuByRound.size(); ++i) {
+                if (cpuByRound[i] > 2.0)
+                    std::printf(" %d", int(i));
+            }
+            std::printf("); 99th percentile: %.2f ms\n", sorted[sorted.size() * 99 / 100]);
+        }
         std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them, median: %.2f ms\n",
             pushes.median(), peeks.median());
         std::printf("the quiet moment after a round (the log folded into the file), median: %.2f ms, worst: "

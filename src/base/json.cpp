@@ -1,10 +1,12 @@
 #include "base/json.h"
+#include "base/json_text_writer.h"
 
 #include "base/lenient_json.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -184,6 +186,10 @@ int copyPlainChunk(const unsigned char* from, char* to)
 #endif
 }
 
+} // namespace
+
+namespace detail {
+
 // The JSON text being written into a QByteArray: room is made before each
 // piece (the array grows by doubling and is never filled with zeros first),
 // so the pieces go in with plain stores.
@@ -197,7 +203,11 @@ public:
         _out.resize(_size);
         if (_out.capacity() - _size > _size / 2 + 1024)
             _out.squeeze();
-        return std::move(_out);
+        QByteArray text = std::move(_out);
+        _out = QByteArray();
+        _base = nullptr;
+        _size = 0;
+        return text;
     }
     // Where the next `n` bytes go, once there is room for them; advance()
     // past what was written.
@@ -232,19 +242,64 @@ private:
     qsizetype _size = 0;
 };
 
+} // namespace detail
+
+namespace {
+
+using detail::Writer;
+
+// Writes the escape of the control character, quote or backslash `c` as
+// the JSON library writes it (short escapes for the five it knows, \u00xx
+// for other control characters) and returns the end: at most six bytes.
+char* writeEscape(char* o, unsigned char c)
+{
+    *o++ = '\\';
+    switch (c) {
+    case '"':
+        *o++ = '"';
+        break;
+    case '\\':
+        *o++ = '\\';
+        break;
+    case '\b':
+        *o++ = 'b';
+        break;
+    case '\t':
+        *o++ = 't';
+        break;
+    case '\n':
+        *o++ = 'n';
+        break;
+    case '\f':
+        *o++ = 'f';
+        break;
+    case '\r':
+        *o++ = 'r';
+        break;
+    default: {
+        static const char hex[] = "0123456789abcdef";
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = hex[c >> 4];
+        *o++ = hex[c & 0xF];
+    }
+    }
+    return o;
+}
+
 // Appends `text` quoted and escaped exactly as the JSON library writes it
 // (short escapes for the five it knows, \u00xx for other control
 // characters, UTF-8 kept as it is). Text that is not well-formed UTF-8 goes
 // to the library, which puts U+FFFD in place of the bad bytes.
-void appendString(Writer& out, const std::string& text)
+void appendString(Writer& out, const char* text, qsizetype length)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + length;
     const qsizetype start = out.size();
     // Room for the text, its quotes, a chunk past its end and an eighth
     // more for escapes (a short escape adds one byte, \u00xx five); when the
     // escapes take more, the one that finds too little room makes it.
-    const qsizetype length = qsizetype(text.size());
     char* o = out.room(length + length / 8 + 2 + kChunk);
     *o++ = '"';
     while (p < end) {
@@ -264,57 +319,107 @@ void appendString(Writer& out, const std::string& text)
             continue;
         }
         if (c >= 0x80) {
-            const int length = utf8SequenceLength(p, end);
-            if (length == 0) {
+            const int sequence = utf8SequenceLength(p, end);
+            if (sequence == 0) {
                 out.truncate(start);
-                out.append(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
+                out.append(Json(std::string(text, std::size_t(length)))
+                               .dump(-1, ' ', false, Json::error_handler_t::replace));
                 return;
             }
-            for (int i = 0; i < length; ++i)
+            for (int i = 0; i < sequence; ++i)
                 *o++ = char(p[i]);
-            p += length;
+            p += sequence;
             continue;
         }
         if (out.roomAfter(o) < qsizetype(end - p) + 6 + 1 + kChunk) {
             out.advance(o);
             o = out.room(qsizetype(end - p) + 6 + 1 + kChunk + length / 8);
         }
-        *o++ = '\\';
-        switch (c) {
-        case '"':
-            *o++ = '"';
-            break;
-        case '\\':
-            *o++ = '\\';
-            break;
-        case '\b':
-            *o++ = 'b';
-            break;
-        case '\t':
-            *o++ = 't';
-            break;
-        case '\n':
-            *o++ = 'n';
-            break;
-        case '\f':
-            *o++ = 'f';
-            break;
-        case '\r':
-            *o++ = 'r';
-            break;
-        default: {
-            static const char hex[] = "0123456789abcdef";
-            *o++ = 'u';
-            *o++ = '0';
-            *o++ = '0';
-            *o++ = hex[c >> 4];
-            *o++ = hex[c & 0xF];
-        }
-        }
+        o = writeEscape(o, c);
         ++p;
     }
     *o++ = '"';
     out.advance(o);
+}
+
+// Appends `text` quoted and escaped as appendString() does its UTF-8 form
+// (toStd()), converting each unit as it goes instead of converting the text
+// first. False, with nothing appended, when the text is not valid UTF-16:
+// only Qt's converter gives its replacements.
+bool appendUtf16String(Writer& out, const QString& text)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+    const auto* const end = p + text.size();
+    const qsizetype start = out.size();
+    const qsizetype length = text.size();
+    // As in appendString(): a byte a unit, the quotes, a step past the end
+    // and an eighth more; a unit of more bytes or an escape that finds too
+    // little room makes it.
+    constexpr int kUnits = 16;
+    char* o = out.room(length + length / 8 + 2 + kUnits);
+    *o++ = '"';
+    while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen units at a time: packed to bytes (a unit above 0xFF
+        // becomes 0xFF or 0), stored whole and kept up to the first that
+        // needs a look.
+        if (end - p >= kUnits) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            const __m128i bytes = _mm_packus_epi16(low, high);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+            // A unit of 0x80 and up packs to a byte that is, compared as
+            // signed, below 0x20 too.
+            const __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                _mm_or_si128(
+                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+            const int mask = _mm_movemask_epi8(special);
+            const int plain = mask == 0 ? kUnits : std::countr_zero(unsigned(mask));
+            p += plain;
+            o += plain;
+            if (plain == kUnits)
+                continue;
+        }
+#endif
+        const char16_t c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *o++ = char(c);
+            ++p;
+            continue;
+        }
+        // Room for the rest a byte a unit after this one's six at most.
+        if (out.roomAfter(o) < qsizetype(end - p) + 6 + 1 + kUnits) {
+            out.advance(o);
+            o = out.room(qsizetype(end - p) + 6 + 1 + kUnits + length / 8);
+        }
+        if (c < 0x80) {
+            o = writeEscape(o, static_cast<unsigned char>(c));
+            ++p;
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+            ++p;
+        } else if ((c & 0xF800) != 0xD800) {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+            ++p;
+        } else {
+            if (c >= 0xDC00 || end - p < 2 || (p[1] & 0xFC00) != 0xDC00) {
+                out.truncate(start);
+                return false;
+            }
+            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[1]) - 0xDC00);
+            *o++ = char(0xF0 | (u >> 18));
+            *o++ = char(0x80 | ((u >> 12) & 0x3F));
+            *o++ = char(0x80 | ((u >> 6) & 0x3F));
+            *o++ = char(0x80 | (u & 0x3F));
+            p += 2;
+        }
+    }
+    *o++ = '"';
+    out.advance(o);
+    return true;
 }
 
 void appendValue(Writer& out, const Json& value)
@@ -327,7 +432,7 @@ void appendValue(Writer& out, const Json& value)
             if (!first)
                 out.append(',');
             first = false;
-            appendString(out, it.key());
+            appendString(out, it.key().data(), qsizetype(it.key().size()));
             out.append(':');
             appendValue(out, it.value());
         }
@@ -346,9 +451,11 @@ void appendValue(Writer& out, const Json& value)
         out.append(']');
         return;
     }
-    case Json::value_t::string:
-        appendString(out, value.get_ref<const std::string&>());
+    case Json::value_t::string: {
+        const std::string& text = value.get_ref<const std::string&>();
+        appendString(out, text.data(), qsizetype(text.size()));
         return;
+    }
     case Json::value_t::number_integer:
         out.append(std::to_string(value.get<std::int64_t>()));
         return;
@@ -379,6 +486,72 @@ QByteArray dump(const Json& value)
     Writer out;
     appendValue(out, value);
     return out.take();
+}
+
+TextWriter::TextWriter()
+    : _out(std::make_unique<detail::Writer>())
+{ }
+
+TextWriter::~TextWriter() = default;
+
+TextWriter& TextWriter::beginObject()
+{
+    _out->append('{');
+    _firstInObject.push_back(true);
+    return *this;
+}
+
+TextWriter& TextWriter::endObject()
+{
+    _out->append('}');
+    _firstInObject.pop_back();
+    return *this;
+}
+
+TextWriter& TextWriter::key(std::string_view utf8)
+{
+    if (!_firstInObject.back())
+        _out->append(',');
+    _firstInObject.back() = false;
+    appendString(*_out, utf8.data(), qsizetype(utf8.size()));
+    _out->append(':');
+    return *this;
+}
+
+TextWriter& TextWriter::string(std::string_view utf8)
+{
+    appendString(*_out, utf8.data(), qsizetype(utf8.size()));
+    return *this;
+}
+
+TextWriter& TextWriter::string(const QString& text)
+{
+    if (appendUtf16String(*_out, text))
+        return *this;
+    _replaced = true;
+    const QByteArray utf8 = text.toUtf8(); // the bytes toStd() gives
+    return string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+TextWriter& TextWriter::boolean(bool value)
+{
+    if (value)
+        _out->append("true", 4);
+    else
+        _out->append("false", 5);
+    return *this;
+}
+
+TextWriter& TextWriter::integer(qint64 value)
+{
+    _out->append(std::to_string(value));
+    return *this;
+}
+
+QByteArray TextWriter::take()
+{
+    _replaced = false;
+    return _out->take();
 }
 
 QString printed(const Json& value)
@@ -415,8 +588,68 @@ FormatError::FormatError(const std::string& key, const char* expected, const QSt
         key, Message { "key \"" + key + "\": expected " + expected + ", found \"" + toStd(text) + "\"" })
 { }
 
+namespace {
+
+// The form written for a time with its offset, "yyyy-MM-ddTHH:mm:ss.zzz"
+// then "Z" or "+hh:mm", read field by field (the pattern below costs far
+// more, and queued events are read in this form by the hundred). Null for
+// any other text and for a field out of range (an hour of 24 included),
+// which the pattern then reads.
+std::optional<QDateTime> writtenForm(const QString& text)
+{
+    const qsizetype length = text.size();
+    if (length != 24 && length != 29)
+        return std::nullopt;
+    const QChar* c = text.constData();
+    bool ok = true;
+    const auto number = [&](qsizetype at, int count) {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t u = c[i].unicode();
+            ok = ok && u >= u'0' && u <= u'9';
+            value = value * 10 + (u - u'0');
+        }
+        return value;
+    };
+    const auto is = [&](qsizetype at, char16_t expected) { ok = ok && c[at].unicode() == expected; };
+    // Where each field of the date and time stands, and each mark between.
+    static constexpr std::array<std::pair<int, int>, 7> fieldsAt { { { 0, 4 }, { 5, 2 }, { 8, 2 }, { 11, 2 },
+        { 14, 2 }, { 17, 2 }, { 20, 3 } } };
+    static constexpr std::array<std::pair<int, char16_t>, 6> marksAt { { { 4, u'-' }, { 7, u'-' },
+        { 10, u'T' }, { 13, u':' }, { 16, u':' }, { 19, u'.' } } };
+    std::array<int, 7> field {};
+    for (std::size_t i = 0; i < fieldsAt.size(); ++i)
+        field[i] = number(fieldsAt[i].first, fieldsAt[i].second);
+    for (const auto& [at, mark] : marksAt)
+        is(at, mark);
+    const auto [year, month, day, hour, minute, second, ms] = field;
+    int offsetSeconds = 0;
+    if (length == 24) {
+        is(23, u'Z');
+    } else {
+        const char16_t sign = c[23].unicode();
+        ok = ok && (sign == u'+' || sign == u'-');
+        const int hh = number(24, 2);
+        is(26, u':');
+        const int mm = number(27, 2);
+        ok = ok && hh <= 23 && mm <= 59;
+        offsetSeconds = (sign == u'-' ? -1 : 1) * (hh * 3600 + mm * 60);
+    }
+    if (!ok || year < 1000 || hour > 23)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+} // namespace
+
 std::optional<QDateTime> parseDateTime(const QString& text)
 {
+    if (std::optional<QDateTime> written = writtenForm(text))
+        return written;
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
                        "(?:[Tt ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?)?"

@@ -36,6 +36,10 @@ public:
     // Stores the value under the next integer key, larger than every integer
     // key handed out or stored before, and returns that key.
     virtual qint64 add(const Json& value) = 0;
+    // add() for a value given as its JSON text, which the caller vouches for
+    // (as json::dump() or json::TextWriter writes it): a box on disk stores
+    // the text as it is, without building the value.
+    virtual qint64 addText(const QByteArray& text) { return add(json::parseOrThrow(text)); }
     virtual void remove(const QString& key) = 0;
     virtual void clear() = 0;
     virtual QStringList keys() const = 0;

@@ -213,10 +213,14 @@ bool SqliteBox::contains(const QString& key) const
 
 void SqliteBox::put(const QString& key, const Json& value)
 {
+    putText(key, json::dump(value));
+}
+
+void SqliteBox::putText(const QString& key, const QByteArray& valueText)
+{
     // Stored as text from its UTF-8 bytes as they are, without a round
     // through UTF-16.
     const QByteArray keyText = key.toUtf8();
-    const QByteArray valueText = json::dump(value);
     {
         Run run(statement(Statement::put, "INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)",
                     "write failed"),
@@ -237,6 +241,11 @@ void SqliteBox::put(const QString& key, const Json& value)
 
 qint64 SqliteBox::add(const Json& value)
 {
+    return addText(json::dump(value));
+}
+
+qint64 SqliteBox::addText(const QByteArray& text)
+{
     if (!_nextIntegerKey) {
         // After the last key handed out, which the file keeps, so that a key
         // removed before a reopen is never handed out again; and after the
@@ -255,7 +264,7 @@ qint64 SqliteBox::add(const Json& value)
     // The record of the key is written once, by the commit that stores the
     // entry (a batch of many adds writes it once).
     batch([&] {
-        put(QString::number(key), value);
+        putText(QString::number(key), text);
         _lastKeyToStore = key;
     });
     _nextIntegerKey = key + 1;

@@ -32,6 +32,7 @@ public:
     bool contains(const QString& key) const override;
     void put(const QString& key, const Json& value) override;
     qint64 add(const Json& value) override;
+    qint64 addText(const QByteArray& text) override;
     void remove(const QString& key) override;
     void clear() override;
     QStringList keys() const override;
@@ -42,6 +43,8 @@ public:
 
 private:
     SqliteBox(QString name, QString filePath, QString connectionName, sqlite_box_module::Log log);
+    // put() of a value's text.
+    void putText(const QString& key, const QByteArray& valueText);
 
     QString _filePath;
     QString _connectionName;

@@ -1,8 +1,11 @@
 #include "base/json.h"
+#include "base/json_text_writer.h"
 #include "test_environment.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <limits>
 
 class TstJson : public QObject {
     Q_OBJECT
@@ -62,6 +65,97 @@ private Q_SLOTS:
 
     // Long plain runs are passed over several bytes at a time: a byte that
     // needs escaping or checking is found wherever it falls among them.
+    // Text written piece by piece is what the value the pieces make dumps
+    // to: nesting, empty objects, keys and strings that need escapes or
+    // replacements, the integer limits; a writer taken from starts again.
+    void textWriterWritesWhatDumpWrites()
+    {
+        const std::string badUtf8("a\xC0\xAFz", 4);
+        const QString loneSurrogate = QStringLiteral("x") + QChar(0xDC00) + QStringLiteral("y");
+        json::TextWriter text;
+        for (int round = 0; round < 2; ++round) {
+            text.beginObject()
+                .key("q\"k\\")
+                .string(QStringLiteral("tab\t\u00e9 \U0001F600"))
+                .key("inner")
+                .beginObject()
+                .key("empty")
+                .beginObject()
+                .endObject()
+                .key("min")
+                .integer(std::numeric_limits<qint64>::min())
+                .key("max")
+                .integer(std::numeric_limits<qint64>::max())
+                .key("zero")
+                .integer(0)
+                .endObject()
+                .key("yes")
+                .boolean(true)
+                .key("no")
+                .boolean(false)
+                .key(badUtf8)
+                .string(badUtf8)
+                .key("lone")
+                .string(loneSurrogate)
+                .endObject();
+            Json value = Json::object();
+            value["q\"k\\"] = json::toStd(QStringLiteral("tab\t\u00e9 \U0001F600"));
+            value["inner"] = Json::object();
+            value["inner"]["empty"] = Json::object();
+            value["inner"]["min"] = std::numeric_limits<qint64>::min();
+            value["inner"]["max"] = std::numeric_limits<qint64>::max();
+            value["inner"]["zero"] = 0;
+            value["yes"] = true;
+            value["no"] = false;
+            value[badUtf8] = badUtf8;
+            value["lone"] = json::toStd(loneSurrogate);
+            QCOMPARE(text.take(), json::dump(value));
+        }
+    }
+
+    // Text given as UTF-16 is converted as it is written: each kind of unit
+    // at each place of the sixteen-unit steps and after them, long runs that outgrow the room
+    // made at first, and text that is not valid UTF-16 (written as toStd()
+    // writes it, and said so).
+    void textWriterConvertsUtf16AsToStdDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QList<std::pair<const char*, QString>> units { { "quote", QStringLiteral("\"") },
+            { "backslash", QStringLiteral("\\") }, { "newline", QStringLiteral("\n") },
+            { "NUL", QString(QChar(0)) }, { "unit separator", QString(QChar(0x1F)) },
+            { "DEL", QString(QChar(0x7F)) }, { "U+0080", QString(QChar(0x80)) },
+            { "U+00FF", QString(QChar(0xFF)) }, { "U+0100", QString(QChar(0x100)) },
+            { "U+07FF", QString(QChar(0x7FF)) }, { "U+0800", QString(QChar(0x800)) },
+            { "U+FFFF", QString(QChar(0xFFFF)) }, { "pair", QStringLiteral("\U0001F600") },
+            { "lone high", QString(QChar(0xD83D)) }, { "lone low", QString(QChar(0xDE00)) },
+            { "reversed pair", QString(QChar(0xDE00)) + QChar(0xD83D) } };
+        for (const int at : { 0, 7, 8, 15, 16, 31, 32, 39 }) {
+            for (const auto& [name, unit] : units) {
+                QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM");
+                text.insert(at, unit);
+                QTest::addRow("%s at %d", name, at) << text;
+            }
+        }
+        QTest::newRow("pair cut at the end") << QStringLiteral("abcdefgh") + QChar(0xD83D);
+        QTest::newRow("all escapes") << QString(3000, QChar(0x01));
+        QTest::newRow("three bytes a unit") << QString(3000, QChar(0x65E5));
+        QTest::newRow("pairs") << QStringLiteral("\U0001F600").repeated(1500);
+        QTest::newRow("mixed") << QStringLiteral("tab\tnl\n日本 é \U0001F600 \"q\" \\ ").repeated(300);
+        QTest::newRow("bad after a long run") << QString(5000, QChar(0x0A)) + QChar(0xDC00);
+        QTest::newRow("empty") << QString();
+    }
+    void textWriterConvertsUtf16AsToStdDoes()
+    {
+        QFETCH(QString, text);
+        json::TextWriter writer;
+        writer.beginObject().key("k").string(text).endObject();
+        QCOMPARE(writer.replacedAny(), !text.isValidUtf16());
+        Json value = Json::object();
+        value["k"] = json::toStd(text);
+        QCOMPARE(writer.take(), json::dump(value));
+        QVERIFY(!writer.replacedAny());
+    }
+
     void dumpFindsEverySpecialByteInALongRun()
     {
         const QList<QByteArray> specials { "\"", "\\", "\n", QByteArray(1, '\0'), "\x1f", "\x7f", "\xc3\xa9",
@@ -249,6 +343,38 @@ private Q_SLOTS:
         QTest::newRow("offset hour 24") << "2024-05-06T07:08:09+24:00" << QString() << false;
         QTest::newRow("trailing text") << "2024-05-06T07:08:09Z later" << QString() << false;
         QTest::newRow("slashes") << "06/05/2024" << QString() << false;
+        // The form written with an offset, read field by field, and the
+        // texts next to it that the field reader must leave to the pattern.
+        QTest::newRow("written with its offset") << "2026-03-05T09:30:05.007+05:30"
+                                                 << "2026-03-05T04:00:05.007Z" << false;
+        QTest::newRow("written in UTC") << "2026-03-05T09:30:05.007Z"
+                                        << "2026-03-05T09:30:05.007Z" << false;
+        QTest::newRow("written behind, the day after") << "2026-01-01T20:30:00.999-03:30"
+                                                       << "2026-01-02T00:00:00.999Z" << false;
+        QTest::newRow("written minus zero") << "2026-03-05T09:30:05.007-00:00"
+                                            << "2026-03-05T09:30:05.007Z" << false;
+        QTest::newRow("written end of day") << "2026-03-05T24:00:00.000Z"
+                                            << "2026-03-06T00:00:00.000Z" << false;
+        QTest::newRow("written 30 February") << "2026-02-30T09:30:05.007Z" << QString() << false;
+        QTest::newRow("written minute 60") << "2026-03-05T09:60:05.007Z" << QString() << false;
+        QTest::newRow("written offset hour 24") << "2026-03-05T09:30:05.007+24:00" << QString() << false;
+        QTest::newRow("written offset minute 60") << "2026-03-05T09:30:05.007+05:60" << QString() << false;
+        QTest::newRow("same length, blank separator") << "2026-03-05 09:30:05.007Z"
+                                                      << "2026-03-05T09:30:05.007Z" << false;
+        QTest::newRow("same length, lower case") << "2026-03-05t09:30:05.007z"
+                                                 << "2026-03-05T09:30:05.007Z" << false;
+        QTest::newRow("same length, year 999") << "0999-03-05T09:30:05.007Z"
+                                               << "0999-03-05T09:30:05.007Z" << false;
+        QTest::newRow("same length, four fraction digits") << "2026-03-05T09:30:05.0071Z"
+                                                           << "2026-03-05T09:30:05.007Z" << false;
+        QTest::newRow("same length, no designator") << "2026-03-05T09:30:05.007 "
+                                                    << "2026-03-05T09:30:05.007" << true;
+        QTest::newRow("same length, blank before the offset") << "2026-03-05T09:30:05.007 +05:30"
+                                                              << "2026-03-05T04:00:05.007Z" << false;
+        QTest::newRow("offset without colon") << "2026-03-05T09:30:05.007+0530"
+                                              << "2026-03-05T04:00:05.007Z" << false;
+        QTest::newRow("same length, letter in the month") << "2026-0a-05T09:30:05.007Z" << QString() << false;
+        QTest::newRow("same length, words") << "yesterday at noon, somew" << QString() << false;
     }
     void dateTextForms()
     {

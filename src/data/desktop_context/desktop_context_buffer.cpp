@@ -1,6 +1,7 @@
 #include "data/desktop_context/desktop_context_buffer.h"
 
 #include "base/debug_print.h"
+#include "base/json_text_writer.h"
 #include "platform/box.h"
 #include "platform/box_store.h"
 #include "platform/hive_bootstrap.h"
@@ -88,27 +89,37 @@ QList<qint64> DesktopContextBuffer::pushAll(const QList<DesktopContextEvent>& ev
 {
     initialize();
     QList<qint64> keys;
-    QList<std::pair<QString, Json>> added;
+    QList<std::pair<QString, std::optional<BufferedEvent>>> added;
     QStringList dropped;
+    const bool userReadsBack = userId.isValidUtf16();
+    json::TextWriter text;
     _box->batch([&] {
         // The oldest entries go before the new ones are written, so that the
         // new ones take the pages the old ones leave (wiped as they are freed),
         // and the write carries each page once.
         dropped = dropBeyondCapacity(int(events.size()));
         for (const DesktopContextEvent& event : events) {
-            Json entry = Json::object();
-            entry["userId"] = json::toStd(userId);
-            entry["event"] = event.toJson();
-            const qint64 key = _box->add(entry);
+            // {"userId":..., "event":{...}}, written as text directly.
+            text.beginObject().key("userId").string(userId).key("event");
+            event.writeJson(text);
+            text.endObject();
+            const bool textsValid = !text.replacedAny();
+            const qint64 key = _box->addText(text.take());
             keys << key;
-            added.append({ QString::number(key), std::move(entry) });
+            std::optional<BufferedEvent> held;
+            if (std::optional<DesktopContextEvent> readBack = event.readBack(textsValid);
+                readBack && userReadsBack)
+                held = BufferedEvent { key, userId, std::move(*readBack) };
+            added.append({ QString::number(key), std::move(held) });
         }
         if (events.size() > capacity)
             dropped += dropBeyondCapacity(0);
     });
     // Kept only once the write is committed.
-    for (auto& [key, entry] : added)
-        _entries.insert(key, std::move(entry));
+    for (auto& [key, held] : added) {
+        if (held)
+            _pushed.insert(key, std::move(*held));
+    }
     forget(dropped);
     return keys;
 }
@@ -136,8 +147,10 @@ const Json* DesktopContextBuffer::entry(const QString& key)
 
 void DesktopContextBuffer::forget(const QStringList& keys)
 {
-    for (const QString& key : keys)
+    for (const QString& key : keys) {
         _entries.remove(key);
+        _pushed.remove(key);
+    }
 }
 
 QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime& now)
@@ -160,6 +173,13 @@ QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime&
             continue;
         }
         const QString& key = keys.at(i);
+        if (const auto held = _pushed.constFind(key); held != _pushed.constEnd()) {
+            BufferedEvent item = *held;
+            if (!item.event.capturedAt.isValid())
+                item.event.capturedAt = now;
+            batch << std::move(item);
+            continue;
+        }
         try {
             const Json* value = entry(key);
             if (!value)
@@ -175,7 +195,7 @@ QList<BufferedEvent> DesktopContextBuffer::peekBatch(int count, const QDateTime&
             debugPrint(QStringLiteral("[DesktopContextBuffer] dropping corrupt entry ") + key
                 + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             _box->remove(key);
-            _entries.remove(key);
+            forget({ key });
         }
     }
     return batch;
@@ -210,6 +230,13 @@ QStringList DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
         removed << key;
     };
     for (const QString& key : _box->keys()) {
+        if (const auto held = _pushed.constFind(key); held != _pushed.constEnd()) {
+            // A time that reads as none is kept, as in the text.
+            const QDateTime& time = held->event.capturedAt;
+            if (time.isValid() && time < cutoff)
+                drop(key);
+            continue;
+        }
         try {
             const Json* value = entry(key);
             if (!value)
@@ -220,8 +247,7 @@ QStringList DesktopContextBuffer::purgeInBatch(const QDateTime& cutoff)
                 continue;
             }
             const std::optional<QString> at = json::lenientString(*event, "capturedAt");
-            const std::optional<QDateTime> time
-                = at ? desktop_context::capturedAtFromText(*at) : std::nullopt;
+            const std::optional<QDateTime> time = at ? json::parseDateTime(*at) : std::nullopt;
             if (time && *time < cutoff)
                 drop(key);
         } catch (const std::exception&) {
@@ -236,6 +262,7 @@ void DesktopContextBuffer::clear()
     initialize();
     _box->clear();
     _entries.clear();
+    _pushed.clear();
 }
 
 int DesktopContextBuffer::length() const

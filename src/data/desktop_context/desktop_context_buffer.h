@@ -77,10 +77,17 @@ private:
 
     BoxOpener _opener;
     std::shared_ptr<Box> _box;
-    // The entries as stored, by key, once written or read: a batch waiting
-    // for its upload is peeked again after each failure and the oldest
-    // entries are read by every purge, and decoding an entry's text costs far
-    // more than keeping it (at most the capacity, about 4 MB when full).
-    // The buffer is its box's only writer, so what it holds stays true.
+    // The buffer is its box's only writer, so what it holds of its entries
+    // stays true. Decoding an entry's text costs far more than keeping it
+    // (at most the capacity: a few MB when full): each batch is peeked
+    // right after its events were pushed, a batch waiting for its upload is
+    // peeked again after each failure, and the oldest entries are read by
+    // every purge.
+    // Entries pushed in this process, as reading their text gives them
+    // (DesktopContextEvent::readBack(); an event whose text reads
+    // differently is read from the box), their capture time invalid where
+    // the text gives none (a peek takes its `now`).
+    QHash<QString, BufferedEvent> _pushed;
+    // Other entries as stored, by key, once read.
     QHash<QString, Json> _entries;
 };

@@ -352,8 +352,13 @@ QCoro::Task<> DesktopContextSettingsViewModel::changeList(
         if (self)
             self->adopt(saved);
     } catch (const std::exception&) {
+        // "Couldn't add that website to your off-limits list" and the like.
+        const QString list = excluded ? QStringLiteral("off-limits list") : QStringLiteral("watch list");
+        const QString what = !add ? QStringLiteral("Couldn't update your ")
+            : entry.matchType == QLatin1String("domain")
+            ? QStringLiteral("Couldn't add that website to your ")
+            : QStringLiteral("Couldn't add that to your ");
         if (self)
-            self->_services.presenter.error(excluded ? QStringLiteral("Couldn't update your off-limits list")
-                                                     : QStringLiteral("Couldn't update your watch list"));
+            self->_services.presenter.error(what + list);
     }
 }

@@ -153,34 +153,54 @@ private Q_SLOTS:
         QCOMPARE(written, text);
         // Read back, it is the same instant.
         if (time.isValid())
-            QCOMPARE(
-                desktop_context::capturedAtFromText(written)->toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
+            QCOMPARE(json::parseDateTime(written)->toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
     }
 
-    // Capture times are read as the general date reader reads them, the
-    // form the buffer writes and every other one alike.
-    void captureTimeIsReadAsEveryDateIs_data()
+    // An event's held form is what reading its text gives, and there is
+    // none exactly when some text is not valid UTF-16 (its text then carries
+    // replacements): surrogates placed around the eight-unit steps of the
+    // check, alone, paired, reversed and cut off at the end.
+    void readBackIsWhatItsTextReads_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char* text :
-            { "2026-03-05T09:30:05.007+05:30", "2026-03-05T09:30:05.007Z", "2026-01-01T20:30:00.999-03:30",
-                "2026-03-05T09:30:05.007-00:00", "2026-03-05T24:00:00.000Z", "2026-02-30T09:30:05.007Z",
-                "2026-03-05T09:60:05.007Z", "2026-03-05T09:30:05.007+24:00", "2026-03-05T09:30:05.007+05:60",
-                "2026-03-05 09:30:05.007Z", "2026-03-05t09:30:05.007z", "0999-03-05T09:30:05.007Z",
-                "2026-03-05T09:30:05.0071Z", "2026-03-05T09:30:05.007", "2026-03-05T09:30:05.007 +05:30",
-                "2026-03-05T09:30:05.007+0530", "2026-0a-05T09:30:05.007Z", "yesterday at noon, somewhere" })
-            QTest::newRow(text) << QString::fromLatin1(text);
+        const QChar high(0xD83D);
+        const QChar low(0xDE00);
+        const QList<std::pair<const char*, QString>> pieces { { "high alone", QString(high) },
+            { "low alone", QString(low) }, { "pair", QString(high) + low },
+            { "reversed", QString(low) + high }, { "pair, pair", QString(high) + low + high + low } };
+        for (const int at : { 0, 6, 7, 8, 15, 16 }) {
+            for (const auto& [name, piece] : pieces) {
+                QString text(20, QLatin1Char('a'));
+                text.insert(at, piece);
+                QTest::addRow("%s at %d", name, at) << text;
+            }
+        }
+        QTest::newRow("high at the end") << QString(23, QLatin1Char('a')) + high;
+        QTest::newRow("pair at the end") << QString(22, QLatin1Char('a')) + high + low;
+        QTest::newRow("no surrogates") << QString(40, QLatin1Char('z'));
+        QTest::newRow("empty") << QString();
     }
-    void captureTimeIsReadAsEveryDateIs()
+    void readBackIsWhatItsTextReads()
     {
         QFETCH(QString, text);
-        const std::optional<QDateTime> read = desktop_context::capturedAtFromText(text);
-        const std::optional<QDateTime> general = json::parseDateTime(text);
-        QCOMPARE(read.has_value(), general.has_value());
-        if (!read)
-            return;
-        QCOMPARE(read->toMSecsSinceEpoch(), general->toMSecsSinceEpoch());
-        QCOMPARE(read->timeSpec(), general->timeSpec());
+        const QDateTime now(QDate(2026, 4, 1), QTime(8, 0), Qt::UTC);
+        for (const Sensitivity sensitivity : { Sensitivity::normal, Sensitivity::sensitive }) {
+            DesktopContextEvent event;
+            event.capturedAt = QDateTime(QDate(2026, 3, 5), QTime(9, 30, 5, 7), QTimeZone(19800));
+            event.sensitivity = sensitivity;
+            event.visibleText = text;
+            event.windowTitle = QStringLiteral("title ") + text.left(9);
+            const std::optional<DesktopContextEvent> held = event.readBack();
+            const bool valid = event.windowTitle.isValidUtf16()
+                && (sensitivity == Sensitivity::sensitive || text.isValidUtf16());
+            QCOMPARE(held.has_value(), valid);
+            if (!held)
+                continue;
+            const DesktopContextEvent read
+                = DesktopContextEvent::fromJson(json::parseOrThrow(json::dump(event.toJson())), now);
+            QVERIFY(*held == read);
+            QCOMPARE(held->capturedAt.timeSpec(), read.capturedAt.timeSpec());
+        }
     }
 
     void eventReadsDefaultsAndRefusesWrongTypes()

@@ -1,3 +1,4 @@
+#include "base/json_text_writer.h"
 #include "data/desktop_context/desktop_context_service.h"
 #include "desktop_context_fakes.h"
 #include "platform/box_store.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -96,6 +98,81 @@ const DesktopContextForegroundInfo editor
     = window(QStringLiteral("Editor"), QStringLiteral("gedit"), QStringLiteral("notes.txt"));
 const DesktopContextForegroundInfo browser
     = window(QStringLiteral("Firefox"), QStringLiteral("firefox"), QStringLiteral("News — Mozilla Firefox"));
+
+// Events whose stored text and held form are checked against each other:
+// every member set, a sensitive one, odd characters, text that is not valid
+// UTF-16, a repeated label, no capture time, a year of three digits.
+struct StoredRow {
+    const char* name;
+    DesktopContextEvent event;
+    QString userId = QStringLiteral("u1");
+    bool hasTime = true;
+};
+
+std::vector<StoredRow> storedRows()
+{
+    const QDateTime at(QDate(2026, 3, 5), QTime(9, 30, 5, 7), QTimeZone(19800));
+    DesktopContextEvent full;
+    full.clientEventId = QStringLiteral("id-1");
+    full.capturedAt = at;
+    full.captureTrigger = CaptureTrigger::foregroundChange;
+    full.application = QStringLiteral("Firefox");
+    full.applicationId = QStringLiteral("firefox");
+    full.applicationType = DesktopApplicationType::browser;
+    full.windowTitle = QStringLiteral("News — Mozilla Firefox");
+    full.domain = QStringLiteral("example.com");
+    full.pageTitle = QStringLiteral("News");
+    full.documentName = QString();
+    full.visibleText = QStringLiteral("line one\nline two\ttabbed");
+    full.textTruncated = true;
+    full.textHash = QStringLiteral("abc123");
+    full.redactionCounts = { { QStringLiteral("REDACTED-EMAIL"), 2 }, { QStringLiteral("MASKED"), 1 } };
+    full.captureMethod = QStringLiteral("atspi");
+    full.durationMs = 4'611'686'018'427'387'904LL;
+
+    DesktopContextEvent sensitive = full;
+    sensitive.sensitivity = Sensitivity::sensitive;
+    sensitive.visibleText = QStringLiteral("one-time code 123456 ") + QChar(0xD800); // dropped whole
+
+    DesktopContextEvent odd = full;
+    odd.windowTitle = QStringLiteral("quote \" backslash \\ slash / ") + QChar(0) + QChar(1) + QChar(8)
+        + QChar(12) + QChar(0x1F) + QChar(0x7F) + QChar(0x2028) + QChar(0xFFFF);
+    odd.visibleText = QStringLiteral("emoji \U0001F600 accents éü ") + QString(40, QChar(u'\n'))
+        + QStringLiteral("日本語");
+    odd.redactionCounts = { { QStringLiteral("ÉTIQUETTE \"x\""), 3 } };
+    odd.durationMs = -5;
+
+    DesktopContextEvent broken = full;
+    broken.windowTitle = QStringLiteral("half ") + QChar(0xDC00) + QStringLiteral(" pair");
+    DesktopContextEvent brokenLabel = full;
+    brokenLabel.redactionCounts = { { QString(QChar(0xD83D)), 1 } };
+
+    DesktopContextEvent repeated = full;
+    repeated.redactionCounts
+        = { { QStringLiteral("A"), 1 }, { QStringLiteral("B"), 2 }, { QStringLiteral("A"), 7 } };
+
+    DesktopContextEvent timeless = full;
+    timeless.capturedAt = QDateTime();
+    timeless.domain.reset();
+    timeless.durationMs.reset();
+    timeless.captureMethod.reset();
+
+    DesktopContextEvent ancient = full;
+    ancient.capturedAt = QDateTime(QDate(500, 6, 1), QTime(12, 0), Qt::UTC);
+
+    return {
+        { "every member", full },
+        { "sensitive", sensitive },
+        { "odd characters", odd },
+        { "lone surrogate in the title", broken },
+        { "lone surrogate in a label", brokenLabel },
+        { "lone surrogate in the user", full, QStringLiteral("u") + QChar(0xDBFF) },
+        { "repeated label", repeated },
+        { "no capture time", timeless, QStringLiteral("u1"), false },
+        { "three-digit year", ancient },
+        { "empty", DesktopContextEvent {}, QStringLiteral("u1"), false },
+    };
+}
 
 } // namespace
 
@@ -847,6 +924,58 @@ private Q_SLOTS:
         QCOMPARE(e.api->batchSizes(), QList<int>({ 20, 1 }));
         QCOMPARE(e.api->posted.at(1).first().capturedAt, recent.capturedAt);
         QCOMPARE(buffer.length(), 0);
+    }
+
+    // An entry's text is written without building its JSON, and an event
+    // pushed in this process is peeked and purged without reading that
+    // text: both must be exactly what the JSON and the text give.
+    void pushedEventsReadAsTheirStoredText_data()
+    {
+        QTest::addColumn<int>("row");
+        const std::vector<StoredRow> rows = storedRows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QTest::newRow(rows[i].name) << int(i);
+    }
+    void pushedEventsReadAsTheirStoredText()
+    {
+        QFETCH(int, row);
+        const StoredRow r = storedRows().at(std::size_t(row));
+        Json object = Json::object();
+        object["userId"] = json::toStd(r.userId);
+        object["event"] = r.event.toJson();
+        json::TextWriter text;
+        text.beginObject().key("userId").string(r.userId).key("event");
+        r.event.writeJson(text);
+        text.endObject();
+        QCOMPARE(text.take(), json::dump(object));
+
+        // `pushing` holds what it pushed; `reading` shares the box and holds
+        // nothing, so it reads the stored text.
+        DesktopContextBuffer pushing;
+        DesktopContextBuffer reading;
+        pushing.clear();
+        const QDateTime now(QDate(2026, 4, 1), QTime(8, 0), Qt::UTC);
+        const qint64 key = pushing.push(r.event, r.userId);
+        const QList<BufferedEvent> held = pushing.peekBatch(20, now);
+        const QList<BufferedEvent> read = reading.peekBatch(20, now);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(held.first().key, key);
+        QCOMPARE(read.first().key, key);
+        QCOMPARE(held.first().userId, read.first().userId);
+        QVERIFY(held.first().event == read.first().event);
+        QCOMPARE(held.first().event.capturedAt.timeSpec(), read.first().event.capturedAt.timeSpec());
+        QCOMPARE(read.first().event.capturedAt == now, !r.hasTime);
+
+        // A purge keeps an entry whose time reads as none, either way.
+        const QDateTime cutoff(QDate(3000, 1, 1), QTime(0, 0), Qt::UTC);
+        reading.purgeOlderThan(cutoff);
+        QCOMPARE(pushing.length(), r.hasTime ? 0 : 1);
+        pushing.clear();
+        pushing.push(r.event, r.userId);
+        pushing.purgeOlderThan(cutoff);
+        QCOMPARE(pushing.length(), r.hasTime ? 0 : 1);
+        pushing.clear();
     }
 
     void ownBufferLivesOwnerOnlyUnderLocalAppData()

@@ -130,13 +130,20 @@ private Q_SLOTS:
     void consentDialogLeavesTheModalCountAsItWas_data()
     {
         QTest::addColumn<bool>("agree"); // "Turn it on", or a tap outside on the last screen
-        QTest::newRow("tap outside") << false;
-        QTest::newRow("turn it on") << true;
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("tap outside") << false << false;
+        QTest::newRow("tap outside, dark") << false << true;
+        QTest::newRow("turn it on") << true << false;
     }
     void consentDialogLeavesTheModalCountAsItWas()
     {
         QFETCH(bool, agree);
+        QFETCH(bool, dark);
+        ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
         QWidget host;
+        if (dark)
+            AppTheme::setThemeOverride(&host, ThemeData::darkTheme());
+        const QString theme = dark ? QStringLiteral("-dark") : QString();
         host.resize(800, 700);
         host.show();
         host.activateWindow();
@@ -152,16 +159,17 @@ private Q_SLOTS:
         QTRY_VERIFY(ModalPresence::instance().count() > before);
         QTest::qWait(400); // the dialog's entrance
         if (!agree)
-            shoot(&host, QStringLiteral("g41-consent-first"));
+            shoot(&host, QStringLiteral("g41-consent-first") + theme);
         OverlayEntry* entry = OverlayHost::of(&host)->topEntry();
         QVERIFY(entry);
         auto* card = entry->findChild<DesktopContextConsentCard*>();
         QVERIFY(card);
+        QCOMPARE(AppTheme::themeOf(card).dark, dark);
         card->goNext();
         card->goNext();
         QTest::qWait(300); // the pages' movement
         if (!agree)
-            shoot(&host, QStringLiteral("g41-consent-last"));
+            shoot(&host, QStringLiteral("g41-consent-last") + theme);
         QVERIFY(!done);
         if (agree) {
             QWidget* primary = card->primaryButton();
@@ -172,6 +180,8 @@ private Q_SLOTS:
         QTRY_VERIFY(done);
         QCOMPARE(answer, agree);
         QTRY_COMPARE(ModalPresence::instance().count(), before);
+        AppTheme::setThemeOverride(&host, std::nullopt);
+        ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
 
     void chipHidesWhileUnavailableAndFollowsTheEngine()
@@ -183,7 +193,9 @@ private Q_SLOTS:
         auto* labelChip = new DesktopContextStatusChip(true, h.services());
         row->addWidget(railChip);
         row->addWidget(labelChip);
+        shell.resize(240, 60);
         shell.show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&shell);
         DesktopContextStatusChip& rail = *railChip;
         DesktopContextStatusChip& label = *labelChip;
         QVERIFY(!rail.isVisible());
@@ -196,7 +208,14 @@ private Q_SLOTS:
         QCOMPARE(label.tooltipMessage(), QString());
         h.engine->pause();
         QCOMPARE(rail.tooltipMessage(), QStringLiteral("Paused"));
-        shoot(&label, QStringLiteral("g41-chip-paused"));
+        shoot(&shell, QStringLiteral("g41-chip-paused"));
+        // The same in the dark theme.
+        ThemeProvider::instance().setThemeMode(ThemeMode::dark);
+        AppTheme::setThemeOverride(&shell, ThemeData::darkTheme());
+        QCOMPARE(AppTheme::themeOf(&label).dark, true);
+        shoot(&shell, QStringLiteral("g41-chip-paused-dark"));
+        AppTheme::setThemeOverride(&shell, std::nullopt);
+        ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
 
     void floatingPillHidesWithTheChip()

@@ -131,6 +131,52 @@ private Q_SLOTS:
         QCOMPARE(h.box->count(), 0);
     }
 
+    // A list change the server refuses says which change failed, and the
+    // lists stay as they were.
+    void failedListChangeSaysWhatFailed_data()
+    {
+        QTest::addColumn<bool>("excluded");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("website");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("off-limits app added")
+            << true << true << false << QStringLiteral("Couldn't add that to your off-limits list");
+        QTest::newRow("off-limits website added")
+            << true << true << true << QStringLiteral("Couldn't add that website to your off-limits list");
+        QTest::newRow("off-limits entry removed")
+            << true << false << true << QStringLiteral("Couldn't update your off-limits list");
+        QTest::newRow("watched app added")
+            << false << true << false << QStringLiteral("Couldn't add that to your watch list");
+        QTest::newRow("watched website added")
+            << false << true << true << QStringLiteral("Couldn't add that website to your watch list");
+        QTest::newRow("watched entry removed")
+            << false << false << false << QStringLiteral("Couldn't update your watch list");
+    }
+    void failedListChangeSaysWhatFailed()
+    {
+        QFETCH(bool, excluded);
+        QFETCH(bool, add);
+        QFETCH(bool, website);
+        QFETCH(QString, toast);
+        Harness h;
+        DesktopContextSettingsViewModel vm(h.services());
+        runTask(vm.loadNow(false));
+        const DesktopContextSettings before = *vm.state().settings;
+        h.server.failGet = true;
+        h.server.failPut = true;
+        const int toasts = int(h.toasts.size());
+        if (add && website)
+            vm.addWebsite(excluded, QStringLiteral("news.example"));
+        else if (add)
+            vm.addTypedApplication(excluded, QStringLiteral("Slack"));
+        else
+            vm.removeEntry(excluded, website ? QStringLiteral("domain") : QStringLiteral("application"),
+                QStringLiteral("news.example"));
+        QTRY_COMPARE(int(h.toasts.size()), toasts + 1);
+        QCOMPARE(h.toasts.last(), QStringLiteral("error:") + toast);
+        QVERIFY(*vm.state().settings == before);
+    }
+
     void websitesKeepTheirHostAndBadInputIsRefused()
     {
         Harness h;
