@@ -193,6 +193,9 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
     std::future<void> keyringLibrary = openKeyringLibraryAhead();
+    // The system's font configuration is read while the application object
+    // is made; the interface faces follow it (below).
+    AppTheme::readFontConfigurationAhead();
     VeskApplication app(argc, argv);
     if (hooks.onApplicationCreated)
         hooks.onApplicationCreated();

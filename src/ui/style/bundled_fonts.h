@@ -10,6 +10,11 @@ namespace AppTheme {
 bool loadInterfaceFonts();
 bool loadReadingFonts();
 
+// Starts the thread of readInterfaceFontsAhead() before the application
+// object exists: it reads the system's font configuration at once, and
+// registers the faces once readInterfaceFontsAhead() is called.
+void readFontConfigurationAhead();
+
 // Registers the interface faces on a thread of their own, once the
 // application object exists; loadInterfaceFonts() waits for them and sets
 // the application font. Until then nothing may draw or measure text.

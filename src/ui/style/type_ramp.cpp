@@ -2,6 +2,9 @@
 #include "ui/style/bundled_fonts.h"
 
 #include "base/debug_print.h"
+#if defined(VESK_FONTCONFIG)
+#include "ui/style/font_file_match.h"
+#endif
 #include "ui/style/zoom_scope.h"
 
 #include <QFontDatabase>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <optional>
 
 // Resources of a static library are registered by hand (outside any namespace).
 static void initFontResources()
@@ -74,11 +78,30 @@ constexpr const char* kReadingFontFiles[] = {
     ":/vesk/fonts/DejaVuSansMono-Bold.ttf",
 };
 
-// The interface faces registered ahead of the first page on a thread of
-// their own (readInterfaceFontsAhead()); loadInterfaceFonts() waits for them.
-std::mutex readAheadLock;
-std::future<QStringList> interfaceRead;
-bool interfaceReadStarted = false;
+// The thread that reads the font configuration and registers the interface
+// faces ahead of the first page (readFontConfigurationAhead(),
+// readInterfaceFontsAhead()); loadInterfaceFonts() waits for it.
+struct ReadAhead {
+    std::mutex lock;
+    // The faces that did not load; none when the thread gave up without an
+    // application object.
+    std::future<std::optional<QStringList>> faces;
+    // Whether the application object exists, once it does or never will.
+    std::promise<bool> application;
+    bool started = false;
+    bool told = false;
+
+    void tell(bool applicationExists)
+    {
+        if (told)
+            return;
+        told = true;
+        application.set_value(applicationExists);
+    }
+    // A thread still waiting at exit gives up (the future then joins it).
+    ~ReadAhead() { tell(false); }
+};
+ReadAhead readAhead;
 
 // Adds `files` to the font database; the paths that did not load.
 template<size_t N> QStringList addFaces(const char* const (&files)[N])
@@ -202,37 +225,55 @@ bool loadInterfaceFonts()
 {
     if (interfaceFacesLoaded >= 0)
         return interfaceFacesLoaded == int(std::size(kInterfaceFontFiles));
-    std::future<QStringList> ahead;
+    std::future<std::optional<QStringList>> ahead;
     {
-        const std::lock_guard lock(readAheadLock);
-        ahead = std::move(interfaceRead);
+        const std::lock_guard lock(readAhead.lock);
+        ahead = std::move(readAhead.faces);
+        readAhead.tell(qGuiApp != nullptr);
     }
-    const bool all = ahead.valid() ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, ahead.get())
-                                   : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
+    const std::optional<QStringList> failed = ahead.valid() ? ahead.get() : std::nullopt;
+    const bool all = failed ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, *failed)
+                            : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
     useInterfaceFaceForTheApplication();
     return all;
+}
+
+void readFontConfigurationAhead()
+{
+    const std::lock_guard lock(readAhead.lock);
+    if (readAhead.started || interfaceFacesLoaded >= 0)
+        return;
+    readAhead.started = true;
+    // The font database's functions may be called from any thread. The
+    // system's font configuration (read by the first face) needs no
+    // application object; the faces wait for it. The first lookup then fills
+    // the database from the system's fonts, which the first page's first text
+    // would otherwise wait for; the faces go in before, so that they do not
+    // make it fill again. One thread for all of it: its memory comes from one
+    // more heap of the allocator, not several.
+    readAhead.faces = std::async(std::launch::async,
+        [application = readAhead.application.get_future()]() mutable -> std::optional<QStringList> {
+#if defined(VESK_FONTCONFIG)
+            FontFileMatch::readConfiguration();
+#endif
+            if (!application.get())
+                return std::nullopt;
+            QStringList failed = addFaces(kInterfaceFontFiles);
+            QFontDatabase::hasFamily(kSansFamily);
+            return failed;
+        });
 }
 
 void readInterfaceFontsAhead()
 {
     if (!qGuiApp || interfaceFacesLoaded >= 0)
         return;
-    const std::lock_guard lock(readAheadLock);
-    if (interfaceReadStarted)
+    readFontConfigurationAhead();
+    const std::lock_guard lock(readAhead.lock);
+    if (readAhead.told)
         return;
-    interfaceReadStarted = true;
     useInterfaceFaceForTheApplication();
-    // The font database's functions may be called from any thread. The
-    // first face reads the system's font configuration, and the first lookup
-    // fills the database from the system's fonts, which the first page's
-    // first text would otherwise wait for; the faces go in before, so that
-    // they do not make it fill again. One thread for all of it: its memory
-    // comes from one more heap of the allocator, not several.
-    interfaceRead = std::async(std::launch::async, [] {
-        QStringList failed = addFaces(kInterfaceFontFiles);
-        QFontDatabase::hasFamily(kSansFamily);
-        return failed;
-    });
+    readAhead.tell(true);
 }
 
 bool loadReadingFonts()
