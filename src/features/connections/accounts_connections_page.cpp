@@ -27,9 +27,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -43,15 +47,60 @@ constexpr TextActionButtonStyle manageLinkStyle = [] {
     return style;
 }();
 
+void drawAccountsFace(
+    QPainter& painter, const QRectF& rect, qreal radius, const QColor& border, const QColor& fill)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 // The face of a card: the card background in a faint 12 px rounded border.
+// Drawn as nine pieces of one small face kept per look: the corners as they
+// are, the edges stretched from its middle line, the inside filled (a whole
+// rounded outline is costly to draw, and a panel of rows is tall).
 void paintAccountsCardFace(QWidget* card)
 {
     QPainter painter(card);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = ZoomScope::px(card, 12);
-    painter.setPen(QPen(AppTheme::bdrLight(card), 1));
-    painter.setBrush(AppTheme::bgCard(card));
-    painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const QColor border = AppTheme::bdrLight(card);
+    const QColor fill = AppTheme::bgCard(card);
+    const qreal dpr = card->devicePixelRatioF();
+    const int corner = int(std::ceil(radius)) + 1;
+    const int side = 2 * corner + 1;
+    const int w = card->width();
+    const int h = card->height();
+    // The pieces meet on whole device pixels only at a whole ratio.
+    if (dpr != std::floor(dpr) || w < side || h < side) {
+        drawAccountsFace(painter, QRectF(card->rect()), radius, border, fill);
+        return;
+    }
+    const QString key
+        = QStringLiteral("accountsFace|%1|%2|%3@%4").arg(radius).arg(border.rgba()).arg(fill.rgba()).arg(dpr);
+    QPixmap piece;
+    if (!QPixmapCache::find(key, &piece)) {
+        piece = QPixmap(QSize(side, side) * int(dpr));
+        piece.setDevicePixelRatio(dpr);
+        piece.fill(Qt::transparent);
+        QPainter p(&piece);
+        drawAccountsFace(p, QRectF(0, 0, side, side), radius, border, fill);
+        p.end();
+        QPixmapCache::insert(key, piece);
+    }
+    const int c = corner;
+    const auto from = [dpr](int x, int y, int width, int height) {
+        return QRectF(x * dpr, y * dpr, width * dpr, height * dpr);
+    };
+    painter.drawPixmap(QRectF(0, 0, c, c), piece, from(0, 0, c, c));
+    painter.drawPixmap(QRectF(w - c, 0, c, c), piece, from(c + 1, 0, c, c));
+    painter.drawPixmap(QRectF(0, h - c, c, c), piece, from(0, c + 1, c, c));
+    painter.drawPixmap(QRectF(w - c, h - c, c, c), piece, from(c + 1, c + 1, c, c));
+    painter.drawPixmap(QRectF(c, 0, w - 2 * c, c), piece, from(c, 0, 1, c));
+    painter.drawPixmap(QRectF(c, h - c, w - 2 * c, c), piece, from(c, c + 1, 1, c));
+    painter.drawPixmap(QRectF(0, c, c, h - 2 * c), piece, from(0, c, c, 1));
+    painter.drawPixmap(QRectF(w - c, c, c, h - 2 * c), piece, from(c + 1, c, c, 1));
+    painter.fillRect(QRect(c, c, w - 2 * c, h - 2 * c), fill);
 }
 
 ElegantIconButton* accountsSettingsIcon(QWidget* parent, bool card = false)

@@ -18,6 +18,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1053,6 +1054,76 @@ private Q_SLOTS:
         const QImage custom = system->parentWidget()->grab().toImage();
         QVERIFY(differs(custom.pixel(system->parentWidget()->width() / 2, system->geometry().top()),
             custom.pixel(system->parentWidget()->width() / 2, system->geometry().top() + 4)));
+    }
+
+    // A card's face and a narrow section's panel are the card background in
+    // a faint 12 px rounded outline, and the icon tiles follow the theme: in
+    // light, then in dark on the same page (what was drawn for light is not
+    // shown again), the outline's pixels are those of a whole rounded
+    // outline drawn at that size.
+    void facesAndTilesFollowTheTheme()
+    {
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        const auto light = qScopeGuard([] { ThemeController::instance().setDark(false, false); });
+        // The outer 8 px of the face hold no child (but a panel's dividers);
+        // both images start transparent.
+        const auto ringMatches = [](QWidget* face, bool dividers) -> QString {
+            QImage shown(face->size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            face->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage whole(face->size(), QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(AppTheme::bdrLight(face), 1));
+            p.setBrush(AppTheme::bgCard(face));
+            p.drawRoundedRect(QRectF(face->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+            p.end();
+            const auto near = [](QRgb a, QRgb b) {
+                return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2
+                    && qAbs(qBlue(a) - qBlue(b)) <= 2 && qAbs(qAlpha(a) - qAlpha(b)) <= 2;
+            };
+            for (int y = 0; y < face->height(); ++y)
+                for (int x = 0; x < face->width(); ++x) {
+                    // A panel's dividers reach into its right edge.
+                    const bool rim = y < 8 || y >= face->height() - 8;
+                    const bool ring = x < 8 || rim || (x >= face->width() - 8 && !dividers);
+                    if (ring && !near(shown.pixel(x, y), whole.pixel(x, y)))
+                        return QStringLiteral("%1 at %2,%3").arg(face->objectName()).arg(x).arg(y);
+                }
+            return QString();
+        };
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail);
+        ConnectorIconTile* tile = gmail->findChild<ConnectorIconTile*>();
+        QVERIFY(tile);
+        QImage lightTile;
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            page.resize(1280, 800);
+            QTRY_VERIFY(page.showsGrid());
+            QTRY_VERIFY(gmail->isCardForm() && gmail->height() > 40);
+            QString fault = ringMatches(gmail, false);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            const QImage shownTile = tile->grab().toImage();
+            const QRgb tileFill = shownTile.pixel(int(shownTile.width() * 0.25), shownTile.height() / 2);
+            QVERIFY2(
+                qAbs(qGray(tileFill) - qGray(AppTheme::bgCard(tile).rgb())) <= 2, dark ? "dark" : "light");
+            if (dark)
+                QVERIFY(shownTile != lightTile);
+            else
+                lightTile = shownTile;
+
+            page.resize(700, 800);
+            QTRY_VERIFY(!page.showsGrid());
+            QWidget* panel = gmail->parentWidget();
+            QTRY_VERIFY(!gmail->isCardForm() && panel->height() > 100);
+            fault = ringMatches(panel, true);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     // A saved system is laid out as the entry beside it: on a card its
