@@ -360,10 +360,13 @@ void AccountsEntryRow::render()
     _manage->setVisible(_card && connected && accounts > 0);
     _check->setVisible(!_card && _entry.readOnly && connected);
     const bool actions = !busy && action != Action::none;
-    // The pressed action is about to give way to the spinner: the focus stays
-    // on the row, or Qt would pass it on along the focus chain and the page
-    // would scroll to wherever that leads.
-    if (!actions && _actions->isAncestorOf(QApplication::focusWidget()))
+    // The pressed action may be about to give way (to the spinner, or to the
+    // other actions of the new state): the focus waits on the row, or Qt
+    // would pass it on along the focus chain and the page would scroll to
+    // wherever that leads.
+    QWidget* focused = QApplication::focusWidget();
+    QPointer<QWidget> focusedAction = focused && _actions->isAncestorOf(focused) ? focused : nullptr;
+    if (focusedAction)
         setFocus(Qt::OtherFocusReason);
     _busy->setVisible(busy && action != Action::none);
     _settings->setVisible(actions && AccountsConnectionsViewModel::settingsTitleFor(_entry).has_value());
@@ -372,6 +375,22 @@ void AccountsEntryRow::render()
     _disconnect->setVisible(actions && action == Action::reconnectOrDisconnect);
     _finish->setVisible(
         actions && (action == Action::finishSetupPicker || action == Action::finishSetupConnect));
+    // With actions shown, the focus goes back to the one it was on, else to
+    // the one that took its place: the nearest shown after it, else before
+    // it (a Tab goes on from there).
+    if (focusedAction && actions) {
+        const QList<QWidget*> order { _settings, _finish, _connect, _reconnect, _disconnect };
+        const qsizetype at = order.indexOf(focusedAction.data());
+        QWidget* next = focusedAction->isHidden() ? nullptr : focusedAction.data();
+        for (qsizetype i = at + 1; !next && at >= 0 && i < order.size(); ++i)
+            if (!order.at(i)->isHidden())
+                next = order.at(i);
+        for (qsizetype i = at - 1; !next && i >= 0; --i)
+            if (!order.at(i)->isHidden())
+                next = order.at(i);
+        if (next)
+            next->setFocus(Qt::TabFocusReason);
+    }
     const Qt::CursorShape cursorShape = opensSheetOnTap() ? Qt::PointingHandCursor : Qt::ArrowCursor;
     if (cursor().shape() != cursorShape)
         setCursor(cursorShape);
@@ -865,6 +884,7 @@ void AccountsConnectionsPage::placeCatalogue()
         hold(body->layout());
     qDeleteAll(_systemRows);
     _systemRows.clear();
+    QList<QWidget*> placed; // in the order shown
     for (const ShownSection& section : std::as_const(_shownSections)) {
         auto* holder = static_cast<AccountsSectionBody*>(section.body.data());
         if (!holder)
@@ -882,6 +902,7 @@ void AccountsConnectionsPage::placeCatalogue()
             else
                 gridLayout->addWidget(item, cell, 0);
             ++cell;
+            placed.append(item);
         };
         for (AccountsEntryRow* row : section.rows) {
             if (row->isCardForm() != _grid)
@@ -899,6 +920,20 @@ void AccountsConnectionsPage::placeCatalogue()
         if (_grid && cell % 2 == 1)
             gridLayout->addWidget(holder->filler(), cell / 2, 1);
     }
+    // Tab goes through the entries as they are shown, section after section:
+    // their widgets were made in catalogue order (and the saved systems'
+    // rows last), which is neither the sections' order nor a sort's.
+    // Each control is chained on its own (Qt moves only the widget named in
+    // the chain), in the order an entry lays them out.
+    QWidget* previous = nullptr;
+    for (QWidget* item : std::as_const(placed))
+        for (QWidget* control : item->findChildren<QWidget*>()) {
+            if (!(control->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (previous)
+                QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
     for (QLayout* layout : std::as_const(held)) {
         layout->setEnabled(true);
         layout->invalidate();

@@ -17,6 +17,7 @@
 #include "ui/onboarding/manual_cadence_picker.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -159,6 +160,18 @@ void ConnectionSettingsPage::render()
     const QString key = shapeKey();
     if (key != _shown) {
         _shown = key;
+        // A choice made on the keyboard rebuilds the body under the focused
+        // control: the focus goes to the same control of the new body (by
+        // its name, or its nearest named container's), not on to the
+        // window's first one.
+        QString focusedName;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && _body && _body->isAncestorOf(focused))
+            for (QWidget* w = focused; w && w != _body; w = w->parentWidget())
+                if (!w->objectName().isEmpty()) {
+                    focusedName = w->objectName();
+                    break;
+                }
         _window.clear();
         _save.clear();
         if (_calendar) {
@@ -242,6 +255,15 @@ void ConnectionSettingsPage::render()
         }
         column->addStretch(1);
         _contentLayout->insertWidget(1, _body, 1000);
+        if (!focusedName.isEmpty()) {
+            auto* again
+                = _body->objectName() == focusedName ? _body : _body->findChild<QWidget*>(focusedName);
+            if (again && again->focusPolicy() != Qt::NoFocus) {
+                _body->show();
+                // Shown with its ring only if the last input was a key, as on Tab.
+                again->setFocus(Qt::TabFocusReason);
+            }
+        }
     }
     refreshInPlace();
 }

@@ -16,6 +16,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
 #include <QPainter>
@@ -1056,6 +1057,57 @@ private Q_SLOTS:
             custom.pixel(system->parentWidget()->width() / 2, system->geometry().top() + 4)));
     }
 
+    // Tab walks the entries' actions in the order the entries are shown,
+    // section after section and in a sort's order, on cards and on rows.
+    void tabFollowsTheShownOrder_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("rows, curated") << 700 << QStringLiteral("curated");
+        QTest::newRow("cards, curated") << 1280 << QStringLiteral("curated");
+        QTest::newRow("rows, a to z") << 700 << QStringLiteral("az");
+    }
+    void tabFollowsTheShownOrder()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, sort);
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(width, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->setSortMode(sort);
+        const QList<AccountsEntryRow*> shown = page.visibleRows();
+        QVERIFY(shown.size() > 20);
+        QWidget* system = page.findChild<QWidget*>(QStringLiteral("accounts-system-c2"));
+        QVERIFY(system);
+        const auto placeOf = [&](QWidget* w) -> int {
+            for (; w; w = w->parentWidget()) {
+                if (w == system)
+                    return int(shown.size()); // the custom section comes last
+                if (auto* row = qobject_cast<AccountsEntryRow*>(w))
+                    return int(shown.indexOf(row));
+            }
+            return -1;
+        };
+        shown.first()->setFocus(Qt::TabFocusReason);
+        int last = -1;
+        int reached = 0;
+        for (int presses = 0; presses < 200; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const int at = placeOf(QApplication::focusWidget());
+            if (at < 0)
+                break; // out of the catalogue
+            QVERIFY2(at >= last, qPrintable(QStringLiteral("%1 after %2").arg(at).arg(last)));
+            reached += at > last ? 1 : 0;
+            last = at;
+        }
+        QCOMPARE(last, int(shown.size()));
+        QVERIFY(reached > 20);
+    }
+
     // A card's face and a narrow section's panel are the card background in
     // a faint 12 px rounded outline, and the icon tiles follow the theme: in
     // light, then in dark on the same page (what was drawn for light is not
@@ -1172,9 +1224,9 @@ private Q_SLOTS:
     }
 
     // Starting a connect hides the pressed action for the spinner, and a
-    // disconnect swaps the pressed action for Connect; the page stays where
-    // it was scrolled to (the focus does not travel on to a far entry), on
-    // cards and on rows.
+    // disconnect swaps the pressed action for Connect (which takes the
+    // focus in its place); the page stays where it was scrolled to (the focus does not
+    // travel on to a far entry), on cards and on rows.
     void actionKeepsTheScrollPosition_data()
     {
         QTest::addColumn<int>("width");
@@ -1228,6 +1280,8 @@ private Q_SLOTS:
         QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
         if (disconnect) {
             QTRY_VERIFY(row->connectButton()->isVisible());
+            // The entry's own new action takes the focus.
+            QVERIFY(row->connectButton()->hasFocus());
         } else {
             QVERIFY(!_w->calls.isEmpty());
             QVERIFY(pressed->isHidden());
