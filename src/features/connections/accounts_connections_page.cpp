@@ -16,6 +16,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/text_action_button.h"
@@ -923,17 +924,7 @@ void AccountsConnectionsPage::placeCatalogue()
     // Tab goes through the entries as they are shown, section after section:
     // their widgets were made in catalogue order (and the saved systems'
     // rows last), which is neither the sections' order nor a sort's.
-    // Each control is chained on its own (Qt moves only the widget named in
-    // the chain), in the order an entry lays them out.
-    QWidget* previous = nullptr;
-    for (QWidget* item : std::as_const(placed))
-        for (QWidget* control : item->findChildren<QWidget*>()) {
-            if (!(control->focusPolicy() & Qt::TabFocus))
-                continue;
-            if (previous)
-                QWidget::setTabOrder(previous, control);
-            previous = control;
-        }
+    KitLayouts::orderTabsByBlock(placed);
     for (QLayout* layout : std::as_const(held)) {
         layout->setEnabled(true);
         layout->invalidate();

@@ -13,11 +13,11 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/manual_cadence_picker.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -161,17 +161,9 @@ void ConnectionSettingsPage::render()
     if (key != _shown) {
         _shown = key;
         // A choice made on the keyboard rebuilds the body under the focused
-        // control: the focus goes to the same control of the new body (by
-        // its name, or its nearest named container's), not on to the
-        // window's first one.
-        QString focusedName;
-        QWidget* focused = QApplication::focusWidget();
-        if (focused && _body && _body->isAncestorOf(focused))
-            for (QWidget* w = focused; w && w != _body; w = w->parentWidget())
-                if (!w->objectName().isEmpty()) {
-                    focusedName = w->objectName();
-                    break;
-                }
+        // control: the focus goes back to the same control of the new body,
+        // not on to the window's first one.
+        const KitLayouts::FocusPlace focus(this);
         _window.clear();
         _save.clear();
         if (_calendar) {
@@ -255,15 +247,7 @@ void ConnectionSettingsPage::render()
         }
         column->addStretch(1);
         _contentLayout->insertWidget(1, _body, 1000);
-        if (!focusedName.isEmpty()) {
-            auto* again
-                = _body->objectName() == focusedName ? _body : _body->findChild<QWidget*>(focusedName);
-            if (again && again->focusPolicy() != Qt::NoFocus) {
-                _body->show();
-                // Shown with its ring only if the last input was a key, as on Tab.
-                again->setFocus(Qt::TabFocusReason);
-            }
-        }
+        focus.restore();
     }
     refreshInPlace();
 }
