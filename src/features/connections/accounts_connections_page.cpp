@@ -216,7 +216,8 @@ AccountsEntryRow::AccountsEntryRow(
     line->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_actions, line, 8);
     _busy = new CircularLoader(_actions);
-    _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
+    _check = new KitLabel(
+        QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen, 0.7), _actions);
     _settings = accountsSettingsIcon(_actions);
     _finish = accountsWarningChip(QStringLiteral("Finish setup"), _actions);
     _connect = accountsActionIcon(
@@ -632,7 +633,7 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
         _grid = !_grid;
         _intro->setText(introText(_grid));
         setActionIconForm(_issueIcons, _grid);
-        placeCatalogue();
+        placeCatalogue(false);
     }
     if (_scaffold)
         _scaffold->setGeometry(rect());
@@ -853,7 +854,7 @@ void AccountsConnectionsPage::renderCatalogue()
         ++position;
         keep.insert(frame);
     }
-    placeCatalogue();
+    placeCatalogue(true);
     for (QWidget* frame : _sectionFrames)
         if (keep.contains(frame))
             frame->show();
@@ -866,7 +867,7 @@ void AccountsConnectionsPage::renderCatalogue()
     _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
 }
 
-void AccountsConnectionsPage::placeCatalogue()
+void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
 {
     // Off while the entries change form: every entry shown, and every part
     // of an entry that one form shows and the other hides, would lay its
@@ -912,19 +913,29 @@ void AccountsConnectionsPage::placeCatalogue()
             place(row);
             row->show();
         }
+        QList<QWidget*> systemBlocks;
+        if (!section.rows.isEmpty())
+            systemBlocks << section.rows.last();
         for (const OAuthConnection& system : section.systems) {
             auto* systemRow = new AccountsSystemRow(system, _vm, _grid, holder);
             place(systemRow);
             _systemRows.append(systemRow);
             _systemRows.last()->show();
+            systemBlocks << systemRow;
         }
+        // The saved systems' rows are made again in every placing: they take
+        // their place after the section's last entry.
+        if (!orderAllTabs && systemBlocks.size() > 1)
+            KitLayouts::orderTabsByBlock(systemBlocks);
         if (_grid && cell % 2 == 1)
             gridLayout->addWidget(holder->filler(), cell / 2, 1);
     }
     // Tab goes through the entries as they are shown, section after section:
     // their widgets were made in catalogue order (and the saved systems'
-    // rows last), which is neither the sections' order nor a sort's.
-    KitLayouts::orderTabsByBlock(placed);
+    // rows last), which is neither the sections' order nor a sort's. A
+    // change of form keeps the order of the entries.
+    if (orderAllTabs)
+        KitLayouts::orderTabsByBlock(placed);
     for (QLayout* layout : std::as_const(held)) {
         layout->setEnabled(true);
         layout->invalidate();

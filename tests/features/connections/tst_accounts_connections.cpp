@@ -410,6 +410,29 @@ private Q_SLOTS:
             AccountsConnectionsViewModel::CardAction::none);
     }
 
+    // A read-only product's row shows a faint green check (70 % of the
+    // green) while it is connected; its card shows none.
+    void readOnlyRowShowsAFaintCheckWhenConnected()
+    {
+        _w->products = { accountsProduct("meta_instagram", true, "connected", { "i1" }) };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(700, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* instagram = page.rowFor(QStringLiteral("Instagram"));
+        QVERIFY(instagram && !instagram->isCardForm());
+        KitLabel* check = instagram->checkLabel();
+        QVERIFY(!check->isHidden());
+        const QColor colour = check->colour();
+        QCOMPARE(colour.rgb(), QColor::fromRgba(AppTheme::successGreen).rgb());
+        QVERIFY2(qAbs(colour.alphaF() - 0.7) < 0.01, qPrintable(QString::number(colour.alphaF())));
+        AccountsEntryRow* other = page.rowFor(QStringLiteral("Pages Messaging"));
+        QVERIFY(other && other->checkLabel()->isHidden());
+        page.resize(1280, 700);
+        QTRY_VERIFY(instagram->isCardForm());
+        QVERIFY(check->isHidden());
+    }
+
     void connectRunsTheFlowWithTheProductsAccountIds()
     {
         _w->products = { accountsProduct("google_youtube", true, "connected", { "a1", "a2" }) };
@@ -1063,22 +1086,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("sort");
-        QTest::newRow("rows, curated") << 700 << QStringLiteral("curated");
-        QTest::newRow("cards, curated") << 1280 << QStringLiteral("curated");
-        QTest::newRow("rows, a to z") << 700 << QStringLiteral("az");
+        QTest::addColumn<int>("openedAt"); // a crossing from there, when other than the width
+        QTest::newRow("rows, curated") << 700 << QStringLiteral("curated") << 700;
+        QTest::newRow("cards, curated") << 1280 << QStringLiteral("curated") << 1280;
+        QTest::newRow("rows, a to z") << 700 << QStringLiteral("az") << 700;
+        QTest::newRow("rows, a to z, after a crossing") << 700 << QStringLiteral("az") << 1280;
     }
     void tabFollowsTheShownOrder()
     {
         QFETCH(int, width);
         QFETCH(QString, sort);
+        QFETCH(int, openedAt);
         _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
         AccountsConnectionsPage page(accountsServices(_w));
-        page.resize(width, 800);
+        page.resize(openedAt, 800);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QTRY_VERIFY(!page.viewModel()->state().loading);
         page.viewModel()->setSortMode(sort);
+        page.resize(width, 800);
+        QTRY_COMPARE(page.showsGrid(), width >= 840);
         const QList<AccountsEntryRow*> shown = page.visibleRows();
         QVERIFY(shown.size() > 20);
         QWidget* system = page.findChild<QWidget*>(QStringLiteral("accounts-system-c2"));
