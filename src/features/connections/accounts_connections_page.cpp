@@ -16,6 +16,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/text_action_button.h"
@@ -27,9 +28,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -43,15 +48,60 @@ constexpr TextActionButtonStyle manageLinkStyle = [] {
     return style;
 }();
 
+void drawAccountsFace(
+    QPainter& painter, const QRectF& rect, qreal radius, const QColor& border, const QColor& fill)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 // The face of a card: the card background in a faint 12 px rounded border.
+// Drawn as nine pieces of one small face kept per look: the corners as they
+// are, the edges stretched from its middle line, the inside filled (a whole
+// rounded outline is costly to draw, and a panel of rows is tall).
 void paintAccountsCardFace(QWidget* card)
 {
     QPainter painter(card);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = ZoomScope::px(card, 12);
-    painter.setPen(QPen(AppTheme::bdrLight(card), 1));
-    painter.setBrush(AppTheme::bgCard(card));
-    painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const QColor border = AppTheme::bdrLight(card);
+    const QColor fill = AppTheme::bgCard(card);
+    const qreal dpr = card->devicePixelRatioF();
+    const int corner = int(std::ceil(radius)) + 1;
+    const int side = 2 * corner + 1;
+    const int w = card->width();
+    const int h = card->height();
+    // The pieces meet on whole device pixels only at a whole ratio.
+    if (dpr != std::floor(dpr) || w < side || h < side) {
+        drawAccountsFace(painter, QRectF(card->rect()), radius, border, fill);
+        return;
+    }
+    const QString key
+        = QStringLiteral("accountsFace|%1|%2|%3@%4").arg(radius).arg(border.rgba()).arg(fill.rgba()).arg(dpr);
+    QPixmap piece;
+    if (!QPixmapCache::find(key, &piece)) {
+        piece = QPixmap(QSize(side, side) * int(dpr));
+        piece.setDevicePixelRatio(dpr);
+        piece.fill(Qt::transparent);
+        QPainter p(&piece);
+        drawAccountsFace(p, QRectF(0, 0, side, side), radius, border, fill);
+        p.end();
+        QPixmapCache::insert(key, piece);
+    }
+    const int c = corner;
+    const auto from = [dpr](int x, int y, int width, int height) {
+        return QRectF(x * dpr, y * dpr, width * dpr, height * dpr);
+    };
+    painter.drawPixmap(QRectF(0, 0, c, c), piece, from(0, 0, c, c));
+    painter.drawPixmap(QRectF(w - c, 0, c, c), piece, from(c + 1, 0, c, c));
+    painter.drawPixmap(QRectF(0, h - c, c, c), piece, from(0, c + 1, c, c));
+    painter.drawPixmap(QRectF(w - c, h - c, c, c), piece, from(c + 1, c + 1, c, c));
+    painter.drawPixmap(QRectF(c, 0, w - 2 * c, c), piece, from(c, 0, 1, c));
+    painter.drawPixmap(QRectF(c, h - c, w - 2 * c, c), piece, from(c, c + 1, 1, c));
+    painter.drawPixmap(QRectF(0, c, c, h - 2 * c), piece, from(0, c, c, 1));
+    painter.drawPixmap(QRectF(w - c, c, c, h - 2 * c), piece, from(c + 1, c, c, 1));
+    painter.fillRect(QRect(c, c, w - 2 * c, h - 2 * c), fill);
 }
 
 ElegantIconButton* accountsSettingsIcon(QWidget* parent, bool card = false)
@@ -166,7 +216,8 @@ AccountsEntryRow::AccountsEntryRow(
     line->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_actions, line, 8);
     _busy = new CircularLoader(_actions);
-    _check = new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), _actions);
+    _check = new KitLabel(
+        QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen, 0.7), _actions);
     _settings = accountsSettingsIcon(_actions);
     _finish = accountsWarningChip(QStringLiteral("Finish setup"), _actions);
     _connect = accountsActionIcon(
@@ -311,10 +362,13 @@ void AccountsEntryRow::render()
     _manage->setVisible(_card && connected && accounts > 0);
     _check->setVisible(!_card && _entry.readOnly && connected);
     const bool actions = !busy && action != Action::none;
-    // The pressed action is about to give way to the spinner: the focus stays
-    // on the row, or Qt would pass it on along the focus chain and the page
-    // would scroll to wherever that leads.
-    if (!actions && _actions->isAncestorOf(QApplication::focusWidget()))
+    // The pressed action may be about to give way (to the spinner, or to the
+    // other actions of the new state): the focus waits on the row, or Qt
+    // would pass it on along the focus chain and the page would scroll to
+    // wherever that leads.
+    QWidget* focused = QApplication::focusWidget();
+    QPointer<QWidget> focusedAction = focused && _actions->isAncestorOf(focused) ? focused : nullptr;
+    if (focusedAction)
         setFocus(Qt::OtherFocusReason);
     _busy->setVisible(busy && action != Action::none);
     _settings->setVisible(actions && AccountsConnectionsViewModel::settingsTitleFor(_entry).has_value());
@@ -323,6 +377,22 @@ void AccountsEntryRow::render()
     _disconnect->setVisible(actions && action == Action::reconnectOrDisconnect);
     _finish->setVisible(
         actions && (action == Action::finishSetupPicker || action == Action::finishSetupConnect));
+    // With actions shown, the focus goes back to the one it was on, else to
+    // the one that took its place: the nearest shown after it, else before
+    // it (a Tab goes on from there).
+    if (focusedAction && actions) {
+        const QList<QWidget*> order { _settings, _finish, _connect, _reconnect, _disconnect };
+        const qsizetype at = order.indexOf(focusedAction.data());
+        QWidget* next = focusedAction->isHidden() ? nullptr : focusedAction.data();
+        for (qsizetype i = at + 1; !next && at >= 0 && i < order.size(); ++i)
+            if (!order.at(i)->isHidden())
+                next = order.at(i);
+        for (qsizetype i = at - 1; !next && i >= 0; --i)
+            if (!order.at(i)->isHidden())
+                next = order.at(i);
+        if (next)
+            next->setFocus(Qt::TabFocusReason);
+    }
     const Qt::CursorShape cursorShape = opensSheetOnTap() ? Qt::PointingHandCursor : Qt::ArrowCursor;
     if (cursor().shape() != cursorShape)
         setCursor(cursorShape);
@@ -563,7 +633,7 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
         _grid = !_grid;
         _intro->setText(introText(_grid));
         setActionIconForm(_issueIcons, _grid);
-        placeCatalogue();
+        placeCatalogue(false);
     }
     if (_scaffold)
         _scaffold->setGeometry(rect());
@@ -784,7 +854,7 @@ void AccountsConnectionsPage::renderCatalogue()
         ++position;
         keep.insert(frame);
     }
-    placeCatalogue();
+    placeCatalogue(true);
     for (QWidget* frame : _sectionFrames)
         if (keep.contains(frame))
             frame->show();
@@ -797,7 +867,7 @@ void AccountsConnectionsPage::renderCatalogue()
     _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
 }
 
-void AccountsConnectionsPage::placeCatalogue()
+void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
 {
     // Off while the entries change form: every entry shown, and every part
     // of an entry that one form shows and the other hides, would lay its
@@ -816,6 +886,7 @@ void AccountsConnectionsPage::placeCatalogue()
         hold(body->layout());
     qDeleteAll(_systemRows);
     _systemRows.clear();
+    QList<QWidget*> placed; // in the order shown
     for (const ShownSection& section : std::as_const(_shownSections)) {
         auto* holder = static_cast<AccountsSectionBody*>(section.body.data());
         if (!holder)
@@ -833,6 +904,7 @@ void AccountsConnectionsPage::placeCatalogue()
             else
                 gridLayout->addWidget(item, cell, 0);
             ++cell;
+            placed.append(item);
         };
         for (AccountsEntryRow* row : section.rows) {
             if (row->isCardForm() != _grid)
@@ -841,15 +913,29 @@ void AccountsConnectionsPage::placeCatalogue()
             place(row);
             row->show();
         }
+        QList<QWidget*> systemBlocks;
+        if (!section.rows.isEmpty())
+            systemBlocks << section.rows.last();
         for (const OAuthConnection& system : section.systems) {
             auto* systemRow = new AccountsSystemRow(system, _vm, _grid, holder);
             place(systemRow);
             _systemRows.append(systemRow);
             _systemRows.last()->show();
+            systemBlocks << systemRow;
         }
+        // The saved systems' rows are made again in every placing: they take
+        // their place after the section's last entry.
+        if (!orderAllTabs && systemBlocks.size() > 1)
+            KitLayouts::orderTabsByBlock(systemBlocks);
         if (_grid && cell % 2 == 1)
             gridLayout->addWidget(holder->filler(), cell / 2, 1);
     }
+    // Tab goes through the entries as they are shown, section after section:
+    // their widgets were made in catalogue order (and the saved systems'
+    // rows last), which is neither the sections' order nor a sort's. A
+    // change of form keeps the order of the entries.
+    if (orderAllTabs)
+        KitLayouts::orderTabsByBlock(placed);
     for (QLayout* layout : std::as_const(held)) {
         layout->setEnabled(true);
         layout->invalidate();

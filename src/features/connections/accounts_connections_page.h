@@ -40,6 +40,8 @@ public:
     TextActionButton* manageButton() const { return _manage; }
     ElegantIconButton* settingsButton() const { return _settings; }
     KitLabel* subtitleLabel() const { return _subtitle; }
+    // A read-only row's mark of a connected product.
+    KitLabel* checkLabel() const { return _check; }
     // A row opens the accounts sheet when tapped (connected, with accounts,
     // not read-only, not busy).
     bool opensSheetOnTap() const;
@@ -103,7 +105,9 @@ private:
     void renderCatalogue();
     // Puts the shown rows and saved systems into their sections' grids, as
     // cards or rows by `_grid`.
-    void placeCatalogue();
+    // `orderAllTabs`: the entries' Tab order follows the shown order again
+    // (a change of form leaves it as it was).
+    void placeCatalogue(bool orderAllTabs);
 
     struct ShownSection {
         QPointer<QWidget> body;

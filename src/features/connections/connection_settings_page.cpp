@@ -13,6 +13,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/manual_cadence_picker.h"
 #include "ui/style/zoom_scope.h"
@@ -159,6 +160,10 @@ void ConnectionSettingsPage::render()
     const QString key = shapeKey();
     if (key != _shown) {
         _shown = key;
+        // A choice made on the keyboard rebuilds the body under the focused
+        // control: the focus goes back to the same control of the new body,
+        // not on to the window's first one.
+        const KitLayouts::FocusPlace focus(this);
         _window.clear();
         _save.clear();
         if (_calendar) {
@@ -242,6 +247,7 @@ void ConnectionSettingsPage::render()
         }
         column->addStretch(1);
         _contentLayout->insertWidget(1, _body, 1000);
+        focus.restore();
     }
     refreshInPlace();
 }

@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -183,19 +185,57 @@ QSize ConnectorIconTile::sizeHint() const
 
 void ConnectorIconTile::paintEvent(QPaintEvent*)
 {
-    const ConnectorIconTileStyle& style = _iconTileStyle(layout_breakpoint::isExpanded(this));
+    // A page shows many tiles, each repainted whole on every resize and
+    // scroll: drawn once per look (glyph, size, zoom, colours) into a
+    // picture that every tile of that look then copies.
+    const bool expanded = layout_breakpoint::isExpanded(this);
+    const qreal dpr = devicePixelRatioF();
+    const QColor fill = AppTheme::bgCard(this);
+    const QColor border = AppTheme::bdrLight(this);
+    const QColor ink = AppTheme::txtPrimary(this);
+    const QList<BoxShadow> shadows = AppTheme::shadowThemed(this);
+    QString key = QStringLiteral("connectorTile|%1|%2x%3@%4|%5|%6,%7,%8|%9|")
+                      .arg(expanded)
+                      .arg(width())
+                      .arg(height())
+                      .arg(dpr)
+                      .arg(zoom())
+                      .arg(fill.rgba())
+                      .arg(border.rgba())
+                      .arg(ink.rgba())
+                      .arg(connectorGlyphDrawable(_iconName));
+    for (const BoxShadow& shadow : shadows)
+        key += QStringLiteral("%1,%2,%3,%4,%5;")
+                   .arg(shadow.color.rgba())
+                   .arg(shadow.offset.x())
+                   .arg(shadow.offset.y())
+                   .arg(shadow.blur)
+                   .arg(shadow.spread);
+    key += font().key() + QLatin1Char('|') + _iconName + QLatin1Char('|') + _label;
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        p.setFont(font());
+        p.setRenderHint(QPainter::Antialiasing);
+        const ConnectorIconTileStyle& style = _iconTileStyle(expanded);
+        const qreal room = pxf(tileShadowRoom);
+        const QRectF box = QRectF(rect()).adjusted(room, room, -room, -room);
+        BoxDecoration decoration;
+        decoration.fill = fill;
+        decoration.border = border;
+        decoration.borderWidth = 1;
+        decoration.setRadius(pxf(style.borderRadius));
+        decoration.shadows = shadows;
+        paintDecoration(p, box, decoration);
+        const qreal icon = pxf(style.iconSize);
+        connectorGlyph(
+            p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName, _label);
+        p.end();
+        QPixmapCache::insert(key, tile);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal room = pxf(tileShadowRoom);
-    const QRectF box = QRectF(rect()).adjusted(room, room, -room, -room);
-    BoxDecoration decoration;
-    decoration.fill = AppTheme::bgCard(this);
-    decoration.border = AppTheme::bdrLight(this);
-    decoration.borderWidth = 1;
-    decoration.setRadius(pxf(style.borderRadius));
-    decoration.shadows = AppTheme::shadowThemed(this);
-    paintDecoration(p, box, decoration);
-    const qreal icon = pxf(style.iconSize);
-    connectorGlyph(
-        p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName, _label);
+    p.drawPixmap(QPointF(0, 0), tile);
 }

@@ -16,8 +16,10 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -406,6 +408,29 @@ private Q_SLOTS:
         // A read-only product offers nothing.
         QCOMPARE(_vm->actionFor(*connector_catalog::_catalogEntryForKey(QStringLiteral("meta_instagram"))),
             AccountsConnectionsViewModel::CardAction::none);
+    }
+
+    // A read-only product's row shows a faint green check (70 % of the
+    // green) while it is connected; its card shows none.
+    void readOnlyRowShowsAFaintCheckWhenConnected()
+    {
+        _w->products = { accountsProduct("meta_instagram", true, "connected", { "i1" }) };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(700, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* instagram = page.rowFor(QStringLiteral("Instagram"));
+        QVERIFY(instagram && !instagram->isCardForm());
+        KitLabel* check = instagram->checkLabel();
+        QVERIFY(!check->isHidden());
+        const QColor colour = check->colour();
+        QCOMPARE(colour.rgb(), QColor::fromRgba(AppTheme::successGreen).rgb());
+        QVERIFY2(qAbs(colour.alphaF() - 0.7) < 0.01, qPrintable(QString::number(colour.alphaF())));
+        AccountsEntryRow* other = page.rowFor(QStringLiteral("Pages Messaging"));
+        QVERIFY(other && other->checkLabel()->isHidden());
+        page.resize(1280, 700);
+        QTRY_VERIFY(instagram->isCardForm());
+        QVERIFY(check->isHidden());
     }
 
     void connectRunsTheFlowWithTheProductsAccountIds()
@@ -1055,6 +1080,132 @@ private Q_SLOTS:
             custom.pixel(system->parentWidget()->width() / 2, system->geometry().top() + 4)));
     }
 
+    // Tab walks the entries' actions in the order the entries are shown,
+    // section after section and in a sort's order, on cards and on rows.
+    void tabFollowsTheShownOrder_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<int>("openedAt"); // a crossing from there, when other than the width
+        QTest::newRow("rows, curated") << 700 << QStringLiteral("curated") << 700;
+        QTest::newRow("cards, curated") << 1280 << QStringLiteral("curated") << 1280;
+        QTest::newRow("rows, a to z") << 700 << QStringLiteral("az") << 700;
+        QTest::newRow("rows, a to z, after a crossing") << 700 << QStringLiteral("az") << 1280;
+    }
+    void tabFollowsTheShownOrder()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, sort);
+        QFETCH(int, openedAt);
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(openedAt, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->setSortMode(sort);
+        page.resize(width, 800);
+        QTRY_COMPARE(page.showsGrid(), width >= 840);
+        const QList<AccountsEntryRow*> shown = page.visibleRows();
+        QVERIFY(shown.size() > 20);
+        QWidget* system = page.findChild<QWidget*>(QStringLiteral("accounts-system-c2"));
+        QVERIFY(system);
+        const auto placeOf = [&](QWidget* w) -> int {
+            for (; w; w = w->parentWidget()) {
+                if (w == system)
+                    return int(shown.size()); // the custom section comes last
+                if (auto* row = qobject_cast<AccountsEntryRow*>(w))
+                    return int(shown.indexOf(row));
+            }
+            return -1;
+        };
+        shown.first()->setFocus(Qt::TabFocusReason);
+        int last = -1;
+        int reached = 0;
+        for (int presses = 0; presses < 200; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const int at = placeOf(QApplication::focusWidget());
+            if (at < 0)
+                break; // out of the catalogue
+            QVERIFY2(at >= last, qPrintable(QStringLiteral("%1 after %2").arg(at).arg(last)));
+            reached += at > last ? 1 : 0;
+            last = at;
+        }
+        QCOMPARE(last, int(shown.size()));
+        QVERIFY(reached > 20);
+    }
+
+    // A card's face and a narrow section's panel are the card background in
+    // a faint 12 px rounded outline, and the icon tiles follow the theme: in
+    // light, then in dark on the same page (what was drawn for light is not
+    // shown again), the outline's pixels are those of a whole rounded
+    // outline drawn at that size.
+    void facesAndTilesFollowTheTheme()
+    {
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        const auto light = qScopeGuard([] { ThemeController::instance().setDark(false, false); });
+        // The outer 8 px of the face hold no child (but a panel's dividers);
+        // both images start transparent.
+        const auto ringMatches = [](QWidget* face, bool dividers) -> QString {
+            QImage shown(face->size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            face->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage whole(face->size(), QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(AppTheme::bdrLight(face), 1));
+            p.setBrush(AppTheme::bgCard(face));
+            p.drawRoundedRect(QRectF(face->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+            p.end();
+            const auto near = [](QRgb a, QRgb b) {
+                return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2
+                    && qAbs(qBlue(a) - qBlue(b)) <= 2 && qAbs(qAlpha(a) - qAlpha(b)) <= 2;
+            };
+            for (int y = 0; y < face->height(); ++y)
+                for (int x = 0; x < face->width(); ++x) {
+                    // A panel's dividers reach into its right edge.
+                    const bool rim = y < 8 || y >= face->height() - 8;
+                    const bool ring = x < 8 || rim || (x >= face->width() - 8 && !dividers);
+                    if (ring && !near(shown.pixel(x, y), whole.pixel(x, y)))
+                        return QStringLiteral("%1 at %2,%3").arg(face->objectName()).arg(x).arg(y);
+                }
+            return QString();
+        };
+        AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail);
+        ConnectorIconTile* tile = gmail->findChild<ConnectorIconTile*>();
+        QVERIFY(tile);
+        QImage lightTile;
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            page.resize(1280, 800);
+            QTRY_VERIFY(page.showsGrid());
+            QTRY_VERIFY(gmail->isCardForm() && gmail->height() > 40);
+            QString fault = ringMatches(gmail, false);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            const QImage shownTile = tile->grab().toImage();
+            const QRgb tileFill = shownTile.pixel(int(shownTile.width() * 0.25), shownTile.height() / 2);
+            QVERIFY2(
+                qAbs(qGray(tileFill) - qGray(AppTheme::bgCard(tile).rgb())) <= 2, dark ? "dark" : "light");
+            if (dark)
+                QVERIFY(shownTile != lightTile);
+            else
+                lightTile = shownTile;
+
+            page.resize(700, 800);
+            QTRY_VERIFY(!page.showsGrid());
+            QWidget* panel = gmail->parentWidget();
+            QTRY_VERIFY(!gmail->isCardForm() && panel->height() > 100);
+            fault = ringMatches(panel, true);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
     // A saved system is laid out as the entry beside it: on a card its
     // actions sit under the texts, on a row beside them; the action glyphs
     // are 18 px on a card and 20 px on a row, in a rounded square.
@@ -1101,9 +1252,9 @@ private Q_SLOTS:
     }
 
     // Starting a connect hides the pressed action for the spinner, and a
-    // disconnect swaps the pressed action for Connect; the page stays where
-    // it was scrolled to (the focus does not travel on to a far entry), on
-    // cards and on rows.
+    // disconnect swaps the pressed action for Connect (which takes the
+    // focus in its place); the page stays where it was scrolled to (the focus does not
+    // travel on to a far entry), on cards and on rows.
     void actionKeepsTheScrollPosition_data()
     {
         QTest::addColumn<int>("width");
@@ -1157,6 +1308,8 @@ private Q_SLOTS:
         QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
         if (disconnect) {
             QTRY_VERIFY(row->connectButton()->isVisible());
+            // The entry's own new action takes the focus.
+            QVERIFY(row->connectButton()->hasFocus());
         } else {
             QVERIFY(!_w->calls.isEmpty());
             QVERIFY(pressed->isHidden());

@@ -4,6 +4,8 @@
 #include "ui/kit/clean_button.h"
 #include "ui/onboarding/decision_group_card.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <ctime>
@@ -217,6 +219,37 @@ private Q_SLOTS:
         QCOMPARE(first->countText(), QStringLiteral("2 of 2"));
         page.viewModel()->goBack();
         QCOMPARE(_w->backs, 1);
+    }
+
+    // Esc, Alt+Left and the mouse's back button go back as the bar's back
+    // control does, from a control of the page and after the focused
+    // control went away (the window's focus then falls to the page).
+    void keysAndTheMouseGoBack()
+    {
+        _w->proposal = reviewProposal();
+        ConnectionProposalReviewPage page(QStringLiteral("c1"), reviewServices(_w));
+        page.resize(900, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(page.commitButton());
+        int backs = 0;
+        page.commitButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page.commitButton(), Qt::Key_Escape);
+        QCOMPARE(_w->backs, ++backs);
+        QTest::keyClick(page.commitButton(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(_w->backs, ++backs);
+        auto* gone = new QLineEdit(&page);
+        gone->show();
+        gone->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(gone));
+        delete gone;
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(page.isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(_w->backs, ++backs);
+        QTest::mouseClick(page.commitButton(), Qt::BackButton);
+        QCOMPARE(_w->backs, ++backs);
     }
 };
 

@@ -7,8 +7,10 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -715,6 +717,44 @@ private Q_SLOTS:
             const QList<CleanButton*> buttons = health->findChildren<CleanButton*>();
             QCOMPARE(buttons.size(), 1);
             QTRY_VERIFY(buttons.first()->width() > health->width() * 3 / 4);
+        }
+    }
+
+    // Choosing a watched thing or a delivery mode on the keyboard keeps the
+    // focus on that choice, as the page rebuilds under it.
+    void keyboardChoiceKeepsTheFocus_data()
+    {
+        QTest::addColumn<QStringList>("choices");
+        QTest::newRow("watched thing, on and off") << QStringList { "surface", "surface" };
+        QTest::newRow("delivery mode, one then the other")
+            << QStringList { "settings-mode-realtime", "settings-mode-aggregated" };
+    }
+    void keyboardChoiceKeepsTheFocus()
+    {
+        QFETCH(QStringList, choices);
+        _w->stream = settingsStream("stream-1", "zoho");
+        ConnectionSettingsPage page(settingsArgs(false), settingsServices(_w));
+        page.resize(900, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(page.saveButton());
+        for (QString choice : choices) {
+            if (choice == QLatin1String("surface"))
+                choice = QStringLiteral("settings-surface-") + page.viewModel()->surfaceCatalog().first().key;
+            auto* option = page.findChild<KitWidget*>(choice);
+            QVERIFY(option);
+            const QString before = page.viewModel()->state().editedSettings->watchedSurfaces.join(',')
+                + page.viewModel()->state().editedSettings->webhookMode;
+            option->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(option, Qt::Key_Space);
+            QTRY_VERIFY(page.findChild<KitWidget*>(choice) != option);
+            const QString after = page.viewModel()->state().editedSettings->watchedSurfaces.join(',')
+                + page.viewModel()->state().editedSettings->webhookMode;
+            QVERIFY(after != before);
+            auto* again = page.findChild<KitWidget*>(choice);
+            QVERIFY(again);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(again));
         }
     }
 
