@@ -284,7 +284,8 @@ int main(int argc, char** argv)
                 if (cpuByRound[i] > 2.0)
                     std::printf(" %d", int(i));
             }
-            std::printf("); 99th percentile: %.2f ms\n", sorted[sorted.size() * 99 / 100]);
+            std::printf("); 99th percentile: %.2f ms; round 0 (the first push after the start): %.2f ms\n",
+                sorted[sorted.size() * 99 / 100], cpuByRound.front());
         }
         std::printf("of which pushing the 20 in one write, median: %.2f ms; peeking them, median: %.2f ms\n",
             pushes.median(), peeks.median());

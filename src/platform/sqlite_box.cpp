@@ -1,6 +1,7 @@
 #include "platform/sqlite_box.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,10 @@
 #include <utility>
 
 namespace {
+
+const char* const putSql = "INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)";
+const char* const removeSql = "DELETE FROM entries WHERE key = ?";
+const char* const lastKeySql = "INSERT OR REPLACE INTO meta (name, value) VALUES ('last_key', ?)";
 // How long a statement waits for another connection's lock before the box
 // counts as locked.
 constexpr int kBusyTimeoutMs = 1000;
@@ -222,9 +227,7 @@ void SqliteBox::putText(const QString& key, const QByteArray& valueText)
     // through UTF-16.
     const QByteArray keyText = key.toUtf8();
     {
-        Run run(statement(Statement::put, "INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)",
-                    "write failed"),
-            "write failed");
+        Run run(statement(Statement::put, putSql, "write failed"), "write failed");
         run.text(1, keyText).text(2, valueText).step();
     }
     const auto n = integerKey(key);
@@ -275,8 +278,7 @@ void SqliteBox::remove(const QString& key)
 {
     const QByteArray keyText = key.toUtf8();
     {
-        Run run(statement(Statement::remove, "DELETE FROM entries WHERE key = ?", "delete failed"),
-            "delete failed");
+        Run run(statement(Statement::remove, removeSql, "delete failed"), "delete failed");
         run.text(1, keyText).step();
     }
     if (_keyIndex) {
@@ -378,9 +380,7 @@ void SqliteBox::batch(const std::function<void()>& writes)
     try {
         writes();
         if (const auto last = std::exchange(_lastKeyToStore, std::nullopt)) {
-            Run run(statement(Statement::lastKey,
-                        "INSERT OR REPLACE INTO meta (name, value) VALUES ('last_key', ?)", "write failed"),
-                "write failed");
+            Run run(statement(Statement::lastKey, lastKeySql, "write failed"), "write failed");
             run.integer(1, *last).step();
         }
         --_batchDepth;
@@ -450,12 +450,40 @@ void SqliteBox::foldLogWhenIdle(int settleMs, qint64 quietFoldBytes, qint64 maxL
     if (!_foldTimer) {
         _foldTimer = std::make_unique<QTimer>();
         _foldTimer->setSingleShot(true);
-        QObject::connect(_foldTimer.get(), &QTimer::timeout, [this] { foldPendingLog(); });
+        QObject::connect(_foldTimer.get(), &QTimer::timeout, [this] { foldPendingLog(true); });
         if (QCoreApplication* app = QCoreApplication::instance())
             QObject::connect(
                 app, &QCoreApplication::aboutToQuit, _foldTimer.get(), [this] { foldPendingLog(); });
     }
     _foldTimer->setInterval(std::max(settleMs, 0));
+    // The writes that follow are the ones that must not wait: their
+    // statements are prepared now, and an empty log is started now.
+    statement(Statement::put, putSql, "write failed");
+    statement(Statement::remove, removeSql, "delete failed");
+    statement(Statement::lastKey, lastKeySql, "write failed");
+    statement(Statement::begin, "BEGIN IMMEDIATE", "cannot start a batch");
+    statement(Statement::commit, "COMMIT", "batch not committed");
+    statement(Statement::rollback, "ROLLBACK", "batch not taken back");
+    if (QFileInfo(_filePath + QStringLiteral("-wal")).size() == 0)
+        startLogAfresh();
+}
+
+void SqliteBox::startLogAfresh()
+{
+    // The first write into an empty log writes the log's own header and
+    // waits for the disk to hold it (SQLite syncs it, whatever the
+    // synchronous setting), which would fall on the next capture. This write
+    // does it instead: the file's header page written back as it is, its
+    // user version set to itself.
+    QSqlQuery query(_db);
+    const bool written = query.exec(QStringLiteral("PRAGMA user_version")) && query.next() && [&] {
+        const int version = query.value(0).toInt();
+        query.finish();
+        return query.exec(QStringLiteral("PRAGMA user_version=") + QString::number(version));
+    }();
+    if (!written && _log)
+        _log(QStringLiteral("[BoxStore] Box \"") + name() + QStringLiteral("\" could not start its log: ")
+            + query.lastError().text());
 }
 
 void SqliteBox::afterCommit()
@@ -472,7 +500,7 @@ void SqliteBox::afterCommit()
         _foldTimer->start();
 }
 
-void SqliteBox::foldPendingLog()
+void SqliteBox::foldPendingLog(bool quiet)
 {
     _foldTimer->stop();
     if (!std::exchange(_logPending, false))
@@ -488,8 +516,12 @@ void SqliteBox::foldPendingLog()
     }
     // Its row: whether it was blocked, the log's pages, the pages folded.
     // A log folded whole is started afresh by the next write.
-    if (checkpoint.next() && checkpoint.value(1).toInt() == checkpoint.value(2).toInt())
+    if (checkpoint.next() && checkpoint.value(1).toInt() == checkpoint.value(2).toInt()) {
         _logPages = 0;
+        checkpoint.finish();
+        if (quiet)
+            startLogAfresh();
+    }
 }
 
 namespace {

@@ -90,5 +90,8 @@ private:
     int _logPages = 0;
     qint64 _logFrameBytes = 0;
     void afterCommit();
-    void foldPendingLog();
+    // quiet: in a quiet moment, when the log folded whole is started afresh
+    // at once (startLogAfresh()).
+    void foldPendingLog(bool quiet = false);
+    void startLogAfresh();
 };

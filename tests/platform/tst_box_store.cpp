@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -517,6 +518,46 @@ private Q_SLOTS:
         QCOMPARE(again->count(), 599);
         QCOMPARE(again->get(QStringLiteral("599")), std::optional<Json>(screenText(599)));
         QCOMPARE(again->add(Json("next")), qint64(600));
+    }
+
+    // The first write into an empty log writes the log's header and waits
+    // for the disk; a box that folds in quiet moments does that at once, on
+    // opening and after a quiet fold, so that a capture's write does not.
+    // The log's header counts its restarts (bytes 12 to 15).
+    void quietBoxStartsItsLogBeforeTheNextWrite()
+    {
+        const QString name = QStringLiteral("desktop_context_buffer");
+        const auto restarts = [&]() -> std::optional<quint32> {
+            QFile log(fileOf(name) + QStringLiteral("-wal"));
+            if (!log.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            const QByteArray header = log.read(32);
+            if (header.size() < 32)
+                return std::nullopt;
+            return qFromBigEndian<quint32>(header.constData() + 12);
+        };
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(name);
+        QCOMPARE(restarts(), std::nullopt); // a fresh box: nothing in its log yet
+        box->foldLogWhenIdle(50, 1, 64 * 1024 * 1024);
+        const std::optional<quint32> opened = restarts();
+        QVERIFY(opened.has_value());
+        box->add(screenText(0));
+        QCOMPARE(restarts(), opened); // written into the started log
+        QTRY_COMPARE(entriesOnDisk(name, false), 1);
+        QCOMPARE(restarts(), std::optional<quint32>(*opened + 1)); // started again after the fold
+        box->add(screenText(1));
+        QCOMPARE(restarts(), std::optional<quint32>(*opened + 1));
+        QCOMPARE(entriesOnDisk(name, true), 2);
+        box.reset();
+        store.reset();
+
+        BoxStore reopened;
+        reopened.init(folder());
+        auto again = reopened.openBox(name);
+        QCOMPARE(again->count(), 2);
+        QCOMPARE(again->get(QStringLiteral("1")), std::optional<Json>(screenText(1)));
     }
 
     // Writes that never pause still keep the log near its limit: the write

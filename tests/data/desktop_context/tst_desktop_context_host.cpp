@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <stdexcept>
+
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -36,22 +38,30 @@ public:
     QCoro::Task<std::optional<Json>> captureNow(bool, bool includeText, int maxChars) override
     {
         asked << QStringLiteral("capture %1 %2").arg(includeText).arg(maxChars);
+        if (failing)
+            throw std::runtime_error("display gone");
         co_return capture;
     }
     QCoro::Task<std::optional<Json>> foregroundWindow() override
     {
         asked << QStringLiteral("window");
+        if (failing)
+            throw std::runtime_error("display gone");
         co_return window;
     }
     bool startObserving(Report r) override
     {
         asked << QStringLiteral("start");
+        if (failing)
+            throw std::runtime_error("display gone");
         report = std::move(r);
         return observing;
     }
     void stopObserving() override
     {
         asked << QStringLiteral("stop");
+        if (failing)
+            throw std::runtime_error("display gone");
         report = {};
     }
 
@@ -59,6 +69,8 @@ public:
     std::optional<Json> capture;
     std::optional<Json> window;
     bool observing = true;
+    // Every call throws, as a host whose display went away might.
+    bool failing = false;
     Report report;
 };
 
@@ -409,6 +421,26 @@ private Q_SLOTS:
         QCOMPARE(host->asked,
             (QStringList { u"start"_qs, u"window"_qs, u"capture 1 12000"_qs, u"capture 1 12000"_qs,
                 u"capture 1 12000"_qs, u"stop"_qs }));
+    }
+
+    // A host that throws never takes the channel's caller with it: each call
+    // gives its failed answer and writes its line.
+    void channelTurnsAHostsFailureIntoItsFailedAnswer()
+    {
+        ScriptedDesktopHost* host = nullptr;
+        NativeDesktopContextChannel channel([&] {
+            auto h = std::make_unique<ScriptedDesktopHost>();
+            h->failing = true;
+            host = h.get();
+            return h;
+        });
+        QVERIFY(!runTask(channel.startObserving()));
+        QVERIFY(!runTask(channel.getForegroundWindow()));
+        const CaptureResult result = runTask(channel.captureNow(true, true, 12000));
+        QCOMPARE(result.error, std::optional<QString>(u"exception: display gone"_qs));
+        channel.stopObserving();
+        QCOMPARE(host->asked, (QStringList { u"start"_qs, u"window"_qs, u"capture 1 12000"_qs, u"stop"_qs }));
+        host->failing = false; // the channel's end stops it once more
     }
 
     void linuxHostFollowsTheWindowInFront()
