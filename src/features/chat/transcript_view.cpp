@@ -672,6 +672,7 @@ void TranscriptView::rebuildEntries()
         if (measured[i])
             _layout.setHeight(int(i), heights[i], true);
     }
+    keepRenamedRows();
     // Rows that left the list.
     const QStringList liveKeys = _live.keys();
     for (const QString& key : liveKeys) {
@@ -690,6 +691,49 @@ void TranscriptView::rebuildEntries()
             _keptOrder.removeAll(key);
         } else {
             markDirty(key);
+        }
+    }
+}
+
+// A message that only took its lasting id (a sent one, once the server
+// confirms it) keeps its row and height: the same widget is bound again
+// under the new id, where a new one would be made and painted whole.
+void TranscriptView::keepRenamedRows()
+{
+    QStringList gone;
+    for (auto it = _live.cbegin(); it != _live.cend(); ++it) {
+        if (_layout.indexOf(it.key()) < 0)
+            gone << it.key();
+    }
+    for (const QString& key : gone) {
+        auto* row = qobject_cast<MessageRow*>(_live.value(key));
+        if (!row || !row->row().message || row->isEditing())
+            continue;
+        const ConversationMessage& old = row->row();
+        const qsizetype index = row->state().index;
+        for (int i = int(_entries.size()) - 1; i >= 0; --i) {
+            const Entry& entry = _entries[size_t(i)];
+            if (entry.kind != TranscriptRowKind::message || entry.index != index)
+                continue;
+            if (_live.contains(entry.key) || _kept.contains(entry.key))
+                break;
+            const ConversationMessage now = _source->messageAt(entry.index);
+            if (!now.message || now.createdAt != old.createdAt || now.text != old.text
+                || now.message->direction != old.message->direction)
+                break;
+            _live.remove(key);
+            _live.insert(entry.key, row);
+            _dirty.remove(key);
+            _textOnly.remove(key);
+            _remeasure.remove(key);
+            _estimateByKey.remove(key);
+            if (const auto height = _heightByKey.constFind(key); height != _heightByKey.constEnd()) {
+                _heightByKey.insert(entry.key, *height);
+                _layout.setHeight(i, *height, true);
+                _heightByKey.remove(key);
+            }
+            markDirty(entry.key);
+            break;
         }
     }
 }

@@ -133,6 +133,7 @@ private:
     bool newestGotText();
     void layoutPass();
     void rebuildEntries();
+    void keepRenamedRows();
     void findApprovalRuns(const QSet<qsizetype>& hidden);
     int columnWidth() const;
     int columnLeft() const;

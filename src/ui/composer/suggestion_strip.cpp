@@ -129,24 +129,33 @@ SuggestionStrip::SuggestionStrip(QWidget* parent)
 
 void SuggestionStrip::setChips(const QList<composer_texts::SuggestionChip>& chips)
 {
-    if (chips == _chips && isVisible() == !chips.isEmpty())
-        return;
     _chips = chips;
-    while (_layout->count() > 1) {
-        QLayoutItem* item = _layout->takeAt(0);
-        delete item->widget();
-        delete item;
+    // A turn hides the strip and its reply often brings the same prompts
+    // back: the chips are kept while hidden and made again only for new texts.
+    if (chips.isEmpty()) {
+        hide();
+        return;
     }
-    for (qsizetype i = 0; i < chips.size(); ++i) {
-        auto* chip = new SuggestionChipPill(chips.at(i).label, _row);
-        const QString prompt = chips.at(i).prompt;
-        connect(chip, &QAbstractButton::clicked, this, [this, prompt] {
-            if (_onTap)
-                _onTap(prompt);
-        });
-        _layout->insertWidget(int(i), chip, 0, Qt::AlignVCenter);
+    if (chips != _built) {
+        _built = chips;
+        while (_layout->count() > 1) {
+            QLayoutItem* item = _layout->takeAt(0);
+            delete item->widget();
+            delete item;
+        }
+        for (qsizetype i = 0; i < chips.size(); ++i) {
+            auto* chip = new SuggestionChipPill(chips.at(i).label, _row);
+            const QString prompt = chips.at(i).prompt;
+            connect(chip, &QAbstractButton::clicked, this, [this, prompt] {
+                if (_onTap)
+                    _onTap(prompt);
+            });
+            _layout->insertWidget(int(i), chip, 0, Qt::AlignVCenter);
+        }
+    } else if (!isHidden()) {
+        return;
     }
-    setVisible(!chips.isEmpty());
+    show();
     QPointer<SuggestionStrip> guard(this);
     afterFrame(this, [guard] {
         if (guard)

@@ -37,6 +37,7 @@ private:
     QHBoxLayout* _layout;
     QWidget* _fades;
     QList<composer_texts::SuggestionChip> _chips;
+    QList<composer_texts::SuggestionChip> _built; // the chips the row holds, shown or not
     std::function<void(const QString&)> _onTap;
     bool _fadeLeft = false;
     bool _fadeRight = false;

@@ -269,6 +269,66 @@ private Q_SLOTS:
         QCOMPARE(shown.copy(compared), fresh.copy(compared));
         QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }, 10'000));
     }
+    // The reply's first event at the bottom of a scrolled transcript names
+    // the sent message's lasting id: the sent message keeps its row, which
+    // is not painted again.
+    void aSentMessageKeepsItsRowWhenTheServerNamesIt()
+    {
+        _fx.serveConversation(QStringLiteral("c1"), storedConversation(30));
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ChatView view(inputs, _fx.services());
+        view.resize(900, 700);
+        view.show();
+        ChatService* chat = view.chatService();
+        QVERIFY(fakeWaitFor(
+            [&] { return chat->messages().size() == 30 && view.face() == ChatView::Face::transcript; }));
+        TranscriptView* transcript = view.transcript();
+        transcript->flushLayout();
+        const QByteArray status = sseLine(
+            Json { { "metadata", { { "type", "status" }, { "message", "Reading your message" } } } });
+        // The server names the sent message's lasting id with the first event.
+        const QByteArray meta
+            = sseLine(Json { { "type", "meta" }, { "conversationId", "c1" }, { "userMessageId", "sent-1" } });
+        const QList<FakeStreamStep> steps { { meta, 600 }, { status, 0 }, { sseToken("Hello"), 300 },
+            { sseToken(" there"), 300 }, { sseDone(), 300 } };
+        _fx.host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
+        runDetached(chat->sendMessage(QStringLiteral("go on")));
+        QPointer<MessageRow> sent;
+        QVERIFY(fakeWaitFor([&] {
+            if (chat->messages().size() != 31)
+                return false;
+            sent = transcript->rowFor(chat->messages().last().id);
+            return sent && sent->isVisible() && !sent->isFadingIn();
+        }));
+        QTest::qWait(150);
+        view.repaint();
+        PaintLog log;
+        QCoreApplication::instance()->installEventFilter(&log);
+        log.armed = true;
+        QVERIFY(fakeWaitFor([&] { return chat->messages().at(30).id == QLatin1String("sent-1"); }));
+        QTest::qWait(100);
+        log.armed = false;
+        QCoreApplication::instance()->removeEventFilter(&log);
+        QVERIFY(transcript->maxScrollOffset() > 0);
+        QCOMPARE(chat->messages().at(30).id, QStringLiteral("sent-1"));
+        MessageRow* shown = transcript->rowFor(QStringLiteral("sent-1"));
+        QVERIFY(shown && shown->isVisible());
+        QString painted;
+        for (auto it = log.paints.constBegin(); it != log.paints.constEnd(); ++it) {
+            const QWidget* w = it.key();
+            if (w == shown || shown->isAncestorOf(w))
+                painted += QStringLiteral("%1 %2x%3; ")
+                               .arg(QString::fromLatin1(w->metaObject()->className()))
+                               .arg(it.value().constFirst().width())
+                               .arg(it.value().constFirst().height());
+        }
+        QVERIFY2(painted.isEmpty(), qPrintable(painted));
+        // The same row, bound again under the lasting id.
+        QCOMPARE(shown, sent.data());
+        QCOMPARE(shown->messageId(), QStringLiteral("sent-1"));
+        QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }, 10'000));
+    }
 };
 
 QTEST_MAIN(TstChatPaint)

@@ -2,9 +2,14 @@
 #include "data/chat/message.h"
 #include "test_environment.h"
 #include "ui/composer/composer_texts.h"
+#include "ui/composer/suggestion_strip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +137,61 @@ private Q_SLOTS:
         const auto lost = LiteralSendBinding::whatsappDm(std::nullopt, QStringLiteral("Cy"));
         QVERIFY(!composer_texts::threadIdOf(lost));
         QCOMPARE(composer_texts::platformForBindingKind(QStringLiteral("other")), QStringLiteral("WHATSAPP"));
+    }
+
+    // The strip hides while a turn runs and keeps its chips for the reply
+    // that brings the same prompts back; new prompts make new chips, which
+    // show and send their own texts.
+    void suggestionStripKeepsItsChipsWhileTheTextsStay()
+    {
+        QWidget page;
+        auto* strip = new SuggestionStrip(&page);
+        QStringList tapped;
+        strip->setTapHandler([&tapped](const QString& prompt) { tapped << prompt; });
+        page.resize(600, 60);
+        page.show();
+        const auto pills
+            = [strip] { return strip->findChildren<QAbstractButton*>(QStringLiteral("suggestionChip")); };
+        const QList<composer_texts::SuggestionChip> first { { "Go on", "Go on please" },
+            { "Sum", "Summarise" } };
+        strip->setChips(first);
+        QVERIFY(strip->isVisible());
+        QList<QPointer<QAbstractButton>> made;
+        for (QAbstractButton* pill : pills())
+            made << pill;
+        QCOMPARE(made.size(), 2);
+        const auto kept = [&] {
+            const QList<QAbstractButton*> shown = pills();
+            return shown.size() == made.size()
+                && std::all_of(made.cbegin(), made.cend(), [&](const QPointer<QAbstractButton>& pill) {
+                       return pill && shown.contains(pill.data());
+                   });
+        };
+
+        strip->setChips({});
+        QVERIFY(strip->isHidden());
+        QVERIFY(strip->chips().isEmpty());
+        strip->setChips(first);
+        QVERIFY(strip->isVisible());
+        QVERIFY(kept());
+        QCOMPARE(strip->chips(), first);
+
+        // Hidden with the page, the same texts again change nothing.
+        page.hide();
+        strip->setChips(first);
+        QVERIFY(kept());
+        page.show();
+
+        const QList<composer_texts::SuggestionChip> next { { "Why", "Why so?" } };
+        strip->setChips({});
+        strip->setChips(next);
+        QVERIFY(strip->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QAbstractButton*> now = pills();
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now.constFirst()->text(), QStringLiteral("Why"));
+        now.constFirst()->click();
+        QCOMPARE(tapped, QStringList { QStringLiteral("Why so?") });
     }
 };
 
