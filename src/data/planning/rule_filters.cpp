@@ -83,19 +83,42 @@ QString autoSendLabel(bool on)
     return on ? QStringLiteral("Can send on their own") : QStringLiteral("All rules");
 }
 
-bool matches(const Decision& rule, const Filters& filters)
+namespace {
+
+bool matchesWith(const Decision& rule, const QString& search, const ScopeFilter* option, bool autoSendOnly)
 {
-    const QString search = filters.search.trimmed();
     if (!search.isEmpty() && !rule.condition.contains(search, Qt::CaseInsensitive))
         return false;
-    if (filters.scopeKey) {
-        const ScopeFilter* option = findScopeFilter(*filters.scopeKey);
-        if (option && option->test && !option->test(rule.boundTo))
-            return false;
-    }
-    if (filters.autoSendOnly && !scope_tags::decisionCanSendOnItsOwn(rule.actions))
+    if (option && option->test && !option->test(rule.boundTo))
+        return false;
+    if (autoSendOnly && !scope_tags::decisionCanSendOnItsOwn(rule.actions))
         return false;
     return true;
+}
+
+const ScopeFilter* optionOf(const Filters& filters)
+{
+    return filters.scopeKey ? findScopeFilter(*filters.scopeKey) : nullptr;
+}
+
+} // namespace
+
+bool matches(const Decision& rule, const Filters& filters)
+{
+    return matchesWith(rule, filters.search.trimmed(), optionOf(filters), filters.autoSendOnly);
+}
+
+QList<Decision> filter(const QList<Decision>& rules, const Filters& filters)
+{
+    // The search is trimmed and the place option looked up once for the list.
+    const QString search = filters.search.trimmed();
+    const ScopeFilter* option = optionOf(filters);
+    QList<Decision> out;
+    for (const Decision& rule : rules) {
+        if (matchesWith(rule, search, option, filters.autoSendOnly))
+            out << rule;
+    }
+    return out;
 }
 
 } // namespace rule_filters

@@ -47,5 +47,7 @@ struct Filters {
 // option's test (a key naming no option filters nothing) and, when asked,
 // some action that may send on its own.
 bool matches(const Decision& rule, const Filters& filters);
+// The rules that match, in their order.
+QList<Decision> filter(const QList<Decision>& rules, const Filters& filters);
 
 } // namespace rule_filters

@@ -6,10 +6,28 @@
 
 namespace {
 
+// Plain ASCII without capitals needs no Unicode look-up; anything else asks Qt.
+bool isLowerText(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.isLower();
+        if (u >= u'A' && u <= u'Z')
+            return false;
+    }
+    return true;
+}
+
+QString lowerText(const QString& text)
+{
+    return isLowerText(text) ? text : text.toLower();
+}
+
 QStringList lowered(const QStringList& tags)
 {
     // Tags usually come in lower case: share the list then.
-    if (std::all_of(tags.cbegin(), tags.cend(), [](const QString& t) { return t.isLower(); }))
+    if (std::all_of(tags.cbegin(), tags.cend(), isLowerText))
         return tags;
     QStringList out;
     out.reserve(tags.size());
@@ -36,7 +54,7 @@ bool tracksEverything(const QStringList& lowerTags)
 bool appliesToNarrowedValue(const QStringList& lowerTags, const QString& value)
 {
     return !anyStartsWith(lowerTags, QLatin1String("provider:"))
-        || lowerTags.contains(QStringLiteral("provider:") + value.toLower());
+        || lowerTags.contains(QString(QStringLiteral("provider:") + lowerText(value)));
 }
 
 QString tagLabel(const QString& name)
@@ -235,9 +253,15 @@ bool decisionMatchesTrackingEverything(const QStringList& tags)
 bool decisionMatchesTrackingPipeline(const QStringList& tags, const QString& pipeline)
 {
     const QStringList lower = lowered(tags);
-    const QString p = pipeline.toLower();
-    return lower.contains(p + QStringLiteral(".layer2")) || lower.contains(p + QStringLiteral(".layer3"))
-        || tracksEverything(lower);
+    const QString p = lowerText(pipeline);
+    // The pipeline followed by ".layer2" or ".layer3", compared in place.
+    const qsizetype size = p.size() + 7;
+    for (const QString& t : lower) {
+        if (t.size() == size && t.startsWith(p)
+            && (t.endsWith(QLatin1String(".layer2")) || t.endsWith(QLatin1String(".layer3"))))
+            return true;
+    }
+    return tracksEverything(lower);
 }
 
 bool decisionMatchesEngagementPlatform(const QStringList& tags, const QString& platform)

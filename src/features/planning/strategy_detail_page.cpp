@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const char* const kAccordionTitle = "accordionTitle";
 
 ElegantTone chipTone(StrategyTone tone)
 {
@@ -134,6 +137,11 @@ void StrategyDetailPage::render()
     _scaffold->setTitle(_vm->title());
     if (_actions)
         _scaffold->setActionShown(_actions, !_vm->isLoading() && _vm->strategy() && _vm->mayManage());
+    // The page is built again on every change: an accordion toggled from
+    // the keyboard keeps the focus on its header.
+    QString focusedAccordion;
+    if (QWidget* focused = window()->focusWidget(); focused && _content && _content->isAncestorOf(focused))
+        focusedAccordion = focused->property(kAccordionTitle).toString();
     delete _content;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -169,6 +177,14 @@ void StrategyDetailPage::render()
     column->addStretch();
     _body->addWidget(content);
     _content = content;
+    if (!focusedAccordion.isEmpty()) {
+        for (ElegantCard* header : content->findChildren<ElegantCard*>()) {
+            if (header->property(kAccordionTitle).toString() == focusedAccordion) {
+                header->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 QWidget* StrategyDetailPage::buildFull()
@@ -186,6 +202,7 @@ QWidget* StrategyDetailPage::buildFull()
     for (const StrategyDetailViewModel::Accordion& a : _vm->accordions()) {
         auto* header = new ElegantCard;
         header->setTappable(a.canOpen);
+        header->setProperty(kAccordionTitle, a.title);
         auto* line = new QHBoxLayout;
         // The title, the smaller summary and the chevron share one centre line.
         line->addWidget(new KitLabel(a.title, KitText::body), 1, Qt::AlignVCenter);
@@ -194,8 +211,9 @@ QWidget* StrategyDetailPage::buildFull()
             0, Qt::AlignVCenter);
         const bool open = a.canOpen && _vm->isOpen(a.title);
         if (a.canOpen)
-            line->addWidget(new KitLabel(open ? QStringLiteral("⌃") : QStringLiteral("⌄"), KitText::body), 0,
-                Qt::AlignVCenter);
+            line->addWidget(new KitIconView(open ? KitIcon::chevronUp : KitIcon::chevronDown, 16,
+                                ink(&AppTheme::txtSecondary)),
+                0, Qt::AlignVCenter);
         header->bodyLayout()->addLayout(line);
         const QString title = a.title;
         connect(header, &ElegantCard::activated, this, [vm, title] {
@@ -256,7 +274,8 @@ QWidget* StrategyDetailPage::buildFull()
         Qt::AlignTop);
     column->addLayout(header);
     if (_vm->mayManage() && !s.goalIds.isEmpty()) {
-        auto* link = new TextActionButton(QStringLiteral("Restrategize  →"));
+        auto* link = new TextActionButton(
+            QStringLiteral("Restrategize  →"), nullptr, TextActionButtonStyles::accent);
         QWidget* page = this;
         connect(link, &TextActionButton::activated, this, [vm, page] {
             if (vm)

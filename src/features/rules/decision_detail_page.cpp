@@ -20,11 +20,14 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSlider>
@@ -54,6 +57,14 @@ ElegantCard* card()
 }
 
 enum class RowMenu { edit, moveUp, moveDown, remove };
+
+// How far above the bottom of a one-line label its text's baseline sits.
+qreal baselineAboveBottom(const KitLabel* label)
+{
+    const QFontMetricsF fm(KitPaint::font(label, label->textSpec()));
+    const qreal lh = KitPaint::lineHeight(label, label->textSpec());
+    return lh - ((lh - fm.height()) / 2 + fm.ascent());
+}
 
 // The status and scope buttons: 32 pixels high, a 14-pixel spinner.
 CleanButtonStyle compactButton()
@@ -217,9 +228,19 @@ void DecisionDetailPage::build()
     auto* floorHeader = new QHBoxLayout;
     floorHeader->addWidget(new ElegantSectionLabel(QStringLiteral("Worth my attention when it's")), 1);
     _floorNumber = new KitLabel({}, KitText::figure, fixedInk(AppTheme::accent));
-    floorHeader->addWidget(_floorNumber);
-    floorHeader->addWidget(
-        new KitLabel(QStringLiteral(" / 10"), KitText::small, ink(&AppTheme::txtSecondary)));
+    floorHeader->addWidget(_floorNumber, 0, Qt::AlignBottom);
+    // " / 10" stands on the number's baseline: its box is lifted by the
+    // difference of the two texts' depths below their baselines.
+    _floorOutOfBox = new QWidget;
+    auto* outOf = new QVBoxLayout(_floorOutOfBox);
+    outOf->setContentsMargins(0, 0, 0, 0);
+    outOf->setSpacing(0);
+    outOf->addStretch(1);
+    _floorOutOf = new KitLabel(QStringLiteral(" / 10"), KitText::small, ink(&AppTheme::txtSecondary));
+    outOf->addWidget(_floorOutOf);
+    floorHeader->addWidget(_floorOutOfBox);
+    _floorNumber->installEventFilter(this);
+    alignFloorOutOf();
     _floorWord = new ElegantToneChip({}, ElegantTone::neutral);
     floorHeader->addWidget(_floorWord);
     floor->addLayout(floorHeader);
@@ -414,6 +435,21 @@ void DecisionDetailPage::renderActions(const Decision& rule)
         }
         _actions->addLayout(row);
     }
+}
+
+void DecisionDetailPage::alignFloorOutOf()
+{
+    const int lift = std::max(0,
+        static_cast<int>(std::lround(baselineAboveBottom(_floorNumber) - baselineAboveBottom(_floorOutOf))));
+    _floorOutOfBox->layout()->setContentsMargins(0, 0, 0, lift);
+}
+
+bool DecisionDetailPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A zoom or face change resizes the number: its depth moves with it.
+    if (watched == _floorNumber && event->type() == QEvent::Resize)
+        alignFloorOutOf();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DecisionDetailPage::renderDials(const Decision& rule)

@@ -32,6 +32,7 @@ public:
     ElegantIconButton* menuButton() const { return _menu; }
     QSlider* floorSlider() const { return _floorSlider; }
     KitLabel* floorNumber() const { return _floorNumber; }
+    KitLabel* floorOutOf() const { return _floorOutOf; }
     ElegantSwitch* reachMeSwitch() const { return _reachMe; }
     ElegantTextField* conditionEditor() const { return _conditionEditor; }
     QWidget* conditionDisplay() const { return _conditionDisplay; }
@@ -42,8 +43,10 @@ protected:
     QString moduleId() const override { return QStringLiteral("decisions.detail"); }
     const Decision* entity() const override;
     Json serialize(const Decision& rule) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void alignFloorOutOf();
     void build();
     void render();
     void renderStatus(const Decision& rule);
@@ -76,6 +79,8 @@ private:
     QWidget* _dialsCard = nullptr;
     QWidget* _floorBox = nullptr;
     KitLabel* _floorNumber = nullptr;
+    KitLabel* _floorOutOf = nullptr;
+    QWidget* _floorOutOfBox = nullptr;
     ElegantToneChip* _floorWord = nullptr;
     KitLabel* _floorCaption = nullptr;
     QSlider* _floorSlider = nullptr;

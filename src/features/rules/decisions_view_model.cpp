@@ -136,13 +136,8 @@ QList<Decision> DecisionsViewModel::filtered() const
     if (cache.rulesGeneration == _state.rulesGeneration && cache.search == _state.search
         && cache.scopeFilter == _state.scopeFilter && cache.autoSendOnly == _state.autoSendOnly)
         return cache.rules;
-    // Trimmed once here rather than for every rule.
-    const rule_filters::Filters filters { _state.search.trimmed(), _state.scopeFilter, _state.autoSendOnly };
-    QList<Decision> out;
-    for (const Decision& rule : _state.rules) {
-        if (rule_filters::matches(rule, filters))
-            out << rule;
-    }
+    const QList<Decision> out = rule_filters::filter(
+        _state.rules, rule_filters::Filters { _state.search, _state.scopeFilter, _state.autoSendOnly });
     cache = FilteredCache { _state.rulesGeneration, _state.search, _state.scopeFilter, _state.autoSendOnly,
         out };
     return out;

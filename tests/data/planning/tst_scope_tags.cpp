@@ -98,6 +98,12 @@ private Q_SLOTS:
                                               << true << false << false << false;
         QTest::newRow("news keep") << tags({ "NEWS.layer3" }) << false << false << false << false << true
                                    << false << false << false;
+        QTest::newRow("a longer pipeline is not news")
+            << tags({ "newsletter.layer2", "news.layer2x", "news.layer4", "news" }) << false << false << false
+            << false << false << false << false << false;
+        QTest::newRow("news beside a non-ASCII tag in capitals")
+            << tags({ "Ünïcode", "News.Layer2" }) << false << false << false << false << true << false
+            << false << false;
         QTest::newRow("subject") << tags({ "Subject:abc" }) << false << true << false << false << false
                                  << false << false << false;
     }

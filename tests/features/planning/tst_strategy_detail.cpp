@@ -3,6 +3,7 @@
 #include "features/planning/strategy_detail_view_model.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
 
 #include <QTest>
@@ -192,6 +193,32 @@ private Q_SLOTS:
         QCOMPARE(tips.value(QStringLiteral("• First signal expected in 2h"), QStringLiteral("missing")),
             QString());
         QCOMPARE(tips.value(schedule, QStringLiteral("missing")), QStringLiteral("17 3 * * 2"));
+    }
+
+    void anAccordionOpenedByKeyKeepsTheFocus()
+    {
+        f.host.onJson("GET", "/strategies/:id", 200,
+            PlanningFixture::success(PlanningFixture::strategy("s1", "x", "ACTIVE",
+                { { "goalIds", { "g0" } }, { "hydrated", hydrated({ "Grow orders" }) } })));
+        StrategyDetailPage page(QStringLiteral("s1"), f.services());
+        page.resize(1000, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto goalsHeader = [&page]() -> ElegantCard* {
+            for (ElegantCard* card : page.findChildren<ElegantCard*>())
+                if (card->property("accordionTitle").toString() == QStringLiteral("Goals"))
+                    return card;
+            return nullptr;
+        };
+        QTRY_VERIFY(goalsHeader());
+        goalsHeader()->setFocus();
+        QTest::keyClick(goalsHeader(), Qt::Key_Space);
+        QTRY_VERIFY(page.viewModel()->isOpen(QStringLiteral("Goals")));
+        QTRY_VERIFY(goalsHeader() && goalsHeader()->hasFocus());
+        // Closing it again from the keyboard works on the rebuilt header.
+        QTest::keyClick(goalsHeader(), Qt::Key_Return);
+        QTRY_VERIFY(!page.viewModel()->isOpen(QStringLiteral("Goals")));
+        QTRY_VERIFY(goalsHeader() && goalsHeader()->hasFocus());
     }
 
     void theAssistantHearsThisStrategy()

@@ -9,11 +9,13 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSlider>
@@ -336,6 +338,20 @@ private Q_SLOTS:
         QVERIFY(p.reachMeSwitch()->isVisibleTo(&p));
         QCOMPARE(p.statusButton()->text(), QStringLiteral("Pause"));
         QCOMPARE(p.floorNumber()->text(), QStringLiteral("5"));
+        // " / 10" stands on the large number's baseline.
+        KitLabel* outOf = nullptr;
+        for (KitLabel* label : p.findChildren<KitLabel*>())
+            if (label->text() == QStringLiteral(" / 10"))
+                outOf = label;
+        QVERIFY(outOf);
+        const auto baseline = [&p](const KitLabel* label) {
+            const QFontMetricsF fm(KitPaint::font(label, label->textSpec()));
+            const qreal lh = KitPaint::lineHeight(label, label->textSpec());
+            return label->mapTo(&p, QPoint(0, 0)).y() + (lh - fm.height()) / 2 + fm.ascent();
+        };
+        QTRY_VERIFY(p.floorNumber()->height() > 0);
+        QVERIFY2(std::abs(baseline(p.floorNumber()) - baseline(outOf)) <= 1.0,
+            qPrintable(QStringLiteral("%1 vs %2").arg(baseline(p.floorNumber())).arg(baseline(outOf))));
         // A key step commits at once.
         p.floorSlider()->setFocus();
         QTest::keyClick(p.floorSlider(), Qt::Key_Right);
