@@ -304,7 +304,10 @@ QCoro::Task<bool> AuthService::refreshTokens()
 QCoro::Task<> AuthService::resetSecureStoreOnce()
 {
     PreferencesStore& prefs = PreferencesStore::instance();
-    if (prefs.contains(resetMarkerKey))
+    // The marker is false while the reset is under way and true once it is
+    // done: a start that finds it false (the last one stopped in between)
+    // runs the reset again.
+    if (prefs.getBool(resetMarkerKey).value_or(false))
         co_return;
     // Without a readable, writable store the missing marker says nothing, and
     // a marker that cannot be kept would sign the user out at every start.
@@ -313,7 +316,7 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
             "[AuthService] One-time keychain reset skipped: the preferences cannot be read or written"));
         co_return;
     }
-    prefs.setBool(resetMarkerKey, true);
+    prefs.setBool(resetMarkerKey, false);
     if (!prefs.isReliable()) {
         debugPrint(
             QStringLiteral("[AuthService] One-time keychain reset skipped: its marker cannot be written"));
@@ -331,6 +334,9 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
     } catch (...) {
         failure = std::current_exception();
     }
+    // Only now does the marker say the reset is done. A keyring that refuses
+    // the removal is not asked again at every start.
+    prefs.setBool(resetMarkerKey, true);
     if (failure) {
         debugPrint(QStringLiteral("[AuthService] Keychain migration failed: ") + errorText(failure));
         co_await FileLogger::log(

@@ -4,9 +4,11 @@
 #include "auth_fixture.h"
 #include "net/http_error.h"
 #include "platform/fallback_secure_store.h"
+#include "platform/settings_preferences_store.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -297,6 +299,66 @@ private Q_SLOTS:
         QCOMPARE(_f->stored(TokenStore::refreshTokenKey), std::optional<QString>(QStringLiteral("rt")));
         QVERIFY(_f->debugLines.filter(QStringLiteral("One-time keychain reset skipped")).size() == 1);
         PreferencesStore::setInstance(_f->prefs);
+    }
+
+    // The marker says "done" only once every entry the reset removes is
+    // gone, so a start that stops in between runs the reset again; one that
+    // found the reset begun (false) finishes it.
+    void oneTimeResetIsMarkedDoneOnlyAfterTheRemoval_data()
+    {
+        QTest::addColumn<bool>("begunBefore");
+        QTest::newRow("first start") << false;
+        QTest::newRow("previous start stopped during the reset") << true;
+    }
+    void oneTimeResetIsMarkedDoneOnlyAfterTheRemoval()
+    {
+        QFETCH(bool, begunBefore);
+        class WatchingPreferences : public MemoryPreferencesStore {
+        public:
+            std::shared_ptr<MemorySecureStore> secure;
+            QStringList entriesLeftWhenDone;
+
+        protected:
+            void changed(const QString& key, const QVariant* value) override
+            {
+                if (key != AuthService::resetMarkerKey || !value || !value->toBool())
+                    return;
+                for (const QString& entry :
+                    { TokenStore::accessTokenKey, TokenStore::refreshTokenKey, AuthService::userIdKey })
+                    if (secure->contains(entry))
+                        entriesLeftWhenDone.append(entry);
+            }
+        };
+        auto prefs = std::make_shared<WatchingPreferences>();
+        prefs->secure = _f->secure;
+        if (begunBefore)
+            prefs->setBool(AuthService::resetMarkerKey, false);
+        PreferencesStore::setInstance(prefs);
+        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+        run(_f->secure->write(AuthService::userIdKey, QStringLiteral("u1")));
+
+        run(_f->service->initialize());
+
+        QCOMPARE(prefs->getBool(AuthService::resetMarkerKey), std::optional<bool>(true));
+        QCOMPARE(prefs->entriesLeftWhenDone, QStringList());
+        QVERIFY(!_f->secure->contains(TokenStore::accessTokenKey));
+        PreferencesStore::setInstance(_f->prefs);
+    }
+
+    void oneTimeResetMarkerIsKeptOnDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+        PreferencesStore::setInstance(std::make_shared<SettingsPreferencesStore>(file));
+        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+
+        run(_f->service->initialize());
+        PreferencesStore::setInstance(_f->prefs);
+
+        QVERIFY(!_f->secure->contains(TokenStore::accessTokenKey));
+        QCOMPARE(
+            SettingsPreferencesStore(file).getBool(AuthService::resetMarkerKey), std::optional<bool>(true));
     }
 
     // A keyring that refuses to store the tokens (its prompt cancelled)
