@@ -2,9 +2,9 @@
 
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_animation.h"
-#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -15,6 +15,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 constexpr TextSpec titleSpec { 18, 600, 0.15, 1.35 };
@@ -34,6 +37,143 @@ QColor cardAccent(const QWidget* context)
     return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
 }
 } // namespace
+
+// ---- a row's actions and sources ----
+
+// A rule's action lines and its source chips are only painted: one widget
+// lays them out and draws them, as the lines and a wrap of chips would look,
+// instead of a label per line and a chip widget per source in every row.
+DecisionRowDetails::DecisionRowDetails(QWidget* parent)
+    : KitWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void DecisionRowDetails::setContent(const QStringList& actions, const QStringList& sources)
+{
+    if (actions == _actions && sources == _sources)
+        return;
+    _actions = actions;
+    _sources = sources;
+    _measured = {};
+    setAccessibleName((actions + sources).join(QStringLiteral(", ")));
+    setVisible(!actions.isEmpty() || !sources.isEmpty());
+    updateGeometry();
+    update();
+}
+
+QSize DecisionRowDetails::chipSize(const QString& text) const
+{
+    const ToneChipStyle& style = ToneChipStyles::standard;
+    return { int(std::ceil(KitPaint::textWidth(this, style.label, text) + pxf(style.padding.horizontal()))),
+        int(std::ceil(KitPaint::lineHeight(this, style.label) + pxf(style.padding.vertical()))) };
+}
+
+int DecisionRowDetails::layOut(int width, QList<QRect>* chips) const
+{
+    int y = 0;
+    for (int i = 0; i < _actions.size(); ++i) {
+        if (i > 0)
+            y += px(actionGap);
+        y += int(std::ceil(KitPaint::measureText(this, actionSpec, _actions.at(i), width).height()));
+    }
+    if (_sources.isEmpty())
+        return y;
+    if (!_actions.isEmpty())
+        y += px(sourcesGap);
+    const int gap = px(chipGap);
+    int x = 0;
+    int lineHeight = 0;
+    for (const QString& source : _sources) {
+        QSize size = chipSize(source);
+        size.setWidth(qMin(size.width(), width));
+        if (x > 0 && x + size.width() > width) {
+            y += lineHeight + gap;
+            x = 0;
+            lineHeight = 0;
+        }
+        if (chips)
+            chips->append(QRect(QPoint(x, y), size));
+        x += size.width() + gap;
+        lineHeight = qMax(lineHeight, size.height());
+    }
+    return y + lineHeight;
+}
+
+QSize DecisionRowDetails::sizeHint() const
+{
+    int width = 0;
+    for (const QString& action : _actions)
+        width = qMax(width, int(std::ceil(KitPaint::textWidth(this, actionSpec, action))));
+    int chips = 0;
+    for (const QString& source : _sources)
+        chips += chipSize(source).width() + (chips > 0 ? px(chipGap) : 0);
+    width = qMax(width, chips);
+    return { width, heightForWidth(width) };
+}
+
+QSize DecisionRowDetails::minimumSizeHint() const
+{
+    return { qMin(sizeHint().width(), px(40)), 0 };
+}
+
+int DecisionRowDetails::heightForWidth(int width) const
+{
+    if (_measured.width != width) {
+        _measured.width = width;
+        _measured.height = layOut(width, nullptr);
+    }
+    return _measured.height;
+}
+
+void DecisionRowDetails::zoomChanged()
+{
+    _measured = {};
+    KitWidget::zoomChanged();
+}
+
+void DecisionRowDetails::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        _measured = {};
+    KitWidget::changeEvent(event);
+}
+
+void DecisionRowDetails::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int w = width();
+    qreal y = 0;
+    const QColor secondary = AppTheme::txtSecondary(this);
+    for (int i = 0; i < _actions.size(); ++i) {
+        if (i > 0)
+            y += px(actionGap);
+        KitPaint::drawText(p, this, actionSpec, _actions.at(i), QPointF(0, y), w, secondary);
+        y += std::ceil(KitPaint::measureText(this, actionSpec, _actions.at(i), w).height());
+    }
+    if (_sources.isEmpty())
+        return;
+    QList<QRect> chips;
+    layOut(w, &chips);
+    const ToneChipStyle& style = ToneChipStyles::standard;
+    const QColor tone = ElegantSurface::toneColour(ElegantTone::neutral);
+    const QColor fill = AppTheme::withAlpha(tone, style.tintAlpha);
+    const QFont font = KitPaint::font(this, style.label);
+    const QFontMetricsF metrics(font);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font);
+    p.setPen(tone);
+    for (int i = 0; i < chips.size(); ++i) {
+        const QRectF r(chips.at(i));
+        p.fillPath(KitPaint::roundedRect(r, pxf(style.radius)), fill);
+        const QRectF text = r.adjusted(pxf(style.padding.left), 0, -pxf(style.padding.right), 0);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+            metrics.elidedText(_sources.at(i), Qt::ElideRight, text.width() + 1));
+    }
+}
 
 // ---- a row ----
 
@@ -60,13 +200,9 @@ DecisionRowView::DecisionRowView(std::function<void()> onToggle, QWidget* parent
     _chip = new ElegantToneChip(QStringLiteral("Routine"), ElegantTone::neutral);
     top->addWidget(_chip, 0, Qt::AlignTop);
     body->addLayout(top);
-    _actions = new QVBoxLayout;
-    _actions->setSpacing(ZoomScope::px(this, 2));
-    body->addLayout(_actions);
-    _streams = new QWidget;
-    _streamFlow = new KitFlowLayout(_streams, ZoomScope::px(this, 4), ZoomScope::px(this, 4));
-    _streamFlow->setContentsMargins(0, ZoomScope::px(this, 2), 0, 0);
-    body->addWidget(_streams);
+    _details = new DecisionRowDetails;
+    _details->hide();
+    body->addWidget(_details);
     row->addLayout(body, 1);
     setCursor(Qt::PointingHandCursor);
 }
@@ -87,27 +223,9 @@ void DecisionRowView::setRow(const DecisionRowDto& row, bool locked, bool showSt
         _chip->setText(label);
         _chip->setTone(plan_wording::importanceTone(row.severity));
     }
-    if (row.actions != _actionTexts) {
-        _actionTexts = row.actions;
-        while (QLayoutItem* item = _actions->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const QString& action : std::as_const(_actionTexts))
-            _actions->addWidget(new KitLabel(action, actionSpec, ink(&AppTheme::txtSecondary)));
-    }
-    const QStringList streams = showStreams ? row.streams : QStringList();
-    if (streams != _streamTexts) {
-        _streamTexts = streams;
-        while (QLayoutItem* item = _streamFlow->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const QString& stream : std::as_const(_streamTexts))
-            _streamFlow->addWidget(
-                new ElegantToneChip(plan_wording::sourceName(stream), ElegantTone::neutral));
-    }
-    _streams->setVisible(!_streamTexts.isEmpty());
+    _actionTexts = row.actions;
+    _streamTexts = showStreams ? row.streams : QStringList();
+    _details->setContent(_actionTexts, streamChips());
 }
 
 void DecisionRowView::setShowsImportance(bool shows)

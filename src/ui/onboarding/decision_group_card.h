@@ -2,6 +2,7 @@
 
 #include "data/onboarding/plan_clients.h"
 #include "data/planning/mandate_proposal.h"
+#include "ui/kit/kit_widget.h"
 
 #include <QHash>
 #include <QList>
@@ -9,11 +10,11 @@
 
 #include <functional>
 
+class DecisionRowDetails;
 class DecisionRowView;
 class ElegantCard;
 class ElegantToneChip;
 class KitAnimation;
-class KitFlowLayout;
 class KitLabel;
 class PlanCheckBox;
 class QMouseEvent;
@@ -116,12 +117,49 @@ private:
     PlanCheckBox* _box;
     KitLabel* _condition;
     ElegantToneChip* _chip;
-    QVBoxLayout* _actions;
-    QWidget* _streams;
-    KitFlowLayout* _streamFlow;
+    DecisionRowDetails* _details;
     KitAnimation* _tint;
     QStringList _actionTexts;
     QStringList _streamTexts;
     bool _ticked = false;
     bool _locked = false;
+};
+
+// A rule's action lines and its source chips, laid out and painted by one
+// widget: neither has a focus or a click of its own.
+class DecisionRowDetails : public KitWidget {
+    Q_OBJECT
+public:
+    explicit DecisionRowDetails(QWidget* parent = nullptr);
+
+    void setContent(const QStringList& actions, const QStringList& sources);
+    const QStringList& actions() const { return _actions; }
+    const QStringList& sources() const { return _sources; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void zoomChanged() override;
+
+private:
+    static constexpr int actionGap = 2; // between two action lines
+    static constexpr int sourcesGap = 4; // from the actions to the sources
+    static constexpr int chipGap = 4; // between chips, across and down
+
+    QSize chipSize(const QString& text) const;
+    // Lays the lines and chips out at `width`: the height, and the chips' places.
+    int layOut(int width, QList<QRect>* chips) const;
+
+    QStringList _actions;
+    QStringList _sources;
+    struct Measured {
+        int width = -1;
+        int height = 0;
+    };
+    mutable Measured _measured;
 };

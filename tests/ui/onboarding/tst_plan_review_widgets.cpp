@@ -669,6 +669,51 @@ private Q_SLOTS:
             other.rowView(0)->streamChips(), (QStringList { QStringLiteral("X"), QStringLiteral("Tiktok") }));
     }
 
+    // The actions and sources are painted by one widget: its height has to
+    // follow the lines and the chips' wrap, or a narrow card clips them.
+    void paintedActionsAndSourcesGrowTheRowWhenNarrow()
+    {
+        DecisionGroupDto g = group(QStringLiteral("growth"), 1);
+        g.rows[0].actions = QStringList { QStringLiteral("Draft a reply for me to approve"),
+            QStringLiteral("Tell me in the morning note") };
+        g.rows[0].streams = QStringList { QStringLiteral("gmail"), QStringLiteral("whatsapp"),
+            QStringLiteral("instagram"), QStringLiteral("twitter") };
+        DecisionGroupCard card(g, false, {});
+        card.resize(900, 400);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        DecisionRowView* row = card.rowView(0);
+        auto* details = row->findChild<DecisionRowDetails*>();
+        QVERIFY(details);
+        QVERIFY(details->isVisible());
+        QCOMPARE(details->actions(), g.rows[0].actions);
+        QCOMPARE(details->sources(), row->streamChips());
+        for (const QString& text : g.rows[0].actions + row->streamChips())
+            QVERIFY2(details->accessibleName().contains(text), qPrintable(text));
+        const int wide = details->height();
+        QVERIFY(wide >= details->heightForWidth(details->width()));
+
+        card.resize(260, 800);
+        QTRY_VERIFY(details->width() < 200);
+        QTRY_VERIFY(details->height() > wide);
+        QVERIFY(details->height() >= details->heightForWidth(details->width()));
+        // Nothing of it runs past the row.
+        QVERIFY(details->geometry().bottom() <= row->rect().bottom());
+        // The last chip line is painted: the chip fill sits near the bottom left.
+        const QImage image = details->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const QColor fill
+            = image.pixelColor(int(2 * dpr), int((details->heightForWidth(details->width()) - 3) * dpr));
+        QVERIFY2(fill.alpha() > 0 && fill != image.pixelColor(image.width() - 1, image.height() - 1),
+            qPrintable(fill.name(QColor::HexArgb)));
+
+        // Without sources or actions it takes no room.
+        g.rows[0].actions.clear();
+        g.rows[0].streams.clear();
+        card.setGroup(g, false);
+        QVERIFY(details->isHidden());
+    }
+
     void cardKeepsOpenRewritesAcrossRefresh()
     {
         Rewrites rewrites;
