@@ -24,6 +24,40 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+
+// The schedule's table while loading: a label bar, then three rows, each
+// two stacked bars beside a chip-sized block, with dividers between them.
+QWidget* skeletonTable(const PlanSkeletonLook& look)
+{
+    auto* card = new ElegantCard(CardStyles::form);
+    card->bodyLayout()->setSpacing(ZoomScope::px(card, 12));
+    card->bodyLayout()->addWidget(plan_beat::shimmerBlock({ 14, 120, 4 }, look), 0, Qt::AlignLeft);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            card->bodyLayout()->addWidget(new ElegantDivider);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("skeleton-table-row"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(ZoomScope::px(row, 12));
+        line->addWidget(plan_beat::skeletonStack({ { 14, 180, 4 }, { 12, 260, 4 } }, look, 6), 1);
+        line->addWidget(plan_beat::shimmerBlock({ 24, 96, 12 }, look), 0, Qt::AlignVCenter);
+        card->bodyLayout()->addWidget(row);
+    }
+    return card;
+}
+
+// The moments card while loading: a label bar, four lines, a closing bar.
+QWidget* skeletonMoments(const PlanSkeletonLook& look)
+{
+    return plan_beat::skeletonCard({ { 14, 140, 4 }, { 12, std::nullopt, 4 }, { 12, std::nullopt, 4 },
+                                       { 12, std::nullopt, 4 }, { 12, std::nullopt, 4 }, { 12, 200, 4 } },
+        look);
+}
+
+} // namespace
+
 OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     OnboardingPlanServices services, const QString& routePath, QWidget* parent)
     : QWidget(parent)
@@ -49,6 +83,12 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     texts.showSkip = false;
     texts.backToPreviousBeat = true;
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your schedule.");
+    // The theme's secondary surface with a fainter band of it, 1.6 s eased.
+    texts.skeletonLook = { 1600, QEasingCurve::InOutSine, true };
+    texts.skeletonHead = { { 28, 300, 4 }, { 16, std::nullopt, 4 }, { 16, 240, 4 } };
+    texts.skeletonCardWidgets = [](const PlanSkeletonLook& look) {
+        return QList<QWidget*> { skeletonTable(look), skeletonMoments(look) };
+    };
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &ReviewPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &ReviewPlanViewModel::activate);

@@ -458,9 +458,9 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("tracking-plan");
     texts.loadErrorTitle = QStringLiteral("I had trouble loading what I am tracking for you.");
-    texts.skeletonCards = { 3, 3 };
-    texts.skeletonTitleWidth = 320;
-    texts.skeletonLineWidth = 420;
+    texts.skeletonHead = { { 28, 320 }, { 16, 420 } };
+    const QList<PlanSkeletonBlock> card { { 20, 160 }, {}, {}, {} };
+    texts.skeletonCardShapes = { card, card };
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &TrackingPlanViewModel::load);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &TrackingPlanViewModel::commit);

@@ -9,6 +9,7 @@
 #include "ui/kit/overlays/popup_entry.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QImage>
@@ -85,6 +86,39 @@ class TestReviewPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The loading skeleton: three header bars, the schedule table (a label
+    // and three rows of two lines beside a chip) and the moments card (a
+    // label, four lines, a closing bar), drawn in the theme's secondary
+    // surface with a band of it at 40 % opacity.
+    void theSkeletonMirrorsTheTableAndMomentsInTheThemesSurface()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ReviewFixture fixture;
+            fixture.transport->held = true;
+            OnboardingReviewPlanPage page(fixture.reviewServices());
+            QVERIFY(showActive(page));
+            QList<QSize> expected { { 300, 28 }, { 0, 16 }, { 240, 16 }, { 120, 14 } };
+            for (int i = 0; i < 3; ++i)
+                expected << QSize(180, 14) << QSize(260, 12) << QSize(96, 24);
+            expected << QSize(140, 14) << QSize(0, 12) << QSize(0, 12) << QSize(0, 12) << QSize(0, 12)
+                     << QSize(200, 12);
+            QCOMPARE(shownSkeletonBlocks(page), expected);
+            QCOMPARE(page.findChildren<QWidget*>(QStringLiteral("skeleton-table-row")).size(), 3);
+
+            const std::optional<SkeletonSweep> sweep = sweepOfWidestBlock(page, 0.5);
+            QVERIFY(sweep);
+            QCOMPARE(sweep->period, 1600);
+            const QColor surface = AppTheme::bgSecondary(&page);
+            QCOMPARE(sweep->tenth, surface);
+            QVERIFY2(std::abs(sweep->half.alpha() - 102) <= 2, qPrintable(sweep->half.name(QColor::HexArgb)));
+            QVERIFY(std::abs(sweep->half.red() - surface.red()) <= 3);
+            QVERIFY(std::abs(sweep->half.blue() - surface.blue()) <= 3);
+            fixture.transport->held = false;
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
     void wordsOfThePlan()
     {
         ReviewFixture fixture;
