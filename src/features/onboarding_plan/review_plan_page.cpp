@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -21,10 +22,44 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
+
+// A moment's bullet: a 5-pixel dot in the tertiary text colour, level with
+// the first line of its text.
+class MomentDot : public KitWidget {
+public:
+    MomentDot()
+    {
+        setObjectName(QStringLiteral("moment-dot"));
+        setFixedSize(px(5), px(12));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::txtTertiary(this));
+        painter.drawEllipse(QRectF(0, pxf(7), pxf(5), pxf(5)));
+    }
+};
+
+// One moment: the dot, 8 pixels, then the line in the primary text colour.
+QWidget* momentRow(const QString& line)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(ZoomScope::px(row, 8));
+    layout->addWidget(new MomentDot, 0, Qt::AlignTop);
+    layout->addWidget(new KitLabel(line, ElegantBulletRow::spec), 1);
+    return row;
+}
 
 // The schedule's table while loading: a label bar, then three rows, each
 // two stacked bars beside a chip-sized block, with dividers between them.
@@ -314,7 +349,7 @@ void OnboardingReviewPlanPage::render()
         heading->addWidget(new ElegantSectionLabel(QStringLiteral("What that looks like")), 1);
         card->bodyLayout()->addLayout(heading);
         for (const QString& line : moments)
-            card->bodyLayout()->addWidget(new ElegantBulletRow(line));
+            card->bodyLayout()->addWidget(momentRow(line));
         card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("All of it arrives as app notifications."),
             KitText::small, ink(&AppTheme::txtSecondary)));
         _tables->addWidget(card);

@@ -119,6 +119,29 @@ private Q_SLOTS:
         ThemeController::instance().setDark(false, false);
     }
 
+    // Each moment's dot is in the tertiary text colour, its line in the
+    // primary one, in both themes.
+    void momentDotsAreTertiary()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ReviewFixture fixture;
+            fixture.transport->on("GET", planPath, ok(reviewPlan()));
+            OnboardingReviewPlanPage page(fixture.reviewServices());
+            QVERIFY(showActive(page));
+            QTRY_VERIFY(page.viewModel()->state().plan);
+            const QList<QWidget*> dots = page.findChildren<QWidget*>(QStringLiteral("moment-dot"));
+            QCOMPARE(dots.size(), page.viewModel()->momentLines().size());
+            for (QWidget* dot : dots) {
+                QImage image(dot->size(), QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+                dot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                QCOMPARE(image.pixelColor(2, 9), AppTheme::txtTertiary(&page));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
     void wordsOfThePlan()
     {
         ReviewFixture fixture;
@@ -404,7 +427,13 @@ private Q_SLOTS:
         fixture.transport->onSequence("POST", updatePath,
             { ok(Json::object()), FakeOnboardingTransport::json(400, Json::object()),
                 FakeOnboardingTransport::json(404, Json::object()) });
-        OnboardingReviewPlanPage page(fixture.reviewServices());
+        OnboardingPlanServices services = fixture.reviewServices();
+        QList<qint64> durations;
+        services.presenter.toastWithOptions = [&](QString title, ToastOptions options) {
+            fixture.toasts << title;
+            durations << qint64(options.duration.count());
+        };
+        OnboardingReviewPlanPage page(services);
         ReviewPlanViewModel& model = *page.viewModel();
         QTRY_VERIFY(model.state().plan);
         model.chooseSchedule(
@@ -428,6 +457,7 @@ private Q_SLOTS:
         model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 9 1 * *"));
         QTRY_VERIFY(!model.state().savingGoalId);
         QCOMPARE(fixture.toasts.last(), QStringLiteral("Could not find that goal. Try refreshing."));
+        QCOMPARE(durations, (QList<qint64> { 4000, 4000 })); // the failures stay 4 seconds
     }
 
     // While it switches on, the sentence stands on the button's row, before

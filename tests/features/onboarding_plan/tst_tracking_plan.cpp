@@ -505,6 +505,28 @@ private Q_SLOTS:
 
     // The date form from the keyboard: it opens on its title field, and
     // "Add" or "Cancel" give the keyboard's place back to "Add a date".
+    // A date row's day stands 4 pixels after its tick; the add control
+    // stands 12 pixels under the last row.
+    void theDatesSectionKeepsItsGaps()
+    {
+        DatesPage shown;
+        QVERIFY(shown.ready());
+        TrackingSectionCard* dates = shown.dates();
+        const QList<QWidget*> rows
+            = dates->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^tracking-row-")));
+        QVERIFY(!rows.isEmpty());
+        QWidget* row = rows.last();
+        auto* tick = row->findChild<QWidget*>(QStringLiteral("tick"));
+        auto* day = row->findChild<QWidget*>(QStringLiteral("date-day"));
+        QVERIFY(tick && day);
+        const QRect tickBox(tick->mapTo(row, QPoint()), tick->size());
+        QCOMPARE(day->mapTo(row, QPoint()).x() - tickBox.right() - 1, 4);
+        auto* open = dates->findChild<QWidget*>(QStringLiteral("date-open"));
+        QVERIFY(open && open->isVisible());
+        const QRect rowBox(row->mapTo(dates, QPoint()), row->size());
+        QCOMPARE(open->mapTo(dates, QPoint()).y() - rowBox.bottom() - 1, 12);
+    }
+
     void theDateFormKeepsTheKeyboardsPlace_data()
     {
         QTest::addColumn<QString>("closer");
