@@ -33,6 +33,32 @@
 
 namespace {
 
+// A provider row while loading: the logo's square, the name and detail
+// lines, and a button-sized block.
+QWidget* skeletonProviderRow(const PlanSkeletonLook& look)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("skeleton-provider-row"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(ZoomScope::px(row, 12));
+    line->addWidget(plan_beat::shimmerBlock({ 44, 44, 6 }, look));
+    line->addWidget(plan_beat::skeletonStack({ { 14, 160, 4 }, { 12, 240, 4 } }, look, 6), 1);
+    line->addWidget(plan_beat::shimmerBlock({ 36, 96, 8 }, look));
+    return row;
+}
+
+// A section while loading: its title over `rows` provider rows.
+QWidget* skeletonSection(const QString& title, int rows, const PlanSkeletonLook& look)
+{
+    auto* card = new ElegantCard(CardStyles::form);
+    card->bodyLayout()->setSpacing(ZoomScope::px(card, 12));
+    card->bodyLayout()->addWidget(new ElegantSectionLabel(title));
+    for (int i = 0; i < rows; ++i)
+        card->bodyLayout()->addWidget(skeletonProviderRow(look));
+    return card;
+}
+
 // How a provider's tile looks: a logo on its brand colour, or a glyph alone.
 // The table holds the brand logos; the glyphs of providers without one are
 // the ones every provider list shows (`providerGlyph`).
@@ -198,7 +224,13 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
     PlanBeatTexts texts;
     texts.showSkip = false;
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your access list.");
-    texts.skeletonCards = { 3, 2 };
+    // A 1.2 s linear sweep in the fixed light colours, dark theme too.
+    texts.skeletonLook = { 1200, QEasingCurve::Linear, false };
+    texts.skeletonHead = { { 28, 300, 4 }, { 16, 420, 4 } };
+    texts.skeletonCardWidgets = [](const PlanSkeletonLook& look) {
+        return QList<QWidget*> { skeletonSection(QStringLiteral("Needed for your goals"), 3, look),
+            skeletonSection(QStringLiteral("Helpful but optional"), 2, look) };
+    };
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody = QStringLiteral(
         "Once you have chosen your goals, I can tell you exactly what I need to work on them.");

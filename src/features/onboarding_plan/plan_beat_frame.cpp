@@ -70,8 +70,9 @@ namespace {
 // held within the block.
 class PlanShimmerBlock : public KitWidget {
 public:
-    explicit PlanShimmerBlock(const PlanSkeletonBlock& block)
+    PlanShimmerBlock(const PlanSkeletonBlock& block, const PlanSkeletonLook& look)
         : _block(block)
+        , _look(look)
         , _sweep(new KitAnimation(this))
     {
         setObjectName(QStringLiteral("skeleton-block"));
@@ -84,7 +85,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        _sweep->startLoop(1600, QEasingCurve::InOutSine);
+        _sweep->startLoop(_look.periodMs, _look.easing);
         KitWidget::showEvent(event);
     }
     void hideEvent(QHideEvent* event) override
@@ -94,20 +95,22 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        static const QColor pale = QColor::fromRgb(0xFFF5F5F2);
+        const QColor base = _look.themed ? AppTheme::bgSecondary(this) : QColor::fromRgb(0xFFF5F5F2);
+        const QColor light = _look.themed ? AppTheme::withAlpha(base, 0.4) : QColor(Qt::white);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(rect());
         const qreal v = _sweep->value();
         QLinearGradient band(box.topLeft(), box.topRight());
-        band.setColorAt(std::clamp(v - 0.3, 0.0, 1.0), pale);
-        band.setColorAt(std::clamp(v + 0.3, 0.0, 1.0), pale);
-        band.setColorAt(std::clamp(v, 0.0, 1.0), Qt::white);
-        painter.fillPath(KitPaint::roundedRect(box, pxf(6)), band);
+        band.setColorAt(std::clamp(v - 0.3, 0.0, 1.0), base);
+        band.setColorAt(std::clamp(v + 0.3, 0.0, 1.0), base);
+        band.setColorAt(std::clamp(v, 0.0, 1.0), light);
+        painter.fillPath(KitPaint::roundedRect(box, pxf(_block.radius)), band);
     }
 
 private:
     PlanSkeletonBlock _block;
+    PlanSkeletonLook _look;
     KitAnimation* _sweep;
 };
 
@@ -115,17 +118,29 @@ private:
 
 namespace plan_beat {
 
-QWidget* shimmerBlock(const PlanSkeletonBlock& block)
+QWidget* shimmerBlock(const PlanSkeletonBlock& block, const PlanSkeletonLook& look)
 {
-    return new PlanShimmerBlock(block);
+    return new PlanShimmerBlock(block, look);
 }
 
-QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks)
+QWidget* skeletonStack(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look, int gap)
+{
+    auto* stack = new QWidget;
+    auto* layout = new QVBoxLayout(stack);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(ZoomScope::px(stack, gap));
+    for (const PlanSkeletonBlock& block : blocks)
+        layout->addWidget(shimmerBlock(block, look), 0, block.width ? Qt::AlignLeft : Qt::Alignment());
+    return stack;
+}
+
+QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look)
 {
     auto* card = new ElegantCard(CardStyles::form);
     card->bodyLayout()->setSpacing(ZoomScope::px(card, 10));
     for (const PlanSkeletonBlock& block : blocks)
-        card->bodyLayout()->addWidget(shimmerBlock(block), 0, block.width ? Qt::AlignLeft : Qt::Alignment());
+        card->bodyLayout()->addWidget(
+            shimmerBlock(block, look), 0, block.width ? Qt::AlignLeft : Qt::Alignment());
     return card;
 }
 
@@ -153,7 +168,8 @@ PlanBeatFrame::PlanBeatFrame(
         head = { { 28, qreal(_texts.skeletonTitleWidth) }, { 16, std::nullopt },
             { 16, qreal(_texts.skeletonLineWidth) } };
     for (const PlanSkeletonBlock& block : std::as_const(head))
-        skeleton->addWidget(plan_beat::shimmerBlock(block), 0, block.width ? Qt::AlignLeft : Qt::Alignment());
+        skeleton->addWidget(plan_beat::shimmerBlock(block, _texts.skeletonLook), 0,
+            block.width ? Qt::AlignLeft : Qt::Alignment());
     _generating = new KitLabel(_texts.generatingLine, KitText::small, _texts.generatingInk);
     skeleton->addWidget(_generating);
     QList<QList<PlanSkeletonBlock>> cards = _texts.skeletonCardShapes;
@@ -161,8 +177,13 @@ PlanBeatFrame::PlanBeatFrame(
         for (const int blocks : std::as_const(_texts.skeletonCards))
             cards << QList<PlanSkeletonBlock>(blocks, PlanSkeletonBlock {});
     }
-    for (const QList<PlanSkeletonBlock>& blocks : std::as_const(cards))
-        skeleton->addWidget(plan_beat::skeletonCard(blocks));
+    if (_texts.skeletonCardWidgets) {
+        for (QWidget* card : _texts.skeletonCardWidgets(_texts.skeletonLook))
+            skeleton->addWidget(card);
+    } else {
+        for (const QList<PlanSkeletonBlock>& blocks : std::as_const(cards))
+            skeleton->addWidget(plan_beat::skeletonCard(blocks, _texts.skeletonLook));
+    }
     column->addWidget(_skeleton);
 
     // The no-goals card: no action.

@@ -4,10 +4,12 @@
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
 
+#include <QEasingCurve>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 struct TextFieldStyle;
@@ -18,10 +20,21 @@ class KitLabel;
 class PrimaryButton;
 class QVBoxLayout;
 
-// One block of a skeleton: its height and width (none: the width it is given).
+// One block of a skeleton: its height and width (none: the width it is
+// given), and its corner radius.
 struct PlanSkeletonBlock {
     qreal height = 40;
     std::optional<qreal> width;
+    qreal radius = 6;
+};
+
+// How a page's skeleton blocks sweep and what they are filled with.
+struct PlanSkeletonLook {
+    int periodMs = 1600;
+    QEasingCurve::Type easing = QEasingCurve::InOutSine;
+    // The theme's secondary surface with a band of it at 40 % opacity, in
+    // place of the pale grey and white that stay the same in both themes.
+    bool themed = false;
 };
 
 // The texts and shapes one plan-review page gives its frame.
@@ -45,6 +58,10 @@ struct PlanBeatTexts {
     QList<PlanSkeletonBlock> skeletonHead;
     // In place of skeletonCards, when given: the blocks of each card.
     QList<QList<PlanSkeletonBlock>> skeletonCardShapes;
+    // In place of both, when given: the page's own skeleton cards, built
+    // from plan_beat::shimmerBlock with the look.
+    std::function<QList<QWidget*>(const PlanSkeletonLook&)> skeletonCardWidgets;
+    PlanSkeletonLook skeletonLook;
     // The no-goals card, for the pages whose plan needs goals first.
     QString noGoalsTitle;
     QString noGoalsBody;
@@ -71,11 +88,13 @@ QString lockedInLine(
 // "/onboarding/", goes to the walker.
 void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
 
-// A skeleton block: radius 6, a pale grey with a white band sweeping across
-// it every 1.6 s (eased in and out), the same in both themes.
-QWidget* shimmerBlock(const PlanSkeletonBlock& block);
+// A skeleton block with a light band sweeping across it; by default a pale
+// grey and white, every 1.6 s (eased in and out), the same in both themes.
+QWidget* shimmerBlock(const PlanSkeletonBlock& block, const PlanSkeletonLook& look = {});
+// Blocks stacked `gap` pixels apart, each at its own width on the left.
+QWidget* skeletonStack(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look, int gap);
 // A skeleton card holding `blocks`, 10 pixels apart.
-QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks);
+QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look = {});
 
 // The one-line fields that add to a plan's sections: no border until focused,
 // the glyph 8 pixels before the text.

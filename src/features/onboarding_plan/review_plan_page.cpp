@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -21,8 +22,76 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+// A moment's bullet: a 5-pixel dot in the tertiary text colour, level with
+// the first line of its text.
+class MomentDot : public KitWidget {
+public:
+    MomentDot()
+    {
+        setObjectName(QStringLiteral("moment-dot"));
+        setFixedSize(px(5), px(12));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::txtTertiary(this));
+        painter.drawEllipse(QRectF(0, pxf(7), pxf(5), pxf(5)));
+    }
+};
+
+// One moment: the dot, 8 pixels, then the line in the primary text colour.
+QWidget* momentRow(const QString& line)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(ZoomScope::px(row, 8));
+    layout->addWidget(new MomentDot, 0, Qt::AlignTop);
+    layout->addWidget(new KitLabel(line, ElegantBulletRow::spec), 1);
+    return row;
+}
+
+// The schedule's table while loading: a label bar, then three rows, each
+// two stacked bars beside a chip-sized block, with dividers between them.
+QWidget* skeletonTable(const PlanSkeletonLook& look)
+{
+    auto* card = new ElegantCard(CardStyles::form);
+    card->bodyLayout()->setSpacing(ZoomScope::px(card, 12));
+    card->bodyLayout()->addWidget(plan_beat::shimmerBlock({ 14, 120, 4 }, look), 0, Qt::AlignLeft);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            card->bodyLayout()->addWidget(new ElegantDivider);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("skeleton-table-row"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(ZoomScope::px(row, 12));
+        line->addWidget(plan_beat::skeletonStack({ { 14, 180, 4 }, { 12, 260, 4 } }, look, 6), 1);
+        line->addWidget(plan_beat::shimmerBlock({ 24, 96, 12 }, look), 0, Qt::AlignVCenter);
+        card->bodyLayout()->addWidget(row);
+    }
+    return card;
+}
+
+// The moments card while loading: a label bar, four lines, a closing bar.
+QWidget* skeletonMoments(const PlanSkeletonLook& look)
+{
+    return plan_beat::skeletonCard({ { 14, 140, 4 }, { 12, std::nullopt, 4 }, { 12, std::nullopt, 4 },
+                                       { 12, std::nullopt, 4 }, { 12, std::nullopt, 4 }, { 12, 200, 4 } },
+        look);
+}
+
+} // namespace
 
 OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     OnboardingPlanServices services, const QString& routePath, QWidget* parent)
@@ -49,6 +118,12 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     texts.showSkip = false;
     texts.backToPreviousBeat = true;
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your schedule.");
+    // The theme's secondary surface with a fainter band of it, 1.6 s eased.
+    texts.skeletonLook = { 1600, QEasingCurve::InOutSine, true };
+    texts.skeletonHead = { { 28, 300, 4 }, { 16, std::nullopt, 4 }, { 16, 240, 4 } };
+    texts.skeletonCardWidgets = [](const PlanSkeletonLook& look) {
+        return QList<QWidget*> { skeletonTable(look), skeletonMoments(look) };
+    };
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &ReviewPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &ReviewPlanViewModel::activate);
@@ -274,7 +349,7 @@ void OnboardingReviewPlanPage::render()
         heading->addWidget(new ElegantSectionLabel(QStringLiteral("What that looks like")), 1);
         card->bodyLayout()->addLayout(heading);
         for (const QString& line : moments)
-            card->bodyLayout()->addWidget(new ElegantBulletRow(line));
+            card->bodyLayout()->addWidget(momentRow(line));
         card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("All of it arrives as app notifications."),
             KitText::small, ink(&AppTheme::txtSecondary)));
         _tables->addWidget(card);

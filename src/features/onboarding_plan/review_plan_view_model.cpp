@@ -324,11 +324,13 @@ QCoro::Task<> ReviewPlanViewModel::doSchedule(QString goalId, QString cron)
     bool saved = false;
     bool reload = false;
     std::optional<QString> message;
+    bool invalidCron = false;
     try {
         co_await api.updateReviewLine(goalId, cron);
         saved = true;
     } catch (const ReviewPlanInvalidCronException& e) {
         message = e.message();
+        invalidCron = true;
     } catch (const ReviewPlanGoalNotFoundException&) {
         message = QStringLiteral("Could not find that goal. Try refreshing.");
     } catch (...) {
@@ -343,8 +345,15 @@ QCoro::Task<> ReviewPlanViewModel::doSchedule(QString goalId, QString cron)
                 row.cron = cron;
         }
     }
-    if (message)
-        _services.presenter.error(*message);
+    if (message) {
+        // The server's own cron message shows for the usual time; the
+        // unknown goal and the failed save for 4 seconds.
+        ToastOptions options;
+        options.variant = ToastVariant::error;
+        if (!invalidCron)
+            options.duration = std::chrono::seconds(4);
+        _services.presenter.show(*message, options);
+    }
     if (reload) {
         co_await load();
         if (!self)

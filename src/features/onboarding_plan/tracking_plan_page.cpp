@@ -46,8 +46,12 @@ public:
         layout->setContentsMargins(ZoomScope::px(this, 12), ZoomScope::px(this, 16), ZoomScope::px(this, 12),
             ZoomScope::px(this, 16));
         layout->setSpacing(ZoomScope::px(this, 8));
+        // A date row's day stands 4 pixels after the tick.
+        auto* lead = new QHBoxLayout;
+        lead->setSpacing(ZoomScope::px(this, 4));
+        layout->addLayout(lead);
         if (row.automatic) {
-            layout->addWidget(
+            lead->addWidget(
                 new KitIconView(KitIcon::check, 18, ink(&AppTheme::txtTertiary)), 0, Qt::AlignTop);
         } else {
             auto* check = new PlanCheckBox;
@@ -57,13 +61,14 @@ public:
                 if (_onToggle)
                     _onToggle();
             });
-            layout->addWidget(check, 0, Qt::AlignTop);
+            lead->addWidget(check, 0, Qt::AlignTop);
         }
         if (dateRow) {
             auto* day = new KitLabel(tracking_plan::formatDate(row.date), KitText::small.withWeight(600),
                 ink(&AppTheme::txtSecondary));
+            day->setObjectName(QStringLiteral("date-day"));
             day->setFixedWidth(ZoomScope::px(this, 96));
-            layout->addWidget(day, 0, Qt::AlignTop);
+            lead->addWidget(day, 0, Qt::AlignTop);
         }
         auto* middle = new QVBoxLayout;
         middle->setSpacing(ZoomScope::px(this, 2));
@@ -218,6 +223,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     _nothing = new KitLabel(QStringLiteral("Nothing here yet — add your own below."), KitText::small,
         ink(&AppTheme::txtTertiary));
     body->addWidget(_nothing);
+    body->addSpacing(ZoomScope::px(this, 4)); // 12 pixels above the add controls
 
     _add = new ElegantTextField(nullptr, plan_beat::addFieldStyle());
     // The plus adds the row as Enter does; the keyboard has Enter, so the
@@ -458,9 +464,9 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("tracking-plan");
     texts.loadErrorTitle = QStringLiteral("I had trouble loading what I am tracking for you.");
-    texts.skeletonCards = { 3, 3 };
-    texts.skeletonTitleWidth = 320;
-    texts.skeletonLineWidth = 420;
+    texts.skeletonHead = { { 28, 320 }, { 16, 420 } };
+    const QList<PlanSkeletonBlock> card { { 20, 160 }, {}, {}, {} };
+    texts.skeletonCardShapes = { card, card };
     _frame = new PlanBeatFrame(texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &TrackingPlanViewModel::load);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &TrackingPlanViewModel::commit);

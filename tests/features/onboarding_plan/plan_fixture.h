@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <memory>
+#include <optional>
 
 // Services for the plan-review pages over a fake transport and a hand-driven
 // clock: navigations and toasts are recorded, the current path is settable.
@@ -59,6 +61,33 @@ inline QList<QSize> shownSkeletonBlocks(QWidget& page)
             shapes << block->sizeHint();
     }
     return shapes;
+}
+
+// The widest skeleton block `page` shows, its sweep stepped to `share` of
+// one period: the period, and the colours across its middle line at a
+// tenth, a quarter, half and nine tenths of its width.
+struct SkeletonSweep {
+    int period = 0;
+    QColor tenth, quarter, half, nineTenths;
+};
+inline std::optional<SkeletonSweep> sweepOfWidestBlock(QWidget& page, qreal share)
+{
+    QWidget* block = nullptr;
+    for (QWidget* candidate : page.findChildren<QWidget*>(QStringLiteral("skeleton-block"))) {
+        if (candidate->isVisible() && (!block || candidate->width() > block->width()))
+            block = candidate;
+    }
+    QVariantAnimation* sweep = block ? block->findChild<QVariantAnimation*>() : nullptr;
+    if (!sweep || sweep->state() != QAbstractAnimation::Running)
+        return std::nullopt;
+    sweep->setCurrentTime(int(sweep->duration() * share));
+    // Drawn alone on a clear image, so a translucent band keeps its alpha.
+    QImage image(block->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    block->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int y = image.height() / 2;
+    const auto at = [&](qreal x) { return image.pixelColor(int(image.width() * x), y); };
+    return SkeletonSweep { sweep->duration(), at(0.1), at(0.25), at(0.5), at(0.9) };
 }
 
 // Shows `page` as the active window, where the focus and Tab work.

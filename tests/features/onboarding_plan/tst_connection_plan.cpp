@@ -89,6 +89,40 @@ class TestConnectionPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The loading skeleton: two header bars, then "Needed for your goals"
+    // with three provider rows and "Helpful but optional" with two, each row
+    // a logo square, two lines and a button; the band sweeps linearly every
+    // 1.2 s in the same light colours in both themes.
+    void theSkeletonShowsProviderRowsInFixedLightColours()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ConnectionFixture fixture;
+            fixture.transport->held = true;
+            OnboardingConnectionPlanPage page(fixture.services());
+            QVERIFY(showActive(page));
+            QList<QSize> expected { { 300, 28 }, { 420, 16 } };
+            for (int i = 0; i < 5; ++i)
+                expected << QSize(44, 44) << QSize(160, 14) << QSize(240, 12) << QSize(96, 36);
+            QCOMPARE(shownSkeletonBlocks(page), expected);
+            QStringList titles;
+            for (KitLabel* label : page.findChildren<KitLabel*>()) {
+                if (label->isVisibleTo(&page))
+                    titles << label->text();
+            }
+            QVERIFY(titles.contains(QStringLiteral("Needed for your goals")));
+            QVERIFY(titles.contains(QStringLiteral("Helpful but optional")));
+
+            const std::optional<SkeletonSweep> sweep = sweepOfWidestBlock(page, 0.25);
+            QVERIFY(sweep);
+            QCOMPARE(sweep->period, 1200);
+            QCOMPARE(sweep->quarter, QColor(Qt::white)); // linear: a quarter in, a quarter across
+            QCOMPARE(sweep->nineTenths, QColor::fromRgb(0xFFF5F5F2));
+            fixture.transport->held = false;
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
     void sectionsGroupTheBillingSystemsLast()
     {
         const ConnectionPlanResponse response = ConnectionPlanResponse::fromJson(plan()["data"]);

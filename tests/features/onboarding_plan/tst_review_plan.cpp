@@ -9,6 +9,7 @@
 #include "ui/kit/overlays/popup_entry.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QImage>
@@ -85,6 +86,62 @@ class TestReviewPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The loading skeleton: three header bars, the schedule table (a label
+    // and three rows of two lines beside a chip) and the moments card (a
+    // label, four lines, a closing bar), drawn in the theme's secondary
+    // surface with a band of it at 40 % opacity.
+    void theSkeletonMirrorsTheTableAndMomentsInTheThemesSurface()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ReviewFixture fixture;
+            fixture.transport->held = true;
+            OnboardingReviewPlanPage page(fixture.reviewServices());
+            QVERIFY(showActive(page));
+            QList<QSize> expected { { 300, 28 }, { 0, 16 }, { 240, 16 }, { 120, 14 } };
+            for (int i = 0; i < 3; ++i)
+                expected << QSize(180, 14) << QSize(260, 12) << QSize(96, 24);
+            expected << QSize(140, 14) << QSize(0, 12) << QSize(0, 12) << QSize(0, 12) << QSize(0, 12)
+                     << QSize(200, 12);
+            QCOMPARE(shownSkeletonBlocks(page), expected);
+            QCOMPARE(page.findChildren<QWidget*>(QStringLiteral("skeleton-table-row")).size(), 3);
+
+            const std::optional<SkeletonSweep> sweep = sweepOfWidestBlock(page, 0.5);
+            QVERIFY(sweep);
+            QCOMPARE(sweep->period, 1600);
+            const QColor surface = AppTheme::bgSecondary(&page);
+            QCOMPARE(sweep->tenth, surface);
+            QVERIFY2(std::abs(sweep->half.alpha() - 102) <= 2, qPrintable(sweep->half.name(QColor::HexArgb)));
+            QVERIFY(std::abs(sweep->half.red() - surface.red()) <= 3);
+            QVERIFY(std::abs(sweep->half.blue() - surface.blue()) <= 3);
+            fixture.transport->held = false;
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
+    // Each moment's dot is in the tertiary text colour, its line in the
+    // primary one, in both themes.
+    void momentDotsAreTertiary()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ReviewFixture fixture;
+            fixture.transport->on("GET", planPath, ok(reviewPlan()));
+            OnboardingReviewPlanPage page(fixture.reviewServices());
+            QVERIFY(showActive(page));
+            QTRY_VERIFY(page.viewModel()->state().plan);
+            const QList<QWidget*> dots = page.findChildren<QWidget*>(QStringLiteral("moment-dot"));
+            QCOMPARE(dots.size(), page.viewModel()->momentLines().size());
+            for (QWidget* dot : dots) {
+                QImage image(dot->size(), QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+                dot->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                QCOMPARE(image.pixelColor(2, 9), AppTheme::txtTertiary(&page));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
     void wordsOfThePlan()
     {
         ReviewFixture fixture;
@@ -370,7 +427,13 @@ private Q_SLOTS:
         fixture.transport->onSequence("POST", updatePath,
             { ok(Json::object()), FakeOnboardingTransport::json(400, Json::object()),
                 FakeOnboardingTransport::json(404, Json::object()) });
-        OnboardingReviewPlanPage page(fixture.reviewServices());
+        OnboardingPlanServices services = fixture.reviewServices();
+        QList<qint64> durations;
+        services.presenter.toastWithOptions = [&](QString title, ToastOptions options) {
+            fixture.toasts << title;
+            durations << qint64(options.duration.count());
+        };
+        OnboardingReviewPlanPage page(services);
         ReviewPlanViewModel& model = *page.viewModel();
         QTRY_VERIFY(model.state().plan);
         model.chooseSchedule(
@@ -394,6 +457,7 @@ private Q_SLOTS:
         model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 9 1 * *"));
         QTRY_VERIFY(!model.state().savingGoalId);
         QCOMPARE(fixture.toasts.last(), QStringLiteral("Could not find that goal. Try refreshing."));
+        QCOMPARE(durations, (QList<qint64> { 4000, 4000 })); // the failures stay 4 seconds
     }
 
     // While it switches on, the sentence stands on the button's row, before

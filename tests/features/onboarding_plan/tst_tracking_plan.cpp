@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -130,6 +131,30 @@ class TestTrackingPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The loading skeleton: a title and a line, then two cards each headed
+    // by a short bar over three full-width blocks; a pale band eased over
+    // 1.6 s, the same in the dark theme.
+    void theSkeletonShowsTwoHeadedCardsInFixedLightColours()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            TrackingFixture fixture;
+            fixture.transport->held = true;
+            OnboardingTrackingPlanPage page(fixture.services());
+            QVERIFY(showActive(page));
+            const QList<QSize> card { { 160, 20 }, { 0, 40 }, { 0, 40 }, { 0, 40 } };
+            QCOMPARE(shownSkeletonBlocks(page), QList<QSize>({ { 320, 28 }, { 420, 16 } }) + card + card);
+            const std::optional<SkeletonSweep> sweep = sweepOfWidestBlock(page, 0.5);
+            QVERIFY(sweep);
+            QCOMPARE(sweep->period, 1600);
+            QCOMPARE(sweep->half, QColor(Qt::white));
+            QCOMPARE(sweep->tenth, QColor::fromRgb(0xFFF5F5F2));
+            QCOMPARE(sweep->nineTenths, QColor::fromRgb(0xFFF5F5F2));
+            fixture.transport->held = false;
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
     void warmReloadsKeepTheCardsAndTheLeadersEdits()
     {
         TrackingFixture fixture;
@@ -480,6 +505,28 @@ private Q_SLOTS:
 
     // The date form from the keyboard: it opens on its title field, and
     // "Add" or "Cancel" give the keyboard's place back to "Add a date".
+    // A date row's day stands 4 pixels after its tick; the add control
+    // stands 12 pixels under the last row.
+    void theDatesSectionKeepsItsGaps()
+    {
+        DatesPage shown;
+        QVERIFY(shown.ready());
+        TrackingSectionCard* dates = shown.dates();
+        const QList<QWidget*> rows
+            = dates->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^tracking-row-")));
+        QVERIFY(!rows.isEmpty());
+        QWidget* row = rows.last();
+        auto* tick = row->findChild<QWidget*>(QStringLiteral("tick"));
+        auto* day = row->findChild<QWidget*>(QStringLiteral("date-day"));
+        QVERIFY(tick && day);
+        const QRect tickBox(tick->mapTo(row, QPoint()), tick->size());
+        QCOMPARE(day->mapTo(row, QPoint()).x() - tickBox.right() - 1, 4);
+        auto* open = dates->findChild<QWidget*>(QStringLiteral("date-open"));
+        QVERIFY(open && open->isVisible());
+        const QRect rowBox(row->mapTo(dates, QPoint()), row->size());
+        QCOMPARE(open->mapTo(dates, QPoint()).y() - rowBox.bottom() - 1, 12);
+    }
+
     void theDateFormKeepsTheKeyboardsPlace_data()
     {
         QTest::addColumn<QString>("closer");
