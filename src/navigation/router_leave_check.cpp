@@ -6,14 +6,15 @@ RouterLeaveCheck::~RouterLeaveCheck()
         _router->setLeaveCheck(_page, {});
 }
 
-void RouterLeaveCheck::shown(QWidget* page, const Router::LeaveCheck& check)
+bool RouterLeaveCheck::shown(QWidget* page, const Router::LeaveCheck& check)
 {
     Router* router = Router::of(page);
     if (!router || router == _router)
-        return;
+        return false;
     if (_router && _page)
         _router->setLeaveCheck(_page, {});
     _router = router;
     _page = page;
     router->setLeaveCheck(page, check);
+    return true;
 }

@@ -14,8 +14,8 @@ public:
     RouterLeaveCheck& operator=(const RouterLeaveCheck&) = delete;
 
     // From the page's showEvent: registers `check` with the page's router
-    // unless that router has it already.
-    void shown(QWidget* page, const Router::LeaveCheck& check);
+    // unless that router has it already. True when it was registered now.
+    bool shown(QWidget* page, const Router::LeaveCheck& check);
 
 private:
     QPointer<Router> _router;

@@ -16,11 +16,7 @@ LeaveGuard::LeaveGuard(QWidget* page, LeaveGuardHooks hooks)
         watchRouter();
 }
 
-LeaveGuard::~LeaveGuard()
-{
-    if (_checkedBy && _page)
-        _checkedBy->setLeaveCheck(_page, {});
-}
+LeaveGuard::~LeaveGuard() = default;
 
 bool LeaveGuard::eventFilter(QObject* watched, QEvent* event)
 {
@@ -31,14 +27,8 @@ bool LeaveGuard::eventFilter(QObject* watched, QEvent* event)
 
 void LeaveGuard::watchRouter()
 {
-    Router* router = Router::of(_page);
-    if (!router || router == _checkedBy)
-        return;
-    if (_checkedBy)
-        _checkedBy->setLeaveCheck(_page, {});
-    _checkedBy = router;
     QPointer<LeaveGuard> self(this);
-    router->setLeaveCheck(_page, [self]() -> QCoro::Task<bool> {
+    _leaveCheck.shown(_page, [self]() -> QCoro::Task<bool> {
         if (!self || self->_left || !self->_hooks.isDirty || !self->_hooks.isDirty())
             co_return true;
         co_return co_await self->askToLetGo();

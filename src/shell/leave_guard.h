@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/router_leave_check.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class Router;
 class QWidget;
 
 // What a page with unsaved edits tells its leave guard.
@@ -65,7 +65,7 @@ private:
 
     QPointer<QWidget> _page;
     LeaveGuardHooks _hooks;
-    QPointer<Router> _checkedBy;
+    RouterLeaveCheck _leaveCheck;
     bool _asking = false;
     bool _left = false;
 };

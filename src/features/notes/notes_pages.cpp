@@ -601,26 +601,18 @@ void NoteDetailPage::applyActions()
     _deleteButton->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
 }
 
-NoteDetailPage::~NoteDetailPage()
-{
-    if (auto* router = qobject_cast<Router*>(_leaveCheckedBy.data()))
-        router->setLeaveCheck(this, {});
-}
+NoteDetailPage::~NoteDetailPage() = default;
 
 void NoteDetailPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Router* router = Router::of(this);
-    if (!router || router == _leaveCheckedBy)
-        return;
-    _leaveCheckedBy = router;
     const QPointer<NoteDetailViewModel> model(_model);
-    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+    const bool registered = _leaveCheck.shown(this, [model]() -> QCoro::Task<bool> {
         if (!model)
             co_return true;
         co_return co_await model->mayLeave();
     });
-    if (_model->isNew())
+    if (registered && _model->isNew())
         _editor->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "features/notes/memory_view_model.h"
 #include "features/notes/note_detail_view_model.h"
 #include "features/notes/notes_list_view_model.h"
+#include "navigation/router_leave_check.h"
 #include "shell/single_entity_screen_context.h"
 
 #include <QPointer>
@@ -95,7 +96,7 @@ private:
     ElegantIconButton* _edit = nullptr;
     ElegantIconButton* _deleteButton = nullptr;
     ComposerClearance* _clearance = nullptr;
-    QPointer<QObject> _leaveCheckedBy;
+    RouterLeaveCheck _leaveCheck;
 };
 
 // "/profile/memory".

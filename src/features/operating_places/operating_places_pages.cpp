@@ -435,21 +435,13 @@ BranchFormPage::BranchFormPage(
         _name->setFocus();
 }
 
-BranchFormPage::~BranchFormPage()
-{
-    if (auto* router = qobject_cast<Router*>(_leaveCheckedBy.data()))
-        router->setLeaveCheck(this, {});
-}
+BranchFormPage::~BranchFormPage() = default;
 
 void BranchFormPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Router* router = Router::of(this);
-    if (!router || router == _leaveCheckedBy)
-        return;
-    _leaveCheckedBy = router;
     const QPointer<BranchFormViewModel> model(_model);
-    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+    _leaveCheck.shown(this, [model]() -> QCoro::Task<bool> {
         if (!model)
             co_return true;
         co_return co_await model->mayLeave();

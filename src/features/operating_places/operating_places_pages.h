@@ -4,6 +4,7 @@
 #include "features/operating_places/branch_form_view_model.h"
 #include "features/operating_places/constituency_picker_view_model.h"
 #include "features/operating_places/operates_subjects_view_model.h"
+#include "navigation/router_leave_check.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -88,5 +89,5 @@ private:
     KitLabel* _banner = nullptr;
     ElegantCard* _bannerCard = nullptr;
     CleanButton* _save = nullptr;
-    QPointer<QObject> _leaveCheckedBy;
+    RouterLeaveCheck _leaveCheck;
 };

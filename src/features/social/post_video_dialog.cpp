@@ -105,8 +105,7 @@ PostVideoControls::PostVideoControls(MediaPlayerController* player, QWidget* par
     _length = new KitLabel(QString(), time, fixedInk(AppTheme::inkOnFill, 0.7));
     _play = new ElegantIconButton(KitIcon::play, QStringLiteral("Play"), nullptr,
         ElegantIconButtonStyle { .size = 32, .glyph = 32, .overlay = KitOverlay::iconButton });
-    _play->setActiveColour(QColor(AppTheme::inkOnFill));
-    _play->setActive(true);
+    _play->setOnDarkGround();
     connect(_play, &ElegantIconButton::activated, this, [this] {
         artifact_viewers::togglePlayback(_player);
         sync();
@@ -141,8 +140,7 @@ PostVideoDialog::PostVideoDialog(const QString& videoUrl, QWidget* window)
     // The cross itself 16 from the top and right edges.
     auto close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr,
         ElegantIconButtonStyle { .size = 28, .glyph = 28, .overlay = KitOverlay::iconButton });
-    close->setActiveColour(QColor(AppTheme::inkOnFill));
-    close->setActive(true);
+    close->setOnDarkGround();
     connect(close, &ElegantIconButton::activated, this, [this] {
         Q_EMIT closed();
         deleteLater();

@@ -159,8 +159,7 @@ VoiceConversationPage::VoiceConversationPage(
     small.size = 36;
     small.glyph = 18;
     _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr, small);
-    _close->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
-    _close->setActive(true);
+    _close->setOnDarkGround();
     connect(_close, &ElegantIconButton::activated, _model, &VoiceConversationViewModel::close);
     _closeDisc = new VoiceControlDisc(_close, AppTheme::shade(77), AppTheme::veil(64));
     top->addWidget(_closeDisc);

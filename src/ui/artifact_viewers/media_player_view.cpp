@@ -205,16 +205,14 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     _play = new ElegantIconButton(KitIcon::play, QStringLiteral("Play"), this,
         ElegantIconButtonStyle { .size = 36, .glyph = 20, .overlay = KitOverlay::iconButton });
     // The glyphs stand on the dark ground under the picture.
-    _play->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
-    _play->setActive(true);
+    _play->setOnDarkGround();
     connect(_play, &ElegantIconButton::activated, this, [this] {
         artifact_viewers::togglePlayback(_player);
         sync();
     });
     _external = new ElegantIconButton(KitIcon::externalLink, QStringLiteral("Open externally"), this,
         ElegantIconButtonStyle { .size = 28, .glyph = 16, .overlay = KitOverlay::iconButton });
-    _external->setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
-    _external->setActive(true);
+    _external->setOnDarkGround();
     _external->hide();
     connect(_external, &ElegantIconButton::activated, this, [this] { openExternally(); });
     auto* right = new QHBoxLayout;

@@ -168,8 +168,7 @@ void LiveCameraTile::buildControlBar()
     const ElegantIconButtonStyle buttonStyle { _style.button, _style.buttonGlyph };
     auto add = [&](KitIcon icon, const QString& label, auto action) {
         auto* button = new ElegantIconButton(icon, label, _bar, buttonStyle);
-        button->setActive(true);
-        button->setActiveColour(QColor::fromRgba(white));
+        button->setOnDarkGround();
         connect(button, &ElegantIconButton::activated, this, action);
         row->addWidget(button);
         _buttons.append(button);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -70,6 +71,12 @@ void ElegantIconButton::setActiveColour(const QColor& colour)
 {
     _activeColour = colour;
     update();
+}
+
+void ElegantIconButton::setOnDarkGround()
+{
+    setActiveColour(QColor::fromRgba(AppTheme::inkOnFill));
+    setActive(true);
 }
 
 void ElegantIconButton::setShowDot(bool dot)

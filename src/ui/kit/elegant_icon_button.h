@@ -49,6 +49,9 @@ public:
     void setActive(bool active);
     bool isActive() const { return _active; }
     void setActiveColour(const QColor& colour);
+    // For a button over a picture, video or dark veil: the glyph stays white
+    // (active, in the ink on fills) whatever the theme.
+    void setOnDarkGround();
     void setShowDot(bool dot);
     bool showsDot() const { return _dot; }
     QColor glyphColour() const;

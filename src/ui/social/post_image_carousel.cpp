@@ -42,8 +42,7 @@ PostImageCarousel::PostImageCarousel(QStringList images, int initialIndex, QWidg
     setAttribute(Qt::WA_DeleteOnClose);
     _close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), this,
         ElegantIconButtonStyle { .size = 28, .glyph = 28, .overlay = KitOverlay::iconButton });
-    _close->setActiveColour(QColor(AppTheme::inkOnFill));
-    _close->setActive(true);
+    _close->setOnDarkGround();
     connect(_close, &ElegantIconButton::activated, this, &PostImageCarousel::finish);
     for (int i = 0; i < _images.size(); ++i) {
         _loaded << QImage();

@@ -47,11 +47,7 @@ StudioScaffold::StudioScaffold(
     render();
 }
 
-StudioScaffold::~StudioScaffold()
-{
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
-}
+StudioScaffold::~StudioScaffold() = default;
 
 void StudioScaffold::setTitle(const QString& title)
 {
@@ -135,14 +131,8 @@ void StudioScaffold::leaveRoute()
 void StudioScaffold::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Router* router = Router::of(this);
-    if (!router || router == _leaveCheckedBy)
-        return;
-    if (_leaveCheckedBy)
-        _leaveCheckedBy->setLeaveCheck(this, {});
-    _leaveCheckedBy = router;
     QPointer<StudioFrameModel> model = _model;
-    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+    _leaveCheck.shown(this, [model]() -> QCoro::Task<bool> {
         if (!model)
             co_return true;
         co_return co_await model->askToLeave();

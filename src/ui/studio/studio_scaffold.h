@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/router_leave_check.h"
 #include "ui/studio/studio_dialogs.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,7 @@ class PrimaryButton;
 class CircularLoader;
 class StudioCrashRecoveryHandle;
 class StudioFrameModel;
-class Router;
+
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -71,7 +72,7 @@ private:
     StudioFrameModel* _model = nullptr;
     QString _saveLabel;
     std::function<void()> _leave;
-    QPointer<Router> _leaveCheckedBy;
+    RouterLeaveCheck _leaveCheck;
     PageTopBar* _bar = nullptr;
     PrimaryButton* _save = nullptr;
     CircularLoader* _saveSpinner = nullptr;
