@@ -95,8 +95,10 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        const QColor base = _look.themed ? AppTheme::bgSecondary(this) : QColor::fromRgb(0xFFF5F5F2);
-        const QColor light = _look.themed ? AppTheme::withAlpha(base, 0.4) : QColor(Qt::white);
+        const QColor base
+            = _look.themed ? AppTheme::bgSecondary(this) : QColor::fromRgba(AppTheme::planSkeletonFill);
+        const QColor light
+            = _look.themed ? AppTheme::withAlpha(base, 0.4) : QColor::fromRgba(AppTheme::planSkeletonBand);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(rect());
@@ -421,7 +423,7 @@ QList<const QWidget*> focusChainOf(const QWidget* window)
 
 } // namespace
 
-bool PlanBeatFrame::focusNextPrevChild(bool next)
+void PlanBeatFrame::orderTabs()
 {
     // Ordering walks every layout of the page; a chain that has not changed
     // since it was last put in order (no widget made, removed or moved in
@@ -431,5 +433,10 @@ bool PlanBeatFrame::focusNextPrevChild(bool next)
         KitLayouts::orderTabsByLayout(this);
         _orderedChain = focusChainOf(window());
     }
+}
+
+bool PlanBeatFrame::focusNextPrevChild(bool next)
+{
+    orderTabs();
     return QWidget::focusNextPrevChild(next);
 }

@@ -89,6 +89,10 @@ inline constexpr QRgb idleSendTop = 0xFFBDBDBD;
 inline constexpr QRgb idleSendBottom = 0xFF9E9E9E;
 // The transparent ends of a skeleton's highlight.
 inline constexpr QRgb shimmerEdge = 0x00F5F5F2;
+// The plan pages' skeleton blocks, the same in both themes: a pale grey and
+// the white band that sweeps over it.
+inline constexpr QRgb planSkeletonFill = 0xFFF5F5F2;
+inline constexpr QRgb planSkeletonBand = 0xFFFFFFFF;
 
 } // namespace AppTheme
 
