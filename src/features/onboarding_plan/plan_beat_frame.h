@@ -147,6 +147,12 @@ public:
     // the button when it is ready again. A page whose commit leads to a
     // view of its own gives that view the focus while this holds.
     bool holdsCommitFocus() const;
+    // Puts the window's Tab order back to the one the layouts show, when a
+    // widget was made, removed or moved in it since the last time. A page
+    // that rebuilds controls under the keyboard's focus calls it before it
+    // takes the focus's place, so the controls that follow the focused one
+    // are the ones shown after it.
+    void orderTabs();
 
 Q_SIGNALS:
     void retryRequested();

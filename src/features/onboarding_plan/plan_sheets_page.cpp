@@ -21,6 +21,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
@@ -119,6 +120,7 @@ PlanSheetCard::PlanSheetCard(
     outer->setContentsMargins(0, 0, 0, 0);
 
     _open = new ElegantCard(CardStyles::form);
+    _open->setFocusPolicy(Qt::ClickFocus); // holds the focus while approving
     QVBoxLayout* column = _open->bodyLayout();
     column->setSpacing(ZoomScope::px(this, 12));
     auto* titleLine = new QHBoxLayout;
@@ -169,6 +171,8 @@ PlanSheetCard::PlanSheetCard(
 
     _done = new ElegantCard(CardStyles::form);
     _done->setAccentColour(QColor(AppTheme::successGreen));
+    // Takes the keyboard's focus from an approval made with it (no Tab stop).
+    _done->setFocusPolicy(Qt::ClickFocus);
     auto* doneLine = new QHBoxLayout;
     doneLine->setSpacing(ZoomScope::px(this, 12));
     doneLine->addWidget(
@@ -197,8 +201,16 @@ void PlanSheetCard::setSheet(int index)
         return;
     const SheetReview& review = state.sheets.at(index);
     const PlanSheet& sheet = review.sheet;
-    _open->setVisible(!sheet.approved);
+    // An approval made from the keyboard leaves the focus on the approved
+    // card, where the next Tab goes on from; hiding the focused button would
+    // hand it to the next Tab stop, after the last sheet the back step.
+    const bool focusInOpen = _open->isAncestorOf(QApplication::focusWidget()) || _open->hasFocus();
     _done->setVisible(sheet.approved);
+    if (sheet.approved && focusInOpen) {
+        _done->setFocus(Qt::OtherFocusReason);
+        _openHoldsFocus = false;
+    }
+    _open->setVisible(!sheet.approved);
     if (sheet.approved) {
         _doneGlyph->setVisible(sheet.isContentPlan());
         _doneTitle->setText(sheet.title);
@@ -236,7 +248,19 @@ void PlanSheetCard::setSheet(int index)
     _errorSlot->setVisible(!error.isEmpty());
     _approve->setText(review.approving ? QString() : QStringLiteral("Approve plan"));
     _spinner->setVisible(review.approving);
-    _approve->setEnabled(!review.approving && review.allQuestionsAnswered());
+    // A disabled button loses the focus, which Qt hands on to the next Tab
+    // stop (after the last sheet, the back step): it waits on the card.
+    const bool ready = !review.approving && review.allQuestionsAnswered();
+    if (!ready && _approve->hasFocus()) {
+        _open->setFocus(Qt::OtherFocusReason);
+        _openHoldsFocus = true;
+    }
+    _approve->setEnabled(ready);
+    if (_openHoldsFocus && (!_open->hasFocus() || ready)) {
+        if (ready && _open->hasFocus())
+            _approve->setFocus(Qt::TabFocusReason);
+        _openHoldsFocus = false;
+    }
 }
 
 void PlanSheetCard::renderRows(const SheetReview& review)

@@ -120,6 +120,10 @@ private:
     QString _error;
     PrimaryButton* _approve = nullptr;
     class CircularLoader* _spinner = nullptr;
+    // The approve button had the keyboard's focus when it went busy: the
+    // open card holds it until the button is ready again or the sheet is
+    // approved.
+    bool _openHoldsFocus = false;
     class KitLabel* _doneTitle = nullptr;
     class KitIconView* _doneGlyph = nullptr;
     class KitLabel* _doneLine = nullptr;

@@ -565,6 +565,12 @@ void OnboardingTrackingPlanPage::render()
     // tick or a cadence on its row, a connect or a request on the spinner
     // while it runs and on its control again when it failed), taken once for
     // the whole page, as a rebuilt card hands the focus on to the next card.
+    // The Tab order is put right first, so the controls after the focused
+    // one are those shown after it (a connect chip that became a "Connected"
+    // chip hands the focus to the next chip of its section, not to the
+    // catalogue made after it).
+    if (isAncestorOf(QApplication::focusWidget()))
+        _frame->orderTabs();
     const KitLayouts::FocusPlace focus(this);
     for (int i = 0; i < sections.size(); ++i) {
         TrackingSectionCard*& card = _cards[sections.at(i).key];

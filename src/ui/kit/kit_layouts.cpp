@@ -129,7 +129,11 @@ void focusAt(
             }
             continue;
         }
-        if (place == path) {
+        // A widget in another place, or one in the same place that only
+        // holds the focus (a spinner where its button was), stands in: the
+        // next rebuild goes by the places taken before it, so the focus
+        // moves on to the controls that followed the button.
+        if (place == path && (widget->focusPolicy() & Qt::TabFocus)) {
             root->setProperty(standInProperty, QVariant());
         } else {
             // A guarded pointer: a later widget made at a deleted stand-in's
@@ -200,7 +204,10 @@ private:
         _seen.insert(widget);
         if (widget->window() != _window)
             return; // a popup or dialog: its own order
-        if (widget->focusPolicy() & Qt::TabFocus) {
+        // The focused control takes its place too, Tab stop or not (a
+        // spinner holding the focus while its action runs), so that the
+        // stops after it are the ones shown after it.
+        if ((widget->focusPolicy() & Qt::TabFocus) || widget == QApplication::focusWidget()) {
             _stops << widget;
             const QWidget* proxy = widget->focusProxy();
             if (proxy && widget->isAncestorOf(proxy))

@@ -30,8 +30,11 @@ void clear(QLayout* layout, Removal removal = Removal::now);
 // named control that followed it in the Tab order and is there and enabled;
 // a rebuild that comes before the user moves the focus on from that stand-in
 // tries the first place again, so the focus comes back to a button that was
-// only disabled for a moment. With none of them there the focus stays where
-// Qt put it.
+// only disabled for a moment. A widget at the same place that only holds
+// the focus (a spinner, no Tab stop, where the button was) is a stand-in as
+// well, so the button's place and the controls that followed the button are
+// the ones tried next. With none of them there the focus stays where Qt put
+// it.
 // Puts the Tab order of `blocks` (widgets laid out one after the other on
 // screen) in that order: the controls inside each block keep their own order
 // among themselves, each block's follow the previous block's. Controls made
@@ -43,7 +46,8 @@ void orderTabsByBlock(const QList<QWidget*>& blocks);
 // place them: a box's items one after the other, a grid's row by row, and
 // each item's own controls before the next item's. A control that hands its
 // focus to a child of its own (a field around its line edit) is one stop
-// whose inside keeps its order; children no layout holds (a scroll area's
+// whose inside keeps its order; the focused control takes its place even
+// when it is no Tab stop (a spinner holding the focus); children no layout holds (a scroll area's
 // content, a widget placed by hand) follow the laid-out ones in the order
 // they had. The first control keeps its place in the window's order and
 // the others follow it. For a page whose parts are made later than the

@@ -542,6 +542,54 @@ private Q_SLOTS:
             QCOMPARE(fixture.navigations.first(), QStringLiteral("/onboarding/walker"));
     }
 
+    // An approval made from the keyboard keeps the focus in its card: the
+    // button going busy used to hand it to the next Tab stop, after the last
+    // sheet the back step, where an Enter during the return to the walker
+    // went back instead. Approved, the focus stays on the card; refused, it
+    // is back on the button.
+    void aKeyboardApprovalKeepsTheFocusInItsCard_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("approved") << true;
+        QTest::newRow("refused") << false;
+    }
+    void aKeyboardApprovalKeepsTheFocusInItsCard()
+    {
+        QFETCH(bool, accepted);
+        SheetsFixture fixture;
+        Json list = sheets();
+        list["data"]["sheets"][0]["approved"] = true;
+        fixture.transport->on("GET", sheetsPath, ok(list));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/plan-sheets/s2/approve"),
+            accepted ? ok({ { "data", { { "approvedAt", "2026-03-05T12:00:00" } } } })
+                     : FakeOnboardingTransport::text(500, QByteArray()));
+        OnboardingPlanSheetPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        PlanSheetCard* card = page.cards().at(1);
+        PrimaryButton* approve = card->approveButton();
+        QTRY_VERIFY(approve->isVisible() && approve->isEnabled());
+        approve->setFocus(Qt::TabFocusReason);
+        fixture.transport->held = true;
+        QTest::keyClick(approve, Qt::Key_Return);
+        QTRY_COMPARE(fixture.transport->waiting, 1);
+        QVERIFY(card->approveBusy());
+        const auto focusInCard = [card] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused && card->isAncestorOf(focused) && focused->isVisible();
+        };
+        QVERIFY(focusInCard());
+        fixture.transport->held = false;
+        if (accepted) {
+            QTRY_VERIFY(card->showsApproved());
+            QVERIFY(focusInCard());
+            QVERIFY(!(QApplication::focusWidget()->focusPolicy() & Qt::TabFocus));
+        } else {
+            QTRY_VERIFY(!card->errorText().isEmpty());
+            QTRY_COMPARE(QApplication::focusWidget(), approve);
+        }
+    }
+
     void refusedApprovalsShowOnTheCard_data()
     {
         QTest::addColumn<int>("status");

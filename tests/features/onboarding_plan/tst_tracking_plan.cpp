@@ -659,14 +659,15 @@ private Q_SLOTS:
 
         fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("success") } };
         QWidget* chip = place(messages, "gmail");
+        QTest::qWait(20); // the last rebuild's focus settled
+        chip->setFocus(Qt::TabFocusReason);
         QTest::keyClick(chip, Qt::Key_Return);
         QTRY_COMPARE(fixture.connect->calls, 3);
         QTRY_VERIFY(!page.viewModel()->state().connectingProvider);
         QVERIFY(page.viewModel()->state().sections->at(1).isConnectSatisfied());
-        QTest::qWait(30);
-        QWidget* now = QApplication::focusWidget();
-        QVERIFY(now && page.isAncestorOf(now));
-        QVERIFY(now->focusPolicy() & Qt::TabFocus);
+        // The Gmail chip became a "Connected" chip: the focus goes on to the
+        // section's next chip, not to the catalogue's rows made after it.
+        QTRY_COMPARE(QApplication::focusWidget(), place(messages, "outlook"));
 
         // A catalogue request from the keyboard: the focus waits on its
         // spinner, then, the entry marked, moves to the next entry's button.

@@ -239,6 +239,21 @@ private Q_SLOTS:
         QStringList back = forth;
         std::reverse(back.begin(), back.end());
         QCOMPARE(walk(Qt::Key_Backtab, "end"), back);
+
+        // A control holding the focus without being a Tab stop (a spinner
+        // while its action runs), made last, takes its place as well: Tab
+        // goes on to the stop shown after it, not round to the top.
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("holder"));
+        holder->setFocusPolicy(Qt::ClickFocus);
+        holder->setMinimumSize(10, 10);
+        rows->insertWidget(0, holder);
+        QTRY_VERIFY(holder->isVisible());
+        holder->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), holder);
+        KitLayouts::orderTabsByLayout(&window);
+        QTest::keyClick(holder, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("row-1"));
     }
 
     // Focus arriving in a scrolled body from outside it (Tab from the page's
