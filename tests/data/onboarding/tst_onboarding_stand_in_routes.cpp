@@ -561,8 +561,9 @@ private Q_SLOTS:
         QCOMPARE(providersOf(billed.at("connected")), QStringList({ "gmail", "instagram", "razorpay" }));
         QCOMPARE(providersOf(billed.at("needed")), QStringList({ "app_store_connect" }));
         call("GET", QStringLiteral("/onboarding/tracking-plan")); // still gathering on the first read
-        for (const Json& section :
-            call("GET", QStringLiteral("/onboarding/tracking-plan")).body.at("data").at("sections")) {
+        const Json sections
+            = call("GET", QStringLiteral("/onboarding/tracking-plan")).body.at("data").at("sections");
+        for (const Json& section : sections) {
             if (section.contains("connect"))
                 JCOMPARE(section.at("connect").at("providers").at(0).at("connected"), Json(true));
         }
