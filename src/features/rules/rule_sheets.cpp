@@ -11,13 +11,17 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/plan_check_box.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -181,16 +185,60 @@ QWidget* ScopePickerForm::modeRow(ScopeMode mode, const QString& title, const QS
     return holder;
 }
 
+namespace {
+
+// One item of a mode's set: a ticked or empty box and its label; a click,
+// Space or Enter anywhere on the row toggles it.
+class ScopeCheckRow : public KitWidget {
+public:
+    ScopeCheckRow(const QString& label, bool checked, std::function<void()> onToggle)
+        : _onToggle(std::move(onToggle))
+    {
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(label);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(
+            ZoomScope::px(this, 8), ZoomScope::px(this, 8), ZoomScope::px(this, 8), ZoomScope::px(this, 8));
+        layout->setSpacing(ZoomScope::px(this, 10));
+        _box = new PlanCheckBox;
+        _box->setState(checked, false);
+        _box->setFocusPolicy(Qt::NoFocus);
+        _box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(_box);
+        layout->addWidget(new KitLabel(label, KitText::body), 1);
+    }
+    bool isChecked() const { return _box->isTicked(); }
+
+protected:
+    void clicked() override
+    {
+        if (_onToggle)
+            _onToggle();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!isHovered() && !isPressed())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(8)),
+            AppTheme::withAlpha(AppTheme::txtPrimary(this), isPressed() ? 0.08 : 0.04));
+    }
+
+private:
+    std::function<void()> _onToggle;
+    PlanCheckBox* _box = nullptr;
+};
+
+} // namespace
+
 QWidget* ScopePickerForm::checkRow(const QString& label, bool checked, std::function<void()> toggle)
 {
-    auto* row = new CleanButton((checked ? QStringLiteral("\u2611  ") : QStringLiteral("\u2610  ")) + label,
-        CleanButtonVariant::ghost);
-    row->setAccessibleName(label);
-    connect(row, &CleanButton::activated, this, [this, toggle] {
+    return new ScopeCheckRow(label, checked, [this, toggle] {
         toggle();
         render();
     });
-    return row;
 }
 
 QWidget* ScopePickerForm::subControls(ScopeMode mode)

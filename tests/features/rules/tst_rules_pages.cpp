@@ -12,6 +12,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
@@ -436,8 +437,19 @@ private Q_SLOTS:
             QVERIFY(QApplication::focusWidget());
             QCOMPARE(QApplication::focusWidget(), named(name));
         };
+        // Each item shows its box, ticked while the item is in the set.
+        const auto ticked = [&named](const QString& name) {
+            QWidget* row = named(name);
+            auto* box = row ? row->findChild<PlanCheckBox*>() : nullptr;
+            return box && box->isVisible() ? std::optional<bool>(box->isTicked()) : std::nullopt;
+        };
+        // (the whole messaging pipeline: every channel is in the set)
+        QCOMPARE(ticked(QStringLiteral("WhatsApp")), std::optional<bool>(true));
+        QCOMPARE(ticked(QStringLiteral("Messenger")), std::optional<bool>(true));
         choose(QStringLiteral("WhatsApp"));
         QVERIFY(!form.choice().isSelected(scope_choice::ScopeMode::messaging, QStringLiteral("whatsapp")));
+        QCOMPARE(ticked(QStringLiteral("WhatsApp")), std::optional<bool>(false));
+        QCOMPARE(ticked(QStringLiteral("Messenger")), std::optional<bool>(true));
         choose(QStringLiteral("What I track"));
         QCOMPARE(form.choice().mode(), scope_choice::ScopeMode::tracking);
     }
