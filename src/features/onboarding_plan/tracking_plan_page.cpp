@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -23,12 +24,16 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -127,16 +132,30 @@ private:
 
 // A provider of a section whose accounts are a choice: a small tinted chip
 // that connects it when tapped, unless a connect is under way.
-class ProviderChip : public ElegantToneChip {
+// A provider to connect: an 11-pixel plus and its name in the info blue,
+// 11-pixel bold type, on the same blue at 12 % with 4-pixel corners. A tap,
+// Space or Enter connects it, unless another connect is under way.
+class ConnectChip : public KitWidget {
 public:
-    ProviderChip(const QString& name, bool blocked, std::function<void()> onTap)
-        : ElegantToneChip(name, ElegantTone::info)
+    ConnectChip(const QString& name, bool blocked, std::function<void()> onTap)
+        : _name(name)
         , _onTap(blocked ? std::function<void()>() : std::move(onTap))
     {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAccessibleName(name);
         setClickable(!blocked);
         if (!blocked)
             setCursor(Qt::PointingHandCursor);
     }
+    QSize sizeHint() const override
+    {
+        const ToneChipStyle& style = ToneChipStyles::standard;
+        return { int(std::ceil(pxf(iconSize + iconGap) + KitPaint::textWidth(this, style.label, _name)
+                     + pxf(style.padding.horizontal()))),
+            int(std::ceil(std::max(KitPaint::lineHeight(this, style.label), pxf(iconSize))
+                + pxf(style.padding.vertical()))) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void clicked() override
@@ -144,8 +163,35 @@ protected:
         if (_onTap)
             _onTap();
     }
+    void paintEvent(QPaintEvent*) override
+    {
+        const ToneChipStyle& style = ToneChipStyles::standard;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const QPainterPath shape = KitPaint::roundedRect(box, pxf(style.radius));
+        const QColor blue = ElegantSurface::toneColour(ElegantTone::info);
+        painter.fillPath(shape, AppTheme::withAlpha(blue, style.tintAlpha));
+        const QRectF inside = box.adjusted(pxf(style.padding.left), 0, -pxf(style.padding.right), 0);
+        const QRectF icon(inside.left(), box.center().y() - pxf(iconSize) / 2, pxf(iconSize), pxf(iconSize));
+        KitIcons::paint(painter, icon, KitIcon::plus, blue);
+        const QFont font = KitPaint::font(this, style.label);
+        painter.setFont(font);
+        painter.setPen(blue);
+        const QRectF text = inside.adjusted(pxf(iconSize + iconGap), 0, 0, 0);
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetricsF(font).elidedText(_name, Qt::ElideRight, text.width() + 1));
+        if (isClickable()) {
+            KitPaint::stateOverlay(painter, this, shape);
+            if (showsFocusRing())
+                KitPaint::focusRing(painter, this, box, pxf(style.radius));
+        }
+    }
 
 private:
+    static constexpr qreal iconSize = 11;
+    static constexpr qreal iconGap = 4;
+    QString _name;
     std::function<void()> _onTap;
 };
 
@@ -330,7 +376,7 @@ void TrackingSectionCard::setSection(
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
-                auto* chip = new ProviderChip(
+                auto* chip = new ConnectChip(
                     p.displayName, connecting.has_value(), [connectTo, provider] { connectTo(provider); });
                 chip->setObjectName(place);
                 _connect->addWidget(chip, 0, Qt::AlignTop);

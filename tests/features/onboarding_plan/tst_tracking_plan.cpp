@@ -4,6 +4,7 @@
 #include "plan_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/style/app_theme.h"
@@ -606,6 +607,46 @@ private Q_SLOTS:
         QCOMPARE(page.viewModel()->state().sections->at(0).rows.at(0).cadenceMinutes, 1440);
         QTRY_COMPARE(QApplication::focusWidget(), control(news, 0, "cadence"));
         QVERIFY(QApplication::focusWidget() != cadence);
+    }
+
+    // A provider to connect is a chip of the info blue at 12 % holding an
+    // 11-pixel plus before the provider's name, both in the blue.
+    void connectChipsHoldTheirPlusInTheBlue()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        OnboardingTrackingPlanPage page(fixture.connectingServices());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("messages")));
+        QWidget* chip = page.sectionCard(QStringLiteral("messages"))
+                            ->findChild<QWidget*>(QStringLiteral("connect-gmail"));
+        QVERIFY(chip);
+        QCOMPARE(chip->accessibleName(), QStringLiteral("Gmail"));
+        const QImage image = chip->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const QColor blue(AppTheme::infoBlue);
+        const auto blueAt = [&image, &blue](int x0, int x1) {
+            int hits = 0;
+            for (int x = x0; x < x1; ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    hits += std::abs(c.red() - blue.red()) < 40 && std::abs(c.green() - blue.green()) < 40
+                        && std::abs(c.blue() - blue.blue()) < 40;
+                }
+            }
+            return hits;
+        };
+        // The plus stands in the first 11 pixels after the padding, the
+        // name after it; the corner shows the pale tint, not the page.
+        QVERIFY(blueAt(int(8 * dpr), int(19 * dpr)) > 0);
+        QVERIFY(blueAt(int(23 * dpr), image.width() - int(8 * dpr)) > 0);
+        // The plus and its 4-pixel gap come before the name of a plain chip.
+        ElegantToneChip plain(QStringLiteral("Gmail"), ElegantTone::info, false, chip->parentWidget());
+        QVERIFY2(std::abs(chip->sizeHint().width() - plain.sizeHint().width() - 15) <= 1,
+            qPrintable(
+                QStringLiteral("%1 against %2").arg(chip->sizeHint().width()).arg(plain.sizeHint().width())));
+        const QColor tint = image.pixelColor(int(3 * dpr), image.height() / 2);
+        QVERIFY2(tint.blue() > tint.red(), qPrintable(tint.name()));
     }
 
     // The connect chips and the Connect button are Tab stops in their place
