@@ -22,6 +22,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -170,6 +171,10 @@ void RowEditAffordance::ensurePanel()
     panelColumn->addWidget(card);
 
     _inputPanel = new QWidget;
+    // Esc in the open input closes it (key events the field leaves reach
+    // the panel; taking the shortcut check keeps a page's own Esc from going
+    // back instead).
+    _inputPanel->installEventFilter(this);
     auto* input = new QVBoxLayout(_inputPanel);
     input->setContentsMargins(0, 0, 0, 0);
     input->setSpacing(0);
@@ -460,6 +465,19 @@ bool RowEditAffordance::eventFilter(QObject* watched, QEvent* event)
             render();
         }
         return QWidget::eventFilter(watched, event);
+    }
+    // Esc in the open input is the input's: it closes it, as Cancel does,
+    // and while the rewrite is sent it does nothing (never the page's back).
+    if (watched == _inputPanel
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && _open) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !_submitting) {
+            closePanel();
+            if (_glyph->isVisible())
+                _glyph->setFocus(Qt::TabFocusReason);
+        }
+        return true;
     }
     switch (event->type()) {
     case QEvent::Enter:

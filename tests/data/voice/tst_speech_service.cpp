@@ -18,10 +18,14 @@ Json speechMessage(const QString& text)
     return json::parse(text).value_or(Json());
 }
 
-SpeechService::Timings fastSpeechTimings()
+// Short waits, apart from the connect's: the first connect of a run also
+// loads the WebSocket module, which a loaded, sanitized build can take longer
+// than half a second over. Only the test of a handshake that never completes
+// waits for the connect to time out, and it sets a short one.
+SpeechService::Timings fastSpeechTimings(int connectMs = 5000)
 {
     SpeechService::Timings timings;
-    timings.connectMs = 500;
+    timings.connectMs = connectMs;
     timings.greetingMs = 200;
     timings.silenceMs = 200;
     timings.monitorMs = 20;
@@ -38,12 +42,13 @@ class TstSpeechService : public QObject {
     std::unique_ptr<FakeAudioClipPlayer> _player;
     std::unique_ptr<SpeechService> _service;
 
-    void makeService(VoiceTokenSource token, QString base = {})
+    void makeService(VoiceTokenSource token, QString base = {}, int connectMs = 5000)
     {
         if (base.isEmpty())
             base = voiceBaseUrl(*_host);
         _service = std::make_unique<SpeechService>(
-            _capture.get(), _player.get(), std::move(token), [base] { return base; }, fastSpeechTimings());
+            _capture.get(), _player.get(), std::move(token), [base] { return base; },
+            fastSpeechTimings(connectMs));
     }
     // Starts a conversation; the server side of its socket.
     FakeWebSocket connectConversation()
@@ -151,8 +156,8 @@ private Q_SLOTS:
             FakeResponder* held = new FakeResponder;
             _host->on(
                 "GET", "/tarvenix/ws/:session", [held](const FakeRequest&, FakeResponder& r) { *held = r; });
-            makeService(
-                fixedVoiceToken(voiceTestToken), QStringLiteral("http://127.0.0.1:%1").arg(_host->port()));
+            makeService(fixedVoiceToken(voiceTestToken),
+                QStringLiteral("http://127.0.0.1:%1").arg(_host->port()), 500);
             connect(this, &QObject::destroyed, [held] { delete held; });
         } else if (setup == QLatin1String("refused")) {
             _host->onJson("GET", "/tarvenix/ws/:session", 401, Json { { "error", "no" } });

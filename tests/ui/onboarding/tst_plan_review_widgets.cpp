@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -334,6 +335,59 @@ private Q_SLOTS:
         QVERIFY(affordance.isOpen());
         QVERIFY(!affordance.result());
         QCOMPARE(affordance.field()->text(), QString());
+    }
+
+    // Esc in the open input closes it as Cancel does, before a page's own
+    // Esc (a window shortcut standing for going back) takes it, and gives
+    // the focus back to the edit glyph; while the rewrite is sent it does
+    // nothing at all.
+    void escapeClosesTheOpenInput()
+    {
+        Rewrites rewrites;
+        rewrites.transport->on("POST", patchPath,
+            FakeOnboardingTransport::json(200, patchReply({ { "label", "A" } }, { { "label", "B" } })));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* affordance = new RowEditAffordance(
+            new QLabel(QStringLiteral("A row")), rewrites.options(QStringLiteral("plan-sheet")));
+        column->addWidget(affordance);
+        int backs = 0;
+        auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+        QObject::connect(back, &QShortcut::activated, &window, [&backs] { ++backs; });
+        window.resize(600, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        affordance->tapGlyph();
+        QVERIFY(affordance->isOpen());
+        QTRY_VERIFY(affordance->field()->isVisible());
+        affordance->field()->setFocus(Qt::TabFocusReason);
+        QVERIFY(affordance->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!affordance->isOpen());
+        QCOMPARE(backs, 0);
+        QTRY_VERIFY(QApplication::focusWidget() && affordance->isAncestorOf(QApplication::focusWidget()));
+
+        // Sending: Esc leaves the input as it is.
+        affordance->tapGlyph();
+        QTRY_VERIFY(affordance->field()->isVisible());
+        affordance->field()->setText(QStringLiteral("Shorter"));
+        affordance->field()->setFocus(Qt::TabFocusReason);
+        rewrites.transport->held = true;
+        affordance->submit();
+        QTRY_COMPARE(rewrites.transport->waiting, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(affordance->isOpen());
+        QCOMPARE(backs, 0);
+        rewrites.transport->held = false;
+        QTRY_VERIFY(affordance->result());
+        // Closed, Esc is the page's again.
+        affordance->tapGlyph();
+        QVERIFY(!affordance->isOpen());
+        window.setFocus();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(backs, 1);
     }
 
     void rewriteFailuresKeepThePanel_data()
