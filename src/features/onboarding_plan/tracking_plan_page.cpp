@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -37,16 +38,21 @@
 
 namespace {
 
-// One row of a section; a tap flips it unless it is automatic.
+// One row of a section; a tap flips it unless it is automatic. A row made
+// again after its tick changed (`wasTicked` the other state) blends its tint
+// from the old look over 150 ms.
 class TrackingRowView : public QWidget {
 public:
-    TrackingRowView(const TrackingRowDraft& row, int position, bool dateRow, std::function<void()> onToggle,
-        std::function<void(qint64)> onCadence, QWidget* parent = nullptr)
+    TrackingRowView(const TrackingRowDraft& row, int position, bool dateRow, std::optional<bool> wasTicked,
+        std::function<void()> onToggle, std::function<void(qint64)> onCadence, QWidget* parent = nullptr)
         : QWidget(parent)
-        , _ticked(row.ticked)
+        , _tint(new KitAnimation(this, wasTicked.value_or(row.ticked) ? 1.0 : 0.0))
         , _position(position)
         , _onToggle(row.automatic ? std::function<void()>() : std::move(onToggle))
     {
+        QObject::connect(_tint, &KitAnimation::valueChanged, this, [this] { update(); });
+        if (wasTicked && *wasTicked != row.ticked)
+            _tint->animateTo(row.ticked ? 1.0 : 0.0, 150);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(ZoomScope::px(this, 12), ZoomScope::px(this, 16), ZoomScope::px(this, 12),
             ZoomScope::px(this, 16));
@@ -110,12 +116,12 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        QColor fill;
-        if (_ticked)
-            fill = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
-        else if (_position % 2 == 1)
-            fill = AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04);
-        if (!fill.isValid())
+        const QColor ticked
+            = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
+        const QColor unticked = _position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04)
+                                                   : AppTheme::withAlpha(ticked, 0);
+        const QColor fill = AppTheme::mix(unticked, ticked, _tint->value());
+        if (fill.alpha() == 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -125,13 +131,11 @@ protected:
     }
 
 private:
-    bool _ticked;
+    KitAnimation* _tint;
     int _position;
     std::function<void()> _onToggle;
 };
 
-// A provider of a section whose accounts are a choice: a small tinted chip
-// that connects it when tapped, unless a connect is under way.
 // A provider to connect: an 11-pixel plus and its name in the info blue,
 // 11-pixel bold type, on the same blue at 12 % with 4-pixel corners. A tap,
 // Space or Enter connects it, unless another connect is under way.
@@ -397,9 +401,19 @@ void TrackingSectionCard::setSection(
     KitLayouts::clear(_rows, KitLayouts::Removal::later);
     _rowCount = int(section.rows.size());
     QPointer<TrackingSectionCard> self(this);
+    QHash<QString, bool> shownTicks;
     for (int i = 0; i < section.rows.size(); ++i) {
+        const TrackingRowDraft& draft = section.rows.at(i);
+        QString key = draft.rowId;
+        if (key.isEmpty())
+            key = draft.isDate ? QStringLiteral("date|%1|%2")
+                                     .arg(draft.date.value_or(QString()), draft.title.value_or(QString()))
+                               : QStringLiteral("source|") + draft.source;
+        const std::optional<bool> wasTicked
+            = _shownTicks.contains(key) ? std::optional<bool>(_shownTicks.value(key)) : std::nullopt;
+        shownTicks.insert(key, draft.ticked);
         auto* row = new TrackingRowView(
-            section.rows.at(i), i, _dates,
+            draft, i, _dates, wasTicked,
             [self, i] {
                 if (self)
                     self->_model->toggleRow(self->_index, i);
@@ -411,6 +425,7 @@ void TrackingSectionCard::setSection(
         row->setObjectName(QStringLiteral("tracking-row-") + QString::number(i));
         _rows->addWidget(row);
     }
+    _shownTicks = std::move(shownTicks);
     rebuild();
 }
 

@@ -60,6 +60,9 @@ private:
     std::optional<QDate> _picked;
     int _rowsShown = 0;
     int _rowCount = 0;
+    // Whether each row was ticked when last shown, by row: a row made again
+    // with the other state blends its tint over from the old one.
+    QHash<QString, bool> _shownTicks;
     KitLabel* _title = nullptr;
     KitLabel* _line = nullptr;
     QHBoxLayout* _connect = nullptr;

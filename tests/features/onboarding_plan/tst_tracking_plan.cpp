@@ -609,6 +609,37 @@ private Q_SLOTS:
         QVERIFY(QApplication::focusWidget() != cadence);
     }
 
+    // A row's tint follows its tick over 150 ms, though the row is made
+    // again on every change: the new row starts from the old look.
+    void theTintFollowsTheTickOverAMoment()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(false)));
+        OnboardingTrackingPlanPage page(fixture.connectingServices());
+        QVERIFY(showActive(page));
+        QTRY_VERIFY(page.sectionCard(QStringLiteral("news")));
+        TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
+        const auto middleLeft = [news] {
+            // The newest row 0 (a row let go of waits for its deletion).
+            const QList<QWidget*> rows = news->findChildren<QWidget*>(QStringLiteral("tracking-row-0"));
+            QWidget* row = rows.isEmpty() ? nullptr : rows.last();
+            if (!row)
+                return QColor();
+            const QImage image = row->grab().toImage();
+            return image.pixelColor(int(3 * image.devicePixelRatio()), image.height() / 2);
+        };
+        QTRY_VERIFY(middleLeft().isValid());
+        const QColor ticked = middleLeft();
+        page.viewModel()->toggleRow(0, 0);
+        QCOMPARE(middleLeft(), ticked);
+        QTest::qWait(250);
+        const QColor unticked = middleLeft();
+        QVERIFY(unticked != ticked);
+        page.viewModel()->toggleRow(0, 0);
+        QCOMPARE(middleLeft(), unticked);
+        QTRY_COMPARE(middleLeft(), ticked);
+    }
+
     // A provider to connect is a chip of the info blue at 12 % holding an
     // 11-pixel plus before the provider's name, both in the blue.
     void connectChipsHoldTheirPlusInTheBlue()
