@@ -266,7 +266,11 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     _rows = new QVBoxLayout;
     _rows->setSpacing(ZoomScope::px(this, 4));
     body->addLayout(_rows);
-    _more = new TextActionButton;
+    // "N more rows": semi-bold, in the review indigo fitted to the theme.
+    constexpr TextActionButtonStyle moreStyle { KitInsets::symmetric(16, 8), 4,
+        fixedInk(AppTheme::secondary, 0.15), fixedInk(AppTheme::primary, 0.10),
+        TextSpec { 14, 600, 0.2, 1.4 }, ink(&AppTheme::reviewIndigo) };
+    _more = new TextActionButton({}, nullptr, moreStyle);
     _more->setIcon(KitIcon::chevronDown);
     connect(_more, &TextActionButton::activated, this, &TrackingSectionCard::showAll);
     body->addWidget(_more, 0, Qt::AlignLeft);

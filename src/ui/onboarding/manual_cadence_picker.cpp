@@ -193,7 +193,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal t = _look->value();
-        const QColor indigo(AppTheme::primary);
+        // The selection indigo, lifted in dark so the chosen caption reads.
+        const QColor indigo = AppTheme::reviewIndigo(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = KitPaint::roundedRect(box, pxf(16));
         painter.fillPath(

@@ -1,11 +1,13 @@
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/tracking_plan_page.h"
 #include "features/onboarding_plan/tracking_plan_view_model.h"
+#include "ink_probe.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/style/app_theme.h"
 
@@ -411,6 +413,18 @@ private Q_SLOTS:
         TrackingSectionCard* news = page.sectionCard(QStringLiteral("news"));
         QCOMPARE(news->rowsShown(), 10);
         QCOMPARE(news->moreLink(), QStringLiteral("2 more rows"));
+        // The link is semi-bold indigo, fitted to each theme.
+        TextActionButton* more = nullptr;
+        for (auto* button : news->findChildren<TextActionButton*>())
+            if (button->text() == QStringLiteral("2 more rows"))
+                more = button;
+        QVERIFY(more);
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            more->resize(more->sizeHint());
+            QVERIFY2(paintsIndigo(more), dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
         QVERIFY(page.showsStillLooking());
         QVERIFY(!page.frame()->commitButton()->isEnabled());
         news->addField()->setText(QStringLiteral("half typed"));

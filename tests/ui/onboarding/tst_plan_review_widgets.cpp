@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include <memory>
 
 namespace {
@@ -266,6 +268,40 @@ private Q_SLOTS:
         picker.setMinutes(60);
         QCOMPARE(picker.model().selectedPreset(), std::optional<int>(60));
         QVERIFY(picker.customRow()->isHidden());
+    }
+
+    // The chosen preset's caption reads on its tint in both themes (the
+    // selection indigo is lifted in dark, where it stood at about 2:1).
+    void chosenPresetReadsInBothThemes()
+    {
+        const auto luminance = [](const QColor& c) {
+            const auto lin
+                = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            ManualCadencePicker::Options options;
+            options.minutes = 60;
+            ManualCadencePicker picker(options);
+            picker.resize(picker.sizeHint());
+            QWidget* chip = picker.chip(QStringLiteral("cadence-preset-60"));
+            QVERIFY(chip);
+            chip->resize(chip->sizeHint());
+            const QImage image = chip->grab().toImage();
+            const QColor fill = image.pixelColor(image.width() / 2, int(3 * image.devicePixelRatio()));
+            qreal best = 1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const qreal a = luminance(image.pixelColor(x, y)) + 0.05;
+                    const qreal b = luminance(fill) + 0.05;
+                    best = std::max(best, std::max(a, b) / std::min(a, b));
+                }
+            }
+            QVERIFY2(
+                best >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(dark ? "dark" : "light").arg(best)));
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     // The custom number sits on the card colour and draws a 1.3 px orange
