@@ -6,10 +6,12 @@
 #include "ui/onboarding/onboarding_timers.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QStringList>
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +99,24 @@ inline bool showActive(QWidget& page, QSize size = QSize(1280, 800))
     page.show();
     QApplication::setActiveWindow(&page);
     return QTest::qWaitForWindowActive(&page);
+}
+
+// A plan row's tint follows its tick over a moment: `tint` reads the row's
+// tint, `toggle` flips its tick. Right after a flip the old look still
+// shows, a quarter of a second later the new one; flipped back, it blends
+// back to where it started.
+inline void checkTintFollowsTheTick(const std::function<QColor()>& tint, const std::function<void()>& toggle)
+{
+    const QColor ticked = tint();
+    QVERIFY(ticked.isValid());
+    toggle();
+    QCOMPARE(tint(), ticked);
+    QTest::qWait(250);
+    const QColor unticked = tint();
+    QVERIFY(unticked != ticked);
+    toggle();
+    QCOMPARE(tint(), unticked);
+    QTRY_COMPARE(tint(), ticked);
 }
 
 // Tabs from `from` on until `to` has the focus, at most `steps` times, and

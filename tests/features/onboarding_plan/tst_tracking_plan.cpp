@@ -643,15 +643,7 @@ private Q_SLOTS:
             return image.pixelColor(int(3 * image.devicePixelRatio()), image.height() / 2);
         };
         QTRY_VERIFY(middleLeft().isValid());
-        const QColor ticked = middleLeft();
-        page.viewModel()->toggleRow(0, 0);
-        QCOMPARE(middleLeft(), ticked);
-        QTest::qWait(250);
-        const QColor unticked = middleLeft();
-        QVERIFY(unticked != ticked);
-        page.viewModel()->toggleRow(0, 0);
-        QCOMPARE(middleLeft(), unticked);
-        QTRY_COMPARE(middleLeft(), ticked);
+        checkTintFollowsTheTick(middleLeft, [&page] { page.viewModel()->toggleRow(0, 0); });
     }
 
     // A provider to connect is a chip of the info blue at 12 % holding an

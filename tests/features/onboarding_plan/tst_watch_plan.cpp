@@ -294,15 +294,7 @@ private Q_SLOTS:
             const QImage image = row->grab().toImage();
             return image.pixelColor(int(3 * image.devicePixelRatio()), image.height() / 2);
         };
-        const QColor ticked = middleLeft();
-        page.viewModel()->toggleRow(0, 0);
-        QCOMPARE(middleLeft(), ticked);
-        QTest::qWait(250);
-        const QColor unticked = middleLeft();
-        QVERIFY(unticked != ticked);
-        page.viewModel()->toggleRow(0, 0);
-        QCOMPARE(middleLeft(), unticked);
-        QTRY_COMPARE(middleLeft(), ticked);
+        checkTintFollowsTheTick(middleLeft, [&page] { page.viewModel()->toggleRow(0, 0); });
     }
 
     // The add fields draw no line until they take the focus.
