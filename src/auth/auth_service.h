@@ -38,7 +38,8 @@ public:
     static constexpr std::chrono::seconds webSignInTimeout { 300 };
     static const QString userDataKey; // preferences: "user_data"
     static const QString userIdKey; // secure store: "user_id"
-    static const QString resetMarkerKey; // preferences: the one-time secure-store reset ran
+    static const QString
+        resetMarkerKey; // preferences: the one-time secure-store reset is done (false while it runs)
 
     explicit AuthService(DioClient& client, QObject* parent = nullptr);
     ~AuthService() override;

@@ -491,8 +491,9 @@ void SqliteBox::afterCommit()
     if (!_foldTimer || _batchDepth > 0)
         return;
     _logPending = true;
-    // The first write after a fold starts the log afresh, which costs that
-    // write more: a small log waits for more writes, or for the box to close.
+    // A log folded inside a write is started afresh by the next write, which
+    // costs that write more (a quiet fold starts it at once): a small log
+    // waits for more writes, or for the box to close.
     const qint64 logBytes = 32 + qint64(_logPages) * _logFrameBytes;
     if (logBytes > _maxLogBytes)
         foldPendingLog();
@@ -515,7 +516,8 @@ void SqliteBox::foldPendingLog(bool quiet)
         return;
     }
     // Its row: whether it was blocked, the log's pages, the pages folded.
-    // A log folded whole is started afresh by the next write.
+    // A log folded whole is started afresh: here in a quiet moment, else by
+    // the next write.
     if (checkpoint.next() && checkpoint.value(1).toInt() == checkpoint.value(2).toInt()) {
         _logPages = 0;
         checkpoint.finish();

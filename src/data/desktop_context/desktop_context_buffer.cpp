@@ -107,9 +107,10 @@ QList<qint64> DesktopContextBuffer::pushAll(const QList<DesktopContextEvent>& ev
             const qint64 key = _box->addText(text.take());
             keys << key;
             std::optional<BufferedEvent> held;
-            if (std::optional<DesktopContextEvent> readBack = event.readBack(textsValid);
-                readBack && userReadsBack)
-                held = BufferedEvent { key, userId, std::move(*readBack) };
+            if (userReadsBack) {
+                if (std::optional<DesktopContextEvent> readBack = event.readBack(textsValid))
+                    held = BufferedEvent { key, userId, std::move(*readBack) };
+            }
             added.append({ QString::number(key), std::move(held) });
         }
         if (events.size() > capacity)

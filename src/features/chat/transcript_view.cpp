@@ -732,6 +732,9 @@ void TranscriptView::keepRenamedRows()
                 _layout.setHeight(i, *height, true);
                 _heightByKey.remove(key);
             }
+            // A view anchored on the row stays on it under its new name.
+            if (_anchor.id == key)
+                _anchor.id = entry.key;
             markDirty(entry.key);
             break;
         }

@@ -15,7 +15,6 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
-#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -25,16 +24,12 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -136,30 +131,25 @@ private:
     std::function<void()> _onToggle;
 };
 
-// A provider to connect: an 11-pixel plus and its name in the info blue,
-// 11-pixel bold type, on the same blue at 12 % with 4-pixel corners. A tap,
-// Space or Enter connects it, unless another connect is under way.
-class ConnectChip : public KitWidget {
+// A provider to connect: an info-tone chip with an 11-pixel plus before the
+// provider's name. A tap, Space or Enter connects it, unless another connect
+// is under way.
+constexpr ToneChipStyle connectChipStyle = [] {
+    ToneChipStyle style;
+    style.icon = KitIcon::plus;
+    return style;
+}();
+
+class ConnectChip : public ElegantToneChip {
 public:
     ConnectChip(const QString& name, bool blocked, std::function<void()> onTap)
-        : _name(name)
+        : ElegantToneChip(name, ElegantTone::info, false, nullptr, connectChipStyle)
         , _onTap(blocked ? std::function<void()>() : std::move(onTap))
     {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAccessibleName(name);
         setClickable(!blocked);
         if (!blocked)
             setCursor(Qt::PointingHandCursor);
     }
-    QSize sizeHint() const override
-    {
-        const ToneChipStyle& style = ToneChipStyles::standard;
-        return { int(std::ceil(pxf(iconSize + iconGap) + KitPaint::textWidth(this, style.label, _name)
-                     + pxf(style.padding.horizontal()))),
-            int(std::ceil(std::max(KitPaint::lineHeight(this, style.label), pxf(iconSize))
-                + pxf(style.padding.vertical()))) };
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void clicked() override
@@ -167,35 +157,8 @@ protected:
         if (_onTap)
             _onTap();
     }
-    void paintEvent(QPaintEvent*) override
-    {
-        const ToneChipStyle& style = ToneChipStyles::standard;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        const QPainterPath shape = KitPaint::roundedRect(box, pxf(style.radius));
-        const QColor blue = ElegantSurface::toneColour(ElegantTone::info);
-        painter.fillPath(shape, AppTheme::withAlpha(blue, style.tintAlpha));
-        const QRectF inside = box.adjusted(pxf(style.padding.left), 0, -pxf(style.padding.right), 0);
-        const QRectF icon(inside.left(), box.center().y() - pxf(iconSize) / 2, pxf(iconSize), pxf(iconSize));
-        KitIcons::paint(painter, icon, KitIcon::plus, blue);
-        const QFont font = KitPaint::font(this, style.label);
-        painter.setFont(font);
-        painter.setPen(blue);
-        const QRectF text = inside.adjusted(pxf(iconSize + iconGap), 0, 0, 0);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetricsF(font).elidedText(_name, Qt::ElideRight, text.width() + 1));
-        if (isClickable()) {
-            KitPaint::stateOverlay(painter, this, shape);
-            if (showsFocusRing())
-                KitPaint::focusRing(painter, this, box, pxf(style.radius));
-        }
-    }
 
 private:
-    static constexpr qreal iconSize = 11;
-    static constexpr qreal iconGap = 4;
-    QString _name;
     std::function<void()> _onTap;
 };
 
@@ -213,17 +176,18 @@ QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> p
         card->pickDate(*chosen);
 }
 
-// The date form's "Add": bold, in the indigo fitted to the theme.
-QColor addIndigo(const QWidget* context)
+// The date form's "Add" (bold) and a section's "N more rows" (semi-bold):
+// text actions in the indigo fitted to the theme.
+QColor adaptedIndigo(const QWidget* context)
 {
     return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
 }
 
-TextActionButtonStyle addActionStyle()
+TextActionButtonStyle indigoActionStyle(int weight)
 {
     TextActionButtonStyle style = TextActionButtonStyles::standard;
-    style.label = style.label.withWeight(700);
-    style.content = ink(&addIndigo);
+    style.label = style.label.withWeight(weight);
+    style.content = ink(&adaptedIndigo);
     return style;
 }
 
@@ -266,11 +230,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     _rows = new QVBoxLayout;
     _rows->setSpacing(ZoomScope::px(this, 4));
     body->addLayout(_rows);
-    // "N more rows": semi-bold, in the review indigo fitted to the theme.
-    constexpr TextActionButtonStyle moreStyle { KitInsets::symmetric(16, 8), 4,
-        fixedInk(AppTheme::secondary, 0.15), fixedInk(AppTheme::primary, 0.10),
-        TextSpec { 14, 600, 0.2, 1.4 }, ink(&AppTheme::reviewIndigo) };
-    _more = new TextActionButton({}, nullptr, moreStyle);
+    _more = new TextActionButton({}, nullptr, indigoActionStyle(600));
     _more->setIcon(KitIcon::chevronDown);
     connect(_more, &TextActionButton::activated, this, &TrackingSectionCard::showAll);
     body->addWidget(_more, 0, Qt::AlignLeft);
@@ -323,7 +283,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
         closeDateForm(focused);
     });
     buttons->addWidget(cancel);
-    auto* add = new TextActionButton(QStringLiteral("Add"), nullptr, addActionStyle());
+    auto* add = new TextActionButton(QStringLiteral("Add"), nullptr, indigoActionStyle(700));
     add->setObjectName(QStringLiteral("date-add"));
     connect(add, &TextActionButton::activated, this, [this] { submitDate(); });
     buttons->addWidget(add);

@@ -142,7 +142,14 @@ void StrategyDetailPage::render()
     QString focusedAccordion;
     if (QWidget* focused = window()->focusWidget(); focused && _content && _content->isAncestorOf(focused))
         focusedAccordion = focused->property(kAccordionTitle).toString();
-    delete _content;
+    // The old content goes once the event that changed it is over: an
+    // accordion's header toggled by a click or a key is inside it.
+    if (_content) {
+        _body->removeWidget(_content);
+        _content->hide();
+        _content->setParent(nullptr);
+        _content->deleteLater();
+    }
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -222,8 +222,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(8)),
-            AppTheme::withAlpha(AppTheme::txtPrimary(this), isPressed() ? 0.08 : 0.04));
+        KitPaint::stateOverlay(painter, this, KitPaint::roundedRect(QRectF(rect()), pxf(8)));
     }
 
 private:

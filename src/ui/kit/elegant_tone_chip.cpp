@@ -48,16 +48,23 @@ QColor ElegantToneChip::textColour() const
     return _solid ? QColor(AppTheme::inkOnFill) : ElegantSurface::toneColour(_tone);
 }
 
+qreal ElegantToneChip::iconRoom() const
+{
+    return _style.icon == KitIcon::none ? 0 : pxf(_style.iconSize + _style.iconGap);
+}
+
 QSize ElegantToneChip::sizeHint() const
 {
-    return { int(std::ceil(
-                 KitPaint::textWidth(this, _style.label, _text) + pxf(_style.padding.horizontal()))),
-        int(std::ceil(KitPaint::lineHeight(this, _style.label) + pxf(_style.padding.vertical()))) };
+    const qreal line = KitPaint::lineHeight(this, _style.label);
+    const qreal glyph = _style.icon == KitIcon::none ? 0 : pxf(_style.iconSize);
+    return { int(std::ceil(iconRoom() + KitPaint::textWidth(this, _style.label, _text)
+                 + pxf(_style.padding.horizontal()))),
+        int(std::ceil(std::max(line, glyph) + pxf(_style.padding.vertical()))) };
 }
 
 QSize ElegantToneChip::minimumSizeHint() const
 {
-    return { px(_style.padding.horizontal() + 12), sizeHint().height() };
+    return { px(_style.padding.horizontal() + 12) + int(std::ceil(iconRoom())), sizeHint().height() };
 }
 
 void ElegantToneChip::paintEvent(QPaintEvent*)
@@ -83,7 +90,7 @@ void ElegantToneChip::paintEvent(QPaintEvent*)
                             .arg(_style.label.weight)
                             .arg(_style.radius)
                             .arg(_style.padding.left)
-        + _text;
+        + QString::number(int(_style.icon)) + QLatin1Char('|') + _text;
     QPixmap image;
     if (!QPixmapCache::find(key, &image)) {
         image = QPixmap(QSize(int(std::ceil(chip.width() * dpr)), int(std::ceil(chip.height() * dpr))));
@@ -96,7 +103,12 @@ void ElegantToneChip::paintEvent(QPaintEvent*)
         const QFont f = KitPaint::font(this, _style.label);
         p.setFont(f);
         p.setPen(ink);
-        const QRectF text = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
+        QRectF text = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
+        if (_style.icon != KitIcon::none) {
+            const qreal side = pxf(_style.iconSize);
+            KitIcons::paint(p, QRectF(text.left(), r.center().y() - side / 2, side, side), _style.icon, ink);
+            text.setLeft(text.left() + iconRoom());
+        }
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
             QFontMetricsF(f).elidedText(_text, Qt::ElideRight, text.width() + 1));
         p.end();

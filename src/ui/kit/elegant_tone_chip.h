@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/elegant_surface.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 
@@ -9,6 +10,10 @@ struct ToneChipStyle {
     KitInsets padding = KitInsets::symmetric(8, 3);
     qreal radius = 4;
     qreal tintAlpha = 0.12;
+    // A glyph before the text, in the text's colour (none by default).
+    KitIcon icon = KitIcon::none;
+    qreal iconSize = 11;
+    qreal iconGap = 4;
 };
 
 namespace ToneChipStyles {
@@ -44,6 +49,9 @@ protected:
     void clicked() override;
 
 private:
+    // The width the leading glyph and its gap take (0 without one).
+    qreal iconRoom() const;
+
     ToneChipStyle _style;
     QString _text;
     ElegantTone _tone;

@@ -62,12 +62,19 @@ FcPattern* FontFileMatch::systemWide(FcConfig* config, FcPattern* pattern, FcRes
 extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
 {
     if (const FcChar8* file = onlyFile(pattern)) {
-        FcConfig* sets = config ? config : FcConfigGetCurrent();
-        std::vector<FcPattern*> fonts = sets ? fontsOfFile(sets, file) : std::vector<FcPattern*> {};
-        if (!fonts.empty()) {
-            FcFontSet ofFile { int(fonts.size()), int(fonts.size()), fonts.data() };
-            FcFontSet* only[] = { &ofFile };
-            return FcFontSetMatch(config, only, 1, pattern, result);
+        // Held for the match, as fontconfig's own match holds it: another
+        // thread may make a new current configuration meanwhile.
+        if (FcConfig* sets = FcConfigReference(config)) {
+            std::vector<FcPattern*> fonts = fontsOfFile(sets, file);
+            FcPattern* match = nullptr;
+            if (!fonts.empty()) {
+                FcFontSet ofFile { int(fonts.size()), int(fonts.size()), fonts.data() };
+                FcFontSet* only[] = { &ofFile };
+                match = FcFontSetMatch(sets, only, 1, pattern, result);
+            }
+            FcConfigDestroy(sets);
+            if (!fonts.empty())
+                return match;
         }
     }
     return FontFileMatch::systemWide(config, pattern, result);
