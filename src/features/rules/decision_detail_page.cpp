@@ -19,6 +19,7 @@
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -54,6 +55,16 @@ void clearDetailLayout(QLayout* layout)
 ElegantCard* card()
 {
     return new ElegantCard;
+}
+
+// A line of small secondary text led by a drawn glyph in the same ink.
+QLayout* glyphLine(const QWidget* context, KitIcon icon, const QString& text)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(ZoomScope::px(context, 6));
+    row->addWidget(new KitIconView(icon, 14, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
+    row->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary)), 1);
+    return row;
 }
 
 enum class RowMenu { edit, moveUp, moveDown, remove };
@@ -176,7 +187,7 @@ void DecisionDetailPage::build()
     auto* displayRow = new QHBoxLayout;
     _conditionText = new KitLabel({}, KitText::bodyLarge);
     displayRow->addWidget(_conditionText, 1);
-    _conditionEditIcon = new KitLabel(QStringLiteral("\u270E"), KitText::title, ink(&AppTheme::txtTertiary));
+    _conditionEditIcon = new KitIconView(KitIcon::pencil, 18, ink(&AppTheme::txtTertiary));
     displayRow->addWidget(_conditionEditIcon, 0, Qt::AlignTop);
     display->bodyLayout()->addLayout(displayRow);
     connect(display, &ElegantCard::activated, _editor, &RuleEditor::startEditingCondition);
@@ -420,9 +431,9 @@ void DecisionDetailPage::renderActions(const Decision& rule)
         auto* texts = new QVBoxLayout;
         texts->addWidget(new KitLabel(action.prose, KitText::body));
         const bool alone = action.requiresApproval == false;
-        texts->addWidget(new KitLabel((alone ? QStringLiteral("\u27A4  I'll send it myself when I'm sure")
-                                             : QStringLiteral("\u270B  I'll always ask first")),
-            KitText::small, ink(&AppTheme::txtSecondary)));
+        texts->addLayout(alone
+                ? glyphLine(this, KitIcon::send, QStringLiteral("I'll send it myself when I'm sure"))
+                : glyphLine(this, KitIcon::shieldCheck, QStringLiteral("I'll always ask first")));
         row->addLayout(texts, 1);
         if (manage) {
             auto* more = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Edit, reorder, or remove"));
@@ -503,9 +514,9 @@ void DecisionDetailPage::renderExecutions()
             _executions->addWidget(new ElegantDivider);
         auto* row = new QHBoxLayout;
         row->setSpacing(ZoomScope::px(this, 10));
-        row->addWidget(new KitLabel(e.type == DecisionExecutionType::draft ? QStringLiteral("\u270D")
-                                                                           : QStringLiteral("\u2709"),
-                           KitText::body, ink(&AppTheme::txtSecondary)),
+        row->addWidget(
+            new KitIconView(e.type == DecisionExecutionType::draft ? KitIcon::pencil : KitIcon::mail, 16,
+                ink(&AppTheme::txtSecondary)),
             0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->addWidget(new KitLabel(

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 namespace rule_parts {
 
@@ -52,6 +53,15 @@ StepSlider::StepSlider(int minimum, int maximum, QWidget* parent)
     setPageStep(1);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+void StepSlider::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSlider::wheelEvent(event);
 }
 
 QSize StepSlider::sizeHint() const

@@ -29,6 +29,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The wheel moves the value only once the slider has the focus: a page
+    // scrolled past it keeps scrolling and the value stays.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QRect handleRect() const;

@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -356,6 +357,41 @@ private Q_SLOTS:
         // A key step commits at once.
         p.floorSlider()->setFocus();
         QTest::keyClick(p.floorSlider(), Qt::Key_Right);
+        QTRY_COMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 1);
+        QVERIFY(f.host.requests("PUT", QStringLiteral("/decisions/r1")).first().json()
+            == (Json { { "relevanceScore", 6 } }));
+    }
+
+    // A page scrolled by the wheel past the floor keeps scrolling (the slider
+    // leaves the wheel to the page behind it) and the floor stays; once the
+    // slider has the focus the wheel steps it and the step commits.
+    void theWheelMovesTheFloorOnlyOnceItHasTheFocus()
+    {
+        serveRule(RulesFixture::rule("r1", "Watch it", { "news.layer3" }, "ACTIVE", 0));
+        f.host.onJson("PUT", QStringLiteral("/decisions/r1"), 200,
+            RulesFixture::success(RulesFixture::rule("r1", "Watch it", { "news.layer3" })));
+        DecisionDetailPage p(QStringLiteral("r1"), f.services());
+        p.resize(1000, 800);
+        p.show();
+        QTRY_VERIFY(p.editor()->state().rule);
+        QSlider* floor = p.floorSlider();
+        QTRY_VERIFY(floor->isVisible() && floor->width() > 100);
+        const auto wheelUp = [floor] {
+            const QPointF at = QRectF(floor->rect()).center();
+            QWheelEvent wheel(at, floor->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(floor, &wheel);
+            return wheel.isAccepted();
+        };
+        QVERIFY(!floor->hasFocus());
+        QVERIFY(!wheelUp());
+        QCOMPARE(floor->value(), 5);
+        QTest::qWait(50);
+        QCOMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 0);
+
+        floor->setFocus();
+        QVERIFY(wheelUp());
+        QCOMPARE(floor->value(), 6);
         QTRY_COMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 1);
         QVERIFY(f.host.requests("PUT", QStringLiteral("/decisions/r1")).first().json()
             == (Json { { "relevanceScore", 6 } }));
