@@ -43,7 +43,7 @@ public:
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new ElegantRowSkeleton(3));
+        column->addWidget(new ElegantRowSkeleton(3, { 0.6, 0.9, 0.45 }));
     }
 };
 

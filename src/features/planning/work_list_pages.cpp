@@ -22,6 +22,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/kit_widget.h"
@@ -70,12 +71,41 @@ SetupListPage* buildListFrame(QWidget* owner, const QString& title, const PageIn
     return page;
 }
 
-// The error card of a list: its title, the error text and "Try again".
+// A drawn glyph before `text`, both in one row.
+QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour = ink(&AppTheme::txtSecondary))
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(new KitIconView(icon, 16, colour), 0, Qt::AlignVCenter);
+    row->addWidget(text, 1);
+    return row;
+}
+
+// The icon of a project's linked item by its kind; a generic one for kinds
+// the page does not know.
+KitIcon memberKindIcon(const QString& kind)
+{
+    if (kind == u"note")
+        return KitIcon::stickyNote;
+    if (kind == u"routine")
+        return KitIcon::alarmClock;
+    if (kind == u"sequence")
+        return KitIcon::workflow;
+    if (kind == u"subject")
+        return KitIcon::target;
+    if (kind == u"task")
+        return KitIcon::listChecks;
+    return KitIcon::circleDot;
+}
+
+// The error card of a list: a warning icon with its title, the error text
+// and "Try again".
 QWidget* errorCard(const QString& title, const QString& message, std::function<void()> retry)
 {
     auto* card = new ElegantCard;
     card->setAccentColour(AppTheme::warningClr(card));
-    card->bodyLayout()->addWidget(new KitLabel(title, KitText::captionSemiBold));
+    card->bodyLayout()->addLayout(glyphRow(
+        KitIcon::alertTriangle, new KitLabel(title, KitText::captionSemiBold), ink(&AppTheme::warningClr)));
     card->bodyLayout()->addWidget(
         new KitLabel(message.isEmpty() ? QStringLiteral("Something went wrong.") : message, KitText::small,
             ink(&AppTheme::txtSecondary)));
@@ -182,7 +212,7 @@ void showMenu(QWidget* anchor, const QStringList& entries, const T& item, QPoint
     QList<ElegantPopupItem<QString>> items;
     for (const QString& entry : entries) {
         ElegantPopupItem<QString> row { entry, entry };
-        row.destructive = entry == u"Remove" || entry == u"Archive";
+        row.destructive = entry == u"Remove" || entry == u"Archive" || entry == u"Stop";
         items << row;
     }
     ElegantPopupOptions options;
@@ -1060,13 +1090,13 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
             auto* flow = new KitFlowLayout(chips, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
             for (int index : cell.people) {
                 const SequenceEnrollment& e = _vm->enrollments().at(index);
-                auto* chip = new TextActionButton(QStringLiteral("● ") + e.displayContact());
                 const QString id = e.id;
-                connect(chip, &TextActionButton::activated, this, [vm, id] {
-                    if (vm)
-                        vm->focusOn(id);
-                });
-                flow->addWidget(chip);
+                flow->addWidget(new ScopeChip(e.displayContact(), false,
+                    ElegantSurface::toneColour(elegant(PlanDetailViewModel::enrollmentTone(e))),
+                    [vm, id](QWidget*) {
+                        if (vm)
+                            vm->focusOn(id);
+                    }));
             }
             card->bodyLayout()->addWidget(chips);
         }
@@ -1199,9 +1229,9 @@ void ProjectDetailPage::render()
             addDescription(header, project->brief);
             const QString due = project->targetDate.value_or(QString()).trimmed();
             if (!due.isEmpty())
-                header->bodyLayout()->addWidget(
+                header->bodyLayout()->addLayout(glyphRow(KitIcon::calendar,
                     new KitLabel(QStringLiteral("Due ") + ProjectsViewModel::formatDate(due), KitText::small,
-                        ink(&AppTheme::txtSecondary)));
+                        ink(&AppTheme::txtSecondary))));
             column->addWidget(header);
         }
         column->addWidget(new KitLabel(
@@ -1221,7 +1251,7 @@ void ProjectDetailPage::render()
                     auto* card = new ElegantCard;
                     auto* name = new KitLabel(member.memberName, KitText::body);
                     name->setMaxLines(1);
-                    card->bodyLayout()->addWidget(name);
+                    card->bodyLayout()->addLayout(glyphRow(memberKindIcon(group.kind), name));
                     if (member.role)
                         card->bodyLayout()->addWidget(
                             new KitLabel(*member.role, KitText::small, ink(&AppTheme::txtTertiary)));
@@ -1240,7 +1270,7 @@ void ProjectDetailPage::render()
                 auto* card = new ElegantCard;
                 auto* name = new KitLabel(file.name, KitText::body);
                 name->setMaxLines(1);
-                card->bodyLayout()->addWidget(name);
+                card->bodyLayout()->addLayout(glyphRow(KitIcon::fileText, name));
                 column->addWidget(card);
             }
         }

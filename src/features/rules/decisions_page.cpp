@@ -4,6 +4,7 @@
 #include "data/planning/rule_wording.h"
 #include "features/rules/rule_parts.h"
 #include "shell/app_scaffold.h"
+#include "ui/composer/composer_clearance.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
@@ -203,14 +204,21 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     _emptyHolder = emptyBox;
     _navigator = new CenteredListView;
     _navigator->setPadding(KitInsets { 16, 16, 16, 16 });
-    _navigator->setBottomClearance(16 + 96);
     _stack->addWidget(_skeleton);
     _stack->addWidget(_errorHolder);
     _stack->addWidget(_emptyHolder);
     _stack->addWidget(_navigator);
 
     _context = new ContextualListView(_stack, _vm->snapshotContent());
-    outerColumn->addWidget(_context, 1);
+    // The list scrolls under the floating composer where it shows: its end
+    // stays 16 pixels clear of it.
+    auto* clearance = new ComposerClearance(_context);
+    clearance->setPadsContent(false);
+    const auto padNavigator
+        = [navigator = _navigator](int room) { navigator->setBottomClearance(16 + room); };
+    padNavigator(std::max(0, clearance->clearance()));
+    connect(clearance, &ComposerClearance::clearanceChanged, _navigator, padNavigator);
+    outerColumn->addWidget(clearance, 1);
 
     AppScaffoldOptions options;
     options.showBack = true;

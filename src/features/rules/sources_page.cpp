@@ -313,8 +313,8 @@ QWidget* SourcesPage::buildRow(int index)
         if (row.subjectId)
             details->addWidget(rule_parts::chipWrap(QStringList { source_wording::anchorChip(row) }));
         if (row.status == InputStreamRowStatus::failed && row.lastError && !row.lastError->isEmpty()) {
-            auto* lastError = new KitLabel(
-                QStringLiteral("Last error: ") + *row.lastError, KitText::small, ink(&AppTheme::warningClr));
+            auto* lastError = new KitLabel(QStringLiteral("Last error: ") + *row.lastError,
+                KitText::small.withItalic(), fixedInk(AppTheme::errorRed));
             lastError->setMaxLines(2);
             details->addWidget(lastError);
         }

@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ComposerClearance::ComposerClearance(
     QWidget* content, QWidget* parent, FloatingComposerMetrics* metrics, std::function<QString()> currentPath)
     : QWidget(parent)
@@ -40,8 +42,16 @@ void ComposerClearance::refresh()
     if (clearance == _clearance)
         return;
     _clearance = clearance;
-    layout()->setContentsMargins(0, 0, 0, clearance);
+    layout()->setContentsMargins(0, 0, 0, _padsContent ? clearance : 0);
     Q_EMIT clearanceChanged(clearance);
+}
+
+void ComposerClearance::setPadsContent(bool pads)
+{
+    if (pads == _padsContent)
+        return;
+    _padsContent = pads;
+    layout()->setContentsMargins(0, 0, 0, _padsContent ? std::max(0, _clearance) : 0);
 }
 
 void ComposerClearance::resizeEvent(QResizeEvent* event)

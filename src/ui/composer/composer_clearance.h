@@ -18,6 +18,9 @@ public:
 
     int clearance() const { return _clearance; }
     void refresh();
+    // A page that pads the inside of its own scrolling list keeps its content
+    // unpadded and follows clearanceChanged() instead.
+    void setPadsContent(bool pads);
 
 Q_SIGNALS:
     void clearanceChanged(int clearance);
@@ -29,4 +32,5 @@ private:
     FloatingComposerMetrics* _metrics;
     std::function<QString()> _currentPath;
     int _clearance = -1;
+    bool _padsContent = true;
 };

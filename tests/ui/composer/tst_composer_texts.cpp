@@ -1,13 +1,17 @@
 #include "config/brand_config.h"
 #include "data/chat/message.h"
 #include "test_environment.h"
+#include "ui/composer/composer_clearance.h"
 #include "ui/composer/composer_texts.h"
 #include "ui/composer/suggestion_strip.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_policy.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -112,6 +116,45 @@ private Q_SLOTS:
         QFETCH(int, clearance);
         QCOMPARE(composer_texts::clearanceFor(expanded, router, FloatingComposerPolicy(policy), height),
             clearance);
+    }
+
+    // On a narrow window the wrapper keeps the composer's room under its
+    // content, or only reports it for a page that pads its own list; on a
+    // wide one there is no room to keep.
+    void clearanceFollowsTheComposerAndTheWindow()
+    {
+        FloatingComposerMetrics metrics;
+        metrics.setHeight(88);
+        const int room = composer_texts::clearanceFor(false, true, FloatingComposerPolicy::always, 88);
+        QVERIFY(room > 0);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* padded
+            = new ComposerClearance(new QWidget, nullptr, &metrics, [] { return QStringLiteral("/"); });
+        auto* reporting
+            = new ComposerClearance(new QWidget, nullptr, &metrics, [] { return QStringLiteral("/"); });
+        reporting->setPadsContent(false);
+        QList<int> reported;
+        connect(reporting, &ComposerClearance::clearanceChanged, this, [&reported](int c) { reported << c; });
+        column->addWidget(padded);
+        column->addWidget(reporting);
+        window.resize(600, 700);
+        window.show();
+        QTRY_COMPARE(padded->clearance(), room);
+        QCOMPARE(padded->layout()->contentsMargins().bottom(), room);
+        QCOMPARE(reporting->clearance(), room);
+        QCOMPARE(reporting->layout()->contentsMargins().bottom(), 0);
+
+        metrics.setHeight(120);
+        const int taller = composer_texts::clearanceFor(false, true, FloatingComposerPolicy::always, 120);
+        QCOMPARE(reporting->clearance(), taller);
+        QCOMPARE(reported.last(), taller);
+        QCOMPARE(padded->layout()->contentsMargins().bottom(), taller);
+
+        window.resize(1400, 700);
+        QTRY_COMPARE(padded->clearance(), 0);
+        QCOMPARE(padded->layout()->contentsMargins().bottom(), 0);
+        QCOMPARE(reported.last(), 0);
     }
 
     void chipsComeFromTheLastAssistantReply()
