@@ -788,18 +788,51 @@ private:
     std::function<void(QWidget*)> _onTap;
 };
 
-QString dotGlyph(plan_timeline::Dot dot)
-{
-    switch (dot) {
-    case plan_timeline::Dot::filled:
-        return QStringLiteral("●");
-    case plan_timeline::Dot::half:
-        return QStringLiteral("◉");
-    case plan_timeline::Dot::hollow:
-        break;
+// A timeline step's dot, a circle of 12 pixels: a solid disc in the tone's
+// colour (filled), the tone at 35 % inside a 1.5-pixel ring of it (half), or
+// an empty 1.5-pixel ring in the border colour at 60 % (hollow).
+class StepDot : public KitWidget {
+public:
+    StepDot(plan_timeline::Dot look, ElegantTone tone)
+        : _look(look)
+        , _tone(tone)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    return QStringLiteral("○");
-}
+
+    QSize sizeHint() const override { return { px(12), px(12) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal ring = pxf(1.5);
+        const QRectF circle = QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
+        const QColor colour = ElegantSurface::toneColour(_tone);
+        switch (_look) {
+        case plan_timeline::Dot::filled:
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QRectF(rect()));
+            return;
+        case plan_timeline::Dot::half:
+            p.setPen(QPen(colour, ring));
+            p.setBrush(AppTheme::withAlpha(colour, 0.35));
+            p.drawEllipse(circle);
+            return;
+        case plan_timeline::Dot::hollow:
+            break;
+        }
+        p.setPen(QPen(AppTheme::withAlpha(AppTheme::bdrMedium(this), 0.6), ring));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle);
+    }
+
+private:
+    plan_timeline::Dot _look;
+    ElegantTone _tone;
+};
 
 // The "View someone…" sheet over `anchor`; the person tapped is focused.
 QCoro::Task<> focusPicked(QPointer<QWidget> anchor, QPointer<PlanDetailViewModel> vm)
@@ -1056,11 +1089,7 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
     rail->addWidget(
         new KitLabel(cell.number, KitText::small, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
     const plan_timeline::Dot look = plan_timeline::dot(cell.kind);
-    auto* dot = new KitLabel(dotGlyph(look), KitText::small,
-        look == plan_timeline::Dot::hollow
-            ? ink(&AppTheme::bdrMedium)
-            : fixedInk(ElegantSurface::toneColour(elegant(plan_timeline::tone(cell.kind))).rgba()));
-    rail->addWidget(dot, 0, Qt::AlignHCenter);
+    rail->addWidget(new StepDot(look, elegant(plan_timeline::tone(cell.kind))), 0, Qt::AlignHCenter);
     rail->addStretch();
     row->addWidget(railBox);
     auto* card = new ElegantCard;
