@@ -6,18 +6,22 @@
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
-#include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/dialog_entry.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_popup.h"
-#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -115,14 +119,14 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     _rulesRow->setTappable(true);
     auto* rulesLine = new QHBoxLayout;
     rulesLine->setSpacing(ZoomScope::px(this, 10));
-    rulesLine->addWidget(new KitLabel(QStringLiteral("\u2699"), KitText::title, ink(&AppTheme::txtSecondary)),
-        0, Qt::AlignVCenter);
+    rulesLine->addWidget(
+        new KitIconView(KitIcon::settings, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     rulesLine->addWidget(
         new KitLabel(QStringLiteral("Rules I follow here"), KitText::subtitle), 1, Qt::AlignVCenter);
-    _rulesCount = new KitLabel({}, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
+    _rulesCount = new ElegantToneChip(QString(), ElegantTone::neutral);
     rulesLine->addWidget(_rulesCount, 0, Qt::AlignVCenter);
-    rulesLine->addWidget(new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)),
-        0, Qt::AlignVCenter);
+    rulesLine->addWidget(
+        new KitIconView(KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
     _rulesRow->bodyLayout()->addLayout(rulesLine);
     connect(_rulesRow, &ElegantCard::activated, _vm, &SourcesViewModel::openRules);
     column->addWidget(_rulesRow);
@@ -310,8 +314,13 @@ QWidget* SourcesPage::buildRow(int index)
             description->setMaxLines(3);
             details->addWidget(description);
         }
-        if (row.subjectId)
-            details->addWidget(rule_parts::chipWrap(QStringList { source_wording::anchorChip(row) }));
+        if (row.subjectId) {
+            ToneChipStyle anchored;
+            anchored.icon = KitIcon::target;
+            details->addWidget(new ElegantToneChip(source_wording::anchorChip(row), ElegantTone::neutral,
+                                   false, nullptr, anchored),
+                0, Qt::AlignLeft);
+        }
         if (row.status == InputStreamRowStatus::failed && row.lastError && !row.lastError->isEmpty()) {
             auto* lastError = new KitLabel(QStringLiteral("Last error: ") + *row.lastError,
                 KitText::small.withItalic(), fixedInk(AppTheme::errorRed));
@@ -377,24 +386,32 @@ namespace rule_sheets {
 
 QCoro::Task<std::optional<int>> chooseCadence(const QWidget* context, int current)
 {
-    const OverlayContent<int> content = [current](const OverlayCloser<int>& closer) {
-        auto* box = new QWidget;
-        auto* layout = new QVBoxLayout(box);
-        for (const source_wording::CadenceOption& option : source_wording::cadenceOptions()) {
-            const bool marked = option.minutes == current;
-            auto* choice = new CleanButton(
-                (marked ? QStringLiteral("\u2713  ") : QStringLiteral("\u25CB  ")) + option.label,
-                marked ? CleanButtonVariant::secondary : CleanButtonVariant::ghost);
-            const int minutes = option.minutes;
-            QObject::connect(
-                choice, &CleanButton::activated, box, [closer, minutes] { closer.close(minutes); });
-            layout->addWidget(choice);
-        }
-        return box;
-    };
-    ElegantSheetOptions options;
-    options.title = QStringLiteral("How often should I check this?");
-    co_return co_await showElegantSheet<int>(context, content, options);
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return std::nullopt;
+    DialogFrame frame;
+    frame.maxWidth = OverlayStyles::dialogStyle().maxWidth;
+    frame.inset = OverlayStyles::dialogStyle().windowInset;
+    const ElegantCardDialog<int> dialog = createElegantCardDialog<int>(host, frame);
+    const OverlayCloser<int> closer = dialog.closer();
+    QVBoxLayout* column = dialog.card->bodyLayout();
+    column->addWidget(new KitLabel(QStringLiteral("How often should I check this?"), KitText::title));
+    column->addSpacing(OverlayStyles::dialogStyle().bodyGap);
+    // The current cadence wears the accent check and a semi-bold label.
+    TextActionButtonStyle marked = TextActionButtonStyles::accent;
+    marked.label = marked.label.withWeight(600);
+    for (const source_wording::CadenceOption& option : source_wording::cadenceOptions()) {
+        const bool isCurrent = option.minutes == current;
+        auto* choice = new TextActionButton(
+            option.label, dialog.card, isCurrent ? marked : TextActionButtonStyles::standard);
+        choice->setIcon(isCurrent ? KitIcon::check : KitIcon::circle);
+        const int minutes = option.minutes;
+        QObject::connect(
+            choice, &TextActionButton::activated, choice, [closer, minutes] { closer.close(minutes); });
+        column->addWidget(choice, 0, Qt::AlignLeft);
+    }
+    dialog.entry->open();
+    co_return co_await dialog.result();
 }
 
 } // namespace rule_sheets

@@ -8,6 +8,7 @@
 class CenteredListView;
 class ContextualListView;
 class ElegantCard;
+class ElegantToneChip;
 class KitLabel;
 class KitTextController;
 class QStackedWidget;
@@ -50,7 +51,7 @@ private:
     QWidget* _head = nullptr; // the notice, rules row and no-match line
     KitLabel* _cap = nullptr;
     ElegantCard* _rulesRow = nullptr;
-    KitLabel* _rulesCount = nullptr;
+    ElegantToneChip* _rulesCount = nullptr;
     KitLabel* _noMatch = nullptr;
     QStackedWidget* _stack = nullptr;
     QWidget* _skeleton = nullptr;

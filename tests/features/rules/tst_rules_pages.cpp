@@ -2,6 +2,7 @@
 #include "features/rules/decisions_page.h"
 #include "features/rules/rule_parts.h"
 #include "features/rules/rule_sheets.h"
+#include "features/rules/sources_page.h"
 #include "rules_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
@@ -11,11 +12,15 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -395,6 +400,45 @@ private Q_SLOTS:
         QTRY_COMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 1);
         QVERIFY(f.host.requests("PUT", QStringLiteral("/decisions/r1")).first().json()
             == (Json { { "relevanceScore", 6 } }));
+    }
+
+    // The cadence question is a dialog of the five cadences: a choice by
+    // keyboard answers its minutes and a dismissal answers nothing.
+    void theCadenceDialogMarksTheCurrentChoice()
+    {
+        QWidget window;
+        window.resize(900, 700);
+        OverlayHost* host = OverlayHost::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        struct Case {
+            const char* name;
+            bool dismiss;
+            std::optional<int> answer;
+        };
+        for (const Case& c : { Case { "choose", false, 360 }, Case { "dismiss", true, std::nullopt } }) {
+            std::optional<std::optional<int>> result;
+            auto ask = [&]() -> QCoro::Task<> { result = co_await rule_sheets::chooseCadence(&window, 60); };
+            ask();
+            QTRY_VERIFY2(host->topEntry(), c.name);
+            QList<TextActionButton*> choices = host->topEntry()->findChildren<TextActionButton*>();
+            QCOMPARE(choices.size(), 5);
+            if (c.dismiss) {
+                QTest::keyClick(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+            } else {
+                TextActionButton* sixHours = nullptr;
+                for (TextActionButton* b : choices)
+                    if (b->text() == QStringLiteral("Every 6 hours"))
+                        sixHours = b;
+                QVERIFY(sixHours);
+                sixHours->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(sixHours, Qt::Key_Return);
+            }
+            QTRY_VERIFY2(result.has_value(), c.name);
+            QCOMPARE(*result, c.answer);
+            QTRY_VERIFY(!host->topEntry());
+        }
     }
 
     void aFilterRuleHasNoFloorAndOnlyTheFilterSentence()
