@@ -134,6 +134,7 @@ QString Composer::attachmentsRefusalFor(ComposerMode mode, const ComposerCapabil
 
 void Composer::apply()
 {
+    ++_applied;
     const bool wide = isWide();
     _appliedWide = wide;
     const bool status = showsStatusRow();

@@ -68,6 +68,8 @@ public:
     bool showsDisclaimerLine() const;
     // Shown when a mode sends to a contact and files cannot go with it.
     static QString attachmentsRefusalFor(ComposerMode mode, const ComposerCapabilities& capabilities);
+    // Inputs applied to the widgets so far (each setInputs() applies them).
+    int appliedInputs() const { return _applied; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,4 +94,5 @@ private:
     std::optional<bool> _appliedWide;
     bool _toggleInline = false;
     bool _togglePlaced = false;
+    int _applied = 0;
 };

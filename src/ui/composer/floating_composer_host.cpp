@@ -246,8 +246,14 @@ void FloatingComposerHost::watchChat(ChatService* chat)
 {
     disconnect(_chatWatch);
     _chat = chat;
+    // A chat changes with every streamed piece of a reply, and the composer
+    // reads only whether it sends or streams: it is given its inputs again
+    // when one of the two flips.
     if (_chat)
-        _chatWatch = connect(_chat, &ChatService::changed, this, &FloatingComposerHost::sync);
+        _chatWatch = connect(_chat, &ChatService::changed, this, [this] {
+            if (_chat && std::pair(_chat->isSending(), _chat->isStreaming()) != _chatState)
+                sync();
+        });
     _suggestions->setChatService(chat);
 }
 
@@ -276,6 +282,7 @@ void FloatingComposerHost::sync()
     ComposerInputs inputs = _composer->inputs();
     inputs.isSending = _chat && _chat->isSending();
     inputs.isStreaming = _chat && _chat->isStreaming();
+    _chatState = { inputs.isSending, inputs.isStreaming };
     inputs.mode = s.mode();
     inputs.capabilities = effectiveCapabilities();
     inputs.aiStatus = aiStatus();

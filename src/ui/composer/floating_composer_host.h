@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AttachmentStagingController;
 class ChatService;
@@ -123,6 +124,8 @@ private:
     Composer* _composer = nullptr;
     QPointer<ChatService> _chat;
     QMetaObject::Connection _chatWatch;
+    // The chat's sending and streaming flags as last given to the composer.
+    std::pair<bool, bool> _chatState { false, false };
     std::optional<QString> _lastPath;
     bool _linked = false;
     bool _drafting = false;

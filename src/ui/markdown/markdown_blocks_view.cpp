@@ -316,9 +316,16 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
     if (size_t(first) == before && blocks.size() == before)
         return;
     // Entries from `first` on are new: the controls of the old ones go with
-    // their items.
-    for (size_t i = size_t(first); i < _entries.size() && i < _controlledEnd; ++i)
-        dropControls(_entries[i]);
+    // their items. A block laid out again in place (a streamed code block
+    // that grew) hands its copy controls to its new item instead, so a token
+    // does not make and paint the control again.
+    const bool inPlace = size_t(first) < _laid && _layoutWidth >= 0 && _entries[size_t(first)].item;
+    for (size_t i = size_t(first); i < _entries.size() && i < _controlledEnd; ++i) {
+        if (inPlace && i == size_t(first))
+            spareControls(_entries[i]);
+        else
+            dropControls(_entries[i]);
+    }
     _controlledEnd = qMin(_controlledEnd, size_t(first));
     _attached = qMin(_attached, size_t(first));
     // A changed block that was laid out keeps its old item a moment: laid
@@ -326,7 +333,7 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
     // streamed word changes the last line or two of the last paragraph).
     std::unique_ptr<MdItem> replaced;
     qreal replacedY = 0;
-    if (size_t(first) < _laid && _layoutWidth >= 0 && _entries[size_t(first)].item) {
+    if (inPlace) {
         replaced = std::move(_entries[size_t(first)].item);
         replacedY = _entries[size_t(first)].y;
     }
@@ -362,6 +369,13 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
     }
     _fragsValid = false;
     syncAttachments();
+    for (const QPointer<CodeBlockCopyWrapper>& spare : _spareCopies) {
+        if (spare) {
+            spare->hide();
+            spare->deleteLater();
+        }
+    }
+    _spareCopies.clear();
     const int fragCount = _fragBase.empty() ? 0 : _fragBase.back();
     if (_anchor.frag >= fragCount || _focus.frag >= fragCount)
         clearSelection();
@@ -1204,6 +1218,15 @@ void MarkdownBlocksView::placeControls(size_t index)
         ++_controlPlacements;
         if (a.kind == MdAttachment::Kind::copyControl) {
             QPointer<CodeBlockCopyWrapper>& w = _copies[a.item];
+            while (!w && !_spareCopies.empty()) {
+                w = _spareCopies.front();
+                _spareCopies.erase(_spareCopies.begin());
+                if (w) {
+                    w->setCode(a.code);
+                    if (w->language() != a.language.trimmed())
+                        w->setLanguage(a.language);
+                }
+            }
             if (!w) {
                 w = new CodeBlockCopyWrapper(a.code, a.language, this);
                 w->show();
@@ -1256,6 +1279,19 @@ void MarkdownBlocksView::dropControl(MdItem* item, bool copyControl)
         bar->hide();
         bar->deleteLater();
     }
+}
+
+void MarkdownBlocksView::spareControls(Entry& e)
+{
+    for (const auto& c : e.controls) {
+        if (!c.second) {
+            dropControl(c.first, false);
+            continue;
+        }
+        if (QPointer<CodeBlockCopyWrapper> w = _copies.take(c.first))
+            _spareCopies.push_back(w);
+    }
+    e.controls.clear();
 }
 
 void MarkdownBlocksView::dropControls(Entry& e)

@@ -214,6 +214,9 @@ private:
     void syncAttachments();
     void placeControls(size_t index);
     void dropControls(Entry& entry);
+    // Like dropControls(), but keeps the copy controls for the entry's next
+    // item (placed first, in order); scroll bars go.
+    void spareControls(Entry& entry);
     void dropControl(MdItem* item, bool copyControl);
     void styleScrollBar(QScrollBar* bar) const;
     void imageArrived(const QString& src);
@@ -280,6 +283,8 @@ private:
     QString _pressTarget;
 
     QHash<MdItem*, QPointer<CodeBlockCopyWrapper>> _copies;
+    // Copy controls of a block being laid out again in place, for its new item.
+    std::vector<QPointer<CodeBlockCopyWrapper>> _spareCopies;
     QHash<MdItem*, QPointer<QScrollBar>> _bars;
     QHash<QScrollBar*, QRectF> _barZones; // where the wheel scrolls each bar
 

@@ -1,4 +1,5 @@
 #include "data/attachments/attachment_staging_controller.h"
+#include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "net/dio_client.h"
 #include "task_runner.h"
@@ -240,6 +241,29 @@ private Q_SLOTS:
         wide->resize(1200, 260);
         QTRY_VERIFY(!wide->isDocked());
         QTRY_COMPARE(wide->composer()->width(), 720);
+    }
+
+    // A bound chat notifies for every streamed piece of a reply; the composer
+    // reads only whether it sends or streams, so notices that leave both as
+    // they were do not lay its widgets out again.
+    void chatNoticesThatChangeNeitherFlagLeaveTheComposerAlone()
+    {
+        auto host = makeHost();
+        ChatService chat(&DioClient::instance());
+        _session->attach(&chat, QStringLiteral("c1"));
+        QTRY_COMPARE(host->composer()->inputs().isSending, false);
+        QCoreApplication::processEvents();
+        const int applied = host->composer()->appliedInputs();
+        for (int i = 0; i < 50; ++i)
+            Q_EMIT chat.changed();
+        QCoreApplication::processEvents();
+        QCOMPARE(host->composer()->appliedInputs(), applied);
+        QCOMPARE(host->composer()->inputs().isSending, chat.isSending());
+        QCOMPARE(host->composer()->inputs().isStreaming, chat.isStreaming());
+        // Anything else the host follows still gives the composer its inputs.
+        _session->setDraft(QStringLiteral("next"));
+        QTRY_VERIFY(host->composer()->appliedInputs() > applied);
+        _session->detach(&chat);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -266,6 +267,51 @@ private Q_SLOTS:
         const QList<CodeBlockCopyWrapper*> controls = view->copyControls();
         for (qsizetype i = 1; i < controls.size(); ++i)
             QVERIFY(controls[i]->y() > controls[i - 1]->y());
+    }
+
+    // A code block that grows token by token keeps its one copy control,
+    // which copies what the block holds now; a block that stops being code
+    // takes its control with it.
+    void aGrowingCodeBlockKeepsItsCopyControl()
+    {
+        QWidget window(&screen());
+        window.setGeometry(0, 0, 600, 400);
+        auto* view = new MarkdownBlocksView(&window);
+        view->resize(600, 300);
+        window.show();
+        QString text = QStringLiteral("Intro\n\n```python\ndef f():");
+        view->setMarkdown(text);
+        view->completeLayout();
+        QApplication::processEvents();
+        QCOMPARE(view->copyControls().size(), 1);
+        const QPointer<CodeBlockCopyWrapper> control = view->copyControls().first();
+        for (int i = 0; i < 10; ++i) {
+            text += QStringLiteral("\n    x%1 = %1").arg(i);
+            view->setMarkdown(text);
+            view->completeLayout();
+            QApplication::processEvents();
+            QCOMPARE(view->copyControls().size(), 1);
+            QCOMPARE(view->copyControls().first(), control.data());
+        }
+        QVERIFY(control->isVisible());
+        QVERIFY(control->code().contains(QStringLiteral("x9 = 9")));
+        // The same place as a control made for the finished block.
+        MarkdownBlocksView reference(&window);
+        reference.resize(600, 300);
+        reference.show();
+        reference.setMarkdown(text);
+        reference.completeLayout();
+        QApplication::processEvents();
+        QCOMPARE(reference.copyControls().size(), 1);
+        QCOMPARE(control->geometry(), reference.copyControls().first()->geometry());
+        QCOMPARE(control->language(), reference.copyControls().first()->language());
+        QCOMPARE(control->code(), reference.copyControls().first()->code());
+
+        view->setMarkdown(QStringLiteral("Intro\n\nNo code any more"));
+        view->completeLayout();
+        QApplication::processEvents();
+        QVERIFY(view->copyControls().isEmpty());
+        QTRY_VERIFY(control.isNull());
     }
 
     // A streamed update repaints from the changed block down, not what is
