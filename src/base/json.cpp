@@ -110,6 +110,209 @@ std::optional<Json> parse(const QString& text)
 
 namespace {
 
+// One object or array of the text being looked at.
+struct OpenContainer {
+    bool object = false;
+    bool expectKey = false; // an object between its '{' or ',' and the next key
+    std::string_view key = {}; // an object's latest key, as written
+    std::uint32_t onPaths = 0; // the paths (bits) this container lies on
+    int depth = 0; // 1 for the outer one
+    int target = -1; // an array at the end of this path
+    qsizetype firstElement = -1;
+    std::vector<qsizetype> commas = {}; // a target's, between its elements
+};
+
+// The end of the string whose opening quote is at `p`: just after its
+// closing quote, or null when it does not close.
+const char* skipString(const char* p, const char* end)
+{
+    for (++p; p < end; ++p) {
+        const char* q = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+        if (!q)
+            return nullptr;
+        // The quote closes the string unless an odd number of backslashes
+        // stands before it.
+        const char* b = q;
+        while (b > p && b[-1] == '\\')
+            --b;
+        if ((q - b) % 2 == 0)
+            return q + 1;
+        p = q;
+    }
+    return nullptr;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+} // namespace
+
+std::optional<ArrayTails> takeOlderElements(
+    const QByteArray& text, const std::vector<std::vector<std::string_view>>& paths, qsizetype keep)
+{
+    if (paths.empty() || paths.size() > 32 || keep < 0)
+        return std::nullopt;
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    std::vector<OpenContainer> stack;
+    std::vector<std::optional<ArrayTails::Older>> older(paths.size());
+    std::vector<bool> seen(paths.size(), false);
+    const std::uint32_t allPaths = paths.size() == 32 ? ~0u : (1u << paths.size()) - 1;
+    bool split = false;
+    bool rootSeen = false;
+
+    // A value starts at `p`: an element of the array on top, or the value of
+    // the object's latest key.
+    const auto valueStarts = [&](const char* p) {
+        if (stack.empty())
+            return;
+        OpenContainer& top = stack.back();
+        if (!top.object && top.target >= 0 && top.firstElement < 0)
+            top.firstElement = p - begin;
+    };
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (isBlank(c))
+            continue;
+        OpenContainer* top = stack.empty() ? nullptr : &stack.back();
+        if (top && top->object && top->expectKey) {
+            if (c == '}') {
+                // An empty object (or a trailing comma, which parse() refuses).
+            } else if (c != '"') {
+                return std::nullopt;
+            } else {
+                const char* close = skipString(p, end);
+                if (!close)
+                    return std::nullopt;
+                top->key = std::string_view(p + 1, size_t(close - p - 2));
+                top->expectKey = false;
+                p = close - 1;
+                continue;
+            }
+        }
+        switch (c) {
+        case '{':
+        case '[': {
+            if (!top && rootSeen)
+                return std::nullopt;
+            rootSeen = true;
+            valueStarts(p);
+            OpenContainer next;
+            next.object = c == '{';
+            next.expectKey = next.object;
+            next.depth = top ? top->depth + 1 : 1;
+            if (next.depth > maxDepth)
+                return std::nullopt;
+            if (!top) {
+                next.onPaths = allPaths;
+            } else if (top->object) {
+                for (size_t i = 0; i < paths.size(); ++i) {
+                    const size_t level = size_t(top->depth - 1);
+                    if (!(top->onPaths & (1u << i)) || level >= paths[i].size()
+                        || paths[i][level] != top->key)
+                        continue;
+                    if (level + 1 < paths[i].size()) {
+                        next.onPaths |= 1u << i;
+                    } else if (seen[i]) {
+                        return std::nullopt; // the key twice: which one counts is the parser's
+                    } else {
+                        seen[i] = true;
+                        if (!next.object)
+                            next.target = int(i);
+                    }
+                }
+            }
+            stack.push_back(std::move(next));
+            break;
+        }
+        case '}':
+        case ']': {
+            if (!top || top->object != (c == '}'))
+                return std::nullopt;
+            if (top->target >= 0 && top->firstElement >= 0) {
+                const qsizetype count = qsizetype(top->commas.size()) + 1;
+                if (count > keep) {
+                    const qsizetype olderCount = count - keep;
+                    ArrayTails::Older o;
+                    o.begin = top->firstElement;
+                    o.end = olderCount < count ? top->commas[size_t(olderCount - 1)] : p - begin;
+                    o.count = olderCount;
+                    older[size_t(top->target)] = o;
+                    split = true;
+                }
+            }
+            stack.pop_back();
+            break;
+        }
+        case ',':
+            if (!top)
+                return std::nullopt;
+            if (top->object)
+                top->expectKey = true;
+            else if (top->target >= 0)
+                top->commas.push_back(p - begin);
+            break;
+        case ':':
+            if (!top || !top->object)
+                return std::nullopt;
+            break;
+        case '"': {
+            if (!top && rootSeen)
+                return std::nullopt;
+            rootSeen = true;
+            valueStarts(p);
+            const char* close = skipString(p, end);
+            if (!close)
+                return std::nullopt;
+            p = close - 1;
+            break;
+        }
+        default: {
+            // A number, true, false or null: up to the next delimiter.
+            if (!top && rootSeen)
+                return std::nullopt;
+            rootSeen = true;
+            valueStarts(p);
+            while (p + 1 < end && !isBlank(p[1]) && p[1] != ',' && p[1] != ']' && p[1] != '}')
+                ++p;
+            break;
+        }
+        }
+    }
+    if (!stack.empty() || !split)
+        return std::nullopt;
+
+    // The text again, with each older run left out (the runs do not overlap:
+    // no path lies inside another's array).
+    std::vector<std::pair<qsizetype, qsizetype>> cuts;
+    for (const auto& o : older) {
+        if (!o)
+            continue;
+        // The comma after the last older element goes with it; with no
+        // element kept the run ends at the closing bracket.
+        const bool keptAny = o->end < text.size() && begin[o->end] == ',';
+        cuts.push_back({ o->begin, keptAny ? o->end + 1 : o->end });
+    }
+    std::sort(cuts.begin(), cuts.end());
+    ArrayTails out;
+    qsizetype taken = 0;
+    for (const auto& cut : cuts)
+        taken += cut.second - cut.first;
+    out.text.reserve(text.size() - taken);
+    qsizetype from = 0;
+    for (const auto& cut : cuts) {
+        out.text.append(begin + from, cut.first - from);
+        from = cut.second;
+    }
+    out.text.append(begin + from, text.size() - from);
+    out.older = std::move(older);
+    return out;
+}
+
+namespace {
+
 // The length of the well-formed UTF-8 sequence at `p` (Unicode's table of
 // well-formed byte sequences: no overlong forms, no surrogates, nothing past
 // U+10FFFF), or 0.

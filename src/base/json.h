@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Wire data is held as ordered JSON: server maps keep their key order and
 // integers stay apart from floating-point numbers (60 is not 60.0).
@@ -53,6 +55,35 @@ Json parseOrThrow(const QByteArray& bytes);
 std::optional<Json> parse(const QByteArray& bytes);
 std::optional<Json> parse(const QString& text);
 QByteArray dump(const Json& value);
+
+// A text with the older elements of some of its arrays taken out, found by
+// a look at its structure alone (brackets, commas and where strings begin
+// and end; no value is decoded): the part of a long document that is read
+// at once, and where the elements left for later lie.
+struct ArrayTails {
+    // Elements [0, count) of one array, as they stand in the text: `begin`
+    // and `end` are offsets into it, without the brackets (elements and the
+    // commas between them).
+    struct Older {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype count = 0;
+    };
+    // The text without those elements.
+    QByteArray text;
+    // For each path asked for, its older elements; none when the path holds
+    // no array or an array of at most `keep` elements.
+    std::vector<std::optional<Older>> older;
+};
+// Takes out of each array at one of `paths` (keys from the outer object
+// down: {"data", "messages"}) all but its last `keep` elements. Nothing when
+// no array has more than `keep`, when a path's key appears twice in its
+// object, or when the text is not a well-formed nesting of objects and
+// arrays at most maxDepth deep (the whole text then reads as it did, with
+// parse()). Keys are matched as they are written (an escaped key does not
+// match).
+std::optional<ArrayTails> takeOlderElements(
+    const QByteArray& text, const std::vector<std::vector<std::string_view>>& paths, qsizetype keep);
 
 // The printed form of a value the way the wire shows it: strings without
 // quotes, everything else as compact JSON.

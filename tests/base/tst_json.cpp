@@ -223,6 +223,78 @@ private Q_SLOTS:
         }
     }
 
+    // Taking the older elements of long arrays out of a text: the rest parses
+    // as the whole document with those elements removed, and the elements
+    // taken out parse back to them, in order; strings that hold brackets,
+    // commas and escaped quotes do not confuse it. A text it cannot vouch
+    // for gives nothing.
+    void olderElementsAreTakenOut_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QList<int>>("olderCounts"); // per path (messages, data.messages); -1: none
+        QTest::newRow("top level") << QByteArray(R"({"id":"c","messages":[{"a":1},{"a":2},{"a":3}],"n":3})")
+                                   << 1 << QList<int> { 2, -1 };
+        QTest::newRow("wrapped, blanks")
+            << QByteArray("{ \"data\" : { \"messages\" : [ 1 ,\n 2 , 3 , 4 ] } }") << 2
+            << QList<int> { -1, 2 };
+        QTest::newRow("keep none") << QByteArray(R"({"messages":[1,2,3]})") << 0 << QList<int> { 3, -1 };
+        QTest::newRow("both paths") << QByteArray(R"({"messages":[1,2],"data":{"messages":[[3],[4],[5]]}})")
+                                    << 1 << QList<int> { 1, 2 };
+        QTest::newRow("tricky strings")
+            << QByteArray("{\"messages\":[{\"t\":\"],[{\\\"x\\\":\\\\\"},{\"t\":\"\\\\\\\\\"},{\"t\":\"}"
+                          "\\u005d\"},\"last\"],\"z\":\"[,]\"}")
+            << 1 << QList<int> { 3, -1 };
+        QTest::newRow("nested arrays count once")
+            << QByteArray(R"({"messages":[[1,2,3],[4,[5,6]],{"k":[7,8]}]})") << 1 << QList<int> { 2, -1 };
+        QTest::newRow("same key deeper is another path")
+            << QByteArray(R"({"x":{"messages":[1,2,3]},"messages":[4,5,6]})") << 1 << QList<int> { 2, -1 };
+        QTest::newRow("short enough") << QByteArray(R"({"messages":[1,2]})") << 2 << QList<int>();
+        QTest::newRow("key twice") << QByteArray(R"({"messages":[1,2,3],"messages":[4,5,6]})") << 1
+                                   << QList<int>();
+        QTest::newRow("not an array") << QByteArray(R"({"messages":{"a":1,"b":2}})") << 0 << QList<int>();
+        QTest::newRow("unclosed") << QByteArray(R"({"messages":[1,2,3])") << 1 << QList<int>();
+        QTest::newRow("unclosed string") << QByteArray("{\"messages\":[1,2,\"3])") << 1 << QList<int>();
+        QTest::newRow("mismatched") << QByteArray(R"({"messages":[1,2,3}})") << 1 << QList<int>();
+        QTest::newRow("two documents") << QByteArray(R"({"messages":[1,2,3]} {})") << 1 << QList<int>();
+        QTest::newRow("too deep") << (QByteArray(R"({"messages":[1,2,)") + QByteArray(json::maxDepth, '[')
+            + QByteArray(json::maxDepth, ']') + "]}")
+                                  << 1 << QList<int>();
+        QTest::newRow("no JSON") << QByteArray("<html>[1,2,3]</html>") << 1 << QList<int>();
+    }
+    void olderElementsAreTakenOut()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, keep);
+        QFETCH(QList<int>, olderCounts);
+        const std::vector<std::vector<std::string_view>> paths { { "messages" }, { "data", "messages" } };
+        const std::optional<json::ArrayTails> tails = json::takeOlderElements(text, paths, keep);
+        QCOMPARE(tails.has_value(), !olderCounts.isEmpty());
+        if (!tails)
+            return;
+        Json expected = json::parseOrThrow(text);
+        const std::optional<Json> rest = json::parse(tails->text);
+        QVERIFY2(rest, tails->text.constData());
+        QCOMPARE(tails->older.size(), paths.size());
+        for (size_t p = 0; p < paths.size(); ++p) {
+            const auto& older = tails->older[p];
+            QCOMPARE(older ? int(older->count) : -1, olderCounts.at(qsizetype(p)));
+            if (!older)
+                continue;
+            Json* list = &expected;
+            for (std::string_view key : paths[p])
+                list = &(*list)[std::string(key)];
+            const QByteArray taken = "[" + text.mid(older->begin, older->end - older->begin) + "]";
+            const std::optional<Json> elements = json::parse(taken);
+            QVERIFY2(elements, taken.constData());
+            QCOMPARE(qsizetype(elements->size()), older->count);
+            for (qsizetype i = 0; i < older->count; ++i)
+                QVERIFY(elements->at(size_t(i)) == list->at(size_t(i)));
+            list->erase(list->begin(), list->begin() + older->count);
+        }
+        QCOMPARE(QString::fromUtf8(json::dump(*rest)), QString::fromUtf8(json::dump(expected)));
+    }
+
     void malformedTextIsATypedError()
     {
         try {

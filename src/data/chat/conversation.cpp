@@ -50,11 +50,27 @@ UnreadMessages::UnreadMessages(std::shared_ptr<const void> owner, const Json* li
     , _count(list ? std::min(count, qsizetype(list->size())) : 0)
 { }
 
+UnreadMessages::UnreadMessages(
+    std::shared_ptr<const void> owner, const char* text, qsizetype length, qsizetype count)
+    : _owner(std::move(owner))
+    , _text(text)
+    , _length(text ? length : 0)
+    , _count(text ? count : 0)
+{ }
+
 QList<Message> UnreadMessages::read() const
 {
-    if (!_list || _count == 0)
+    if (_count == 0)
         return {};
-    return readMessages(*_list, 0, _count);
+    if (_list)
+        return readMessages(*_list, 0, _count);
+    QByteArray list;
+    list.reserve(_length + 2);
+    list.append('[').append(_text, _length).append(']');
+    const std::optional<Json> parsed = json::parse(list);
+    if (!parsed || !parsed->is_array())
+        return {};
+    return readMessages(*parsed, 0, qsizetype(parsed->size()));
 }
 
 Conversation Conversation::fromJson(const Json& json)

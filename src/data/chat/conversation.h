@@ -37,6 +37,10 @@ public:
     UnreadMessages() = default;
     // Elements [0, count) of `list`, a list that `owner` keeps alive.
     UnreadMessages(std::shared_ptr<const void> owner, const Json* list, qsizetype count);
+    // `count` elements still as JSON text (`length` bytes at `text`, without
+    // the brackets of their list), which `owner` keeps alive: parsed when
+    // read. A text that does not parse reads as no messages.
+    UnreadMessages(std::shared_ptr<const void> owner, const char* text, qsizetype length, qsizetype count);
 
     // Elements, readable or not.
     qsizetype size() const { return _count; }
@@ -48,6 +52,8 @@ public:
 private:
     std::shared_ptr<const void> _owner;
     const Json* _list = nullptr;
+    const char* _text = nullptr;
+    qsizetype _length = 0;
     qsizetype _count = 0;
 };
 
@@ -71,8 +77,10 @@ struct Conversation {
     std::optional<Json> metadata = {}; // an object when present
     std::optional<QString> draftEntityType = {};
     std::optional<QString> draftEntityId = {};
-    // With fromJson(json, readNewest, owner): the messages before the newest
-    // `readNewest`, not read yet. Empty otherwise.
+    // With fromJson(json, readNewest, owner), or from
+    // ConversationService::getConversationById with a readNewest: the
+    // messages before the newest `readNewest`, not read yet (there, not even
+    // parsed). Empty otherwise.
     UnreadMessages olderUnread = {};
 
     // A wrong scalar type throws json::TypeError, an unparseable date

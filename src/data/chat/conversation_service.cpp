@@ -34,6 +34,42 @@ std::optional<Conversation> readTolerantly(const Json& item)
     }
 }
 
+// A conversation of which only the newest `readNewest` messages are read at
+// once, from the text of `held`: the older ones are not even parsed here but
+// left as text in the conversation's olderUnread (which keeps `held`), so a
+// long conversation costs its first screen no more than a short one. None
+// when the text does not lend itself to that (a short list, an odd shape,
+// text that is no JSON): it is then read whole.
+std::optional<Conversation> readNewestFromText(
+    const std::shared_ptr<const HttpResponse>& held, qsizetype readNewest)
+{
+    const QByteArray& raw = held->rawBody();
+    static const std::vector<std::vector<std::string_view>> paths { { "messages" }, { "data", "messages" } };
+    const std::optional<json::ArrayTails> tails = json::takeOlderElements(raw, paths, readNewest);
+    if (!tails)
+        return std::nullopt;
+    const std::optional<Json> body = json::parse(tails->text);
+    if (!body || !body->is_object())
+        return std::nullopt;
+    const Json* conversation = nullptr;
+    size_t path = 0;
+    if (body->contains("id")) {
+        debugPrint(QStringLiteral("[ConversationService] Processing direct conversation response"));
+        conversation = &*body;
+    } else if (body->contains("data") && !(*body)["data"].is_null()) {
+        debugPrint(QStringLiteral("[ConversationService] Processing wrapped conversation response"));
+        conversation = &(*body)["data"];
+        path = 1;
+    } else {
+        return std::nullopt;
+    }
+    Conversation c = Conversation::fromJson(*conversation);
+    if (const auto& older = tails->older[path]; older && c.messages)
+        c.olderUnread
+            = UnreadMessages(held, raw.constData() + older->begin, older->end - older->begin, older->count);
+    return c;
+}
+
 } // namespace
 
 ConversationNotFoundException::ConversationNotFoundException(QString conversationId)
@@ -153,10 +189,15 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
     }
 
     try {
-        // Reading only the newest messages leaves the rest in the decoded
-        // body, which the conversation then keeps.
+        // Reading only the newest messages parses only them and leaves the
+        // rest as text (or, when the text is read whole, in the decoded
+        // body), which the conversation then keeps.
         const auto held = std::make_shared<const HttpResponse>(std::move(response));
         const qsizetype readNewest = query.readNewest ? std::max<qsizetype>(*query.readNewest, 0) : -1;
+        if (readNewest >= 0) {
+            if (std::optional<Conversation> c = readNewestFromText(held, readNewest))
+                co_return c;
+        }
         const std::function<Conversation(const Json&)> read = [&](const Json& json) {
             return readNewest < 0 ? Conversation::fromJson(json)
                                   : Conversation::fromJson(json, readNewest, held);

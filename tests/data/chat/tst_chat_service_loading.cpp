@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "chat_fixture.h"
 #include "data/chat/conversation_service.h"
+#include "held_pool.h"
 #include "net/dio_client.h"
 #include "test_environment.h"
 
@@ -129,6 +130,117 @@ private Q_SLOTS:
             QStringLiteral("⏰ This action has expired (no response within 1 hour)"));
         QCOMPARE(service.hasMoreMessages(), withTotal);
         QVERIFY(!service.isLoading());
+    }
+
+    static QStringList idRange(int from, int count)
+    {
+        QStringList out;
+        for (int i = from; i < from + count; ++i)
+            out << QStringLiteral("m%1").arg(i);
+        return out;
+    }
+
+    // Lets the event loop deliver whatever is still on its way (a late
+    // worker result), so that a test sees what stays.
+    static void drain()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // A turn sent while the older messages of a long conversation are still
+    // being read: they go before everything the first screen showed, the
+    // turn and its reply stay after them, and the reply goes on streaming.
+    void turnSentWhileTheOlderAreReadStaysLast()
+    {
+        const int count = 300;
+        const int first = ChatService::firstScreenMessages;
+        _f->serveConversation(QStringLiteral("c-long"), page(0, count), count);
+        _f->host.onJson(
+            "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
+        ChatService service(&DioClient::instance());
+        HeldPool pool;
+        runDetached(service.initializeConversation(QStringLiteral("c-long")));
+        QTRY_COMPARE(ids(service.messages()), idRange(count - first, first));
+        QVERIFY(!service.isLoading());
+        QVERIFY(!service.hasMoreMessages());
+
+        _f->serveStream(token("Part"), FakeStreamEnd::Hold);
+        QVERIFY(send(service, QStringLiteral("next")));
+        QVERIFY(fakeWaitFor([&] { return service.messages().last().content == QLatin1String("Part"); }));
+        const QString replyId = service.streamingMessageId().value_or(QString());
+        QVERIFY(!replyId.isEmpty());
+        QCOMPARE(service.messages().size(), first + 2);
+
+        pool.release();
+        QTRY_COMPARE(service.messages().size(), count + 2);
+        QCOMPARE(ids(service.messages()).mid(0, count), idRange(0, count));
+        QCOMPARE(service.messages().at(count).content, QStringLiteral("next"));
+        QCOMPARE(service.messages().last().id, replyId);
+        QVERIFY(service.isStreaming());
+        QCOMPARE(service.streamingMessageId().value_or(QString()), replyId);
+        QCoro::waitFor(service.stopGeneration());
+        QCOMPARE(service.messages().size(), count + 2);
+    }
+
+    // Opening again, the same conversation or another, while the first
+    // opening's older messages are still being read: the later opening's
+    // list is what stays; the first one's late messages never land.
+    void laterOpeningWinsOverOlderStillBeingRead_data()
+    {
+        QTest::addColumn<bool>("sameConversation");
+        QTest::addColumn<int>("secondCount");
+        QTest::newRow("same conversation, grown by one") << true << 301;
+        QTest::newRow("another, short") << false << 3;
+        QTest::newRow("another, long too") << false << 250;
+    }
+    void laterOpeningWinsOverOlderStillBeingRead()
+    {
+        QFETCH(bool, sameConversation);
+        QFETCH(int, secondCount);
+        const int count = 300;
+        _f->serveConversation(QStringLiteral("c-a"), page(0, count), count);
+        _f->host.onJson(
+            "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
+        ChatService service(&DioClient::instance());
+        std::optional<HeldPool> pool;
+        pool.emplace();
+        runDetached(service.initializeConversation(QStringLiteral("c-a")));
+        QTRY_COMPARE(service.messages().size(), ChatService::firstScreenMessages);
+
+        // The second conversation's ids start elsewhere, so that a message
+        // of the first one is told apart.
+        const int from = sameConversation ? 0 : 1000;
+        const QString second = sameConversation ? QStringLiteral("c-a") : QStringLiteral("c-b");
+        _f->serveConversation(second, page(from, secondCount), secondCount);
+        runDetached(service.initializeConversation(second));
+        const int shown = std::min(secondCount, ChatService::firstScreenMessages);
+        QTRY_COMPARE(ids(service.messages()), idRange(from + secondCount - shown, shown));
+
+        pool.reset();
+        QTRY_COMPARE(ids(service.messages()), idRange(from, secondCount));
+        drain();
+        QCOMPARE(ids(service.messages()), idRange(from, secondCount));
+        QCOMPARE(service.conversationId().value_or(QString()), second);
+        QCOMPARE(service.totalMessages(), qint64(secondCount));
+        QVERIFY(!service.hasMoreMessages());
+        QVERIFY(!service.isLoading());
+    }
+
+    // The engine goes away (its view closed) while the older messages are
+    // still being read: their late arrival touches nothing.
+    void engineGoneWhileTheOlderAreRead()
+    {
+        _f->serveConversation(QStringLiteral("c-gone"), page(0, 300), 300);
+        _f->host.onJson(
+            "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
+        auto service = std::make_unique<ChatService>(&DioClient::instance());
+        HeldPool pool;
+        runDetached(service->initializeConversation(QStringLiteral("c-gone")));
+        QTRY_COMPARE(service->messages().size(), ChatService::firstScreenMessages);
+        service.reset();
+        pool.release();
+        drain();
     }
 
     void loadFailures_data()
@@ -886,10 +998,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("readNewest");
         QTest::addColumn<int>("older");
         QTest::addColumn<int>("atOnce"); // element 1 is no record
-        QTest::newRow("split") << 10 << 3 << 7 << 3;
-        QTest::newRow("none at once") << 10 << 0 << 10 << 0;
-        QTest::newRow("all at once") << 10 << 10 << 0 << 9;
-        QTest::newRow("more than there are") << 10 << 50 << 0 << 9;
+        QTest::addColumn<bool>("wrapped"); // under "data", or the conversation itself
+        QTest::newRow("split") << 10 << 3 << 7 << 3 << true;
+        QTest::newRow("none at once") << 10 << 0 << 10 << 0 << true;
+        QTest::newRow("all at once") << 10 << 10 << 0 << 9 << true;
+        QTest::newRow("more than there are") << 10 << 50 << 0 << 9 << true;
+        QTest::newRow("split, direct") << 10 << 3 << 7 << 3 << false;
+        QTest::newRow("none at once, direct") << 10 << 0 << 10 << 0 << false;
     }
     void conversationByIdReadsTheNewestFirst()
     {
@@ -897,9 +1012,18 @@ private Q_SLOTS:
         QFETCH(int, readNewest);
         QFETCH(int, older);
         QFETCH(int, atOnce);
+        QFETCH(bool, wrapped);
         Json list = page(0, count);
         list[1] = "not a record";
-        _f->serveConversation(QStringLiteral("c"), list);
+        // Texts that hold what separates and closes elements.
+        list[3]["content"] = "],[{\"id\":\"x\"},\\";
+        list[8]["content"] = "}]} {\"messages\":[]}";
+        if (wrapped)
+            _f->serveConversation(QStringLiteral("c"), list);
+        else
+            _f->host.onJson("GET", "/conversations/:id", 200,
+                Json { { "id", "c" }, { "title", "Plan" }, { "messages", list },
+                    { "data", { { "messages", page(100, 20) } } } });
         ConversationQuery query;
         query.readNewest = readNewest;
         std::optional<Conversation> conversation = QCoro::waitFor(
@@ -914,6 +1038,9 @@ private Q_SLOTS:
         all << *conversation->messages;
         QCOMPARE(ids(all), ids(*whole->messages));
         QCOMPARE(conversation->messages->size(), atOnce);
+        QCOMPARE(all.at(2).content, QStringLiteral("],[{\"id\":\"x\"},\\"));
+        QCOMPARE(all.last().content, QStringLiteral("text"));
+        QCOMPARE(all.at(7).content, QStringLiteral("}]} {\"messages\":[]}"));
     }
 
     void conversationByIdFailures()
