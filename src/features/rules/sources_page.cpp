@@ -398,8 +398,7 @@ QCoro::Task<std::optional<int>> chooseCadence(const QWidget* context, int curren
     column->addWidget(new KitLabel(QStringLiteral("How often should I check this?"), KitText::title));
     column->addSpacing(OverlayStyles::dialogStyle().bodyGap);
     // The current cadence wears the accent check and a semi-bold label.
-    TextActionButtonStyle marked = TextActionButtonStyles::accent;
-    marked.label = marked.label.withWeight(600);
+    const TextActionButtonStyle& marked = TextActionButtonStyles::accent;
     for (const source_wording::CadenceOption& option : source_wording::cadenceOptions()) {
         const bool isCurrent = option.minutes == current;
         auto* choice = new TextActionButton(
