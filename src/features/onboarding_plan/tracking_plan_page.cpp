@@ -373,8 +373,9 @@ void TrackingSectionCard::setSection(
             key = draft.isDate ? QStringLiteral("date|%1|%2")
                                      .arg(draft.date.value_or(QString()), draft.title.value_or(QString()))
                                : QStringLiteral("source|") + draft.source;
-        const std::optional<bool> wasTicked
-            = _shownTicks.contains(key) ? std::optional<bool>(_shownTicks.value(key)) : std::nullopt;
+        std::optional<bool> wasTicked;
+        if (const auto shown = _shownTicks.constFind(key); shown != _shownTicks.cend())
+            wasTicked = *shown;
         shownTicks.insert(key, draft.ticked);
         auto* row = new TrackingRowView(
             draft, i, _dates, wasTicked,
