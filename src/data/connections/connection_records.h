@@ -78,6 +78,7 @@ struct ConnectionHealthIssue {
     std::optional<qint64> minutesSilent;
 
     static ConnectionHealthIssue fromJson(const Json& value);
+    bool operator==(const ConnectionHealthIssue&) const = default;
 };
 
 // One watched stream that has gone quiet.

@@ -37,10 +37,15 @@ void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool c
             button->setButtonStyle(style);
 }
 
-ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent)
+ElegantToneChip* accountsActionChip(const QString& text, ElegantTone tone, QWidget* parent)
 {
-    auto* chip = new ElegantToneChip(text, ElegantTone::warning, true, parent);
+    auto* chip = new ElegantToneChip(text, tone, true, parent);
     chip->setObjectName(accountsActionName(text));
     chip->setTappable(true);
     return chip;
+}
+
+ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent)
+{
+    return accountsActionChip(text, ElegantTone::warning, parent);
 }

@@ -32,7 +32,12 @@ ElegantIconButton* accountsActionIcon(
 void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool card);
 
 class ElegantToneChip;
+enum class ElegantTone;
+
+// The solid chip of an action in `tone` (a health issue's "Reconnect"):
+// tappable, emitting activated().
+ElegantToneChip* accountsActionChip(const QString& text, ElegantTone tone, QWidget* parent);
 
 // The solid warning chip of an action on a card, a row or an account row
-// ("Review setup", "Finish setup"): tappable, emitting activated().
+// ("Review setup", "Finish setup").
 ElegantToneChip* accountsWarningChip(const QString& text, QWidget* parent);

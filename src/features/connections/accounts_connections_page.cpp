@@ -17,7 +17,10 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/kit_tooltip.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/connection_action_inks.h"
@@ -28,6 +31,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
@@ -37,6 +41,10 @@
 #include <cmath>
 
 namespace {
+
+// How long the pointer rests on a card's one-line text before its tooltip
+// shows it whole.
+constexpr int accountsTipDelayMs = 500;
 
 // The link to a card's accounts: accent text with its glyph, padded as the
 // action glyphs under it are, so the two glyph columns line up.
@@ -194,12 +202,14 @@ AccountsEntryRow::AccountsEntryRow(
     titleLine->addWidget(_count, 0, Qt::AlignVCenter);
     titleLine->addStretch(1);
     _subtitle = new KitLabel(_entry.subtitle, KitText::small, ink(&AppTheme::txtSecondary), this);
-    _attention = new KitLabel(QStringLiteral("One step left to finish connecting."), KitText::small,
-        fixedInk(AppTheme::accent), this);
+    _attention = new KitLabel(QStringLiteral("One step left to finish connecting."),
+        KitText::small.withWeight(600), fixedInk(AppTheme::accent), this);
     _review = accountsWarningChip(QStringLiteral("Review setup"), this);
     _manage = new TextActionButton(QStringLiteral("Manage account"), this, manageLinkStyle);
     _manage->setObjectName(accountsActionName(_manage->text()));
     _manage->setIcon(KitIcon::users);
+    // The card's one-line subtitle shows whole in its tooltip.
+    KitTooltip::setDelay(_subtitle, accountsTipDelayMs);
     texts->addLayout(titleLine);
     texts->addWidget(_subtitle);
     texts->addWidget(_attention);
@@ -421,13 +431,14 @@ public:
         Zoom::setSpacing(this, texts, 2);
         auto* title = new KitLabel(label, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
         title->setMaxLines(1);
-        if (card)
-            title->setToolTip(label);
         const QString subtitleText = AccountsConnectionsViewModel::systemSubtitle(system);
         auto* subtitle = new KitLabel(subtitleText, KitText::small, ink(&AppTheme::txtSecondary), this);
         if (card) {
+            title->setToolTip(label);
+            KitTooltip::setDelay(title, accountsTipDelayMs);
             subtitle->setMaxLines(1);
             subtitle->setToolTip(subtitleText);
+            KitTooltip::setDelay(subtitle, accountsTipDelayMs);
         }
         texts->addWidget(title);
         texts->addWidget(subtitle);
@@ -476,6 +487,37 @@ private:
     bool _card;
 };
 
+// The own environment's panel: drawn as the sections' panels of rows are,
+// and tappable as a whole (activated() on a click, Enter or Space).
+class AccountsTappablePanel : public KitWidget {
+    Q_OBJECT
+public:
+    explicit AccountsTappablePanel(QWidget* parent)
+        : KitWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        setClickable(true);
+    }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        paintAccountsCardFace(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = ZoomScope::px(this, 12);
+        const QRectF face(rect());
+        KitPaint::stateOverlay(painter, this, KitPaint::roundedRect(face, radius));
+        if (showsFocusRing())
+            KitPaint::focusRing(painter, this, face, radius);
+    }
+    void clicked() override { Q_EMIT activated(); }
+};
+
 } // namespace
 
 AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, QWidget* parent)
@@ -488,8 +530,9 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     auto* column = new QVBoxLayout(body);
     Zoom::setMargins(body, column, 16, 8, 16, 32);
     Zoom::setSpacing(body, column, 16);
-    column->addWidget(new KitLabel(
-        QStringLiteral("Connected Accounts"), KitText::heading, ink(&AppTheme::txtPrimary), body));
+    _header = new KitLabel(QStringLiteral("Connected Accounts"),
+        ManageAccountsSheetBody::sectionTitleSpec(_grid), ink(&AppTheme::txtPrimary), body);
+    column->addWidget(_header);
     _intro = new KitLabel(introText(_grid), KitText::small, ink(&AppTheme::txtSecondary), body);
     column->addWidget(_intro);
     _issues = new QWidget(body);
@@ -530,9 +573,10 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     auto* camerasColumn = new QVBoxLayout(_cameras);
     camerasColumn->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_cameras, camerasColumn, 4);
-    camerasColumn->addWidget(new ElegantSectionLabel(QStringLiteral("YOUR OWN ENVIRONMENT"), _cameras));
-    auto* camerasPanel = new ElegantCard(CardStyles::flat, _cameras);
-    camerasPanel->setPadding(KitInsets::all(0));
+    camerasColumn->addWidget(new ElegantSectionLabel(
+        QStringLiteral("YOUR OWN ENVIRONMENT"), ink(&AppTheme::txtSecondary), _cameras));
+    auto* camerasPanel = new AccountsTappablePanel(_cameras);
+    camerasPanel->setObjectName(QStringLiteral("accounts-cameras-row"));
     auto* camerasRow = new QWidget(camerasPanel);
     auto* camerasLine = new QHBoxLayout(camerasRow);
     Zoom::setMargins(camerasRow, camerasLine, 16, 12, 16, 12);
@@ -548,8 +592,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     camerasLine->addLayout(camerasTexts, 1);
     camerasLine->addWidget(
         new KitLabel(QStringLiteral("›"), KitText::subtitle, ink(&AppTheme::txtSecondary), camerasRow));
-    camerasPanel->setChild(camerasRow);
-    camerasPanel->setTappable(true);
+    camerasPanel->layout()->addWidget(camerasRow);
     camerasColumn->addWidget(camerasPanel);
     column->addWidget(_cameras);
     column->addStretch(1);
@@ -574,7 +617,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
         if (model)
             model->setSearch(text);
     });
-    connect(camerasPanel, &ElegantCard::activated, this, [model] {
+    connect(camerasPanel, &AccountsTappablePanel::activated, this, [model] {
         if (model)
             model->openCameras();
     });
@@ -582,14 +625,14 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
         [this](
             const ManageAccountsRequest& request) { runDetached(showManageAccountsSheet(this, request)); });
     connect(_vm, &AccountsConnectionsViewModel::systemChoiceRequested, this,
-        [this, model](const QList<OAuthConnection>& systems, const QString&) {
+        [this, model](const QList<OAuthConnection>& systems, const QString& title) {
             QList<ElegantPopupItem<int>> items;
             for (int i = 0; i < systems.size(); ++i)
                 items.append({ i, systems[i].providerAccountId.value_or(QStringLiteral("Saved system")) });
             QWidget* anchor = _issues->isVisible() ? _issues : this;
-            showElegantPopup<int>(anchor, items, [model, systems](const int& index) {
+            showElegantPopup<int>(anchor, items, [model, systems, title](const int& index) {
                 if (model)
-                    model->openSystemStreams(systems.at(index));
+                    model->openInHouseSystemStreams(systems.at(index), title);
             });
         });
     connect(_vm, &AccountsConnectionsViewModel::changed, this, &AccountsConnectionsPage::render);
@@ -631,6 +674,7 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
     // in its new form, not first in the old form at the new width.
     if (layout_breakpoint::isExpanded(this) != _grid) {
         _grid = !_grid;
+        _header->setTextSpec(ManageAccountsSheetBody::sectionTitleSpec(_grid));
         _intro->setText(introText(_grid));
         setActionIconForm(_issueIcons, _grid);
         placeCatalogue(false);
@@ -731,13 +775,11 @@ void AccountsConnectionsPage::renderControls()
 void AccountsConnectionsPage::renderIssues()
 {
     const QList<ConnectionHealthIssue>& issues = _vm->state().healthIssues;
-    QStringList ids;
-    for (const ConnectionHealthIssue& issue : issues)
-        ids << issue.connectionId + QLatin1Char('/') + issue.reasonCode;
-    const QString shown = ids.join(QLatin1Char(','));
-    if (shown == _issuesShown)
+    // Built again only when an issue changed in any of what its card shows
+    // (its tone, action, sentence, title or account), not at every render.
+    if (issues == _issuesShown)
         return;
-    _issuesShown = shown;
+    _issuesShown = issues;
     _issueIcons.clear();
     while (QLayoutItem* item = _issuesLayout->takeAt(0)) {
         delete item->widget();
@@ -746,7 +788,8 @@ void AccountsConnectionsPage::renderIssues()
     _issues->setVisible(!issues.isEmpty());
     if (issues.isEmpty())
         return;
-    _issuesLayout->addWidget(new ElegantSectionLabel(QStringLiteral("NEEDS A LOOK"), _issues));
+    _issuesLayout->addWidget(
+        new ElegantSectionLabel(QStringLiteral("NEEDS A LOOK"), ink(&AppTheme::txtSecondary), _issues));
     QPointer<AccountsConnectionsViewModel> model(_vm);
     QStringList titles;
     for (const ConnectionHealthIssue& issue : issues)
@@ -777,9 +820,9 @@ void AccountsConnectionsPage::renderIssues()
         const QString provider = issue.provider;
         const std::optional<QString> product = issue.productKey;
         if (issue.needsReconnect) {
-            auto* reconnect
-                = new CleanButton(QStringLiteral("Reconnect"), CleanButtonVariant::primary, inner);
-            connect(reconnect, &CleanButton::activated, card, [model, provider, product] {
+            auto* reconnect = accountsActionChip(QStringLiteral("Reconnect"),
+                issue.isBroken ? ElegantTone::critical : ElegantTone::warning, inner);
+            connect(reconnect, &ElegantToneChip::activated, card, [model, provider, product] {
                 if (model)
                     model->connectProduct(provider, product);
             });
@@ -803,6 +846,8 @@ void AccountsConnectionsPage::renderIssues()
 void AccountsConnectionsPage::renderCatalogue()
 {
     const AccountsConnectionsState& s = _vm->state();
+    if (const bool expanded = layout_breakpoint::isExpanded(this); expanded != _grid)
+        _header->setTextSpec(ManageAccountsSheetBody::sectionTitleSpec(expanded));
     _grid = layout_breakpoint::isExpanded(this);
     _intro->setText(introText(_grid));
     _catalogue->setVisible(!s.loading);
@@ -825,7 +870,7 @@ void AccountsConnectionsPage::renderCatalogue()
             auto* layout = new QVBoxLayout(frame);
             layout->setContentsMargins(0, 0, 0, 0);
             Zoom::setSpacing(frame, layout, 4);
-            layout->addWidget(new ElegantSectionLabel(section.label, frame));
+            layout->addWidget(new ElegantSectionLabel(section.label, ink(&AppTheme::txtSecondary), frame));
             layout->addWidget(new AccountsSectionBody(frame));
             _sectionFrames.insert(frameKey, frame);
         }
@@ -944,3 +989,5 @@ void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
             QCoreApplication::postEvent(owner, new QEvent(QEvent::LayoutRequest));
     }
 }
+
+#include "accounts_connections_page.moc"

@@ -88,6 +88,7 @@ public:
     // The saved systems' rows as shown.
     QList<QWidget*> systemRows() const { return _systemRows; }
     bool showsGrid() const { return _grid; }
+    KitLabel* headerLabel() const { return _header; }
     KitLabel* introLabel() const { return _intro; }
     // The line under the header: shorter below the breakpoint.
     static QString introText(bool expanded);
@@ -118,6 +119,7 @@ private:
     AccountsConnectionsViewModel* _vm;
     QWidget* _scaffold = nullptr;
     KitTextController* _search;
+    KitLabel* _header;
     KitLabel* _intro;
     CircularLoader* _loading;
     QWidget* _issues;
@@ -134,5 +136,5 @@ private:
     QHash<QString, QWidget*> _sectionFrames; // by "mode:key"
     QList<QWidget*> _systemRows;
     QList<QPointer<ElegantIconButton>> _issueIcons; // the health cards' settings glyphs
-    QString _issuesShown; // the issues the list was built for
+    QList<ConnectionHealthIssue> _issuesShown; // the issues the list was built for
 };

@@ -261,7 +261,9 @@ AccountsConnectionsViewModel::CardAction AccountsConnectionsViewModel::actionFor
         if (status && status->status == QLatin1String("needs_attention"))
             return CardAction::finishSetupConnect;
     }
-    return isConnectorConnected(entry) ? CardAction::reconnectOrDisconnect : CardAction::connect;
+    // As the card counts it: "Connect your own" always offers Connect, even
+    // with in-house systems connected (their disconnect would take them all).
+    return cardConnected(entry) ? CardAction::reconnectOrDisconnect : CardAction::connect;
 }
 
 void AccountsConnectionsViewModel::connectProduct(
@@ -286,13 +288,13 @@ QCoro::Task<> AccountsConnectionsViewModel::doConnect(QString provider, std::opt
     };
     const std::optional<QString> label = connector_catalog::_labelForProductKey(product.value_or(provider));
     const ConnectorConnectFlow::ConnectionIdsFor idsFor
-        = [self](const QString& key) -> std::optional<QSet<QString>> {
-        QSet<QString> ids;
+        = [self](const QString& key) -> std::optional<QStringList> {
+        QStringList ids;
         if (!self)
             return ids;
         if (const std::optional<ProductConnection> status = self->productStatus(key))
             for (const ProductConnectionAccount& account : status->connections)
-                ids.insert(account.id);
+                ids.append(account.id);
         return ids;
     };
     const auto connect = _services.connect;
@@ -542,10 +544,17 @@ QCoro::Task<> AccountsConnectionsViewModel::doOpenEmployeeHubStreams(QString tit
         co_return;
     }
     if (systems.size() == 1) {
-        _services.openSystemStreams(*systems.first().id, systems.first().providerAccountId.value_or(title));
+        openInHouseSystemStreams(systems.first(), title);
         co_return;
     }
     Q_EMIT systemChoiceRequested(systems, title);
+}
+
+void AccountsConnectionsViewModel::openInHouseSystemStreams(
+    const OAuthConnection& system, const QString& title)
+{
+    if (system.id)
+        _services.openSystemStreams(*system.id, system.providerAccountId.value_or(title));
 }
 
 void AccountsConnectionsViewModel::manageAccounts(

@@ -130,10 +130,14 @@ public:
     bool showCamerasRow() const;
     void openCameras();
 
+    // The streams of an in-house system found for the settings action
+    // titled `title`: titled by its account id, else by `title`.
+    void openInHouseSystemStreams(const OAuthConnection& system, const QString& title);
+
 Q_SIGNALS:
     void manageAccountsRequested(const ManageAccountsRequest& request);
     // More than one in-house system could be meant: the page lets the leader
-    // pick one and calls openSystemStreams() with it.
+    // pick one and calls openInHouseSystemStreams() with it and `title`.
     void systemChoiceRequested(const QList<OAuthConnection>& systems, const QString& title);
 
 private:

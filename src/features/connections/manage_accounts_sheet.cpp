@@ -13,11 +13,13 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 ManageAccountRowViewModel::ManageAccountRowViewModel(ProductConnectionAccount account, QString title,
@@ -282,6 +284,48 @@ void ManageAccountRow::render()
     _sync->setEnabled(failed ? !s.syncing && !s.reconnecting : !s.syncing);
 }
 
+namespace {
+
+// The sheet's list of rows: as tall as its rows at its width, scrolling
+// when the sheet has less room than that.
+class AccountsListScroll : public QScrollArea {
+public:
+    explicit AccountsListScroll(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("manage-accounts-list"));
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return 0;
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        const int w = content ? content->sizeHint().width() : 0;
+        return { w, heightForWidth(width() > 0 ? width() : w) };
+    }
+    // It may shrink to nothing: the title above it and the link under it
+    // keep their room.
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
+};
+
+} // namespace
+
 ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& request,
     const QSet<QString>& pendingReviewIds, const std::function<ManageAccountRowServices()>& makeRowServices,
     const std::function<void(const ProductConnectionAccount&)>& onDisconnect, bool expanded, QWidget* parent)
@@ -292,19 +336,25 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
     Zoom::setMargins(this, column, 20, 8, 20, 20);
     Zoom::setSpacing(this, column, 8);
     auto* handle = new QWidget(this);
+    handle->setObjectName(QStringLiteral("manage-accounts-handle"));
     handle->setFixedSize(ZoomScope::px(this, 36), ZoomScope::px(this, 4));
     handle->setAutoFillBackground(true);
     QPalette palette = handle->palette();
-    palette.setColor(QPalette::Window, AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.125));
+    // Black at 12.5 % in both themes.
+    palette.setColor(QPalette::Window, AppTheme::shadeF(0.125));
     handle->setPalette(palette);
     column->addWidget(handle, 0, Qt::AlignHCenter);
-    TextSpec titleSpec = KitText::subtitle;
-    titleSpec.size = expanded ? 16 : 18;
-    titleSpec.weight = 600;
-    _title = new KitLabel(request.title, titleSpec, ink(&AppTheme::txtPrimary), this);
+    _title = new KitLabel(request.title, sectionTitleSpec(expanded), ink(&AppTheme::txtPrimary), this);
     column->addWidget(_title);
     column->addWidget(new KitLabel(
         countLine(int(request.accounts.size())), KitText::small, ink(&AppTheme::txtSecondary), this));
+    // The rows scroll between the count and "Connect another account" once
+    // the sheet is as tall as the window lets it be.
+    _list = new AccountsListScroll(this);
+    auto* rows = new QWidget;
+    auto* rowsColumn = new QVBoxLayout(rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(rows, rowsColumn, 8);
     for (const ProductConnectionAccount& account : request.accounts) {
         auto* vm = new ManageAccountRowViewModel(
             account, request.title, pendingReviewIds.contains(account.id), makeRowServices());
@@ -315,10 +365,13 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
                 if (onDisconnect)
                     onDisconnect(shown);
             },
-            expanded, this);
-        column->addWidget(row);
+            expanded, rows);
+        rowsColumn->addWidget(row);
         _rows.append(row);
     }
+    _list->setWidget(rows);
+    rows->setAutoFillBackground(false); // setWidget() turned it on; the sheet shows through
+    column->addWidget(_list, 1);
     // The link's text starts on the title's edge: no padding before it.
     TextActionButtonStyle linkStyle = TextActionButtonStyles::accent;
     linkStyle.padding.left = 0;
@@ -327,6 +380,11 @@ ManageAccountsSheetBody::ManageAccountsSheetBody(const ManageAccountsRequest& re
     column->addWidget(_connectAnother, 0, Qt::AlignLeft);
     connect(_connectAnother, &TextActionButton::activated, this,
         &ManageAccountsSheetBody::connectAnotherRequested);
+}
+
+TextSpec ManageAccountsSheetBody::sectionTitleSpec(bool expanded)
+{
+    return KitText::subtitle.withSize(expanded ? 16 : 18).withWeight(600);
 }
 
 QString ManageAccountsSheetBody::countLine(int accounts)

@@ -6,6 +6,7 @@
 #include "data/planning/connection_stream_settings.h"
 #include "features/connections/accounts_connections_view_model.h"
 #include "ui/connections/connector_connect_flow.h"
+#include "ui/kit/kit_style.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@
 
 class CleanButton;
 class ElegantIconButton;
+class QScrollArea;
 class ElegantToneChip;
 class KitLabel;
 class TextActionButton;
@@ -139,8 +141,13 @@ public:
 
     // "1 connected account", "3 connected accounts".
     static QString countLine(int accounts);
+    // The title's style, which the accounts page's header shares: 16 px
+    // semi-bold over an expanded window, 18 px otherwise.
+    static TextSpec sectionTitleSpec(bool expanded);
     QList<ManageAccountRow*> rows() const { return _rows; }
     KitLabel* titleLabel() const { return _title; }
+    // The rows' list, which scrolls when the sheet is full.
+    QScrollArea* listArea() const { return _list; }
     TextActionButton* connectAnotherButton() const { return _connectAnother; }
 
 Q_SIGNALS:
@@ -149,6 +156,7 @@ Q_SIGNALS:
 private:
     QList<ManageAccountRow*> _rows;
     KitLabel* _title;
+    QScrollArea* _list;
     TextActionButton* _connectAnother;
 };
 

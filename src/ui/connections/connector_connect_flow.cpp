@@ -11,6 +11,7 @@
 #include "ui/kit/overlays/toast.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -71,11 +72,11 @@ struct ConnectFlowRun {
     ConnectFlowHost host;
 
     bool gone() const { return page.isNull(); }
-    QSet<QString> idsFor(const QString& key) const
+    QStringList idsFor(const QString& key) const
     {
         if (!connectionIdsFor)
             return {};
-        return connectionIdsFor(key).value_or(QSet<QString> {});
+        return connectionIdsFor(key).value_or(QStringList {});
     }
 };
 
@@ -158,7 +159,8 @@ QCoro::Task<ConnectOutcome> connectFlowPlainPage(const ConnectFlowRun& run, Conn
 {
     const bool enumerable = isEnumerableFamilyProvider(run.provider);
     const QString key = run.product.value_or(run.provider);
-    const QSet<QString> before = enumerable ? run.idsFor(key) : QSet<QString> {};
+    const QStringList earlier = enumerable ? run.idsFor(key) : QStringList {};
+    const QSet<QString> before(earlier.cbegin(), earlier.cend());
     QWidget* setup = connectFlowMakeSetupPage(run, row);
     if (!setup)
         co_return ConnectOutcome::failed;

@@ -5,8 +5,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <any>
 #include <functional>
@@ -93,8 +93,9 @@ struct ConnectFlowHost {
 namespace ConnectorConnectFlow {
 
 using Refresh = std::function<QCoro::Task<>()>;
-// The connection ids the caller holds for a product-or-provider key.
-using ConnectionIdsFor = std::function<std::optional<QSet<QString>>(const QString& key)>;
+// The connection ids the caller holds for a product-or-provider key, in the
+// caller's order (the first new one after a setup page is the one taken).
+using ConnectionIdsFor = std::function<std::optional<QStringList>(const QString& key)>;
 
 // Through the standard host. (Overloads rather than default arguments: no
 // temporary is built in a caller's co_await.)

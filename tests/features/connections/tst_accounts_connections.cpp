@@ -6,9 +6,11 @@
 #include "ui/style/zoom_scope.h"
 
 #include "base/async.h"
+#include "data/connections/connection_health_copy.h"
 #include "data/connections/connector_catalog.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -70,7 +72,7 @@ struct AccountsWorld {
     QList<std::optional<bool>> answers; // confirmations, in order
     QStringList calls; // "connect:<product>|<provider>|<label>", "disconnect:.."
     QList<ConnectOutcome> outcomes; // connect results, in order
-    std::optional<QSet<QString>> idsSeen;
+    std::optional<QStringList> idsSeen;
     bool disconnectWorks = true;
     std::optional<OAuthAssetPickerResult> picked;
     QList<ConnectionSettingsPageArgs> settingsOpened;
@@ -192,6 +194,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(ManageAccountsRequest)
 Q_DECLARE_METATYPE(QList<OAuthConnection>)
+Q_DECLARE_METATYPE(ConnectionHealthIssue)
 
 class TstAccountsConnections : public QObject {
     Q_OBJECT
@@ -441,7 +444,7 @@ private Q_SLOTS:
         _vm->connectProduct(QStringLiteral("google"), QStringLiteral("google_youtube"));
         QTRY_VERIFY(!_vm->state().connectingKey && _w->loads == 2);
         QCOMPARE(_w->calls, QStringList { "connect:google_youtube|google|YouTube" });
-        QCOMPARE(*_w->idsSeen, (QSet<QString> { "a1", "a2" }));
+        QCOMPARE(*_w->idsSeen, (QStringList { "a1", "a2" })); // in the product's order
         QVERIFY(changes.size() >= 2); // busy on, then off
     }
 
@@ -1390,6 +1393,182 @@ private Q_SLOTS:
         auto* tile = card->findChild<ConnectorIconTile*>();
         QVERIFY(tile);
         QCOMPARE(tile->iconName(), icon);
+    }
+
+    // "Connect your own" never counts as connected on its card: with
+    // in-house systems connected it still offers Connect, never a Disconnect
+    // that would remove every one of them.
+    void connectYourOwnAlwaysOffersConnect_data()
+    {
+        QTest::addColumn<bool>("hubConnected");
+        QTest::newRow("no in-house system") << false;
+        QTest::newRow("an in-house system connected") << true;
+    }
+    void connectYourOwnAlwaysOffersConnect()
+    {
+        QFETCH(bool, hubConnected);
+        _w->connections = { accountsOAuth("employee_hub", hubConnected, "hub-1", "HR"),
+            accountsOAuth("twitter", true, "t1") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
+        QVERIFY(own);
+        QCOMPARE(
+            page.viewModel()->actionFor(own->entry()), AccountsConnectionsViewModel::CardAction::connect);
+        QVERIFY(!own->connectButton()->isHidden());
+        QVERIFY(own->reconnectButton()->isHidden());
+        QVERIFY(own->disconnectButton()->isHidden());
+        // Another platform's card follows its connection as before.
+        AccountsEntryRow* x = page.rowFor(QStringLiteral("Twitter / X"));
+        QVERIFY(x && !x->disconnectButton()->isHidden() && x->connectButton()->isHidden());
+        Q_EMIT own->connectButton()->activated();
+        QTRY_VERIFY(!_w->calls.isEmpty());
+        QVERIFY2(_w->calls.first().startsWith(QStringLiteral("connect:|employee_hub|")),
+            qPrintable(_w->calls.join(QLatin1Char(','))));
+    }
+
+    // A health card shows the issue as the last reload gave it: a change of
+    // any field it shows builds it again, a reload without change keeps it.
+    void healthCardsFollowEveryChangeOfAnIssue_data()
+    {
+        QTest::addColumn<ConnectionHealthIssue>("before");
+        QTest::addColumn<ConnectionHealthIssue>("after");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("tone"); // ElegantTone
+        QTest::addColumn<bool>("reconnectChip");
+        QTest::addColumn<QString>("icon");
+
+        ConnectionHealthIssue gmail;
+        gmail.connectionId = QStringLiteral("c-1");
+        gmail.provider = QStringLiteral("google_workspace");
+        gmail.productKey = QStringLiteral("google_workspace_gmail");
+        gmail.providerAccountId = QStringLiteral("a@shop.test");
+        gmail.isBroken = false;
+        gmail.needsReconnect = false;
+        gmail.reasonCode = QStringLiteral("poll_failing");
+        gmail.failureCount = 2;
+        const int warning = int(ElegantTone::warning);
+        const int critical = int(ElegantTone::critical);
+        const QString failedTwice = QStringLiteral("Gmail has failed to fetch 2 times in a row.");
+
+        QTest::newRow("unchanged") << gmail << gmail << QStringList { "Gmail", "a@shop.test", failedTwice }
+                                   << warning << false << "mail";
+        ConnectionHealthIssue more = gmail;
+        more.failureCount = 5;
+        QTest::newRow("more failures")
+            << gmail << more
+            << QStringList { "Gmail", "a@shop.test", "Gmail has failed to fetch 5 times in a row." }
+            << warning << false << "mail";
+        ConnectionHealthIssue broken = gmail;
+        broken.isBroken = true;
+        QTest::newRow("now broken") << gmail << broken
+                                    << QStringList { "Gmail", "a@shop.test",
+                                           "Gmail can't be reached. The account may be disabled." }
+                                    << critical << false << "mail";
+        ConnectionHealthIssue signIn = broken;
+        signIn.needsReconnect = true;
+        QTest::newRow("now needs a sign-in")
+            << gmail << signIn
+            << QStringList { "Gmail", "a@shop.test",
+                   "Gmail stopped working after 2 failed tries. Signing in again should fix it." }
+            << critical << true << "mail";
+        QTest::newRow("reconnected, only slow now")
+            << signIn << gmail << QStringList { "Gmail", "a@shop.test", failedTwice } << warning << false
+            << "mail";
+        ConnectionHealthIssue quiet = gmail;
+        quiet.reasonCode = QStringLiteral("no_signal");
+        quiet.minutesSilent = 30;
+        ConnectionHealthIssue quieter = quiet;
+        quieter.minutesSilent = 90;
+        QTest::newRow("silent for longer")
+            << quiet << quieter
+            << QStringList { "Gmail", "a@shop.test", "Gmail hasn't sent anything for 2h." } << warning
+            << false << "mail";
+        ConnectionHealthIssue otherAccount = gmail;
+        otherAccount.providerAccountId = QStringLiteral("c@shop.test");
+        QTest::newRow("another account id")
+            << gmail << otherAccount << QStringList { "Gmail", "c@shop.test", failedTwice } << warning
+            << false << "mail";
+        // Its title no longer shared with the second card: no account line.
+        ConnectionHealthIssue otherProduct = gmail;
+        otherProduct.productKey = QStringLiteral("google_youtube");
+        otherProduct.provider = QStringLiteral("google");
+        QTest::newRow("another product")
+            << gmail << otherProduct
+            << QStringList { "YouTube", "YouTube has failed to fetch 2 times in a row." } << warning << false
+            << "youtube";
+    }
+    void healthCardsFollowEveryChangeOfAnIssue()
+    {
+        QFETCH(ConnectionHealthIssue, before);
+        QFETCH(ConnectionHealthIssue, after);
+        QFETCH(QStringList, texts);
+        QFETCH(int, tone);
+        QFETCH(bool, reconnectChip);
+        QFETCH(QString, icon);
+        // A second Gmail issue: the two titles are shared, so both cards
+        // show their account ids.
+        ConnectionHealthIssue twin;
+        twin.connectionId = QStringLiteral("c-2");
+        twin.provider = QStringLiteral("google_workspace");
+        twin.productKey = QStringLiteral("google_workspace_gmail");
+        twin.providerAccountId = QStringLiteral("b@shop.test");
+        _w->issues = { before, twin };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QPointer<QWidget> first = page.findChild<QWidget*>(QStringLiteral("health-issue-c-1"));
+        QVERIFY(first);
+        _w->issues = { after, twin };
+        runTask(page.viewModel()->fetchConnections());
+        QCoreApplication::processEvents();
+        auto* card = page.findChild<ElegantCard*>(QStringLiteral("health-issue-c-1"));
+        QVERIFY(card);
+        QCOMPARE(first.data() == static_cast<QWidget*>(card), before == after);
+        QStringList shown;
+        for (KitLabel* label : card->findChildren<KitLabel*>())
+            shown << label->text();
+        QCOMPARE(shown, texts);
+        const QColor toneColour = ElegantSurface::toneColour(ElegantTone(tone));
+        QCOMPARE(card->accentColour(), std::optional<QColor>(toneColour));
+        QCOMPARE(card->findChild<ConnectorIconTile*>()->iconName(), icon);
+        // A sign-in: the solid "Reconnect" chip in the card's tone; else the
+        // settings glyph.
+        auto* chip = card->findChild<ElegantToneChip*>(QStringLiteral("accounts-action-reconnect"));
+        auto* settings = card->findChild<ElegantIconButton*>(QStringLiteral("accounts-action-settings"));
+        QCOMPARE(chip != nullptr, reconnectChip);
+        QCOMPARE(settings != nullptr, !reconnectChip);
+        if (chip) {
+            QCOMPARE(chip->fillColour(), toneColour);
+            QCOMPARE(chip->textColour(), QColor(Qt::white));
+            Q_EMIT chip->activated();
+            QTRY_VERIFY(!_w->calls.isEmpty());
+            QCOMPARE(
+                _w->calls.first(), QStringLiteral("connect:google_workspace_gmail|google_workspace|Gmail"));
+        }
+    }
+
+    // An in-house system picked from the chooser opens its streams titled
+    // by its account id, else by the title the settings action was given.
+    void pickedInHouseSystemKeepsTheGivenTitle()
+    {
+        _w->connections = { accountsOAuth("employee_hub", true, "hub-1", "HR one"),
+            accountsOAuth("employee_hub", true, "hub-2") };
+        openPage();
+        QSignalSpy choice(_vm.get(), &AccountsConnectionsViewModel::systemChoiceRequested);
+        _vm->openConnectionSettings(
+            true, QStringLiteral("HR"), QStringLiteral("employee_hub"), std::nullopt, std::nullopt);
+        QTRY_COMPARE(choice.size(), 1);
+        const auto systems = choice.first().at(0).value<QList<OAuthConnection>>();
+        const QString title = choice.first().at(1).toString();
+        QCOMPARE(title, connector_catalog::_catalogTitleForPlatform(QStringLiteral("employee_hub")).value());
+        QCOMPARE(systems.size(), 2);
+        _vm->openInHouseSystemStreams(systems.at(0), title);
+        _vm->openInHouseSystemStreams(systems.at(1), title);
+        QCOMPARE(_w->calls, (QStringList { "streams:hub-1|HR one", "streams:hub-2|" + title }));
     }
 
     void pendingReviewIdsReadTheirTextForm()

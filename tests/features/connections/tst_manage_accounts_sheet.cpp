@@ -6,11 +6,16 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -343,6 +348,91 @@ private Q_SLOTS:
             }
             QCOMPARE(row->disconnectButton()->glyphColour(), QColor::fromRgba(AppTheme::criticalRed));
         }
+    }
+
+    // Over a window too short for all its accounts the sheet keeps its
+    // title, count and "Connect another account" in sight and scrolls the
+    // rows between them; with room to spare the list is just as tall as its
+    // rows and the sheet no taller than its content.
+    void longListScrollsInAShortWindow_data()
+    {
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("twelve accounts, 420 px") << 12 << 420 << true;
+        QTest::newRow("two accounts, 800 px") << 2 << 800 << false;
+    }
+    void longListScrollsInAShortWindow()
+    {
+        QFETCH(int, accounts);
+        QFETCH(int, windowHeight);
+        QFETCH(bool, scrolls);
+        _w->settings = sheetSettings("ACTIVE"); // every row with its "Sync now"
+        ManageAccountsRequest request { QStringLiteral("google_workspace"),
+            QStringLiteral("google_workspace_gmail"), QStringLiteral("Gmail"), {} };
+        QList<QByteArray> ids;
+        for (int i = 0; i < accounts; ++i) {
+            ids << QByteArray("a") + QByteArray::number(i);
+            request.accounts << sheetAccount(ids.last().constData(), "someone@shop.test");
+        }
+        QWidget window;
+        window.resize(700, windowHeight);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto w = _w;
+        QPointer<ManageAccountsSheetBody> body;
+        auto closer = std::make_shared<OverlayCloser<bool>>();
+        OverlayContent<bool> content
+            = [&body, closer, request, w](const OverlayCloser<bool>& given) -> QWidget* {
+            *closer = given;
+            body = new ManageAccountsSheetBody(request, {}, [w] { return sheetServices(w); }, {});
+            return body;
+        };
+        ElegantRawSheetOptions options;
+        options.topCornerRadius = 20;
+        auto closed = std::make_shared<bool>(false);
+        [](QCoro::Task<std::optional<bool>> shown, std::shared_ptr<bool> done) -> QCoro::Task<> {
+            co_await shown;
+            *done = true;
+        }(showElegantRawSheet<bool>(&window, content, options), closed);
+        auto* sheet = qobject_cast<SheetEntry*>(OverlayHost::of(&window)->topEntry());
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isSettled());
+        QVERIFY(body);
+        for (ManageAccountRow* row : body->rows())
+            QTRY_VERIFY(!row->syncButton()->isHidden());
+        QCoreApplication::processEvents();
+        const QRect card = sheet->cardGeometry();
+        QVERIFY(card.top() >= 0);
+        const auto inSight = [&](QWidget* part) {
+            const QRect at(part->mapTo(sheet, QPoint(0, 0)), part->size());
+            return part->isVisible() && card.contains(at);
+        };
+        QVERIFY(inSight(body->titleLabel()));
+        QVERIFY(inSight(body->connectAnotherButton()));
+        // No row is squeezed below its height, and none overlaps the next.
+        int below = 0;
+        for (ManageAccountRow* row : body->rows()) {
+            QVERIFY(row->height()
+                >= std::max(row->heightForWidth(row->width()), row->minimumSizeHint().height()));
+            QVERIFY(row->y() >= below);
+            below = row->geometry().bottom();
+        }
+        QScrollArea* list = body->listArea();
+        QVERIFY(inSight(list));
+        QCOMPARE(list->verticalScrollBar()->maximum() > 0, scrolls);
+        if (scrolls) {
+            QVERIFY(card.height() <= windowHeight);
+            ManageAccountRow* last = body->rows().last();
+            list->ensureWidgetVisible(last, 0, 0);
+            const QRect lastAt(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
+            QVERIFY(list->viewport()->rect().contains(lastAt));
+        } else {
+            QVERIFY(card.height() < windowHeight);
+            QCOMPARE(list->height(), list->widget()->height());
+        }
+        closer->dismiss();
+        QTRY_VERIFY(*closed);
     }
 };
 

@@ -21,8 +21,8 @@ struct FlowLog {
     int offered = 0;
     QStringList presented;
     std::optional<OAuthAssetPickerResult> picker; // none: the picker is not shown
-    std::optional<QSet<QString>> idsBefore;
-    std::optional<QSet<QString>> idsAfter;
+    std::optional<QStringList> idsBefore;
+    std::optional<QStringList> idsAfter;
     bool pageSeen = false; // a setup page has been pushed (the ids read after it)
 };
 
@@ -79,13 +79,6 @@ ConnectorConnectFlow::ConnectionIdsFor idsOf(std::shared_ptr<FlowLog> log)
 
 using Answer = std::optional<bool>;
 using Ids = std::optional<QStringList>;
-
-std::optional<QSet<QString>> setOf(const Ids& ids)
-{
-    if (!ids)
-        return std::nullopt;
-    return QSet<QString>(ids->begin(), ids->end());
-}
 
 QString toastTitles(SheetWindow& window)
 {
@@ -158,6 +151,11 @@ private Q_SLOTS:
             << "app_store_connect" << none << Answer(true) << Ids(QStringList { "a" })
             << Ids(QStringList { "a", "b/c" }) << ConnectOutcome::connected
             << QStringList { "app_store_connect@", "/vendor-locations/b%2Fc" } << 2 << "";
+        // Several new ones: the first as the caller lists them.
+        QTest::newRow("app store: two setups at once, the caller's first new one")
+            << "app_store_connect" << none << Answer(true) << Ids(QStringList { "a" })
+            << Ids(QStringList { "a", "n5", "n1", "n4", "n2", "n3" }) << ConnectOutcome::connected
+            << QStringList { "app_store_connect@", "/vendor-locations/n5" } << 2 << "";
         QTest::newRow("app store without connection ids")
             << "app_store_connect" << none << Answer(true) << Ids() << Ids() << ConnectOutcome::connected
             << QStringList { "app_store_connect@" } << 1
@@ -196,8 +194,8 @@ private Q_SLOTS:
         auto log = std::make_shared<FlowLog>();
         if (closesWith)
             log->answers.append(std::any(*closesWith));
-        log->idsBefore = setOf(idsBefore);
-        log->idsAfter = setOf(idsAfter);
+        log->idsBefore = idsBefore;
+        log->idsAfter = idsAfter;
         SheetWindow window;
         auto result = watchTask(ConnectorConnectFlow::runWith(
             &window, product, provider, countingRefresh(log), std::nullopt, idsOf(log), scriptedHost(log)));
