@@ -585,6 +585,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
         new ConnectorIconTile(QStringLiteral("target"), camerasRow, QStringLiteral("Cameras")), 0,
         Qt::AlignTop);
     auto* camerasTexts = new QVBoxLayout;
+    Zoom::setSpacing(camerasRow, camerasTexts, 2);
     camerasTexts->addWidget(
         new KitLabel(QStringLiteral("Cameras"), KitText::subtitle, ink(&AppTheme::txtPrimary), camerasRow));
     camerasTexts->addWidget(new KitLabel(QStringLiteral("Live feeds from the spaces you watch"),
