@@ -1,5 +1,6 @@
 #include "data/connections/connection_proposal_api.h"
 
+#include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
@@ -68,10 +69,7 @@ PendingConnectorProposal PendingConnectorProposal::fromJson(const Json& value)
 {
     const json::Reader r(value);
     PendingConnectorProposal out;
-    // The text form of the id: 42 reads "42".
-    if (const Json* id = r.raw("connectionId"))
-        out.connectionId
-            = id->is_string() ? QString::fromStdString(id->get<std::string>()) : json::printed(*id);
+    out.connectionId = r.string("connectionId");
     out.provider = r.optString("provider");
     out.proposalId = r.optString("proposalId");
     out.generatedAt = r.optString("generatedAt");
@@ -168,4 +166,20 @@ QCoro::Task<QList<PendingConnectorProposal>> ConnectionProposalApi::getPendingPr
         if (item.is_object())
             out.append(PendingConnectorProposal::fromJson(item));
     co_return out;
+}
+
+QCoro::Task<QSet<QString>> pendingProposalConnectionIds(ConnectionProposalApi api)
+{
+    QList<PendingConnectorProposal> pending;
+    try {
+        pending = co_await api.getPendingProposals();
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ConnectionProposalApi] getPendingProposals error: ")
+            + QString::fromUtf8(error.what()));
+    }
+    QSet<QString> ids;
+    for (const PendingConnectorProposal& proposal : pending)
+        if (!proposal.connectionId.isEmpty())
+            ids.insert(proposal.connectionId);
+    co_return ids;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -36,7 +37,8 @@ struct ConnectionProposalCommitResult {
     static ConnectionProposalCommitResult fromJson(const Json& value);
 };
 
-// One entry of the pending list.
+// One entry of the pending list; a connection id that is no text throws
+// json::TypeError.
 struct PendingConnectorProposal {
     QString connectionId;
     std::optional<QString> provider;
@@ -73,7 +75,9 @@ public:
     // A 409 throws ConnectionProposalConflictException.
     QCoro::Task<ConnectionProposalCommitResult> commitProposal(
         QString connectionId, QList<DecisionGroupDto> groups) const;
-    // GET /connections/proposals/pending; empty on any transport failure.
+    // GET /connections/proposals/pending: the objects of "data" when it is a
+    // list. Empty on any transport failure; an entry of the wrong type throws
+    // json::TypeError.
     QCoro::Task<QList<PendingConnectorProposal>> getPendingProposals() const;
 
     // {"groups": [{"rows": [{"rowKey", "ticked"}, ...]}, ...]}: no group key,
@@ -86,3 +90,8 @@ public:
 private:
     DioClient* _client;
 };
+
+// The connection ids that have a proposal waiting, for the pages that mark
+// them or look for one: getPendingProposals, where any failure (a reply that
+// cannot be read included) is logged and gives none.
+QCoro::Task<QSet<QString>> pendingProposalConnectionIds(ConnectionProposalApi api);

@@ -302,12 +302,17 @@ void ConnectionProposalReviewPage::render()
     QPointer<ProposalReviewViewModel> model(_vm);
     switch (body) {
     case ProposalReviewBody::skeleton: {
-        _bodyLayout->addWidget(new ShimmerLoader(24, _body));
-        _bodyLayout->addWidget(new ShimmerLoader(14, _body));
+        const auto bar = [](qreal height, QWidget* parent) {
+            auto* block = new ShimmerLoader(height, parent);
+            block->setPeriod(connectionsShimmerPeriodMs);
+            return block;
+        };
+        _bodyLayout->addWidget(bar(24, _body));
+        _bodyLayout->addWidget(bar(14, _body));
         for (int bars : { 3, 2 }) {
             auto* card = new ElegantCard(_body);
             for (int i = 0; i < bars; ++i)
-                card->bodyLayout()->addWidget(new ShimmerLoader(14, card));
+                card->bodyLayout()->addWidget(bar(14, card));
             _bodyLayout->addWidget(card);
         }
         break;

@@ -14,12 +14,14 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/manual_cadence_picker.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,16 +105,38 @@ ConnectionSettingsPage::ConnectionSettingsPage(
     , _calendarServices(services.calendars)
 {
     setObjectName(QStringLiteral("connection-settings-page"));
+    // The Details/Rules control stands above the list, which scrolls under
+    // it: the page holds its own scroll area rather than the scaffold's.
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    _tabsBar = new QWidget(content);
+    _tabsBar->setObjectName(QStringLiteral("settings-tabs-bar"));
+    auto* bar = new QHBoxLayout(_tabsBar);
+    Zoom::setMargins(_tabsBar, bar, 16, 12, 16, 0);
+    _tabsBar->hide();
+    stack->addWidget(_tabsBar);
+    _scroll = new QScrollArea(content);
+    _scroll->setObjectName(QStringLiteral("settings-scroll"));
+    _scroll->setFocusPolicy(Qt::NoFocus);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setAutoFillBackground(false);
+    stack->addWidget(_scroll, 1);
     _content = new QWidget;
+    _content->setAutoFillBackground(false);
     // The body takes the width up to its cap, centred by the stretches.
     _contentLayout = new QHBoxLayout(_content);
     _contentLayout->setContentsMargins(0, 0, 0, 0);
     _contentLayout->addStretch(1);
     _contentLayout->addStretch(1);
+    _scroll->setWidget(_content);
 
     AppScaffoldOptions options;
     options.showBack = true;
-    options.scrollable = true;
     QPointer<ConnectionSettingsViewModel> model(_vm);
     QPointer<ConnectionSettingsPage> self(this);
     // While the rules step is shown, back finishes the wizard instead.
@@ -124,7 +148,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(
         else
             model->leave();
     };
-    _scaffold = new AppScaffold(QStringLiteral("How I keep an eye on this"), _content, options, this);
+    _scaffold = new AppScaffold(QStringLiteral("How I keep an eye on this"), content, options, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
@@ -174,6 +198,11 @@ void ConnectionSettingsPage::render()
             _body->hide();
             _body->deleteLater();
         }
+        if (_tabs) {
+            _tabs->hide();
+            _tabs->deleteLater();
+        }
+        _tabsBar->setVisible(_vm->body() == ConnectionSettingsBody::tabs);
         _body = new QWidget(_content);
         auto* column = new QVBoxLayout(_body);
         Zoom::setMargins(_body, column, 16, 12, 16, 48);
@@ -199,8 +228,8 @@ void ConnectionSettingsPage::render()
                 settingsText(QStringLiteral("I couldn't load this"), KitText::title, card));
             card->bodyLayout()->addWidget(
                 settingsText(QStringLiteral("Please try again in a moment."), KitText::small, card, true));
-            auto* retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::primary, card);
-            connect(retry, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::retry);
+            auto* retry = new PrimaryButton(QStringLiteral("Try again"), card);
+            connect(retry, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::retry);
             card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
             column->addWidget(card);
             break;
@@ -212,20 +241,19 @@ void ConnectionSettingsPage::render()
             column->addWidget(new ElegantSectionLabel(QStringLiteral("Rules"), _body));
             column->addWidget(settingsText(_vm->rulesStepText(), KitText::body, _body));
             if (_vm->state().hasDraftedRules && _vm->effectiveConnectionId()) {
-                auto* review = new CleanButton(
-                    QStringLiteral("Review suggested rules"), CleanButtonVariant::primary, _body);
-                connect(review, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::reviewRules);
-                column->addWidget(review);
+                auto* review = new PrimaryButton(QStringLiteral("Review suggested rules"), _body);
+                connect(review, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::reviewRules);
+                column->addWidget(review, 0, Qt::AlignLeft);
                 auto* done = new CleanButton(QStringLiteral("Done"), CleanButtonVariant::outline, _body);
                 connect(done, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::finishWizard);
-                column->addWidget(done);
+                column->addWidget(done, 0, Qt::AlignLeft);
             } else {
                 buildRules(column, _body,
                     QStringLiteral("Nothing to show yet. Ask me in chat any time for a rule on ")
                         + _vm->args().title + QStringLiteral("."));
-                auto* done = new CleanButton(QStringLiteral("Done"), CleanButtonVariant::primary, _body);
-                connect(done, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::finishWizard);
-                column->addWidget(done);
+                auto* done = new PrimaryButton(QStringLiteral("Done"), _body);
+                connect(done, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::finishWizard);
+                column->addWidget(done, 0, Qt::AlignLeft);
             }
             break;
         }
@@ -256,8 +284,12 @@ void ConnectionSettingsPage::refreshInPlace()
 {
     const ConnectionSettingsState& s = _vm->state();
     if (_save) {
+        // While saving the spinner turns in place of the label.
+        const QString label = _vm->saveLabel();
+        _save->setBusy(s.saving);
+        _save->setText(s.saving ? QString() : label);
+        _save->setAccessibleName(label);
         _save->setEnabled(_vm->canSave());
-        _save->setLoading(s.saving);
     }
     if (_window) {
         if (_window->text() != s.windowText)
@@ -271,14 +303,16 @@ void ConnectionSettingsPage::refreshInPlace()
 
 void ConnectionSettingsPage::buildTabs(QVBoxLayout* column, QWidget* body)
 {
-    auto* tabs = new ElegantSegmentedControl(
+    _tabs = new ElegantSegmentedControl(
         { ElegantSegmentedOption { int(ConnectionSettingsTab::details), QStringLiteral("Details") },
             ElegantSegmentedOption { int(ConnectionSettingsTab::rules), QStringLiteral("Rules") } },
-        body);
-    tabs->setSelectedValue(int(_vm->state().tab));
-    connect(tabs, &ElegantSegmentedControl::valueChosen, _vm,
+        _tabsBar);
+    _tabs->setObjectName(QStringLiteral("settings-tabs"));
+    _tabs->setSelectedValue(int(_vm->state().tab));
+    connect(_tabs, &ElegantSegmentedControl::valueChosen, _vm,
         [this](const QVariant& value) { _vm->selectTab(ConnectionSettingsTab(value.toInt())); });
-    column->addWidget(tabs, 0, Qt::AlignHCenter);
+    _tabsBar->layout()->addWidget(_tabs);
+    _tabsBar->layout()->setAlignment(_tabs, Qt::AlignHCenter);
     const ConnectionSettingsState& s = _vm->state();
     const QString& title = _vm->args().title;
     if (s.tab == ConnectionSettingsTab::rules) {
@@ -309,8 +343,8 @@ void ConnectionSettingsPage::buildTabs(QVBoxLayout* column, QWidget* body)
                                                                  : QStringLiteral("Connect ") + title
                 + QStringLiteral(" and I'll start keeping an eye on it for you.");
         card->bodyLayout()->addWidget(settingsText(line, KitText::small, card, true));
-        auto* go = new CleanButton(QStringLiteral("Take me there"), CleanButtonVariant::primary, card);
-        connect(go, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::leave);
+        auto* go = new PrimaryButton(QStringLiteral("Take me there"), card);
+        connect(go, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::leave);
         card->bodyLayout()->addWidget(go, 0, Qt::AlignLeft);
         column->addWidget(card);
         return;
@@ -386,19 +420,25 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         const bool busy = s.syncing || s.reconnecting;
         auto* buttons = new QHBoxLayout;
         Zoom::setSpacing(card, buttons, 12);
+        const QString syncLabel = s.syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync now");
         if (failed) {
-            auto* reconnect
-                = new CleanButton(s.reconnecting ? QStringLiteral("Opening…") : QStringLiteral("Reconnect"),
-                    CleanButtonVariant::primary, card);
+            auto* reconnect = new PrimaryButton(
+                s.reconnecting ? QStringLiteral("Opening…") : QStringLiteral("Reconnect"), card);
             reconnect->setEnabled(!busy);
-            connect(reconnect, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::reconnect);
+            connect(reconnect, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::reconnect);
             buttons->addWidget(reconnect, 1);
-        }
-        if (_vm->syncNowSupported()) {
-            auto* sync = new CleanButton(s.syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync now"),
-                failed ? CleanButtonVariant::outline : CleanButtonVariant::primary, card);
+            if (_vm->syncNowSupported()) {
+                // The outlined one beside it, as high as the filled one.
+                auto* sync = new CleanButton(syncLabel, CleanButtonVariant::outline, card);
+                sync->setFixedHeight(reconnect->sizeHint().height());
+                sync->setEnabled(!busy);
+                connect(sync, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::syncNow);
+                buttons->addWidget(sync, 1);
+            }
+        } else if (_vm->syncNowSupported()) {
+            auto* sync = new PrimaryButton(syncLabel, card);
             sync->setEnabled(!busy);
-            connect(sync, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::syncNow);
+            connect(sync, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::syncNow);
             buttons->addWidget(sync, 1);
         }
         // Side by side, the buttons share the card's width equally.
@@ -427,16 +467,17 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         return card;
     }
     case S::places: {
-        auto* card = settingsCard(parent, QStringLiteral("settings-places"));
+        // The picker stands on the page as it is, like the header.
         QPointer<ConnectionSettingsViewModel> model(_vm);
-        card->bodyLayout()->addWidget(new PlacePicker(
+        auto* picker = new PlacePicker(
             s.places, s.selectedPlaceIds,
             [model](const QStringList& next) {
                 if (model)
                     model->setSelectedPlaces(next);
             },
-            s.showPlaceMissing, card));
-        return card;
+            s.showPlaceMissing, parent);
+        picker->setObjectName(QStringLiteral("settings-places"));
+        return picker;
     }
     case S::watch: {
         auto* card = settingsCard(parent, QStringLiteral("settings-watch"));
@@ -535,6 +576,15 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             _window = new ElegantTextField(card);
             _window->setObjectName(QStringLiteral("settings-window-minutes"));
             _window->setKeyboard(ElegantTextField::Keyboard::number);
+            // Only digits reach the field, typed or pasted; a number out of
+            // bounds stays as typed and is marked.
+            _window->setFormatter([](const QString& text) {
+                QString digits;
+                for (const QChar c : text)
+                    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                        digits += c;
+                return digits;
+            });
             _window->setFixedWidth(ZoomScope::px(card, 120));
             _window->setText(s.windowText);
             connect(
@@ -593,9 +643,12 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->addStretch(1);
-        _save = new CleanButton(_vm->saveLabel(), CleanButtonVariant::primary, row);
+        _save = new PrimaryButton(_vm->saveLabel(), row);
         _save->setObjectName(QStringLiteral("settings-save"));
-        connect(_save, &CleanButton::activated, _vm, &ConnectionSettingsViewModel::save);
+        // The spinner that stands in for the label while saving keeps the
+        // button's width.
+        _save->setMinimumWidth(_save->sizeHint().width());
+        connect(_save, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::save);
         line->addWidget(_save);
         return row;
     }

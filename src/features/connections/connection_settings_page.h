@@ -4,8 +4,9 @@
 #include "features/connections/connection_settings_services.h"
 #include "features/connections/connection_settings_view_model.h"
 #include "ui/connections/connector_connect_flow.h"
-#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
 #include "ui/onboarding/manual_cadence_picker.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 class AppScaffold;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 // "How I keep an eye on this": the stream behind one connected account. The
@@ -25,10 +27,14 @@ public:
         ConnectionSettingsPageArgs args, ConnectionSettingsServices services = {}, QWidget* parent = nullptr);
 
     ConnectionSettingsViewModel* viewModel() const { return _vm; }
-    CleanButton* saveButton() const { return _save; }
+    PrimaryButton* saveButton() const { return _save; }
     ElegantTextField* windowField() const { return _window; }
     ManualCadencePicker* cadencePicker() const { return _cadence; }
     CalendarSyncSection* calendarSection() const { return _calendar; }
+    // The Details/Rules control (outside first-time setup), above the
+    // scrolling body.
+    ElegantSegmentedControl* tabs() const { return _tabs; }
+    QScrollArea* scrollArea() const { return _scroll; }
 
 private:
     void render();
@@ -41,10 +47,13 @@ private:
 
     ConnectionSettingsViewModel* _vm;
     AppScaffold* _scaffold = nullptr;
+    QWidget* _tabsBar = nullptr;
+    QScrollArea* _scroll = nullptr;
     QWidget* _content = nullptr;
     QHBoxLayout* _contentLayout = nullptr;
     QWidget* _body = nullptr;
-    QPointer<CleanButton> _save;
+    QPointer<ElegantSegmentedControl> _tabs;
+    QPointer<PrimaryButton> _save;
     QPointer<ElegantTextField> _window;
     QPointer<ManualCadencePicker> _cadence;
     QPointer<CalendarSyncSection> _calendar;

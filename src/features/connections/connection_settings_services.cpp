@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "base/url_utils.h"
-#include "features/connections/connections_services.h"
+#include "data/connections/connection_proposal_api.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/http_request.h"
@@ -45,7 +45,7 @@ ConnectionSettingsServices ConnectionSettingsServices::orDefaultsFor(QWidget* pa
         };
     if (!out.fetchPendingProposalConnectionIds)
         out.fetchPendingProposalConnectionIds
-            = ConnectionsServices {}.orDefaultsFor(page).fetchPendingReviewIds;
+            = [] { return pendingProposalConnectionIds(ConnectionProposalApi(&DioClient::instance())); };
     if (!out.syncNow)
         out.syncNow = [](QString id) { return connectionSyncNow(&DioClient::instance(), std::move(id)); };
     if (!out.connect)

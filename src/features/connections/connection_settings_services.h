@@ -30,7 +30,8 @@ struct ConnectionSettingsServices {
     std::function<QCoro::Task<ConnectionStreamPatchResult>(QString streamId, ConnectionStreamPatch changes)>
         patch;
     std::function<QCoro::Task<AttachedWidget>(QString streamId, QString subjectName)> attachWidget;
-    // The connection ids with a pending rule proposal (empty on failure).
+    // The connection ids with a pending rule proposal (empty on failure);
+    // unset: pendingProposalConnectionIds over the shared client.
     std::function<QCoro::Task<QSet<QString>>()> fetchPendingProposalConnectionIds;
     // POST "/connections/{id}/sync-now"; throws on failure.
     std::function<QCoro::Task<>(QString connectionId)> syncNow;

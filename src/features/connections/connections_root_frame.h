@@ -21,3 +21,6 @@ struct ConnectionsRootColumn {
 };
 ConnectionsRootColumn installConnectionsRootPage(
     QWidget* page, const QString& title, int spacing, std::function<void()> onBack);
+
+// One sweep of the loading skeletons of those pages, in milliseconds.
+inline constexpr int connectionsShimmerPeriodMs = 1600;

@@ -3,13 +3,12 @@
 #include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "base/lenient_json.h"
 #include "data/cameras/demo_camera_source.h"
+#include "data/connections/connection_proposal_api.h"
 #include "data/connections/connection_settings_service.h"
 #include "data/connections/oauth_connection_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
-#include "net/http_request.h"
 #include "platform/preferences_store.h"
 #include "system/windows_auth_webview_reset.h"
 #include "ui/connections/custom_system_streams_hook.h"
@@ -22,41 +21,7 @@ namespace {
 
 const QString connectionsViewModeKey = QStringLiteral("connectors_view_mode");
 
-QCoro::Task<QSet<QString>> connectionsFetchPendingReviewIds()
-{
-    try {
-        const HttpResponse response = co_await DioClient::instance().get(
-            QStringLiteral("/connections/proposals/pending"), RequestOptions::quiet());
-        co_return pendingReviewIdsFromJson(response.body());
-    } catch (const std::exception& error) {
-        debugPrint(QStringLiteral("[ConnectionProposalService] fetchPending error: ")
-            + QString::fromUtf8(error.what()));
-    }
-    co_return QSet<QString> {};
-}
-
 } // namespace
-
-QSet<QString> pendingReviewIdsFromJson(const Json& body)
-{
-    const Json* list = &body;
-    if (body.is_object()) {
-        list = lenient::firstSet(body, { "data", "proposals" });
-        if (!list)
-            return {};
-    }
-    QSet<QString> ids;
-    if (!list->is_array())
-        return ids;
-    for (const Json& item : *list) {
-        if (!item.is_object())
-            continue;
-        const std::optional<QString> id = lenient::text(lenient::firstSet(item, { "connectionId" }));
-        if (id && !id->isEmpty())
-            ids.insert(*id);
-    }
-    return ids;
-}
 
 ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
 {
@@ -71,7 +36,8 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
             co_return co_await service.fetchHealthIssues();
         };
     if (!out.fetchPendingReviewIds)
-        out.fetchPendingReviewIds = connectionsFetchPendingReviewIds;
+        out.fetchPendingReviewIds
+            = [] { return pendingProposalConnectionIds(ConnectionProposalApi(&DioClient::instance())); };
     if (!out.connect) {
         QPointer<QWidget> where(page);
         out.connect

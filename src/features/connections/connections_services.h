@@ -20,8 +20,8 @@ struct ConnectionsServices {
     std::function<QCoro::Task<QList<ProductConnection>>()> fetchProductConnections;
     // Unset: the health fetch over the shared client (never fails).
     std::function<QCoro::Task<ConnectionHealthSnapshot>()> fetchHealth;
-    // The connection ids with a pending connector proposal; unset: GET
-    // "/connections/proposals/pending" (empty on failure).
+    // The connection ids with a pending connector proposal; unset:
+    // pendingProposalConnectionIds over the shared client (empty on failure).
     std::function<QCoro::Task<QSet<QString>>()> fetchPendingReviewIds;
     // The connect flow over the page; unset: ConnectorConnectFlow::run.
     std::function<QCoro::Task<ConnectOutcome>(std::optional<QString> product, QString provider,
@@ -60,7 +60,3 @@ struct ConnectionsServices {
     // the presenter over `page`.
     ConnectionsServices orDefaultsFor(QWidget* page) const;
 };
-
-// The ids of GET "/connections/proposals/pending" ("connectionId" of each
-// object of the list, of "data" or of "proposals").
-QSet<QString> pendingReviewIdsFromJson(const Json& body);

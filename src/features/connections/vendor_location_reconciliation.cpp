@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/shimmer_loader.h"
@@ -381,13 +382,18 @@ void VendorLocationReconciliationPage::render()
     };
     switch (body) {
     case VendorLocationBody::skeleton: {
-        auto* title = new ShimmerLoader(28, _body);
+        const auto bar = [](qreal height, QWidget* parent) {
+            auto* block = new ShimmerLoader(height, parent);
+            block->setPeriod(connectionsShimmerPeriodMs);
+            return block;
+        };
+        auto* title = bar(28, _body);
         title->setBlockWidth(320);
         _bodyLayout->addWidget(title);
-        _bodyLayout->addWidget(new ShimmerLoader(16, _body));
+        _bodyLayout->addWidget(bar(16, _body));
         for (int i = 0; i < 3; ++i) {
             auto* card = new ElegantCard(_body);
-            card->bodyLayout()->addWidget(new ShimmerLoader(56, card));
+            card->bodyLayout()->addWidget(bar(56, card));
             _bodyLayout->addWidget(card);
         }
         break;
@@ -464,9 +470,28 @@ void VendorLocationReconciliationPage::render()
             strong.weight = 600;
             card->bodyLayout()->addWidget(
                 new KitLabel(row.vendorDisplayName, strong, ink(&AppTheme::txtPrimary), card));
-            if (const std::optional<QString> status = VendorLocationViewModel::statusLine(row))
-                card->bodyLayout()->addWidget(
-                    new KitLabel(*status, KitText::small, ink(&AppTheme::txtTertiary), card));
+            if (const std::optional<QString> status = VendorLocationViewModel::statusLine(row)) {
+                auto* text = new KitLabel(*status, KitText::small, ink(&AppTheme::txtTertiary), card);
+                // A settled mapping says who settled it with a mark before
+                // its line; a suggestion's line stands alone.
+                const KitIcon mark = row.isAutoMatched() ? KitIcon::sparkles
+                    : row.isOperatorConfirmed()          ? KitIcon::checkCircle
+                                                         : KitIcon::none;
+                if (mark == KitIcon::none) {
+                    card->bodyLayout()->addWidget(text);
+                } else {
+                    auto* line = new QWidget(card);
+                    auto* lineLayout = new QHBoxLayout(line);
+                    lineLayout->setContentsMargins(0, 0, 0, 0);
+                    Zoom::setSpacing(line, lineLayout, 6);
+                    auto* glyph = new KitIconView(mark, 14, ink(&AppTheme::txtTertiary), line);
+                    glyph->setObjectName(QStringLiteral("vendor-location-status-mark"));
+                    lineLayout->addWidget(glyph, 0, Qt::AlignVCenter);
+                    text->setParent(line);
+                    lineLayout->addWidget(text, 1);
+                    card->bodyLayout()->addWidget(line);
+                }
+            }
             auto* select = new ElegantSelect(options, card);
             select->setPlaceholder(QStringLiteral("Choose a branch"));
             select->setMenuWidth(240);

@@ -49,6 +49,18 @@ void ShimmerLoader::setInks(KitInk base, KitInk highlight)
     update();
 }
 
+void ShimmerLoader::setPeriod(int periodMs)
+{
+    if (periodMs <= 0 || periodMs == _style.periodMs)
+        return;
+    _style.periodMs = periodMs;
+    // A running sweep goes on at the new pace from where it stands.
+    if (isVisible()) {
+        _sweep->stop();
+        _sweep->startLoop(_style.periodMs, QEasingCurve::InOutSine);
+    }
+}
+
 QRectF ShimmerLoader::blockRect() const
 {
     return QRectF(rect()).adjusted(

@@ -35,6 +35,9 @@ public:
     // shimmer colours: a small mark on a card, which the pale shimmer
     // colours barely set apart from the card, takes inks of its own.
     void setInks(KitInk base, KitInk highlight);
+    // The time of one sweep, in milliseconds (the style's by default).
+    void setPeriod(int periodMs);
+    int period() const { return _style.periodMs; }
     // The painted block inside the margin.
     QRectF blockRect() const;
     // Highlight centre in block alignments (-2 .. 2 over one sweep).

@@ -148,9 +148,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("list") << 200 << R"({"data":[{"connectionId":"a"},{"connectionId":42},"x"]})"
-                              << QStringList { "a", "42" };
+        QTest::newRow("list") << 200 << R"({"data":[{"connectionId":"a"},{"provider":"zoho"},"x",7]})"
+                              << QStringList { "a", "" };
         QTest::newRow("not a list") << 200 << R"({"data":{"connectionId":"a"}})" << QStringList {};
+        QTest::newRow("bare list") << 200 << R"([{"connectionId":"a"}])" << QStringList {};
         QTest::newRow("server error") << 500 << R"({"message":"down"})" << QStringList {};
     }
     void pendingListReadsDataAndNeverFailsOnTransport()
@@ -163,6 +164,48 @@ private Q_SLOTS:
         for (const PendingConnectorProposal& p : runTask(api().getPendingProposals()))
             seen << p.connectionId;
         QCOMPARE(seen, ids);
+    }
+
+    // A connection id that is a number is a reply of the wrong type: the
+    // call fails rather than reading it as some text.
+    void pendingEntryOfTheWrongTypeFailsTheCall()
+    {
+        _f->api.onJson("GET", "/connections/proposals/pending", 200,
+            Json::parse(R"({"data":[{"connectionId":"a"},{"connectionId":42}]})"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, runTask(api().getPendingProposals()));
+    }
+
+    // What the accounts and settings pages ask: the ids, never a failure,
+    // with the client's error toasts left on.
+    void pendingIdsForThePages_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("listed") << 200 << R"({"data":[{"connectionId":"a"},{"connectionId":"b"},{}]})"
+                                << QStringList { "a", "b" } << QString() << false;
+        QTest::newRow("number for an id") << 200 << R"({"data":[{"connectionId":"a"},{"connectionId":42}]})"
+                                          << QStringList {} << QString() << true;
+        QTest::newRow("server error")
+            << 500 << R"({"message":"down"})" << QStringList {}
+            << QStringLiteral("toast:error:Server error. Please try again later.") << false;
+    }
+    void pendingIdsForThePages()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, toast);
+        QFETCH(bool, logged);
+        _f->api.onJson("GET", "/connections/proposals/pending", status, Json::parse(body.toStdString()));
+        const QSet<QString> found = runTask(pendingProposalConnectionIds(api()));
+        QCOMPARE(found, QSet<QString>(ids.cbegin(), ids.cend()));
+        QCOMPARE(_f->ui->events, toast.isEmpty() ? QStringList {} : QStringList { toast });
+        QCOMPARE(_f->debugLines.filter(QStringLiteral("[ConnectionProposalApi] getPendingProposals error: "))
+                     .size(),
+            logged ? 1 : 0);
     }
 };
 

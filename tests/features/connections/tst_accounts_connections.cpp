@@ -1570,14 +1570,6 @@ private Q_SLOTS:
         _vm->openInHouseSystemStreams(systems.at(1), title);
         QCOMPARE(_w->calls, (QStringList { "streams:hub-1|HR one", "streams:hub-2|" + title }));
     }
-
-    void pendingReviewIdsReadTheirTextForm()
-    {
-        const Json body
-            = Json::parse(R"({"data":[{"connectionId":42},{"connectionId":"c-7"},{"other":1},3]})");
-        QCOMPARE(pendingReviewIdsFromJson(body), (QSet<QString> { "42", "c-7" }));
-        QVERIFY(pendingReviewIdsFromJson(Json::parse(R"({"data":"oops"})")).isEmpty());
-    }
 };
 
 VESK_TEST_MAIN(TstAccountsConnections)

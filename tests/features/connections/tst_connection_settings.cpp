@@ -5,13 +5,18 @@
 #include "test_environment.h"
 
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTimer>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -595,6 +600,114 @@ private Q_SLOTS:
         QCOMPARE(page.windowField(), field.data());
     }
 
+    // The window takes digits only, typed or pasted: anything else never
+    // reaches the field, and the bounds still mark what is left.
+    void minutesFieldTakesDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("window");
+        QTest::newRow("letters among digits")
+            << QStringLiteral("3a0") << QStringLiteral("30") << true << qint64(30);
+        QTest::newRow("letters only") << QStringLiteral("abc") << QString() << false << qint64(45);
+        QTest::newRow("sign, blank and point")
+            << QStringLiteral("-1 2.5") << QStringLiteral("125") << true << qint64(125);
+        // Typed one at a time: 200 was the last window in range.
+        QTest::newRow("digits above a day")
+            << QStringLiteral("2x000") << QStringLiteral("2000") << false << qint64(200);
+    }
+    void minutesFieldTakesDigitsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, valid);
+        QFETCH(qint64, window);
+        ConnectionSettingsPage page(settingsArgs(false), settingsServices(_w));
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.windowField());
+        ElegantTextField* field = page.windowField();
+        auto* editor = field->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(page.viewModel()->state().windowText, shown);
+        QCOMPARE(page.viewModel()->state().windowTextValid, valid);
+        QCOMPARE(page.viewModel()->state().editedSettings->aggregationWindowMinutes, window);
+        QCOMPARE(field->errorText().isEmpty(), valid);
+        QCOMPARE(page.saveButton()->isEnabled(), valid);
+
+        // Pasted text goes through the same filter; digits of another script
+        // are not the field's digits either.
+        editor->selectAll();
+        editor->insert(QStringLiteral("six \u0662\u0660 60"));
+        QCOMPARE(field->text(), QStringLiteral("60"));
+        QCOMPARE(page.viewModel()->state().editedSettings->aggregationWindowMinutes, qint64(60));
+    }
+
+    // While the save runs its button shows the spinner in place of its
+    // label, and is off; the label comes back when it ends.
+    void saveButtonTurnsItsSpinnerWhileSaving()
+    {
+        ConnectionSettingsServices services = settingsServices(_w);
+        const auto patch = services.patch;
+        services.patch
+            = [patch](QString id, ConnectionStreamPatch changes) -> QCoro::Task<ConnectionStreamPatchResult> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+            co_return co_await patch(std::move(id), std::move(changes));
+        };
+        ConnectionSettingsPage page(settingsArgs(false), services);
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.saveButton());
+        page.viewModel()->setCadence(240);
+        QVERIFY(page.saveButton()->isEnabled());
+        page.viewModel()->save();
+        QVERIFY(page.saveButton()->isBusy());
+        QVERIFY(page.saveButton()->text().isEmpty());
+        QVERIFY(!page.saveButton()->isEnabled());
+        QCOMPARE(page.saveButton()->accessibleName(), QStringLiteral("Save changes"));
+        QTRY_VERIFY(_w->calls.contains(QStringLiteral("finish")));
+        QVERIFY(!page.saveButton()->isBusy());
+        QCOMPARE(page.saveButton()->text(), QStringLiteral("Save changes"));
+    }
+
+    // The Details/Rules control stays where it is while the form scrolls
+    // under it, and follows the chosen tab.
+    void tabsStayAboveTheScrollingForm()
+    {
+        _w->stream = settingsStream("stream-1", "google_workspace");
+        ConnectionSettingsPage page(settingsArgs(false), settingsServices(_w));
+        page.resize(900, 420);
+        page.show();
+        QTRY_VERIFY(page.saveButton());
+        QPointer<ElegantSegmentedControl> tabs = page.tabs();
+        QVERIFY(tabs);
+        QVERIFY(tabs->isVisible());
+        QVERIFY(!page.scrollArea()->isAncestorOf(tabs));
+        QScrollBar* bar = page.scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0); // the form is longer than the window
+        const QPoint before = tabs->mapTo(&page, QPoint(0, 0));
+        bar->setValue(bar->maximum());
+        QCOMPARE(tabs->mapTo(&page, QPoint(0, 0)), before);
+        QVERIFY(tabs->visibleRegion().boundingRect().height() == tabs->height());
+
+        page.viewModel()->selectTab(ConnectionSettingsTab::rules);
+        QTRY_VERIFY(page.tabs() && page.tabs() != tabs);
+        QCOMPARE(page.tabs()->selectedValue().toInt(), int(ConnectionSettingsTab::rules));
+        QVERIFY(!page.scrollArea()->isAncestorOf(page.tabs()));
+
+        // First-time setup has no tabs: nothing stands above the list.
+        ConnectionSettingsPage first(settingsArgs(true), settingsServices(_w));
+        first.resize(900, 420);
+        first.show();
+        QTRY_VERIFY(first.saveButton());
+        QVERIFY(!first.tabs());
+        QVERIFY(!first.findChild<QWidget*>(QStringLiteral("settings-tabs-bar"))->isVisible());
+    }
+
     // A custom cadence out of bounds reports nothing to the page, so the page
     // itself shows the field in error (also while it has the focus) and keeps
     // Save off, even after an in-range edit had turned it on.
@@ -714,7 +827,8 @@ private Q_SLOTS:
         // Its buttons (a failed stream's Reconnect, beside Sync now for a
         // mailbox) fill the card's width between them.
         if (status == QLatin1String("FAILED")) {
-            const QList<CleanButton*> buttons = health->findChildren<CleanButton*>();
+            QVERIFY(health->findChildren<CleanButton*>().isEmpty());
+            const QList<PrimaryButton*> buttons = health->findChildren<PrimaryButton*>();
             QCOMPARE(buttons.size(), 1);
             QTRY_VERIFY(buttons.first()->width() > health->width() * 3 / 4);
         }
@@ -804,14 +918,20 @@ private Q_SLOTS:
         QTRY_VERIFY(page.viewModel()->state().rulesStep);
         const auto buttonTexts = [&page] {
             QStringList texts;
+            for (const PrimaryButton* b : page.findChildren<PrimaryButton*>())
+                if (b->isVisibleTo(&page))
+                    texts << QStringLiteral("primary:") + b->text();
             for (const CleanButton* b : page.findChildren<CleanButton*>())
                 if (b->isVisibleTo(&page))
-                    texts << b->text();
+                    texts << (b->variant() == CleanButtonVariant::outline ? QStringLiteral("outline:")
+                                                                          : QStringLiteral("clean:"))
+                            + b->text();
             return texts;
         };
-        QTRY_VERIFY(buttonTexts().contains(QStringLiteral("Review suggested rules")));
-        QVERIFY(buttonTexts().contains(QStringLiteral("Done")));
-        QVERIFY(!buttonTexts().contains(QStringLiteral("Next")));
+        QTRY_VERIFY(buttonTexts().contains(QStringLiteral("primary:Review suggested rules")));
+        QCOMPARE(buttonTexts(),
+            QStringList(
+                { QStringLiteral("primary:Review suggested rules"), QStringLiteral("outline:Done") }));
     }
 };
 

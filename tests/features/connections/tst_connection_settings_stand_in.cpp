@@ -4,6 +4,7 @@
 #include "data/connections/connection_settings_service.h"
 #include "data/connections/vendor_location_service.h"
 #include "features/connections/connection_settings_services.h"
+#include "features/connections/connections_services.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -14,7 +15,8 @@
 // stream of a connection (and of one schema tag), of a product, a 404 read
 // as no stream, a stream write kept for the next read (with an unknown stream
 // refused as not found), the proposed rules, the business profile's
-// locations, the calendars, the dashboard widget and the sync of a connection.
+// locations, the calendars, the dashboard widget, the sync of a connection and
+// the pending proposals as the accounts and settings pages read them.
 class TstConnectionSettingsStandIn : public QObject {
     Q_OBJECT
     std::unique_ptr<StandInSession> _session;
@@ -93,6 +95,17 @@ private Q_SLOTS:
             runTask(api.commitProposal(QStringLiteral("conn-1"), proposal.groups)));
         QVERIFY_THROWS_EXCEPTION(
             ConnectionProposalNotFoundException, runTask(api.getProposal(QStringLiteral("conn-missing"))));
+    }
+
+    void bothPagesReadThePendingProposals()
+    {
+        QWidget page;
+        const QSet<QString> waiting { QStringLiteral("conn-1"), QStringLiteral("conn-gws-2"),
+            QStringLiteral("4102") };
+        QCOMPARE(
+            runTask(ConnectionSettingsServices {}.orDefaultsFor(&page).fetchPendingProposalConnectionIds()),
+            waiting);
+        QCOMPARE(runTask(ConnectionsServices {}.orDefaultsFor(&page).fetchPendingReviewIds()), waiting);
     }
 
     void vendorLocationsRefuseTheClosedBranch()

@@ -172,7 +172,7 @@ void registerConnectionsRoutes(StandInBackend& backend)
                         // The owner's second mailbox, whose rules wait for a look.
                         Json { { "id", "prop-gws-2" }, { "connectionId", "conn-gws-2" },
                             { "provider", "google_workspace" }, { "product", "google_workspace_gmail" } },
-                        Json { { "id", "prop-old-2" }, { "connectionId", 4102 },
+                        Json { { "id", "prop-old-2" }, { "connectionId", "4102" },
                             { "provider", "zoho" } } }) } });
         });
 
