@@ -54,10 +54,14 @@ struct Buffer {
     char data[8192];
     size_t length = 0;
 
+    // Copies as much of `text` as fits; the rest is cut off.
     void append(const char* text, size_t n)
     {
-        if (length + n > sizeof(data))
-            n = sizeof(data) - length;
+        const size_t room = length < sizeof(data) ? sizeof(data) - length : 0;
+        if (n > room)
+            n = room;
+        if (n == 0)
+            return;
         std::memcpy(data + length, text, n);
         length += n;
     }
