@@ -9,6 +9,8 @@
 // contexts chosen before its application object (what setting
 // Qt::AA_ShareOpenGLContexts at start costs). VESK_BENCH_RUNS sets the
 // number of pairs (7); VESK_BENCH_LIST_OBJECTS lists the objects mapped.
+// Each pair is followed by a later start: the client started again in the
+// profile its first start left, paired with a bare window of its own.
 #include "app/startup.h"
 #include "bench_report.h"
 #include "startup_probe.h"
@@ -79,17 +81,19 @@ struct Run {
     double openGlContext = 0;
 };
 
-// One cold start of `program` in a fresh temporary HOME; nullopt when it
-// did not report a frame.
-std::optional<Run> startOnce(const QString& program, const QStringList& arguments)
+// One cold start of `program` in `homePath`, or in a fresh temporary HOME
+// when it is empty; nullopt when it did not report a frame.
+std::optional<Run> startOnce(
+    const QString& program, const QStringList& arguments, const QString& homePath = {})
 {
-    QTemporaryDir home;
+    QTemporaryDir fresh;
+    const QString home = homePath.isEmpty() ? fresh.path() : homePath;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
@@ -131,7 +135,7 @@ int main(int argc, char** argv)
     const QString client = QString::fromLocal8Bit(argv[0]);
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
-    QList<double> glFrames, glMemory, glObjects, contexts;
+    QList<double> glFrames, glMemory, glObjects, contexts, laterFrames, laterRatios;
     int lostPairs = 0;
     for (int i = 0; i < runs; ++i) {
         std::optional<Run> a, b;
@@ -143,6 +147,18 @@ int main(int argc, char** argv)
             a = startOnce(bare, {});
         }
         const std::optional<Run> gl = startOnce(bare, { QStringLiteral("--share-opengl-contexts") });
+        // A later start: the profile a first start left behind (its settings
+        // written, the one-time keyring reset done), as a person starts the
+        // client from the second time on; paired with a bare window of its own.
+        QTemporaryDir profile;
+        const std::optional<Run> first = startOnce(client, { QStringLiteral("--child") }, profile.path());
+        const std::optional<Run> later
+            = first ? startOnce(client, { QStringLiteral("--child") }, profile.path()) : std::nullopt;
+        const std::optional<Run> laterBare = later ? startOnce(bare, {}) : std::nullopt;
+        if (later && laterBare) {
+            laterFrames << later->frameMs;
+            laterRatios << later->frameMs / laterBare->frameMs;
+        }
         // A start that did not report (stopped at 30 s on a loaded machine)
         // loses its pair, not the figures of the others.
         if (!a || !b || !gl) {
@@ -182,6 +198,17 @@ int main(int argc, char** argv)
         "x", bench::targets::startupRatioToBareWindow);
     bench::report("start to the sign-in page against a bare Qt window, paired ratio, worst",
         *std::max_element(ratios.begin(), ratios.end()), "x", bench::targets::startupRatioToBareWindow);
+    if (!laterRatios.isEmpty()) {
+        bench::report(
+            "a later start (the profile of an earlier one) to the sign-in page's first painted frame, "
+            "median",
+            median(laterFrames), "ms", bench::targets::coldStartMs);
+        bench::report("a later start against a bare Qt window, paired ratio, median", median(laterRatios),
+            "x", bench::targets::startupRatioToBareWindow);
+        bench::report("a later start against a bare Qt window, paired ratio, worst",
+            *std::max_element(laterRatios.begin(), laterRatios.end()), "x",
+            bench::targets::startupRatioToBareWindow);
+    }
     bench::report("shared objects mapped at the sign-in page's first frame", median(objects), "",
         bench::targets::startupSharedObjects, bench::Better::lower, 0);
     std::printf("shared objects mapped once idle on the sign-in page: %.0f\n", median(objectsIdle));
