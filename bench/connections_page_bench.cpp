@@ -12,6 +12,7 @@
 #include "data/connections/connector_catalog.h"
 #include "features/connections/accounts_connections_page.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/scroll_bar_style.h"
 
 #include <QApplication>
 
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts(); // the faces the running client paints with
+    // The application's own style, as its start-up sets it: the page's scroll
+    // bar is the thin thumb a person sees, not the base style's.
+    QApplication::setStyle(new ScrollBarStyle);
     const ConnectionsServices services = benchServices();
     const bool crossingsOnly = argc > 1 && std::string(argv[1]) == "crossing";
 

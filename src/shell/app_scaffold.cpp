@@ -200,6 +200,13 @@ public:
             return;
         _banded = banded;
         updateGeometry();
+    }
+
+    // Places the content for the current form; the box's resize does it
+    // too, so a change of form that resizes the box lays the content out
+    // once, at its new size.
+    void placeContent()
+    {
         if (_content)
             _content->setGeometry(contentRect(width(), height()));
     }
@@ -245,11 +252,7 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (_content)
-            _content->setGeometry(contentRect(width(), height()));
-    }
+    void resizeEvent(QResizeEvent*) override { placeContent(); }
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::LayoutRequest) {
@@ -318,6 +321,11 @@ CenteredBodyBand::CenteredBodyBand(QWidget* content, int maxWidth, bool scrollab
 QWidget* CenteredBodyBand::box() const
 {
     return _box;
+}
+
+void CenteredBodyBand::placeContent()
+{
+    _box->placeContent();
 }
 
 void CenteredBodyBand::setBanded(bool banded)
@@ -432,7 +440,8 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
     , _body(body)
     , _options(std::move(options))
 {
-    bareColumn(this);
+    // No layout of its own: the frame fills the scaffold, placed once the
+    // scaffold has taken the form of its width (see applyLayout).
     takeBack(_body);
     for (const auto& action : _options.actions)
         takeBack(action);
@@ -519,6 +528,14 @@ void AppScaffold::applyLayout()
         buildFrame();
     _expanded = expanded;
     _builtExpanded = expanded;
+    // Off while the form changes: every part shown or hidden would lay the
+    // frame out again at once (showing a widget activates the layouts of its
+    // shown ancestors), at the size of the form it leaves. The frame is laid
+    // out once, in its new form, when the switch is done.
+    QLayout* column = _frame->layout();
+    QLayout* bodyColumn = _bodyHost->layout();
+    column->setEnabled(false);
+    bodyColumn->setEnabled(false);
     for (const auto& action : _options.actions) {
         if (action && (!action->parentWidget() || isAncestorOf(action)))
             takeBack(action);
@@ -527,7 +544,59 @@ void AppScaffold::applyLayout()
         showExpanded();
     else
         showNarrow();
+    bodyColumn->setEnabled(true);
+    bodyColumn->invalidate();
+    column->setEnabled(true);
+    column->invalidate();
+    placeFrame();
+    // Laid out by its resize when its size changed; otherwise here.
+    column->activate();
+    bodyColumn->activate();
+    if (_band)
+        _band->placeContent();
+    followFrame();
     placeFloatingButton();
+}
+
+void AppScaffold::placeFrame()
+{
+    if (_frame)
+        _frame->setGeometry(rect());
+}
+
+void AppScaffold::followFrame()
+{
+    // The scaffold stands in a parent's layout for its frame: it grows where
+    // the frame's layout grows and its height follows its width when the
+    // frame's does, as a layout of its own made it.
+    if (!_frame)
+        return;
+    const Qt::Orientations grows = _frame->layout()->expandingDirections();
+    QSizePolicy policy(grows & Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+        grows & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    policy.setHeightForWidth(_frame->hasHeightForWidth());
+    if (policy != sizePolicy())
+        setSizePolicy(policy);
+}
+
+QSize AppScaffold::sizeHint() const
+{
+    return _frame ? _frame->sizeHint() : QSize(0, 0);
+}
+
+QSize AppScaffold::minimumSizeHint() const
+{
+    return _frame ? _frame->minimumSizeHint() : QSize(0, 0);
+}
+
+bool AppScaffold::hasHeightForWidth() const
+{
+    return _frame && _frame->hasHeightForWidth();
+}
+
+int AppScaffold::heightForWidth(int width) const
+{
+    return _frame ? _frame->heightForWidth(width) : -1;
 }
 
 bool AppScaffold::bodyIsUnbanded() const
@@ -549,7 +618,7 @@ void AppScaffold::buildFrame()
         bodyColumn->addWidget(_band);
     }
     column->addWidget(_bodyHost, 1);
-    layout()->addWidget(_frame);
+    _frame->setGeometry(rect());
     _frame->show();
 }
 
@@ -718,8 +787,22 @@ void AppScaffold::watchWindow()
 void AppScaffold::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    const std::optional<bool> built = _builtExpanded;
     applyLayout();
+    // A change of form placed the frame already.
+    if (_builtExpanded == built)
+        placeFrame();
     placeFloatingButton();
+}
+
+bool AppScaffold::event(QEvent* event)
+{
+    // The frame's sizes changed: the parent's layout asks again.
+    if (event->type() == QEvent::LayoutRequest) {
+        followFrame();
+        updateGeometry();
+    }
+    return QWidget::event(event);
 }
 
 void AppScaffold::showEvent(QShowEvent* event)

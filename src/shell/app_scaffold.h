@@ -52,7 +52,10 @@ public:
     QScrollArea* scrollArea() const { return _scroll; }
     int maxWidth() const { return _maxWidth; }
     bool isBanded() const { return _banded; }
+    // Takes the padding of the form; the content is placed by the next
+    // resize of the band, or by placeContent.
     void setBanded(bool banded);
+    void placeContent();
 
 private:
     QPointer<QWidget> _content;
@@ -143,7 +146,13 @@ public:
     void openDrawer();
     void openIntroHelp();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -151,6 +160,8 @@ protected:
 private:
     template<typename T> T* narrowPart(T* part) const { return _builtExpanded == false ? part : nullptr; }
     void applyLayout();
+    void placeFrame();
+    void followFrame();
     void takeBack(QWidget* widget);
     bool bodyIsUnbanded() const;
     void buildFrame();

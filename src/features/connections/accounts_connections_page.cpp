@@ -112,6 +112,60 @@ void paintAccountsCardFace(QWidget* card)
     painter.fillRect(QRect(c, c, w - 2 * c, h - 2 * c), fill);
 }
 
+// A crossing of the breakpoint lays the page out in one pass. While it
+// runs, laying an entry out asks its section's layout again (a layout that
+// activates tells its widget's parent that its sizes changed), and that
+// section the catalogue's, and so on up: each would be laid out once more
+// when the turn ends. The layouts of the page drop the invalidations raised
+// during the pass; their cached sizes are cleared before it instead.
+int onePassHolds = 0;
+
+class OnePassMark {
+public:
+    virtual ~OnePassMark() = default;
+    virtual void clearCachedSizes() = 0;
+};
+
+template<typename Base> class OnePassLayout : public Base, public OnePassMark {
+public:
+    using Base::Base;
+    void invalidate() override
+    {
+        if (onePassHolds == 0)
+            Base::invalidate();
+    }
+    void clearCachedSizes() override { Base::invalidate(); }
+};
+
+// Holds the page's layouts through one pass: clears their cached sizes,
+// drops what the pass invalidates and, when it ends, lays out what the pass
+// did not reach (a part whose size stayed) at the size it has.
+class OnePassScope {
+public:
+    explicit OnePassScope(QWidget* root)
+        : _root(root)
+    {
+        for (QLayout* layout : _root->findChildren<QLayout*>())
+            if (auto* mark = dynamic_cast<OnePassMark*>(layout))
+                mark->clearCachedSizes();
+        ++onePassHolds;
+    }
+    ~OnePassScope()
+    {
+        for (QLayout* layout : _root->findChildren<QLayout*>()) {
+            QWidget* owner = layout->parentWidget();
+            if (owner && owner->layout() == layout && owner->isVisible())
+                layout->activate();
+        }
+        --onePassHolds;
+    }
+    OnePassScope(const OnePassScope&) = delete;
+    OnePassScope& operator=(const OnePassScope&) = delete;
+
+private:
+    QWidget* _root;
+};
+
 ElegantIconButton* accountsSettingsIcon(QWidget* parent, bool card = false)
 {
     auto* button = accountsActionIcon(
@@ -127,7 +181,7 @@ class AccountsSectionBody : public QWidget {
 public:
     explicit AccountsSectionBody(QWidget* parent)
         : QWidget(parent)
-        , _grid(new QGridLayout(this))
+        , _grid(new OnePassLayout<QGridLayout>(this))
     {
         setObjectName(QStringLiteral("accounts-section-body"));
         _grid->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +239,7 @@ AccountsEntryRow::AccountsEntryRow(
     , _vm(vm)
 {
     setObjectName(QStringLiteral("accounts-entry-") + AccountsConnectionsViewModel::connectKeyOf(_entry));
-    _layout = new QGridLayout(this);
+    _layout = new OnePassLayout<QGridLayout>(this);
     Zoom::setMargins(this, _layout, 16, 12, 16, 12);
     Zoom::setSpacing(this, _layout, 12);
     _layout->setVerticalSpacing(ZoomScope::px(this, 8));
@@ -222,7 +276,7 @@ AccountsEntryRow::AccountsEntryRow(
     _layout->setRowStretch(2, 1);
     // The actions: beside the texts on a row, under them on a card.
     _actions = new QWidget(this);
-    auto* line = new QHBoxLayout(_actions);
+    auto* line = new OnePassLayout<QHBoxLayout>(_actions);
     line->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_actions, line, 8);
     _busy = new CircularLoader(_actions);
@@ -421,7 +475,7 @@ public:
         , _card(card)
     {
         setObjectName(QStringLiteral("accounts-system-") + system.id.value_or(QString()));
-        auto* layout = new QGridLayout(this);
+        auto* layout = new OnePassLayout<QGridLayout>(this);
         Zoom::setMargins(this, layout, 16, 12, 16, 12);
         Zoom::setSpacing(this, layout, 12);
         layout->setVerticalSpacing(ZoomScope::px(this, 8));
@@ -446,7 +500,7 @@ public:
         layout->setColumnStretch(1, 1);
         layout->setRowStretch(2, 1);
         auto* actions = new QWidget(this);
-        auto* line = new QHBoxLayout(actions);
+        auto* line = new OnePassLayout<QHBoxLayout>(actions);
         line->setContentsMargins(0, 0, 0, 0);
         Zoom::setSpacing(actions, line, 8);
         auto* streams = accountsSettingsIcon(actions, card);
@@ -527,7 +581,8 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
 {
     setObjectName(QStringLiteral("accounts-connections-page"));
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
+    _body = body;
+    auto* column = new OnePassLayout<QVBoxLayout>(body);
     Zoom::setMargins(body, column, 16, 8, 16, 32);
     Zoom::setSpacing(body, column, 16);
     _header = new KitLabel(QStringLiteral("Connected Accounts"),
@@ -556,7 +611,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     column->addWidget(_controls);
 
     _catalogue = new QWidget(body);
-    _catalogueLayout = new QVBoxLayout(_catalogue);
+    _catalogueLayout = new OnePassLayout<QVBoxLayout>(_catalogue);
     _catalogueLayout->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_catalogue, _catalogueLayout, 20);
     column->addWidget(_catalogue);
@@ -679,6 +734,11 @@ void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
         _intro->setText(introText(_grid));
         setActionIconForm(_issueIcons, _grid);
         placeCatalogue(false);
+        if (_scaffold) {
+            const OnePassScope pass(_body);
+            _scaffold->setGeometry(rect());
+        }
+        return;
     }
     if (_scaffold)
         _scaffold->setGeometry(rect());
@@ -868,7 +928,7 @@ void AccountsConnectionsPage::renderCatalogue()
         if (!frame) {
             frame = new QWidget(_catalogue);
             frame->setObjectName(QStringLiteral("accounts-section-") + section.key);
-            auto* layout = new QVBoxLayout(frame);
+            auto* layout = new OnePassLayout<QVBoxLayout>(frame);
             layout->setContentsMargins(0, 0, 0, 0);
             Zoom::setSpacing(frame, layout, 4);
             layout->addWidget(new ElegantSectionLabel(section.label, ink(&AppTheme::txtSecondary), frame));
@@ -940,15 +1000,28 @@ void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
         hold(holder->parentWidget()->layout());
         QGridLayout* gridLayout = holder->grid();
         hold(gridLayout);
-        while (gridLayout->count() > 0)
-            delete gridLayout->takeAt(0);
+        // The entries' layout items move to their new cells: an item made
+        // again would know none of its widget's sizes.
+        QHash<QWidget*, QLayoutItem*> items;
+        while (QLayoutItem* item = gridLayout->takeAt(0)) {
+            if (item->widget())
+                items.insert(item->widget(), item);
+            else
+                delete item;
+        }
         holder->setCardForm(_grid);
         int cell = 0;
+        const auto put = [&](QWidget* widget, int row, int column) {
+            if (QLayoutItem* item = items.take(widget))
+                gridLayout->addItem(item, row, column);
+            else
+                gridLayout->addWidget(widget, row, column);
+        };
         const auto place = [&](QWidget* item) {
             if (_grid)
-                gridLayout->addWidget(item, cell / 2, cell % 2);
+                put(item, cell / 2, cell % 2);
             else
-                gridLayout->addWidget(item, cell, 0);
+                put(item, cell, 0);
             ++cell;
             placed.append(item);
         };
@@ -974,7 +1047,8 @@ void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
         if (!orderAllTabs && systemBlocks.size() > 1)
             KitLayouts::orderTabsByBlock(systemBlocks);
         if (_grid && cell % 2 == 1)
-            gridLayout->addWidget(holder->filler(), cell / 2, 1);
+            put(holder->filler(), cell / 2, 1);
+        qDeleteAll(items);
     }
     // Tab goes through the entries as they are shown, section after section:
     // their widgets were made in catalogue order (and the saved systems'

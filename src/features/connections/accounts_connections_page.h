@@ -118,6 +118,7 @@ private:
 
     AccountsConnectionsViewModel* _vm;
     QWidget* _scaffold = nullptr;
+    QWidget* _body = nullptr; // the scaffold's body: the column of everything shown
     KitTextController* _search;
     KitLabel* _header;
     KitLabel* _intro;

@@ -1,5 +1,6 @@
 #include "ui/connections/connector_glyph.h"
 
+#include "base/after_frame.h"
 #include "base/provider_icon_assets.h"
 #include "data/connections/connector_catalog.h"
 #include "ui/kit/kit_icons.h"
@@ -178,64 +179,118 @@ const ConnectorIconTileStyle& ConnectorIconTile::_iconTileStyle(bool expanded)
 
 QSize ConnectorIconTile::sizeHint() const
 {
-    const int side
-        = px(_iconTileStyle(layout_breakpoint::isExpanded(this)).containerSize + 2 * tileShadowRoom);
+    const int side = sideFor(layout_breakpoint::isExpanded(this));
     return QSize(side, side);
 }
 
-void ConnectorIconTile::paintEvent(QPaintEvent*)
+int ConnectorIconTile::sideFor(bool expanded) const
 {
-    // A page shows many tiles, each repainted whole on every resize and
-    // scroll: drawn once per look (glyph, size, zoom, colours) into a
-    // picture that every tile of that look then copies.
-    const bool expanded = layout_breakpoint::isExpanded(this);
-    const qreal dpr = devicePixelRatioF();
-    const QColor fill = AppTheme::bgCard(this);
-    const QColor border = AppTheme::bdrLight(this);
-    const QColor ink = AppTheme::txtPrimary(this);
-    const QList<BoxShadow> shadows = AppTheme::shadowThemed(this);
-    QString key = QStringLiteral("connectorTile|%1|%2x%3@%4|%5|%6,%7,%8|%9|")
+    return px(_iconTileStyle(expanded).containerSize + 2 * tileShadowRoom);
+}
+
+QString ConnectorIconTile::faceKey(bool expanded, QSize size) const
+{
+    QString key = QStringLiteral("connectorTileFace|%1|%2x%3@%4|%5|%6,%7|")
                       .arg(expanded)
-                      .arg(width())
-                      .arg(height())
-                      .arg(dpr)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(devicePixelRatioF())
                       .arg(zoom())
-                      .arg(fill.rgba())
-                      .arg(border.rgba())
-                      .arg(ink.rgba())
-                      .arg(connectorGlyphDrawable(_iconName));
-    for (const BoxShadow& shadow : shadows)
+                      .arg(AppTheme::bgCard(this).rgba())
+                      .arg(AppTheme::bdrLight(this).rgba());
+    for (const BoxShadow& shadow : AppTheme::shadowThemed(this))
         key += QStringLiteral("%1,%2,%3,%4,%5;")
                    .arg(shadow.color.rgba())
                    .arg(shadow.offset.x())
                    .arg(shadow.offset.y())
                    .arg(shadow.blur)
                    .arg(shadow.spread);
-    key += font().key() + QLatin1Char('|') + _iconName + QLatin1Char('|') + _label;
+    return key;
+}
+
+QString ConnectorIconTile::pictureKey(bool expanded, QSize size) const
+{
+    return QStringLiteral("connectorTile|") + faceKey(expanded, size)
+        + QStringLiteral("|%1|%2|")
+              .arg(AppTheme::txtPrimary(this).rgba())
+              .arg(connectorGlyphDrawable(_iconName))
+        + font().key() + QLatin1Char('|') + _iconName + QLatin1Char('|') + _label;
+}
+
+QPixmap ConnectorIconTile::face(bool expanded, QSize size) const
+{
+    // The rounded square and its shadow: the costly part of a tile, the same
+    // for every tile of a look, drawn once and shared.
+    const QString key = faceKey(expanded, size);
+    QPixmap face;
+    if (QPixmapCache::find(key, &face))
+        return face;
+    const qreal dpr = devicePixelRatioF();
+    face = QPixmap(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))));
+    face.setDevicePixelRatio(dpr);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal room = pxf(tileShadowRoom);
+    BoxDecoration decoration;
+    decoration.fill = AppTheme::bgCard(this);
+    decoration.border = AppTheme::bdrLight(this);
+    decoration.borderWidth = 1;
+    decoration.setRadius(pxf(_iconTileStyle(expanded).borderRadius));
+    decoration.shadows = AppTheme::shadowThemed(this);
+    paintDecoration(p, QRectF(QPointF(0, 0), QSizeF(size)).adjusted(room, room, -room, -room), decoration);
+    p.end();
+    QPixmapCache::insert(key, face);
+    return face;
+}
+
+QPixmap ConnectorIconTile::picture(bool expanded, QSize size) const
+{
+    // A page shows many tiles, each repainted whole on every resize and
+    // scroll: drawn once per look (glyph, size, zoom, colours) into a
+    // picture that every tile of that look then copies.
+    const QString key = pictureKey(expanded, size);
     QPixmap tile;
-    if (!QPixmapCache::find(key, &tile)) {
-        tile = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
-        tile.setDevicePixelRatio(dpr);
-        tile.fill(Qt::transparent);
-        QPainter p(&tile);
-        p.setFont(font());
-        p.setRenderHint(QPainter::Antialiasing);
-        const ConnectorIconTileStyle& style = _iconTileStyle(expanded);
-        const qreal room = pxf(tileShadowRoom);
-        const QRectF box = QRectF(rect()).adjusted(room, room, -room, -room);
-        BoxDecoration decoration;
-        decoration.fill = fill;
-        decoration.border = border;
-        decoration.borderWidth = 1;
-        decoration.setRadius(pxf(style.borderRadius));
-        decoration.shadows = shadows;
-        paintDecoration(p, box, decoration);
-        const qreal icon = pxf(style.iconSize);
-        connectorGlyph(
-            p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName, _label);
-        p.end();
-        QPixmapCache::insert(key, tile);
-    }
+    if (QPixmapCache::find(key, &tile))
+        return tile;
+    tile = face(expanded, size);
+    // Painting on the shared face would detach it anyway: draw on a copy.
+    tile.detach();
+    QPainter p(&tile);
+    p.setFont(font());
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal icon = pxf(_iconTileStyle(expanded).iconSize);
+    connectorGlyph(p, this, QRectF((size.width() - icon) / 2.0, (size.height() - icon) / 2.0, icon, icon),
+        _iconName, _label);
+    p.end();
+    QPixmapCache::insert(key, tile);
+    return tile;
+}
+
+bool ConnectorIconTile::hasPictureFor(bool expanded) const
+{
+    const int side = sideFor(expanded);
+    QPixmap found;
+    return QPixmapCache::find(pictureKey(expanded, QSize(side, side)), &found);
+}
+
+void ConnectorIconTile::paintEvent(QPaintEvent*)
+{
+    const bool expanded = layout_breakpoint::isExpanded(this);
     QPainter p(this);
-    p.drawPixmap(QPointF(0, 0), tile);
+    p.drawPixmap(QPointF(0, 0), picture(expanded, size()));
+    p.end();
+    // The picture of the other form is drawn ahead, once the frame is out:
+    // a crossing of the breakpoint then copies every tile's picture instead
+    // of drawing them all in its one frame. One picture per tile and form
+    // at most, in the shared picture cache.
+    if (!_aheadPending) {
+        _aheadPending = true;
+        afterFrame(this, [this] {
+            _aheadPending = false;
+            const bool other = !layout_breakpoint::isExpanded(this);
+            const int side = sideFor(other);
+            picture(other, QSize(side, side));
+        });
+    }
 }

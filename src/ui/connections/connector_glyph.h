@@ -63,11 +63,21 @@ public:
     static const ConnectorIconTileStyle& _iconTileStyle(bool expanded);
     const QString& iconName() const { return _iconName; }
     QSize sizeHint() const override;
+    // Whether the tile's picture for the expanded or the narrow form is
+    // drawn and kept (the tile draws the other form's ahead after a paint).
+    bool hasPictureFor(bool expanded) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int sideFor(bool expanded) const;
+    QString faceKey(bool expanded, QSize size) const;
+    QString pictureKey(bool expanded, QSize size) const;
+    QPixmap face(bool expanded, QSize size) const;
+    QPixmap picture(bool expanded, QSize size) const;
+
     QString _iconName;
     QString _label;
+    bool _aheadPending = false;
 };

@@ -30,8 +30,9 @@ ElegantListControls::ElegantListControls(Settings settings, QWidget* parent)
     , _settings(std::move(settings))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // No layout of its own: the frame fills the bar, and a parent's layout
+    // asks the bar itself for its height at a width (a layout of its own
+    // would answer for the form the bar has, not the one the width gives).
     if (_settings.searchController) {
         _search = new PageSearchField(_settings.searchController, _settings.searchHint, this);
         // The fill is a resolved colour: taken again when the theme changes.
@@ -259,16 +260,65 @@ void ElegantListControls::rebuild()
     }
     // Bare, the bar itself keeps to its greatest width.
     setMaximumWidth(_framed ? QWIDGETSIZE_MAX : px(_settings.maxWidth));
-    layout()->addWidget(_frame);
+    _frame->setParent(this);
     for (QWidget* p : parts)
         p->show();
     _empty = !_wide && !_search && !hasPills && !hasActions;
+    // Placed before it shows: shown, it lays its parts out at the size it has.
+    _frame->setGeometry(rect());
     _frame->setVisible(!_empty);
-    // Wrapped, the bar is as tall as its rows at the width it is given.
-    QSizePolicy policy(QSizePolicy::Expanding, _wide ? QSizePolicy::Fixed : QSizePolicy::Preferred);
-    policy.setHeightForWidth(!_wide);
+    // Wrapped, the bar is as tall as its rows at the width it is given. A
+    // bar without a card reports its height for a width in its one-row form
+    // too: the width it is given picks the form, so a parent's layout gives
+    // it the height of the form it is about to take.
+    const bool followsWidth = !_wide || !_framed;
+    QSizePolicy policy(QSizePolicy::Expanding, followsWidth ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(followsWidth);
     setSizePolicy(policy);
     updateGeometry();
+}
+
+bool ElegantListControls::wideAt(int width) const
+{
+    return availableWidth(width) >= _settings.wideBreakpoint * ZoomScope::factorAt(this);
+}
+
+int ElegantListControls::formHeight(bool wide, int width) const
+{
+    // A part's size as a layout item takes it; none for a part kept hidden.
+    const auto hint = [](const QWidget* part) -> std::optional<QSize> {
+        if (part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return std::nullopt;
+        return part->sizeHint()
+            .expandedTo(part->minimumSizeHint())
+            .boundedTo(part->maximumSize())
+            .expandedTo(part->minimumSize());
+    };
+    QList<QSize> flowed; // the pills, then the actions
+    const auto flow = [&](const QWidget* part) {
+        if (const std::optional<QSize> size = hint(part))
+            flowed.append(*size);
+    };
+    for (const ElegantDropdownButton* pill : _filterPills)
+        flow(pill);
+    if (_sortPill)
+        flow(_sortPill);
+    for (const QWidget* action : _settings.actions)
+        flow(action);
+    if (_settings.primaryAction)
+        flow(_settings.primaryAction);
+    const std::optional<QSize> search = _search ? hint(_search) : std::nullopt;
+    if (wide) {
+        int row = search ? search->height() : 0;
+        for (const QSize& size : std::as_const(flowed))
+            row = qMax(row, size.height());
+        return row;
+    }
+    const int gap = ZoomScope::px(this, itemGap);
+    int column = search ? search->height() : 0;
+    if (!flowed.isEmpty())
+        column += (search ? gap : 0) + KitFlowLayout::heightOf(flowed, width, gap, gap);
+    return column;
 }
 
 QSize ElegantListControls::sizeHint() const
@@ -280,17 +330,21 @@ QSize ElegantListControls::sizeHint() const
 
 bool ElegantListControls::hasHeightForWidth() const
 {
-    return !_wide && _frame && !_empty;
+    if (!_frame)
+        return false;
+    return _framed ? !_wide && !_empty : true;
 }
 
 int ElegantListControls::heightForWidth(int width) const
 {
     if (!hasHeightForWidth())
         return -1;
-    const QMargins m = layout()->contentsMargins();
-    const int inner = width - m.left() - m.right();
-    const int h = _frame->hasHeightForWidth() ? _frame->heightForWidth(inner) : _frame->sizeHint().height();
-    return h + m.top() + m.bottom();
+    // The form this width gives, which the bar takes when it is resized.
+    if (!_framed && wideAt(width) != _wide)
+        return formHeight(!_wide, width);
+    if (_empty)
+        return 0;
+    return _frame->hasHeightForWidth() ? _frame->heightForWidth(width) : _frame->sizeHint().height();
 }
 
 QSize ElegantListControls::minimumSizeHint() const
@@ -304,7 +358,15 @@ void ElegantListControls::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const bool framed = !_settings.embedded && layout_breakpoint::isExpanded(this);
-    const bool wide = availableWidth(width()) >= _settings.wideBreakpoint * ZoomScope::factorAt(this);
+    const bool wide = wideAt(width());
+    if (!framed && !_framed && wide != _wide) {
+        // Without a card the bar takes its new form in the pass that resized
+        // it, at the height it reported for that form.
+        rebuild();
+        return;
+    }
+    if (_frame)
+        _frame->setGeometry(rect());
     if ((wide != _wide || framed != _framed) && !_rebuildPending) {
         _rebuildPending = true;
         afterFrame(this, [this] { rebuild(); });
@@ -313,6 +375,9 @@ void ElegantListControls::resizeEvent(QResizeEvent* event)
 
 bool ElegantListControls::event(QEvent* event)
 {
+    // The frame's sizes changed: the parent's layout asks the bar again.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
     // Sizes taken while hidden may be stale once the parts are shown.
     if (event->type() == QEvent::Show)
         afterFrame(this, [this] { updateGeometry(); });

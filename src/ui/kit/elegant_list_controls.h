@@ -107,6 +107,10 @@ private:
     void makePills();
     void rebuild();
     qreal availableWidth(int width) const;
+    // Whether the bar is in one row at `width`.
+    bool wideAt(int width) const;
+    // The height of the bar's parts in one row, or wrapped in `width`.
+    int formHeight(bool wide, int width) const;
 
     Settings _settings;
     bool _wide = true;

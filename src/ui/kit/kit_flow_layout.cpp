@@ -37,7 +37,31 @@ QLayoutItem* KitFlowLayout::takeAt(int index)
 
 int KitFlowLayout::heightForWidth(int width) const
 {
-    return doLayout(QRect(0, 0, width, 0), false);
+    QList<QSize> sizes;
+    for (QLayoutItem* item : _items)
+        if (!item->isEmpty())
+            sizes.append(item->sizeHint());
+    return heightOf(sizes, width, _h, _v);
+}
+
+int KitFlowLayout::heightOf(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing)
+{
+    int x = 0;
+    int y = 0;
+    int lineH = 0;
+    bool first = true;
+    for (const QSize& size : sizes) {
+        const int w = qMin(size.width(), width);
+        if (x > 0 && x + w > width) {
+            y += lineH + vSpacing;
+            x = 0;
+            lineH = 0;
+        }
+        first = false;
+        lineH = qMax(lineH, size.height());
+        x += w + hSpacing;
+    }
+    return first ? 0 : y + lineH;
 }
 
 QSize KitFlowLayout::sizeHint() const

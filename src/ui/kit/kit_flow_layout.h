@@ -31,6 +31,10 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
 
+    // The height of items of `sizes` laid out in `width` as this layout
+    // lays them out (a size wider than the width takes the width).
+    static int heightOf(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing);
+
 private:
     int doLayout(const QRect& rect, bool apply) const;
 
