@@ -463,6 +463,60 @@ private slots:
         }
     }
 
+    // A window resized across the breakpoint: the scaffold takes its new
+    // form first and lays the body out once, at its new place and size (not
+    // first in the old form at the new width, then again).
+    void crossingLaysTheBodyOutOnce_data()
+    {
+        QTest::addColumn<bool>("scrollable");
+        QTest::addColumn<bool>("fullBleed");
+        QTest::newRow("band") << false << false;
+        QTest::newRow("scrolled band") << true << false;
+        QTest::newRow("full bleed") << false << true;
+    }
+    void crossingLaysTheBodyOutOnce()
+    {
+        QFETCH(bool, scrollable);
+        QFETCH(bool, fullBleed);
+        struct Resizes : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Resize ? 1 : 0;
+                return false;
+            }
+        } resizes;
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        auto* text = new QLabel(QStringLiteral("A line long enough to wrap in a narrow window ").repeated(8));
+        text->setWordWrap(true);
+        column->addWidget(text);
+        column->addWidget(new QLabel(QStringLiteral("under it")));
+        AppScaffoldOptions options;
+        options.scrollable = scrollable;
+        options.fullBleed = fullBleed;
+        options.introCard = introCard();
+        ScaffoldWindow w(1200, options, body);
+        AppScaffold* s = w.scaffold;
+        QVERIFY(s->isExpandedLayout());
+        body->installEventFilter(&resizes);
+        for (const int windowWidth : { 700, 1200, 700 }) {
+            resizes.count = 0;
+            w.window->resize(windowWidth, 700);
+            const bool expanded = windowWidth >= 840;
+            QCOMPARE(s->isExpandedLayout(), expanded);
+            QCOMPARE(resizes.count, 1);
+            const int inset = expanded && !fullBleed ? CenteredBodyBand::sidePadding : 0;
+            const QRect placed(body->mapTo(w.window.get(), QPoint(0, 0)), body->size());
+            QCOMPARE(placed.x(), inset);
+            QCOMPARE(placed.width(), windowWidth - 2 * inset);
+            // Nothing is left to lay out again when the turn ends.
+            QCoreApplication::processEvents();
+            QCOMPARE(resizes.count, 1);
+            QCOMPARE(QRect(body->mapTo(w.window.get(), QPoint(0, 0)), body->size()), placed);
+        }
+    }
+
     void fullBleedAndScrollable()
     {
         auto* body = new QLabel(QStringLiteral("body"));

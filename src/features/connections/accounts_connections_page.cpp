@@ -145,9 +145,21 @@ public:
     explicit OnePassScope(QWidget* root)
         : _root(root)
     {
-        for (QLayout* layout : _root->findChildren<QLayout*>())
-            if (auto* mark = dynamic_cast<OnePassMark*>(layout))
-                mark->clearCachedSizes();
+        // Every layout's sizes, nested ones included (an entry's lines of
+        // text), and those the page's layouts keep of their widgets (told
+        // again by the widgets themselves): the pass asks them before it
+        // lays them out.
+        for (QLayout* layout : _root->findChildren<QLayout*>()) {
+            auto* mark = dynamic_cast<OnePassMark*>(layout);
+            if (!mark) {
+                layout->invalidate();
+                continue;
+            }
+            mark->clearCachedSizes();
+            for (int i = 0; i < layout->count(); ++i)
+                if (QWidget* widget = layout->itemAt(i)->widget())
+                    widget->updateGeometry();
+        }
         ++onePassHolds;
     }
     ~OnePassScope()
@@ -201,6 +213,7 @@ public:
         Zoom::setSpacing(this, _grid, cards ? 20 : 0);
         _grid->setColumnStretch(1, cards ? 1 : 0);
         _grid->setColumnStretch(0, 1);
+        updateGeometry();
         update();
     }
 
@@ -380,6 +393,8 @@ void AccountsEntryRow::setCardForm(bool card)
     else
         _layout->addWidget(_actions, 0, 2, Qt::AlignVCenter);
     render();
+    // Its layout item keeps the sizes of the old form until told.
+    updateGeometry();
     update();
 }
 

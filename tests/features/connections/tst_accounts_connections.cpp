@@ -22,6 +22,7 @@
 #include <QCoro/QCoroTimer>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -858,6 +859,154 @@ private Q_SLOTS:
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own && own->settingsButton()->isHidden() && !own->connectButton()->isHidden());
         QVERIFY(page.camerasGroup()->isHidden());
+    }
+
+    // A crossing lays each entry out once, at its place in the new form:
+    // nothing is laid out first in the old form at the new width, nor again
+    // when the turn ends.
+    void crossingLaysEachEntryOutOnce_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("to rows") << 1280 << 800;
+        QTest::newRow("to the grid") << 800 << 1280;
+    }
+    void crossingLaysEachEntryOutOnce()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "a1", "a2" }) };
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(from, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QCoreApplication::processEvents();
+        struct Resizes : QObject {
+            QHash<QObject*, int> counts;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Resize)
+                    ++counts[watched];
+                return false;
+            }
+        } resizes;
+        const QList<AccountsEntryRow*> rows = page.visibleRows();
+        QVERIFY(rows.size() > 10);
+        for (AccountsEntryRow* row : rows)
+            row->installEventFilter(&resizes);
+
+        page.resize(to, 700);
+        QCOMPARE(page.showsGrid(), to >= 840);
+        QHash<AccountsEntryRow*, QRect> placed;
+        for (AccountsEntryRow* row : rows) {
+            QCOMPARE(row->isCardForm(), page.showsGrid());
+            QVERIFY2(resizes.counts.value(row) == 1, qPrintable(row->entry().title));
+            placed.insert(row, row->geometry());
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (AccountsEntryRow* row : rows) {
+            QVERIFY2(resizes.counts.value(row) == 1, qPrintable(row->entry().title));
+            QCOMPARE(row->geometry(), placed.value(row));
+        }
+    }
+
+    // After a crossing the page lies as a page built at that width does:
+    // no size kept from the other form is left behind.
+    void crossingLeavesThePageAsBuiltAtItsWidth_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("to rows") << 1280 << 800;
+        QTest::newRow("to the grid") << 800 << 1280;
+        QTest::newRow("to rows, then back") << 800 << 800;
+    }
+    void crossingLeavesThePageAsBuiltAtItsWidth()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        _w->products = { accountsProduct("google_workspace_gmail", true, "connected", { "a1", "a2" }) };
+        _w->connections = { accountsOAuth("custom", true, "c2", "Ledger") };
+        const auto open = [this](AccountsConnectionsPage& page, int width) {
+            page.resize(width, 700);
+            page.show();
+            QTRY_VERIFY(!page.viewModel()->state().loading);
+            QCoreApplication::processEvents();
+        };
+        // Where everything the page shows lies, by name, in page coordinates.
+        const auto layoutOf = [](AccountsConnectionsPage& page) {
+            QMap<QString, QRect> out;
+            for (QWidget* w : page.findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(&page) || w->objectName().isEmpty())
+                    continue;
+                QString name = w->objectName();
+                if (QWidget* entry = w->parentWidget();
+                    entry && entry->objectName().startsWith(QLatin1String("accounts-")))
+                    name = entry->objectName() + QLatin1Char('/') + name;
+                out.insert(name, QRect(w->mapTo(&page, QPoint(0, 0)), w->size()));
+            }
+            for (ConnectorIconTile* tile : page.findChildren<ConnectorIconTile*>())
+                if (tile->isVisibleTo(&page))
+                    out.insert(tile->parentWidget()->objectName() + QStringLiteral("/tile"),
+                        QRect(tile->mapTo(&page, QPoint(0, 0)), tile->size()));
+            return out;
+        };
+        AccountsConnectionsPage crossed(accountsServices(_w));
+        open(crossed, from);
+        if (from == to)
+            crossed.resize(from >= 840 ? 800 : 1280, 700);
+        crossed.resize(to, 700);
+        QCoreApplication::processEvents();
+        AccountsConnectionsPage fresh(accountsServices(_w));
+        open(fresh, to);
+        const QMap<QString, QRect> got = layoutOf(crossed);
+        const QMap<QString, QRect> want = layoutOf(fresh);
+        QVERIFY(want.size() > 100);
+        QCOMPARE(QStringList(got.keys()), QStringList(want.keys()));
+        for (auto it = want.cbegin(); it != want.cend(); ++it)
+            QVERIFY2(got.value(it.key()) == it.value(),
+                qPrintable(QStringLiteral("%1: %2,%3 %4x%5, built at the width %6,%7 %8x%9")
+                               .arg(it.key())
+                               .arg(got.value(it.key()).x())
+                               .arg(got.value(it.key()).y())
+                               .arg(got.value(it.key()).width())
+                               .arg(got.value(it.key()).height())
+                               .arg(it.value().x())
+                               .arg(it.value().y())
+                               .arg(it.value().width())
+                               .arg(it.value().height())));
+    }
+
+    // Once a tile has painted, its picture for the other form is drawn too,
+    // and a crossing paints the tiles from those pictures as they would be
+    // drawn anew.
+    void tilesOfTheOtherFormAreDrawnAhead()
+    {
+        QPixmapCache::clear();
+        AccountsConnectionsPage page(accountsServices(_w));
+        page.resize(1280, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QList<ConnectorIconTile*> tiles;
+        for (ConnectorIconTile* tile : page.findChildren<ConnectorIconTile*>())
+            if (tile->isVisible() && tile->visibleRegion().boundingRect() == tile->rect())
+                tiles << tile;
+        QVERIFY(tiles.size() > 4);
+        page.grab();
+        for (ConnectorIconTile* tile : std::as_const(tiles)) {
+            QVERIFY(tile->hasPictureFor(true));
+            QTRY_VERIFY2(tile->hasPictureFor(false), qPrintable(tile->iconName()));
+        }
+        page.resize(800, 700);
+        QTRY_VERIFY(!page.showsGrid());
+        QCoreApplication::processEvents();
+        for (ConnectorIconTile* tile : std::as_const(tiles)) {
+            const QImage ahead = tile->grab().toImage();
+            QPixmapCache::clear();
+            QVERIFY(!tile->hasPictureFor(false));
+            QCOMPARE(tile->grab().toImage(), ahead);
+        }
     }
 
     // An entry's labels remember their heights across the layout passes of

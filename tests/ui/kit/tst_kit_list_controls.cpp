@@ -250,6 +250,85 @@ private Q_SLOTS:
             > bar->filterPills().first()->mapTo(bar, QPoint(0, 0)).y());
     }
 
+    // A bar without a card resized across its breakpoint takes its new form
+    // in that pass, at the height it reported for the new width before: the
+    // column it sits in is not laid out again when the turn ends.
+    void bareBarTakesItsNewFormInTheSamePass_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("withSearch");
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("embedded, narrowed") << 1000 << 700 << true << true;
+        QTest::newRow("embedded, widened") << 700 << 1000 << true << true;
+        QTest::newRow("narrow window, narrowed") << 820 << 500 << true << false;
+        QTest::newRow("pills only, narrowed to two rows") << 1000 << 300 << false << true;
+        QTest::newRow("pills only, widened") << 300 << 1000 << false << true;
+    }
+    void bareBarTakesItsNewFormInTheSamePass()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, withSearch);
+        QFETCH(bool, embedded);
+        KitTextController search;
+        ElegantListControls::Settings s;
+        s.embedded = embedded;
+        s.wideBreakpoint = embedded ? 960 : 640;
+        if (withSearch) {
+            s.searchController = &search;
+            s.searchHint = QStringLiteral("Search connectors");
+        }
+        for (const char* label : { "Any status", "All areas", "All vendors", "Group by: Areas" }) {
+            ListControlsDropdown filter;
+            filter.label = QString::fromLatin1(label);
+            s.filters.append(filter);
+        }
+        s.sort = sortPill();
+        KitHost host(from, 600);
+        auto* bar = host.add(new ElegantListControls(s));
+        auto* below = host.add(new QWidget);
+        below->setFixedHeight(40);
+        host.show();
+        const bool wasWide = from >= s.wideBreakpoint;
+        QTRY_COMPARE(bar->usesWideLayout(), wasWide);
+        QVERIFY(!bar->hasFrame());
+        QVERIFY(bar->hasHeightForWidth());
+        const int predicted = bar->heightForWidth(to);
+
+        host.window->resize(to, 600);
+        QCOMPARE(bar->usesWideLayout(), !wasWide);
+        QCOMPARE(bar->height(), predicted);
+        QCOMPARE(below->y(), bar->geometry().bottom() + 1 + host.column->spacing());
+        QList<QWidget*> parts;
+        if (withSearch)
+            parts << bar->searchField();
+        for (auto* pill : bar->filterPills())
+            parts << pill;
+        parts << bar->sortPill();
+        QList<QRect> placed;
+        for (QWidget* part : parts) {
+            const QRect r(part->mapTo(bar, QPoint(0, 0)), part->size());
+            QVERIFY2(!r.isEmpty() && bar->rect().contains(r), qPrintable(part->objectName()));
+            placed << r;
+        }
+        // In one row every part starts at the top; wrapped, the pills lie
+        // under the search and the sort under the first pill.
+        const int firstY = bar->filterPills().first()->mapTo(bar, QPoint(0, 0)).y();
+        const int sortY = bar->sortPill()->mapTo(bar, QPoint(0, 0)).y();
+        if (!wasWide)
+            QCOMPARE(qMax(firstY, sortY), (bar->height() - bar->sortPill()->height()) / 2);
+        else if (withSearch)
+            QVERIFY(firstY >= bar->searchField()->height());
+        else
+            QVERIFY(sortY > firstY);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->height(), predicted);
+        for (int i = 0; i < parts.size(); ++i)
+            QCOMPARE(QRect(parts[i]->mapTo(bar, QPoint(0, 0)), parts[i]->size()), placed[i]);
+    }
+
     void deckInlineSearchNeedsAnExpandedWindow()
     {
         KitTextController controller;
