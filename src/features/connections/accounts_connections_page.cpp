@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -145,20 +146,25 @@ public:
     explicit OnePassScope(QWidget* root)
         : _root(root)
     {
-        // Every layout's sizes, nested ones included (an entry's lines of
-        // text), and those the page's layouts keep of their widgets (told
-        // again by the widgets themselves): the pass asks them before it
-        // lays them out.
-        for (QLayout* layout : _root->findChildren<QLayout*>()) {
-            auto* mark = dynamic_cast<OnePassMark*>(layout);
-            if (!mark) {
-                layout->invalidate();
-                continue;
-            }
-            mark->clearCachedSizes();
-            for (int i = 0; i < layout->count(); ++i)
-                if (QWidget* widget = layout->itemAt(i)->widget())
+        // The sizes the page's layouts keep, of their nested layouts (an
+        // entry's lines of text) and of their widgets (told again by the
+        // widgets themselves): the pass asks them before it lays them out.
+        const std::function<void(QLayout*)> clearNested = [&](QLayout* layout) {
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem* item = layout->itemAt(i);
+                if (QWidget* widget = item->widget())
                     widget->updateGeometry();
+                else if (QLayout* nested = item->layout()) {
+                    nested->invalidate();
+                    clearNested(nested);
+                }
+            }
+        };
+        for (QLayout* layout : _root->findChildren<QLayout*>()) {
+            if (auto* mark = dynamic_cast<OnePassMark*>(layout)) {
+                mark->clearCachedSizes();
+                clearNested(layout);
+            }
         }
         ++onePassHolds;
     }
