@@ -144,8 +144,9 @@ public:
 class OnePassScope {
 public:
     explicit OnePassScope(QWidget* root)
-        : _root(root)
     {
+        for (QLayout* layout : root->findChildren<QLayout*>())
+            _layouts.append(layout);
         // The sizes the page's layouts keep, of their nested layouts (an
         // entry's lines of text) and of their widgets (told again by the
         // widgets themselves): the pass asks them before it lays them out.
@@ -160,7 +161,7 @@ public:
                 }
             }
         };
-        for (QLayout* layout : _root->findChildren<QLayout*>()) {
+        for (QLayout* layout : std::as_const(_layouts)) {
             if (auto* mark = dynamic_cast<OnePassMark*>(layout)) {
                 mark->clearCachedSizes();
                 clearNested(layout);
@@ -170,7 +171,10 @@ public:
     }
     ~OnePassScope()
     {
-        for (QLayout* layout : _root->findChildren<QLayout*>()) {
+        for (QLayout* layout : std::as_const(_layouts)) {
+            // A part the pass made again (the list bar's) went with its layout.
+            if (!layout)
+                continue;
             QWidget* owner = layout->parentWidget();
             if (owner && owner->layout() == layout && owner->isVisible())
                 layout->activate();
@@ -181,7 +185,9 @@ public:
     OnePassScope& operator=(const OnePassScope&) = delete;
 
 private:
-    QWidget* _root;
+    // Parents before their children: what the pass did not reach is laid
+    // out from the top down.
+    QList<QPointer<QLayout>> _layouts;
 };
 
 ElegantIconButton* accountsSettingsIcon(QWidget* parent, bool card = false)
