@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 // The card lies in the list's bar band, centred over the rows.
 constexpr qreal cardMargin = list_band::barMargin;
@@ -175,7 +177,6 @@ void ElegantListControls::rebuild()
 {
     _rebuildPending = false;
     const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
-    // Keep the parts alive while the old containers go.
     QList<QWidget*> parts;
     if (_search)
         parts << _search;
@@ -187,9 +188,9 @@ void ElegantListControls::rebuild()
         parts << a;
     if (_settings.primaryAction)
         parts << _settings.primaryAction.data();
-    for (QWidget* p : parts)
-        p->setParent(this);
-    delete _frame;
+    // The old containers go once the parts have moved to the new ones: each
+    // part changes parent once (a change of parent is costly).
+    std::unique_ptr<QWidget> oldFrame(_frame);
     _frame = nullptr;
     _card = nullptr;
     _body = nullptr;
@@ -260,6 +261,7 @@ void ElegantListControls::rebuild()
     }
     // Bare, the bar itself keeps to its greatest width.
     setMaximumWidth(_framed ? QWIDGETSIZE_MAX : px(_settings.maxWidth));
+    oldFrame.reset();
     _frame->setParent(this);
     for (QWidget* p : parts)
         p->show();
