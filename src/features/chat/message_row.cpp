@@ -431,8 +431,14 @@ bool MessageRow::growText(const ConversationMessage& row, const MessageRowState&
     ++_markdownUpdates;
     if (_copy)
         _copy->setText(message.content);
-    if (width() > 0)
-        apply(arrange(width()));
+    // A taller text places its parts when the row is resized to its new
+    // height (the transcript does that after it scrolled the rows along):
+    // parts moved now would keep the transcript from moving what it shows.
+    if (width() > 0) {
+        const Geometry g = arrange(width());
+        if (g.height == height())
+            apply(g);
+    }
     updateGeometry();
     return true;
 }
@@ -572,6 +578,7 @@ void MessageRow::buildAssistant(const Message& message, bool textChanged, bool m
                 _markdown = new UnifiedMarkdownWidget(this);
                 _markdown->setVariant(MarkdownWidgetVariant::conversation);
                 _markdown->setObjectName(QStringLiteral("content_") + message.id);
+                _markdown->setOpaqueBackground(_opaqueBackground);
                 _markdown->show();
             }
             if (_markdown) {
@@ -1141,8 +1148,24 @@ void MessageRow::apply(const Geometry& g)
     PaintedState painted { int(_kind), _failure, _failureIsUser, _bubbleText.text(), _time, _hovered,
         _editing, _row.message.has_value(), g.bubble, g.stopped, g.footer, width() };
     if (painted != _painted) {
+        // When only the places of what it draws moved (a card came in above
+        // the footer, the footer showed at the end of a reply), the row
+        // repaints those places, old and new, not all of itself.
+        const bool sameKind = painted.kind == _painted.kind && painted.failure == _painted.failure
+            && painted.failureIsUser == _painted.failureIsUser && painted.bubbleText == _painted.bubbleText
+            && painted.editing == _painted.editing && painted.hasMessage == _painted.hasMessage
+            && painted.width == _painted.width && _painted.kind >= 0;
+        const QRegion before = paintedRegion(_painted);
         _painted = std::move(painted);
-        update();
+        if (sameKind) {
+            const QRegion now = paintedRegion(_painted);
+            if (before != now)
+                update(before | now);
+            else if (!now.isEmpty())
+                update(now);
+        } else {
+            update();
+        }
     }
     auto set = [](QWidget* widget, const QRect& rect) {
         if (widget && widget->geometry() != rect)
@@ -1190,6 +1213,20 @@ void MessageRow::apply(const Geometry& g)
     }
 }
 
+QRegion MessageRow::paintedRegion(const PaintedState& painted) const
+{
+    // What paintEvent() draws of the row itself, a pixel around for the
+    // antialiased edges and the bubble's shadow.
+    QRegion region;
+    if (!painted.bubble.isNull())
+        region += painted.bubble.toAlignedRect().adjusted(-1, -1, 1, 2);
+    if (!painted.stopped.isNull())
+        region += painted.stopped.adjusted(0, -1, 0, 1);
+    if (!painted.footer.isNull() && painted.hovered && !painted.editing)
+        region += painted.footer;
+    return region;
+}
+
 void MessageRow::resizeEvent(QResizeEvent*)
 {
     // A new width moves what the row paints (apply() sees it); a new height alone repaints the strip gained.
@@ -1202,6 +1239,10 @@ void MessageRow::setOpaqueBackground(bool opaque)
         return;
     _opaqueBackground = opaque;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    // The reply's text lies on the same background: it fills it too, so a
+    // streamed token repaints the text view alone, not the row under it.
+    if (_markdown)
+        _markdown->setOpaqueBackground(opaque);
     update();
 }
 

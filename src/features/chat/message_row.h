@@ -249,6 +249,7 @@ private:
         bool operator==(const PaintedState&) const = default;
     };
     PaintedState _painted;
+    QRegion paintedRegion(const PaintedState& painted) const;
     bool _stopped = false;
     bool _streaming = false;
     bool _hovered = false;

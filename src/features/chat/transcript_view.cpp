@@ -820,6 +820,8 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
     }
     auto* row = static_cast<MessageRow*>(widget);
     ++_binds;
+    // A row given its message again may place its parts anew before the pass scrolls.
+    _movedBeforeScroll = true;
     ConversationMessage message = _source->messageAt(entry.index);
     row->setMessage(message, stateFor(entry));
     if (_selection)
@@ -929,6 +931,7 @@ void TranscriptView::layoutPass()
     _sinceLastPass.start();
     ++_passes;
     _lastMeasured = 0;
+    _movedBeforeScroll = false;
 
     // What the reader looks at, before anything moves.
     if (!_stick && !_anchor.isValid())
@@ -937,6 +940,7 @@ void TranscriptView::layoutPass()
 
     const int width = columnWidth();
     if (width != _measureWidth) {
+        _movedBeforeScroll = true;
         _measureWidth = width;
         _heightByKey.clear();
         _estimateByKey.clear();
@@ -946,8 +950,10 @@ void TranscriptView::layoutPass()
         for (auto it = _kept.begin(); it != _kept.end(); ++it)
             markDirty(it.key());
     }
-    if (_structureDirty)
+    if (_structureDirty) {
+        _movedBeforeScroll = true;
         rebuildEntries();
+    }
 
     auto restore = [&] {
         if (_stick)
@@ -1020,11 +1026,24 @@ void TranscriptView::positionWidgets()
     _placedScrollY = _scrollY;
     if (shift != 0 && !(_keyboardFocus && hasFocus()) && viewport()->isVisible()
         && std::abs(shift) < viewport()->height()) {
-        // The window moves only pixels it has no change waiting for (a row
-        // that grew before this pass); paint those first, or it would paint
-        // the whole viewport again.
-        QEvent paintPending(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(window(), &paintPending);
+        // The window moves only pixels it has no change waiting for: a part
+        // moved or resized in the viewport before the scroll would make it
+        // paint the whole viewport again. A row that only grew places its
+        // parts when it is resized, after the scroll, and what it repaints
+        // moves with it: the pass paints once, that and the uncovered strip.
+        // Otherwise (a row bound again, the list rebuilt, a body fading in)
+        // what is pending is painted first.
+        bool fading = false;
+        for (QWidget* w : std::as_const(_live)) {
+            if (auto* row = qobject_cast<MessageRow*>(w); row && row->isFadingIn()) {
+                fading = true;
+                break;
+            }
+        }
+        if (_movedBeforeScroll || fading) {
+            QEvent paintPending(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window(), &paintPending);
+        }
         viewport()->scroll(0, shift);
     }
     for (auto it = _live.begin(); it != _live.end(); ++it) {

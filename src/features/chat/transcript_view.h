@@ -203,6 +203,8 @@ private:
     int _binds = 0;
     int _grown = 0;
     bool _inPass = false;
+    // This pass moved or resized parts of rows before it scrolls.
+    bool _movedBeforeScroll = false;
     bool _newestHadText = false;
     QString _newestKey;
 };

@@ -169,6 +169,15 @@ void MarkdownBlocksView::setLinkHandler(MarkdownLinkHandler* handler)
     _handler = handler ? handler : &MarkdownLinkHandler::instance();
 }
 
+void MarkdownBlocksView::setOpaqueBackground(bool opaque)
+{
+    if (opaque == _opaqueBackground)
+        return;
+    _opaqueBackground = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+}
+
 void MarkdownBlocksView::setStyle(MarkdownWidgetVariant variant, bool paper, std::optional<QColor> textColor)
 {
     if (variant == _variant && paper == _paper && textColor == _textColor)
@@ -779,6 +788,8 @@ void MarkdownBlocksView::resizeEvent(QResizeEvent* event)
 
 void MarkdownBlocksView::paintEvent(QPaintEvent* event)
 {
+    if (_opaqueBackground)
+        QPainter(this).fillRect(event->rect(), AppTheme::bg(this));
     if (_entries.empty())
         return;
     if (!qFuzzyCompare(_layoutWidth + 1, qreal(width()) + 1))

@@ -69,6 +69,11 @@ public:
     std::optional<QColor> textColor() const { return _textColor; }
     // Null: MarkdownLinkHandler::instance().
     void setLinkHandler(MarkdownLinkHandler* handler);
+    // The view fills what it repaints with the theme's background, for a
+    // view that lies on that plain background: what changes in it repaints
+    // from the view down, not from the widgets under it. Off by default.
+    void setOpaqueBackground(bool opaque);
+    bool opaqueBackground() const { return _opaqueBackground; }
 
     const MarkdownDocument& document() const { return _doc; }
     int blockCount() const;
@@ -236,6 +241,7 @@ private:
     mutable size_t _laid = 0;
     mutable qreal _laidBottom = 0;
     mutable int _layoutCount = 0;
+    bool _opaqueBackground = false;
     mutable bool _progressScheduled = false;
     mutable bool _attachmentsDirty = true;
     // Leading entries whose controls are in place; entries from

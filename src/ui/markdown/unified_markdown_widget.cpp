@@ -123,6 +123,19 @@ void UnifiedMarkdownWidget::setTextColor(std::optional<QColor> colour)
     apply(true);
 }
 
+void UnifiedMarkdownWidget::setOpaqueBackground(bool opaque)
+{
+    if (opaque == _opaqueBackground)
+        return;
+    _opaqueBackground = opaque;
+    if (_single)
+        _single->setOpaqueBackground(opaque);
+    for (const Shown& s : _shown) {
+        if (s.view)
+            s.view->setOpaqueBackground(opaque);
+    }
+}
+
 void UnifiedMarkdownWidget::setSuppressedLinkCardUrls(const QSet<QString>& urls)
 {
     if (urls == _suppressed)
@@ -223,6 +236,7 @@ MarkdownBlocksView* UnifiedMarkdownWidget::newView(QWidget* parent, std::optiona
     auto* view = new MarkdownBlocksView(parent);
     view->setStyle(_variant, _paper, textColor);
     view->setLinkHandler(linkHandler());
+    view->setOpaqueBackground(_opaqueBackground);
     connect(view, &MarkdownBlocksView::linkActivated, this, &UnifiedMarkdownWidget::linkActivated);
     return view;
 }
@@ -310,7 +324,8 @@ void UnifiedMarkdownWidget::jumpToHeading(int index)
     _toc->setCurrentIndex(index);
 }
 
-QWidget* UnifiedMarkdownWidget::buildSection(const MarkdownSection& section, MarkdownBlocksView** view)
+QWidget* UnifiedMarkdownWidget::buildSection(
+    const MarkdownSection& section, MarkdownBlocksView** view, MarkdownBlocksView* carried)
 {
     *view = nullptr;
     switch (section.kind) {
@@ -320,7 +335,16 @@ QWidget* UnifiedMarkdownWidget::buildSection(const MarkdownSection& section, Mar
         const int pad = ZoomScope::px(this, kSectionPadding);
         column->setContentsMargins(0, pad, 0, pad);
         column->setSpacing(0);
-        *view = newView(holder, _textColor);
+        if (carried) {
+            // At the width it will have, so the text is not laid out at a
+            // passing one while the column settles.
+            holder->resize(carried->width(), carried->height() + 2 * pad);
+            carried->setParent(holder);
+            carried->show();
+            *view = carried;
+        } else {
+            *view = newView(holder, _textColor);
+        }
         (*view)->setMarkdown(section.text);
         column->addWidget(*view);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -360,7 +384,18 @@ QWidget* UnifiedMarkdownWidget::buildSection(const MarkdownSection& section, Mar
 
 void UnifiedMarkdownWidget::showSections(const std::vector<MarkdownSection>& sections, size_t firstChanged)
 {
+    // A text shown whole that comes to its first box or card (a streamed
+    // reply reaching a standalone link) hands its renderer to its first
+    // section: the blocks above keep their layout instead of a new renderer
+    // laying all of them out again.
+    MarkdownBlocksView* carried = nullptr;
     if (_path != Path::sections) {
+        if (_path == Path::single && _single && !sections.empty()
+            && sections.front().kind == MarkdownSection::Kind::markdown) {
+            carried = _single;
+            _layout->removeWidget(carried);
+            _single = nullptr;
+        }
         clearShown();
         _path = Path::sections;
     }
@@ -393,7 +428,7 @@ void UnifiedMarkdownWidget::showSections(const std::vector<MarkdownSection>& sec
     for (size_t i = keep; i < sections.size(); ++i) {
         Shown s;
         s.section = sections[i];
-        s.widget = buildSection(sections[i], &s.view);
+        s.widget = buildSection(sections[i], &s.view, i == 0 ? carried : nullptr);
         _layout->addWidget(s.widget);
         _shown.push_back(std::move(s));
     }

@@ -60,6 +60,11 @@ public:
     // None: the theme's primary text colour.
     void setTextColor(std::optional<QColor> colour);
     std::optional<QColor> textColor() const { return _textColor; }
+    // Its text views fill what they repaint with the theme's background (for
+    // a widget on that plain background): a change repaints from the view
+    // down. Off by default.
+    void setOpaqueBackground(bool opaque);
+    bool opaqueBackground() const { return _opaqueBackground; }
     void setSuppressedLinkCardUrls(const QSet<QString>& urls);
     QSet<QString> suppressedLinkCardUrls() const { return _suppressed; }
     void setTocController(MarkdownTocController* controller);
@@ -102,7 +107,10 @@ private:
     void showDocument();
     void showSingle();
     void showSections(const std::vector<MarkdownSection>& sections, size_t firstChanged);
-    QWidget* buildSection(const MarkdownSection& section, MarkdownBlocksView** view);
+    // A markdown section takes `carried` as its renderer when given (the
+    // single path's, with its text laid out), else a new one.
+    QWidget* buildSection(
+        const MarkdownSection& section, MarkdownBlocksView** view, MarkdownBlocksView* carried = nullptr);
     MarkdownBlocksView* newView(QWidget* parent, std::optional<QColor> textColor);
     void updateContents();
     void syncCurrentHeading();
@@ -112,6 +120,7 @@ private:
     std::optional<QString> _pendingData;
     MarkdownWidgetVariant _variant = MarkdownWidgetVariant::standard;
     bool _paper = false;
+    bool _opaqueBackground = false;
     std::optional<QColor> _textColor;
     QMargins _padding;
     QSet<QString> _suppressed;

@@ -133,6 +133,79 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }));
     }
 
+    // The reply's text view fills its own background: a streamed token and
+    // the reply's end (its footer coming, the row no longer streaming) paint
+    // the text view alone where it lies, never the row or the markdown
+    // widget under it, and the window shows what a fresh paint shows.
+    void theTextPaintsAloneOverTheRowUnderIt()
+    {
+        std::unique_ptr<ChatView> opened;
+        QPointer<MessageRow> reply;
+        QVERIFY(startReply(opened, reply, 4, "The first paragraph of the answer.\n\nAnd",
+            { " a", " b", " c", " d", " e", " f", " g", " h", " i", " j" }, 80,
+            QStringLiteral("first paragraph")));
+        ChatView& view = *opened;
+        ChatService* chat = view.chatService();
+        const QString faded = reply->markdown()->data();
+        QVERIFY(fakeWaitFor([&] { return reply && reply->markdown()->data() != faded; }));
+        view.repaint();
+        MarkdownBlocksView* text = reply->markdown()->views().constLast();
+        QVERIFY(text->opaqueBackground());
+
+        // The paints of the row and of the markdown widget, and where the
+        // text view lay in each at that moment.
+        struct UnderText : QObject {
+            QPointer<MessageRow> row;
+            QPointer<UnifiedMarkdownWidget> markdown;
+            QPointer<MarkdownBlocksView> text;
+            int textPaints = 0;
+            QStringList covered;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() != QEvent::Paint || !text)
+                    return false;
+                if (watched == text)
+                    ++textPaints;
+                if (watched != row && watched != markdown)
+                    return false;
+                auto* widget = static_cast<QWidget*>(watched);
+                const QRect under(text->mapTo(widget, QPoint(0, 0)), text->size());
+                const QRegion overlap = static_cast<QPaintEvent*>(event)->region() & under;
+                if (!overlap.isEmpty()) {
+                    const QRect r = overlap.boundingRect();
+                    covered << QStringLiteral("%1 %2,%3 %4x%5")
+                                   .arg(QString::fromLatin1(widget->metaObject()->className()))
+                                   .arg(r.x())
+                                   .arg(r.y())
+                                   .arg(r.width())
+                                   .arg(r.height());
+                }
+                return false;
+            }
+        } log;
+        log.row = reply;
+        log.markdown = reply->markdown();
+        log.text = text;
+        QCoreApplication::instance()->installEventFilter(&log);
+        QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }, 10'000));
+        view.transcript()->flushLayout();
+        QCoreApplication::sendPostedEvents();
+        view.repaint(QRect(0, 0, 1, 1));
+        QCoreApplication::instance()->removeEventFilter(&log);
+        QVERIFY(reply);
+        QVERIFY(reply->markdown()->data().endsWith(QLatin1String(" j")));
+        QVERIFY(log.textPaints > 0);
+        QVERIFY2(log.covered.isEmpty(), qPrintable(log.covered.join(QStringLiteral("; "))));
+
+        const QRect shownRow
+            = QRect(reply->mapTo(&view, QPoint(0, 0)), reply->size()).intersected(view.rect());
+        QVERIFY(!shownRow.isEmpty());
+        const QImage shown
+            = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(shownRow), fresh.copy(shownRow));
+    }
+
     // A reply whose table or list grows row by row repaints from the row
     // that came, not from the block's top, and the screen then shows what a
     // fresh paint of the reply shows.

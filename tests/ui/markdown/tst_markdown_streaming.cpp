@@ -460,6 +460,37 @@ private Q_SLOTS:
 
     // A width change does not lay out cells that still fit on one line; a
     // width seen before costs nothing; the result equals a fresh layout.
+    // A streamed text that comes to a standalone link turns into sections:
+    // the text above the link keeps its renderer with its blocks laid out,
+    // and shows what a widget given the whole text at once shows.
+    void aLinkCardKeepsTheTextLaidOutAboveIt()
+    {
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QStringLiteral("Paragraph %1 with a few words in it.\n\n").arg(i);
+        const QString withLink = text + QStringLiteral("[Q3 goal](/goals/42)\n");
+        Shown shown;
+        shown.set(text);
+        QApplication::processEvents();
+        QCOMPARE(shown.widget->path(), UnifiedMarkdownWidget::Path::single);
+        QPointer<MarkdownBlocksView> view = shown.widget->views().constFirst();
+        view->completeLayout();
+        const int layouts = view->layoutCount();
+
+        shown.set(withLink);
+        QCOMPARE(shown.widget->path(), UnifiedMarkdownWidget::Path::sections);
+        QCOMPARE(shown.widget->sections().size(), size_t(2));
+        QCOMPARE(shown.widget->views().constFirst(), view.data());
+        QApplication::processEvents();
+        QVERIFY(view && view->isVisible());
+        QVERIFY2(view->layoutCount() - layouts <= 1,
+            qPrintable(QStringLiteral("%1 blocks laid out again").arg(view->layoutCount() - layouts)));
+
+        Shown fresh;
+        fresh.set(withLink);
+        QCOMPARE(shown.described(), fresh.described());
+    }
+
     void tableKeepsItsMeasuresAcrossWidths()
     {
         const QString text = table(300);

@@ -3,6 +3,7 @@
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/toast_stack.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QResizeEvent>
@@ -15,6 +16,25 @@ QPointer<OverlayHost>& applicationSlot()
     static QPointer<OverlayHost> host;
     return host;
 }
+// setMask() on a shown child widget repaints all of the window outside the
+// new mask, though the layer paints nothing of its own: each move of a toast
+// (the composer growing under it) would repaint the whole window. A shown
+// layer takes its new mask while hidden for that moment instead, which
+// repaints only its old and its new region (what the moved toasts repaint
+// anyway). With the focus or the pointer on it, hiding it would move the
+// focus or send the pointer's leave and enter: it then takes the mask as it is.
+void setToastMask(QWidget* host, const QRegion& input)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!host->isVisible() || host->underMouse() || (focus && host->isAncestorOf(focus))) {
+        host->setMask(input);
+        return;
+    }
+    host->hide();
+    host->setMask(input);
+    host->show();
+}
+
 } // namespace
 
 OverlayHost::OverlayHost(QWidget* window)
@@ -192,7 +212,7 @@ void OverlayHost::updateInputRegion()
     } else if (anyToast) {
         const QRegion input = _toasts->inputRegion();
         if (input != mask())
-            setMask(input);
+            setToastMask(this, input);
     }
     const bool shown = anyEntry || anyToast;
     if (shown != isVisible()) {

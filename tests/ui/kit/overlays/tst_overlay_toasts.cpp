@@ -249,6 +249,47 @@ private Q_SLOTS:
         QCOMPARE(host->toastsKeptAbove(), nullptr);
     }
 
+    // A toast that moves with the widget kept clear (the composer growing
+    // under it) repaints the page around its old and new place only, and
+    // the layer's input region follows it: the page keeps its clicks, the
+    // toast takes its own.
+    void aToastMovedWithTheWidgetKeptClearRepaintsOnlyAroundItself()
+    {
+        TestWindow window(800, 600);
+        auto* page = new PaintedPage(&window);
+        page->setGeometry(window.rect());
+        page->show();
+        // The bar paints all of itself: the page under it is not painted again as it grows.
+        auto* bar = new QWidget(&window);
+        bar->setAutoFillBackground(true);
+        bar->setGeometry(0, 520, 800, 80);
+        bar->show();
+        OverlayHost* host = window.host();
+        host->keepToastsAbove(bar);
+        showSuccess(&window, QStringLiteral("Sent"));
+        AnimatedToast* toast = host->toastStack()->toasts().first();
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot());
+        QTRY_VERIFY(!page->painted.isEmpty());
+        QTest::qWait(50);
+        page->painted.clear();
+
+        bar->setGeometry(0, 400, 800, 200);
+        QTRY_COMPARE(toast->slot().bottom() + 1, 400 - 16);
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot());
+        QTest::qWait(50);
+        for (const QRect& r : std::as_const(page->painted))
+            QVERIFY2(r.width() * r.height() <= window.width() * window.height() / 4,
+                qPrintable(QStringLiteral("the page was painted at %1,%2 %3x%4")
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height())));
+        QVERIFY(host->isVisible());
+        QVERIFY(host->isAncestorOf(window.childAt(toast->slot().center())));
+        QCOMPARE(window.childAt(QPoint(10, 10)), page);
+        QCOMPARE(window.childAt(QPoint(780, 420)), bar);
+    }
+
     void defaultDurationIsFourSeconds()
     {
         TestWindow window(800, 600);
