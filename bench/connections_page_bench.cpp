@@ -155,11 +155,18 @@ int main(int argc, char** argv)
             break;
         bench::Samples narrow;
         bench::Samples wide;
+        double firstNarrow = 0;
         for (int i = 0; i < crossings; ++i) {
             narrow.add(cross(800, 700, grab));
+            if (i == 0)
+                firstNarrow = narrow.ms.back();
             wide.add(cross(1280, 800, grab));
         }
         const std::string how = grab ? ", then a whole grab" : "";
+        // The first crossing on its own: the page takes its narrow form for
+        // the first time (the worst of the rounds is most often this one).
+        if (!grab)
+            bench::report("first resize below 840 px, relayout and paint", firstNarrow, "ms", oneFrameMs);
         narrow.report(("resize below 840 px, relayout and paint" + how).c_str(), oneFrameMs);
         wide.report(("resize above 840 px, relayout and paint" + how).c_str(), oneFrameMs);
     }
