@@ -16,6 +16,7 @@
 #include "shell/shell_routing.h"
 #include "shell/windows_caption_overlay.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/scroll_gutters.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
@@ -272,19 +273,6 @@ private:
 
 namespace {
 
-QScrollArea* plainScrollArea(QWidget* parent)
-{
-    auto* area = new QScrollArea(parent);
-    // No Tab stop of its own: focus goes to the controls inside.
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    area->setAutoFillBackground(false);
-    return area;
-}
-
 QVBoxLayout* bareColumn(QWidget* widget)
 {
     auto* column = new QVBoxLayout(widget);
@@ -306,7 +294,7 @@ CenteredBodyBand::CenteredBodyBand(QWidget* content, int maxWidth, bool scrollab
 {
     auto* column = bareColumn(this);
     if (scrollable) {
-        _scroll = plainScrollArea(this);
+        _scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
         _box = new BandBox(content, maxWidth, _scroll);
         _box->setAutoFillBackground(false);
         _scroll->setWidget(_box);
@@ -631,7 +619,7 @@ void AppScaffold::placeUnbandedBody(bool expanded)
     // out of it, since the expanded form shows it as it is.
     const bool scrolled = !expanded && _options.scrollable;
     if (scrolled && !_narrowScroll) {
-        _narrowScroll = plainScrollArea(_bodyHost);
+        _narrowScroll = KitLayouts::plainScrollArea(new QScrollArea(_bodyHost));
         bodyColumn->addWidget(_narrowScroll);
     }
     if (scrolled) {

@@ -7,6 +7,7 @@
 #include "shell/debug_console_mount.h"
 #include "shell/top_bar_actions.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
@@ -158,14 +159,7 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     }
     outer->addWidget(_topBar);
 
-    _scroll = new QScrollArea(this);
-    // No Tab stop of its own: focus goes to the controls inside.
-    _scroll->setFocusPolicy(Qt::NoFocus);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setAutoFillBackground(false);
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
     _scroll->viewport()->installEventFilter(this);
     outer->addWidget(_scroll, 1);
 

@@ -117,14 +117,8 @@ ConnectionSettingsPage::ConnectionSettingsPage(
     Zoom::setMargins(_tabsBar, bar, 16, 12, 16, 0);
     _tabsBar->hide();
     stack->addWidget(_tabsBar);
-    _scroll = new QScrollArea(content);
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea(content));
     _scroll->setObjectName(QStringLiteral("settings-scroll"));
-    _scroll->setFocusPolicy(Qt::NoFocus);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setAutoFillBackground(false);
     stack->addWidget(_scroll, 1);
     _content = new QWidget;
     _content->setAutoFillBackground(false);
@@ -578,13 +572,7 @@ QWidget* ConnectionSettingsPage::buildSection(ConnectionSettingsSection section,
             _window->setKeyboard(ElegantTextField::Keyboard::number);
             // Only digits reach the field, typed or pasted; a number out of
             // bounds stays as typed and is marked.
-            _window->setFormatter([](const QString& text) {
-                QString digits;
-                for (const QChar c : text)
-                    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                        digits += c;
-                return digits;
-            });
+            _window->setFormatter(&ElegantTextField::digitsOnly);
             _window->setFixedWidth(ZoomScope::px(card, 120));
             _window->setText(s.windowText);
             connect(

@@ -2,6 +2,7 @@
 
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_search_field.h"
@@ -42,13 +43,7 @@ PersonPickerSheet::PersonPickerSheet(QList<SequenceEnrollment> people, QWidget* 
     _rows = new QVBoxLayout(_list);
     Zoom::setMargins(_list, _rows, 0, 0, 0, 0);
     Zoom::setSpacing(_list, _rows, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
     scroll->setWidget(_list);
     // setWidget() turns the widget's background on; the card shows through.
     _list->setAutoFillBackground(false);

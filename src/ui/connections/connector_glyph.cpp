@@ -244,12 +244,11 @@ QPixmap ConnectorIconTile::face(bool expanded, QSize size) const
     return face;
 }
 
-QPixmap ConnectorIconTile::picture(bool expanded, QSize size) const
+QPixmap ConnectorIconTile::picture(const QString& key, bool expanded, QSize size) const
 {
     // A page shows many tiles, each repainted whole on every resize and
     // scroll: drawn once per look (glyph, size, zoom, colours) into a
     // picture that every tile of that look then copies.
-    const QString key = pictureKey(expanded, size);
     QPixmap tile;
     if (QPixmapCache::find(key, &tile))
         return tile;
@@ -277,20 +276,24 @@ bool ConnectorIconTile::hasPictureFor(bool expanded) const
 void ConnectorIconTile::paintEvent(QPaintEvent*)
 {
     const bool expanded = layout_breakpoint::isExpanded(this);
+    const QString key = pictureKey(expanded, size());
     QPainter p(this);
-    p.drawPixmap(QPointF(0, 0), picture(expanded, size()));
+    p.drawPixmap(QPointF(0, 0), picture(key, expanded, size()));
     p.end();
     // The picture of the other form is drawn ahead, once the frame is out:
     // a crossing of the breakpoint then copies every tile's picture instead
-    // of drawing them all in its one frame. One picture per tile and form
-    // at most, in the shared picture cache.
-    if (!_aheadPending) {
+    // of drawing them all in its one frame. Once per look this form shows
+    // (a new theme, zoom or form asks again), not at every paint; one
+    // picture per tile and form at most, in the shared picture cache.
+    if (key != _aheadFor && !_aheadPending) {
         _aheadPending = true;
         afterFrame(this, [this] {
             _aheadPending = false;
-            const bool other = !layout_breakpoint::isExpanded(this);
-            const int side = sideFor(other);
-            picture(other, QSize(side, side));
+            const bool shown = layout_breakpoint::isExpanded(this);
+            _aheadFor = pictureKey(shown, size());
+            const int side = sideFor(!shown);
+            const QSize other(side, side);
+            picture(pictureKey(!shown, other), !shown, other);
         });
     }
 }

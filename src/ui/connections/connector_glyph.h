@@ -75,9 +75,12 @@ private:
     QString faceKey(bool expanded, QSize size) const;
     QString pictureKey(bool expanded, QSize size) const;
     QPixmap face(bool expanded, QSize size) const;
-    QPixmap picture(bool expanded, QSize size) const;
+    QPixmap picture(const QString& key, bool expanded, QSize size) const;
 
     QString _iconName;
     QString _label;
     bool _aheadPending = false;
+    // The look of the shown form after whose paint the other form's picture
+    // was drawn ahead.
+    QString _aheadFor;
 };

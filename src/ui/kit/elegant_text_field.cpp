@@ -14,6 +14,16 @@
 
 #include <cmath>
 
+QString ElegantTextField::digitsOnly(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
 ElegantTextField::ElegantTextField(QWidget* parent, const TextFieldStyle& style)
     : KitWidget(parent)
     , _style(style)

@@ -49,6 +49,10 @@ public:
     using Validator = std::function<std::optional<QString>(const QString&)>;
     // Rewrites what the user typed (e.g. digits only); applied on every edit.
     using Formatter = std::function<QString(const QString&)>;
+    // The formatter of a field for a whole number: the digits 0-9 of what was
+    // typed or pasted, nothing else (no sign, blank, point or digit of
+    // another script, which no number reading here takes).
+    static QString digitsOnly(const QString& text);
 
     explicit ElegantTextField(
         QWidget* parent = nullptr, const TextFieldStyle& style = TextFieldStyles::standard);

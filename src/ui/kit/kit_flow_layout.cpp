@@ -35,6 +35,39 @@ QLayoutItem* KitFlowLayout::takeAt(int index)
     return _items.takeAt(index);
 }
 
+namespace {
+
+// The sizes as the lines of `width` take them (none wider than the width),
+// and the lines they fall into, one after another `hSpacing` apart: an item
+// that does not fit after others on its line starts the next one. Each line
+// is the indices of its items.
+QList<QList<int>> breakLines(QList<QSize>& sizes, int width, int hSpacing)
+{
+    QList<QList<int>> lines;
+    int x = 0;
+    for (int i = 0; i < sizes.size(); ++i) {
+        QSize& size = sizes[i];
+        size.setWidth(qMin(size.width(), width));
+        if (lines.isEmpty() || (x > 0 && x + size.width() > width)) {
+            lines.append(QList<int>());
+            x = 0;
+        }
+        lines.last().append(i);
+        x += size.width() + hSpacing;
+    }
+    return lines;
+}
+
+int lineHeight(const QList<QSize>& sizes, const QList<int>& line)
+{
+    int height = 0;
+    for (int i : line)
+        height = qMax(height, sizes.at(i).height());
+    return height;
+}
+
+} // namespace
+
 int KitFlowLayout::heightForWidth(int width) const
 {
     QList<QSize> sizes;
@@ -46,22 +79,12 @@ int KitFlowLayout::heightForWidth(int width) const
 
 int KitFlowLayout::heightOf(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing)
 {
-    int x = 0;
-    int y = 0;
-    int lineH = 0;
-    bool first = true;
-    for (const QSize& size : sizes) {
-        const int w = qMin(size.width(), width);
-        if (x > 0 && x + w > width) {
-            y += lineH + vSpacing;
-            x = 0;
-            lineH = 0;
-        }
-        first = false;
-        lineH = qMax(lineH, size.height());
-        x += w + hSpacing;
-    }
-    return first ? 0 : y + lineH;
+    QList<QSize> placed = sizes;
+    const QList<QList<int>> lines = breakLines(placed, width, hSpacing);
+    int height = 0;
+    for (const QList<int>& line : lines)
+        height += lineHeight(placed, line);
+    return lines.isEmpty() ? 0 : height + vSpacing * int(lines.size() - 1);
 }
 
 QSize KitFlowLayout::sizeHint() const
@@ -89,60 +112,38 @@ QSize KitFlowLayout::minimumSize() const
 void KitFlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    doLayout(rect, true);
-}
-
-int KitFlowLayout::doLayout(const QRect& rect, bool apply) const
-{
-    struct Placed {
-        QLayoutItem* item;
-        QSize size;
-    };
-    QList<QList<Placed>> lines(1);
-    int x = 0;
+    QList<QLayoutItem*> items;
+    QList<QSize> sizes;
     for (QLayoutItem* item : _items) {
         if (item->isEmpty())
             continue;
-        QSize s = item->sizeHint();
-        s.setWidth(qMin(s.width(), rect.width()));
-        if (x > 0 && x + s.width() > rect.width()) {
-            lines.append(QList<Placed>());
-            x = 0;
-        }
-        lines.last().append({ item, s });
-        x += s.width() + _h;
+        items.append(item);
+        sizes.append(item->sizeHint());
     }
+    const QList<QList<int>> lines = breakLines(sizes, rect.width(), _h);
     int indent = 0;
-    if (_centred && apply) {
+    if (_centred) {
         int block = 0;
-        for (const auto& line : lines) {
-            int lineW = line.isEmpty() ? 0 : -_h;
-            for (const auto& p : line)
-                lineW += p.size.width() + _h;
+        for (const QList<int>& line : lines) {
+            int lineW = -_h;
+            for (int i : line)
+                lineW += sizes.at(i).width() + _h;
             block = qMax(block, lineW);
         }
         indent = qMax(0, (rect.width() - block) / 2);
     }
     int y = rect.y();
-    bool first = true;
-    for (const auto& line : lines) {
-        if (line.isEmpty())
-            continue;
-        if (!first)
+    for (const QList<int>& line : lines) {
+        if (&line != &lines.first())
             y += _v;
-        first = false;
-        int lineH = 0;
-        for (const auto& p : line)
-            lineH = qMax(lineH, p.size.height());
-        if (apply) {
-            int lx = rect.x() + indent;
-            for (const auto& p : line) {
-                const int dy = _bottom ? lineH - p.size.height() : (lineH - p.size.height()) / 2;
-                p.item->setGeometry(QRect(QPoint(lx, y + dy), p.size));
-                lx += p.size.width() + _h;
-            }
+        const int lineH = lineHeight(sizes, line);
+        int lx = rect.x() + indent;
+        for (int i : line) {
+            const QSize& size = sizes.at(i);
+            const int dy = _bottom ? lineH - size.height() : (lineH - size.height()) / 2;
+            items.at(i)->setGeometry(QRect(QPoint(lx, y + dy), size));
+            lx += size.width() + _h;
         }
         y += lineH;
     }
-    return y - rect.y();
 }

@@ -36,8 +36,6 @@ public:
     static int heightOf(const QList<QSize>& sizes, int width, int hSpacing, int vSpacing);
 
 private:
-    int doLayout(const QRect& rect, bool apply) const;
-
     QList<QLayoutItem*> _items;
     int _h, _v;
     bool _bottom = false;

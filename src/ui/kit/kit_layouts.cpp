@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QLayout>
+#include <QScrollArea>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,17 @@
 #include <utility>
 
 namespace KitLayouts {
+
+QScrollArea* plainScrollArea(QScrollArea* area)
+{
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAutoFillBackground(false);
+    return area;
+}
 
 void clear(QLayout* layout, Removal removal)
 {

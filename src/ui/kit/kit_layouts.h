@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLayout;
+class QScrollArea;
 
 namespace KitLayouts {
 
@@ -19,6 +20,12 @@ enum class Removal {
 // Empties `layout`: every item, nested layouts with their own items, and the
 // widgets they hold.
 void clear(QLayout* layout, Removal removal = Removal::now);
+
+// Sets `area` up as a page's plain scroll area and returns it: no frame, no
+// Tab stop of its own (the focus goes to the controls inside), no
+// horizontal bar, the content resized with it, and what lies under it
+// showing through.
+QScrollArea* plainScrollArea(QScrollArea* area);
 
 // Where the keyboard focus stands inside `root`, kept across a rebuild of
 // the widgets under it: taken before clear(), given back once the new

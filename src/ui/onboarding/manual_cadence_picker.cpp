@@ -302,14 +302,7 @@ ManualCadencePicker::ManualCadencePicker(Options options, QWidget* parent)
     fieldStyle.activeBorder = 1.3; // the accent orange while focused
     _field = new ElegantTextField(nullptr, fieldStyle);
     _field->setKeyboard(ElegantTextField::Keyboard::number);
-    _field->setFormatter([](const QString& text) {
-        QString digits;
-        for (const QChar c : text) {
-            if (c.isDigit())
-                digits += c;
-        }
-        return digits;
-    });
+    _field->setFormatter(&ElegantTextField::digitsOnly);
     _field->setFixedWidth(ZoomScope::px(this, 96));
     connect(_field, &ElegantTextField::textChanged, this, [this](const QString& text) {
         if (!_rendering)

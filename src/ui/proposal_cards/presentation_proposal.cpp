@@ -423,14 +423,7 @@ void PresentationEditProposalCard::rebuild()
     field->setObjectName(QStringLiteral("positionField"));
     field->setKeyboard(ElegantTextField::Keyboard::number);
     field->setHint(add ? QStringLiteral("End of deck") : QStringLiteral("Slide number"));
-    field->setFormatter([](const QString& text) {
-        QString digits;
-        for (QChar c : text) {
-            if (c.isDigit())
-                digits.append(c);
-        }
-        return digits;
-    });
+    field->setFormatter(&ElegantTextField::digitsOnly);
     field->setText(_positionText);
     field->setMaximumWidth(140);
     // The sentence follows the typing; the field itself is not rebuilt, so

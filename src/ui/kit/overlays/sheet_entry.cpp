@@ -3,6 +3,7 @@
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_icon_button.h"
@@ -177,14 +178,7 @@ SheetChrome::SheetChrome(const SheetSpec& spec, std::function<void()> onClose, Q
 
     const bool scrolls = form == SheetForm::draggable || (padded && spec.scrollable);
     if (scrolls) {
-        _scroll = new QScrollArea(this);
-        // No Tab stop of its own: focus goes to the controls inside.
-        _scroll->setFocusPolicy(Qt::NoFocus);
-        _scroll->setFrameShape(QFrame::NoFrame);
-        _scroll->setWidgetResizable(true);
-        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _scroll->viewport()->setAutoFillBackground(false);
-        _scroll->setAutoFillBackground(false);
+        _scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
         _scroll->setWidget(_body);
         // setWidget() turns the widget's background on; the card shows through.
         _body->setAutoFillBackground(false);
