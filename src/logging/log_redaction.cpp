@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int maxDepth = 8;
@@ -187,9 +189,34 @@ bool isSensitiveKey(const QString& key)
     return false;
 }
 
+namespace {
+
+// Whether the patterns could find anything in `text`: each needs a key (one
+// of the fragments or exact keys, in any case) and a ':' or '=' after it.
+// Text other than ASCII always goes to the patterns, whose case folding is
+// Unicode's.
+bool mayHoldSecret(const QString& text)
+{
+    bool separator = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+        separator = separator || c == u':' || c == u'=';
+    }
+    if (!separator)
+        return false;
+    const auto found = [&text](const QStringList& keys) {
+        return std::any_of(keys.begin(), keys.end(),
+            [&text](const QString& key) { return text.contains(key, Qt::CaseInsensitive); });
+    };
+    return found(keyFragments()) || found(exactKeys());
+}
+
+} // namespace
+
 QString redactSensitive(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !mayHoldSecret(text))
         return text;
     QString result = text;
     result.replace(quotedPattern(), QStringLiteral("\\1\"") + mask() + QStringLiteral("\""));

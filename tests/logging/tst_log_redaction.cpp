@@ -85,6 +85,12 @@ private Q_SLOTS:
                                         << "{secret: ***}";
         QTest::newRow("key without separator") << "token expired"
                                                << "token expired";
+        QTest::newRow("key in mixed case") << "PassWord: hunter2"
+                                           << "PassWord: ***";
+        QTest::newRow("text beyond ASCII around a key")
+            << QStringLiteral(u"caf\u00e9 \u2014 token=abc") << QStringLiteral(u"caf\u00e9 \u2014 token=***");
+        QTest::newRow("separators and no key") << "[COLD_START] probe: access=false expiry=null"
+                                               << "[COLD_START] probe: access=false expiry=null";
     }
     void freeText()
     {

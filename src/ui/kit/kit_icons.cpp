@@ -480,7 +480,9 @@ QPainterPath outline(KitIcon icon, bool& filled)
     return p;
 }
 
-bool iconFontHas(char32_t codePoint, QFont& font)
+// Whether the icon font draws `codePoint`, asked of `font` at the pixel size
+// the icon is drawn at (the engine the drawing uses, not one more).
+bool iconFontHas(char32_t codePoint, QFont& font, int pixelSize)
 {
     // Fonts may be registered after the first icon was painted: only a
     // positive answer is kept.
@@ -490,6 +492,7 @@ bool iconFontHas(char32_t codePoint, QFont& font)
     if (!installed)
         return false;
     font = QFont(AppTheme::iconFontFamily());
+    font.setPixelSize(pixelSize);
     return QFontMetricsF(font).inFontUcs4(codePoint);
 }
 
@@ -543,8 +546,7 @@ void paint(QPainter& painter, const QRectF& rect, KitIcon icon, const QColor& co
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font;
-    if (iconFontHas(char32_t(icon), font)) {
-        font.setPixelSize(qMax(1, int(std::lround(side))));
+    if (iconFontHas(char32_t(icon), font, qMax(1, int(std::lround(side))))) {
         painter.setFont(font);
         painter.setPen(colour);
         const char32_t cp = char32_t(icon);

@@ -139,11 +139,12 @@ void boxBlurColumns(const std::vector<float>& src, std::vector<float>& dst, int 
     }
 }
 
-void gaussianBlurAlpha(std::vector<float>& alpha, int w, int h, double sigma)
+// `tmp` is the passes' scratch, of alpha's size.
+void gaussianBlurAlpha(std::vector<float>& alpha, std::vector<float>& tmp, int w, int h, double sigma)
 {
     if (sigma <= 0.0)
         return;
-    std::vector<float> tmp(alpha.size());
+    tmp.resize(alpha.size());
     for (int size : boxSizes(sigma)) {
         const int r = (size - 1) / 2;
         if (r <= 0)
@@ -203,40 +204,66 @@ private:
     {
         const int w = std::max(1, int(std::ceil((size.width() + 2 * margin) * dpr)));
         const int h = std::max(1, int(std::ceil((size.height() + 2 * margin) * dpr)));
-        QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
+        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         {
-            QPainter p(&mask);
+            QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(dpr, dpr);
             p.fillPath(roundedPath(QRectF(QPointF(margin, margin), size), radii), Qt::black);
         }
-        std::vector<float> alpha(size_t(w) * size_t(h));
+        // The shape's coverage, blurred in the buffers the last shadow used:
+        // a page paints several shadows at once, and fresh memory costs a
+        // page fault per page.
+        Buffers& buffers = blurBuffers();
+        std::vector<float>& alpha = buffers.alpha;
+        alpha.resize(size_t(w) * size_t(h));
         for (int y = 0; y < h; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < w; ++x)
                 alpha[size_t(y) * size_t(w) + size_t(x)] = float(qAlpha(line[x]));
         }
-        gaussianBlurAlpha(alpha, w, h, shadow.blur / 2.0 * dpr);
+        gaussianBlurAlpha(alpha, buffers.scratch, w, h, shadow.blur / 2.0 * dpr);
 
-        // The shadow's colour at each of its 256 opacities, premultiplied.
+        // The shadow's colour at each of its 256 opacities, premultiplied,
+        // written over the shape it was blurred from.
         const QColor c = shadow.color;
         const float opacity = float(c.alpha());
         std::array<QRgb, 256> inks {};
         for (int a = 0; a < 256; ++a)
             inks[size_t(a)] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), a));
-        QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < h; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             const float* coverageLine = alpha.data() + size_t(y) * size_t(w);
             for (int x = 0; x < w; ++x) {
                 const float coverage = std::clamp(coverageLine[x] / 255.0f, 0.0f, 1.0f);
                 line[x] = inks[size_t(int(coverage * opacity + 0.5f))];
             }
         }
-        QPixmap pixmap = QPixmap::fromImage(out);
+        buffers.release();
+        QPixmap pixmap = QPixmap::fromImage(std::move(image));
         pixmap.setDevicePixelRatio(dpr);
         return pixmap;
+    }
+
+    // The blur's buffers, kept between shadows up to a bound (the window
+    // thread paints every shadow).
+    struct Buffers {
+        std::vector<float> alpha;
+        std::vector<float> scratch;
+        void release()
+        {
+            constexpr size_t kept = 256 * 1024; // floats: 1 MiB a buffer
+            if (alpha.capacity() > kept)
+                alpha = {};
+            if (scratch.capacity() > kept)
+                scratch = {};
+        }
+    };
+    static Buffers& blurBuffers()
+    {
+        static Buffers buffers;
+        return buffers;
     }
 
     QCache<ShadowKey, QPixmap> _pixmaps;
@@ -259,8 +286,10 @@ bool isIntegral(qreal v)
 }
 
 // The nine pieces of a blurred shape cut at its middle column and row
-// (corners, one-pixel edges, one-pixel centre), kept per pixmap and cut.
-constexpr int stretchTile = 128;
+// (corners, one-pixel edges, one-pixel centre), kept per pixmap and cut. A
+// middle piece's tile is short: a few more blits a paint, and little memory
+// to fill when the first page makes its shadows.
+constexpr int stretchTile = 32;
 bool stretchShadows = true;
 
 std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
@@ -295,7 +324,7 @@ std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
                 for (int x = 0; x < tile.width(); x += band.width())
                     std::copy_n(from, std::min(band.width(), tile.width() - x), to + x);
             }
-            QPixmap result = QPixmap::fromImage(piece);
+            QPixmap result = QPixmap::fromImage(std::move(piece));
             result.setDevicePixelRatio(pixmap.devicePixelRatio());
             (*pieces)[size_t(row * 3 + col)] = result;
         }

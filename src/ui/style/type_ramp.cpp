@@ -9,6 +9,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QStringList>
 
 #include <array>
@@ -103,6 +104,19 @@ struct ReadAhead {
 };
 ReadAhead readAhead;
 
+// Adds the face of `path` to the font database. A face the resources hold
+// as it is (not compressed) goes in from its bytes in place, so that neither
+// the database nor an engine of it reads a copy into memory of its own.
+int addFace(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+        && resource.size() > 0)
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+    return QFontDatabase::addApplicationFont(path);
+}
+
 // Adds `files` to the font database; the paths that did not load.
 template<size_t N> QStringList addFaces(const char* const (&files)[N])
 {
@@ -110,7 +124,7 @@ template<size_t N> QStringList addFaces(const char* const (&files)[N])
     QStringList failed;
     for (const char* file : files) {
         const QString path = QString::fromLatin1(file);
-        if (QFontDatabase::addApplicationFont(path) < 0)
+        if (addFace(path) < 0)
             failed << path;
     }
     return failed;

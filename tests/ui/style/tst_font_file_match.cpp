@@ -53,6 +53,22 @@ std::pair<QByteArray, QByteArray> bothMatches(FcPattern* pattern)
         text(b.get()) + ' ' + QByteArray::number(int(theirs)) };
 }
 
+// The file under which the application's set holds a bundled face of
+// `family` (the font database names faces it took from memory itself).
+QByteArray bundledFile(const char* family)
+{
+    const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* name = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch
+            && qstrcmp(reinterpret_cast<const char*>(name), family) == 0
+            && FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            return QByteArray(reinterpret_cast<const char*>(file));
+    }
+    return {};
+}
+
 } // namespace
 
 // Font engines are set up by a match of the face's own file against that
@@ -93,14 +109,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("family");
         QTest::addColumn<QList<QByteArray>>("files");
-        const QByteArray bundled = QByteArrayLiteral(":/vesk/fonts/Inter-Regular.otf");
+        const QByteArray bundled = bundledFile("Inter");
+        const QByteArray icons = bundledFile("lucide");
+        QVERIFY(!bundled.isEmpty() && !icons.isEmpty());
         QTest::newRow("no file") << QByteArrayLiteral("Inter") << QList<QByteArray> {};
         QTest::newRow("a file no font has")
             << QByteArrayLiteral("Inter") << QList<QByteArray> { QByteArrayLiteral("/nowhere/Inter.otf") };
         QTest::newRow("a known file in other case")
             << QByteArrayLiteral("Inter") << QList<QByteArray> { bundled.toUpper() };
-        QTest::newRow("two files, the first known") << QByteArrayLiteral(
-            "Inter") << QList<QByteArray> { bundled, QByteArrayLiteral(":/vesk/fonts/lucide.ttf") };
+        QTest::newRow("two files, the first known")
+            << QByteArrayLiteral("Inter") << QList<QByteArray> { bundled, icons };
         QTest::newRow("a known file under another family")
             << QByteArrayLiteral("Source Serif 4") << QList<QByteArray> { bundled };
         QTest::newRow("a generic family") << QByteArrayLiteral("monospace") << QList<QByteArray> {};

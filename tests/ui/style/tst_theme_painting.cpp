@@ -248,6 +248,27 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // Shadows are blurred in buffers kept from the last one: a small shadow
+    // blurred after a large one is the same as blurred first.
+    void aShadowAfterALargerOneIsTheSame()
+    {
+        BoxDecoration small;
+        small.setRadius(8);
+        small.shadows = { BoxShadow { QColor(0, 0, 0, 180), QPointF(0, 2), 12, 0 } };
+        BoxDecoration large = small;
+        large.shadows = { BoxShadow { QColor(0, 0, 0, 180), QPointF(0, 6), 40, 4 } };
+        const bool dark = ThemeController::instance().isDark();
+        const auto dropCache = [dark] {
+            ThemeController::instance().setDark(!dark, false);
+            ThemeController::instance().setDark(dark, false);
+        };
+        dropCache();
+        const QImage first = paint(small, QRectF(30, 30, 50, 40));
+        paint(large, QRectF(40, 40, 300, 260), QSize(420, 380));
+        dropCache();
+        QCOMPARE(paint(small, QRectF(30, 30, 50, 40)), first);
+    }
+
     void longShadowMatchesTheBlurOfTheWholeShape_data()
     {
         QTest::addColumn<qreal>("dpr");
