@@ -9,7 +9,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 AppWindow::AppWindow(QWidget* parent)
     : QWidget(parent)
@@ -25,6 +29,38 @@ AppWindow::AppWindow(QWidget* parent)
     _layout = new QStackedLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     connect(&ThemeController::instance(), &ThemeController::changed, this, [this] { update(); });
+    _frameDue = new QTimer(this);
+    _frameDue->setSingleShot(true);
+    _frameDue->setTimerType(Qt::PreciseTimer);
+    connect(_frameDue, &QTimer::timeout, this, [this] {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &request);
+    });
+}
+
+// The widgets' repaints reach the window as one update request per turn of
+// the event loop that found something to paint. A streamed reply, an
+// animation and a blinking caret each turn it on a clock of its own, so the
+// window would paint far more often than the screen shows a frame. Once the
+// first page is on screen, a request that comes sooner than one refresh
+// after the last painted frame (a repaint() too) waits for that refresh, and
+// whatever is marked meanwhile is painted with it.
+bool AppWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest && _contentPainted) {
+        const QScreen* shown = screen();
+        const qreal hertz = std::clamp<qreal>(shown ? shown->refreshRate() : 60, 30, 240);
+        const qint64 refreshMs = qint64(std::ceil(1000 / hertz));
+        const qint64 since = _lastFrame.isValid() ? _lastFrame.elapsed() : refreshMs;
+        if (since < refreshMs) {
+            if (!_frameDue->isActive())
+                _frameDue->start(int(refreshMs - since));
+            return true;
+        }
+        _frameDue->stop();
+        _lastFrame.start();
+    }
+    return QWidget::event(event);
 }
 
 void AppWindow::setContent(QWidget* content)

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
 
 class QStackedLayout;
+class QTimer;
 
-// The one frameless top-level window. It paints the theme's ground and
-// holds the application frame (the router's navigator inside the wrappers
-// that the root puts around it).
+// The one frameless top-level window. It paints the theme's ground, holds
+// the application frame (the router's navigator inside the wrappers that the
+// root puts around it) and paints at most one frame per screen refresh.
 class AppWindow : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ Q_SIGNALS:
     void contentFramePainted();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,4 +50,7 @@ private:
     QStackedLayout* _layout = nullptr;
     bool _painted = false;
     bool _contentPainted = false;
+    // At most one painted frame per refresh of the screen (event()).
+    QElapsedTimer _lastFrame;
+    QTimer* _frameDue = nullptr;
 };

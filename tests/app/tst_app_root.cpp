@@ -14,6 +14,8 @@
 #include "ui/markdown/markdown_link_handler.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,6 +197,46 @@ private Q_SLOTS:
         window.repaint();
         QCoreApplication::processEvents();
         QCOMPARE(ran, 2);
+    }
+
+    // A part of the page that asks to be repainted every 2 ms (a streamed
+    // reply, say) is painted about once per screen refresh, and its last
+    // state still reaches the screen.
+    void paintsAtMostOnceARefresh()
+    {
+        struct Counting : QWidget {
+            int paints = 0;
+            int shown = -1;
+            int state = 0;
+            void paintEvent(QPaintEvent*) override
+            {
+                ++paints;
+                shown = state;
+            }
+        };
+        AppWindow window;
+        auto* page = new Counting;
+        window.setContent(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool onScreen = false;
+        window.afterContentFrame(&window, [&onScreen] { onScreen = true; });
+        QTRY_VERIFY(onScreen);
+        page->paints = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 200) {
+            ++page->state;
+            page->update();
+            QTest::qWait(2);
+        }
+        const qint64 spent = clock.elapsed();
+        QTRY_COMPARE(page->shown, page->state);
+        const qreal hertz = window.screen() ? window.screen()->refreshRate() : 60;
+        const int refreshes = int(spent * hertz / 1000) + 2;
+        QVERIFY2(page->paints <= refreshes,
+            qPrintable(QStringLiteral("%1 paints in %2 ms").arg(page->paints).arg(spent)));
+        QVERIFY(page->paints >= 3);
     }
 };
 

@@ -59,11 +59,13 @@ QString describeChain(const QList<QWidget*>& stops)
 
 // Whether `widget` draws the kit's focus ring (KitPaint::focusRing) when it
 // paints now.
+// The window paints at most once per screen refresh: a repaint soon after
+// the last frame is painted with the next one.
 bool drawsFocusRing(QWidget* widget)
 {
     KitPaint::forgetLastFocusRingWidget();
     widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
+    return QTest::qWaitFor([widget] { return KitPaint::lastFocusRingWidget() == widget; }, 200);
 }
 
 } // namespace
