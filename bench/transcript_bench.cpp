@@ -6,11 +6,10 @@
 //
 // The reply is measured twice: in the chat view alone, and in the real window
 // (the application root with the shell and its floating composer) against the
-// local stand-in backend started in this process, the turn sent through the
-// composer. For both it counts the widget paints of each frame and the area
-// they cover (overlapping paints counted each time) against the visible rect
-// of the row that grew, the transcript's layout passes and the rows measured
-// and bound again.
+// local stand-in backend running as a process of its own, as the service hosts
+// are for a person, the turn sent through the composer. For both it counts the widget paints of each frame
+// and the area they cover (overlapping paints counted each time) against the visible rect of the row that
+// grew, the transcript's layout passes and the rows measured and bound again.
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/transcript_bench`
 // runs it on an X server.
@@ -37,7 +36,8 @@
 #include "platform/desktop_window_manager.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
-#include "stand_in/stand_in_session.h"
+#include "signed_in_session.h"
+#include "stand_in_accounts.h"
 #include "test_environment.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -51,13 +51,17 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QPaintEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -398,20 +402,82 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
 using bench::settle;
 using bench::settleUntil;
 
+// The stand-in backend as a process of its own on ports the system chose,
+// writing a reply's events `paceMs` apart; its console goes to a file in the
+// bench's temporary home, so that nothing in this process reads it.
+class StandInProcess {
+public:
+    ServiceHosts hosts;
+
+    bool start(int paceMs)
+    {
+        _console = QDir::home().filePath(QStringLiteral("stand-in-console.txt"));
+        _process.setStandardOutputFile(_console);
+        _process.setStandardErrorFile(QProcess::nullDevice());
+        _process.start(QString::fromUtf8(VESK_STAND_IN_BACKEND),
+            { QStringLiteral("--port-base"), QStringLiteral("0"), QStringLiteral("--stream-pace"),
+                QString::number(paceMs) });
+        if (!_process.waitForStarted(5'000))
+            return false;
+        // Its first line names the four hosts.
+        static const QRegularExpression line(
+            QStringLiteral("\\[stand-in\\] api=(\\S+) auth=(\\S+) sm=(\\S+) ai=(\\S+)\\n"));
+        return settleUntil(
+            [this] {
+                QFile file(_console);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
+                if (!match.hasMatch())
+                    return false;
+                hosts = { match.captured(1), match.captured(2), match.captured(3), match.captured(4) };
+                return true;
+            },
+            10'000);
+    }
+
+    // Its user and system CPU time so far, in seconds.
+    double cpuSeconds() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // The fields after the command's name, which ends at the last ')':
+        // user time is the 12th of them, system time the 13th.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+
+    ~StandInProcess()
+    {
+        _process.terminate();
+        if (!_process.waitForFinished(3'000))
+            _process.kill();
+        _process.waitForFinished(1'000);
+    }
+
+private:
+    QProcess _process;
+    QString _console;
+};
+
 // The real window: the application root with the shell and its floating
 // composer, signed in against the stand-in, which streams a reply's pieces
 // 5 ms apart (200 a second). A first turn opens the conversation; the next
 // turns are sent through the composer with the transcript on screen.
 void realWindowStream()
 {
-    StandInSession session;
-    StandInBackend::Options options;
-    options.streamPaceMs = 5;
-    session.backend = std::make_unique<StandInBackend>(options);
-    if (!session.start()) {
-        std::fprintf(stderr, "the stand-in backend could not listen\n");
+    StandInProcess standIn;
+    if (!standIn.start(5)) {
+        std::fprintf(stderr, "the stand-in backend did not start\n");
         return;
     }
+    SignedInSession session;
+    session.install(standIn.hosts);
+    SignedInSession::initClient();
     auto window = std::make_unique<AppWindow>();
     OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
     DioClient::instance().setUi(std::make_shared<AppHttpClientUi>());
@@ -471,17 +537,24 @@ void realWindowStream()
         ChatService* c = chat();
         return c && !c->messages().isEmpty() ? rowRectInWindow(transcript, c->messages().last().id) : QRect();
     };
-    QCoreApplication::instance()->installEventFilter(&watch);
-    const TranscriptCounters before = TranscriptCounters::of(transcript);
+    TranscriptCounters before;
     int updates = 0;
-    QMetaObject::Connection counting
-        = QObject::connect(chat(), &ChatService::changed, [&updates] { ++updates; });
+    QMetaObject::Connection counting;
     double cpu = 0;
+    double standInCpu = 0;
     double wall = 0;
+    // The reply itself: from its first piece of text to the end of its
+    // stream, without the send before it and the reply's end after it (its
+    // footer, cards and suggestions, the sidebar's refresh, the new document
+    // in the panel).
+    double streamCpu = 0;
+    double streamWall = 0;
     int pieces = 0;
     // VESK_BENCH_TURNS sends more turns; VESK_BENCH_PERF_CTL names the
     // control fifo of a `perf record -D -1 --control=fifo:<path>`, which then
-    // samples only while the turns stream.
+    // samples only while the turns stream. The CPU time is taken in turns of
+    // its own, with no event filter counting paints; the paints are counted
+    // in as many turns after them.
     const int turns = qEnvironmentVariableIsSet("VESK_BENCH_TURNS")
         ? std::max(1, qEnvironmentVariableIntValue("VESK_BENCH_TURNS"))
         : 3;
@@ -494,30 +567,66 @@ void realWindowStream()
             std::fclose(fifo);
         }
     };
-    for (int turn = 0; turn < turns; ++turn) {
+    for (int turn = 0; turn < 2 * turns; ++turn) {
+        if (turn == turns) {
+            QCoreApplication::instance()->installEventFilter(&watch);
+            before = TranscriptCounters::of(transcript);
+            counting = QObject::connect(chat(), &ChatService::changed, [&updates] { ++updates; });
+        }
+        const bool timed = turn < turns;
         const qsizetype count = chat()->messages().size();
-        watch.armed = true;
-        perf("enable\n");
+        QElapsedTimer replyClock;
+        double replyCpu = -1;
+        const QMetaObject::Connection replyWatch = QObject::connect(chat(), &ChatService::changed, [&] {
+            ChatService* c = chat();
+            if (!timed)
+                return;
+            if (!replyClock.isValid()) {
+                if (c->isStreaming() && c->messages().size() > count + 1
+                    && c->messages().last().role() == QLatin1String("assistant")
+                    && !c->messages().last().content.isEmpty()) {
+                    replyClock.start();
+                    replyCpu = processCpuSeconds();
+                }
+            } else if (replyCpu >= 0 && !c->isStreaming()) {
+                streamCpu += processCpuSeconds() - replyCpu;
+                streamWall += double(replyClock.nsecsElapsed()) / 1e9;
+                replyCpu = -1;
+            }
+        });
+        watch.armed = !timed;
+        if (timed)
+            perf("enable\n");
         const double cpuBefore = processCpuSeconds();
+        const double standInBefore = standIn.cpuSeconds();
         QElapsedTimer clock;
         clock.start();
         const QString text = QStringLiteral("Tell me more about point %1").arg(turn + 1);
         runDetached(host->handleComposerSend(text, std::nullopt));
         settleUntil([&] { return chat()->messages().size() > count && answered(); }, 20'000);
-        cpu += processCpuSeconds() - cpuBefore;
-        wall += double(clock.nsecsElapsed()) / 1e9;
-        perf("disable\n");
+        QObject::disconnect(replyWatch);
         watch.armed = false;
-        pieces += int(chat()->messages().last().content.size()) / 4;
+        if (timed) {
+            cpu += processCpuSeconds() - cpuBefore;
+            standInCpu += standIn.cpuSeconds() - standInBefore;
+            wall += double(clock.nsecsElapsed()) / 1e9;
+            perf("disable\n");
+            pieces += int(chat()->messages().last().content.size()) / 4;
+        }
         settle(500);
     }
     QObject::disconnect(counting);
     QCoreApplication::instance()->removeEventFilter(&watch);
     const TranscriptCounters after = TranscriptCounters::of(transcript);
-    std::printf("  %d turns sent through the composer, %.2f s streaming, about %d pieces, %d notices\n",
-        turns, wall, pieces, updates);
-    bench::report("  CPU share while streaming, whole process (stand-in included)", 100.0 * cpu / wall,
-        "% of a core", 15, bench::Better::lower, 1);
+    std::printf("  %d timed turns sent through the composer, %.2f s, about %d pieces; then %d turns with "
+                "their paints counted, %d notices\n",
+        turns, wall, pieces, turns, updates);
+    bench::report("  CPU share while the reply streams (first piece to its stream's end), the client's "
+                  "whole process",
+        streamWall > 0 ? 100.0 * streamCpu / streamWall : 0, "% of a core", 15, bench::Better::lower, 1);
+    std::printf("  CPU share of the whole turn (send, stream, the reply's end), the client's whole process: "
+                "%.1f %% of a core over %.2f s; the stand-in's own process meanwhile: %.1f %%\n",
+        100.0 * cpu / wall, wall, 100.0 * standInCpu / wall);
     reportPaints("  paints", watch, before, after, updates);
 
     root.reset();

@@ -363,7 +363,7 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
         _laidBottom = _laid == 0 ? 0 : _entries[_laid - 1].y + _entries[_laid - 1].height;
     }
     if (replaced && _laid == size_t(first) && _laid < _entries.size()) {
-        layoutEntry(_laid);
+        layoutEntry(_laid, replaced.get());
         const Entry& e = _entries[_laid];
         _laidBottom = e.y + e.height;
         ++_laid;
@@ -416,12 +416,15 @@ void MarkdownBlocksView::setLayoutWidth(qreal width) const
     _attachmentsDirty = true;
 }
 
-void MarkdownBlocksView::layoutEntry(size_t index) const
+void MarkdownBlocksView::layoutEntry(size_t index, const MdItem* before) const
 {
     Entry& e = const_cast<Entry&>(_entries[index]);
     ensureConfig();
-    if (!e.item)
+    if (!e.item) {
         e.item = buildMarkdownItem(*e.block, *_cfg);
+        if (before)
+            e.item->takeMeasures(*before);
+    }
     const MdEnv env { *_cfg, this, _images.get() };
     e.item->layout(env, qMax<qreal>(1, _layoutWidth));
     e.y = index == 0 ? 0 : _entries[index - 1].y + _entries[index - 1].height + _cfg->blockSpacing;

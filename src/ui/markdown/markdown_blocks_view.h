@@ -177,7 +177,9 @@ private:
     // Lays out blocks from the first one not laid out until `untilY` is
     // covered, or for `budgetMs` milliseconds when it is at least 0.
     bool layoutMore(qreal untilY, int budgetMs = -1) const;
-    void layoutEntry(size_t index) const;
+    // `before`, when given, is the item the entry's block had before it
+    // changed: what still holds of its measures is taken over.
+    void layoutEntry(size_t index, const MdItem* before = nullptr) const;
     qreal estimate(size_t index) const;
     qreal contentHeight() const;
     qreal eagerHeight() const;

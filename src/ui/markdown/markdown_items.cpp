@@ -680,7 +680,27 @@ public:
     {
         _margin = c.codeMargin;
         _padding = c.codePadding;
+        _radius = c.codeRadius;
+        _border = c.codeBorder;
         _paper = c.paper;
+    }
+
+    // A streamed code block grows at its foot: the box's top and sides stay
+    // where they were, and the lines that show what they showed paint alike
+    // down to where the old box's lower corners began.
+    qreal unchangedHeight(const MdItem& before) const override
+    {
+        const auto* old = dynamic_cast<const CodeItem*>(&before);
+        if (!old || !qFuzzyCompare(old->_size.width() + 1, _size.width() + 1)
+            || !qFuzzyCompare(old->_offset + 1, _offset + 1) || !qFuzzyCompare(old->_margin + 1, _margin + 1)
+            || !qFuzzyCompare(old->_padding + 1, _padding + 1)
+            || !qFuzzyCompare(old->_radius + 1, _radius + 1) || !qFuzzyCompare(old->_border + 1, _border + 1))
+            return 0;
+        const qreal lines = _text.unchangedHeight(old->_text);
+        if (lines <= 0)
+            return 0;
+        const qreal oldCorners = old->_size.height() - _margin - _radius - _border;
+        return qMax<qreal>(0, qMin(_margin + _padding + lines, oldCorners));
     }
 
     QString describe() const override
@@ -694,6 +714,8 @@ private:
     qreal _offset = 0;
     qreal _margin = 0;
     qreal _padding = 0;
+    qreal _radius = 0;
+    qreal _border = 0;
     bool _paper = false;
 };
 
@@ -1126,6 +1148,9 @@ public:
             }
             _cells.push_back(std::move(row));
         }
+        _fits.resize(_cells.size());
+        for (size_t r = 0; r < _cells.size(); ++r)
+            _fits[r].resize(_cells[r].size());
         const int hiddenRows = block->totalRows - int(block->rows.size() - 1);
         const int hiddenColumns = block->totalColumns - int(block->alignments.size());
         if (hiddenRows > 0 || hiddenColumns > 0) {
@@ -1305,6 +1330,21 @@ public:
 
     bool isScrollable() const { return _scrollable; }
 
+    // The cells that show what they showed in `before` (the rows of a
+    // streamed table above the one being written) keep what they measured.
+    void takeMeasures(const MdItem& before) override
+    {
+        const auto* old = dynamic_cast<const TableItem*>(&before);
+        if (!old || old->_paper != _paper)
+            return;
+        for (size_t r = 0; r < _cells.size() && r < old->_cells.size(); ++r) {
+            for (size_t i = 0; i < _cells[r].size() && i < old->_cells[r].size(); ++i) {
+                if (_cells[r][i]->sameContent(*old->_cells[r][i]))
+                    _fits[r][i] = old->_fits[r][i];
+            }
+        }
+    }
+
     // With the same columns, the rows from the top whose cells show the
     // same at the same place (a streamed table grows by its last row).
     qreal unchangedHeight(const MdItem& before) const override
@@ -1345,9 +1385,12 @@ private:
         QSizeF size;
         bool scrollable = false;
     };
-    // What one cell measured: its width on one line (and the height it has
-    // there) once a layout showed it.
+    // What one cell measured: its width on one line and its longest word's
+    // width without a layout, and its width on one line (and the height it
+    // has there) once a layout showed it; -1 while not measured.
     struct CellFit {
+        qreal singleLine = -1;
+        qreal longestWord = -1;
         qreal oneLineWidth = -1;
         qreal oneLineHeight = 0;
     };
@@ -1359,11 +1402,14 @@ private:
             return;
         const size_t columns = _cells.front().size();
         _natural.assign(columns, 0);
-        for (const auto& row : _cells) {
-            for (size_t i = 0; i < columns && i < row.size(); ++i)
-                _natural[i] = qMax(_natural[i], row[i]->singleLineWidth() + pad);
+        for (size_t r = 0; r < _cells.size(); ++r) {
+            for (size_t i = 0; i < columns && i < _cells[r].size(); ++i) {
+                CellFit& fit = _fits[r][i];
+                if (fit.singleLine < 0)
+                    fit.singleLine = _cells[r][i]->singleLineWidth();
+                _natural[i] = qMax(_natural[i], fit.singleLine + pad);
+            }
         }
-        _fits.assign(_cells.size(), std::vector<CellFit>(columns));
     }
 
     const std::vector<qreal>& minimumWidths(qreal pad)
@@ -1371,9 +1417,13 @@ private:
         if (_minimum.empty()) {
             const size_t columns = _natural.size();
             _minimum.assign(columns, 0);
-            for (const auto& row : _cells) {
-                for (size_t i = 0; i < columns && i < row.size(); ++i)
-                    _minimum[i] = qMax(_minimum[i], qMin(_natural[i], row[i]->longestWordWidth() + pad));
+            for (size_t r = 0; r < _cells.size(); ++r) {
+                for (size_t i = 0; i < columns && i < _cells[r].size(); ++i) {
+                    CellFit& fit = _fits[r][i];
+                    if (fit.longestWord < 0)
+                        fit.longestWord = _cells[r][i]->longestWordWidth();
+                    _minimum[i] = qMax(_minimum[i], qMin(_natural[i], fit.longestWord + pad));
+                }
             }
         }
         return _minimum;

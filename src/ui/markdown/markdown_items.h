@@ -228,6 +228,10 @@ public:
         Q_UNUSED(before)
         return 0;
     }
+    // Takes over what `before` (the item the block had before it changed,
+    // made with the same settings) measured of the parts that are still the
+    // same, so that laying this one out does not measure them again.
+    virtual void takeMeasures(const MdItem& before) { Q_UNUSED(before) }
     // A one-line description for diagnostics and tests.
     virtual QString describe() const = 0;
 

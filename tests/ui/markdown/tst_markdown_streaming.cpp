@@ -338,28 +338,38 @@ private Q_SLOTS:
                            .arg(lastTop)));
     }
 
-    // A table, list or quote that grows at its end repaints from the end it
-    // had, not from its top: the rows, entries and lines above stay.
+    // A table, list, quote or code block that grows at its end repaints from
+    // the end it had, not from its top: the rows, entries and lines above stay.
     void aGrowingContainerRepaintsFromItsEnd_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("added");
+        // How far above the old end painting may start: the old end's rule,
+        // margin or spacing, and a glyph's reach above its line; below a
+        // code block's lines lies its padding, and the line the new one
+        // follows is painted again too (its line break is new).
+        QTest::addColumn<int>("slack");
         QString rows = QStringLiteral("Intro.\n\n| Name | Notes |\n|---|---|\n");
         for (int i = 0; i < 5; ++i)
             rows += QStringLiteral("| Row %1 | a few words |\n").arg(i);
-        QTest::newRow("a table row") << rows.trimmed() << QStringLiteral("\n| Row 5 | a few words |");
+        QTest::newRow("a table row") << rows.trimmed() << QStringLiteral("\n| Row 5 | a few words |") << 24;
         QTest::newRow("a list entry")
-            << QStringLiteral("- one\n- two\n- three\n- four\n- five") << QStringLiteral("\n- six");
+            << QStringLiteral("- one\n- two\n- three\n- four\n- five") << QStringLiteral("\n- six") << 24;
         QTest::newRow("a nested entry") << QStringLiteral("1. one\n2. two\n   - two a\n   - two b\n3. three")
-                                        << QStringLiteral("\n   - three a");
-        QTest::newRow("a quote paragraph")
-            << QStringLiteral("> one\n>\n> two\n>\n> three\n>\n> four") << QStringLiteral("\n>\n> five");
+                                        << QStringLiteral("\n   - three a") << 24;
+        QTest::newRow("a quote paragraph") << QStringLiteral("> one\n>\n> two\n>\n> three\n>\n> four")
+                                           << QStringLiteral("\n>\n> five") << 24;
+        QString code = QStringLiteral("Intro.\n\n```python");
+        for (int i = 0; i < 8; ++i)
+            code += QStringLiteral("\nvalue_%1 = compute(%1)").arg(i);
+        QTest::newRow("a code line") << code << QStringLiteral("\nvalue_8 = compute(8)") << 56;
     }
 
     void aGrowingContainerRepaintsFromItsEnd()
     {
         QFETCH(QString, before);
         QFETCH(QString, added);
+        QFETCH(int, slack);
         WatchedView watched;
         MarkdownBlocksView* view = watched.view;
         view->setMarkdown(before);
@@ -370,8 +380,6 @@ private Q_SLOTS:
         view->setMarkdown(before + added);
         QApplication::processEvents();
         QVERIFY(!watched.painted.isEmpty());
-        // The old end's rule, margin or spacing, and a glyph's reach above its line.
-        constexpr int slack = 24;
         QVERIFY2(watched.painted.boundingRect().top() >= end - slack,
             qPrintable(QStringLiteral("painted from %1, the block ended at %2")
                            .arg(watched.painted.boundingRect().top())
@@ -419,6 +427,11 @@ private Q_SLOTS:
             << QStringLiteral("> quoted line") << 12 << QStringLiteral("\n>\n> a second paragraph") << true;
         QTest::newRow("a note box grows") << QStringLiteral("> [!NOTE]\n> the note") << 12
                                           << QStringLiteral("\n> - a point\n>\n> the end") << true;
+        QTest::newRow("a code block grows")
+            << QStringLiteral("Intro.\n\n```js\nconst total = items") << 6
+            << QStringLiteral(
+                   ".length;\nconst label = \"a string that closes later\";\n// done\n```\n\nAfter.")
+            << false;
     }
 
     void streamedLinesOnScreenEqualAFreshPaint()
@@ -489,6 +502,34 @@ private Q_SLOTS:
         Shown fresh;
         fresh.set(withLink);
         QCOMPARE(shown.described(), fresh.described());
+    }
+
+    // A streamed table that gains a row measures that row: the cells above
+    // it keep what they measured, and the table equals a fresh one.
+    void aNewTableRowMeasuresItsOwnCells()
+    {
+        const QString text = QStringLiteral("Intro.\n\n") + table(40).trimmed();
+        QWidget window(&screen());
+        window.setGeometry(0, 0, 900, 400);
+        auto* view = new MarkdownBlocksView(&window);
+        view->resize(700, 400);
+        window.show();
+        view->setMarkdown(text);
+        view->completeLayout();
+
+        const QString longer = text + QStringLiteral("\n| Row 40 | the newest notes | 520 |");
+        const qint64 layouts = MdText::layoutsDone();
+        view->setMarkdown(longer);
+        view->completeLayout();
+        QVERIFY2(MdText::layoutsDone() - layouts <= 3,
+            qPrintable(QStringLiteral("%1 cells laid out").arg(MdText::layoutsDone() - layouts)));
+
+        auto* fresh = new MarkdownBlocksView(&window);
+        fresh->resize(700, 400);
+        fresh->setMarkdown(longer);
+        fresh->completeLayout();
+        QCOMPARE(view->heightForWidth(700), fresh->heightForWidth(700));
+        QCOMPARE(view->describeBlocks(), fresh->describeBlocks());
     }
 
     void tableKeepsItsMeasuresAcrossWidths()
