@@ -11,6 +11,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/scroll_bar_style.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -216,6 +217,9 @@ TranscriptView::TranscriptView(QWidget* parent)
     // The viewport fills all of itself (paintEvent): what lies under it is
     // not painted again when a row changes.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar repaints where its thumb moved, not its whole track, each
+    // time a streamed reply grows the transcript by a line.
+    setVerticalScrollBar(new ThumbScrollBar(Qt::Vertical, this));
     // The scroll bar's strip fills itself too (eventFilter): the bar's
     // repaint at every scroll step stops there instead of painting each
     // widget under it again.

@@ -2,6 +2,7 @@
 
 #include "ui/style/app_theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -106,4 +107,42 @@ void ScrollBarStyle::drawComplexControl(
     const qreal radius = qMin(rect.width(), rect.height()) / 2;
     painter->drawRoundedRect(rect, radius, radius);
     painter->restore();
+}
+
+QRect ThumbScrollBar::thumbRect() const
+{
+    if (maximum() <= minimum())
+        return {};
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+void ThumbScrollBar::sliderChange(SliderChange change)
+{
+    const bool moves
+        = change == SliderRangeChange || change == SliderValueChange || change == SliderStepsChange;
+    if (!moves || !isVisible() || !_paintedOnce) {
+        QScrollBar::sliderChange(change);
+        return;
+    }
+    const QRect now = thumbRect();
+    if (now == _painted)
+        return;
+    // What both thumbs cover, less their round ends, looks the same.
+    const int ends = orientation() == Qt::Vertical ? width() : height();
+    QRect kept = _painted.intersected(now);
+    kept
+        = orientation() == Qt::Vertical ? kept.adjusted(0, ends, 0, -ends) : kept.adjusted(ends, 0, -ends, 0);
+    QRegion dirty = QRegion(_painted).united(QRegion(now));
+    if (!kept.isEmpty())
+        dirty -= kept;
+    update(dirty);
+}
+
+void ThumbScrollBar::paintEvent(QPaintEvent* event)
+{
+    _painted = thumbRect();
+    _paintedOnce = true;
+    QScrollBar::paintEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProxyStyle>
+#include <QScrollBar>
 
 // Thin scroll bars in the theme's colours for every scroll area of the app:
 // no arrow buttons, a transparent track and a rounded thumb that darkens
@@ -22,4 +23,25 @@ public:
         const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
+};
+
+// A scroll bar whose range, value or page change repaints only the places its
+// thumb left and reached, with the thumb's round ends, instead of its whole
+// track: a view that grows by a line at a time (a streamed reply) moves the
+// thumb by a pixel or two, and the thumb is the only thing the bar draws.
+class ThumbScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    using QScrollBar::QScrollBar;
+
+    // Where the thumb is now; empty when there is nothing to scroll.
+    QRect thumbRect() const;
+
+protected:
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect _painted; // the thumb as last painted (empty: none)
+    bool _paintedOnce = false;
 };

@@ -2,7 +2,9 @@
 #include "ui/style/scroll_bar_style.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QtTest>
@@ -22,6 +24,20 @@ QStyleOptionSlider barOption(int length, int minimum, int maximum, int page, int
     option.state = QStyle::State_Enabled;
     return option;
 }
+
+// Collects the regions a widget is asked to paint.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -82,6 +98,61 @@ private slots:
         bar.render(&image, {}, {}, QWidget::DrawChildren);
         QVERIFY(qAlpha(image.pixel(5, 350)) > 0);
         QCOMPARE(qAlpha(image.pixel(5, 20)), 0);
+    }
+
+    // A bar whose content grows a line at a time, held at its end, paints
+    // where its thumb moved and not its whole track; the screen shows what a
+    // fresh paint of the bar shows after every step, also when the thumb
+    // jumps, shrinks to its minimum or goes.
+    void thumbBarRepaintsWhereTheThumbMoved()
+    {
+        ScrollBarStyle style;
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.setGeometry(0, 0, 40, 420);
+        auto* bar = new ThumbScrollBar(Qt::Vertical, &window);
+        bar->setStyle(&style);
+        bar->setGeometry(10, 10, ScrollBarStyle::extent, 400);
+        bar->setPageStep(400);
+        bar->setRange(0, 400);
+        bar->setValue(400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        const auto shownMatchesFresh = [&] {
+            QApplication::processEvents();
+            const QImage shown
+                = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown.copy(window.rect()) == fresh.copy(window.rect());
+        };
+        QVERIFY(shownMatchesFresh());
+
+        PaintRegions regions;
+        bar->installEventFilter(&regions);
+        for (int step = 1; step <= 20; ++step) {
+            regions.painted = {};
+            bar->setRange(0, 400 + 20 * step);
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            QVERIFY(!regions.painted.isEmpty());
+            int rows = 0;
+            for (const QRect& r : regions.painted)
+                rows += r.height();
+            QVERIFY2(rows <= 60,
+                qPrintable(QStringLiteral("step %1 painted %2 rows of the bar").arg(step).arg(rows)));
+            QVERIFY2(shownMatchesFresh(), qPrintable(QStringLiteral("after step %1").arg(step)));
+        }
+        bar->setValue(0); // a jump to the top
+        QVERIFY(shownMatchesFresh());
+        bar->setRange(0, 100000); // the thumb at its minimum length
+        QVERIFY(shownMatchesFresh());
+        bar->setValue(50000);
+        QVERIFY(shownMatchesFresh());
+        bar->setRange(0, 0); // nothing to scroll: no thumb
+        QVERIFY(shownMatchesFresh());
+        bar->setRange(0, 400); // and back
+        QVERIFY(shownMatchesFresh());
     }
 };
 
