@@ -592,6 +592,21 @@ QString AppSidebar::_relativeTime(const QDateTime& updatedAt) const
 
 void AppSidebar::_rebuildRows()
 {
+    // A refresh that brings the conversations shown, in the same order (a
+    // finished reply moves its preview line on), updates the rows in place.
+    const QList<ConversationItem*> shown = rows();
+    bool same
+        = !shown.isEmpty() && shown.size() == _conversations.size() && _rowsLayout->count() == shown.size();
+    for (qsizetype i = 0; same && i < shown.size(); ++i)
+        same = shown[i]->conversation().id == _conversations[i].id;
+    if (same) {
+        const std::optional<QString> current = _getCurrentConversationId();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            shown[i]->setConversation(_conversations[i]);
+            shown[i]->setHighlighted(current && *current == _conversations[i].id);
+        }
+        return;
+    }
     KitLayouts::clear(_rowsLayout, KitLayouts::Removal::later);
     _appendRows(_conversations);
 }
@@ -609,8 +624,8 @@ void AppSidebar::_appendRows(const QList<Conversation>& items)
             if (Router* router = _router())
                 router->go(QStringLiteral("/conversation/") + url_utils::pathSegment(id));
         });
-        connect(row, &ConversationItem::contextMenuRequested, this, [this, conversation](const QPoint& at) {
-            runDetached(_showConversationContextMenu(conversation, at));
+        connect(row, &ConversationItem::contextMenuRequested, this, [this, row](const QPoint& at) {
+            runDetached(_showConversationContextMenu(row->conversation(), at));
         });
         _rowsLayout->addWidget(row);
     }

@@ -210,6 +210,13 @@ ConversationItem::ConversationItem(
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void ConversationItem::setConversation(Conversation conversation)
+{
+    _conversation = std::move(conversation);
+    setAccessibleName(_conversation.title);
+    update();
+}
+
 std::optional<QString> ConversationItem::preview() const
 {
     if (!_conversation.messages || _conversation.messages->isEmpty())

@@ -163,6 +163,8 @@ public:
         QWidget* parent = nullptr);
 
     const Conversation& conversation() const { return _conversation; }
+    // The same conversation as it is now (a newer preview line, title or time).
+    void setConversation(Conversation conversation);
     QString title() const { return _conversation.title; }
     // The last message's content on one line; none without messages.
     std::optional<QString> preview() const;

@@ -36,6 +36,8 @@ QWidget* page(const RouteState& state)
 struct ConversationServer {
     int total = 0;
     bool failing = false;
+    bool newestFirst = false; // the conversations in reverse order
+    QString lastLine = QStringLiteral("Last line\nof it");
     QStringList titles() const
     {
         QStringList out;
@@ -53,12 +55,13 @@ struct ConversationServer {
             const int pageNumber = request.queryValue(QStringLiteral("page")).toInt();
             const int limit = request.queryValue(QStringLiteral("limit")).toInt();
             Json items = Json::array();
-            for (int i = (pageNumber - 1) * limit; i < std::min(total, pageNumber * limit); ++i) {
+            for (int k = (pageNumber - 1) * limit; k < std::min(total, pageNumber * limit); ++k) {
+                const int i = newestFirst ? total - 1 - k : k;
                 items.push_back(Json { { "id", QStringLiteral("c%1").arg(i).toStdString() },
                     { "title", QStringLiteral("Conversation %1").arg(i).toStdString() },
                     { "updatedAt", "2026-03-01T11:55:00Z" },
                     { "messages",
-                        Json::array({ Json { { "id", "m" }, { "content", "Last line\nof it" } } }) } });
+                        Json::array({ Json { { "id", "m" }, { "content", lastLine.toStdString() } } }) } });
             }
             const bool more = pageNumber * limit < total;
             responder.json(200,
@@ -360,6 +363,38 @@ private slots:
         // Even right after a load: the reply changed its conversation's preview line.
         Q_EMIT ChatService::replyNotifier().replyEnded(QStringLiteral("c1"));
         QVERIFY(waitForRequests(2));
+    }
+
+    // The same conversations in the same order keep their rows, which show
+    // the newer lines; a new order makes the rows again in that order.
+    void aReloadUpdatesTheRowsItHas()
+    {
+        AppSidebar* sidebar = loadedSidebar();
+        const QList<QPointer<ConversationItem>> before = [&] {
+            QList<QPointer<ConversationItem>> out;
+            for (ConversationItem* row : sidebar->rows())
+                out << row;
+            return out;
+        }();
+        QCOMPARE(before.size(), 3);
+        _server.lastLine = QStringLiteral("A newer reply");
+        QSignalSpy loads(sidebar, &AppSidebar::loadFinished);
+        Q_EMIT ChatService::replyNotifier().replyEnded(QStringLiteral("c1"));
+        QVERIFY(loads.wait());
+        const QList<ConversationItem*> after = sidebar->rows();
+        QCOMPARE(after.size(), 3);
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i], before[i].data());
+            QCOMPARE(after[i]->preview(), std::optional<QString>(QStringLiteral("A newer reply")));
+        }
+
+        _server.newestFirst = true;
+        Q_EMIT ChatService::replyNotifier().replyEnded(QStringLiteral("c2"));
+        QVERIFY(loads.wait());
+        QStringList ids;
+        for (ConversationItem* row : sidebar->rows())
+            ids << row->conversation().id;
+        QCOMPARE(ids, QStringList({ QStringLiteral("c2"), QStringLiteral("c1"), QStringLiteral("c0") }));
     }
 
     void routeChangeLoadsUnforcedAndMovesTheHighlight()
