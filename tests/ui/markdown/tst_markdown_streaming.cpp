@@ -139,6 +139,17 @@ QString table(int rows)
     return text;
 }
 
+// A renderer 700 wide in `window` (shown), with `text` laid out whole.
+MarkdownBlocksView* laidOutView(QWidget& window, const QString& text)
+{
+    auto* view = new MarkdownBlocksView(&window);
+    view->resize(700, 400);
+    window.show();
+    view->setMarkdown(text);
+    view->completeLayout();
+    return view;
+}
+
 } // namespace
 
 class TestMarkdownStreaming : public QObject {
@@ -511,11 +522,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("Intro.\n\n") + table(40).trimmed();
         QWidget window(&screen());
         window.setGeometry(0, 0, 900, 400);
-        auto* view = new MarkdownBlocksView(&window);
-        view->resize(700, 400);
-        window.show();
-        view->setMarkdown(text);
-        view->completeLayout();
+        MarkdownBlocksView* view = laidOutView(window, text);
 
         const QString longer = text + QStringLiteral("\n| Row 40 | the newest notes | 520 |");
         const qint64 layouts = MdText::layoutsDone();
@@ -524,10 +531,7 @@ private Q_SLOTS:
         QVERIFY2(MdText::layoutsDone() - layouts <= 3,
             qPrintable(QStringLiteral("%1 cells laid out").arg(MdText::layoutsDone() - layouts)));
 
-        auto* fresh = new MarkdownBlocksView(&window);
-        fresh->resize(700, 400);
-        fresh->setMarkdown(longer);
-        fresh->completeLayout();
+        MarkdownBlocksView* fresh = laidOutView(window, longer);
         QCOMPARE(view->heightForWidth(700), fresh->heightForWidth(700));
         QCOMPARE(view->describeBlocks(), fresh->describeBlocks());
     }
@@ -537,11 +541,7 @@ private Q_SLOTS:
         const QString text = table(300);
         QWidget window(&screen());
         window.setGeometry(0, 0, 900, 400);
-        auto* view = new MarkdownBlocksView(&window);
-        view->resize(700, 400);
-        window.show();
-        view->setMarkdown(text);
-        view->completeLayout();
+        MarkdownBlocksView* view = laidOutView(window, text);
         const int heightAt700 = view->heightForWidth(700);
 
         qint64 layouts = MdText::layoutsDone();
@@ -563,10 +563,7 @@ private Q_SLOTS:
         QVERIFY(MdText::layoutsDone() - layouts < 3 * 40);
 
         // The same widths laid out by a fresh renderer give the same result.
-        auto* fresh = new MarkdownBlocksView(&window);
-        fresh->resize(700, 400);
-        fresh->setMarkdown(text);
-        fresh->completeLayout();
+        MarkdownBlocksView* fresh = laidOutView(window, text);
         QCOMPARE(fresh->heightForWidth(700), heightAt700);
         QCOMPARE(fresh->describeBlocks(), view->describeBlocks());
 
