@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "config/brand_config.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/screen_refresh.h"
 #include "ui/style/app_theme.h"
 
 #include <QGuiApplication>
@@ -11,9 +12,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
 
 AppWindow::AppWindow(QWidget* parent)
     : QWidget(parent)
@@ -48,9 +46,7 @@ AppWindow::AppWindow(QWidget* parent)
 bool AppWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::UpdateRequest && _contentPainted) {
-        const QScreen* shown = screen();
-        const qreal hertz = std::clamp<qreal>(shown ? shown->refreshRate() : 60, 30, 240);
-        const qint64 refreshMs = qint64(std::ceil(1000 / hertz));
+        const qint64 refreshMs = screenRefreshMs(this);
         const qint64 since = _lastFrame.isValid() ? _lastFrame.elapsed() : refreshMs;
         if (since < refreshMs) {
             if (!_frameDue->isActive())

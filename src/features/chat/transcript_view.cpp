@@ -10,6 +10,7 @@
 #include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/feature_presenter.h"
+#include "ui/kit/screen_refresh.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/scroll_bar_style.h"
 #include "ui/style/zoom_scope.h"
@@ -395,8 +396,10 @@ void TranscriptView::scheduleLayout(bool urgent)
     }
     if (_pace->isActive())
         return;
-    const qint64 since = _sinceLastPass.isValid() ? _sinceLastPass.elapsed() : frameMs;
-    _pace->start(int(std::max<qint64>(0, frameMs - since)));
+    // One pass a frame: at most once a refresh of the screen the window paints on.
+    const qint64 interval = std::max(frameMs, screenRefreshMs(this));
+    const qint64 since = _sinceLastPass.isValid() ? _sinceLastPass.elapsed() : interval;
+    _pace->start(int(std::max<qint64>(0, interval - since)));
 }
 
 bool TranscriptView::hasPendingLayout() const

@@ -46,6 +46,8 @@ public:
     static constexpr int sidePadding = 16;
     static constexpr int topPadding = 16;
     static constexpr int defaultBottomPadding = 76;
+    // The shortest time between two layout passes, or one refresh of the
+    // screen when that is longer (17 ms at 60 Hz).
     static constexpr int frameMs = 16;
     // Closer than this to the end counts as "at the bottom".
     static constexpr int stickThreshold = 4;

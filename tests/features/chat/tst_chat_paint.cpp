@@ -4,9 +4,11 @@
 #include "features/chat/message_row.h"
 #include "features/chat/transcript_view.h"
 #include "test_environment.h"
+#include "ui/kit/screen_refresh.h"
 #include "ui/markdown/markdown_blocks_view.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -130,6 +132,35 @@ private Q_SLOTS:
                 qPrintable(QStringLiteral("painted from y %1 of %2").arg(r.top()).arg(text->height())));
         for (const QRect& r : log.paints.value(reply.data()))
             QVERIFY2(r.top() > 0, "the reply row was painted whole");
+        QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }));
+    }
+
+    // Pieces that come faster than the screen refreshes are laid out
+    // together: the transcript makes at most one pass a refresh while they
+    // stream, not one a piece.
+    void aFastReplyIsLaidOutAtMostOnceARefresh()
+    {
+        std::vector<QByteArray> pieces;
+        for (int i = 0; i < 150; ++i)
+            pieces.push_back(" w" + QByteArray::number(i));
+        QList<const char*> words;
+        for (const QByteArray& piece : pieces)
+            words << piece.constData();
+        std::unique_ptr<ChatView> opened;
+        QPointer<MessageRow> reply;
+        QVERIFY(startReply(opened, reply, 2, "Start", words, 2, QStringLiteral("Start")));
+        TranscriptView* transcript = opened->transcript();
+        ChatService* chat = opened->chatService();
+        const int passes = transcript->layoutPasses();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(
+            fakeWaitFor([&] { return chat->messages().last().content.endsWith(QLatin1String(" w149")); }));
+        QVERIFY(fakeWaitFor([&] { return !transcript->hasPendingLayout(); }));
+        const qint64 elapsed = clock.elapsed();
+        const int made = transcript->layoutPasses() - passes;
+        QVERIFY2(made <= elapsed / screenRefreshMs(transcript) + 2,
+            qPrintable(QStringLiteral("%1 passes in %2 ms").arg(made).arg(elapsed)));
         QVERIFY(fakeWaitFor([&] { return !chat->isStreaming() && !chat->isSending(); }));
     }
 
