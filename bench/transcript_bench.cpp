@@ -6,10 +6,11 @@
 //
 // The reply is measured twice: in the chat view alone, and in the real window
 // (the application root with the shell and its floating composer) against the
-// local stand-in backend running as a process of its own, as the service hosts
-// are for a person, the turn sent through the composer. For both it counts the widget paints of each frame
-// and the area they cover (overlapping paints counted each time) against the visible rect of the row that
-// grew, the transcript's layout passes and the rows measured and bound again.
+// local stand-in backend running as a process of its own, as the service
+// hosts are for a person, the turn sent through the composer. For both it
+// counts the widget paints of each frame and the area they cover (overlapping
+// paints counted each time) against the visible rect of the row that grew,
+// the transcript's layout passes and the rows measured and bound again.
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/transcript_bench`
 // runs it on an X server.
