@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int timelineEntranceMs = 180;
@@ -124,6 +126,8 @@ public:
 
     void setState(const QString& text, bool live, bool expandable, bool expanded)
     {
+        const bool same
+            = text == _text && live == _live && expandable == _expandable && expanded == _expanded;
         _text = text;
         _live = live;
         _expandable = expandable;
@@ -134,7 +138,14 @@ public:
         if (live)
             _shimmer->setText(text);
         placeShimmer();
-        update();
+        // The box sets its state at every update of a live reply, mostly
+        // unchanged; a change repaints the span the row paints, its text and
+        // chevron, not the empty rest of its width.
+        if (same)
+            return;
+        const int paintedBefore = _paintedWidth;
+        _paintedWidth = paintedWidth();
+        update(0, 0, std::max(paintedBefore, _paintedWidth), height());
     }
     QString text() const { return _text; }
     QList<Text> selectableTexts() const override
@@ -173,9 +184,20 @@ protected:
             KitIcons::paint(painter, icon, _expanded ? KitIcon::chevronUp : KitIcon::chevronDown,
                 AppTheme::txtTertiary(this));
         }
+        _paintedWidth = paintedWidth();
     }
 
 private:
+    // How far from the left the row paints (its settled text and chevron),
+    // with a few pixels for the glyphs' and the chevron's antialiased edges.
+    int paintedWidth() const
+    {
+        const qreal chevron = _expandable ? pxf(14) : 0;
+        const qreal textWidth = std::max<qreal>(0, width() - chevron - pxf(4));
+        const qreal used = std::min(textWidth, KitPaint::textWidth(this, reasoningQuietSpec, _text));
+        return std::min(width(), int(std::ceil(used + (_expandable ? pxf(4) + chevron : 0) + pxf(4))));
+    }
+
     void placeShimmer()
     {
         const int chevron = _expandable ? px(18) : 0;
@@ -191,6 +213,9 @@ private:
     bool _live = false;
     bool _expandable = false;
     bool _expanded = false;
+    // paintedWidth() as the row was last painted: what a change repaints
+    // over, whatever size and zoom it was painted at.
+    int _paintedWidth = 0;
 };
 
 // A digest value: monospace text that scrolls inside at most 90 pixels.

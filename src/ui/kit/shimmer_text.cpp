@@ -27,6 +27,8 @@ ShimmerText::ShimmerText(const QString& text, QWidget* parent)
 
 void ShimmerText::setText(const QString& text)
 {
+    if (text == _text)
+        return;
     _text = text;
     setAccessibleName(text);
     updateGeometry();

@@ -4,6 +4,7 @@
 #include "features/chat/message_row.h"
 #include "features/chat/reasoning_box.h"
 #include "features/chat/transcript_view.h"
+#include "paint_regions.h"
 #include "test_environment.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
@@ -488,6 +489,52 @@ private Q_SLOTS:
         if (!box.isExpanded())
             box.toggleExpanded();
         QVERIFY(!spinner() || !spinner()->isVisibleTo(&box));
+    }
+
+    // The quiet line repaints where it changed: nothing when the box is
+    // given the same inputs again (as at every update of a reply), its text
+    // and chevron when the line says something new, and the screen then
+    // shows what a fresh paint does.
+    void quietLineRepaintsWhatChanged()
+    {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(540, 80);
+        auto* box = new ReasoningBox(&window);
+        box->setGeometry(10, 10, 520, 60);
+        reasoning_text::Inputs inputs;
+        ThinkingRound round;
+        round.steps << motionStep("Reading your message");
+        inputs.rounds = { round };
+        inputs.durationLabel = QStringLiteral("2.4s");
+        box->setInputs(inputs);
+        QVERIFY(box->isExpandable());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showsAFreshPaint(window));
+
+        PaintRegions regions;
+        box->installEventFilter(&regions);
+        box->setInputs(inputs);
+        QApplication::processEvents();
+        QVERIFY2(regions.painted.isEmpty(), "the same inputs repainted the box");
+
+        const QString before = box->quietText();
+        inputs.durationLabel = QStringLiteral("12.4s");
+        box->setInputs(inputs);
+        QVERIFY(box->quietText() != before);
+        QApplication::processEvents();
+        QVERIFY(!regions.painted.isEmpty());
+        QVERIFY2(regions.painted.boundingRect().right() < box->width() / 2,
+            qPrintable(QStringLiteral("painted to x %1 of %2")
+                           .arg(regions.painted.boundingRect().right())
+                           .arg(box->width())));
+        QVERIFY(showsAFreshPaint(window));
+
+        // A shorter line clears where the longer one was.
+        inputs.durationLabel = QStringLiteral("1s");
+        box->setInputs(inputs);
+        QVERIFY(showsAFreshPaint(window));
     }
 };
 

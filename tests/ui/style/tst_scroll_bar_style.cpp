@@ -1,3 +1,4 @@
+#include "paint_regions.h"
 #include "test_environment.h"
 #include "ui/style/scroll_bar_style.h"
 
@@ -24,20 +25,6 @@ QStyleOptionSlider barOption(int length, int minimum, int maximum, int page, int
     option.state = QStyle::State_Enabled;
     return option;
 }
-
-// Collects the regions a widget is asked to paint.
-class PaintRegions : public QObject {
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
@@ -119,13 +106,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
-        const auto shownMatchesFresh = [&] {
-            QApplication::processEvents();
-            const QImage shown
-                = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-            const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return shown.copy(window.rect()) == fresh.copy(window.rect());
-        };
+        const auto shownMatchesFresh = [&] { return showsAFreshPaint(window); };
         QVERIFY(shownMatchesFresh());
 
         PaintRegions regions;

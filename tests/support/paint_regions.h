@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+// Collects the regions the widgets it is installed on are asked to paint.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Whether what the screen shows of `window`, once the pending paints are
+// done, equals a paint of the whole window from scratch: a partial repaint
+// that left something stale fails it.
+inline bool showsAFreshPaint(QWidget& window)
+{
+    QApplication::processEvents();
+    const QImage shown
+        = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown.copy(window.rect()) == fresh.copy(window.rect());
+}
