@@ -10,7 +10,10 @@
 // hosts are for a person, the turn sent through the composer. For both it
 // counts the widget paints of each frame and the area they cover (overlapping
 // paints counted each time) against the visible rect of the row that grew,
-// the transcript's layout passes and the rows measured and bound again.
+// over the whole reply and per frame (the 90th percentile of the frames while
+// the text streams, the window its CPU share is taken over, and of the whole
+// turn with the send, the reply's row coming in and its end), the
+// transcript's layout passes and the rows measured and bound again.
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/transcript_bench`
 // runs it on an X server.
@@ -153,6 +156,10 @@ public:
     double area = 0;
     double changedArea = 0;
     std::vector<double> ratios; // painted area / changed area, per frame
+    // While true, the reply's text streams (from its first piece to its
+    // stream's end): the frames that begin then are also kept apart.
+    bool streaming = false;
+    std::vector<double> streamRatios;
     std::vector<double> newestRatios; // painted area / the newest row's area, per frame
     QHash<QString, double> byClass;
     QHash<QString, int> countByClass;
@@ -166,6 +173,7 @@ public:
             closeFrame();
             _frameChanged = changedRect ? changedRect() : QRect();
             _frameNewest = newestRect ? newestRect() : _frameChanged;
+            _frameInStream = streaming;
             _open = true;
         } else if (event->type() == QEvent::Paint && widget->window() == window) {
             double a = 0;
@@ -208,6 +216,7 @@ public:
         paints = frames = 0;
         area = changedArea = 0;
         ratios.clear();
+        streamRatios.clear();
         newestRatios.clear();
         byClass.clear();
         countByClass.clear();
@@ -223,6 +232,8 @@ public:
             changedArea += changed;
             const double ratio = changed > 0 ? _frameArea / changed : 1e9;
             ratios.push_back(ratio);
+            if (_frameInStream)
+                streamRatios.push_back(ratio);
             const double newest = double(_frameNewest.width()) * _frameNewest.height();
             newestRatios.push_back(newest > 0 ? _frameArea / newest : 1e9);
             if (_logFrames)
@@ -292,6 +303,7 @@ private:
     double _frameArea = 0;
     QRect _frameChanged;
     QRect _frameNewest;
+    bool _frameInStream = false;
     bool _open = false;
 };
 
@@ -384,8 +396,13 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
         watch.printFrames();
     const double ratio = watch.changedArea > 0 ? watch.area / watch.changedArea : 0;
     bench::report("  painted area / growing row's visible rect, whole reply", ratio, "x", 2);
-    bench::report(
-        "  painted area / growing row's visible rect, p90 frame", percentile(watch.ratios, 0.9), "x", 2);
+    if (!watch.streamRatios.empty())
+        bench::report("  painted area / growing row's visible rect, p90 frame while the text streams (its "
+                      "first piece to its stream's end, as the CPU share)",
+            percentile(watch.streamRatios, 0.9), "x", 2);
+    bench::report("  painted area / growing row's visible rect, p90 frame of the whole turn (the send, the "
+                  "reply's row coming in, its end)",
+        percentile(watch.ratios, 0.9), "x", 2);
     std::printf("  (%d frames painted with no reply row on screen count as over the target)\n",
         int(std::count_if(watch.ratios.begin(), watch.ratios.end(), [](double r) { return r >= 1e9; })));
     if (watch.newestRect) {
@@ -580,8 +597,12 @@ void realWindowStream()
         double replyCpu = -1;
         const QMetaObject::Connection replyWatch = QObject::connect(chat(), &ChatService::changed, [&] {
             ChatService* c = chat();
-            if (!timed)
+            if (!timed) {
+                watch.streaming = c->isStreaming() && c->messages().size() > count + 1
+                    && c->messages().last().role() == QLatin1String("assistant")
+                    && !c->messages().last().content.isEmpty();
                 return;
+            }
             if (!replyClock.isValid()) {
                 if (c->isStreaming() && c->messages().size() > count + 1
                     && c->messages().last().role() == QLatin1String("assistant")
@@ -607,6 +628,7 @@ void realWindowStream()
         settleUntil([&] { return chat()->messages().size() > count && answered(); }, 20'000);
         QObject::disconnect(replyWatch);
         watch.armed = false;
+        watch.streaming = false;
         if (timed) {
             cpu += processCpuSeconds() - cpuBefore;
             standInCpu += standIn.cpuSeconds() - standInBefore;
@@ -824,13 +846,14 @@ int main(int argc, char** argv)
     double firstTokenAt = -1;
     double firstPaintAt = -1;
     ChatService* chat = view.chatService();
+    PaintWatch watch;
     QObject::connect(chat, &ChatService::changed, &view, [&] {
-        if (firstTokenAt < 0 && !chat->messages().isEmpty()
+        watch.streaming = !chat->messages().isEmpty()
             && chat->messages().last().role() == QLatin1String("assistant") && chat->isStreaming()
-            && !chat->messages().last().content.isEmpty())
+            && !chat->messages().last().content.isEmpty();
+        if (firstTokenAt < 0 && watch.streaming)
             firstTokenAt = double(clock.nsecsElapsed()) / 1e6;
     });
-    PaintWatch watch;
     watch.window = &view;
     watch.changedRect = [&] {
         if (chat->messages().isEmpty() || chat->messages().last().role() != QLatin1String("assistant"))
