@@ -40,7 +40,7 @@ ModulePickerPage::ModulePickerPage(
     OnboardingChromeShell::Options frame;
     frame.showProgress = true;
     frame.showBack = true;
-    frame.beatId = QStringLiteral("module-picker");
+    frame.beatId.emplace(QStringLiteral("module-picker"));
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(_card, 720, KitInsets::symmetric(32, 40));
     auto* column = new QVBoxLayout(this);

@@ -313,7 +313,7 @@ TeamInvitesPage::TeamInvitesPage(OnboardingServices services, QWidget* parent)
     OnboardingChromeShell::Options frame;
     frame.showProgress = true;
     frame.showBack = true;
-    frame.beatId = QStringLiteral("team-invites");
+    frame.beatId.emplace(QStringLiteral("team-invites"));
     frame.showSkipAction = true;
     auto* chrome = static_cast<OnboardingChromeShell*>(framed(this, _card, 640, 24, frame));
     BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });

@@ -31,7 +31,7 @@ OnboardingAreaCardsPage::OnboardingAreaCardsPage(
     OnboardingChromeShell::Options frame;
     frame.showProgress = true;
     frame.showBack = true;
-    frame.beatId = QStringLiteral("cards");
+    frame.beatId.emplace(QStringLiteral("cards"));
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);

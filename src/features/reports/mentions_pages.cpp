@@ -216,8 +216,7 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
                   input->setLabel(title);
                   input->setHint(hint);
                   input->setText(_viewModel->state().*member);
-                  connect(input, &ElegantTextField::textChanged, this,
-                      [this, set](const QString& text) { (_viewModel->*set)(text); });
+                  connect(input, &ElegantTextField::textChanged, _viewModel, set);
                   _fields.append({ input, member });
                   return input;
               };

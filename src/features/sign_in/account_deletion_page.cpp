@@ -114,7 +114,7 @@ AccountDeletionPage::AccountDeletionPage(SignInServices services, QWidget* paren
 {
     _model = new AccountDeletionViewModel(std::move(services), this);
     const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
-    PageChrome chrome;
+    PageChrome chrome {};
     chrome.title = QStringLiteral("Delete Account");
     chrome.showBack = true;
     _chrome = PageChromeRegistry::instance().push(chrome);
