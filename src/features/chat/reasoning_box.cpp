@@ -150,10 +150,8 @@ public:
     QString text() const { return _text; }
     QList<Text> selectableTexts() const override
     {
-        const qreal chevron = _expandable ? pxf(14) : 0;
         const qreal line = KitPaint::lineHeight(this, reasoningQuietSpec);
-        return { Text { _text, reasoningQuietSpec, QPointF(0, (height() - line) / 2),
-            std::max<qreal>(0, width() - chevron - pxf(4)), 1 } };
+        return { Text { _text, reasoningQuietSpec, QPointF(0, (height() - line) / 2), textRoom(), 1 } };
     }
 
 protected:
@@ -167,20 +165,14 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal chevron = _expandable ? pxf(14) : 0;
-        const qreal textWidth = std::max<qreal>(0, width() - chevron - pxf(4));
         const qreal line = KitPaint::lineHeight(this, reasoningQuietSpec);
         const qreal y = (height() - line) / 2;
-        qreal used = 0;
-        if (!_live) {
-            KitPaint::drawText(painter, this, reasoningQuietSpec, _text, QPointF(0, y), textWidth,
+        if (!_live)
+            KitPaint::drawText(painter, this, reasoningQuietSpec, _text, QPointF(0, y), textRoom(),
                 AppTheme::txtTertiary(this), 1);
-            used = std::min(textWidth, KitPaint::textWidth(this, reasoningQuietSpec, _text));
-        } else {
-            used = std::min(textWidth, KitPaint::textWidth(this, reasoningQuietSpec, _text));
-        }
         if (_expandable) {
-            const QRectF icon(used + pxf(4), (height() - chevron) / 2, chevron, chevron);
+            const qreal chevron = chevronSize();
+            const QRectF icon(textUsed() + pxf(4), (height() - chevron) / 2, chevron, chevron);
             KitIcons::paint(painter, icon, _expanded ? KitIcon::chevronUp : KitIcon::chevronDown,
                 AppTheme::txtTertiary(this));
         }
@@ -188,14 +180,20 @@ protected:
     }
 
 private:
+    qreal chevronSize() const { return _expandable ? pxf(14) : 0; }
+    // The width the text may take, left of the chevron.
+    qreal textRoom() const { return std::max<qreal>(0, width() - chevronSize() - pxf(4)); }
+    // The width the text takes; the chevron follows it.
+    qreal textUsed() const
+    {
+        return std::min(textRoom(), KitPaint::textWidth(this, reasoningQuietSpec, _text));
+    }
     // How far from the left the row paints (its settled text and chevron),
     // with a few pixels for the glyphs' and the chevron's antialiased edges.
     int paintedWidth() const
     {
-        const qreal chevron = _expandable ? pxf(14) : 0;
-        const qreal textWidth = std::max<qreal>(0, width() - chevron - pxf(4));
-        const qreal used = std::min(textWidth, KitPaint::textWidth(this, reasoningQuietSpec, _text));
-        return std::min(width(), int(std::ceil(used + (_expandable ? pxf(4) + chevron : 0) + pxf(4))));
+        const qreal chevron = _expandable ? pxf(4) + chevronSize() : 0;
+        return std::min(width(), int(std::ceil(textUsed() + chevron + pxf(4))));
     }
 
     void placeShimmer()

@@ -106,8 +106,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
-        const auto shownMatchesFresh = [&] { return showsAFreshPaint(window); };
-        QVERIFY(shownMatchesFresh());
+        QVERIFY(showsAFreshPaint(window));
 
         PaintRegions regions;
         bar->installEventFilter(&regions);
@@ -122,18 +121,18 @@ private slots:
                 rows += r.height();
             QVERIFY2(rows <= 60,
                 qPrintable(QStringLiteral("step %1 painted %2 rows of the bar").arg(step).arg(rows)));
-            QVERIFY2(shownMatchesFresh(), qPrintable(QStringLiteral("after step %1").arg(step)));
+            QVERIFY2(showsAFreshPaint(window), qPrintable(QStringLiteral("after step %1").arg(step)));
         }
         bar->setValue(0); // a jump to the top
-        QVERIFY(shownMatchesFresh());
+        QVERIFY(showsAFreshPaint(window));
         bar->setRange(0, 100000); // the thumb at its minimum length
-        QVERIFY(shownMatchesFresh());
+        QVERIFY(showsAFreshPaint(window));
         bar->setValue(50000);
-        QVERIFY(shownMatchesFresh());
+        QVERIFY(showsAFreshPaint(window));
         bar->setRange(0, 0); // nothing to scroll: no thumb
-        QVERIFY(shownMatchesFresh());
+        QVERIFY(showsAFreshPaint(window));
         bar->setRange(0, 400); // and back
-        QVERIFY(shownMatchesFresh());
+        QVERIFY(showsAFreshPaint(window));
     }
 };
 
