@@ -88,30 +88,10 @@ std::array<int, 3> boxSizes(double sigma)
     return sizes;
 }
 
-// One box blur pass of radius r along each row: every output pixel is the
+// One box blur pass of radius r down each column: every output pixel is the
 // mean of the 2r + 1 pixels around it, pixels outside the image counting as
-// zero.
-void boxBlurRows(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int r)
-{
-    const float scale = 1.0f / float(2 * r + 1);
-    for (int y = 0; y < h; ++y) {
-        const float* in = src.data() + size_t(y) * size_t(w);
-        float* out = dst.data() + size_t(y) * size_t(w);
-        float acc = 0;
-        for (int i = 0; i <= std::min(r, w - 1); ++i)
-            acc += in[i];
-        for (int i = 0; i < w; ++i) {
-            out[i] = acc * scale;
-            if (i + r + 1 < w)
-                acc += in[i + r + 1];
-            if (i - r >= 0)
-                acc -= in[i - r];
-        }
-    }
-}
-
-// The same pass down the columns, all columns at once (row by row, so that
-// memory is read in order and the inner loops vectorise).
+// zero. All columns at once, row by row, so that memory is read in order and
+// the inner loops run as vector code.
 void boxBlurColumns(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int r)
 {
     const float scale = 1.0f / float(2 * r + 1);
@@ -139,19 +119,56 @@ void boxBlurColumns(const std::vector<float>& src, std::vector<float>& dst, int 
     }
 }
 
-// `tmp` is the passes' scratch, of alpha's size.
+// `src` (w by h) turned over its diagonal into `dst` (h by w), in tiles so
+// that both sides are read and written close together.
+void transpose(const std::vector<float>& src, std::vector<float>& dst, int w, int h)
+{
+    constexpr int tile = 32;
+    for (int y0 = 0; y0 < h; y0 += tile) {
+        for (int x0 = 0; x0 < w; x0 += tile) {
+            for (int y = y0; y < std::min(h, y0 + tile); ++y) {
+                for (int x = x0; x < std::min(w, x0 + tile); ++x)
+                    dst[size_t(x) * size_t(h) + size_t(y)] = src[size_t(y) * size_t(w) + size_t(x)];
+            }
+        }
+    }
+}
+
+// `tmp` is the passes' scratch, of alpha's size. Box blurs along the rows
+// and along the columns commute, so the three along the rows run first, as
+// passes down the columns of the transposed image, and the three down the
+// columns after them: every pass is a column pass.
 void gaussianBlurAlpha(std::vector<float>& alpha, std::vector<float>& tmp, int w, int h, double sigma)
 {
     if (sigma <= 0.0)
         return;
-    tmp.resize(alpha.size());
+    std::vector<int> radii;
     for (int size : boxSizes(sigma)) {
-        const int r = (size - 1) / 2;
-        if (r <= 0)
-            continue;
-        boxBlurRows(alpha, tmp, w, h, r);
-        boxBlurColumns(tmp, alpha, w, h, r);
+        if ((size - 1) / 2 > 0)
+            radii.push_back((size - 1) / 2);
     }
+    if (radii.empty())
+        return;
+    tmp.resize(alpha.size());
+    // Each step reads one buffer and writes the other, which the next reads.
+    std::vector<float>* in = &alpha;
+    std::vector<float>* out = &tmp;
+    const auto written = [&in, &out] { std::swap(in, out); };
+    transpose(*in, *out, w, h);
+    written();
+    for (int r : radii) {
+        boxBlurColumns(*in, *out, h, w, r);
+        written();
+    }
+    transpose(*in, *out, h, w);
+    written();
+    for (int r : radii) {
+        boxBlurColumns(*in, *out, w, h, r);
+        written();
+    }
+    // Two turns and two passes a box: an even count of steps, the last of
+    // which wrote alpha.
+    Q_ASSERT(in == &alpha);
 }
 
 // --- Shadow cache ------------------------------------------------------------
