@@ -197,3 +197,17 @@ function(vesk_write_target_graph file)
   endforeach()
   file(WRITE ${file} "${json}\n")
 endfunction()
+
+# vesk_list_qt_first(<executable>): the dynamic loader looks each symbol up
+# in the libraries in the order the executable lists them, and nearly every
+# lookup at start (the program's, and those of Qt's own libraries) ends in
+# Qt's core, GUI or widgets library. The linker lists libraries in the order
+# they are first needed, which puts those three after the network, keychain
+# and other libraries the first static library brings; named before the
+# objects, they come first. The GNU linker's options; elsewhere nothing changes.
+function(vesk_list_qt_first target)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" $<TARGET_FILE:Qt6::Core>
+      $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> "LINKER:--pop-state")
+  endif()
+endfunction()
