@@ -319,6 +319,15 @@ QRect rowRectInWindow(TranscriptView* transcript, const QString& id)
     return QRect(viewport->mapTo(viewport->window(), inViewport.topLeft()), inViewport.size());
 }
 
+// Whether the reply's text streams: the service streams, and its newest
+// message, past the first `earlier`, is the assistant's with some text.
+bool replyTextStreams(const ChatService& chat, qsizetype earlier)
+{
+    const QList<Message>& messages = chat.messages();
+    return chat.isStreaming() && messages.size() > earlier
+        && messages.last().role() == QLatin1String("assistant") && !messages.last().content.isEmpty();
+}
+
 double processCpuSeconds()
 {
     return bench::cpuSeconds();
@@ -597,16 +606,14 @@ void realWindowStream()
         double replyCpu = -1;
         const QMetaObject::Connection replyWatch = QObject::connect(chat(), &ChatService::changed, [&] {
             ChatService* c = chat();
+            // The sent message and the reply come after the `count` earlier ones.
+            const bool streams = replyTextStreams(*c, count + 1);
             if (!timed) {
-                watch.streaming = c->isStreaming() && c->messages().size() > count + 1
-                    && c->messages().last().role() == QLatin1String("assistant")
-                    && !c->messages().last().content.isEmpty();
+                watch.streaming = streams;
                 return;
             }
             if (!replyClock.isValid()) {
-                if (c->isStreaming() && c->messages().size() > count + 1
-                    && c->messages().last().role() == QLatin1String("assistant")
-                    && !c->messages().last().content.isEmpty()) {
+                if (streams) {
                     replyClock.start();
                     replyCpu = processCpuSeconds();
                 }
@@ -848,9 +855,7 @@ int main(int argc, char** argv)
     ChatService* chat = view.chatService();
     PaintWatch watch;
     QObject::connect(chat, &ChatService::changed, &view, [&] {
-        watch.streaming = !chat->messages().isEmpty()
-            && chat->messages().last().role() == QLatin1String("assistant") && chat->isStreaming()
-            && !chat->messages().last().content.isEmpty();
+        watch.streaming = replyTextStreams(*chat, 0);
         if (firstTokenAt < 0 && watch.streaming)
             firstTokenAt = double(clock.nsecsElapsed()) / 1e6;
     });

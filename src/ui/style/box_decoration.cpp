@@ -144,8 +144,8 @@ void gaussianBlurAlpha(std::vector<float>& alpha, std::vector<float>& tmp, int w
         return;
     std::vector<int> radii;
     for (int size : boxSizes(sigma)) {
-        if ((size - 1) / 2 > 0)
-            radii.push_back((size - 1) / 2);
+        if (const int r = (size - 1) / 2; r > 0)
+            radii.push_back(r);
     }
     if (radii.empty())
         return;
