@@ -40,6 +40,27 @@ inline bool settleUntil(const std::function<bool()>& done, int ms, int stepMs = 
     return true;
 }
 
+// Runs the event loop until `window` has asked for no frame for `quietMs`
+// (what an earlier step left moving, a toast sliding in or out, has come to
+// rest), or `ms` passed; false on time-out.
+inline bool settleUntilQuiet(QWidget* window, int quietMs, int ms)
+{
+    struct FrameClock : QObject {
+        QElapsedTimer sinceFrame;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::UpdateRequest)
+                sinceFrame.start();
+            return false;
+        }
+    } frames;
+    frames.sinceFrame.start();
+    window->installEventFilter(&frames);
+    const bool quiet = settleUntil([&frames, quietMs] { return frames.sinceFrame.elapsed() >= quietMs; }, ms);
+    window->removeEventFilter(&frames);
+    return quiet;
+}
+
 // Runs the event loop until `done` holds (10 s at most); the time since
 // `start` then, in milliseconds.
 template<typename Done> double waitFrom(const QElapsedTimer& start, Done done)

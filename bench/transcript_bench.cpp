@@ -428,6 +428,7 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
 
 using bench::settle;
 using bench::settleUntil;
+using bench::settleUntilQuiet;
 
 // The stand-in backend as a process of its own on ports the system chose,
 // writing a reply's events `paceMs` apart; its console goes to a file in the
@@ -543,7 +544,8 @@ void realWindowStream()
         std::printf("  the first turn was not answered\n");
         return;
     }
-    settle(1'500);
+    settle(500);
+    settleUntilQuiet(window.get(), 400, 10'000);
     auto* view = window->findChild<ChatView*>();
     auto* host = window->findChild<FloatingComposerHost*>();
     if (!view || !host || !view->transcript()) {
@@ -643,7 +645,9 @@ void realWindowStream()
             perf("disable\n");
             pieces += int(chat()->messages().last().content.size()) / 4;
         }
-        settle(500);
+        // The next turn starts on a still window: what this one set moving
+        // (its end's toast sliding in, and out again) is not counted with it.
+        settleUntilQuiet(window.get(), 400, 10'000);
     }
     QObject::disconnect(counting);
     QCoreApplication::instance()->removeEventFilter(&watch);

@@ -43,9 +43,20 @@ AppWindow::AppWindow(QWidget* parent)
 // first page is on screen, a request that comes sooner than one refresh
 // after the last painted frame (a repaint() too) waits for that refresh, and
 // whatever is marked meanwhile is painted with it.
+//
+// A frame is painted with every layout settled. A change deep in the widget
+// tree (a strip hidden, a field grown by a line) reaches the layouts above
+// one level per turn of the event loop: each level, laid out, posts the
+// request of the level above it. Painted as it is, a frame would show the
+// levels done so far in their new geometry inside the old one of the rest (a
+// column's content stretched into the column's old height). So the requests
+// still queued are delivered first, and those they post in turn, as deep as
+// a widget tree goes.
 bool AppWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && _contentPainted) {
+    if (event->type() != QEvent::UpdateRequest)
+        return QWidget::event(event);
+    if (_contentPainted) {
         const qint64 refreshMs = screenRefreshMs(this);
         const qint64 since = _lastFrame.isValid() ? _lastFrame.elapsed() : refreshMs;
         if (since < refreshMs) {
@@ -56,6 +67,9 @@ bool AppWindow::event(QEvent* event)
         _frameDue->stop();
         _lastFrame.start();
     }
+    constexpr int deepestLayoutChain = 16;
+    for (int level = 0; level < deepestLayoutChain; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return QWidget::event(event);
 }
 

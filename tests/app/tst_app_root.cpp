@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -197,6 +198,58 @@ private Q_SLOTS:
         window.repaint();
         QCoreApplication::processEvents();
         QCOMPARE(ran, 2);
+    }
+
+    // A change deep in nested layouts (a part hidden at the bottom of a
+    // column of columns) is painted with every level laid out again: the
+    // first frame after it shows the column at its new height, not the
+    // remaining content stretched into the old one.
+    void aFrameIsPaintedWithEveryLayoutSettled()
+    {
+        struct Watched : QWidget {
+            int paintedHeight = -1;
+            void paintEvent(QPaintEvent*) override
+            {
+                if (paintedHeight < 0)
+                    paintedHeight = height();
+            }
+        };
+        AppWindow window;
+        window.resize(600, 500);
+        auto* page = new QWidget;
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        pageColumn->addWidget(new QWidget, 1);
+        // Six columns, each in the one before, the last holding a part that
+        // goes and the one watched.
+        QWidget* holder = page;
+        QVBoxLayout* holderColumn = pageColumn;
+        for (int level = 0; level < 6; ++level) {
+            auto* column = new QWidget;
+            holderColumn->addWidget(column);
+            holder = column;
+            holderColumn = new QVBoxLayout(column);
+            holderColumn->setContentsMargins(0, 0, 0, 0);
+            holderColumn->setSpacing(0);
+        }
+        auto* goes = new QWidget;
+        goes->setFixedHeight(40);
+        auto* watched = new Watched;
+        watched->setMinimumHeight(30);
+        holderColumn->addWidget(goes);
+        holderColumn->addWidget(watched);
+        window.setContent(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(watched->height(), 30);
+        QTest::qWait(30);
+        watched->paintedHeight = -1;
+        goes->hide();
+        QTRY_VERIFY(watched->paintedHeight >= 0);
+        QTest::qWait(50); // every later turn of the event loop has run
+        QCOMPARE(watched->height(), 30);
+        QCOMPARE(watched->paintedHeight, 30);
+        QCOMPARE(holder->height(), 30);
     }
 
     // A part of the page that asks to be repainted every 2 ms (a streamed

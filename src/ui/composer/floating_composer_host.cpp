@@ -322,30 +322,39 @@ void FloatingComposerHost::reportHeight()
         if (!self)
             return;
         self->_heightQueued = false;
-        if (!self->isVisible() || self->_surface->isHidden())
-            return;
-        const int height = self->_surface->sizeHint().height();
-        if (height <= 0)
-            return;
-        FloatingComposerMetrics& metrics
-            = self->_services.metrics ? *self->_services.metrics : FloatingComposerMetrics::instance();
-        metrics.setHeight(height);
-        // Announced again when the host is not as tall as it should be
-        // (placed while it was hidden, for one); placing it then ends this.
-        if (self->_reportedHeight == height && self->height() == height)
-            return;
-        self->_reportedHeight = height;
-        Q_EMIT self->surfaceHeightChanged(height);
+        self->announceHeight();
     });
+}
+
+void FloatingComposerHost::announceHeight()
+{
+    if (!isVisible() || _surface->isHidden())
+        return;
+    const int height = _surface->sizeHint().height();
+    if (height <= 0)
+        return;
+    FloatingComposerMetrics& metrics
+        = _services.metrics ? *_services.metrics : FloatingComposerMetrics::instance();
+    metrics.setHeight(height);
+    // Announced again when the host is not as tall as it should be (placed
+    // while it was hidden, for one); placing it then ends this.
+    if (_reportedHeight == height && height == this->height())
+        return;
+    _reportedHeight = height;
+    Q_EMIT surfaceHeightChanged(height);
 }
 
 bool FloatingComposerHost::event(QEvent* event)
 {
     // The content's size hint changed (the field grew, a strip came or
-    // went): over the page nothing resizes the host, so it measures again.
-    if (event->type() == QEvent::LayoutRequest)
-        reportHeight();
-    return QWidget::event(event);
+    // went): over the page nothing resizes the host, so it is measured and
+    // announced at once, for its placer to move it before the frame that
+    // shows the change is painted.
+    if (event->type() != QEvent::LayoutRequest)
+        return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    announceHeight();
+    return handled;
 }
 
 void FloatingComposerHost::resizeEvent(QResizeEvent* event)

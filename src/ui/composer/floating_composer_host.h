@@ -110,6 +110,7 @@ private:
     void onSessionChanged();
     void watchChat(ChatService* chat);
     void reportHeight();
+    void announceHeight();
     void applyDocking();
     ComposerCapabilities::Ptr effectiveCapabilities() const;
     bool wide() const;

@@ -1,3 +1,4 @@
+#include "app/app_window.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
@@ -7,12 +8,14 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/composer/input_bar.h"
+#include "ui/composer/suggestion_strip.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -264,6 +267,83 @@ private Q_SLOTS:
         _session->setDraft(QStringLiteral("next"));
         QTRY_VERIFY(host->composer()->appliedInputs() > applied);
         _session->detach(&chat);
+    }
+
+    // The prompts above the input come and go with a turn, the field grows
+    // with the lines typed. The frame that first paints the input after such
+    // a change has the host at its new height: the input is never shown
+    // stretched or squeezed into the old one for a frame. Wide, the page's
+    // layout places the host; over the page, whoever hears its height.
+    void aNewHeightIsPaintedInItsFirstFrame_data()
+    {
+        QTest::addColumn<bool>("inLayout");
+        QTest::newRow("under the page, in its layout") << true;
+        QTest::newRow("over the page, placed on its height") << false;
+    }
+    void aNewHeightIsPaintedInItsFirstFrame()
+    {
+        QFETCH(bool, inLayout);
+        AppWindow window;
+        window.resize(900, 600);
+        auto* page = new QWidget;
+        window.setContent(page);
+        auto host = makeHost();
+        host->setParent(page);
+        if (inLayout) {
+            auto* column = new QVBoxLayout(page);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(new QWidget(page), 1);
+            column->addWidget(host.get());
+        } else {
+            host->setOverlaid(true);
+            connect(host.get(), &FloatingComposerHost::surfaceHeightChanged, page, [page, &host](int height) {
+                host->setGeometry(0, page->height() - height, page->width(), height);
+            });
+        }
+        host->show();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* strip = host->findChild<SuggestionStrip*>();
+        QVERIFY(strip);
+        Composer* composer = host->composer();
+
+        // The composer's height when it is first painted after a change.
+        struct FirstPaint : QObject {
+            int height = -1;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && height < 0)
+                    height = static_cast<QWidget*>(watched)->height();
+                return false;
+            }
+        } paint;
+        composer->installEventFilter(&paint);
+        QTRY_VERIFY(host->height() > 0 && composer->height() > 0);
+        const int oneLine = composer->height();
+        const QList<composer_texts::SuggestionChip> chips { { QStringLiteral("Plan my day"),
+            QStringLiteral("Plan my day") } };
+        QPlainTextEdit* field = composer->bar()->field();
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            { "the strip comes", [&] { strip->setChips(chips); } },
+            { "the strip goes", [&] { strip->setChips({}); } },
+            { "the field grows by three lines", [&] { field->setPlainText(QStringLiteral("a\nb\nc\nd")); } },
+            { "the field is one line again", [&] { field->setPlainText(QString()); } },
+        };
+        for (const auto& [what, change] : changes) {
+            QTest::qWait(20);
+            paint.height = -1;
+            change();
+            QTRY_VERIFY2(paint.height >= 0, what);
+            QTest::qWait(50); // every later turn of the event loop has run
+            QVERIFY2(paint.height == composer->height(),
+                qPrintable(QStringLiteral("%1: painted at %2, laid out at %3")
+                               .arg(QLatin1String(what))
+                               .arg(paint.height)
+                               .arg(composer->height())));
+            QCOMPARE(host->height(), host->sizeHint().height());
+        }
+        QVERIFY(strip->isHidden());
+        QCOMPARE(composer->height(), oneLine);
     }
 };
 
