@@ -562,9 +562,19 @@ void realWindowStream()
             return QRect();
         return rowRectInWindow(transcript, c->messages().last().id);
     };
+    // The newest message with a row on screen: the reply waits for its first
+    // piece before it has one, and until then the sent message is the newest.
     watch.newestRect = [&] {
         ChatService* c = chat();
-        return c && !c->messages().isEmpty() ? rowRectInWindow(transcript, c->messages().last().id) : QRect();
+        if (!c)
+            return QRect();
+        const QList<Message>& messages = c->messages();
+        for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+            const QRect rect = rowRectInWindow(transcript, it->id);
+            if (!rect.isEmpty())
+                return rect;
+        }
+        return QRect();
     };
     TranscriptCounters before;
     int updates = 0;
