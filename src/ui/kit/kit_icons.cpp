@@ -493,6 +493,10 @@ bool iconFontHas(char32_t codePoint, QFont& font, int pixelSize)
         return false;
     font = QFont(AppTheme::iconFontFamily());
     font.setPixelSize(pixelSize);
+    // The strategy the application's fonts carry. A painter takes what a
+    // font leaves unset from its widget's font, which has this one; left
+    // unset here, the metrics below would load an engine of their own.
+    font.setStyleStrategy(QFont::PreferAntialias);
     return QFontMetricsF(font).inFontUcs4(codePoint);
 }
 
