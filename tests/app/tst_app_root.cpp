@@ -8,6 +8,7 @@
 #include "app/app_window.h"
 #include "base/debug_print.h"
 #include "navigation/router.h"
+#include "paint_regions.h"
 #include "platform/memory_preferences_store.h"
 #include "test_environment.h"
 #include "ui/kit/circular_loader.h"
@@ -206,14 +207,6 @@ private Q_SLOTS:
     // remaining content stretched into the old one.
     void aFrameIsPaintedWithEveryLayoutSettled()
     {
-        struct Watched : QWidget {
-            int paintedHeight = -1;
-            void paintEvent(QPaintEvent*) override
-            {
-                if (paintedHeight < 0)
-                    paintedHeight = height();
-            }
-        };
         AppWindow window;
         window.resize(600, 500);
         auto* page = new QWidget;
@@ -234,8 +227,10 @@ private Q_SLOTS:
         }
         auto* goes = new QWidget;
         goes->setFixedHeight(40);
-        auto* watched = new Watched;
+        auto* watched = new QWidget;
         watched->setMinimumHeight(30);
+        FirstPaintHeight painted;
+        watched->installEventFilter(&painted);
         holderColumn->addWidget(goes);
         holderColumn->addWidget(watched);
         window.setContent(page);
@@ -243,12 +238,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(watched->height(), 30);
         QTest::qWait(30);
-        watched->paintedHeight = -1;
+        painted.reset();
         goes->hide();
-        QTRY_VERIFY(watched->paintedHeight >= 0);
+        QTRY_VERIFY(painted.height >= 0);
         QTest::qWait(50); // every later turn of the event loop has run
         QCOMPARE(watched->height(), 30);
-        QCOMPARE(watched->paintedHeight, 30);
+        QCOMPARE(painted.height, 30);
         QCOMPARE(holder->height(), 30);
     }
 

@@ -24,6 +24,22 @@ protected:
     }
 };
 
+// The height the widget it is installed on has when it is next painted
+// (-1 until then; `reset()` waits for the next paint again).
+class FirstPaintHeight : public QObject {
+public:
+    int height = -1;
+    void reset() { height = -1; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && height < 0 && watched->isWidgetType())
+            height = static_cast<QWidget*>(watched)->height();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Whether what the screen shows of `window`, once the pending paints are
 // done, equals a paint of the whole window from scratch: a partial repaint
 // that left something stale fails it.

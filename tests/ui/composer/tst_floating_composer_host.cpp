@@ -3,6 +3,7 @@
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "net/dio_client.h"
+#include "paint_regions.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/composer/composer.h"
@@ -308,15 +309,7 @@ private Q_SLOTS:
         Composer* composer = host->composer();
 
         // The composer's height when it is first painted after a change.
-        struct FirstPaint : QObject {
-            int height = -1;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint && height < 0)
-                    height = static_cast<QWidget*>(watched)->height();
-                return false;
-            }
-        } paint;
+        FirstPaintHeight paint;
         composer->installEventFilter(&paint);
         QTRY_VERIFY(host->height() > 0 && composer->height() > 0);
         const int oneLine = composer->height();
@@ -331,7 +324,7 @@ private Q_SLOTS:
         };
         for (const auto& [what, change] : changes) {
             QTest::qWait(20);
-            paint.height = -1;
+            paint.reset();
             change();
             QTRY_VERIFY2(paint.height >= 0, what);
             QTest::qWait(50); // every later turn of the event loop has run
