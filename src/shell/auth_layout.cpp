@@ -113,6 +113,13 @@ public:
     { }
 
 protected:
+    // The card's shadows are blurred while the rest of the page is laid out.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        prepareDecoration(this, QRectF(rect()), AppTheme::cleanCardDecorationThemed(this));
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -1,9 +1,11 @@
+#include "shell/auth_decorative_background.h"
 #include "shell/auth_layout.h"
 #include "shell/brand_footer.h"
 #include "shell/debug_console_mount.h"
 #include "system/app_version.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/style/app_theme.h"
 
 #include "config/brand_config.h"
 
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,52 @@ class TstAuthLayout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The backdrop is drawn once into an image (the first size's on a
+    // worker thread) that its paints copy: what shows is what drawing it in
+    // place shows, at the first size, after a resize and in the other theme
+    // (within two levels a channel: the image rounds each pixel once more).
+    void backdropShowsWhatDrawingItInPlaceShows()
+    {
+        class Page : public QWidget {
+        protected:
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(250, 248, 244)); }
+        } page;
+        auto* backdrop = new AuthDecorativeBackground(&page);
+        const auto sized = [&page, backdrop](QSize size) {
+            page.resize(size);
+            backdrop->setGeometry(page.rect());
+        };
+        const auto differs = [&page](bool dark) {
+            QImage shown(page.size(), QImage::Format_ARGB32_Premultiplied);
+            page.render(&shown);
+            QImage inPlace(page.size(), QImage::Format_ARGB32_Premultiplied);
+            inPlace.fill(QColor(250, 248, 244));
+            QPainter painter(&inPlace);
+            AuthDecorativeBackground::paintBackdrop(painter, QSizeF(page.size()), dark);
+            painter.end();
+            int worst = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = inPlace.pixel(x, y);
+                    const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b)) });
+                    worst = std::max(worst, d);
+                }
+            return worst;
+        };
+        sized(QSize(700, 500));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const bool dark = ThemeController::instance().isDark();
+        QVERIFY(differs(dark) <= 2);
+        sized(QSize(900, 640));
+        QVERIFY(differs(dark) <= 2);
+        ThemeController::instance().setDark(!dark, false);
+        QVERIFY(differs(!dark) <= 2);
+        ThemeController::instance().setDark(dark, false);
+        QVERIFY(differs(dark) <= 2);
+    }
+
     void spacingFollowsTheWindowHeight_data()
     {
         QTest::addColumn<int>("height");

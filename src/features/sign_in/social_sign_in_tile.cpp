@@ -38,10 +38,8 @@ void SocialSignInTile::clicked()
         Q_EMIT activated();
 }
 
-void SocialSignInTile::paintEvent(QPaintEvent*)
+BoxDecoration SocialSignInTile::decoration() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     BoxDecoration box;
     box.fill = AppTheme::bgCard(this);
     box.border = AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.3);
@@ -49,10 +47,29 @@ void SocialSignInTile::paintEvent(QPaintEvent*)
     box.setRadius(pxf(12));
     if (_actionable)
         box.shadows = AppTheme::shadowThemed(this);
+    return box;
+}
+
+QRectF SocialSignInTile::tileRect() const
+{
     const qreal inset = pxf(shadowRoom);
-    paintDecoration(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), box);
+    return QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+}
+
+// The tile's shadows are blurred while the rest of the page is laid out.
+void SocialSignInTile::resizeEvent(QResizeEvent* event)
+{
+    KitWidget::resizeEvent(event);
+    prepareDecoration(this, tileRect(), decoration());
+}
+
+void SocialSignInTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintDecoration(painter, tileRect(), decoration());
     if (showsFocusRing())
-        KitPaint::focusRing(painter, this, QRectF(rect()).adjusted(inset, inset, -inset, -inset), pxf(12));
+        KitPaint::focusRing(painter, this, tileRect(), pxf(12));
     const qreal side = pxf(_pictureHeight);
     const QRectF picture((width() - side) / 2, (height() - side) / 2, side, side);
     // An inert tile (Apple: not offered on this platform) is drawn muted.

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/style/app_theme.h"
 
 // A 56 × 56 tile (with 4 px room around it for the shadow) of the outside-account row: an SVG picture (or a
 // kit icon) on the card colour. A tile with an action carries the theme's shadow and emits activated();
@@ -22,10 +23,14 @@ Q_SIGNALS:
     void activated();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void clicked() override;
 
 private:
+    BoxDecoration decoration() const;
+    QRectF tileRect() const;
+
     QString _asset;
     qreal _pictureHeight;
     QString _fallback;

@@ -48,6 +48,12 @@ struct BoxDecoration {
 void paintDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration& decoration);
 // Turns that composition off (for tests comparing it with the full blur).
 void setShadowStretching(bool enabled);
+// Starts blurring, on a worker thread, the shadows that painting
+// `decoration` into `rect` of `widget` (with its paint event's painter) will
+// take from the cache, so that the first paint finds them made instead of
+// blurring them itself; a paint that comes while they are being made waits
+// for them. For a box whose size is known a little before its first paint.
+void prepareDecoration(const QWidget* widget, const QRectF& rect, const BoxDecoration& decoration);
 
 // The outline of `rect` with the decoration's per-corner radii (for clipping
 // children or press highlights to the same shape).

@@ -1,5 +1,7 @@
 #include "ui/style/app_theme.h"
 
+#include "base/ahead.h"
+
 #include <QCache>
 #include <QHashFunctions>
 #include <QImage>
@@ -7,10 +9,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -187,12 +193,19 @@ size_t qHash(const ShadowKey& k, size_t seed = 0)
     return qHashMulti(seed, k.width, k.height, k.tl, k.tr, k.bl, k.br, k.blur, k.color, k.dpr);
 }
 
+struct ShadowKeyHash {
+    size_t operator()(const ShadowKey& k) const { return qHash(k); }
+};
+
 class ShadowCache : public QObject {
 public:
     ShadowCache()
     {
         _pixmaps.setMaxCost(48 * 1024); // kilobytes
-        connect(&ThemeController::instance(), &ThemeController::changed, this, [this] { _pixmaps.clear(); });
+        connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
+            _pixmaps.clear();
+            _ahead.clear();
+        });
     }
 
     static ShadowCache& instance()
@@ -205,18 +218,49 @@ public:
     // pixels larger on every side.
     QPixmap pixmap(const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr, qreal margin)
     {
-        const ShadowKey key { size.width(), size.height(), radii.tl, radii.tr, radii.bl, radii.br,
-            shadow.blur, shadow.color.rgba(), dpr };
+        const ShadowKey key = keyOf(size, radii, shadow, dpr);
         if (QPixmap* cached = _pixmaps.object(key))
             return *cached;
-        QPixmap result = render(size, radii, shadow, dpr, margin);
+        QImage image;
+        if (auto ahead = _ahead.find(key); ahead != _ahead.end()) {
+            image = ahead->second->take();
+            _ahead.erase(ahead);
+        } else {
+            image = render(size, radii, shadow, dpr, margin);
+        }
+        QPixmap result = QPixmap::fromImage(std::move(image));
+        result.setDevicePixelRatio(dpr);
         const int cost = std::max(1, int(qint64(result.width()) * result.height() * 4 / 1024));
         _pixmaps.insert(key, new QPixmap(result), cost);
         return result;
     }
 
+    // Starts blurring the shadow pixmap() will be asked for on a worker
+    // thread, unless it is made or under way.
+    void prepare(const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr, qreal margin)
+    {
+        const ShadowKey key = keyOf(size, radii, shadow, dpr);
+        if (_pixmaps.contains(key) || _ahead.count(key))
+            return;
+        // Shadows prepared and never painted (the box moved before its first
+        // paint) are dropped rather than kept.
+        constexpr size_t kept = 16;
+        if (_ahead.size() >= kept)
+            _ahead.clear();
+        _ahead.emplace(key, std::make_unique<Ahead<QImage>>([size, radii, shadow, dpr, margin] {
+            return render(size, radii, shadow, dpr, margin);
+        }));
+    }
+
 private:
-    static QPixmap render(
+    static ShadowKey keyOf(const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr)
+    {
+        return { size.width(), size.height(), radii.tl, radii.tr, radii.bl, radii.br, shadow.blur,
+            shadow.color.rgba(), dpr };
+    }
+
+    // The shadow's image, in device pixels; safe on any thread.
+    static QImage render(
         const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr, qreal margin)
     {
         const int w = std::max(1, int(std::ceil((size.width() + 2 * margin) * dpr)));
@@ -229,9 +273,9 @@ private:
             p.scale(dpr, dpr);
             p.fillPath(roundedPath(QRectF(QPointF(margin, margin), size), radii), Qt::black);
         }
-        // The shape's coverage, blurred in the buffers the last shadow used:
-        // a page paints several shadows at once, and fresh memory costs a
-        // page fault per page.
+        // The shape's coverage, blurred in the buffers the last shadow of this
+        // thread used: a page paints several shadows at once, and fresh memory
+        // costs a page fault per page.
         Buffers& buffers = blurBuffers();
         std::vector<float>& alpha = buffers.alpha;
         alpha.resize(size_t(w) * size_t(h));
@@ -258,13 +302,11 @@ private:
             }
         }
         buffers.release();
-        QPixmap pixmap = QPixmap::fromImage(std::move(image));
-        pixmap.setDevicePixelRatio(dpr);
-        return pixmap;
+        return image;
     }
 
-    // The blur's buffers, kept between shadows up to a bound (the window
-    // thread paints every shadow).
+    // The blur's buffers, kept between shadows up to a bound, one pair a
+    // thread.
     struct Buffers {
         std::vector<float> alpha;
         std::vector<float> scratch;
@@ -279,11 +321,14 @@ private:
     };
     static Buffers& blurBuffers()
     {
-        static Buffers buffers;
+        thread_local Buffers buffers;
         return buffers;
     }
 
     QCache<ShadowKey, QPixmap> _pixmaps;
+    // Shadows blurred ahead on a worker; std::unordered_map for its
+    // move-only values.
+    std::unordered_map<ShadowKey, std::unique_ptr<Ahead<QImage>>, ShadowKeyHash> _ahead;
 };
 
 // How far (device pixels) the blur of gaussianBlurAlpha() carries a pixel.
@@ -353,13 +398,44 @@ std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
     return result;
 }
 
+// Device pixels that a box's opaque fill, painted after its shadows, covers
+// whole: what is painted there before it never shows. Two bands, one
+// between the left and right corners and one between the top and bottom
+// ones, a pixel in from the box's antialiased edge.
+struct Covered {
+    QRect across;
+    QRect down;
+    bool contains(const QRect& r) const { return across.contains(r) || down.contains(r); }
+};
+
+std::optional<Covered> coveredByFill(
+    const QPainter& painter, const QRectF& rect, const Radii& radii, const QColor& fill, qreal dpr)
+{
+    const QTransform& t = painter.worldTransform();
+    if (!fill.isValid() || fill.alpha() != 255 || painter.opacity() < 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || t.type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const Radii r = fittedRadii(rect, radii);
+    const QRectF device((rect.topLeft() + QPointF(t.dx(), t.dy())) * dpr, rect.size() * dpr);
+    const int left = int(std::ceil(device.left())) + 1;
+    const int top = int(std::ceil(device.top())) + 1;
+    const int right = int(std::floor(device.right())) - 1; // exclusive
+    const int bottom = int(std::floor(device.bottom())) - 1;
+    const int corner = int(std::ceil(std::max({ r.tl, r.tr, r.bl, r.br }) * dpr));
+    return Covered { QRect(left + corner, top, right - left - 2 * corner, bottom - top),
+        QRect(left, top + corner, right - left, bottom - top - 2 * corner) };
+}
+
 // A large blurred shape is the blur of a small one with its straight middle
 // stretched: beyond the blur's reach from the corners every column (row) of
 // the blurred image is the same. Paints `pixmap`, blurred from a shape
 // `cut` device pixels narrower and shorter, at the device-pixel position
 // `at`, repeating its middle column and row; the result is the blurred
 // image of the full shape, without blurring (and caching) one per size.
-void paintStretched(QPainter& painter, const QPixmap& pixmap, QPoint at, QSize cut, QPoint middle)
+// Pieces wholly inside `covered` are left out.
+void paintStretched(QPainter& painter, const QPixmap& pixmap, QPoint at, QSize cut, QPoint middle,
+    const std::optional<Covered>& covered)
 {
     const std::array<QPixmap, 9> pieces = stretchPieces(pixmap, middle);
     const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
@@ -382,70 +458,112 @@ void paintStretched(QPainter& painter, const QPixmap& pixmap, QPoint at, QSize c
                 continue;
             // Whole pixels only: plain blits of the (tiled) piece.
             for (int y = y0; y < y1; y += piece.height())
-                for (int x = x0; x < x1; x += piece.width())
-                    painter.drawPixmap(QPointF(x / dpr, y / dpr), piece,
-                        QRectF(0, 0, std::min(piece.width(), x1 - x), std::min(piece.height(), y1 - y)));
+                for (int x = x0; x < x1; x += piece.width()) {
+                    const QSize part(std::min(piece.width(), x1 - x), std::min(piece.height(), y1 - y));
+                    if (covered && covered->contains(QRect(QPoint(x, y), part)))
+                        continue;
+                    painter.drawPixmap(QPointF(x / dpr, y / dpr), piece, QRectF(QPointF(0, 0), QSizeF(part)));
+                }
         }
     }
     painter.restore();
 }
 
-void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, const BoxShadow& shadow)
+// Where and how a shadow of a box is painted: the blurred shape the shadow
+// cache is asked for, and, when a long shape's shadow is composed from a
+// short one (paintStretched()), how it is cut.
+struct ShadowLayout {
+    QRectF shape;
+    Radii shapeRadii;
+    BoxShadow normalized;
+    qreal margin = 0;
+    QPointF origin;
+    // The blurred shape's size: the whole shape, or the short one stretched.
+    QSizeF blurred;
+    bool stretched = false;
+    QPoint at;
+    QSize cut;
+    QPoint middle;
+};
+
+// The layout of `shadow` under a box of `rect` on a device of `dpr`, where
+// the painter's transform is `transform`; nothing when nothing is drawn (an
+// invisible shadow, an empty shape). Without blur the shape is filled.
+std::optional<ShadowLayout> layoutShadow(
+    const QRectF& rect, const Radii& radii, const BoxShadow& shadow, qreal dpr, const QTransform& transform)
 {
     if (shadow.color.alpha() == 0)
-        return;
-    const QRectF shape = rect.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
-                             .translated(shadow.offset);
-    if (shape.width() <= 0 || shape.height() <= 0)
-        return;
-    const Radii shapeRadii = fittedRadii(shape,
+        return std::nullopt;
+    ShadowLayout l;
+    l.shape = rect.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
+                  .translated(shadow.offset);
+    if (l.shape.width() <= 0 || l.shape.height() <= 0)
+        return std::nullopt;
+    l.shapeRadii = fittedRadii(l.shape,
         { radii.tl > 0 ? radii.tl + shadow.spread : 0, radii.tr > 0 ? radii.tr + shadow.spread : 0,
             radii.bl > 0 ? radii.bl + shadow.spread : 0, radii.br > 0 ? radii.br + shadow.spread : 0 });
     const qreal blur = std::max<qreal>(0, shadow.blur);
-    if (blur == 0) {
-        painter.fillPath(roundedPath(shape, shapeRadii), shadow.color);
-        return;
-    }
-    const qreal margin = std::ceil(1.5 * blur); // three sigmas
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    BoxShadow normalized = shadow;
-    normalized.blur = blur;
-    const QPointF origin = shape.topLeft() - QPointF(margin, margin);
+    l.normalized = shadow;
+    l.normalized.blur = blur;
+    if (blur == 0)
+        return l;
+    l.margin = std::ceil(1.5 * blur); // three sigmas
+    l.origin = l.shape.topLeft() - QPointF(l.margin, l.margin);
+    l.blurred = l.shape.size();
 
     // Stretch a small blurred shape when the pixmap lands on whole device
     // pixels (no resampling) and the shape is long enough to have a middle.
-    const QTransform& t = painter.worldTransform();
-    const QPointF device = (origin + QPointF(t.dx(), t.dy())) * dpr;
-    if (stretchShadows && t.type() <= QTransform::TxTranslate && isIntegral(device.x())
-        && isIntegral(device.y())) {
-        const int reach = blurReach(blur / 2.0 * dpr) + 1;
-        const qreal left = std::max(shapeRadii.tl, shapeRadii.bl),
-                    right = std::max(shapeRadii.tr, shapeRadii.br);
-        const qreal top = std::max(shapeRadii.tl, shapeRadii.tr),
-                    bottom = std::max(shapeRadii.bl, shapeRadii.br);
-        // Device pixels of the shape that may go: all but the corners and
-        // the blur's reach on either side of the kept middle line.
-        const int cutW
-            = std::max(0, int(std::floor(shape.width() * dpr - (left + right) * dpr - 2 * reach - 2)));
-        const int cutH
-            = std::max(0, int(std::floor(shape.height() * dpr - (top + bottom) * dpr - 2 * reach - 2)));
-        if (cutW > 0 || cutH > 0) {
-            const QSizeF small(shape.width() - cutW / dpr, shape.height() - cutH / dpr);
-            const QPixmap pixmap = ShadowCache::instance().pixmap(small, shapeRadii, normalized, dpr, margin);
-            const int fullW = std::max(1, int(std::ceil((shape.width() + 2 * margin) * dpr)));
-            const int fullH = std::max(1, int(std::ceil((shape.height() + 2 * margin) * dpr)));
-            if (pixmap.width() + cutW == fullW && pixmap.height() + cutH == fullH) {
-                const QPoint middle(int(std::ceil((margin + left) * dpr)) + reach,
-                    int(std::ceil((margin + top) * dpr)) + reach);
-                paintStretched(painter, pixmap,
-                    QPoint(int(std::round(device.x())), int(std::round(device.y()))), QSize(cutW, cutH),
-                    middle);
-                return;
-            }
-        }
+    const QPointF device = (l.origin + QPointF(transform.dx(), transform.dy())) * dpr;
+    if (!stretchShadows || transform.type() > QTransform::TxTranslate || !isIntegral(device.x())
+        || !isIntegral(device.y()))
+        return l;
+    const Radii& r = l.shapeRadii;
+    const int reach = blurReach(blur / 2.0 * dpr) + 1;
+    const qreal left = std::max(r.tl, r.bl), right = std::max(r.tr, r.br);
+    const qreal top = std::max(r.tl, r.tr), bottom = std::max(r.bl, r.br);
+    // Device pixels of the shape that may go: all but the corners and the
+    // blur's reach on either side of the kept middle line.
+    const int cutW
+        = std::max(0, int(std::floor(l.shape.width() * dpr - (left + right) * dpr - 2 * reach - 2)));
+    const int cutH
+        = std::max(0, int(std::floor(l.shape.height() * dpr - (top + bottom) * dpr - 2 * reach - 2)));
+    if (cutW == 0 && cutH == 0)
+        return l;
+    const QSizeF small(l.shape.width() - cutW / dpr, l.shape.height() - cutH / dpr);
+    const auto deviceSide
+        = [&l, dpr](qreal side) { return std::max(1, int(std::ceil((side + 2 * l.margin) * dpr))); };
+    if (deviceSide(small.width()) + cutW != deviceSide(l.shape.width())
+        || deviceSide(small.height()) + cutH != deviceSide(l.shape.height()))
+        return l;
+    l.blurred = small;
+    l.stretched = true;
+    l.at = QPoint(int(std::round(device.x())), int(std::round(device.y())));
+    l.cut = QSize(cutW, cutH);
+    l.middle = QPoint(
+        int(std::ceil((l.margin + left) * dpr)) + reach, int(std::ceil((l.margin + top) * dpr)) + reach);
+    return l;
+}
+
+// `fill`: the box's fill, painted over the shadow afterwards.
+void paintShadow(
+    QPainter& painter, const QRectF& rect, const Radii& radii, const BoxShadow& shadow, const QColor& fill)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const std::optional<ShadowLayout> l = layoutShadow(rect, radii, shadow, dpr, painter.worldTransform());
+    if (!l)
+        return;
+    if (l->normalized.blur == 0) {
+        painter.fillPath(roundedPath(l->shape, l->shapeRadii), shadow.color);
+        return;
     }
-    const QPixmap pixmap = ShadowCache::instance().pixmap(shape.size(), shapeRadii, normalized, dpr, margin);
-    painter.drawPixmap(QRectF(origin, QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)), pixmap,
+    const QPixmap pixmap
+        = ShadowCache::instance().pixmap(l->blurred, l->shapeRadii, l->normalized, dpr, l->margin);
+    if (l->stretched) {
+        paintStretched(
+            painter, pixmap, l->at, l->cut, l->middle, coveredByFill(painter, rect, radii, fill, dpr));
+        return;
+    }
+    painter.drawPixmap(QRectF(l->origin, QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)), pixmap,
         QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
 }
 
@@ -454,6 +572,19 @@ void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, cons
 void setShadowStretching(bool enabled)
 {
     stretchShadows = enabled;
+}
+
+void prepareDecoration(const QWidget* widget, const QRectF& rect, const BoxDecoration& decoration)
+{
+    if (rect.isEmpty())
+        return;
+    const qreal dpr = widget ? widget->devicePixelRatioF() : 1.0;
+    const Radii radii = radiiOf(decoration);
+    for (const BoxShadow& shadow : decoration.shadows) {
+        const std::optional<ShadowLayout> l = layoutShadow(rect, radii, shadow, dpr, QTransform());
+        if (l && l->normalized.blur > 0)
+            ShadowCache::instance().prepare(l->blurred, l->shapeRadii, l->normalized, dpr, l->margin);
+    }
 }
 
 QPainterPath decorationPath(const QRectF& rect, const BoxDecoration& decoration)
@@ -470,7 +601,7 @@ void paintDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration&
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const Radii radii = radiiOf(decoration);
     for (const BoxShadow& shadow : decoration.shadows)
-        paintShadow(painter, rect, radii, shadow);
+        paintShadow(painter, rect, radii, shadow, decoration.fill);
 
     if (decoration.fill.isValid() && decoration.fill.alpha() > 0)
         painter.fillPath(roundedPath(rect, radii), decoration.fill);

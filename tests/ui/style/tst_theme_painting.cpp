@@ -306,6 +306,107 @@ private slots:
         QVERIFY(alphaAt(composed, box.center().x(), box.bottom() + 6) > 20);
     }
 
+    void opaqueBoxPaintsAsOverTheWholeBlur_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<int>("fillAlpha");
+        QTest::newRow("card") << 1.0 << QRectF(30, 30, 420, 300) << QPointF() << 1.0 << 255;
+        QTest::newRow("fractional box, 2x")
+            << 2.0 << QRectF(30.5, 30.25, 300, 200.5) << QPointF() << 1.0 << 255;
+        QTest::newRow("painter moved") << 1.0 << QRectF(10, 10, 300, 240) << QPointF(23, 17) << 1.0 << 255;
+        QTest::newRow("half-opaque painter") << 1.0 << QRectF(30, 30, 300, 240) << QPointF() << 0.5 << 255;
+        QTest::newRow("translucent fill") << 1.0 << QRectF(30, 30, 300, 240) << QPointF() << 1.0 << 200;
+    }
+
+    // A long box's shadow is composed from a short blurred one, and what its
+    // opaque fill covers is left out; painted over, nothing of it differs
+    // from the whole shape's blur, nor where the fill lets it through.
+    void opaqueBoxPaintsAsOverTheWholeBlur()
+    {
+        QFETCH(qreal, dpr);
+        QFETCH(QRectF, box);
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, opacity);
+        QFETCH(int, fillAlpha);
+        BoxDecoration d;
+        d.setRadius(14);
+        d.fill = QColor(250, 247, 240, fillAlpha);
+        d.border = QColor(200, 190, 180);
+        d.borderWidth = 1;
+        d.shadows = { BoxShadow { QColor(20, 10, 0, 120), QPointF(0, 4), 24, 0 },
+            BoxShadow { QColor(0, 0, 60, 40), QPointF(0, 12), 40, -4 } };
+        const auto paintOnto = [&] {
+            QImage image(QSize(520, 420) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(QColor(90, 160, 220));
+            QPainter painter(&image);
+            painter.translate(shift);
+            painter.setOpacity(opacity);
+            paintDecoration(painter, box, d);
+            return image;
+        };
+        const QImage composed = paintOnto();
+        setShadowStretching(false);
+        const QImage whole = paintOnto();
+        setShadowStretching(true);
+        int worst = 0;
+        for (int y = 0; y < composed.height(); ++y)
+            for (int x = 0; x < composed.width(); ++x) {
+                const QRgb a = composed.pixel(x, y), b = whole.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+            }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+    }
+
+    // A shadow blurred ahead on a worker is the one the paint would blur.
+    void shadowPreparedAheadPaintsAsOneBlurredInPlace_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QRectF>("box");
+        QTest::newRow("long box") << 1.0 << QRectF(30, 30, 300, 200);
+        QTest::newRow("short box, 2x") << 2.0 << QRectF(30, 30, 60, 50);
+    }
+
+    void shadowPreparedAheadPaintsAsOneBlurredInPlace()
+    {
+        QFETCH(qreal, dpr);
+        QFETCH(QRectF, box);
+        BoxDecoration d;
+        d.setRadius(12);
+        d.shadows = AppTheme::shadowThemedMd(nullptr);
+        const bool dark = ThemeController::instance().isDark();
+        const auto dropCache = [dark] {
+            ThemeController::instance().setDark(!dark, false);
+            ThemeController::instance().setDark(dark, false);
+        };
+        dropCache();
+        const QImage inPlace = paint(d, box, QSize(400, 300), dpr);
+        dropCache();
+        // A widget of that pixel ratio: an image of it stands in.
+        class Device : public QWidget {
+        public:
+            qreal ratio = 1;
+
+        protected:
+            int metric(PaintDeviceMetric m) const override
+            {
+                if (m == PdmDevicePixelRatioScaled)
+                    return int(ratio * QPaintDevice::devicePixelRatioFScale());
+                if (m == PdmDevicePixelRatio)
+                    return int(ratio);
+                return QWidget::metric(m);
+            }
+        } widget;
+        widget.ratio = dpr;
+        QCOMPARE(widget.devicePixelRatioF(), dpr);
+        prepareDecoration(&widget, box, d);
+        QCOMPARE(paint(d, box, QSize(400, 300), dpr), inPlace);
+    }
+
     void underlayOfAnOpaqueCardPaintsOnlyTheVisibleRing()
     {
         // A card that fills its whole rounded box with an opaque colour.

@@ -1,0 +1,22 @@
+#include "base/ahead.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+QThreadPool& aheadPool()
+{
+    // Never destroyed: a worker still busy at exit keeps its pool.
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+        return made;
+    }();
+    return *pool;
+}
+
+void startAhead(std::function<void()> job)
+{
+    aheadPool().start(std::move(job));
+}
