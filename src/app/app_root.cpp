@@ -40,13 +40,16 @@
 #include "update/update_service.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <utility>
+
 namespace {
 bool g_deferredScheduled = false;
 }
 
-MyApp::MyApp(AppWindow* window, QObject* parent)
+MyApp::MyApp(AppWindow* window, QObject* parent, std::function<void()> beforeFirstPage)
     : QObject(parent)
     , _window(window)
+    , _beforeFirstPage(std::move(beforeFirstPage))
 {
     connect(
         &WindowManager::instance(), &WindowManager::lifecycleStateChanged, this, &MyApp::onLifecycleChanged);
@@ -98,6 +101,8 @@ void MyApp::createRouter()
     // "/unified-home?conversationId=..." shows the conversation, a narrow one
     // the narrow home, whose conversation mode shows the chat.
     installFeaturePorts();
+    if (_beforeFirstPage)
+        std::exchange(_beforeFirstPage, {})();
     const AppRouter::Built built = AppRouter::createRouter(_window);
     _router = built.router;
     _window->setContent(built.frame);

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class AppWindow;
 class Router;
 
@@ -13,7 +15,10 @@ class Router;
 class MyApp : public QObject {
     Q_OBJECT
 public:
-    explicit MyApp(AppWindow* window, QObject* parent = nullptr);
+    // `beforeFirstPage` runs once, after the root's own set-up and just
+    // before the router builds the first page (what that page needs and is
+    // made ahead elsewhere is waited for there).
+    explicit MyApp(AppWindow* window, QObject* parent = nullptr, std::function<void()> beforeFirstPage = {});
     ~MyApp() override;
 
     // Builds the frame again (theme or size change); the deferred
@@ -33,4 +38,5 @@ private:
 
     QPointer<AppWindow> _window;
     QPointer<Router> _router;
+    std::function<void()> _beforeFirstPage;
 };

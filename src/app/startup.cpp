@@ -172,8 +172,9 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     debugPrint(QStringLiteral("[MAIN] \U0001F389 Running app..."));
     if (!window)
         co_return;
-    AppTheme::loadInterfaceFonts();
-    *root = std::make_shared<MyApp>(window.data());
+    // The interface faces, read ahead on their own thread, are waited for
+    // once the root has registered its routes, just before the first page.
+    *root = std::make_shared<MyApp>(window.data(), nullptr, [] { AppTheme::loadInterfaceFonts(); });
     // The update check (TLS set-up and the certificate store) waits for the
     // page to be on screen. So do the faces of documents and code, and the quiet look for a newer
     // build of the video tools (nothing is asked when none is installed).
