@@ -78,11 +78,6 @@ void AuthDecorativeBackground::paintBackdrop(QPainter& painter, const QSizeF& si
         painter, QRectF(w - 30 - 180, h - 60 - 100, 180, 100), std::numbers::pi / 5, colours.lines);
 }
 
-void AuthDecorativeBackground::paintBackdrop(QPainter& painter, const QSizeF& size, bool dark)
-{
-    paintBackdrop(painter, size, Colours::of(dark));
-}
-
 AuthDecorativeBackground::Key AuthDecorativeBackground::currentKey() const
 {
     return { size(), devicePixelRatioF(), AppTheme::isDark(this) };
@@ -115,7 +110,7 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent*)
     const Key key = currentKey();
     if (key.size.isEmpty())
         return;
-    if (_image.isNull() || !(_imageKey == key)) {
+    if (_image.isNull() || _imageKey != key) {
         if (_ahead && _aheadKey == key)
             _image = _ahead->take();
         else

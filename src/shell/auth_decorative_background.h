@@ -35,7 +35,6 @@ public:
     static void paintFineLines(QPainter& painter, const QRectF& box, const QColor& colour);
     // The whole backdrop for a window of `size` (on any thread).
     static void paintBackdrop(QPainter& painter, const QSizeF& size, const Colours& colours);
-    static void paintBackdrop(QPainter& painter, const QSizeF& size, bool dark);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

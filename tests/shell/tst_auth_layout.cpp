@@ -73,7 +73,8 @@ private Q_SLOTS:
             QImage inPlace(page.size(), QImage::Format_ARGB32_Premultiplied);
             inPlace.fill(QColor(250, 248, 244));
             QPainter painter(&inPlace);
-            AuthDecorativeBackground::paintBackdrop(painter, QSizeF(page.size()), dark);
+            AuthDecorativeBackground::paintBackdrop(
+                painter, QSizeF(page.size()), AuthDecorativeBackground::Colours::of(dark));
             painter.end();
             int worst = 0;
             for (int y = 0; y < shown.height(); ++y)

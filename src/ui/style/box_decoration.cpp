@@ -544,11 +544,10 @@ std::optional<ShadowLayout> layoutShadow(
     return l;
 }
 
-// `fill`: the box's fill, painted over the shadow afterwards.
-void paintShadow(
-    QPainter& painter, const QRectF& rect, const Radii& radii, const BoxShadow& shadow, const QColor& fill)
+// `covered`: what the box's fill, painted over the shadow afterwards, hides.
+void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, const BoxShadow& shadow,
+    qreal dpr, const std::optional<Covered>& covered)
 {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const std::optional<ShadowLayout> l = layoutShadow(rect, radii, shadow, dpr, painter.worldTransform());
     if (!l)
         return;
@@ -559,8 +558,7 @@ void paintShadow(
     const QPixmap pixmap
         = ShadowCache::instance().pixmap(l->blurred, l->shapeRadii, l->normalized, dpr, l->margin);
     if (l->stretched) {
-        paintStretched(
-            painter, pixmap, l->at, l->cut, l->middle, coveredByFill(painter, rect, radii, fill, dpr));
+        paintStretched(painter, pixmap, l->at, l->cut, l->middle, covered);
         return;
     }
     painter.drawPixmap(QRectF(l->origin, QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)), pixmap,
@@ -600,8 +598,12 @@ void paintDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration&
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const Radii radii = radiiOf(decoration);
-    for (const BoxShadow& shadow : decoration.shadows)
-        paintShadow(painter, rect, radii, shadow, decoration.fill);
+    if (!decoration.shadows.isEmpty()) {
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const std::optional<Covered> covered = coveredByFill(painter, rect, radii, decoration.fill, dpr);
+        for (const BoxShadow& shadow : decoration.shadows)
+            paintShadow(painter, rect, radii, shadow, dpr, covered);
+    }
 
     if (decoration.fill.isValid() && decoration.fill.alpha() > 0)
         painter.fillPath(roundedPath(rect, radii), decoration.fill);
