@@ -9,6 +9,7 @@
 #include "auth/web_auth_window.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/side_thread.h"
 #include "config/env_config.h"
 #include "data/artifacts/video_tools_manager.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
@@ -39,7 +40,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <future>
 #include <memory>
 
 #if defined(Q_OS_LINUX)
@@ -82,11 +82,11 @@ QCoro::Task<> probeKeychainOnColdStart()
 // libraries under it) on its first call, which the start-up makes before the
 // first page; opened ahead on a thread of its own, that call finds it loaded.
 // A system without it is answered as before, when the keychain looks.
-std::future<void> openKeyringLibraryAhead()
+std::unique_ptr<SideThread> openKeyringLibraryAhead()
 {
 #if defined(Q_OS_LINUX)
     // Never closed: it stays for the keychain, as its own opening would.
-    return std::async(std::launch::async, [] { dlopen("libsecret-1.so.0", RTLD_LAZY); });
+    return std::make_unique<SideThread>([] { dlopen("libsecret-1.so.0", RTLD_LAZY); });
 #else
     return {};
 #endif
@@ -193,7 +193,7 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
-    std::future<void> keyringLibrary = openKeyringLibraryAhead();
+    const std::unique_ptr<SideThread> keyringLibrary = openKeyringLibraryAhead();
     // The system's font configuration is read while the application object
     // is made; the interface faces follow it (below).
     AppTheme::readFontConfigurationAhead();

@@ -1,17 +1,50 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
-class QThreadPool;
+class SideThread;
 
-// The pool that Ahead's work runs on: a small pool of its own, so that
-// nothing else's long work is queued in front of it.
-QThreadPool& aheadPool();
+// The pool that Ahead's work runs on: a few workers of its own, so that
+// nothing else's long work is queued in front of it. Each worker begins on
+// another CPU than the thread that started it (SideThread), so that it does
+// not take the GUI thread's CPU for its first time slice.
+class AheadPool {
+public:
+    AheadPool();
+    // Lets the queued and running jobs finish, then ends the workers.
+    ~AheadPool();
+
+    int maxThreadCount() const;
+    // The jobs under way.
+    int activeThreadCount() const;
+    // Queues `job`; a worker is started by the first caller that finds the
+    // others busy, up to maxThreadCount().
+    void start(std::function<void()> job);
+    // True once no job is queued or under way, within `msecs` (-1: no limit).
+    bool waitForDone(int msecs = -1);
+
+private:
+    void work();
+
+    mutable std::mutex _lock;
+    std::condition_variable _wake;
+    std::condition_variable _done;
+    std::deque<std::function<void()>> _queue;
+    std::vector<std::unique_ptr<SideThread>> _workers;
+    const int _max;
+    int _idle = 0;
+    int _active = 0;
+    bool _stopping = false;
+};
+
+AheadPool& aheadPool();
 // Starts `job` on aheadPool().
 void startAhead(std::function<void()> job);
 

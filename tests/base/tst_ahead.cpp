@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <stdexcept>

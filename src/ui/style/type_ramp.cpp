@@ -2,6 +2,7 @@
 #include "ui/style/bundled_fonts.h"
 
 #include "base/debug_print.h"
+#include "base/side_thread.h"
 #if defined(VESK_FONTCONFIG)
 #include "ui/style/font_file_match.h"
 #endif
@@ -15,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -87,6 +89,8 @@ struct ReadAhead {
     // The faces that did not load; none when the thread gave up without an
     // application object.
     std::future<std::optional<QStringList>> faces;
+    // The thread that works them out, until they are waited for.
+    std::unique_ptr<SideThread> thread;
     // Whether the application object exists, once it does or never will.
     std::promise<bool> application;
     bool started = false;
@@ -99,8 +103,12 @@ struct ReadAhead {
         told = true;
         application.set_value(applicationExists);
     }
-    // A thread still waiting at exit gives up (the future then joins it).
-    ~ReadAhead() { tell(false); }
+    // A thread still waiting at exit gives up (and is joined).
+    ~ReadAhead()
+    {
+        tell(false);
+        thread.reset();
+    }
 };
 ReadAhead readAhead;
 
@@ -240,12 +248,16 @@ bool loadInterfaceFonts()
     if (interfaceFacesLoaded >= 0)
         return interfaceFacesLoaded == int(std::size(kInterfaceFontFiles));
     std::future<std::optional<QStringList>> ahead;
+    std::unique_ptr<SideThread> thread;
     {
         const std::lock_guard lock(readAhead.lock);
         ahead = std::move(readAhead.faces);
+        thread = std::move(readAhead.thread);
         readAhead.tell(qGuiApp != nullptr);
     }
     const std::optional<QStringList> failed = ahead.valid() ? ahead.get() : std::nullopt;
+    // It ends with the answer.
+    thread.reset();
     const bool all = failed ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, *failed)
                             : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
     useInterfaceFaceForTheApplication();
@@ -265,7 +277,8 @@ void readFontConfigurationAhead()
     // would otherwise wait for; the faces go in before, so that they do not
     // make it fill again. One thread for all of it: its memory comes from one
     // more heap of the allocator, not several.
-    readAhead.faces = std::async(std::launch::async,
+    using Faces = std::packaged_task<std::optional<QStringList>()>;
+    const auto faces = std::make_shared<Faces>(
         [application = readAhead.application.get_future()]() mutable -> std::optional<QStringList> {
 #if defined(VESK_FONTCONFIG)
             FontFileMatch::readConfiguration();
@@ -276,6 +289,8 @@ void readFontConfigurationAhead()
             QFontDatabase::hasFamily(kSansFamily);
             return failed;
         });
+    readAhead.faces = faces->get_future();
+    readAhead.thread = std::make_unique<SideThread>([faces] { (*faces)(); });
 }
 
 void readInterfaceFontsAhead()

@@ -216,6 +216,8 @@ private Q_SLOTS:
         third.open();
         QTRY_COMPARE(requests("POST", "/messaging/templates/sync"), 2);
         QVERIFY(_toasts.isEmpty()); // the automatic sync never speaks
+        // Its reload after the sync reaches the host within this test.
+        QTRY_COMPARE(requests("GET", "/messaging/templates"), 5);
 
         // A failing automatic sync is silent and still counts as a try.
         template_library::setLastSync(std::nullopt);

@@ -147,6 +147,9 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.first(), QStringLiteral("info|Stopped watching feed a.|"));
         QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
             == (Json { { "status", "ARCHIVED" } }));
+        // The reload through the bus reaches the host here, not in the next
+        // test's routes.
+        QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2);
     }
 
     void cadenceChoices()
@@ -175,6 +178,9 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.first(), QStringLiteral("info|I'll check this one every 15 min.|"));
         QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
             == (Json { { "cadenceMinutes", 15 } }));
+        // The reload through the bus reaches the host here, not in the next
+        // test's routes.
+        QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2);
     }
 
     void thePageShowsStatesAndTheRulesRow()

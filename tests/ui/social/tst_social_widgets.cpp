@@ -841,7 +841,9 @@ private Q_SLOTS:
         QTRY_VERIFY(media.pictureFailed(1));
         QVERIFY(!media.pictureFailed(0) && !media.pictureFailed(2));
         QVERIFY(colours(1).size() > 1);
-        QCOMPARE(colours(0), QSet<QRgb>({ qRgb(255, 0, 0) }));
+        // The other pictures load on their own time: one may still be on its
+        // way when the missing one has failed.
+        QTRY_COMPARE(colours(0), QSet<QRgb>({ qRgb(255, 0, 0) }));
     }
 
     void aPictureTapOpensTheCarouselOverTheWindow()
