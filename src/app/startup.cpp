@@ -25,6 +25,7 @@
 #include "platform/crash_writer.h"
 #include "platform/desktop_window_manager.h"
 #include "platform/hive_bootstrap.h"
+#include "platform/keyring_library.h"
 #include "platform/secure_store.h"
 #include "system/ai_consent_display_marker.h"
 #include "system/app_version.h"
@@ -41,10 +42,6 @@
 #include <QTimer>
 
 #include <memory>
-
-#if defined(Q_OS_LINUX)
-#include <dlfcn.h>
-#endif
 
 namespace {
 
@@ -78,22 +75,9 @@ QCoro::Task<> probeKeychainOnColdStart()
     co_await FileLogger::log(line);
 }
 
-// The keychain opens the keyring's client library (and the desktop
-// libraries under it) on its first call, which the start-up makes before the
-// first page; opened ahead on a thread of its own, that call finds it loaded.
-// A system without it is answered as before, when the keychain looks.
-std::unique_ptr<SideThread> openKeyringLibraryAhead()
-{
-#if defined(Q_OS_LINUX)
-    // Never closed: it stays for the keychain, as its own opening would.
-    return std::make_unique<SideThread>([] { dlopen("libsecret-1.so.0", RTLD_LAZY); });
-#else
-    return {};
-#endif
-}
-
 // Steps 3 to 22 of the start-up; the event loop runs while they wait.
-QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, StartupHooks hooks)
+QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
+    std::unique_ptr<SideThread>* keyringLibrary, StartupHooks hooks)
 {
     EnvConfig::init();
     AiConsentDisplayMarker::warm();
@@ -131,6 +115,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     error_hooks::installAsyncErrorHook();
     AppVersion::initialize();
     CrashWriter::install({ AppVersion::version(), AppVersion::buildNumber() });
+    // Opened beside the GUI thread once the steps above have loaded what
+    // they load (the crash writer its unwinder); the probe's reads wait for
+    // it while the waiting window paints.
+    *keyringLibrary = KeyringLibrary::openAhead();
 
     co_await probeKeychainOnColdStart();
 
@@ -193,7 +181,6 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
-    const std::unique_ptr<SideThread> keyringLibrary = openKeyringLibraryAhead();
     // The system's font configuration is read while the application object
     // is made; the interface faces follow it (below).
     AppTheme::readFontConfigurationAhead();
@@ -224,7 +211,9 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
 
     std::shared_ptr<MyApp> root;
-    runDetached(startUp(window.get(), &root, hooks));
+    // Joined before the application object goes.
+    std::unique_ptr<SideThread> keyringLibrary;
+    runDetached(startUp(window.get(), &root, &keyringLibrary, hooks));
     const int code = app.exec();
     // Waits for the faces read ahead, had the start-up not reached the page.
     AppTheme::loadInterfaceFonts();

@@ -1,6 +1,7 @@
 #include "platform/keychain_secure_store.h"
 
 #include "config/brand_config.h"
+#include "platform/keyring_library.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
@@ -22,6 +23,7 @@ template<typename T> JobPtr<T> makeJob(const QString& service, const QString& ke
 
 QCoro::Task<> run(QKeychain::Job* job)
 {
+    co_await KeyringLibrary::opened();
     auto finished = qCoro(job, &QKeychain::Job::finished);
     job->start();
     co_await std::move(finished);

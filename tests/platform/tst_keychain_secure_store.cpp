@@ -1,11 +1,15 @@
 #include "base/debug_print.h"
+#include "base/side_thread.h"
 #include "platform/fallback_secure_store.h"
 #include "platform/keychain_secure_store.h"
+#include "platform/keyring_library.h"
 #include "test_environment.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QTest>
+
+#include <dlfcn.h>
 
 // Runs against a real D-Bus session prepared by keyring_session.sh: with the
 // "keyring" session the Secret Service of gnome-keyring answers; with the
@@ -79,6 +83,22 @@ QString session()
 class TstKeychainSecureStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // First, so that the keychain has not opened the library itself yet.
+    void callsWaitForTheKeyringLibraryOpenedAhead()
+    {
+        REQUIRE_SESSION("keyring");
+        std::unique_ptr<SideThread> opening = KeyringLibrary::openAhead();
+        QVERIFY(opening);
+        QVERIFY2(!KeyringLibrary::openAhead(), "opened ahead once a process");
+        KeychainSecureStore store(QStringLiteral("vesk-test"));
+        QCOMPARE(run(store.write(QStringLiteral("access_token"), QStringLiteral("ahead"))), QString());
+        QCOMPARE(read(store, QStringLiteral("access_token")).value,
+            std::optional<QString>(QStringLiteral("ahead")));
+        QCOMPARE(run(store.remove(QStringLiteral("access_token"))), QString());
+        opening->join();
+        QVERIFY(dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD));
+    }
+
     void valuesRoundTripThroughTheSecretService_data()
     {
         QTest::addColumn<QString>("key");
