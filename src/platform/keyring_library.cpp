@@ -6,6 +6,8 @@
 #include <QFuture>
 #include <QFutureInterface>
 
+#include <optional>
+
 #if defined(Q_OS_LINUX)
 #include <dlfcn.h>
 #endif
@@ -13,18 +15,16 @@
 namespace KeyringLibrary {
 
 namespace {
-// Finished once the library opened ahead is open; a default future (no
-// opening) counts as finished.
-QFuture<void> opening;
-bool started = false;
+// The opening started by openAhead(), finished once the library is open;
+// none before it.
+std::optional<QFuture<void>> opening;
 } // namespace
 
 std::unique_ptr<SideThread> openAhead()
 {
 #if defined(Q_OS_LINUX)
-    if (started)
+    if (opening)
         return {};
-    started = true;
     QFutureInterface<void> open;
     open.reportStarted();
     opening = open.future();
@@ -41,9 +41,9 @@ std::unique_ptr<SideThread> openAhead()
 
 QCoro::Task<> opened()
 {
-    if (opening.isFinished())
+    if (!opening || opening->isFinished())
         co_return;
-    co_await opening;
+    co_await *opening;
 }
 
 } // namespace KeyringLibrary
