@@ -4,10 +4,14 @@
 
 #include <memory>
 
-class QSettings;
+struct PreferencesFile;
 
 // The preferences store on disk: an INI file written through QSettings. All
-// values are held in memory and every change is written through at once.
+// values are held in memory; every change is written to the file by one
+// writer thread for the whole process, in the order the changes were made,
+// so that no caller waits for the disk (a write ends with the file synced).
+// isReliable(), a new store for a file and a store going away wait for the
+// writes made before them.
 //
 // On disk each key is percent-encoded (QSettings would read "/" as a group
 // separator) and each value carries its type ("b:", "i:", "d:", "s:", "l:"
@@ -21,6 +25,7 @@ class QSettings;
 class SettingsPreferencesStore : public MemoryPreferencesStore {
 public:
     explicit SettingsPreferencesStore(const QString& filePath = defaultFilePath());
+    // Waits for this store's writes.
     ~SettingsPreferencesStore() override;
 
     // The generic config folder + "/vesk-" + brand key + "/preferences.ini".
@@ -28,8 +33,9 @@ public:
 
     QString filePath() const { return _filePath; }
     // False when the file could not be read and the store works in memory.
-    bool isPersistent() const { return _settings != nullptr; }
-    bool isReliable() const override { return _settings && !_unreadableEntries && !_writeFailureLogged; }
+    bool isPersistent() const { return _file != nullptr; }
+    // Waits for the writes made so far: false once the last of them failed.
+    bool isReliable() const override;
 
     static QString encodeKey(const QString& key);
     static QString decodeKey(const QString& stored);
@@ -39,11 +45,12 @@ protected:
 
 private:
     void open();
-    void writeFailed(const QString& reason);
+    // Returns once every change made so far is in the file, or failed, and
+    // logs a failure not logged yet.
+    void waitForWrites() const;
 
     QString _filePath;
-    std::unique_ptr<QSettings> _settings;
-    bool _writeFailureLogged = false;
-    bool _filePrivate = false;
+    // What the writer thread shares with this store; none in memory only.
+    std::shared_ptr<PreferencesFile> _file;
     bool _unreadableEntries = false;
 };

@@ -228,6 +228,73 @@ private Q_SLOTS:
         QCOMPARE(reopened.keys(), QStringList { QStringLiteral("k") });
     }
 
+    // Changes go to the files behind the callers' backs; a store opened while
+    // the writing ones still live reads every change of theirs, in order.
+    void changesOfLiveStoresReachTheFilesInTheirOrder()
+    {
+        const QString first = path(QStringLiteral("live/first.ini"));
+        const QString second = path(QStringLiteral("live/second.ini"));
+        SettingsPreferencesStore a(first);
+        SettingsPreferencesStore b(second);
+        for (int i = 0; i < 300; ++i) {
+            a.setInt(QStringLiteral("count"), i);
+            b.setString(QStringLiteral("k%1").arg(i % 7), QString::number(i));
+            if (i % 3 == 0)
+                a.remove(QStringLiteral("count"));
+            if (i % 50 == 0)
+                a.setStringList(QStringLiteral("list"), { QString::number(i) });
+        }
+        b.remove(QStringLiteral("k0"));
+
+        const SettingsPreferencesStore readA(first);
+        QCOMPARE(readA.getInt(QStringLiteral("count")), std::optional<qint64>(299));
+        QCOMPARE(readA.getStringList(QStringLiteral("list")),
+            std::optional<QStringList>(QStringList { QStringLiteral("250") }));
+        const SettingsPreferencesStore readB(second);
+        QVERIFY(!readB.contains(QStringLiteral("k0")));
+        for (int k = 1; k < 7; ++k) {
+            const int last = 299 - ((299 - k) % 7);
+            QCOMPARE(
+                readB.getString(QStringLiteral("k%1").arg(k)), std::optional<QString>(QString::number(last)));
+        }
+        QVERIFY(a.isReliable());
+        QCOMPARE(QFileInfo(first).permissions() & 0x0077, QFile::Permissions());
+    }
+
+    // A write that succeeds after a failed one makes the store reliable
+    // again, and the next failure is logged anew.
+    void aWriteAfterAFailureCountsAgain()
+    {
+        const QString folder = path(QStringLiteral("flip"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/prefs.ini");
+        LogCapture log;
+        SettingsPreferencesStore store(file);
+        store.setBool(QStringLiteral("a"), true);
+        QVERIFY(store.isReliable());
+
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        store.setBool(QStringLiteral("b"), true);
+        QVERIFY(!store.isReliable());
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        store.setBool(QStringLiteral("c"), true);
+        QVERIFY(store.isReliable());
+        QCOMPARE(SettingsPreferencesStore(file).getBool(QStringLiteral("c")), std::optional<bool>(true));
+
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        store.setBool(QStringLiteral("d"), true);
+        QVERIFY(!store.isReliable());
+        QCOMPARE(log.matching(QStringLiteral("[Preferences] Could not write")).size(), 2);
+        QVERIFY(QFile::remove(folder));
+    }
+
     void memoryStoreKeepsTypesApart()
     {
         MemoryPreferencesStore store;
