@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "base/json.h"
+#include "base/side_thread.h"
 #include "config/brand_config.h"
 #include "platform/platform_folders.h"
 
@@ -18,7 +19,6 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // What a store and the writer thread share of one file.
@@ -229,8 +229,9 @@ private:
     std::condition_variable _idle;
     std::deque<Change> _queue;
     bool _writing = false;
-    // Last: it starts once the rest is made.
-    std::thread _thread;
+    // Last: it starts once the rest is made, beside the thread of the first
+    // change (the GUI thread's, in the middle of the start-up). Never joined.
+    SideThread _thread;
 };
 
 // Logs the last write's failure once; a write that succeeds after it makes
