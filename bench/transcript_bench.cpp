@@ -11,9 +11,9 @@
 // counts the widget paints of each frame and the area they cover (overlapping
 // paints counted each time) against the visible rect of the row that grew,
 // over the whole reply and per frame (the 90th percentile of the frames while
-// the text streams, the window its CPU share is taken over, and of the whole
-// turn with the send, the reply's row coming in and its end), the
-// transcript's layout passes and the rows measured and bound again.
+// the text streams, the window its CPU share is taken over; and, with no
+// target, of the whole turn with the send, the reply's row coming in and its
+// end), the transcript's layout passes and the rows measured and bound again.
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/transcript_bench`
 // runs it on an X server.
@@ -409,15 +409,24 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
         bench::report("  painted area / growing row's visible rect, p90 frame while the text streams (its "
                       "first piece to its stream's end, as the CPU share)",
             percentile(watch.streamRatios, 0.9), "x", 2);
-    bench::report("  painted area / growing row's visible rect, p90 frame of the whole turn (the send, the "
-                  "reply's row coming in, its end)",
-        percentile(watch.ratios, 0.9), "x", 2);
-    std::printf("  (%d frames painted with no reply row on screen count as over the target)\n",
+    // The frames of the whole turn around the reply's updates are printed
+    // beside them, with no target: they change more than one row. The send
+    // clears the composer and takes its suggestions away; the reply's end
+    // brings its cards, the composer's suggestions and the document panel's
+    // new text; and a row coming in at the foot of a transcript kept at its
+    // end paints itself and the strip of the same height that the scroll to
+    // it uncovers: twice the row's rect at the least, however the window
+    // is built.
+    std::printf("  painted area / growing row's visible rect, p90 frame of the whole turn (the send, the "
+                "reply's row coming in, its end): %.2f x (no target: more than the row changes)\n",
+        percentile(watch.ratios, 0.9));
+    std::printf("  (%d frames painted with no reply row on screen, their ratio taken as infinite)\n",
         int(std::count_if(watch.ratios.begin(), watch.ratios.end(), [](double r) { return r >= 1e9; })));
     if (watch.newestRect) {
-        bench::report("  painted area / newest message's row (the sent one until the reply shows), p90 frame",
-            percentile(watch.newestRatios, 0.9), "x", 2);
-        std::printf("  (%d frames painted with no message row on screen count as over the target)\n",
+        std::printf("  painted area / newest message's row (the sent one until the reply shows), p90 frame "
+                    "of the whole turn: %.2f x (no target)\n",
+            percentile(watch.newestRatios, 0.9));
+        std::printf("  (%d frames painted with no message row on screen, their ratio taken as infinite)\n",
             int(std::count_if(
                 watch.newestRatios.begin(), watch.newestRatios.end(), [](double r) { return r >= 1e9; })));
     }
