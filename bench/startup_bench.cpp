@@ -7,8 +7,11 @@
 // (/proc/self/maps), whether an OpenGL context was made, and the idle memory
 // signed out. Each run also starts the bare window with shared OpenGL
 // contexts chosen before its application object (what setting
-// Qt::AA_ShareOpenGLContexts at start costs). VESK_BENCH_RUNS sets the
-// number of pairs (7); VESK_BENCH_LIST_OBJECTS lists the objects mapped.
+// Qt::AA_ShareOpenGLContexts at start costs), and with one line of text (the
+// bare window draws none, so it paints before Qt reads the system's font
+// configuration and fills its font database; no target). VESK_BENCH_RUNS
+// sets the number of pairs (7); VESK_BENCH_LIST_OBJECTS lists the objects
+// mapped.
 // Each pair is followed by a later start: the client started again in the
 // profile its first start left, paired with a bare window of its own.
 #include "app/startup.h"
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
     const QString client = QString::fromLocal8Bit(argv[0]);
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
-    QList<double> glFrames, glMemory, glObjects, contexts, laterFrames, laterRatios;
+    QList<double> glFrames, glMemory, glObjects, contexts, laterFrames, laterRatios, textFrames, textRatios;
     int lostPairs = 0;
     for (int i = 0; i < runs; ++i) {
         std::optional<Run> a, b;
@@ -154,6 +157,11 @@ int main(int argc, char** argv)
             a = startOnce(bare, {});
         }
         const std::optional<Run> gl = startOnce(bare, { QStringLiteral("--share-opengl-contexts") });
+        const std::optional<Run> text = startOnce(bare, { QStringLiteral("--with-text") });
+        if (text && b) {
+            textFrames << text->frameMs;
+            textRatios << b->frameMs / text->frameMs;
+        }
         // A later start: the profile a first start left behind (its settings
         // written, the one-time keyring reset done), as a person starts the
         // client from the second time on; paired with a bare window of its own.
@@ -197,6 +205,12 @@ int main(int argc, char** argv)
                 "MiB, %.0f shared objects (+%.2f ms, +%.1f MiB against the bare window)\n",
         median(glFrames), median(glMemory), median(glObjects), median(glFrames) - median(bareFrames),
         median(glMemory) - median(bareMemory));
+    if (!textFrames.isEmpty())
+        std::printf(
+            "bare Qt window with one line of text, median: %.2f ms (+%.2f ms against the bare window, "
+            "which paints before any font is read); the client against it, paired ratio, median: "
+            "%.2f x (no target)\n",
+            median(textFrames), median(textFrames) - median(bareFrames), median(textRatios));
     bench::report("cold start to the sign-in page's first painted frame, median", median(frames), "ms",
         bench::targets::coldStartMs);
     bench::report("cold start to the sign-in page's first painted frame, worst",
