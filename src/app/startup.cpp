@@ -29,6 +29,7 @@
 #include "platform/secure_store.h"
 #include "system/ai_consent_display_marker.h"
 #include "system/app_version.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -117,7 +118,12 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
     CrashWriter::install({ AppVersion::version(), AppVersion::buildNumber() });
     // Opened beside the GUI thread once the steps above have loaded what
     // they load (the crash writer its unwinder); the probe's reads wait for
-    // it while the waiting window paints.
+    // it while the waiting window paints. While it opens, the dynamic
+    // loader's lock is held, which the C library also takes to register the
+    // destructor of a thread's first thread-local object: the waiting
+    // spinner's first animation makes the GUI thread's animation timers
+    // before, not while the window shows.
+    KitAnimation::prepareThread();
     *keyringLibrary = KeyringLibrary::openAhead();
 
     co_await probeKeychainOnColdStart();

@@ -23,6 +23,15 @@ KitAnimation::KitAnimation(QWidget* owner, qreal initial)
 
 KitAnimation::~KitAnimation() = default;
 
+void KitAnimation::prepareThread()
+{
+    // Started, an animation registers with the thread's timers, which makes
+    // them; one of no length ends at once.
+    QVariantAnimation first;
+    first.setDuration(0);
+    first.start();
+}
+
 bool KitAnimation::isRunning() const
 {
     return _animation->state() == QAbstractAnimation::Running;

@@ -33,6 +33,10 @@ public:
     // Freezes the value where it stands.
     void stop();
 
+    // Makes the calling thread's animation timers, which its first animation
+    // would otherwise make as it starts.
+    static void prepareThread();
+
 Q_SIGNALS:
     void valueChanged(qreal value);
     void finished();
