@@ -120,9 +120,9 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
     // they load (the crash writer its unwinder); the probe's reads wait for
     // it while the waiting window paints. While it opens, the dynamic
     // loader's lock is held, which the C library also takes to register the
-    // destructor of a thread's first thread-local object: the waiting
-    // spinner's first animation makes the GUI thread's animation timers
-    // before, not while the window shows.
+    // destructor of a thread's first thread-local object. So the GUI
+    // thread's animation timers, which the waiting spinner's first animation
+    // would make as the window shows, are made before.
     KitAnimation::prepareThread();
     *keyringLibrary = KeyringLibrary::openAhead();
 

@@ -26,9 +26,17 @@ public:
             qFatal("no pipes");
         qputenv("VESK_TEST_LOADING_FD", QByteArray::number(_loading[1]));
         qputenv("VESK_TEST_RELEASE_FD", QByteArray::number(_release[0]));
-        _thread = std::thread([this] { _handle = dlopen(LOADER_LOCK_FIXTURE, RTLD_NOW | RTLD_LOCAL); });
+        _thread = std::thread([this] {
+            _handle = dlopen(LOADER_LOCK_FIXTURE, RTLD_NOW | RTLD_LOCAL);
+            // A library that did not load never wrote its byte: say so
+            // rather than leave the reader waiting.
+            if (!_handle) {
+                const char none = 0;
+                (void)!write(_loading[1], &none, 1);
+            }
+        });
         char byte = 0;
-        _inside = read(_loading[0], &byte, 1) == 1;
+        _inside = read(_loading[0], &byte, 1) == 1 && byte == 1;
     }
     ~HeldLoading()
     {
