@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -20,20 +23,81 @@ const FcChar8* onlyFile(FcPattern* pattern)
     return file;
 }
 
+const char* fileOf(FcPattern* font)
+{
+    FcChar8* file = nullptr;
+    return FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch ? reinterpret_cast<const char*>(file)
+                                                                        : nullptr;
+}
+
+// The system's fonts by file. Reading the file of each of the system's fonts
+// (hundreds, out of the caches fontconfig maps) for every engine cost more
+// than the match itself; the index is made once for a configuration's
+// system set, which stays as it was built. It holds a reference to that
+// configuration, so that no later configuration can take its address.
+class SystemFontsByFile {
+public:
+    // Appends the system fonts of `file` to `fonts`, in the set's order.
+    void append(FcConfig* config, const char* file, std::vector<FcPattern*>& fonts)
+    {
+        const FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+        if (!set)
+            return;
+        const std::lock_guard lock(_lock);
+        if (config != _config || set != _set || set->fonts != _fonts || set->nfont != _count)
+            rebuild(config, set);
+        const auto found = _byFile.find(file);
+        if (found != _byFile.end())
+            fonts.insert(fonts.end(), found->second.begin(), found->second.end());
+    }
+
+private:
+    void rebuild(FcConfig* config, const FcFontSet* set)
+    {
+        if (config != _config) {
+            FcConfigReference(config);
+            if (_config)
+                FcConfigDestroy(_config);
+            _config = config;
+        }
+        _set = set;
+        _fonts = set->fonts;
+        _count = set->nfont;
+        _byFile.clear();
+        for (int i = 0; i < set->nfont; ++i) {
+            if (const char* file = fileOf(set->fonts[i]))
+                _byFile[file].push_back(set->fonts[i]);
+        }
+    }
+
+    std::mutex _lock;
+    FcConfig* _config = nullptr;
+    const FcFontSet* _set = nullptr;
+    FcPattern* const* _fonts = nullptr;
+    int _count = -1;
+    std::unordered_map<std::string, std::vector<FcPattern*>> _byFile;
+};
+
+// Kept to the end of the process, with its configuration.
+SystemFontsByFile& systemFonts()
+{
+    static auto* const index = new SystemFontsByFile;
+    return *index;
+}
+
 // The fonts of the system's and the application's sets whose file is
-// `file`, in the order of the sets.
+// `file`, in the order of the sets. The application's set is read as it
+// stands: fonts come and go there.
 std::vector<FcPattern*> fontsOfFile(FcConfig* config, const FcChar8* file)
 {
+    const char* name = reinterpret_cast<const char*>(file);
     std::vector<FcPattern*> fonts;
-    for (const FcSetName name : { FcSetSystem, FcSetApplication }) {
-        const FcFontSet* set = FcConfigGetFonts(config, name);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcChar8* fontFile = nullptr;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &fontFile) == FcResultMatch
-                && std::strcmp(reinterpret_cast<const char*>(fontFile), reinterpret_cast<const char*>(file))
-                    == 0)
-                fonts.push_back(set->fonts[i]);
-        }
+    systemFonts().append(config, name, fonts);
+    const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        const char* fontFile = fileOf(set->fonts[i]);
+        if (fontFile && std::strcmp(fontFile, name) == 0)
+            fonts.push_back(set->fonts[i]);
     }
     return fonts;
 }
@@ -43,6 +107,15 @@ std::vector<FcPattern*> fontsOfFile(FcConfig* config, const FcChar8* file)
 void FontFileMatch::readConfiguration()
 {
     FcInit();
+}
+
+void FontFileMatch::indexSystemFonts()
+{
+    if (FcConfig* config = FcConfigReference(nullptr)) {
+        std::vector<FcPattern*> none;
+        systemFonts().append(config, "", none);
+        FcConfigDestroy(config);
+    }
 }
 
 FcPattern* FontFileMatch::systemWide(FcConfig* config, FcPattern* pattern, FcResult* result)

@@ -18,6 +18,10 @@ namespace FontFileMatch {
 // use of fontconfig would; any thread, no application object needed.
 void readConfiguration();
 
+// Indexes the system's fonts by file for the matches to come, as the first
+// match would; any thread, once the fonts are read.
+void indexSystemFonts();
+
 // Fontconfig's own FcFontMatch, over every font it knows.
 FcPattern* systemWide(FcConfig* config, FcPattern* pattern, FcResult* result);
 

@@ -287,6 +287,10 @@ void readFontConfigurationAhead()
                 return std::nullopt;
             QStringList failed = addFaces(kInterfaceFontFiles);
             QFontDatabase::hasFamily(kSansFamily);
+#if defined(VESK_FONTCONFIG)
+            // The first page's font engines match their faces by file.
+            FontFileMatch::indexSystemFonts();
+#endif
             return failed;
         });
     readAhead.faces = faces->get_future();

@@ -105,6 +105,33 @@ private Q_SLOTS:
         QVERIFY(compared >= 2 * 12);
     }
 
+    void anotherConfigurationIsMatchedAgainstItsOwnFonts()
+    {
+        // A system font's file, matched once through the current
+        // configuration (which indexes its fonts by file).
+        FcFontSet* system = FcConfigGetFonts(nullptr, FcSetSystem);
+        if (!system || system->nfont == 0)
+            QSKIP("this machine's fontconfig knows no system font");
+        const Pattern pattern = enginePattern(system->fonts[0], 14.0);
+        const auto [mine, theirs] = bothMatches(pattern.get());
+        QCOMPARE(mine, theirs);
+
+        // A configuration that knows no system font at all: the same
+        // pattern must not be answered from the first one's fonts.
+        FcConfig* empty = FcConfigCreate();
+        QVERIFY(FcConfigBuildFonts(empty));
+        FcResult own = FcResultNoMatch, reference = FcResultNoMatch;
+        const Pattern a(FcFontMatch(empty, pattern.get(), &own));
+        const Pattern b(FontFileMatch::systemWide(empty, pattern.get(), &reference));
+        QCOMPARE(text(a.get()) + ' ' + QByteArray::number(int(own)),
+            text(b.get()) + ' ' + QByteArray::number(int(reference)));
+
+        // And the current configuration is answered from its own again.
+        const auto [again, expected] = bothMatches(pattern.get());
+        QCOMPARE(again, expected);
+        FcConfigDestroy(empty);
+    }
+
     void otherPatternsMatchAsAcrossAllFonts_data()
     {
         QTest::addColumn<QByteArray>("family");
