@@ -40,18 +40,33 @@ public:
     // Appends the system fonts of `file` to `fonts`, in the set's order.
     void append(FcConfig* config, const char* file, std::vector<FcPattern*>& fonts)
     {
-        const FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
-        if (!set)
-            return;
         const std::lock_guard lock(_lock);
-        if (config != _config || set != _set || set->fonts != _fonts || set->nfont != _count)
-            rebuild(config, set);
+        if (!update(config))
+            return;
         const auto found = _byFile.find(file);
         if (found != _byFile.end())
             fonts.insert(fonts.end(), found->second.begin(), found->second.end());
     }
 
+    void prepare(FcConfig* config)
+    {
+        const std::lock_guard lock(_lock);
+        update(config);
+    }
+
 private:
+    // Makes the index again when `config` or its system set is not the one
+    // indexed; false when the configuration has no system set.
+    bool update(FcConfig* config)
+    {
+        const FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+        if (!set)
+            return false;
+        if (config != _config || set != _set || set->fonts != _fonts || set->nfont != _count)
+            rebuild(config, set);
+        return true;
+    }
+
     void rebuild(FcConfig* config, const FcFontSet* set)
     {
         if (config != _config) {
@@ -112,8 +127,7 @@ void FontFileMatch::readConfiguration()
 void FontFileMatch::indexSystemFonts()
 {
     if (FcConfig* config = FcConfigReference(nullptr)) {
-        std::vector<FcPattern*> none;
-        systemFonts().append(config, "", none);
+        systemFonts().prepare(config);
         FcConfigDestroy(config);
     }
 }

@@ -43,12 +43,18 @@ Pattern enginePattern(FcPattern* font, double pixels)
     return pattern;
 }
 
-// Both matches of `pattern`, as text with their results.
-std::pair<QByteArray, QByteArray> bothMatches(FcPattern* pattern)
+struct ConfigDeleter {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+using Config = std::unique_ptr<FcConfig, ConfigDeleter>;
+
+// Both matches of `pattern` in `config` (the current one when null), as
+// text with their results.
+std::pair<QByteArray, QByteArray> bothMatches(FcPattern* pattern, FcConfig* config = nullptr)
 {
     FcResult mine = FcResultNoMatch, theirs = FcResultNoMatch;
-    const Pattern a(FcFontMatch(nullptr, pattern, &mine));
-    const Pattern b(FontFileMatch::systemWide(nullptr, pattern, &theirs));
+    const Pattern a(FcFontMatch(config, pattern, &mine));
+    const Pattern b(FontFileMatch::systemWide(config, pattern, &theirs));
     return { text(a.get()) + ' ' + QByteArray::number(int(mine)),
         text(b.get()) + ' ' + QByteArray::number(int(theirs)) };
 }
@@ -118,18 +124,14 @@ private Q_SLOTS:
 
         // A configuration that knows no system font at all: the same
         // pattern must not be answered from the first one's fonts.
-        FcConfig* empty = FcConfigCreate();
-        QVERIFY(FcConfigBuildFonts(empty));
-        FcResult own = FcResultNoMatch, reference = FcResultNoMatch;
-        const Pattern a(FcFontMatch(empty, pattern.get(), &own));
-        const Pattern b(FontFileMatch::systemWide(empty, pattern.get(), &reference));
-        QCOMPARE(text(a.get()) + ' ' + QByteArray::number(int(own)),
-            text(b.get()) + ' ' + QByteArray::number(int(reference)));
+        const Config empty(FcConfigCreate());
+        QVERIFY(FcConfigBuildFonts(empty.get()));
+        const auto [own, reference] = bothMatches(pattern.get(), empty.get());
+        QCOMPARE(own, reference);
 
         // And the current configuration is answered from its own again.
         const auto [again, expected] = bothMatches(pattern.get());
         QCOMPARE(again, expected);
-        FcConfigDestroy(empty);
     }
 
     void otherPatternsMatchAsAcrossAllFonts_data()
