@@ -2,6 +2,7 @@
 
 #include "system/app_version.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 
 #include <QVBoxLayout>
 
@@ -25,5 +26,5 @@ void BrandFooter::refresh()
 {
     const QString version = AppVersion::displayString();
     _label->setText(version);
-    setVisible(!version.isEmpty());
+    KitLayouts::setShown(this, !version.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "shell/team_switching_parts.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -92,7 +93,7 @@ qreal TeamPill::hoverValue() const
 
 void TeamPill::refresh()
 {
-    setVisible(!isCollapsed());
+    KitLayouts::setShown(this, !isCollapsed());
     updateGeometry();
     // A host that places the pill by hand (the top bar centres it) is not
     // told that the pill's size changed: keep it centred there.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 AuthLayout::Options titled()
@@ -196,14 +197,32 @@ private Q_SLOTS:
     void versionLineTakesNoRoomWhileUnknown()
     {
         AppVersion::resetForTesting();
-        BrandFooter unknown;
+        QWidget page;
+        auto* unknown = new BrandFooter(&page);
         if (!AppVersion::displayString().isEmpty())
             QSKIP("the version is known at once in this build");
-        QVERIFY(unknown.isHidden());
+        QVERIFY(unknown->isHidden());
         AppVersion::initialize();
-        unknown.refresh();
-        QVERIFY(!unknown.isHidden());
-        QVERIFY(unknown.text().startsWith(QLatin1Char('v')));
+        unknown->refresh();
+        QVERIFY(!unknown->isHidden());
+        QVERIFY(unknown->text().startsWith(QLatin1Char('v')));
+    }
+
+    // Pages make the footer first and add it to their column afterwards.
+    void aFooterMadeBeforeItsPageOpensNoWindowOfItsOwn()
+    {
+        AppVersion::initialize();
+        auto* footer = new BrandFooter;
+        QVERIFY(!footer->text().isEmpty());
+        QVERIFY(!footer->isVisible());
+        QVERIFY(!footer->windowHandle());
+
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        column->addWidget(footer);
+        page.show();
+        QVERIFY(footer->isVisible());
+        QCOMPARE(footer->window(), &page);
     }
 };
 

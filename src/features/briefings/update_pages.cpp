@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
@@ -169,7 +170,7 @@ void StoryTimelineSection::render()
     switch (body) {
     case StoryTimelineViewModel::Body::hidden:
         setContent(_column, nullptr, false);
-        setVisible(false);
+        KitLayouts::setShown(this, false);
         return;
     case StoryTimelineViewModel::Body::skeleton: {
         ElegantCard* card = sectionCard(&c, QStringLiteral("How this developed"));
@@ -180,7 +181,7 @@ void StoryTimelineSection::render()
             c->addWidget(bar);
         }
         setContent(_column, card, false);
-        setVisible(true);
+        KitLayouts::setShown(this, true);
         return;
     }
     case StoryTimelineViewModel::Body::unavailable: {
@@ -188,13 +189,13 @@ void StoryTimelineSection::render()
         c->addWidget(label(QStringLiteral("I couldn't load the rest of this story right now."),
             KitText::small, &AppTheme::txtSecondary));
         setContent(_column, card, false);
-        setVisible(true);
+        KitLayouts::setShown(this, true);
         return;
     }
     case StoryTimelineViewModel::Body::list:
         break;
     }
-    setVisible(true);
+    KitLayouts::setShown(this, true);
     ElegantCard* card = sectionCard(&c);
     auto* head = new QHBoxLayout;
     auto* titles = new QVBoxLayout;

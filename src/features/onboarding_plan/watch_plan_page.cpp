@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -542,7 +543,7 @@ void OnboardingWatchPlanPage::render()
             card = new WatchSectionCard(i, _model, _services.rowPatchApi());
         card->setIndex(i);
         card->setSection(section, state.goalNames);
-        card->setVisible(!state.confirmed && !warming);
+        KitLayouts::setShown(card, !state.confirmed && !warming);
     }
     if (order != _order) {
         while (QLayoutItem* item = _sectionsLayout->takeAt(0))

@@ -13,6 +13,7 @@
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/text_action_button.h"
@@ -238,7 +239,7 @@ ConstituencyPicker::ConstituencyPicker(OperatingPlacesServices services,
 {
     const auto cancelButton = [this, cancel] {
         auto* button = new TextActionButton(QStringLiteral("Cancel"));
-        button->setVisible(bool(cancel));
+        KitLayouts::setShown(button, bool(cancel));
         connect(button, &TextActionButton::activated, this, [cancel] {
             if (cancel)
                 cancel();

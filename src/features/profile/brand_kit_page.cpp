@@ -19,6 +19,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/text_action_button.h"
@@ -199,7 +200,7 @@ BrandKitEditor::BrandKitEditor(
         addFonts->setEnabled(canEdit && _model->fontLicenseAttested);
         auto* firstHint = kitLine(u"Check the box above first"_s);
         firstHint->setObjectName(u"brandKitAttestFirst"_s);
-        firstHint->setVisible(canEdit && !_model->fontLicenseAttested);
+        KitLayouts::setShown(firstHint, canEdit && !_model->fontLicenseAttested);
         connect(attest, &AttestationCheck::toggled, this, [addFonts, firstHint, canEdit](bool on) {
             addFonts->setEnabled(canEdit && on);
             firstHint->setVisible(canEdit && !on);

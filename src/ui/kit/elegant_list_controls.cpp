@@ -5,6 +5,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_dropdown_button.h"
 #include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/page_search_field.h"
@@ -248,7 +249,7 @@ void ElegantListControls::rebuild()
             flowHolder->setSizePolicy(policy);
             column->addWidget(flowHolder);
         }
-        _body->setVisible(_search || hasPills || hasActions);
+        KitLayouts::setShown(_body, _search || hasPills || hasActions);
     }
 
     if (_framed) {

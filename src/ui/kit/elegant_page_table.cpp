@@ -1,5 +1,6 @@
 #include "ui/kit/elegant_page_table.h"
 
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 
@@ -67,7 +68,7 @@ void ElegantPageTable::addRow(QWidget* content, bool tappable)
     auto* row = new PageTableRow(content, int(_rows.size()), tappable, this);
     _rows.append(row);
     _layout->addWidget(row);
-    setVisible(true);
+    KitLayouts::setShown(this, true);
     updateGeometry();
 }
 

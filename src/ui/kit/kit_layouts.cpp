@@ -14,6 +14,19 @@
 
 namespace KitLayouts {
 
+void setShown(QWidget* widget, bool shown)
+{
+    if (!shown) {
+        widget->hide();
+    } else if (widget->parentWidget()) {
+        widget->show();
+    } else if (widget->isHidden()) {
+        // Hidden by an earlier call: no longer on purpose, so that it shows
+        // with its page.
+        widget->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    }
+}
+
 QScrollArea* plainScrollArea(QScrollArea* area)
 {
     area->setFocusPolicy(Qt::NoFocus);

@@ -21,6 +21,12 @@ enum class Removal {
 // widgets they hold.
 void clear(QLayout* layout, Removal removal = Removal::now);
 
+// Shows or hides `widget`, a part of a page. A part not yet placed in its
+// page (no parent) is not shown now, which would open it as a window of its
+// own: it then shows with the page it is put in, as a new part does, or
+// stays hidden there.
+void setShown(QWidget* widget, bool shown);
+
 // Sets `area` up as a page's plain scroll area and returns it: no frame, no
 // Tab stop of its own (the focus goes to the controls inside), no
 // horizontal bar, the content resized with it, and what lies under it

@@ -1,5 +1,7 @@
 #include "ui/kit/surface_meta_line.h"
 
+#include "ui/kit/kit_layouts.h"
+
 SurfaceMetaLine::SurfaceMetaLine(const QStringList& meta, QWidget* parent)
     : KitLabel({}, TextSpec { 12, 400, 0.2, 1.4 }, ink(&AppTheme::txtSecondary), parent)
 {
@@ -19,5 +21,5 @@ void SurfaceMetaLine::setMeta(const QStringList& meta)
 {
     const QString text = joined(meta);
     setText(text);
-    setVisible(!text.isEmpty());
+    KitLayouts::setShown(this, !text.isEmpty());
 }

@@ -51,6 +51,46 @@ private Q_SLOTS:
     void initTestCase() { PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>()); }
     void init() { useTheme(false); }
 
+    // Pages make a part, show or hide it, and put it in its column after:
+    // the part opens no window of its own meanwhile, and in the page it
+    // shows as the last call said, whether the page was on screen first or
+    // not.
+    void aPartShowsWithThePageItGoesInto_data()
+    {
+        QTest::addColumn<QList<bool>>("calls");
+        QTest::addColumn<bool>("shownInPage");
+        QTest::newRow("shown") << QList<bool> { true } << true;
+        QTest::newRow("hidden") << QList<bool> { false } << false;
+        QTest::newRow("hidden, then shown") << QList<bool> { false, true } << true;
+        QTest::newRow("shown, then hidden") << QList<bool> { true, false } << false;
+    }
+    void aPartShowsWithThePageItGoesInto()
+    {
+        QFETCH(QList<bool>, calls);
+        QFETCH(bool, shownInPage);
+        for (const bool pageFirst : { false, true }) {
+            auto* part = new QLabel(QStringLiteral("part"));
+            for (const bool shown : calls)
+                KitLayouts::setShown(part, shown);
+            QVERIFY(!part->isVisible());
+            QVERIFY(!part->windowHandle());
+
+            QWidget page;
+            auto* column = new QVBoxLayout(&page);
+            if (pageFirst)
+                page.show();
+            column->addWidget(part);
+            page.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(part->isVisible(), shownInPage);
+            QCOMPARE(part->window(), &page);
+
+            // Placed, it follows each call at once.
+            KitLayouts::setShown(part, !shownInPage);
+            QCOMPARE(part->isVisible(), !shownInPage);
+        }
+    }
+
     // Emptying a layout takes nested rows and their widgets too; the
     // deferred form hides the widgets at once and deletes them on the next turn.
     void clearingALayout_data()
@@ -640,9 +680,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, meta);
         QFETCH(QString, text);
-        SurfaceMetaLine line(meta);
-        QCOMPARE(line.text(), text);
-        QCOMPARE(line.isHidden(), text.isEmpty());
+        QWidget card;
+        const auto* line = new SurfaceMetaLine(meta, &card);
+        QCOMPARE(line->text(), text);
+        QCOMPARE(line->isHidden(), text.isEmpty());
     }
 
     void walkthroughLastStepHasNoConnectorOrGap()
