@@ -82,6 +82,8 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
 {
     EnvConfig::init();
     AiConsentDisplayMarker::warm();
+    // Its marker goes to the disk while the window comes up.
+    AuthService::beginSecureStoreResetAhead();
 
     // The window shows as soon as the window manager is ready; until the
     // root's frame replaces it, it shows the waiting state.

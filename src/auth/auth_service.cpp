@@ -301,6 +301,21 @@ QCoro::Task<bool> AuthService::refreshTokens()
 
 // --- Start-up ------------------------------------------------------------------
 
+namespace {
+// The preferences whose reset marker beginSecureStoreResetAhead() wrote.
+const PreferencesStore* resetBegunAheadIn = nullptr;
+} // namespace
+
+void AuthService::beginSecureStoreResetAhead()
+{
+    PreferencesStore& prefs = PreferencesStore::instance();
+    // Done, or begun by an earlier start: resetSecureStoreOnce() decides.
+    if (prefs.getBool(resetMarkerKey).has_value() || !prefs.isReliable())
+        return;
+    prefs.setBool(resetMarkerKey, false);
+    resetBegunAheadIn = &prefs;
+}
+
 QCoro::Task<> AuthService::resetSecureStoreOnce()
 {
     PreferencesStore& prefs = PreferencesStore::instance();
@@ -316,7 +331,10 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
             "[AuthService] One-time keychain reset skipped: the preferences cannot be read or written"));
         co_return;
     }
-    prefs.setBool(resetMarkerKey, false);
+    // Written by beginSecureStoreResetAhead(), the marker is only waited for.
+    if (resetBegunAheadIn != &prefs || prefs.getBool(resetMarkerKey) != std::optional<bool>(false))
+        prefs.setBool(resetMarkerKey, false);
+    resetBegunAheadIn = nullptr;
     if (!prefs.isReliable()) {
         debugPrint(
             QStringLiteral("[AuthService] One-time keychain reset skipped: its marker cannot be written"));

@@ -47,6 +47,12 @@ public:
     // The shared instance over the shared HTTP client, created on first use.
     static AuthService& instance();
 
+    // Marks the one-time secure-store reset as under way, when it is not
+    // done, at the start of the start-up: initialize() then finds its
+    // marker written (or writing) instead of writing it and waiting for the
+    // disk just before the first page.
+    static void beginSecureStoreResetAhead();
+
     const std::optional<User>& currentUser() const { return _currentUser; }
     const std::optional<SessionContext>& sessionContext() const { return _sessionContext; }
     // Forgets the held session context so that the next read is fresh (a

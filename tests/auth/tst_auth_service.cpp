@@ -304,23 +304,34 @@ private Q_SLOTS:
     // The marker says "done" only once every entry the reset removes is
     // gone, so a start that stops in between runs the reset again; one that
     // found the reset begun (false) finishes it.
+    // Begun ahead at the start of the start-up, the reset writes its
+    // "under way" marker once.
     void oneTimeResetIsMarkedDoneOnlyAfterTheRemoval_data()
     {
         QTest::addColumn<bool>("begunBefore");
-        QTest::newRow("first start") << false;
-        QTest::newRow("previous start stopped during the reset") << true;
+        QTest::addColumn<bool>("begunAhead");
+        QTest::addColumn<int>("underWayWrites");
+        QTest::newRow("first start") << false << false << 1;
+        QTest::newRow("first start, begun ahead") << false << true << 1;
+        QTest::newRow("previous start stopped during the reset") << true << false << 2;
+        QTest::newRow("previous start stopped, begun ahead") << true << true << 2;
     }
     void oneTimeResetIsMarkedDoneOnlyAfterTheRemoval()
     {
         QFETCH(bool, begunBefore);
+        QFETCH(bool, begunAhead);
+        QFETCH(int, underWayWrites);
         class WatchingPreferences : public MemoryPreferencesStore {
         public:
             std::shared_ptr<MemorySecureStore> secure;
             QStringList entriesLeftWhenDone;
+            int underWayWrites = 0;
 
         protected:
             void changed(const QString& key, const QVariant* value) override
             {
+                if (key == AuthService::resetMarkerKey && value && !value->toBool())
+                    ++underWayWrites;
                 if (key != AuthService::resetMarkerKey || !value || !value->toBool())
                     return;
                 for (const QString& entry :
@@ -336,11 +347,17 @@ private Q_SLOTS:
         PreferencesStore::setInstance(prefs);
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         run(_f->secure->write(AuthService::userIdKey, QStringLiteral("u1")));
+        if (begunAhead) {
+            AuthService::beginSecureStoreResetAhead();
+            QCOMPARE(prefs->getBool(AuthService::resetMarkerKey), std::optional<bool>(false));
+            QVERIFY(_f->secure->contains(TokenStore::accessTokenKey));
+        }
 
         run(_f->service->initialize());
 
         QCOMPARE(prefs->getBool(AuthService::resetMarkerKey), std::optional<bool>(true));
         QCOMPARE(prefs->entriesLeftWhenDone, QStringList());
+        QCOMPARE(prefs->underWayWrites, underWayWrites);
         QVERIFY(!_f->secure->contains(TokenStore::accessTokenKey));
         PreferencesStore::setInstance(_f->prefs);
     }
