@@ -2,6 +2,7 @@
 
 #include "features/desktop_context/desktop_context_icons.h"
 #include "shell/right_tooltip.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/app_theme.h"
 
@@ -25,7 +26,7 @@ DesktopContextStatusChip::DesktopContextStatusChip(
 void DesktopContextStatusChip::render()
 {
     const DesktopContextChipPresentation p = _vm->presentation();
-    setVisible(_vm->isVisible());
+    KitLayouts::setShown(this, _vm->isVisible());
     if (_tooltip)
         _tooltip->setMessage(p.tooltip);
     updateGeometry();

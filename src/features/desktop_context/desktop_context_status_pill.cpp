@@ -1,6 +1,7 @@
 #include "features/desktop_context/desktop_context_status_pill.h"
 
 #include "features/desktop_context/desktop_context_status_chip.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -23,7 +24,7 @@ DesktopContextStatusPill::DesktopContextStatusPill(DesktopContextServices servic
 
 void DesktopContextStatusPill::follow()
 {
-    setVisible(_chip->viewModel()->isVisible());
+    KitLayouts::setShown(this, _chip->viewModel()->isVisible());
     updateGeometry();
     update();
 }

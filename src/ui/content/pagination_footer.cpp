@@ -114,7 +114,7 @@ void PaginationFooter::rebuild()
 {
     auto flow = layout();
     KitLayouts::clear(flow);
-    setVisible(_total > 1);
+    KitLayouts::setShown(this, _total > 1);
     if (_total <= 1)
         return;
     auto select = [this](int page) { return [this, page] { Q_EMIT pageSelected(page); }; };
