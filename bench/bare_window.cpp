@@ -38,6 +38,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    startup_probe::noteMain();
     bool withText = false;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--share-opengl-contexts") == 0)

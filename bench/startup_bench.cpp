@@ -5,7 +5,8 @@
 // prints the median and the worst of the runs beside their targets: the
 // times, their paired ratio, the shared objects mapped at the first frame
 // (/proc/self/maps), whether an OpenGL context was made, and the idle memory
-// signed out. Each run also starts the bare window with shared OpenGL
+// signed out; and, without a target, how much of each start passed before
+// main(). Each run also starts the bare window with shared OpenGL
 // contexts chosen before its application object (what setting
 // Qt::AA_ShareOpenGLContexts at start costs), and with one line of text (the
 // bare window draws none, so it paints before Qt reads the system's font
@@ -64,6 +65,7 @@ private:
 
 int child(int argc, char** argv)
 {
+    startup_probe::noteMain();
     SignInPaintWatch watch;
     StartupHooks hooks;
     hooks.onApplicationCreated = [&watch] { qApp->installEventFilter(&watch); };
@@ -82,6 +84,9 @@ struct Run {
     double objectsAtFrame = 0;
     double objectsIdle = 0;
     double openGlContext = 0;
+    // From the spawn to main(): the dynamic loader and the static
+    // initialisers.
+    double mainMs = 0;
 };
 
 // One cold start of `program` in `homePath`, or in a fresh temporary HOME
@@ -125,8 +130,9 @@ std::optional<Run> startOnce(
         std::fprintf(stderr, "%s printed no frame\n", qPrintable(program));
         return std::nullopt;
     }
+    const qint64 mainAt = parts.value(5).toLongLong();
     return Run { (painted - spawned) / 1e6, parts.value(1).toDouble(), parts.value(2).toDouble(),
-        parts.value(3).toDouble(), parts.value(4).toDouble() };
+        parts.value(3).toDouble(), parts.value(4).toDouble(), mainAt > 0 ? (mainAt - spawned) / 1e6 : 0 };
 }
 
 } // namespace
@@ -145,6 +151,7 @@ int main(int argc, char** argv)
     const QString client = QString::fromLocal8Bit(argv[0]);
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
+    QList<double> mains, bareMains;
     QList<double> glFrames, glMemory, glObjects, contexts, laterFrames, laterRatios, textFrames, textRatios;
     int lostPairs = 0;
     for (int i = 0; i < runs; ++i) {
@@ -185,6 +192,8 @@ int main(int argc, char** argv)
         glObjects << gl->objectsAtFrame;
         contexts << b->openGlContext;
         bareFrames << a->frameMs;
+        bareMains << a->mainMs;
+        mains << b->mainMs;
         bareMemory << a->residentMiB;
         bareObjects << a->objectsAtFrame;
         frames << b->frameMs;
@@ -211,6 +220,11 @@ int main(int argc, char** argv)
             "which paints before any font is read); the client against it, paired ratio, median: "
             "%.2f x (no target)\n",
             median(textFrames), median(textFrames) - median(bareFrames), median(textRatios));
+    std::printf("spawn to main() (the dynamic loader mapping and relocating the shared objects, and the "
+                "static initialisers), median: the client %.2f ms, the bare window %.2f ms; main() to the "
+                "first painted frame: the client %.2f ms, the bare window %.2f ms (no target)\n",
+        median(mains), median(bareMains), median(frames) - median(mains),
+        median(bareFrames) - median(bareMains));
     bench::report("cold start to the sign-in page's first painted frame, median", median(frames), "ms",
         bench::targets::coldStartMs);
     bench::report("cold start to the sign-in page's first painted frame, worst",

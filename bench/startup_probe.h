@@ -2,8 +2,10 @@
 
 // What a started child of startup_bench reports: the moment of its first
 // painted frame, and once idle its resident memory and the shared objects it
-// maps (counted at the frame and again when idle), and whether an OpenGL
-// context shared with the application's exists once idle.
+// maps (counted at the frame and again when idle), whether an OpenGL
+// context shared with the application's exists once idle, and the moment
+// its main() began (what came before: the dynamic loader mapping and
+// relocating the shared objects, and the static initialisers).
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,6 +58,19 @@ inline QSet<QByteArray> sharedObjects()
     return objects;
 }
 
+// The moment main() began, once noteMain() has noted it; 0 before.
+inline qint64& mainNs()
+{
+    static qint64 at = 0;
+    return at;
+}
+
+// Called first thing in main().
+inline void noteMain()
+{
+    mainNs() = monotonicNs();
+}
+
 // Runs `fn` once the event loop has finished the current turn (the paint
 // pass that drew the frame, and its flush), before the work that turn queued:
 // what the application starts "after the first frame" comes after this.
@@ -82,9 +97,9 @@ template<typename Fn> void afterThisTurn(Fn fn)
 }
 
 // Prints "<frame ns> <resident MiB> <objects at the frame> <objects idle>
-// <1 when a shared OpenGL context exists, else 0>" after two idle seconds,
-// then quits. With VESK_BENCH_LIST_OBJECTS set, the
-// objects mapped at the frame go to standard error.
+// <1 when a shared OpenGL context exists, else 0> <main ns>" after two idle
+// seconds, then quits. With VESK_BENCH_LIST_OBJECTS set, the objects mapped
+// at the frame go to standard error.
 inline void reportFrameAndQuit(qint64 paintedNs)
 {
     const QSet<QByteArray> atFrame = sharedObjects();
@@ -94,9 +109,9 @@ inline void reportFrameAndQuit(qint64 paintedNs)
     }
     const qsizetype framed = atFrame.size();
     QTimer::singleShot(2000, qApp, [paintedNs, framed] {
-        std::printf("%lld %.1f %lld %lld %d\n", static_cast<long long>(paintedNs), residentMiB(),
+        std::printf("%lld %.1f %lld %lld %d %lld\n", static_cast<long long>(paintedNs), residentMiB(),
             static_cast<long long>(framed), static_cast<long long>(sharedObjects().size()),
-            QOpenGLContext::globalShareContext() ? 1 : 0);
+            QOpenGLContext::globalShareContext() ? 1 : 0, static_cast<long long>(mainNs()));
         std::fflush(stdout);
         QCoreApplication::quit();
     });
