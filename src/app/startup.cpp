@@ -223,8 +223,9 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     std::unique_ptr<SideThread> keyringLibrary;
     runDetached(startUp(window.get(), &root, &keyringLibrary, hooks));
     const int code = app.exec();
-    // Waits for the faces read ahead, had the start-up not reached the page.
-    AppTheme::loadInterfaceFonts();
+    // Waits for the faces read ahead, had the start-up not reached the page,
+    // and for the font database they go in.
+    AppTheme::endFontReadAhead();
     root.reset();
     OverlayHost::setApplicationHost(nullptr);
     WindowManager::setInstance(nullptr);

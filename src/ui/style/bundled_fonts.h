@@ -17,7 +17,12 @@ void readFontConfigurationAhead();
 
 // Registers the interface faces on a thread of their own, once the
 // application object exists; loadInterfaceFonts() waits for them and sets
-// the application font. Until then nothing may draw or measure text.
+// the application font. Until then nothing may draw or measure text. The
+// thread then fills the font database (text waits for it meanwhile).
 void readInterfaceFontsAhead();
+
+// Waits for the thread of readFontConfigurationAhead() to end (answering it
+// first, as loadInterfaceFonts() does); before the application object goes.
+void endFontReadAhead();
 
 } // namespace AppTheme

@@ -83,13 +83,15 @@ constexpr const char* kReadingFontFiles[] = {
 
 // The thread that reads the font configuration and registers the interface
 // faces ahead of the first page (readFontConfigurationAhead(),
-// readInterfaceFontsAhead()); loadInterfaceFonts() waits for it.
+// readInterfaceFontsAhead()); loadInterfaceFonts() waits for the faces, and
+// the thread then goes on filling the font database beside the first page.
 struct ReadAhead {
     std::mutex lock;
     // The faces that did not load; none when the thread gave up without an
     // application object.
     std::future<std::optional<QStringList>> faces;
-    // The thread that works them out, until they are waited for.
+    // The thread that works them out and then fills the database, until
+    // endFontReadAhead() joins it.
     std::unique_ptr<SideThread> thread;
     // Whether the application object exists, once it does or never will.
     std::promise<bool> application;
@@ -248,16 +250,12 @@ bool loadInterfaceFonts()
     if (interfaceFacesLoaded >= 0)
         return interfaceFacesLoaded == int(std::size(kInterfaceFontFiles));
     std::future<std::optional<QStringList>> ahead;
-    std::unique_ptr<SideThread> thread;
     {
         const std::lock_guard lock(readAhead.lock);
         ahead = std::move(readAhead.faces);
-        thread = std::move(readAhead.thread);
         readAhead.tell(qGuiApp != nullptr);
     }
     const std::optional<QStringList> failed = ahead.valid() ? ahead.get() : std::nullopt;
-    // It ends with the answer.
-    thread.reset();
     const bool all = failed ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, *failed)
                             : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
     useInterfaceFaceForTheApplication();
@@ -270,31 +268,44 @@ void readFontConfigurationAhead()
     if (readAhead.started || interfaceFacesLoaded >= 0)
         return;
     readAhead.started = true;
-    // The font database's functions may be called from any thread. The
-    // system's font configuration (read by the first face) needs no
-    // application object; the faces wait for it. The first lookup then fills
-    // the database from the system's fonts, which the first page's first text
-    // would otherwise wait for; the faces go in before, so that they do not
-    // make it fill again. One thread for all of it: its memory comes from one
-    // more heap of the allocator, not several.
-    using Faces = std::packaged_task<std::optional<QStringList>()>;
-    const auto faces = std::make_shared<Faces>(
-        [application = readAhead.application.get_future()]() mutable -> std::optional<QStringList> {
+    // The font database's functions may be called from any thread, one at a
+    // time. The system's font configuration (read by the first face) needs
+    // no application object; the faces wait for it. The first lookup then
+    // fills the database from the system's fonts, which the first page's
+    // first text would otherwise do; the faces go in before, so that they do
+    // not make it fill again. The first page is built once the faces are in,
+    // while the database fills: its first text waits for the database's lock
+    // instead of the page for the whole of it. One thread for all of it: its
+    // memory comes from one more heap of the allocator, not several.
+    auto faces = std::make_shared<std::promise<std::optional<QStringList>>>();
+    readAhead.faces = faces->get_future();
+    readAhead.thread = std::make_unique<SideThread>(
+        [faces, application = std::make_shared<std::future<bool>>(readAhead.application.get_future())] {
 #if defined(VESK_FONTCONFIG)
             FontFileMatch::readConfiguration();
 #endif
-            if (!application.get())
-                return std::nullopt;
-            QStringList failed = addFaces(kInterfaceFontFiles);
+            if (!application->get()) {
+                faces->set_value(std::nullopt);
+                return;
+            }
+            faces->set_value(addFaces(kInterfaceFontFiles));
             QFontDatabase::hasFamily(kSansFamily);
 #if defined(VESK_FONTCONFIG)
             // The first page's font engines match their faces by file.
             FontFileMatch::indexSystemFonts();
 #endif
-            return failed;
         });
-    readAhead.faces = faces->get_future();
-    readAhead.thread = std::make_unique<SideThread>([faces] { (*faces)(); });
+}
+
+void endFontReadAhead()
+{
+    loadInterfaceFonts();
+    std::unique_ptr<SideThread> thread;
+    {
+        const std::lock_guard lock(readAhead.lock);
+        thread = std::move(readAhead.thread);
+    }
+    thread.reset();
 }
 
 void readInterfaceFontsAhead()

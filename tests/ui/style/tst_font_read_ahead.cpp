@@ -25,10 +25,17 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::font().family(), AppTheme::fontFamily());
         QCOMPARE(QGuiApplication::font().pixelSize(), 14);
 
+        // The wait ends once the faces are in; the system's fonts may still
+        // be going into the database, and text measured meanwhile waits for
+        // them and gets the interface faces.
         QVERIFY(AppTheme::loadInterfaceFonts());
+        QFont bold(AppTheme::fontFamily());
+        bold.setWeight(QFont::Bold);
+        QCOMPARE(QFontInfo(bold).family(), AppTheme::fontFamily());
+        QCOMPARE(QFontInfo(bold).weight(), int(QFont::Bold));
+        QCOMPARE(QFontInfo(QFont(AppTheme::iconFontFamily())).family(), AppTheme::iconFontFamily());
         QVERIFY(registered(AppTheme::fontFamily()));
         QVERIFY(registered(AppTheme::iconFontFamily()));
-        QCOMPARE(QFontInfo(QFont(AppTheme::iconFontFamily())).family(), AppTheme::iconFontFamily());
         // The faces of documents and code still wait for their family.
         QVERIFY(!registered(QStringLiteral("Source Serif 4")));
         QVERIFY(AppTheme::loadInterfaceFonts());
@@ -55,7 +62,10 @@ int main(int argc, char** argv)
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QTEST_SET_MAIN_SOURCE_PATH
     TstFontReadAhead tc;
-    return QTest::qExec(&tc, argc, argv);
+    const int failed = QTest::qExec(&tc, argc, argv);
+    // As the start-up does: the thread ends before the application object.
+    AppTheme::endFontReadAhead();
+    return failed;
 }
 
 #include "tst_font_read_ahead.moc"
