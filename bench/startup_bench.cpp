@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     const QString client = QString::fromLocal8Bit(argv[0]);
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
-    QList<double> mains, bareMains;
+    QList<double> mains, bareMains, afterMains, bareAfterMains;
     QList<double> glFrames, glMemory, glObjects, contexts, laterFrames, laterRatios, textFrames, textRatios;
     int lostPairs = 0;
     for (int i = 0; i < runs; ++i) {
@@ -194,6 +194,8 @@ int main(int argc, char** argv)
         bareFrames << a->frameMs;
         bareMains << a->mainMs;
         mains << b->mainMs;
+        bareAfterMains << a->frameMs - a->mainMs;
+        afterMains << b->frameMs - b->mainMs;
         bareMemory << a->residentMiB;
         bareObjects << a->objectsAtFrame;
         frames << b->frameMs;
@@ -223,8 +225,7 @@ int main(int argc, char** argv)
     std::printf("spawn to main() (the dynamic loader mapping and relocating the shared objects, and the "
                 "static initialisers), median: the client %.2f ms, the bare window %.2f ms; main() to the "
                 "first painted frame: the client %.2f ms, the bare window %.2f ms (no target)\n",
-        median(mains), median(bareMains), median(frames) - median(mains),
-        median(bareFrames) - median(bareMains));
+        median(mains), median(bareMains), median(afterMains), median(bareAfterMains));
     bench::report("cold start to the sign-in page's first painted frame, median", median(frames), "ms",
         bench::targets::coldStartMs);
     bench::report("cold start to the sign-in page's first painted frame, worst",
