@@ -13,15 +13,13 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/linked_text_label.h"
 #include "ui/kit/overlays/feature_presenter.h"
-#include "ui/kit/rich_text_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -57,13 +55,6 @@ protected:
     }
 };
 
-QString colourName(const QColor& colour)
-{
-    return colour.name(QColor::HexArgb);
-}
-
-// Writes the view model's text into a field only when it differs, so the
-// cursor stays where the user left it.
 } // namespace
 
 LoginScreen::LoginScreen(SignInServices services, QWidget* parent)
@@ -122,24 +113,17 @@ QWidget* LoginScreen::buildForm()
     column->addWidget(_forgot, 0, Qt::AlignRight);
     column->addSpacing(px(fieldGap));
 
-    _disclosure = new RichTextLabel(form);
+    _disclosure = new LinkedTextLabel(TextSpec { disclosureText, 400, 0 }, ink(&AppTheme::txtTertiary), form);
     _disclosure->setAlignment(Qt::AlignHCenter);
-    QFont small = _disclosure->font();
-    small.setPixelSize(px(disclosureText));
-    _disclosure->setFont(small);
-    _disclosure->setText(disclosureMarkup());
-    // The colours are written into the text: a theme switch writes it again.
-    connect(&ThemeController::instance(), &ThemeController::changed, _disclosure, [this] {
-        _disclosure->setText(disclosureMarkup());
-        _disclosure->setStyleSheet(disclosureFocusStyle());
+    _disclosure->setLinkStyle(ink(&AppTheme::txtSecondary), 600);
+    _disclosure->setRuns({
+        { QStringLiteral("Vesk uses third-party AI to process your information. For more detail, see our "),
+            {} },
+        { QStringLiteral("Privacy Policy"), QStringLiteral("privacy") },
+        { QStringLiteral("."), {} },
     });
-    _disclosure->setStyleSheet(disclosureFocusStyle());
-    // One Tab stop that shows its focus; Enter or Space opens the policy.
-    _disclosure->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    _disclosure->setFocusPolicy(Qt::TabFocus);
-    _disclosure->installEventFilter(this);
-    connect(
-        _disclosure, &QLabel::linkActivated, _model, [this](const QString&) { _model->openPrivacyPolicy(); });
+    // A Tab stop of its own: Enter or Space opens the policy.
+    connect(_disclosure, &LinkedTextLabel::linkActivated, _model, [this] { _model->openPrivacyPolicy(); });
     column->addWidget(_disclosure);
 
     _error = new RevealingNotice(AuthNotice::Kind::error, fieldGap, form);
@@ -219,34 +203,6 @@ void LoginScreen::openContact()
         runDetached(router->push(QStringLiteral("/contact")));
     else
         _services.navigationFor(this).navigate(QStringLiteral("/contact"));
-}
-
-QString LoginScreen::disclosureFocusStyle() const
-{
-    return QStringLiteral("QLabel { border: 2px solid transparent; border-radius: 6px; padding: 2px; }"
-                          "QLabel:focus { border-color: %1; }")
-        .arg(colourName(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.7)));
-}
-
-bool LoginScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _disclosure && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            _model->openPrivacyPolicy();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-QString LoginScreen::disclosureMarkup() const
-{
-    return QStringLiteral("<span style=\"color:%1\">Vesk uses third-party AI to process your "
-                          "information. For more detail, see our </span><a href=\"privacy\" "
-                          "style=\"color:%2; font-weight:600; text-decoration:underline\">Privacy "
-                          "Policy</a><span style=\"color:%1\">.</span>")
-        .arg(colourName(AppTheme::txtTertiary(this)), colourName(AppTheme::txtSecondary(this)));
 }
 
 ForgotPasswordScreen* LoginScreen::resetView() const

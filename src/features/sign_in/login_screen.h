@@ -6,10 +6,10 @@
 #include <QWidget>
 
 class AuthLayout;
-class QLabel;
 class CleanButton;
 class ElegantTextField;
 class ForgotPasswordScreen;
+class LinkedTextLabel;
 class LoginViewModel;
 class QStackedLayout;
 class RevealingNotice;
@@ -41,19 +41,13 @@ public:
     AuthLayout* layoutFrame() const { return _layout; }
     RevealingNotice* errorNotice() const { return _error; }
     // The AI disclosure with its privacy-policy link.
-    QLabel* disclosure() const { return _disclosure; }
-    // Its rich text in the theme's colours now.
-    QString disclosureMarkup() const;
+    LinkedTextLabel* disclosure() const { return _disclosure; }
     // The reset view while it is shown.
     ForgotPasswordScreen* resetView() const;
     // The message the error notice shows (empty: none).
     QString errorMessage() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QString disclosureFocusStyle() const;
     QWidget* buildForm();
     QWidget* buildFooter();
     void openContact();
@@ -71,7 +65,7 @@ private:
     QWidget* _keyringWait = nullptr;
     TextActionButton* _forgot = nullptr;
     RevealingNotice* _error = nullptr;
-    QLabel* _disclosure = nullptr;
+    LinkedTextLabel* _disclosure = nullptr;
     CleanButton* _signIn = nullptr;
     SocialSignInTile* _xTile = nullptr;
     SocialSignInTile* _appleTile = nullptr;

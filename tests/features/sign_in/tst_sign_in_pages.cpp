@@ -19,6 +19,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/linked_text_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
@@ -321,15 +322,11 @@ private Q_SLOTS:
         QVERIFY(stops.contains(page.microsoftTile()));
         QVERIFY(!stops.contains(page.appleTile()));
         QCOMPARE(stops.count(page.disclosure()), 1);
-        QVERIFY(!(page.disclosure()->textInteractionFlags() & Qt::LinksAccessibleByKeyboard));
 
-        // The disclosure shows focus and opens the policy from the keyboard.
-        page.disclosure()->setFocus(Qt::TabFocusReason);
-        QVERIFY(page.disclosure()->styleSheet().contains(QStringLiteral("QLabel:focus")));
-        const QImage unfocusedLabel = [&] {
-            page.emailField()->editor()->setFocus(Qt::TabFocusReason);
-            return page.disclosure()->grab().toImage();
-        }();
+        // The disclosure shows focus taken from the keyboard and opens the
+        // policy from it.
+        QTest::keyClick(page.emailField()->editor(), Qt::Key_Shift);
+        const QImage unfocusedLabel = page.disclosure()->grab().toImage();
         page.disclosure()->setFocus(Qt::TabFocusReason);
         QVERIFY(page.disclosure()->grab().toImage() != unfocusedLabel);
         QTest::keyClick(page.disclosure(), Qt::Key_Return);
@@ -344,17 +341,26 @@ private Q_SLOTS:
         QVERIFY(plain != ringed);
     }
 
+    // The disclosure's words and link take the theme's colours on a live
+    // switch: it paints as one made in the new theme does.
     void disclosureFollowsALiveThemeSwitch()
     {
+        const auto shown = [this](LoginScreen& page) {
+            page.resize(800, 1000);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+        };
         ThemeController::instance().setDark(false, false);
         LoginScreen page(_f->services());
-        const QString light = page.disclosure()->text();
+        shown(page);
+        const QImage light = page.disclosure()->grab().toImage();
         ThemeController::instance().setDark(true, false);
         QCoreApplication::processEvents();
-        const QString dark = page.disclosure()->text();
-        QVERIFY(dark != light);
-        QCOMPARE(dark, page.disclosureMarkup());
-        QVERIFY(dark.contains(AppTheme::txtTertiary(&page).name(QColor::HexArgb), Qt::CaseInsensitive));
+        const QImage switched = page.disclosure()->grab().toImage();
+        QVERIFY(switched != light);
+        LoginScreen dark(_f->services());
+        shown(dark);
+        QCOMPARE(switched, dark.disclosure()->grab().toImage());
         ThemeController::instance().setDark(false, false);
     }
 

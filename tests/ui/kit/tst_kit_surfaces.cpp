@@ -15,9 +15,10 @@
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/linked_text_label.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/rich_text_label.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/tarvenix_card.h"
 #include "ui/kit/turning_chevron.h"
@@ -44,37 +45,126 @@ class TestKitSurfaces : public QObject {
 private Q_SLOTS:
     void init() { useTheme(false); }
 
-    // A rich-text label keeps its heights per width only while its text, font,
-    // style and margins stay: after each change it answers what a plain label
-    // with the same settings answers.
-    void richTextLabelMeasuresAsAPlainOne()
+    // A paragraph with a link: the link answers under the pointer and
+    // nowhere else, shows the hand, opens on a click released where it was
+    // pressed and from the keyboard; without a link it is no Tab stop.
+    void linkedTextLabelOpensItsLinkByPointerAndKeyboard()
     {
-        RichTextLabel kept;
-        QLabel plain;
-        plain.setTextFormat(Qt::RichText);
-        plain.setWordWrap(true);
-        const QList<std::function<void(QLabel&)>> steps {
-            [](QLabel& l) {
-                l.setText(QStringLiteral("By signing in you agree to the <a href='x'>policy</a>."));
-            },
-            [](QLabel& l) {
-                l.setText(QStringLiteral("A longer text that wraps onto more lines than the first one "
-                                         "did, with a <b>bold</b> word and a <a href='x'>link</a>."));
-            },
-            [](QLabel& l) {
-                QFont font = l.font();
-                font.setPixelSize(22);
-                l.setFont(font);
-            },
-            [](QLabel& l) { l.setStyleSheet(QStringLiteral("QLabel { padding: 9px; }")); },
-            [](QLabel& l) { l.setContentsMargins(30, 0, 30, 0); },
-        };
-        for (int step = 0; step < steps.size(); ++step) {
-            steps[step](kept);
-            steps[step](plain);
-            for (int width : { 120, 300, 120, 640, 300 })
-                QCOMPARE(kept.heightForWidth(width), plain.heightForWidth(width));
+        KitHost host(600, 200);
+        auto* label = host.add(new LinkedTextLabel(KitText::small, ink(&AppTheme::txtTertiary)));
+        label->setLinkStyle(ink(&AppTheme::txtSecondary), 600);
+        label->setRuns({ { QStringLiteral("Read the "), {} },
+            { QStringLiteral("policy"), QStringLiteral("p") }, { QStringLiteral(" first."), {} } });
+        host.show();
+        QCOMPARE(label->text(), QStringLiteral("Read the policy first."));
+        QCOMPARE(label->focusPolicy(), Qt::TabFocus);
+
+        // One line: the link is one stretch of x between plain words.
+        const qreal y = label->height() / 2.0;
+        int first = -1, last = -1;
+        for (int x = 0; x < label->width(); ++x) {
+            if (label->linkAt(QPointF(x, y)) == QStringLiteral("p")) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            } else {
+                QVERIFY2(first < 0 || last >= 0, "the link is not one stretch");
+            }
         }
+        QVERIFY(first > 0);
+        const QFontMetricsF metrics(KitPaint::font(label, KitText::small));
+        QVERIFY(last - first > metrics.horizontalAdvance(QStringLiteral("polic")));
+        QVERIFY(label->linkAt(QPointF(first / 2.0, y)).isEmpty());
+        QVERIFY(label->linkAt(QPointF(last + 30, y)).isEmpty());
+        QVERIFY(label->linkAt(QPointF((first + last) / 2.0, 0.5)).isEmpty());
+
+        QSignalSpy opened(label, &LinkedTextLabel::linkActivated);
+        const QPoint onLink((first + last) / 2, int(y));
+        const QPoint onWords(first / 2, int(y));
+        QTest::mouseMove(label, onWords);
+        QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(label, onLink);
+        QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.takeFirst().value(0).toString(), QStringLiteral("p"));
+        // Pressed on the link, let go over the words: nothing opens.
+        QTest::mousePress(label, Qt::LeftButton, {}, onLink);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, onWords);
+        QTest::mouseClick(label, Qt::LeftButton, {}, onWords);
+        QCOMPARE(opened.count(), 0);
+
+        for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
+            QTest::keyClick(label, key);
+        QCOMPARE(opened.count(), 3);
+
+        label->setRuns({ { QStringLiteral("Only words."), {} } });
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(label, Qt::Key_Return);
+        QCOMPARE(opened.count(), 3);
+    }
+
+    // A linked paragraph keeps its heights and its laid-out lines: after each
+    // change (words, link face, zoom) it measures and paints what a paragraph
+    // made afresh with the same settings does, also after a theme switch.
+    void linkedTextLabelAnswersAsAFreshOne()
+    {
+        const QList<TextRun> shortRuns { { QStringLiteral("See the "), {} },
+            { QStringLiteral("terms"), QStringLiteral("t") } };
+        const QList<TextRun> longRuns { { QStringLiteral("Your words are sent to a service of another "
+                                                         "company to be answered. For more, see our "),
+                                            {} },
+            { QStringLiteral("Privacy Policy"), QStringLiteral("p") }, { QStringLiteral("."), {} } };
+        struct Settings {
+            QList<TextRun> runs;
+            int linkWeight = 600;
+            qreal zoom = 1.0;
+            bool dark = false;
+        };
+        const QList<Settings> steps {
+            { shortRuns },
+            { longRuns },
+            { shortRuns },
+            { longRuns, 700 },
+            { longRuns, 700, 1.5 },
+            { longRuns, 700, 1.5, true },
+        };
+        ZoomScope keptScope;
+        auto* kept = new LinkedTextLabel(KitText::small, ink(&AppTheme::txtTertiary), &keptScope);
+        kept->setAlignment(Qt::AlignHCenter);
+        int keptWeight = 600;
+        kept->setLinkStyle(ink(&AppTheme::txtSecondary), keptWeight);
+        QImage before;
+        for (const Settings& step : steps) {
+            useTheme(step.dark);
+            if (step.zoom != keptScope.factor())
+                keptScope.setFactor(step.zoom);
+            // Only what changes is set, as a page would.
+            if (step.linkWeight != keptWeight)
+                kept->setLinkStyle(ink(&AppTheme::txtSecondary), keptWeight = step.linkWeight);
+            kept->setRuns(step.runs);
+            ZoomScope freshScope;
+            freshScope.setFactor(step.zoom);
+            auto* fresh = new LinkedTextLabel(KitText::small, ink(&AppTheme::txtTertiary), &freshScope);
+            fresh->setAlignment(Qt::AlignHCenter);
+            fresh->setLinkStyle(ink(&AppTheme::txtSecondary), step.linkWeight);
+            fresh->setRuns(step.runs);
+            // Painted first, with the lines the last step left.
+            kept->resize(260, kept->heightForWidth(260));
+            fresh->resize(kept->size());
+            const QImage keptImage = renderWidget(kept);
+            QCOMPARE(keptImage, renderWidget(fresh));
+            QVERIFY(keptImage != before);
+            before = keptImage;
+            QCOMPARE(kept->sizeHint(), fresh->sizeHint());
+            for (int width : { 90, 260, 90, 700, 260 })
+                QCOMPARE(kept->heightForWidth(width), fresh->heightForWidth(width));
+            // Measured, then painted again, as in a layout pass.
+            QCOMPARE(renderWidget(kept), keptImage);
+        }
+        useTheme(false);
+        // Narrower, it takes more lines.
+        QVERIFY(kept->heightForWidth(90) > kept->heightForWidth(700));
     }
 
     // A kit label keeps its heights per shown text, line limit and width:
