@@ -50,11 +50,9 @@ void LinkedTextLabel::setRuns(const QList<TextRun>& runs)
         return;
     _runs = runs;
     _text.clear();
-    bool linked = false;
-    for (const TextRun& run : _runs) {
+    for (const TextRun& run : _runs)
         _text += run.text;
-        linked = linked || !run.link.isEmpty();
-    }
+    const bool linked = !firstLink().isEmpty();
     setAccessibleName(_text);
     // A paragraph with a link is one Tab stop; the pointer is followed to
     // show the hand over the link.
@@ -73,16 +71,32 @@ void LinkedTextLabel::setLinkStyle(const KitInk& colour, int weight)
 void LinkedTextLabel::setAlignment(Qt::Alignment alignment)
 {
     _alignment = alignment;
-    _laid.reset();
+    dropLayouts();
     update();
 }
 
 void LinkedTextLabel::relayout()
 {
-    _laid.reset();
+    dropLayouts();
     _measured.clear();
+    _natural.reset();
     updateGeometry();
     update();
+}
+
+void LinkedTextLabel::dropLayouts()
+{
+    for (std::unique_ptr<Laid>& laid : _laid)
+        laid.reset();
+}
+
+QString LinkedTextLabel::firstLink() const
+{
+    for (const TextRun& run : _runs) {
+        if (!run.link.isEmpty())
+            return run.link;
+    }
+    return {};
 }
 
 qreal LinkedTextLabel::inset() const
@@ -93,8 +107,18 @@ qreal LinkedTextLabel::inset() const
 const LinkedTextLabel::Laid& LinkedTextLabel::laidOut(qreal textWidth, const QColor& linkColour) const
 {
     textWidth = qMax<qreal>(1, textWidth);
-    if (_laid && _laid->width == textWidth && _laid->linkColour == linkColour)
-        return *_laid;
+    if (_laid[1] && _laid[1]->width == textWidth && _laid[1]->linkColour == linkColour)
+        std::swap(_laid[0], _laid[1]);
+    if (!_laid[0] || _laid[0]->width != textWidth || _laid[0]->linkColour != linkColour) {
+        _laid[1] = std::move(_laid[0]);
+        _laid[0] = layOut(textWidth, linkColour);
+    }
+    return *_laid[0];
+}
+
+std::unique_ptr<LinkedTextLabel::Laid> LinkedTextLabel::layOut(
+    qreal textWidth, const QColor& linkColour) const
+{
     auto laid = std::make_unique<Laid>();
     laid->width = textWidth;
     laid->linkColour = linkColour;
@@ -134,17 +158,21 @@ const LinkedTextLabel::Laid& LinkedTextLabel::laidOut(qreal textWidth, const QCo
     }
     layout.endLayout();
     laid->height = y;
-    _laid = std::move(laid);
-    return *_laid;
+    return laid;
 }
 
 QSize LinkedTextLabel::sizeHint() const
 {
     if (_text.isEmpty())
         return { 0, 0 };
-    const qreal in = 2 * inset();
-    const Laid& laid = laidOut(KitPaint::unboundedWidth, _linkInk.resolve(this));
-    return { int(std::ceil(laid.naturalWidth + in)), int(std::ceil(laid.height + in)) };
+    if (!_natural) {
+        // Laid out once for its size alone: the kept layouts stay for the
+        // widths the paragraph is given.
+        const qreal in = 2 * inset();
+        const std::unique_ptr<Laid> laid = layOut(KitPaint::unboundedWidth, _linkInk.resolve(this));
+        _natural = QSize(int(std::ceil(laid->naturalWidth + in)), int(std::ceil(laid->height + in)));
+    }
+    return *_natural;
 }
 
 QSize LinkedTextLabel::minimumSizeHint() const
@@ -204,15 +232,18 @@ void LinkedTextLabel::paintEvent(QPaintEvent*)
 void LinkedTextLabel::changeEvent(QEvent* event)
 {
     _measured.clearOn(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        _laid.reset();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        dropLayouts();
+        _natural.reset();
+    }
     KitWidget::changeEvent(event);
 }
 
 void LinkedTextLabel::zoomChanged()
 {
-    _laid.reset();
+    dropLayouts();
     _measured.clear();
+    _natural.reset();
     KitWidget::zoomChanged();
 }
 
@@ -262,12 +293,10 @@ void LinkedTextLabel::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (!event->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        for (const TextRun& run : std::as_const(_runs)) {
-            if (!run.link.isEmpty()) {
-                event->accept();
-                Q_EMIT linkActivated(run.link);
-                return;
-            }
+        if (const QString link = firstLink(); !link.isEmpty()) {
+            event->accept();
+            Q_EMIT linkActivated(link);
+            return;
         }
     }
     KitWidget::keyPressEvent(event);

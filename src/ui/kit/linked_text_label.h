@@ -6,9 +6,12 @@
 #include "ui/style/app_theme.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 // One stretch of a LinkedTextLabel: plain words, or a link when `link` is
 // set (what linkActivated() reports).
@@ -66,8 +69,13 @@ private:
     struct Laid;
 
     // The paragraph laid out `textWidth` wide (device-independent pixels of
-    // the text area), kept until another width is asked or the face changes.
+    // the text area). The two widths asked last are kept, as a layout pass
+    // weighs another width beside the one the paragraph has, until the face
+    // changes.
     const Laid& laidOut(qreal textWidth, const QColor& linkColour) const;
+    std::unique_ptr<Laid> layOut(qreal textWidth, const QColor& linkColour) const;
+    void dropLayouts();
+    QString firstLink() const;
     qreal inset() const;
     void relayout();
     void showLinkCursor(bool overLink);
@@ -83,5 +91,7 @@ private:
     bool _linkCursor = false;
 
     mutable MeasuredHeights _measured { 16 };
-    mutable std::unique_ptr<Laid> _laid;
+    // Unwrapped, on one line: sizeHint()'s answer.
+    mutable std::optional<QSize> _natural;
+    mutable std::array<std::unique_ptr<Laid>, 2> _laid;
 };

@@ -63,13 +63,12 @@ private Q_SLOTS:
         const qreal y = label->height() / 2.0;
         int first = -1, last = -1;
         for (int x = 0; x < label->width(); ++x) {
-            if (label->linkAt(QPointF(x, y)) == QStringLiteral("p")) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            } else {
-                QVERIFY2(first < 0 || last >= 0, "the link is not one stretch");
-            }
+            if (label->linkAt(QPointF(x, y)) != QStringLiteral("p"))
+                continue;
+            QVERIFY2(last < 0 || last == x - 1, "the link is not one stretch");
+            if (first < 0)
+                first = x;
+            last = x;
         }
         QVERIFY(first > 0);
         const QFontMetricsF metrics(KitPaint::font(label, KitText::small));
