@@ -1,5 +1,8 @@
 #include "base/side_thread.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -10,12 +13,38 @@
 #include <thread>
 #endif
 
+namespace {
+
+// Grows the calling thread's heap by about `bytes` (see heapAhead). Blocks
+// just under the size the allocator would map on their own (its threshold
+// is 128 KiB at the least) each grow the heap in one step while they are
+// held; freed, their pages go back to the system and the heap keeps its
+// size. Another allocator (or a sanitizer's) is left as it is.
+void growHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t kBlock = 120 * 1024;
+    // Volatile, so that the compiler keeps allocations it can see are unused.
+    std::array<void* volatile, 64> blocks {};
+    const std::size_t count = std::min(blocks.size(), (bytes + kBlock - 1) / kBlock);
+    for (std::size_t i = 0; i < count; ++i)
+        blocks[i] = std::malloc(kBlock);
+    for (std::size_t i = 0; i < count; ++i)
+        std::free(blocks[i]);
+#else
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
 #if defined(__linux__)
 
 namespace {
 
 struct Start {
     std::function<void()> job;
+    std::size_t heapAhead = 0;
     // The CPUs the maker may use, given back to the thread once it runs.
     cpu_set_t allowed;
     bool keptOff = false;
@@ -26,6 +55,8 @@ void* runJob(void* arg)
     const std::unique_ptr<Start> start(static_cast<Start*>(arg));
     if (start->keptOff)
         pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &start->allowed);
+    if (start->heapAhead > 0)
+        growHeap(start->heapAhead);
     start->job();
     return nullptr;
 }
@@ -36,10 +67,11 @@ struct SideThread::Handle {
     pthread_t thread {};
 };
 
-SideThread::SideThread(std::function<void()> job)
+SideThread::SideThread(std::function<void()> job, std::size_t heapAhead)
 {
     auto start = std::make_unique<Start>();
     start->job = std::move(job);
+    start->heapAhead = heapAhead;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     // Begins anywhere but here; with only this CPU allowed, here.
@@ -74,8 +106,11 @@ struct SideThread::Handle {
     std::thread thread;
 };
 
-SideThread::SideThread(std::function<void()> job)
-    : _handle(std::make_unique<Handle>(Handle { std::thread(std::move(job)) }))
+SideThread::SideThread(std::function<void()> job, std::size_t heapAhead)
+    : _handle(std::make_unique<Handle>(Handle { std::thread([job = std::move(job), heapAhead] {
+        growHeap(heapAhead);
+        job();
+    }) }))
 { }
 
 void SideThread::join()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -9,9 +10,16 @@
 // (milliseconds) while others idle, which stalls the maker (the GUI thread,
 // in the middle of its first frame). Once running it may move anywhere.
 // Joined when destroyed, unless joined before.
+//
+// A job known to allocate much (hundreds of kilobytes and more) can ask for
+// its thread's heap to be grown by that much before it begins: the C
+// library gives each thread but the first an arena of its own, whose heap
+// it otherwise grows a page at a time, one system call each, every one of
+// them taking the address space's lock that page faults of the other
+// threads wait on. The pages are not used until the job allocates.
 class SideThread {
 public:
-    explicit SideThread(std::function<void()> job);
+    explicit SideThread(std::function<void()> job, std::size_t heapAhead = 0);
     ~SideThread();
 
     SideThread(SideThread&& other) noexcept;

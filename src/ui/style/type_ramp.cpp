@@ -114,6 +114,12 @@ struct ReadAhead {
 };
 ReadAhead readAhead;
 
+// About what the font thread holds at its peak (the configuration, the
+// faces, and the database of a few hundred system fonts take some 1.5 MB):
+// its heap is grown in a few large steps before it reads, instead of a page
+// at a time while it does.
+constexpr std::size_t kFontReadingHeap = 2 * 1024 * 1024;
+
 // Adds the face of `path` to the font database. A face the resources hold
 // as it is (not compressed) goes in from its bytes in place, so that neither
 // the database nor an engine of it reads a copy into memory of its own.
@@ -294,7 +300,8 @@ void readFontConfigurationAhead()
             // The first page's font engines match their faces by file.
             FontFileMatch::indexSystemFonts();
 #endif
-        });
+        },
+        kFontReadingHeap);
 }
 
 void endFontReadAhead()
