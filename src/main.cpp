@@ -1,3 +1,4 @@
+#include "app/before_main.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv)

@@ -1,3 +1,4 @@
+#include "app/before_main.h"
 #include "app/startup.h"
 #include "config/env_config.h"
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -119,6 +120,20 @@ ReadAhead readAhead;
 // its heap is grown in a few large steps before it reads, instead of a page
 // at a time while it does.
 constexpr std::size_t kFontReadingHeap = 2 * 1024 * 1024;
+// What reading the configuration alone holds, on a thread of its own before
+// main() (see readFontConfigurationBeforeMain()).
+constexpr std::size_t kConfigurationHeap = 1024 * 1024;
+
+// The reading of the system's font configuration begun before main() by
+// readFontConfigurationBeforeMain(); none when it was not. Constant
+// initialised, as it is set before the static initialisers run.
+std::atomic<SideThread*> earlyConfiguration { nullptr };
+
+// Waits for the reading begun before main(), if one was and nobody waited yet.
+void joinEarlyConfiguration()
+{
+    delete earlyConfiguration.exchange(nullptr);
+}
 
 // Adds the face of `path` to the font database. A face the resources hold
 // as it is (not compressed) goes in from its bytes in place, so that neither
@@ -287,6 +302,7 @@ void readFontConfigurationAhead()
     readAhead.faces = faces->get_future();
     readAhead.thread = std::make_unique<SideThread>(
         [faces, application = std::make_shared<std::future<bool>>(readAhead.application.get_future())] {
+            joinEarlyConfiguration();
 #if defined(VESK_FONTCONFIG)
             FontFileMatch::readConfiguration();
 #endif
@@ -304,8 +320,22 @@ void readFontConfigurationAhead()
         kFontReadingHeap);
 }
 
+void readFontConfigurationBeforeMain()
+{
+#if defined(VESK_FONTCONFIG)
+    if (earlyConfiguration.load())
+        return;
+    try {
+        earlyConfiguration = new SideThread([] { FontFileMatch::readConfiguration(); }, kConfigurationHeap);
+    } catch (const std::exception&) {
+        // Read by the font thread, as without this head start.
+    }
+#endif
+}
+
 void endFontReadAhead()
 {
+    joinEarlyConfiguration();
     loadInterfaceFonts();
     std::unique_ptr<SideThread> thread;
     {
