@@ -439,6 +439,15 @@ using bench::settle;
 using bench::settleUntil;
 using bench::settleUntilQuiet;
 
+// Whether a toast is on the window, sliding or standing.
+bool toastShown(const QWidget* window)
+{
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* w) {
+        return w->isVisible() && qstrcmp(w->metaObject()->className(), "AnimatedToast") == 0;
+    });
+}
+
 // The stand-in backend as a process of its own on ports the system chose,
 // writing a reply's events `paceMs` apart; its console goes to a file in the
 // bench's temporary home, so that nothing in this process reads it.
@@ -666,6 +675,9 @@ void realWindowStream()
         }
         // The next turn starts on a still window: what this one set moving
         // (its end's toast sliding in, and out again) is not counted with it.
+        // A toast stays for seconds between its slides, longer than the
+        // quiet the window keeps meanwhile.
+        settleUntil([&window] { return !toastShown(window.get()); }, 10'000);
         settleUntilQuiet(window.get(), 400, 10'000);
     }
     QObject::disconnect(counting);
