@@ -45,6 +45,7 @@
 #include "test_environment.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/toast_stack.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/scroll_bar_style.h"
@@ -439,15 +440,6 @@ using bench::settle;
 using bench::settleUntil;
 using bench::settleUntilQuiet;
 
-// Whether a toast is on the window, sliding or standing.
-bool toastShown(const QWidget* window)
-{
-    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* w) {
-        return w->isVisible() && qstrcmp(w->metaObject()->className(), "AnimatedToast") == 0;
-    });
-}
-
 // The stand-in backend as a process of its own on ports the system chose,
 // writing a reply's events `paceMs` apart; its console goes to a file in the
 // bench's temporary home, so that nothing in this process reads it.
@@ -677,7 +669,7 @@ void realWindowStream()
         // (its end's toast sliding in, and out again) is not counted with it.
         // A toast stays for seconds between its slides, longer than the
         // quiet the window keeps meanwhile.
-        settleUntil([&window] { return !toastShown(window.get()); }, 10'000);
+        settleUntil([] { return OverlayHost::application()->toastStack()->isEmpty(); }, 10'000);
         settleUntilQuiet(window.get(), 400, 10'000);
     }
     QObject::disconnect(counting);

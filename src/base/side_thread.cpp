@@ -55,8 +55,7 @@ void* runJob(void* arg)
     const std::unique_ptr<Start> start(static_cast<Start*>(arg));
     if (start->keptOff)
         pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &start->allowed);
-    if (start->heapAhead > 0)
-        growHeap(start->heapAhead);
+    growHeap(start->heapAhead);
     start->job();
     return nullptr;
 }

@@ -115,10 +115,10 @@ struct ReadAhead {
 };
 ReadAhead readAhead;
 
-// About what the font thread holds at its peak (the configuration, the
-// faces, and the database of a few hundred system fonts take some 1.5 MB):
-// its heap is grown in a few large steps before it reads, instead of a page
-// at a time while it does.
+// About what the font thread holds at its peak (the faces and the database
+// of a few hundred system fonts, and the configuration when it was not read
+// before main(): some 1.5 MB in all): its heap is grown in a few large steps
+// before it reads, instead of a page at a time while it does.
 constexpr std::size_t kFontReadingHeap = 2 * 1024 * 1024;
 // What reading the configuration alone holds, on a thread of its own before
 // main() (see readFontConfigurationBeforeMain()).
