@@ -26,6 +26,8 @@
 
 namespace {
 
+using bench::median;
+
 QByteArray csvRows(int rows)
 {
     QByteArray out = "id,name,channel,reach,notes\n";
@@ -68,12 +70,6 @@ double openAndPaint(ArtifactPanelController& controller, OpenArtifact item)
     const double ms = timer.nsecsElapsed() / 1e6;
     controller.close();
     return ms;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -31,16 +31,20 @@ inline bool report(const char* what, double value, const char* unit, double targ
     return ok;
 }
 
+// The middle of `values` (the upper of the two middle ones of an even
+// count); 0 for none.
+template<typename Values> double median(Values values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 // The times of one figure's rounds, in milliseconds.
 struct Samples {
     std::vector<double> ms;
 
     void add(double value) { ms.push_back(value); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
+    double median() const { return bench::median(ms); }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
     // "<what>, median" and "<what>, worst" against the same target.
     void report(const char* what, double target)

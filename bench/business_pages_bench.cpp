@@ -24,6 +24,8 @@
 
 namespace {
 
+using bench::median;
+
 Json pipelineOf(int rows)
 {
     Json list = Json::array();
@@ -41,12 +43,6 @@ Json pipelineOf(int rows)
     return Json { { "stores", Json::array({ Json { { "storeId", "zoho-main" }, { "label", "Zoho CRM" } } }) },
         { "rows", list }, { "counts", { { "totalInFunnel", rows }, { "needsAttentionCount", rows / 4 } } },
         { "outOfFunnelCount", 3 } };
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

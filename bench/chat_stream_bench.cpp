@@ -230,20 +230,22 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return processCpuMs() - start;
     };
-    // Interleaved runs, medians: the machine's load touches both alike.
+    // Interleaved runs: the machine's load touches both alike. The engine's
+    // own share is the median of each pair's difference, not the difference
+    // of the two medians, which moved by tens of microseconds a token from
+    // one run of the bench to the next.
+    constexpr int pairs = 11;
     std::vector<double> transportRuns;
     std::vector<double> engineRuns;
-    for (int run = 0; run < 5; ++run) {
+    std::vector<double> ownRuns;
+    for (int run = 0; run < pairs; ++run) {
         transportRuns.push_back(transportRun());
         engineRuns.push_back(engineRun());
+        ownRuns.push_back(engineRuns.back() - transportRuns.back());
     }
-    std::sort(transportRuns.begin(), transportRuns.end());
-    std::sort(engineRuns.begin(), engineRuns.end());
-    const double transportCpu = transportRuns[transportRuns.size() / 2];
-    const double engineCpu = engineRuns[engineRuns.size() / 2];
-    const double perTokenUs = engineCpu * 1e3 / streamedTokens;
-    const double transportUs = transportCpu * 1e3 / streamedTokens;
-    const double ownUs = std::max(0.0, perTokenUs - transportUs);
+    const double perTokenUs = bench::median(engineRuns) * 1e3 / streamedTokens;
+    const double transportUs = bench::median(transportRuns) * 1e3 / streamedTokens;
+    const double ownUs = std::max(0.0, bench::median(ownRuns) * 1e3 / streamedTokens);
     std::printf("CPU per token, one event per read: %.1f us through the engine (transport and reading alone "
                 "%.1f us; the engine's own %.1f us, target <= 20 us: %s); %d change notices for %d tokens\n",
         perTokenUs, transportUs, ownUs, verdict(ownUs <= 20), changedNotices, streamedTokens);

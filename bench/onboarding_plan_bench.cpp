@@ -15,6 +15,8 @@
 
 namespace {
 
+using bench::median;
+
 constexpr int sectionCount = 12;
 constexpr int rowsPerSection = 25;
 constexpr int reads = 200;
@@ -93,12 +95,6 @@ double typesOnce(const Json& body)
     const TrackingPlanResponse plan = TrackingPlanResponse::fromJson(body.at("data"));
     const double ms = timer.nsecsElapsed() / 1.0e6;
     return plan.sections.isEmpty() ? -1 : ms;
-}
-
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

@@ -36,6 +36,8 @@
 
 namespace {
 
+using bench::median;
+
 const char* const kTags[][3] = { { "pipeline:messaging", "provider:whatsapp", "" }, { "news.layer3", "", "" },
     { "twitter.layer2", "news.layer3", "" }, { "provider:razorpay", "subject:s1", "tag:vip" },
     { "content.layer3", "foo.layer3", "" }, { "", "", "" } };
@@ -78,12 +80,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 } // namespace
 

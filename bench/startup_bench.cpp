@@ -35,6 +35,7 @@
 
 namespace {
 
+using bench::median;
 using startup_probe::monotonicNs;
 
 bool insideSignInPage(const QObject* object)
@@ -71,12 +72,6 @@ int child(int argc, char** argv)
     StartupHooks hooks;
     hooks.onApplicationCreated = [&watch] { qApp->installEventFilter(&watch); };
     return runMain(argc, argv, hooks);
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 struct Run {
