@@ -47,7 +47,7 @@ struct Samples {
     double median() const { return bench::median(ms); }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
     // "<what>, median" and "<what>, worst" against the same target.
-    void report(const char* what, double target)
+    void report(const char* what, double target) const
     {
         bench::report((std::string(what) + ", median").c_str(), median(), "ms", target);
         bench::report((std::string(what) + ", worst").c_str(), worst(), "ms", target);
@@ -61,6 +61,21 @@ template<typename F> double timedMs(F&& f)
     clock.start();
     f();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The times of `runs` runs of `f`.
+template<typename F> Samples timedRuns(int runs, F&& f)
+{
+    Samples samples;
+    for (int i = 0; i < runs; ++i)
+        samples.add(timedMs(f));
+    return samples;
+}
+
+// "<what>, median" and "<what>, worst" of `samples` against `target`.
+inline void report(const char* what, const Samples& samples, double target)
+{
+    samples.report(what, target);
 }
 
 // Processor time used so far, in milliseconds: by the calling thread (a

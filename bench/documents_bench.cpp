@@ -24,38 +24,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures measure(int runs, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return { times[times.size() / 2], times.back() };
-}
-
-void report(const char* what, const Figures& figures, double target)
-{
-    const std::string median = std::string(what) + ", median";
-    const std::string worst = std::string(what) + ", worst";
-    bench::report(median.c_str(), figures.median, "ms", target);
-    bench::report(worst.c_str(), figures.worst, "ms", target);
-}
+using bench::report;
+using bench::timedRuns;
 
 // Turns the event loop until `done` (false after five seconds).
 bool waitFor(const std::function<bool()>& done)
@@ -97,7 +73,7 @@ int main(int argc, char** argv)
     }
     int supported = 0;
     report("10,000 names classified (panel format, raw-text kind)",
-        measure(30,
+        timedRuns(30,
             [&] {
                 for (const Document& d : documents) {
                     supported += document_rules::formatFor(d).has_value();
@@ -106,7 +82,7 @@ int main(int argc, char** argv)
             }),
         5);
     report("10,000 kind labels",
-        measure(30,
+        timedRuns(30,
             [&] {
                 for (const Document& d : documents)
                     supported += document_rules::kindLabel(d).size() > 0;
@@ -141,7 +117,7 @@ int main(int argc, char** argv)
         PaginatedListSettings settings;
         settings.pageSize = 30;
         report("first 30 rows painted after their page",
-            measure(20,
+            timedRuns(20,
                 [&] {
                     auto* list = new PaginatedListView<Document>(
                         [&page](int number, int limit) -> QCoro::Task<PaginatedResponse<Document>> {
@@ -203,9 +179,8 @@ int main(int argc, char** argv)
             appends.push_back(double(timer.nsecsElapsed()) / 1e6);
             delete list;
         }
-        std::sort(appends.begin(), appends.end());
         if (!appends.empty())
-            report("tenth page appended", Figures { appends[appends.size() / 2], appends.back() }, 16);
+            report("tenth page appended", bench::Samples { appends }, 16);
     }
 
     // 2. A search keystroke in the library (the debounce restarts).
@@ -217,7 +192,7 @@ int main(int argc, char** argv)
         DocumentsLibraryViewModel model(false, services, hooks);
         QString typed;
         report("search keystroke",
-            measure(200,
+            timedRuns(200,
                 [&] {
                     typed += u'a';
                     model.setSearchText(typed);
@@ -240,7 +215,7 @@ int main(int argc, char** argv)
         settle();
         QString current = text;
         report("manuscript keystroke with frame",
-            measure(100,
+            timedRuns(100,
                 [&] {
                     current += u'x';
                     buffer->setText(current);
@@ -259,7 +234,7 @@ int main(int argc, char** argv)
         page.resize(1280, 800);
         settle();
         report("camera poll reply repaint",
-            measure(100,
+            timedRuns(100,
                 [&] {
                     page.render();
                     settle();

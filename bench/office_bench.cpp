@@ -26,7 +26,6 @@
 #include <QScrollArea>
 #include <QTimeZone>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -59,32 +58,6 @@ QList<Task> makeTasks(int count)
         tasks << t;
     }
     return tasks;
-}
-
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures measure(const std::function<void()>& work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return { ms[ms.size() / 2], ms.back() };
-}
-
-void reportBoth(const char* what, const Figures& f, double target)
-{
-    const std::string median = std::string(what) + ", median";
-    const std::string worst = std::string(what) + ", worst";
-    bench::report(median.c_str(), f.median, "ms", target);
-    bench::report(worst.c_str(), f.worst, "ms", target);
 }
 
 Json taskJsonAt(int i)
@@ -197,14 +170,6 @@ void manageSwitch(FakeHost& host, std::vector<double>& out)
     }
 }
 
-Figures figuresOf(std::vector<double> ms)
-{
-    if (ms.empty())
-        return { -1, -1 };
-    std::sort(ms.begin(), ms.end());
-    return { ms[ms.size() / 2], ms.back() };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,17 +184,20 @@ int main(int argc, char** argv)
         .dueDateFilter = TaskDueDateFilter::upcoming,
         .tags = { "tag1", "tag2", "tag3", "area0" } };
     int kept = 0;
-    reportBoth("sort, filter and group 2,000 tasks", measure([&] {
-        const QList<Task> shown
-            = sortTasks(filterTasks(many, filters, clock), TaskSortOption::priority, true);
-        kept = int(groupTasksByStatus(shown).size());
-    }),
+    bench::report("sort, filter and group 2,000 tasks",
+        bench::timedRuns(runs,
+            [&] {
+                const QList<Task> shown
+                    = sortTasks(filterTasks(many, filters, clock), TaskSortOption::priority, true);
+                kept = int(groupTasksByStatus(shown).size());
+            }),
         5);
 
     const QList<Task> thousand = makeTasks(1000);
     for (const KanbanDimension d : allKanbanDimensions()) {
         const std::string what = "board columns of 1,000 tasks, " + kanbanDimensionLabel(d).toStdString();
-        reportBoth(what.c_str(), measure([&] { kept += int(buildBoardColumns(thousand, d).size()); }), 100);
+        bench::report(what.c_str(),
+            bench::timedRuns(runs, [&] { kept += int(buildBoardColumns(thousand, d).size()); }), 100);
     }
 
     QList<User> members;
@@ -242,10 +210,12 @@ int main(int argc, char** argv)
     }
     TaskFilterSheetModel sheet;
     int rows = 0;
-    reportBoth("assignee search keystroke over 500 members", measure([&] {
-        sheet.search = sheet.search.size() > 6 ? QString() : sheet.search + QLatin1Char('t');
-        rows += int(sheet.memberRows(members).shown.size());
-    }),
+    bench::report("assignee search keystroke over 500 members",
+        bench::timedRuns(runs,
+            [&] {
+                sheet.search = sheet.search.size() > 6 ? QString() : sheet.search + QLatin1Char('t');
+                rows += int(sheet.memberRows(members).shown.size());
+            }),
         bench::targets::frameMs);
     QList<TrackedEvent> events;
     const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
@@ -259,9 +229,12 @@ int main(int argc, char** argv)
     }
     int found = 0;
     int day = 0;
-    reportBoth("choosing a day among 2,000 events", measure([&] {
-        found += int(CalendarViewModel::eventsForDate(QDate(2026, 1, 1).addDays(day++ % 300), events).size());
-    }),
+    bench::report("choosing a day among 2,000 events",
+        bench::timedRuns(runs,
+            [&] {
+                found += int(
+                    CalendarViewModel::eventsForDate(QDate(2026, 1, 1).addDays(day++ % 300), events).size());
+            }),
         bench::targets::frameMs);
 
     FakeHost host;
@@ -270,10 +243,11 @@ int main(int argc, char** argv)
     session.start(host.url());
     std::vector<double> first, toBoard, manage;
     tasksPage(host, first, toBoard);
-    reportBoth("tasks page, first screen of 1,000 tasks after the data", figuresOf(first), 100);
-    reportBoth("tasks page, list to board", figuresOf(toBoard), 100);
+    bench::report("tasks page, first screen of 1,000 tasks after the data", bench::Samples { first }, 100);
+    bench::report("tasks page, list to board", bench::Samples { toBoard }, 100);
     manageSwitch(host, manage);
-    reportBoth("permission editor, one \"manage\" switch", figuresOf(manage), bench::targets::frameMs);
+    bench::report(
+        "permission editor, one \"manage\" switch", bench::Samples { manage }, bench::targets::frameMs);
     std::printf("(checksum %d)\n", kept + rows + found);
     return 0;
 }

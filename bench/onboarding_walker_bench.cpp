@@ -50,17 +50,6 @@ QByteArray stateBytes(int run)
     return json::dump(state);
 }
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figures(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return { samples[samples.size() / 2], samples.back() };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,11 +104,7 @@ int main(int argc, char** argv)
         keys.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    const Figures card = figures(cards);
-    bench::report("walker state to drawn card, median", card.median, "ms", cardTargetMs);
-    bench::report("walker state to drawn card, worst", card.worst, "ms", cardTargetMs);
-    const Figures key = figures(keys);
-    bench::report("input field keystroke, median", key.median, "ms", keystrokeTargetMs);
-    bench::report("input field keystroke, worst", key.worst, "ms", keystrokeTargetMs);
+    bench::report("walker state to drawn card", bench::Samples { cards }, cardTargetMs);
+    bench::report("input field keystroke", bench::Samples { keys }, keystrokeTargetMs);
     return 0;
 }

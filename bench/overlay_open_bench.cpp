@@ -43,27 +43,21 @@ void settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-struct Figures {
-    double median;
-    double max;
-};
-
-Figures measure(QWidget& window, const std::function<void()>& open)
+bench::Samples measure(QWidget& window, const std::function<void()>& open)
 {
-    std::vector<double> times;
+    bench::Samples times;
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         open();
         window.render(&frame);
-        times.push_back(clock.nsecsElapsed() / 1e6);
+        times.add(clock.nsecsElapsed() / 1e6);
         if (OverlayEntry* top = OverlayHost::of(&window)->topEntry())
             top->finish();
         settle(400);
     }
-    std::sort(times.begin(), times.end());
-    return { times[times.size() / 2], times.back() };
+    return times;
 }
 
 } // namespace
@@ -82,18 +76,18 @@ int main(int argc, char** argv)
     window.show();
     settle(200);
 
-    const Figures sheet = measure(
+    const bench::Samples sheet = measure(
         window, [&window] { showElegantSheet<int>(&window, &sheetForm, { QStringLiteral("Edit") }); });
-    const Figures dialog = measure(window, [&window] {
+    const bench::Samples dialog = measure(window, [&window] {
         showElegantConfirm(&window, QStringLiteral("Delete this note?"), QStringLiteral("Delete"),
             { QStringLiteral("The note and its history go for good.") });
     });
     std::printf("overlay open, %d runs, 1280x800 window, offscreen (call to first painted frame)\n", runs);
     bench::report(
-        "sheet (dialog form, blurred backdrop), median", sheet.median, "ms", bench::targets::overlayOpenMs);
+        "sheet (dialog form, blurred backdrop), median", sheet.median(), "ms", bench::targets::overlayOpenMs);
     bench::report(
-        "sheet (dialog form, blurred backdrop), max", sheet.max, "ms", bench::targets::overlayOpenMs);
-    bench::report("confirm dialog, median", dialog.median, "ms", bench::targets::overlayOpenMs);
-    bench::report("confirm dialog, max", dialog.max, "ms", bench::targets::overlayOpenMs);
+        "sheet (dialog form, blurred backdrop), max", sheet.worst(), "ms", bench::targets::overlayOpenMs);
+    bench::report("confirm dialog, median", dialog.median(), "ms", bench::targets::overlayOpenMs);
+    bench::report("confirm dialog, max", dialog.worst(), "ms", bench::targets::overlayOpenMs);
     return 0;
 }
