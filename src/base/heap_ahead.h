@@ -10,13 +10,15 @@ class SideThread;
 // first touch of each new page of the heap is a page fault on the thread
 // that allocates: some 550 of them, most of a millisecond of the GUI
 // thread's way to its first frame. A HeapAhead grows the C library's heap by
-// `bytes` at once, as one free block that the next allocations are carved
-// from, and has another thread fault its pages in meanwhile, without writing
-// to them (what is carved out and written in the meantime stays as written).
+// `bytes` at once (7.5 MiB at the most), as one free block that the next
+// allocations are carved from, and has another thread fault its pages in
+// meanwhile, without writing to them (what is carved out and written in the
+// meantime stays as written).
 //
-// A small allocation just above the block (the fence) keeps the heap from
-// giving the block back to the system while it is free; it goes with this
-// object, after which the heap returns what is left unused as before. Only
+// One more piece allocated just above the block (the fence, of which only
+// the allocator's header is ever touched) keeps the heap from giving the
+// block back to the system while it is free; it goes with this object, after
+// which the heap returns what is left unused as before. Only
 // with the GNU C library's allocator on Linux 5.14 and later, and not under
 // a sanitizer (its allocator has heaps of its own); elsewhere, or when the
 // heap does not grow in one piece, nothing is made ready.
