@@ -129,13 +129,15 @@ void PendingActionDetailPage::renderNow()
         _emailEditor->setText(s.emailReply);
     }
     applyComposer();
+    // The composer is placed before the content, which leaves room under its
+    // last part for the composer as it now is.
+    placeComposer();
     const int scrollValue = _scroll->verticalScrollBar()->value();
     if (renderContent() && !s.isLoading)
         QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
             if (scroll)
                 scroll->verticalScrollBar()->setValue(scrollValue);
         });
-    placeComposer();
     applyHideKeyboard();
 }
 
@@ -155,12 +157,19 @@ bool PendingActionDetailPage::renderContent()
     const ReviewSections next = pending_reviews::sections(
         ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
     bool sameParts = _face == Face::review && _content && next.kind == _partsKind
-        && next.inColumn == _partsInColumn && next.bottom == _partsBottom
+        && next.inColumn == _partsInColumn && (next.inColumn || next.bottom == _partsBottom)
         && next.parts.size() == _parts.size() && !next.parts.isEmpty();
     for (qsizetype i = 0; sameParts && i < next.parts.size(); ++i)
         sameParts = next.parts[i].id == _parts[i].id && _parts[i].widget;
     if (sameParts && next.inColumn) {
         bool replaced = false;
+        // The room under the last part follows the composer (it grows as
+        // its lines wrap): the column keeps its parts.
+        if (next.bottom != _partsBottom) {
+            _partsBottom = next.bottom;
+            review_parts::setColumnBottom(_content, next.bottom);
+            replaced = true;
+        }
         for (qsizetype i = 0; i < next.parts.size(); ++i) {
             if (next.parts[i].inputs == _parts[i].inputs)
                 continue;
@@ -253,12 +262,12 @@ void PendingActionDetailPage::applyComposer()
     _composer->setInputs(inputs);
 }
 
-void PendingActionDetailPage::placeComposer()
+bool PendingActionDetailPage::placeComposer()
 {
     const QRect area = _stage->rect();
     _scroll->setGeometry(area);
     if (!_composer->isVisible())
-        return;
+        return false;
     const int width = std::min(area.width(), ZoomScope::px(this, 1280));
     const int height = _composer->heightForWidth(width) > 0 ? _composer->heightForWidth(width)
                                                             : _composer->sizeHint().height();
@@ -266,14 +275,16 @@ void PendingActionDetailPage::placeComposer()
     _composer->raise();
     if (std::abs(height - _composerHeight) >= 1) {
         _composerHeight = height;
-        scheduleRender();
+        return true;
     }
+    return false;
 }
 
 void PendingActionDetailPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeComposer();
+    if (placeComposer())
+        scheduleRender();
     // The scaffold places its actions again when the layout changes width.
     QTimer::singleShot(0, this, [this] { applyHideKeyboard(); });
 }
@@ -286,8 +297,8 @@ void PendingActionDetailPage::applyHideKeyboard()
 bool PendingActionDetailPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == _stage) {
-        if (event->type() == QEvent::Resize)
-            placeComposer();
+        if (event->type() == QEvent::Resize && placeComposer())
+            scheduleRender();
         else if (event->type() == QEvent::MouseButtonPress)
             dismissKeyboard();
     }

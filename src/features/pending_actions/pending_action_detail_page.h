@@ -70,7 +70,8 @@ private:
     void reclaimEditors(const QWidget* leaving);
     QWidget* buildSkeleton();
     QWidget* buildError();
-    void placeComposer();
+    // Places the composer over the content; true when its height changed.
+    bool placeComposer();
     void applyComposer();
     void dismissKeyboard();
     void applyHideKeyboard();

@@ -59,7 +59,7 @@ struct ReviewSections {
     QList<ReviewSection> parts;
     bool inColumn = false;
     int kind = -1; // the record's review kind: another kind is built anew
-    int bottom = 140; // another bottom builds the column anew
+    int bottom = 140; // the room under the last part; a column keeps its parts when only this changes
 };
 
 // The review of each action type, as the detail page shows it. Each returns

@@ -259,4 +259,14 @@ QWidget* reviewColumn(const QList<QWidget*>& children, int bottom)
     return host;
 }
 
+void setColumnBottom(QWidget* column, int bottom)
+{
+    QLayout* layout = column ? column->layout() : nullptr;
+    if (!layout)
+        return;
+    QMargins margins = layout->contentsMargins();
+    margins.setBottom(ZoomScope::px(column, bottom));
+    layout->setContentsMargins(margins);
+}
+
 } // namespace review_parts

@@ -80,5 +80,7 @@ QWidget* processedCard(const QString& status);
 // The list a review is shown in: padding 16 on top and sides, `bottom`
 // below the last child, 16 between children.
 QWidget* reviewColumn(const QList<QWidget*>& children, int bottom = 140);
+// Sets the room below the last child of a reviewColumn().
+void setColumnBottom(QWidget* column, int bottom);
 
 } // namespace review_parts

@@ -17,6 +17,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
+#include <QLayout>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -507,6 +508,33 @@ private Q_SLOTS:
         QVERIFY(page->reviewPart(QStringLiteral("draft"))->isAncestorOf(page->draftEditor()));
         QVERIFY(page->draftEditor()->isVisible() && page->draftEditor()->isEnabled());
         QCOMPARE(page->draftEditor()->text(), QStringLiteral("Sure, typed"));
+    }
+
+    // The room under a reply's last part follows the composer over it; when
+    // the composer's height changes (its lines wrap on a narrower page) the
+    // parts stay as they are.
+    void aReplyKeepsItsPartsWhenTheComposerChangesHeight()
+    {
+        auto page = pageFor(Json { { "id", "pa-1" }, { "status", "PENDING" }, { "actionType", "DM_REPLY" },
+            { "payload", { { "inboundPreview", "Refund?" }, { "draftText", "Sure" } } } });
+        page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        const auto roomUnderTheParts
+            = [&page] { return page->content()->layout()->contentsMargins().bottom(); };
+        const auto clearsTheComposer
+            = [&page, &roomUnderTheParts] { return roomUnderTheParts() == page->composer()->height() + 16; };
+        QTRY_VERIFY(clearsTheComposer());
+        const QPointer<QWidget> who = page->reviewPart(QStringLiteral("who"));
+        const QPointer<QWidget> draft = page->reviewPart(QStringLiteral("draft"));
+        const int wide = page->composer()->height();
+
+        page->resize(420, 1400);
+        QTRY_VERIFY(page->composer()->height() != wide);
+        page->renderNow();
+        QVERIFY(clearsTheComposer());
+        QCOMPARE(page->reviewPart(QStringLiteral("who")), who.data());
+        QCOMPARE(page->reviewPart(QStringLiteral("draft")), draft.data());
+        QVERIFY(draft->isAncestorOf(page->draftEditor()) && page->draftEditor()->isVisible());
     }
 
     // A review built as a whole is kept while nothing it reads changes and
