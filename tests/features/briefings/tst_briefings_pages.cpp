@@ -200,8 +200,11 @@ private Q_SLOTS:
         s.now = [clock] { return *clock; };
         const auto shot
             = [](BroadcastActivityPage& page) { return page.list()->viewport()->grab().toImage(); };
+        // The runs in, and the list laid out across the page (on a busy
+        // machine a list may still have its first, small size a turn after).
         const auto ready = [](BroadcastActivityPage& page, const QString& title) {
-            return page.list() && page.viewModel()->runs().size() == 3
+            return page.list() && page.list()->isVisible()
+                && page.list()->viewport()->width() > page.width() / 2 && page.viewModel()->runs().size() == 3
                 && page.viewModel()->runs().front().value("conversationTitle", std::string())
                 == title.toStdString();
         };

@@ -23,6 +23,13 @@ class TstContactsPages : public QObject {
     std::unique_ptr<ContactsFixture> _f;
     FakeHost& api() { return _f->net.api; }
 
+    // Whether a click at the centre of `w` lands on it (or on what it holds).
+    static bool underItsCentre(QWidget* page, QWidget* w)
+    {
+        const QWidget* at = page->childAt(w->mapTo(page, w->rect().center()));
+        return at && (at == w || w->isAncestorOf(at));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -52,7 +59,11 @@ private Q_SLOTS:
         const auto* badge = page.peopleTable()->row(3)->findChild<InitialBadge*>();
         QVERIFY(badge);
         QCOMPARE(badge->text(), QStringLiteral("?"));
-        QTest::mouseClick(page.peopleTable()->row(0), Qt::LeftButton);
+        // Tapped where it shows, once the table has laid its rows out (on a
+        // busy machine the first ones may still be without height here).
+        QWidget* first = page.peopleTable()->row(0);
+        QTRY_VERIFY(underItsCentre(&page, first));
+        QTest::mouseClick(first, Qt::LeftButton);
         QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c0" }));
     }
 
@@ -71,14 +82,17 @@ private Q_SLOTS:
         QTRY_COMPARE(page.membersTable()->rowCount(), 2);
         QTRY_VERIFY(!page.viewModel()->state().loading);
         QPointer<QWidget> row = page.membersTable()->row(1);
+        QTRY_VERIFY(underItsCentre(&page, row));
         QTest::mousePress(row, Qt::LeftButton);
         QTRY_VERIFY(page.viewModel()->state().selecting);
         if (row) // the rows are built again for the selection mode
             QTest::mouseRelease(row, Qt::LeftButton);
         QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        QTRY_VERIFY(underItsCentre(&page, page.membersTable()->row(0)));
         QTest::mouseClick(page.membersTable()->row(0), Qt::LeftButton); // a tap toggles in selection mode
         QTRY_COMPARE(page.viewModel()->state().selected, QStringList({ "c2", "c1" }));
         QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        QTRY_VERIFY(underItsCentre(&page, page.membersTable()->row(0)));
         QTest::mouseClick(page.membersTable()->row(0), Qt::LeftButton);
         QTRY_COMPARE(page.viewModel()->state().selected, QStringList({ "c2" }));
         QCOMPARE(page.viewModel()->state().selected, QStringList({ "c2" }));

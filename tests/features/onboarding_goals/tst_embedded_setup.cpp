@@ -67,6 +67,11 @@ private Q_SLOTS:
         auto session = open(seed);
         QVERIFY(_f->host.waitForRequests("GET", "/conversations/:id", 1));
         QTRY_VERIFY(!session->chat()->isLoading() && session->composerEnabled());
+        // The seed's turn is waited for (on a busy machine it can come later
+        // than a short quiet window, and would then be counted in the next
+        // row); without one, a quiet window shows that nothing goes out.
+        if (turns > 0)
+            QVERIFY(_f->host.waitForRequests("POST", "/conversation/respond", turns));
         QTest::qWait(50);
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), turns);
         if (turns == 1)

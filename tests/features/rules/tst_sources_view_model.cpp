@@ -270,8 +270,10 @@ private Q_SLOTS:
         QWidget* shown
             = controls->hasFrame() ? static_cast<QWidget*>(controls->findChild<ElegantCard*>()) : controls;
         QVERIFY(shown);
-        QCOMPARE(shown->width(), qMin(640, page.width() - 2 * barMargin));
-        QVERIFY(qAbs(edges(shown).first - edges(shown).second) <= 1);
+        // Once its row is laid out for the new width (on a busy machine the
+        // bar may have its width before its place).
+        QTRY_COMPARE(shown->width(), qMin(640, page.width() - 2 * barMargin));
+        QTRY_VERIFY(qAbs(edges(shown).first - edges(shown).second) <= 1);
     }
 
     // A zoom change alone moves the window to another width class: the

@@ -218,7 +218,7 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.viewModel()->supporters().size(), 20);
-        QVERIFY(showsText(&page, QStringLiteral("Total")));
+        QTRY_VERIFY(showsText(&page, QStringLiteral("Total"))); // new tiles show a turn later
         QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
         QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
         shoot(&page, QStringLiteral("my-supporters"));
