@@ -219,7 +219,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.body());
         QVERIFY(_f->model->hasLoaded()); // each platform's failure reads as no campaigns
         QVERIFY(!page.errorBanner()->isVisible());
-        QVERIFY(page.emptyText()->isVisible());
+        QTRY_VERIFY(page.emptyText()->isVisible()); // the body's widgets show a turn after it
         QCOMPARE(page.emptyText()->text(),
             QStringLiteral(
                 "No ads are running across your connected platforms right now. Launch a campaign on "

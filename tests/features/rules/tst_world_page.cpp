@@ -124,8 +124,10 @@ private Q_SLOTS:
             return s->mapTo(&page, QPoint()).y() - t->mapTo(&page, QPoint()).y();
         };
         QTRY_VERIFY(gapUnderTitle(QStringLiteral("REDDIT (3)"), fullStatus) > 0);
-        // Side by side, so the empty card is as tall as the one with its button.
-        QCOMPARE(labelOf(QStringLiteral("YOUTUBE"))->mapTo(&page, QPoint()).y(),
+        // Side by side, so the empty card is as tall as the one with its
+        // button (once the grid has its width: on a busy machine the cards
+        // may still be one under the other a turn after the lines show).
+        QTRY_COMPARE(labelOf(QStringLiteral("YOUTUBE"))->mapTo(&page, QPoint()).y(),
             labelOf(QStringLiteral("REDDIT (3)"))->mapTo(&page, QPoint()).y());
         QCOMPARE(gapUnderTitle(QStringLiteral("YOUTUBE"), emptyStatus),
             gapUnderTitle(QStringLiteral("REDDIT (3)"), fullStatus));

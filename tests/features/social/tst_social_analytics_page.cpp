@@ -178,7 +178,8 @@ private Q_SLOTS:
         AnalyticsPage page(services);
         page.show();
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::error);
-        QVERIFY(analyticsPageTexts(&page).contains(QStringLiteral("Failed to load social analytics")));
+        // The error view's widgets show a turn after it.
+        QTRY_VERIFY(analyticsPageTexts(&page).contains(QStringLiteral("Failed to load social analytics")));
         // The error view has nothing to pull: Ctrl+R does nothing, Reload retries.
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(reload);
         QTest::mouseClick(reload, Qt::LeftButton);
         QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::empty);
-        QVERIFY(
+        QTRY_VERIFY(
             analyticsPageTexts(&page).contains(QStringLiteral("Connect social accounts to start tracking")));
         QVERIFY(!page.section()->followerChart());
     }
