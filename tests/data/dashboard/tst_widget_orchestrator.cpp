@@ -74,9 +74,9 @@ class TstWidgetOrchestrator : public QObject {
         _o->addUpdateListener([this] { ++_notified; });
     }
 
-    bool waitIdle()
+    bool waitIdle(int timeoutMs = 5000)
     {
-        return fakeWaitFor([this] { return !_o->isStreaming(); });
+        return fakeWaitFor([this] { return !_o->isStreaming(); }, timeoutMs);
     }
 
     QList<HomeWidget> collectNow() { return runTask(_o->getAllWidgets({ false, false, true })); }
@@ -289,7 +289,9 @@ private Q_SLOTS:
         ticks.start();
         runTask(_o->getAllWidgets());
         QVERIFY(fakeWaitFor([this] { return _f->net.api.count("GET", "/dashboard/stream") == 1; }));
-        QVERIFY(waitIdle());
+        // 20,000 updates: more time than a short stream may take, under a
+        // sanitizer on a busy machine (the time is printed, not judged).
+        QVERIFY(waitIdle(30000));
         ticks.stop();
         qInfo("%d updates read in %lld ms, longest event-loop gap %lld ms, %d notifications", total,
             clock.elapsed(), longestGap, _notified);

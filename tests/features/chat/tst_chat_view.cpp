@@ -207,9 +207,11 @@ private Q_SLOTS:
         const std::optional<int> top = transcript->rowViewportTop(watched);
         QVERIFY(top);
         QTRY_COMPARE(view.chatService()->messages().size(), qsizetype(100));
+        // The service tells of the older page on a later turn (its notices
+        // are coalesced); on a busy machine well after it holds the page.
+        QTRY_COMPARE(transcript->rowCount(), 100);
         QTRY_VERIFY(!transcript->hasPendingLayout());
         transcript->flushLayout();
-        QCOMPARE(transcript->rowCount(), 100);
         QCOMPARE(transcript->rowViewportTop(watched).value_or(-1), *top);
         QVERIFY(transcript->scrollOffset() > 1000);
     }
