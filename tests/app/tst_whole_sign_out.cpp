@@ -92,6 +92,9 @@ private Q_SLOTS:
         f.auth.onJson("POST", "/auth/logout", 200, Json::object());
         run(f.service->signOut(QStringLiteral("user_manual_drawer")));
 
+        // The preferences reach their file on the store's writer thread: once
+        // the writes made so far are in, nothing of the account is left.
+        QVERIFY(prefs->isReliable());
         const QStringList left = filesHoldingAccountData();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("; "))));
         QCOMPARE(cache->count(), 0);

@@ -823,10 +823,11 @@ private Q_SLOTS:
         };
         auto* page = new OnboardingWalkerPage(services);
         delete page;
-        QTest::qWait(60);
+        // The read goes out after its pause (later on a busy machine), is
+        // answered, and nothing follows it: no navigation, no completion call.
+        QTRY_VERIFY(fixture.transport->last("GET", u"/onboarding/state"_qs));
+        QTest::qWait(40); // a quiet window: nothing happens meanwhile
         QVERIFY(fixture.navigations.isEmpty());
-        // The read went out; nothing followed it (no completion call).
-        QVERIFY(fixture.transport->last("GET", u"/onboarding/state"_qs));
         QVERIFY(!fixture.transport->last("POST", u"/onboarding/complete"_qs));
     }
 
