@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // Offsets of the starts of lines 1..n of `text` from `from` (index 0 is line 1).
-std::vector<int> lineStarts(const QString& text, int from)
+std::vector<int> lineStarts(QStringView text, int from)
 {
     std::vector<int> starts { from };
     for (int i = from; i < text.size(); ++i) {
@@ -29,7 +31,7 @@ QString normalisedLineEnds(const QString& text)
 }
 
 // Whether the line before the one starting at `lineStart` is blank.
-bool blankLineBefore(const QString& text, int lineStart)
+bool blankLineBefore(QStringView text, int lineStart)
 {
     if (lineStart <= 0)
         return true;
@@ -149,14 +151,14 @@ std::vector<MarkdownBlock> MarkdownDocument::parse(const QString& text)
 }
 
 void MarkdownDocument::parseFrom(
-    const QString& text, int from, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts)
+    QStringView text, int from, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts)
 {
     ++_stats.parses;
     _stats.charactersParsed += text.size() - from;
     _stats.lastParseStart = from;
 
     const std::vector<int> lines = lineStarts(text, from);
-    for (auto& top : markdown_parser::parse(QStringView(text).mid(from).toUtf8())) {
+    for (auto& top : markdown_parser::parse(text.mid(from).toUtf8())) {
         const int line = top.startLine;
         int start = line >= 1 && size_t(line) <= lines.size() ? lines[size_t(line - 1)] : from;
         if (!starts.empty())
@@ -166,6 +168,52 @@ void MarkdownDocument::parseFrom(
             starts.push_back(start);
         }
     }
+}
+
+int MarkdownDocument::continueBlocks(
+    QStringView before, QStringView text, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts)
+{
+    // One node can give several blocks (a paragraph of images): start at
+    // the first block of the last node.
+    auto firstOfNode = [&starts](size_t index) {
+        while (index > 0 && starts[index - 1] == starts[index])
+            --index;
+        return index;
+    };
+    size_t keep = firstOfNode(blocks.size() - 1);
+    // The block before the last one is parsed again too when nothing
+    // closed it for good: when the last block began on a line that is
+    // still being written ("|" may yet become a table row), or right
+    // after it without a blank line.
+    const int lastStart = starts[keep];
+    if (keep > 0
+        && (!before.mid(lastStart).contains(QLatin1Char('\n')) || !blankLineBefore(before, lastStart)))
+        keep = firstOfNode(keep - 1);
+    std::vector<MarkdownBlockPtr> tail;
+    std::vector<int> tailStarts;
+    parseFrom(text, starts[keep], tail, tailStarts);
+    size_t firstChanged = keep;
+    // The old last blocks often come back unchanged (the new text began
+    // a block after them): keep the same objects.
+    for (size_t i = 0; i < tail.size() && keep + i < blocks.size(); ++i) {
+        if (tailStarts[i] != starts[keep + i] || *tail[i] != *blocks[keep + i])
+            break;
+        tail[i] = blocks[keep + i];
+        ++firstChanged;
+    }
+    // The blocks before `keep` stay where they are: a step costs what it
+    // parsed, not the length of the whole text. Room first (growing as
+    // push_back() would), so that nothing below can fail halfway.
+    const size_t needed = keep + tail.size();
+    if (blocks.capacity() < needed)
+        blocks.reserve(std::max(needed, 2 * blocks.capacity()));
+    if (starts.capacity() < needed)
+        starts.reserve(std::max(needed, 2 * starts.capacity()));
+    blocks.erase(blocks.begin() + qsizetype(keep), blocks.end());
+    starts.erase(starts.begin() + qsizetype(keep), starts.end());
+    blocks.insert(blocks.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    starts.insert(starts.end(), tailStarts.begin(), tailStarts.end());
+    return int(firstChanged);
 }
 
 int MarkdownDocument::setText(const QString& rawText)
@@ -189,81 +237,42 @@ int MarkdownDocument::setText(const QString& rawText)
     }
     _referenceScanFrom = lastLineStart(text);
 
-    std::vector<MarkdownBlockPtr> blocks;
-    std::vector<int> starts;
-    int firstChanged = 0;
-
     const bool continues = !_blocks.empty() && !_hasReference
         && (textContinues || (text.size() >= _text.size() && QStringView(text).startsWith(_text)));
-    // A long text is parsed a piece at a time, each continuing the one
-    // before as streamed text does, so that the parser's tree of only one
-    // piece is held at a time.
-    if (!continues && !_hasReference && !_inPieces && text.size() > wholeParseLimit) {
-        _inPieces = true;
-        const std::vector<MarkdownBlockPtr> oldBlocks = _blocks;
-        const std::vector<int> oldStarts = _starts;
+    if (continues) {
+        const int firstChanged = continueBlocks(_text, text, _blocks, _starts);
+        _text = text;
+        return firstChanged;
+    }
+    std::vector<MarkdownBlockPtr> blocks;
+    std::vector<int> starts;
+    if (!_hasReference && text.size() > wholeParseLimit) {
+        // A long text is parsed a piece at a time, each continuing the one
+        // before as streamed text does, so that the parser's tree of only
+        // one piece is held at a time.
+        QStringView done;
         qsizetype end = 0;
         while (end < text.size()) {
             end = MarkdownDocument::pieceEnd(text, end + parsePiece);
-            setText(end < text.size() ? text.left(end) : text);
+            const QStringView piece = QStringView(text).left(end);
+            if (blocks.empty())
+                parseFrom(piece, 0, blocks, starts);
+            else
+                continueBlocks(done, piece, blocks, starts);
+            done = piece;
         }
-        _inPieces = false;
-        // The leading blocks whose source did not change stay the same objects.
-        size_t i = 0;
-        while (i < _blocks.size() && i < oldBlocks.size() && _starts[i] == oldStarts[i]
-            && (_blocks[i] == oldBlocks[i] || *_blocks[i] == *oldBlocks[i])) {
-            _blocks[i] = oldBlocks[i];
-            ++i;
-        }
-        return int(i);
-    }
-    if (continues) {
-        // One node can give several blocks (a paragraph of images): start at
-        // the first block of the last node.
-        auto firstOfNode = [this](size_t index) {
-            while (index > 0 && _starts[index - 1] == _starts[index])
-                --index;
-            return index;
-        };
-        size_t keep = firstOfNode(_blocks.size() - 1);
-        // The block before the last one is parsed again too when nothing
-        // closed it for good: when the last block began on a line that is
-        // still being written ("|" may yet become a table row), or right
-        // after it without a blank line.
-        const int lastStart = _starts[keep];
-        if (keep > 0
-            && (!QStringView(_text).mid(lastStart).contains(QLatin1Char('\n'))
-                || !blankLineBefore(_text, lastStart)))
-            keep = firstOfNode(keep - 1);
-        const int from = _starts[keep];
-        blocks.assign(_blocks.begin(), _blocks.begin() + qsizetype(keep));
-        starts.assign(_starts.begin(), _starts.begin() + qsizetype(keep));
-        std::vector<MarkdownBlockPtr> tail;
-        std::vector<int> tailStarts;
-        parseFrom(text, from, tail, tailStarts);
-        firstChanged = int(keep);
-        // The old last blocks often come back unchanged (the new text began
-        // a block after them): keep the same objects.
-        for (size_t i = 0; i < tail.size() && keep + i < _blocks.size(); ++i) {
-            if (tailStarts[i] != _starts[keep + i] || *tail[i] != *_blocks[keep + i])
-                break;
-            tail[i] = _blocks[keep + i];
-            ++firstChanged;
-        }
-        blocks.insert(blocks.end(), tail.begin(), tail.end());
-        starts.insert(starts.end(), tailStarts.begin(), tailStarts.end());
     } else {
         parseFrom(text, 0, blocks, starts);
-        size_t i = 0;
-        while (
-            i < blocks.size() && i < _blocks.size() && starts[i] == _starts[i] && *blocks[i] == *_blocks[i]) {
-            blocks[i] = _blocks[i];
-            ++i;
-        }
-        firstChanged = int(i);
+    }
+    // The leading blocks whose source did not change stay the same objects.
+    size_t kept = 0;
+    while (kept < blocks.size() && kept < _blocks.size() && starts[kept] == _starts[kept]
+        && *blocks[kept] == *_blocks[kept]) {
+        blocks[kept] = _blocks[kept];
+        ++kept;
     }
     _text = text;
     _blocks = std::move(blocks);
     _starts = std::move(starts);
-    return firstChanged;
+    return int(kept);
 }

@@ -60,12 +60,17 @@ private:
     // Parses text.mid(from) and returns its blocks and their starts (offsets
     // into `text`).
     void parseFrom(
-        const QString& text, int from, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts);
+        QStringView text, int from, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts);
+    // Brings `blocks` and `starts`, parsed from `before`, up to `text`, which
+    // continues it: what lies from the last block that `text` can change is
+    // parsed again, and the blocks that come back unchanged stay the same
+    // objects. Returns the index of the first block that is not.
+    int continueBlocks(QStringView before, QStringView text, std::vector<MarkdownBlockPtr>& blocks,
+        std::vector<int>& starts);
 
     QString _text;
     bool _rawHasCr = false; // the text as given held carriage returns
     bool _hasReference = false; // the text holds a link reference definition
-    bool _inPieces = false; // parsing a long text piece by piece
     int _referenceScanFrom = 0; // the line the next look for one starts at
     std::vector<MarkdownBlockPtr> _blocks;
     std::vector<int> _starts;
