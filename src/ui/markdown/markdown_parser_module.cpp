@@ -9,9 +9,155 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
+
+// cmark's memory for the parses of one thread. A parse makes and lets go of
+// many small pieces (nodes, line buffers, the inline parser's delimiters),
+// while the blocks built from its tree, which outlive it, are made in
+// between. Taken from the common heap, the pieces of a long document's
+// parses left its free lists long and scattered, and every allocation slowed
+// with them (a 16 MB text, parsed a piece at a time, took three times as long
+// per piece as a 160 KB one). Here a parse takes its pieces one after the
+// other from blocks of its thread's own, and lets them all go at once
+// when it ends.
+class ParseArena {
+public:
+    // Taken while a parse is under way; the outermost one lets the memory go.
+    class Run {
+    public:
+        Run() { ++state().runs; }
+        ~Run()
+        {
+            State& s = state();
+            if (--s.runs == 0)
+                s.reset();
+        }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+    };
+
+    static cmark_mem* allocator()
+    {
+        static cmark_mem mem { &ParseArena::calloc, &ParseArena::realloc, &ParseArena::free };
+        return &mem;
+    }
+
+private:
+    // Each piece is preceded by its size, and starts at this alignment.
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    static constexpr std::size_t kHeader = kAlign;
+    // Under the C library's threshold for mapping memory of its own: the
+    // blocks come from its heap and go back to it, still faulted in, for the
+    // next parse (larger ones were mapped and unmapped for each).
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    struct State {
+        std::vector<Block> blocks;
+        char* next = nullptr; // where the next piece goes in the last block
+        char* end = nullptr;
+        int runs = 0;
+
+        // Keeps the first block for the next parse and lets the others go.
+        void reset()
+        {
+            if (blocks.empty())
+                return;
+            blocks.resize(1);
+            next = blocks.front().bytes.get();
+            end = next + blocks.front().size;
+        }
+    };
+
+    static State& state()
+    {
+        thread_local State s;
+        return s;
+    }
+
+    static std::size_t rounded(std::size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
+
+    static char* take(std::size_t size)
+    {
+        State& s = state();
+        const std::size_t need = kHeader + rounded(size);
+        if (need < size || std::size_t(s.end - s.next) < need) {
+            if (need < size)
+                outOfMemory();
+            Block block;
+            block.size = std::max(kBlock, need);
+            block.bytes.reset(new (std::nothrow) char[block.size]);
+            if (!block.bytes)
+                outOfMemory();
+            s.next = block.bytes.get();
+            s.end = s.next + block.size;
+            s.blocks.push_back(std::move(block));
+        }
+        char* piece = s.next + kHeader;
+        std::memcpy(s.next, &size, sizeof size);
+        s.next += need;
+        return piece;
+    }
+
+    static std::size_t sizeOf(const void* piece)
+    {
+        std::size_t size = 0;
+        std::memcpy(&size, static_cast<const char*>(piece) - kHeader, sizeof size);
+        return size;
+    }
+
+    // As cmark's own allocator does: a parse cannot go on without memory.
+    [[noreturn]] static void outOfMemory()
+    {
+        std::fputs("[markdown] out of memory while parsing\n", stderr);
+        std::abort();
+    }
+
+    static void* calloc(std::size_t count, std::size_t size)
+    {
+        if (size != 0 && count > std::size_t(-1) / size)
+            outOfMemory();
+        char* piece = take(count * size);
+        std::memset(piece, 0, count * size);
+        return piece;
+    }
+
+    static void* realloc(void* piece, std::size_t size)
+    {
+        if (!piece)
+            return take(size);
+        const std::size_t old = sizeOf(piece);
+        if (size <= old)
+            return piece;
+        State& s = state();
+        // The last piece taken grows in place while its block has room.
+        char* const at = static_cast<char*>(piece);
+        if (at + rounded(old) == s.next && rounded(size) >= size
+            && std::size_t(s.end - at) >= rounded(size)) {
+            s.next = at + rounded(size);
+            std::memcpy(at - kHeader, &size, sizeof size);
+            return piece;
+        }
+        char* moved = take(size);
+        std::memcpy(moved, piece, old);
+        return moved;
+    }
+
+    static void free(void*) { }
+};
 
 // One parser run with the extensions this renderer shows.
 class CmarkRun {
@@ -23,7 +169,7 @@ public:
             return true;
         }();
         Q_UNUSED(registered);
-        _parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+        _parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, ParseArena::allocator());
         for (const char* name : { "table", "strikethrough", "autolink", "tasklist" }) {
             if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
                 cmark_parser_attach_syntax_extension(_parser, ext);
@@ -46,6 +192,8 @@ public:
     }
 
 private:
+    // Made first and let go last: the parser and its tree live in its memory.
+    ParseArena::Run _arena;
     cmark_parser* _parser = nullptr;
     cmark_node* _document = nullptr;
 };
