@@ -446,6 +446,30 @@ private slots:
         QCOMPARE(t.rows[1][0].plainText(), QStringLiteral("0"));
     }
 
+    // Long texts of one block come back whole and in order: a code block and
+    // a paragraph far larger than the parser's buffers start out, between
+    // small blocks, and the same again in a later parse.
+    void longBlocksComeBackWhole()
+    {
+        QString code;
+        for (int i = 0; code.size() < 300 * 1024; ++i)
+            code += QStringLiteral("line %1 of the listing\n").arg(i);
+        QString words;
+        for (int i = 0; words.size() < 90 * 1000; ++i)
+            words += QStringLiteral("w%1 ").arg(i);
+        words.chop(1);
+        const QString markdown = QStringLiteral("# Title\n\n```text\n") + code + QStringLiteral("```\n\n")
+            + words + QStringLiteral("\n\n- after\n");
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(markdown);
+            QCOMPARE(int(blocks.size()), 4);
+            QCOMPARE(summary(blocks[0]), QStringLiteral("h1(Title)"));
+            QCOMPARE(blocks[1].code, code);
+            QCOMPARE(blocks[2].text.plainText(), words);
+            QCOMPARE(summary(blocks[3]), QStringLiteral("ul[li[p(after)]]"));
+        }
+    }
+
     // Hostile input parses (no crash, no hang); what comes out is shown as text.
     void malformedInputParses_data()
     {
