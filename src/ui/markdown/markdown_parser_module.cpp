@@ -71,11 +71,15 @@ private:
         char* end = nullptr;
         int runs = 0;
 
-        // Keeps the first block for the next parse and lets the others go.
+        // Keeps the first block for the next parse, unless it was made for
+        // one large piece, and lets the others go.
         void reset()
         {
-            if (blocks.empty())
+            if (blocks.empty() || blocks.front().size != kBlock) {
+                blocks.clear();
+                next = end = nullptr;
                 return;
+            }
             blocks.resize(1);
             next = blocks.front().bytes.get();
             end = next + blocks.front().size;
