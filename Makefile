@@ -26,14 +26,18 @@ run-production: deps build
 run-nuvoro: deps build
 	@bash scripts/run-app.sh $(BUILD_DIR)/src/app/vesk-nuvoro
 
+# Our own test run fails on any new warning: its compiler is the one the
+# project pins (a plain configure only shows them). The build folder keeps the
+# setting, so a `make run` after it rebuilds nothing.
+test: CMAKE_FLAGS += -DVESK_WERROR=ON
 test: deps build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-sanitize
 
-# The data, net, chat and pending-action tests once more, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a second build folder
-# (VESK_SANITIZE_TESTS in CMakeLists.txt names the folders); any finding
-# fails the run.
+# The tests once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a second build folder (VESK_SANITIZE_TESTS in
+# CMakeLists.txt names the folders: all of them, since nearly every one awaits
+# coroutines); any finding fails the run.
 SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:halt_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

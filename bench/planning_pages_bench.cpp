@@ -31,7 +31,9 @@
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
-#define CALLGRIND_TOGGLE_COLLECT
+// An expression, like assert's when it is off, so that it can stand alone as
+// an if's body.
+#define CALLGRIND_TOGGLE_COLLECT ((void)0)
 #endif
 
 namespace {

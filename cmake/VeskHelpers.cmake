@@ -25,6 +25,16 @@ endif()
 if(VESK_WERROR AND NOT VESK_SANITIZE)
   target_compile_options(vesk_build_flags INTERFACE -Werror -Wno-error=maybe-uninitialized)
 endif()
+# GCC 12's optimiser, from -O3 on (Release), reports bounds, overlap and
+# overflow faults in code it has inlined and folded that the source does not
+# have: a table of three names at a call with a table of two, the overlapping
+# copy of libstdc++'s char_traits inside std::string's own appends. Before
+# GCC 13 those three warnings are off above -O2.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" vesk_build_type)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${vesk_build_type}}" MATCHES "-O(3|fast)")
+  target_compile_options(vesk_build_flags INTERFACE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+endif()
 
 # --- The precompiled header ----------------------------------------------------
 # One header list, compiled once per set of flags: vesk_pch serves every
@@ -146,7 +156,7 @@ function(vesk_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
   if(VESK_SANITIZE)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-    if(folder MATCHES "^(${VESK_SANITIZE_TESTS})$")
+    if(folder MATCHES "^(${VESK_SANITIZE_TESTS})$" AND NOT name IN_LIST VESK_SANITIZE_SKIP)
       add_dependencies(vesk_sanitize_tests ${name})
       set_tests_properties(${name} PROPERTIES LABELS sanitize)
     endif()

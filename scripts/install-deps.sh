@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
+  # the check of awaited calls (clang-query over the coroutine sources)
+  clang-tools-16
   # Qt and the libraries the client links
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-tools-dev-tools
   qcoro-qt6-dev qt6-websockets-dev nlohmann-json3-dev qtkeychain-qt6-dev
@@ -19,6 +21,8 @@ packages=(
   # the video and audio editors' tools (ffmpeg, ffprobe), found on the search path
   ffmpeg
   libgl-dev libxkbcommon-dev
+  # the font engines' match of a face by its file (src/ui/style)
+  libfontconfig-dev
   # the desktop host module: the window in front from X11
   libxcb1-dev
   # bundled fonts

@@ -3,12 +3,14 @@
 
 import json
 import os
+import shutil
 import sys
 import tempfile
 import textwrap
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_awaited_temporaries  # noqa: E402
 import check_colours  # noqa: E402
 import check_layering  # noqa: E402
 import check_unique_classes  # noqa: E402
@@ -293,6 +295,76 @@ class LiteralColours(unittest.TestCase):
         for label, files, exceptions, expected in cases:
             with self.subTest(label):
                 self.assertEqual(self.run_check(files, exceptions), expected)
+
+
+AWAITED_FIXTURE = """
+#include <coroutine>
+#include <functional>
+#include <string>
+
+struct Task {
+    struct promise_type {
+        Task get_return_object() { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    bool await_ready() const noexcept { return true; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
+struct Options { std::string name; int size = 0; };
+Task run(std::function<Task()> step);
+Task runRef(const std::function<Task()>& step);
+Task open(Options options = {});
+Task openNamed(Options options = Options());
+Task say(std::string text);
+Task sayAll(std::initializer_list<std::string> texts);
+
+Task cases(bool flag, std::string id)
+{
+    co_await run([id]() -> Task { co_return; }); // found
+    co_await runRef([id]() -> Task { co_return; }); // found
+    co_await open(Options { "a", 1 }); // found
+    co_await open({ "a", 1 }); // found
+    co_await open(); // found
+    co_await say(flag ? std::string("a") : std::string("b")); // found
+    co_await sayAll({ id, id }); // found
+    const std::function<Task()> named = [id]() -> Task { co_return; };
+    co_await run(named);
+    co_await run([&id]() -> Task { co_return; });
+    co_await run([]() -> Task { co_await open(Options { "later", 2 }); }); // found
+    co_await openNamed();
+    co_await say(std::string("a"));
+    co_await say(id);
+    const Options options { "a", 1 };
+    co_await open(options);
+}
+"""
+
+
+@unittest.skipUnless(shutil.which("clang-query-16"), "clang-query-16 is not installed")
+class AwaitedTemporaries(unittest.TestCase):
+    def test_the_operands_gcc_12_destroys_twice_are_found_and_no_others(self):
+        with tempfile.TemporaryDirectory() as root:
+            source = os.path.join(root, "cases.cpp")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(AWAITED_FIXTURE)
+            with open(os.path.join(root, "compile_commands.json"), "w", encoding="utf-8") as f:
+                json.dump([{"directory": root, "file": source,
+                            "arguments": ["clang++", "-std=c++20", "-Wno-everything", source]}], f)
+            query = os.path.join(root, "query")
+            with open(query, "w", encoding="utf-8") as f:
+                f.write(check_awaited_temporaries.QUERY)
+            found, errors = check_awaited_temporaries.run_query(
+                shutil.which("clang-query-16"), query, root, source)
+        self.assertEqual(errors, [])
+        lines = AWAITED_FIXTURE.split("\n")
+        expected = {i + 1 for i, line in enumerate(lines) if line.endswith("// found")}
+        # A temporary in a lambda's body counts at the lambda's own co_await only.
+        self.assertEqual({int(at.split(":")[1]) for at, _ in found}, expected)
 
 
 if __name__ == "__main__":

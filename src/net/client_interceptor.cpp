@@ -90,8 +90,9 @@ QCoro::Task<> ClientInterceptor::onRequest(HttpRequest& request)
                     + path);
         }
         const QString token = (co_await TokenStore::accessToken()).value_or(QString());
-        co_await FileLogger::log(QStringLiteral("[DIO_REQ] path=") + path + QStringLiteral(" token_present=")
-            + (token.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
+        const QString present = token.isEmpty() ? QStringLiteral("false") : QStringLiteral("true");
+        co_await FileLogger::log(
+            QStringLiteral("[DIO_REQ] path=") + path + QStringLiteral(" token_present=") + present);
         if (!client)
             co_return;
         if (!token.isEmpty())

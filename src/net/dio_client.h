@@ -61,20 +61,24 @@ public:
     QCoro::Task<> init();
     bool isInitialized() const { return _initialized; }
 
-    QCoro::Task<HttpResponse> get(QString path, RequestOptions options = {});
-    QCoro::Task<HttpResponse> post(QString path, RequestBody body = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> put(QString path, RequestBody body = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> patch(QString path, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> get(QString path, RequestOptions options = RequestOptions());
+    QCoro::Task<HttpResponse> post(
+        QString path, RequestBody body = RequestBody(), RequestOptions options = RequestOptions());
+    QCoro::Task<HttpResponse> put(
+        QString path, RequestBody body = RequestBody(), RequestOptions options = RequestOptions());
+    QCoro::Task<HttpResponse> patch(
+        QString path, RequestBody body = RequestBody(), RequestOptions options = RequestOptions());
     // DELETE ("delete" is a keyword).
-    QCoro::Task<HttpResponse> del(QString path, RequestBody body = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> send(
-        QByteArray method, QString path, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> del(
+        QString path, RequestBody body = RequestBody(), RequestOptions options = RequestOptions());
+    QCoro::Task<HttpResponse> send(QByteArray method, QString path, RequestBody body = RequestBody(),
+        RequestOptions options = RequestOptions());
 
     // A request whose body is read as it arrives. Resolves once a 2xx
     // answer's headers are in (after the same steps, refresh and 401 rules as
     // any request); throws HttpError otherwise.
-    QCoro::Task<std::shared_ptr<HttpStream>> openStream(
-        QByteArray method, QString path, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<std::shared_ptr<HttpStream>> openStream(QByteArray method, QString path,
+        RequestBody body = RequestBody(), RequestOptions options = RequestOptions());
 
     // Sends a prepared request through every step (used for repeats).
     QCoro::Task<HttpResponse> fetch(HttpRequest request);

@@ -141,8 +141,8 @@ QCoro::Task<bool> TokenRefresh::runRefresh()
 {
     QPointer<TokenRefresh> self(this);
     const QString refreshToken = (co_await TokenStore::refreshToken()).value_or(QString());
-    co_await FileLogger::log(QStringLiteral("[TOKEN_REFRESH] refresh_token read: present=")
-        + (refreshToken.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
+    const QString present = refreshToken.isEmpty() ? QStringLiteral("false") : QStringLiteral("true");
+    co_await FileLogger::log(QStringLiteral("[TOKEN_REFRESH] refresh_token read: present=") + present);
     if (refreshToken.isEmpty()) {
         debugPrint(QStringLiteral("[DioClient] Token refresh: no refresh_token in storage"));
         co_await FileLogger::log(QStringLiteral("[TOKEN_REFRESH] ABORT: no refresh_token in storage"));

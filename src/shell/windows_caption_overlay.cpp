@@ -152,7 +152,11 @@ WindowsCaptionOverlay::WindowsCaptionOverlay(QWidget* child, QWidget* parent)
     relayout();
 }
 
-WindowsCaptionOverlay::~WindowsCaptionOverlay() = default;
+// The shell's top bar may go after this part and say so.
+WindowsCaptionOverlay::~WindowsCaptionOverlay()
+{
+    disconnect(&shellTopBarMounted(), nullptr, this, nullptr);
+}
 
 bool WindowsCaptionOverlay::inDragArea(const QPoint& pos) const
 {

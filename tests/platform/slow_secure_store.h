@@ -2,7 +2,7 @@
 
 #include "platform/secure_store.h"
 
-#include <QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -38,6 +38,6 @@ private:
         timer.setSingleShot(true);
         // "Never" is longer than any test runs.
         timer.start(delay.value_or(std::chrono::hours(1)));
-        co_await qCoro(&timer, &QTimer::timeout);
+        co_await timer;
     }
 };

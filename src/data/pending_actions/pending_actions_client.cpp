@@ -117,10 +117,9 @@ QCoro::Task<Json> PendingActionsClient::bulk(bool approving, QStringList ids) co
         list.push_back(json::toStd(id));
     Json body = Json::object();
     body["pendingActionIds"] = std::move(list);
-    const HttpResponse response
-        = co_await _client->post(approving ? QStringLiteral("/pending-actions/bulk-approve")
-                                           : QStringLiteral("/pending-actions/bulk-reject"),
-            std::move(body));
+    const QString path = approving ? QStringLiteral("/pending-actions/bulk-approve")
+                                   : QStringLiteral("/pending-actions/bulk-reject");
+    const HttpResponse response = co_await _client->post(path, std::move(body));
     if (!response.hasObjectBody())
         co_return Json::object();
     const Json* data = json::find(response.body(), "data");

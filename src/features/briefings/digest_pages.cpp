@@ -202,6 +202,12 @@ void NarrationCard::paintEvent(QPaintEvent*)
 
 // --- Digest page
 
+// The view model is a child and may still change as it goes, after this part.
+DigestDetailPage::~DigestDetailPage()
+{
+    disconnect(_viewModel, nullptr, this, nullptr);
+}
+
 DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices services, QWidget* parent)
     : QWidget(parent)
 {

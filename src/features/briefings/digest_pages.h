@@ -46,6 +46,7 @@ class DigestDetailPage : public QWidget, public SingleEntityScreenContext<Digest
 public:
     explicit DigestDetailPage(
         std::optional<QString> id, BriefingsServices services = {}, QWidget* parent = nullptr);
+    ~DigestDetailPage() override;
     DigestDetailViewModel* viewModel() const { return _viewModel; }
     briefings_parts::BriefingsFrame* frame() const { return _frame; }
     NarrationCard* narration() const { return _narration; }

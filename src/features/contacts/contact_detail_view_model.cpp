@@ -175,9 +175,10 @@ QCoro::Task<> ContactDetailViewModel::doDelete()
     QPointer<ContactDetailViewModel> self(this);
     const ContactService service = _services.contacts();
     const QString id = _contactId;
+    const std::function<QCoro::Task<>()> remove
+        = [service, id]() -> QCoro::Task<> { co_await service.deleteContact(id); };
     const bool deleted
-        = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete Contact?"),
-            [service, id]() -> QCoro::Task<> { co_await service.deleteContact(id); });
+        = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete Contact?"), remove);
     if (!self || !deleted)
         co_return;
     const FeaturePresenter presenter = _services.presenter;

@@ -337,8 +337,10 @@ QCoro::Task<> ContactListViewModel::doDeleteList()
     QPointer<ContactListViewModel> self(this);
     const ContactListService service = _services.lists();
     const QString listId = _listId;
-    const bool deleted = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete List?"),
-        [service, listId]() -> QCoro::Task<> { co_await service.deleteContactList(listId); });
+    const std::function<QCoro::Task<>()> remove
+        = [service, listId]() -> QCoro::Task<> { co_await service.deleteContactList(listId); };
+    const bool deleted
+        = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete List?"), remove);
     if (!self || !deleted)
         co_return;
     _services.leave(std::any(), QStringLiteral("/contacts"));

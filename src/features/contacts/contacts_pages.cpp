@@ -158,6 +158,12 @@ void installBackStep(QWidget* page, std::function<void()> back)
 
 // ---------------------------------------------------------------- ContactsPage
 
+// Focus leaves the search field as the children go, after this part.
+ContactsPage::~ContactsPage()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     : QWidget(parent)
     , _services(std::move(services).forPage(this))
@@ -472,6 +478,12 @@ void ContactDetailPage::openAddToLists()
 }
 
 // ------------------------------------------------------------- ContactEditorPage
+
+// Focus leaves the fields as the children go, after this part.
+ContactEditorPage::~ContactEditorPage()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices services, QWidget* parent)
     : QWidget(parent)

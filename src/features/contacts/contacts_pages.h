@@ -34,6 +34,7 @@ class ContactsPage : public QWidget {
     Q_OBJECT
 public:
     explicit ContactsPage(ContactsServices services = {}, QWidget* parent = nullptr);
+    ~ContactsPage() override;
     ContactsPageViewModel* viewModel() const { return _vm; }
     ContactsTable* peopleTable() const { return _people; }
     ContactsTable* listsTable() const { return _listsTable; }
@@ -104,6 +105,7 @@ class ContactEditorPage : public QWidget {
 public:
     // An empty id: a new contact.
     explicit ContactEditorPage(QString contactId, ContactsServices services = {}, QWidget* parent = nullptr);
+    ~ContactEditorPage() override;
     ContactEditorViewModel* viewModel() const { return _vm; }
     ElegantTextField* field(int index) const { return _fields.value(index); }
     void addSpecialDay();

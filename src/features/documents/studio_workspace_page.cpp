@@ -257,10 +257,11 @@ QList<QWidget*> StudioWorkspacePage::buildActions(MarkdownBuffer* buffer)
                     try {
                         if (target == DownloadTarget::native)
                             co_await panel->exportAs();
-                        else
-                            co_await panel->exportMarkdownConverted(target == DownloadTarget::pdf
-                                    ? QStringLiteral("pdf")
-                                    : QStringLiteral("docx"));
+                        else {
+                            const QString format = target == DownloadTarget::pdf ? QStringLiteral("pdf")
+                                                                                 : QStringLiteral("docx");
+                            co_await panel->exportMarkdownConverted(format);
+                        }
                     } catch (...) {
                         presenter.error(QStringLiteral("Could not export"),
                             friendlyErrorMessage(std::current_exception()));

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int sheetLabelColumn = 220;
@@ -285,7 +287,10 @@ void PlanSheetCard::renderRows(const SheetReview& review)
     // links between them are made again.
     while (QLayoutItem* item = _rows->takeAt(0)) {
         QWidget* widget = item->widget();
-        if (widget && !_affordances.values().contains(static_cast<RowEditAffordance*>(widget))) {
+        const auto kept = _affordances.values();
+        const bool isKept
+            = std::any_of(kept.begin(), kept.end(), [widget](QWidget* a) { return a == widget; });
+        if (widget && !isKept) {
             widget->hide();
             widget->deleteLater();
         }

@@ -987,6 +987,12 @@ void SupporterListView::paintEvent(QPaintEvent*)
 
 // --- MySupportersPage -----------------------------------------------------
 
+// Focus leaves the search field as the children go, after this part.
+MySupportersPage::~MySupportersPage()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     : QWidget(parent)
     , _services(services.forPage(this))

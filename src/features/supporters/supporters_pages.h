@@ -213,6 +213,7 @@ class MySupportersPage : public QWidget {
     Q_OBJECT
 public:
     explicit MySupportersPage(SupportersServices services = {}, QWidget* parent = nullptr);
+    ~MySupportersPage() override;
     MySupportersViewModel* viewModel() const { return _vm; }
     SupporterListView* list() const { return _list; }
     void openSupporter(int row);

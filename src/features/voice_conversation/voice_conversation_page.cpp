@@ -118,6 +118,12 @@ SpeechService* VoiceConversationPage::sharedSpeech()
     return shared;
 }
 
+// The view model is a child and may still change as it goes, after this part.
+VoiceConversationPage::~VoiceConversationPage()
+{
+    disconnect(_model, nullptr, this, nullptr);
+}
+
 VoiceConversationPage::VoiceConversationPage(
     SpeechService* speech, FeaturePresenter presenter, std::function<void()> close, QWidget* parent)
     : QWidget(parent)

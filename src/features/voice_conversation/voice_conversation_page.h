@@ -47,6 +47,7 @@ public:
     // `speech` unset: the application's speech service for this page.
     explicit VoiceConversationPage(SpeechService* speech = nullptr, FeaturePresenter presenter = {},
         std::function<void()> close = {}, QWidget* parent = nullptr);
+    ~VoiceConversationPage() override;
 
     VoiceConversationViewModel* viewModel() const { return _model; }
     KitLabel* status() const { return _status; }

@@ -4,7 +4,7 @@
 #include "base/debug_print.h"
 #include "ui/style/voice_palette.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTimer>
 
 namespace voice_conversation {
@@ -200,7 +200,7 @@ QCoro::Task<> VoiceConversationViewModel::doClose()
             if (finished)
                 finished->start(0);
         }(speech, guard));
-        co_await qCoro(race, &QTimer::timeout);
+        co_await race;
         race->deleteLater();
     }
     if (self && _effects.close)

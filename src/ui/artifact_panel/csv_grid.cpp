@@ -1050,6 +1050,13 @@ void CsvGrid::resizeEvent(QResizeEvent* event)
 
 CsvGrid::~CsvGrid()
 {
+    // The view and the filter editor are children: they are laid out once
+    // more and lose focus as they go, after this part.
+    _view->geometriesUpdated = nullptr;
+    if (auto* edit = static_cast<FilterRowEdit*>(_filterEdit.data())) {
+        edit->onLeave = nullptr;
+        edit->onFocusLost = nullptr;
+    }
     if (_menuAnchor)
         _menuAnchor->deleteLater();
 }

@@ -24,7 +24,13 @@ public:
         });
     }
 
-    ~QtPdfPages() override { setDocument(nullptr); }
+    ~QtPdfPages() override
+    {
+        // The document goes with the view's QObject part, after this one, and
+        // says so: nothing of this part may hear it.
+        disconnect(_document, nullptr, this, nullptr);
+        setDocument(nullptr);
+    }
 
     QWidget* widget() override { return this; }
 

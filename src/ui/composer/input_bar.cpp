@@ -688,8 +688,10 @@ QCoro::Task<> InputBar::addLocalFiles(QList<LocalFile> files)
     AttachmentIntake::WriteBackTest canWriteBack;
     if (_ownsStaging)
         canWriteBack = [shown] { return shown(); };
-    co_await AttachmentIntake::addFiles(std::move(files), logTag(), onDuplicate, onError, onWarning, _staging,
-        _upload ? _upload : AttachmentIntake::uploaderFor(&DioClient::instance()), canWriteBack);
+    const AttachmentIntake::UploadOperation upload
+        = _upload ? _upload : AttachmentIntake::uploaderFor(&DioClient::instance());
+    co_await AttachmentIntake::addFiles(
+        std::move(files), logTag(), onDuplicate, onError, onWarning, _staging, upload, canWriteBack);
 }
 
 void InputBar::pickFiles()

@@ -278,7 +278,8 @@ protected:
             PaginatedResponse<T> response = co_await std::move(task);
             co_return FetchedPage { std::move(response), std::nullopt };
         }
-        const std::optional<QString> cursor = pageNumber == _settings.firstPage ? std::nullopt : _cursor;
+        const int firstPage = _settings.firstPage;
+        const std::optional<QString> cursor = pageNumber == firstPage ? std::nullopt : _cursor;
         auto task = _cursorFetch(cursor, limit);
         CursorPage<T> page = co_await std::move(task);
         FetchedPage fetched;
@@ -286,7 +287,7 @@ protected:
         fetched.response.pagination.page = pageNumber;
         fetched.response.pagination.limit = limit;
         fetched.response.pagination.hasNext = page.nextCursor.has_value();
-        fetched.response.pagination.hasPrevious = pageNumber > _settings.firstPage;
+        fetched.response.pagination.hasPrevious = pageNumber > firstPage;
         fetched.nextCursor = std::move(page.nextCursor);
         co_return fetched;
     }

@@ -523,12 +523,22 @@ private Q_SLOTS:
     {
         api().onSequence(
             "DELETE", "/contact-lists/:id", { FakeReply::json(500, Json::object()), FakeReply::empty(204) });
-        ContactListViewModel vm(QStringLiteral("l1"), _f->services());
+        // An id made at run time, as one from a route is: a literal's text is
+        // never freed, so a copy of it destroyed once too often goes unseen.
+        const QString listId = QStringLiteral("l") + QString::number(1);
+        ContactListViewModel vm(listId, _f->services());
+        _f->confirmAnswers = { std::nullopt, false };
+        vm.deleteList();
+        QTRY_COMPARE(_f->shown.size(), 1);
+        vm.deleteList();
+        QTRY_COMPARE(_f->shown.size(), 2);
+        QCOMPARE(api().count("DELETE", "/contact-lists/:id"), 0);
         vm.deleteList();
         QTRY_VERIFY(_f->shown.filter(QStringLiteral("error:Failed to delete|")).size() == 1);
         QVERIFY(_f->popped.isEmpty());
         vm.deleteList();
         QTRY_COMPARE(_f->popped.size(), 1);
+        QCOMPARE(api().lastRequest("DELETE", "/contact-lists/:id").param(QStringLiteral("id")), listId);
     }
 
     void listEnvelope()
@@ -597,7 +607,9 @@ private Q_SLOTS:
             { FakeReply::json(200, storedContact()), FakeReply::json(500, Json::object()) });
         api().onSequence(
             "DELETE", "/contacts/:id", { FakeReply::json(500, Json::object()), FakeReply::empty(204) });
-        ContactDetailViewModel vm(QStringLiteral("c1"), _f->services());
+        // An id made at run time, as one from a route is (see deletingTheListLeaves).
+        const QString contactId = QStringLiteral("c") + QString::number(1);
+        ContactDetailViewModel vm(contactId, _f->services());
         QVERIFY(!vm.showsActions());
         vm.load();
         QTRY_VERIFY(!vm.state().loading);
@@ -606,15 +618,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!vm.state().loading);
         QVERIFY(vm.state().error && vm.state().contact && vm.showsActions());
 
-        _f->confirmAnswers = { std::nullopt };
+        _f->confirmAnswers = { std::nullopt, false };
         vm.confirmDelete();
         QTRY_COMPARE(_f->shown.size(), 1);
+        vm.confirmDelete();
+        QTRY_COMPARE(_f->shown.size(), 2);
         QCOMPARE(api().count("DELETE", "/contacts/:id"), 0);
         vm.confirmDelete();
         QTRY_VERIFY(_f->shown.filter(QStringLiteral("error:Failed to delete|")).size() == 1);
         vm.confirmDelete();
         QTRY_COMPARE(_f->popped.size(), 1);
         QCOMPARE(_f->shown.last(), QStringLiteral("success:Contact deleted|"));
+        QCOMPARE(api().lastRequest("DELETE", "/contacts/:id").param(QStringLiteral("id")), contactId);
     }
 
     void detailEditReloadsOnlyOnTrue()

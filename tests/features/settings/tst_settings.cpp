@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,10 +68,7 @@ Q_SIGNALS:
 
 QCoro::Task<> pause()
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(10);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(10));
 }
 
 struct Recorder {

@@ -206,7 +206,7 @@ private Q_SLOTS:
         kind.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"kind\""));
         kind.setBody("crash");
         // File data that looks like framing must come through untouched.
-        const QByteArray fileData = QByteArray("line\r\n--not-a-boundary\r\n\0\x01\xff", 31) + "\r\n";
+        const QByteArray fileData = QByteArray("line\r\n--not-a-boundary\r\n\0\x01\xff", 27) + "\r\n";
         QHttpPart file;
         file.setHeader(QNetworkRequest::ContentDispositionHeader,
             QByteArray("form-data; name=\"file\"; filename=\"r\xc3\xa9port.txt\""));

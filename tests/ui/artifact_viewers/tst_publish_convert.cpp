@@ -12,7 +12,7 @@
 #include "viewer_test_util.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -28,7 +28,9 @@ public:
         QString conversationId, QString text, QString artifactId, QString fingerprint) override
     {
         events << QStringLiteral("chat:%1|%2|%3|%4").arg(conversationId, text, artifactId, fingerprint);
-        co_await qCoro(&answer, &QTimer::timeout);
+        // Held until a test restarts the timer at zero.
+        answer.start(std::chrono::hours(1));
+        co_await answer;
         if (throws)
             throw std::runtime_error("the chat went away");
         co_return chatAccepts;

@@ -33,20 +33,27 @@ struct FakeFetch {
     QString failure;
     bool answered = false;
 
+    // The lambda only starts the coroutine: a coroutine lambda's captures live
+    // in the closure, which the caller may drop while the fetch waits.
     PostInsightsFetch fn()
     {
-        return [this](QString platform, QString userId, QString postId,
-                   std::optional<QString> type) -> QCoro::Task<Json> {
-            calls << QStringList { platform, userId, postId, type.value_or(QStringLiteral("-")) }.join('|');
-            while (!answered) {
-                QTimer timer;
-                timer.start(5);
-                co_await timer;
-            }
-            if (!failure.isEmpty())
-                throw std::runtime_error(failure.toStdString());
-            co_return answer.value_or(Json::object());
+        return [this](QString platform, QString userId, QString postId, std::optional<QString> type) {
+            return fetch(this, std::move(platform), std::move(userId), std::move(postId), std::move(type));
         };
+    }
+
+    static QCoro::Task<Json> fetch(
+        FakeFetch* self, QString platform, QString userId, QString postId, std::optional<QString> type)
+    {
+        self->calls << QStringList { platform, userId, postId, type.value_or(QStringLiteral("-")) }.join('|');
+        while (!self->answered) {
+            QTimer timer;
+            timer.start(5);
+            co_await timer;
+        }
+        if (!self->failure.isEmpty())
+            throw std::runtime_error(self->failure.toStdString());
+        co_return self->answer.value_or(Json::object());
     }
 };
 

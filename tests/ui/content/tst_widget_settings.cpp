@@ -239,7 +239,9 @@ private slots:
         FakeSave save;
         bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
-            co_await WidgetSettingsSheet::showOnDesktop(&window, tile(), save.fn());
+            const auto subject = tile();
+            const auto onSave = save.fn();
+            co_await WidgetSettingsSheet::showOnDesktop(&window, subject, onSave);
             finished = true;
         };
         auto task = run();

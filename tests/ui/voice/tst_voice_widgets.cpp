@@ -12,7 +12,7 @@
 #include "ui/voice/voice_dictation_waveform.h"
 #include "ui/voice/voice_recorder_button.h"
 
-#include <QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,7 +104,7 @@ private Q_SLOTS:
         auto neverAnswers = []() -> QCoro::Task<std::optional<QString>> {
             QTimer wait;
             wait.start(std::chrono::hours(1));
-            co_await qCoro(&wait, &QTimer::timeout);
+            co_await wait;
             co_return std::nullopt;
         };
         TranscriptionService service(

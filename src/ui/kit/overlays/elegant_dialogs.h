@@ -37,7 +37,7 @@ struct ElegantConfirmOptions {
 // from the cancel button, nothing when dismissed (barrier tap, Esc, window
 // gone). Counts as an open modal while shown.
 QCoro::Task<std::optional<bool>> showElegantConfirm(const QWidget* context, const QString& title,
-    const QString& confirmLabel, ElegantConfirmOptions options = {});
+    const QString& confirmLabel, ElegantConfirmOptions options = ElegantConfirmOptions());
 
 // Tells the user something to acknowledge; completes when the dialog closes.
 // Counts as an open modal while shown.

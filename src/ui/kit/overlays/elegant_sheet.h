@@ -70,7 +70,7 @@ QCoro::Task<std::optional<T>> openSheet(const QWidget* context, OverlayContent<T
 // 560 px wide) below that, over a blurred backdrop.
 template<typename T>
 QCoro::Task<std::optional<T>> showElegantSheet(
-    const QWidget* context, OverlayContent<T> content, ElegantSheetOptions options = {})
+    const QWidget* context, OverlayContent<T> content, ElegantSheetOptions options = ElegantSheetOptions())
 {
     SheetSpec spec;
     const OverlayHost* host = OverlayHost::of(context);
@@ -83,8 +83,8 @@ QCoro::Task<std::optional<T>> showElegantSheet(
 
 // A plain bottom sheet whose whole face the content builds.
 template<typename T>
-QCoro::Task<std::optional<T>> showElegantRawSheet(
-    const QWidget* context, OverlayContent<T> content, ElegantRawSheetOptions options = {})
+QCoro::Task<std::optional<T>> showElegantRawSheet(const QWidget* context, OverlayContent<T> content,
+    ElegantRawSheetOptions options = ElegantRawSheetOptions())
 {
     SheetSpec spec;
     spec.form = SheetForm::raw;
@@ -100,8 +100,8 @@ QCoro::Task<std::optional<T>> showElegantRawSheet(
 // when dragged down to the minimum. The
 // content is placed in the sheet's own scroll area.
 template<typename T>
-QCoro::Task<std::optional<T>> showElegantDraggableSheet(
-    const QWidget* context, OverlayContent<T> content, ElegantDraggableSheetOptions options = {})
+QCoro::Task<std::optional<T>> showElegantDraggableSheet(const QWidget* context, OverlayContent<T> content,
+    ElegantDraggableSheetOptions options = ElegantDraggableSheetOptions())
 {
     SheetSpec spec;
     spec.form = SheetForm::draggable;

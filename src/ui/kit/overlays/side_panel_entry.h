@@ -45,7 +45,7 @@ private:
 // builds; resolves as the other overlays do (nothing without a host).
 template<typename T>
 QCoro::Task<std::optional<T>> showElegantSidePanel(
-    const QWidget* context, OverlayContent<T> content, SidePanelOptions options = {})
+    const QWidget* context, OverlayContent<T> content, SidePanelOptions options = SidePanelOptions())
 {
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
