@@ -42,10 +42,19 @@ SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:halt_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The instrumented programs are built, run and removed in batches, so that
+# they never take more disk than one batch of them.
+SANITIZE_BATCHES ?= 4
+
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target vesk_sanitize_tests
-	@cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest -L sanitize --output-on-failure -j $(JOBS) --timeout 300
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF \
+		-DVESK_SANITIZE_BATCHES=$(SANITIZE_BATCHES) $(CMAKE_FLAGS) >/dev/null
+	@for batch in $$(seq 1 $(SANITIZE_BATCHES)); do \
+		cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target vesk_sanitize_tests_$$batch || exit 1; \
+		(cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest -L "^sanitize_$$batch$$" --output-on-failure \
+			-j $(JOBS) --timeout 300) || exit 1; \
+		cmake --build $(SANITIZE_BUILD_DIR) --target vesk_sanitize_remove_$$batch >/dev/null || exit 1; \
+	done
 
 local-backend: deps build
 	@$(BUILD_DIR)/tools/stand_in_backend/stand-in-backend

@@ -65,10 +65,34 @@ endfunction()
 vesk_add_pch(vesk_pch)
 
 # With VESK_SANITIZE, the tests of the folders VESK_SANITIZE_TESTS names
-# (vesk_add_test adds them): `make test-sanitize` builds this target alone.
+# (vesk_add_test adds them) go round into VESK_SANITIZE_BATCHES batches: a
+# batch's programs are built (vesk_sanitize_tests_<n>), run (label
+# sanitize_<n>) and removed (vesk_sanitize_remove_<n>) before the next is
+# built, since every instrumented program carries its own copy of most of the
+# client (about 70 MB each; all of them together would take over 30 GB).
+# vesk_sanitize_tests builds them all.
 if(VESK_SANITIZE)
   add_custom_target(vesk_sanitize_tests)
+  foreach(batch RANGE 1 ${VESK_SANITIZE_BATCHES})
+    add_custom_target(vesk_sanitize_tests_${batch})
+  endforeach()
+  set_property(GLOBAL PROPERTY VESK_SANITIZE_COUNT 0)
 endif()
+
+# vesk_add_sanitize_removals(): the targets that remove each batch's
+# programs, once every test is known.
+function(vesk_add_sanitize_removals)
+  if(VESK_SANITIZE)
+    foreach(batch RANGE 1 ${VESK_SANITIZE_BATCHES})
+      get_property(programs GLOBAL PROPERTY VESK_SANITIZE_PROGRAMS_${batch})
+      set(files)
+      foreach(program IN LISTS programs)
+        list(APPEND files $<TARGET_FILE:${program}>)
+      endforeach()
+      add_custom_target(vesk_sanitize_remove_${batch} COMMAND ${CMAKE_COMMAND} -E rm -f ${files} VERBATIM)
+    endforeach()
+  endif()
+endfunction()
 
 # vesk_use_pch(<target>): compile <target> with the shared precompiled header
 # made for its flags: the tests' one for a target under tests/.
@@ -157,8 +181,14 @@ function(vesk_add_test name)
   if(VESK_SANITIZE)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     if(folder MATCHES "^(${VESK_SANITIZE_TESTS})$" AND NOT name IN_LIST VESK_SANITIZE_SKIP)
+      get_property(count GLOBAL PROPERTY VESK_SANITIZE_COUNT)
+      math(EXPR batch "${count} % ${VESK_SANITIZE_BATCHES} + 1")
+      math(EXPR count "${count} + 1")
+      set_property(GLOBAL PROPERTY VESK_SANITIZE_COUNT ${count})
+      set_property(GLOBAL APPEND PROPERTY VESK_SANITIZE_PROGRAMS_${batch} ${name})
       add_dependencies(vesk_sanitize_tests ${name})
-      set_tests_properties(${name} PROPERTIES LABELS sanitize)
+      add_dependencies(vesk_sanitize_tests_${batch} ${name})
+      set_tests_properties(${name} PROPERTIES LABELS "sanitize;sanitize_${batch}")
     endif()
   endif()
 endfunction()

@@ -24,6 +24,18 @@ QString ElegantTextField::digitsOnly(const QString& text)
     return digits;
 }
 
+// The editor is a child: it loses focus and finishes editing as it goes,
+// after this part, which must not hear it or speak for it.
+ElegantTextField::~ElegantTextField()
+{
+    for (QWidget* editor : { static_cast<QWidget*>(_line), static_cast<QWidget*>(_multi) }) {
+        if (editor) {
+            editor->removeEventFilter(this);
+            disconnect(editor, nullptr, this, nullptr);
+        }
+    }
+}
+
 ElegantTextField::ElegantTextField(QWidget* parent, const TextFieldStyle& style)
     : KitWidget(parent)
     , _style(style)

@@ -56,6 +56,7 @@ public:
 
     explicit ElegantTextField(
         QWidget* parent = nullptr, const TextFieldStyle& style = TextFieldStyles::standard);
+    ~ElegantTextField() override;
 
     QString text() const;
     void setText(const QString& text);

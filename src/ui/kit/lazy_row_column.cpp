@@ -132,6 +132,7 @@ void LazyRowColumn::watchScrollArea()
             _area = area;
             connect(
                 area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyRowColumn::scheduleLayout);
+            _viewport = area->viewport();
             area->viewport()->installEventFilter(this);
             return;
         }
@@ -140,7 +141,7 @@ void LazyRowColumn::watchScrollArea()
 
 bool LazyRowColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (_area && watched == _area->viewport() && event->type() == QEvent::Resize)
+    if (_viewport && watched == _viewport.data() && event->type() == QEvent::Resize)
         scheduleLayout();
     return QWidget::eventFilter(watched, event);
 }

@@ -65,5 +65,8 @@ private:
     int _measuredWidth = -1;
     QHash<int, QWidget*> _built;
     QPointer<QAbstractScrollArea> _area;
+    // What the filter watches, kept as a plain object: the area may be half
+    // destroyed while its viewport still sends events.
+    QPointer<QObject> _viewport;
     bool _scheduled = false;
 };
