@@ -25,10 +25,9 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -285,12 +284,12 @@ void PlanSheetCard::renderRows(const SheetReview& review)
     }
     // The kept affordances leave the column without going; the dividers and
     // links between them are made again.
+    QSet<const QWidget*> kept;
+    for (const RowEditAffordance* affordance : std::as_const(_affordances))
+        kept.insert(affordance);
     while (QLayoutItem* item = _rows->takeAt(0)) {
         QWidget* widget = item->widget();
-        const auto kept = _affordances.values();
-        const bool isKept
-            = std::any_of(kept.begin(), kept.end(), [widget](QWidget* a) { return a == widget; });
-        if (widget && !isKept) {
+        if (widget && !kept.contains(widget)) {
             widget->hide();
             widget->deleteLater();
         }

@@ -28,12 +28,14 @@ QString ElegantTextField::digitsOnly(const QString& text)
 // after this part, which must not hear it or speak for it.
 ElegantTextField::~ElegantTextField()
 {
-    for (QWidget* editor : { static_cast<QWidget*>(_line), static_cast<QWidget*>(_multi) }) {
+    const auto release = [this](QObject* editor) {
         if (editor) {
             editor->removeEventFilter(this);
             disconnect(editor, nullptr, this, nullptr);
         }
-    }
+    };
+    release(_line);
+    release(_multi);
 }
 
 ElegantTextField::ElegantTextField(QWidget* parent, const TextFieldStyle& style)
