@@ -3,6 +3,8 @@ BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings fail only our own test run (see `test`); a build of one's own shows them.
+WERROR ?= OFF
 
 .PHONY: deps configure build run run-production run-nuvoro test test-sanitize bench format clean local-backend
 
@@ -10,26 +12,33 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure:
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DVESK_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
+# Everything: the clients, the stand-in, every test and bench.
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The run targets build only the programs they start.
+BUILD_ONLY = @cmake --build $(BUILD_DIR) -j $(JOBS) --target
+
 # The stand-in backend and a client of it, together; the stand-in ends with the client.
-run: deps build
+run: deps configure
+	$(BUILD_ONLY) vesk-local stand-in-backend
 	@bash scripts/run-local.sh $(BUILD_DIR)
 
 # The client of the production hosts (VESK_SERVICE_DOMAIN).
-run-production: deps build
+run-production: deps configure
+	$(BUILD_ONLY) vesk
 	@bash scripts/run-app.sh $(BUILD_DIR)/src/app/vesk
 
-run-nuvoro: deps build
+run-nuvoro: deps configure
+	$(BUILD_ONLY) vesk-nuvoro
 	@bash scripts/run-app.sh $(BUILD_DIR)/src/app/vesk-nuvoro
 
 # Our own test run fails on any new warning: its compiler is the one the
-# project pins (a plain configure only shows them). The build folder keeps the
-# setting, so a `make run` after it rebuilds nothing.
-test: CMAKE_FLAGS += -DVESK_WERROR=ON
+# project pins. The switch changes no compile command (cmake/VeskHelpers.cmake),
+# so this rebuilds nothing that a `make run` built, and the other way round.
+test: WERROR = ON
 test: deps build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-sanitize
@@ -56,7 +65,8 @@ test-sanitize: deps
 		cmake --build $(SANITIZE_BUILD_DIR) --target vesk_sanitize_remove_$$batch >/dev/null || exit 1; \
 	done
 
-local-backend: deps build
+local-backend: deps configure
+	$(BUILD_ONLY) stand-in-backend
 	@$(BUILD_DIR)/tools/stand_in_backend/stand-in-backend
 
 bench: deps build

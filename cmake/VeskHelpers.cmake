@@ -22,9 +22,16 @@ endif()
 # the standard algorithms, depending on what it inlines, which changes with
 # the batches of the unity build: those are shown and mended where they
 # appear (base/stable_order.h), but do not fail a build.
+#
+# The switch reaches the compiler through a response file that every command
+# names whether it is on or not: `make test` turns it on and `make run` off, and
+# neither changes a command line, so neither rebuilds what the other built.
+set(vesk_warning_switch "")
 if(VESK_WERROR AND NOT VESK_SANITIZE)
-  target_compile_options(vesk_build_flags INTERFACE -Werror -Wno-error=maybe-uninitialized)
+  set(vesk_warning_switch "-Werror -Wno-error=maybe-uninitialized")
 endif()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/warnings-as-errors.rsp CONTENT "${vesk_warning_switch}\n")
+target_compile_options(vesk_build_flags INTERFACE @${PROJECT_BINARY_DIR}/warnings-as-errors.rsp)
 # GCC 12's optimiser, from -O3 on (Release), reports bounds, overlap and
 # overflow faults in code it has inlined and folded that the source does not
 # have: a table of three names at a call with a table of two, the overlapping

@@ -90,7 +90,8 @@ def clang_arguments(entry, scratch, pch_copies):
             out += ["-include", pch_copies[header]]
             i += 2
             continue
-        if w in ("-c", "-fcoroutines", "-MD", "-MMD") or w.startswith(("-W", "-g", "-O", "-fsanitize")):
+        # "@file" is the build's warning switch (warnings-as-errors.rsp), GCC's own.
+        if w in ("-c", "-fcoroutines", "-MD", "-MMD") or w.startswith(("-W", "-g", "-O", "-fsanitize", "@")):
             i += 1
             continue
         out.append(w)
