@@ -1178,6 +1178,14 @@ bool Router::canPop() const
     return _d->popTarget().first != nullptr;
 }
 
+void Router::backOr(const QString& fallback, std::any result)
+{
+    if (canPop())
+        pop(std::move(result));
+    else
+        go(fallback);
+}
+
 QString Router::currentLocation() const
 {
     return _d->currentLocation();

@@ -103,6 +103,9 @@ public:
     // when nothing can be popped.
     void pop(std::any result = {});
     bool canPop() const;
+    // Leaves the visible top page: back to the page below it (handing it
+    // `result`), or, with nothing to pop, to `fallback`.
+    void backOr(const QString& fallback, std::any result = {});
 
     QString currentLocation() const;
     // The state of the visible top page (for a location-less page: the state

@@ -367,10 +367,7 @@ void AuthLayout::goBack()
         router = appRouter();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/login"));
+    router->backOr(QStringLiteral("/login"));
 }
 
 void AuthLayout::dismissKeyboard()

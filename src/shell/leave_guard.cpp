@@ -126,10 +126,5 @@ void LeaveGuard::leaveNow()
     if (!router)
         return;
     const QString fallback = _hooks.fallbackRoute;
-    router->runUnasked([router, fallback] {
-        if (router->canPop())
-            router->pop();
-        else
-            router->go(fallback);
-    });
+    router->runUnasked([router, fallback] { router->backOr(fallback); });
 }

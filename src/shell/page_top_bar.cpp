@@ -274,8 +274,5 @@ void PageTopBar::goBack()
     }
     if (!r)
         return;
-    if (!r->canPop())
-        r->go(_fallbackRoute);
-    else
-        r->pop();
+    r->backOr(_fallbackRoute);
 }

@@ -452,6 +452,23 @@ private Q_SLOTS:
         QCOMPARE(stack.count(), 0);
     }
 
+    void backOrPopsWithItsResultElseGoesToTheFallback()
+    {
+        start(QStringLiteral("/tasks"), true);
+        QPointer<QWidget> tasks = visible();
+        auto outcome = watch(_router->push(QStringLiteral("/tasks/7")));
+        _router->backOr(QStringLiteral("/dashboard"), 7);
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
+        QCOMPARE(visible(), tasks.data());
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(std::any_cast<int>(outcome->value), 7);
+
+        QVERIFY(!_router->canPop());
+        _router->backOr(QStringLiteral("/dashboard"));
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
+        QCOMPARE(_router->rootNavigator()->depth(), 1);
+    }
+
     void goReplacesTheStack()
     {
         start(QStringLiteral("/tasks"), true);

@@ -296,12 +296,8 @@ void ConversationPage::goBack()
     Router* router = appRouter();
     if (!router)
         return;
-    if (router->canPop()) {
-        router->pop();
-        return;
-    }
-    router->go(_inputs.from == QLatin1String("notifications") ? QStringLiteral("/notifications")
-                                                              : QStringLiteral("/content"));
+    router->backOr(_inputs.from == QLatin1String("notifications") ? QStringLiteral("/notifications")
+                                                                  : QStringLiteral("/content"));
 }
 
 void ConversationPage::renderHeader()

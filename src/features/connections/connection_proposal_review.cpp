@@ -48,10 +48,7 @@ ProposalReviewServices ProposalReviewServices::orDefaultsFor(QWidget* page) cons
                 router = appRouter();
             if (!router)
                 return;
-            if (router->canPop())
-                router->pop();
-            else
-                router->replace(QStringLiteral("/settings/accounts"));
+            router->backOr(QStringLiteral("/settings/accounts"));
         };
     }
     return out;

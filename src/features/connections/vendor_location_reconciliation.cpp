@@ -54,10 +54,7 @@ VendorLocationServices VendorLocationServices::orDefaultsFor(QWidget* page) cons
             Router* router = vendorLocationRouter(where);
             if (!router)
                 return;
-            if (router->canPop())
-                router->pop();
-            else
-                router->replace(QStringLiteral("/settings/accounts"));
+            router->backOr(QStringLiteral("/settings/accounts"));
         };
     return out;
 }

@@ -85,10 +85,8 @@ void ImageEditorServices::popPage(QWidget* page) const
     const auto leave = [this, page, router, home] {
         if (pop)
             pop(page);
-        else if (router && router->canPop())
-            router->pop();
         else if (router)
-            router->go(home);
+            router->backOr(home);
     };
     if (router)
         router->runUnasked(leave);

@@ -105,10 +105,7 @@ void MessagingServices::leaveThread() const
     Router* router = appRouter();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/messaging"));
+    router->backOr(QStringLiteral("/messaging"));
 }
 
 PendingActionsForThreadService* MessagingServices::newPendingActions(

@@ -82,12 +82,7 @@ void leavePage(QWidget* page, const NotesServices& services, const QString& fall
     Router* router = Router::of(page);
     if (!router)
         return;
-    router->runUnasked([router, fallback] {
-        if (router->canPop())
-            router->pop();
-        else
-            router->go(fallback);
-    });
+    router->runUnasked([router, fallback] { router->backOr(fallback); });
 }
 
 NotesServices withPageDefaults(NotesServices s, QWidget* page)
@@ -553,11 +548,8 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
     options.onBack = [self] {
         if (!self)
             return;
-        Router* router = Router::of(self);
-        if (router && router->canPop())
-            router->pop();
-        else if (router)
-            router->go(QStringLiteral("/notes"));
+        if (Router* router = Router::of(self))
+            router->backOr(QStringLiteral("/notes"));
     };
     // The editor and the read card keep clear of the floating composer on
     // narrow windows: the clearance below them, plus their own 16 pixels.

@@ -423,10 +423,8 @@ BranchFormPage::BranchFormPage(
     options.showBack = true;
     options.scrollable = true;
     options.onBack = [self] {
-        if (Router* router = self ? Router::of(self) : nullptr; router && router->canPop())
-            router->pop();
-        else if (router)
-            router->go(QStringLiteral("/profile/operates-subjects"));
+        if (Router* router = self ? Router::of(self) : nullptr)
+            router->backOr(QStringLiteral("/profile/operates-subjects"));
     };
     fill(this, new AppScaffold(_model->title(), body, options));
     connect(_model, &ViewModel::changed, this, &BranchFormPage::render);
@@ -454,12 +452,8 @@ void BranchFormPage::leave(bool saved)
     Router* router = Router::of(this);
     if (!router)
         return;
-    router->runUnasked([router, saved] {
-        if (router->canPop())
-            router->pop(saved);
-        else
-            router->go(QStringLiteral("/profile/operates-subjects"));
-    });
+    router->runUnasked(
+        [router, saved] { router->backOr(QStringLiteral("/profile/operates-subjects"), saved); });
 }
 
 void BranchFormPage::render()

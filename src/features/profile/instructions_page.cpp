@@ -153,9 +153,6 @@ void InstructionsPage::finish(std::optional<QString> result)
     if (!router)
         return;
     router->runUnasked([router, &result] {
-        if (router->canPop())
-            router->pop(result ? std::any(*result) : std::any());
-        else
-            router->go(QStringLiteral("/profile"));
+        router->backOr(QStringLiteral("/profile"), result ? std::any(*result) : std::any());
     });
 }

@@ -59,10 +59,7 @@ void TasksServices::close(std::any result, const QString& fallback) const
     Router* router = appRouter();
     if (!router)
         return;
-    if (router->canPop())
-        router->pop(std::move(result));
-    else
-        router->go(fallback);
+    router->backOr(fallback, std::move(result));
 }
 
 bool TasksServices::openOutside(const QUrl& address) const

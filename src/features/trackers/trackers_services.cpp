@@ -63,12 +63,7 @@ TrackersServices TrackersServices::forPage(QWidget* page) const
             Router* router = trackerRouterOf(guard);
             if (!router)
                 return;
-            router->runUnasked([&] {
-                if (router->canPop())
-                    router->pop(std::move(result));
-                else
-                    router->go(QStringLiteral("/profile"));
-            });
+            router->runUnasked([&] { router->backOr(QStringLiteral("/profile"), std::move(result)); });
         };
     }
     if (!s.unsavedChanges) {
