@@ -14,6 +14,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +106,25 @@ void writeAll(int fd, const char* data, size_t length)
     }
 }
 
+// Makes the crash folder when it is missing: its missing parents with the
+// usual mode, the folder itself for the owner alone. Nothing is made before
+// there is a crash to write.
+void makeCrashFolder()
+{
+    // Off the handler's stack; only the one handling thread gets here.
+    static char path[sizeof(g_folder) + 1];
+    std::memcpy(path, g_folder, g_folderLength);
+    path[g_folderLength] = '\0';
+    for (size_t i = 1; i < g_folderLength; ++i) {
+        if (path[i] != '/')
+            continue;
+        path[i] = '\0';
+        ::mkdir(path, 0777);
+        path[i] = '/';
+    }
+    ::mkdir(path, 0700);
+}
+
 int openNew(const char* stemPath, const char* extension)
 {
     Buffer path;
@@ -132,6 +152,7 @@ void handleFatalSignal(int sig, siginfo_t* info, void*)
 
         const std::uintptr_t fault = info ? std::uintptr_t(info->si_addr) : 0;
 
+        makeCrashFolder();
         const int sidecar = openNew(stem.data, ".json");
         if (sidecar >= 0) {
             Buffer text;
@@ -212,7 +233,7 @@ QString CrashWriter::crashFolder()
 bool CrashWriter::install(const Info& info)
 {
     const QString folder = crashFolder();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty())
         return false;
     const QByteArray folderBytes = QFile::encodeName(folder);
     const QByteArray metadata = "\"appVersion\":\"" + jsonText(info.appVersion) + "\",\"buildNumber\":\""

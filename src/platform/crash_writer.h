@@ -27,10 +27,11 @@ public:
     // folder, the same for both brands; empty when there is no such base.
     static QString crashFolder();
 
-    // Creates the crash folder and installs the handlers (on an alternate
-    // signal stack, so that a stack overflow is written too). False when
-    // there is no crash folder or it cannot be created; the handlers are
-    // then not installed. A second call replaces the prepared metadata.
+    // Installs the handlers (on an alternate signal stack, so that a stack
+    // overflow is written too). The crash folder is made, owner-only, only
+    // when a crash is written. False when there is no crash folder; the
+    // handlers are then not installed. A second call replaces the prepared
+    // metadata.
     static bool install(const Info& info);
     // Restores the handlers that were there before install().
     static void uninstall();

@@ -1,12 +1,17 @@
 #include "data/artifacts/video_edit.h"
 
+#include "base/debug_print.h"
 #include "data/artifacts/media_clock.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -35,9 +40,18 @@ QString secondsText(qint64 ms)
     return QString::number(double(ms) / 1000.0, 'f', 3);
 }
 
+// `value` cut to an int, held to the int range; NaN gives 0.
+int clampedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(
+        std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 int evenFloor(double size)
 {
-    int value = int(std::floor(size));
+    int value = clampedInt(std::floor(size));
     value -= value % 2;
     return std::max(value, 2);
 }
@@ -117,13 +131,21 @@ qint64 VideoEditParams::effectiveEndMs(qint64 sourceDurationMs) const
 
 qint64 VideoEditParams::trimmedDurationMs(qint64 sourceDurationMs) const
 {
-    const qint64 span = effectiveEndMs(sourceDurationMs) - trimStartMs;
+    const qint64 end = effectiveEndMs(sourceDurationMs);
+    qint64 span = 0;
+    // A span past the largest count is as long as a count goes; one below
+    // the smallest keeps nothing.
+    if (qSubOverflow(end, trimStartMs, &span))
+        return end > trimStartMs ? std::numeric_limits<qint64>::max() : 0;
     return span < 1 ? 0 : span;
 }
 
 qint64 VideoEditParams::outputDurationMs(qint64 sourceDurationMs) const
 {
-    return std::llround(double(trimmedDurationMs(sourceDurationMs)) / clampedSpeed(speed));
+    const double ms = std::round(double(trimmedDurationMs(sourceDurationMs)) / clampedSpeed(speed));
+    if (ms >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(ms);
 }
 
 double clampedSpeed(double speed)
@@ -186,8 +208,8 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
             = std::min(evenFloor((params.cropBottom - params.cropTop) * height), evenDim(height));
         const int maxX = std::clamp(width - cropWidth, 0, width);
         const int maxY = std::clamp(height - cropHeight, 0, height);
-        const int x = std::clamp(int(std::lround(params.cropLeft * width)), 0, maxX);
-        const int y = std::clamp(int(std::lround(params.cropTop * height)), 0, maxY);
+        const int x = std::clamp(clampedInt(std::round(params.cropLeft * width)), 0, maxX);
+        const int y = std::clamp(clampedInt(std::round(params.cropTop * height)), 0, maxY);
         videoFilters << QStringLiteral("crop=%1:%2:%3:%4").arg(cropWidth).arg(cropHeight).arg(x).arg(y);
         width = cropWidth;
         height = cropHeight;
@@ -253,7 +275,7 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
              << QStringLiteral("20");
     } else {
         const qint64 kbps
-            = std::clamp<qint64>(std::llround(width * height * 30 * 0.08 / 1000.0), 1000, 20000);
+            = std::clamp<qint64>(std::llround(double(width) * height * 30 * 0.08 / 1000.0), 1000, 20000);
         args << QStringLiteral("-b:v") << QString::number(kbps) + QLatin1Char('k');
     }
     args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
@@ -300,12 +322,25 @@ Json toComposition(
 
 namespace {
 
+// A number in a recipe that no edit can hold; the recipe is not read.
+class UnreadableRecipe : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Beyond this no millisecond count is a time in a video; below it every
+// whole number is exact in a double, and the span of two times fits.
+constexpr double kLargestRecipeMs = 9007199254740992.0; // 2^53
+
 std::optional<double> recipeNumber(const Json& object, const char* key)
 {
     const Json* value = json::find(object, key);
     if (!value || !value->is_number())
         return std::nullopt;
-    return value->get<double>();
+    const double number = value->get<double>();
+    if (!std::isfinite(number))
+        throw UnreadableRecipe(std::string(key) + " is not a finite number");
+    return number;
 }
 
 bool recipeTrue(const Json& object, const char* key)
@@ -328,9 +363,13 @@ const Json& recipeObject(const Json& object, const char* key)
     return value ? json::asObject(*value) : json::emptyObject();
 }
 
-qint64 recipeInteger(const Json& object, const char* key)
+// A time of the clip in whole milliseconds (the fraction cut off).
+qint64 recipeTime(const Json& object, const char* key)
 {
-    return qint64(std::trunc(recipeNumber(object, key).value_or(0.0)));
+    const double ms = std::trunc(recipeNumber(object, key).value_or(0.0));
+    if (std::abs(ms) > kLargestRecipeMs)
+        throw UnreadableRecipe(std::string(key) + " is out of range");
+    return qint64(ms);
 }
 
 } // namespace
@@ -388,17 +427,23 @@ std::optional<VideoEditParams> fromComposition(
         const Json& crop = recipeObject(clip, "crop");
         const Json& metadata = recipeObject(clip, "metadata");
         VideoEditParams params;
-        params.trimStartMs = recipeInteger(clip, "sourceIn");
-        params.trimEndMs = recipeTrue(metadata, "trimEndWasOpen") ? 0 : recipeInteger(clip, "sourceOut");
-        params.quarterTurns
-            = int(qint64(std::trunc(recipeNumber(transform, "rotation").value_or(0.0) / 90.0)) & 3);
+        // A clip cannot start before its source does.
+        params.trimStartMs = std::max<qint64>(recipeTime(clip, "sourceIn"), 0);
+        params.trimEndMs = recipeTrue(metadata, "trimEndWasOpen") ? 0 : recipeTime(clip, "sourceOut");
+        if (params.trimEndMs >= 1 && params.trimStartMs >= params.trimEndMs)
+            throw UnreadableRecipe("sourceIn is not before sourceOut");
+        // Only the turn modulo four counts, so it is reduced while still a
+        // real number: any finite angle gives a turn.
+        const double turns
+            = std::fmod(std::trunc(recipeNumber(transform, "rotation").value_or(0.0) / 90.0), 4.0);
+        params.quarterTurns = int(turns) & 3;
         params.flipH = recipeTrue(transform, "flipH");
         params.flipV = recipeTrue(transform, "flipV");
         params.cropLeft = recipeNumber(crop, "left").value_or(0.0);
         params.cropTop = recipeNumber(crop, "top").value_or(0.0);
         params.cropRight = 1.0 - recipeNumber(crop, "right").value_or(0.0);
         params.cropBottom = 1.0 - recipeNumber(crop, "bottom").value_or(0.0);
-        params.scale = recipeNumber(transform, "scale").value_or(1.0);
+        params.scale = std::clamp(recipeNumber(transform, "scale").value_or(1.0), kMinScale, kMaxScale);
         params.speed = clampedSpeed(recipeNumber(clip, "speed").value_or(1.0));
         params.originalVolume = recipeNumber(clip, "gain").value_or(1.0);
         for (const Json& music : audioClips) {
@@ -418,6 +463,9 @@ std::optional<VideoEditParams> fromComposition(
                 recipeNumber(music, "gain").value_or(1.0) };
         }
         return params;
+    } catch (const UnreadableRecipe& error) {
+        debugPrint(QStringLiteral("[VIDEO_EDIT] recipe not read: ") + QString::fromUtf8(error.what()));
+        return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }

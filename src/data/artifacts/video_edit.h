@@ -70,6 +70,9 @@ struct VideoEditParams {
 inline constexpr double kMinSpeed = 0.5;
 inline constexpr double kMaxSpeed = 2.0;
 double clampedSpeed(double speed);
+// The sizes the editor offers; a recipe's scale is read limited to them.
+inline constexpr double kMinScale = 0.1;
+inline constexpr double kMaxScale = 1.0;
 
 // One input of the video tool: only local files may be read, so a path that
 // looks like an address or a protocol is still read as a file.
@@ -88,7 +91,9 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
 // understand gives nothing. The recipe names each music file by its file name
 // only; reading it back keeps a track only when that file is still staged in
 // `stagingFolder` (the temporary folder) and lists the names of the others in
-// `droppedTracks`.
+// `droppedTracks`. A number that is not finite, a time beyond any video's
+// length or a start not before a closed end gives nothing too; a start below
+// zero reads as 0.
 Json toComposition(
     const VideoEditParams& params, const QString& sourceDocumentId, const VideoSourceInfo& source);
 std::optional<VideoEditParams> fromComposition(const Json& document,

@@ -226,7 +226,9 @@ VideoToolsManager::~VideoToolsManager() = default;
 
 bool VideoToolsManager::isSafeName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    // Anchored to the whole text: "$" alone also matches before a final line feed.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]{1,64}")));
     return name != QStringLiteral(".") && name != QStringLiteral("..") && pattern.match(name).hasMatch();
 }
 

@@ -13,13 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVariantMap>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -437,6 +440,179 @@ private Q_SLOTS:
         tooFast.speed = 0.1;
         QCOMPARE(tooFast.outputDurationMs(10'000), 20'000);
         QCOMPARE(fromComposition(recipeWith(Json { { "speed", 0.01 } }))->speed, 0.5);
+    }
+
+    // A recipe may come from another writer. A number no edit can hold makes
+    // it unreadable, with a line saying why; anything else reads into an edit
+    // whose span, turn and size are ones a build can make.
+    void hostileRecipeNumbers_data()
+    {
+        QTest::addColumn<QVariantMap>("members");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<qint64>("trimStartMs");
+        QTest::addColumn<qint64>("trimEndMs");
+        QTest::addColumn<int>("quarterTurns");
+        QTest::addColumn<double>("scale");
+
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const auto refused = [](const char* name, const QVariantMap& members) {
+            QTest::newRow(name) << members << false << qint64(0) << qint64(0) << 0 << 1.0;
+        };
+        refused("start not a number", { { "sourceIn", nan } });
+        refused("start infinite", { { "sourceIn", inf } });
+        refused("end infinitely early", { { "sourceOut", -inf } });
+        refused("start far before the source", { { "sourceIn", -1e19 } });
+        refused("start beyond any video", { { "sourceIn", 1e19 } });
+        refused("end beyond any video", { { "sourceOut", 1e19 } });
+        refused("start after the end", { { "sourceIn", 8000.0 }, { "sourceOut", 3000.0 } });
+        refused("empty span", { { "sourceIn", 3000.0 }, { "sourceOut", 3000.0 } });
+        refused("rotation not a number", { { "transform.rotation", nan } });
+        refused("rotation infinite", { { "transform.rotation", -inf } });
+        refused("scale infinite", { { "transform.scale", inf } });
+        refused("crop edge not a number", { { "crop.left", nan } });
+        refused("speed infinite", { { "speed", inf } });
+        refused("gain not a number", { { "gain", nan } });
+
+        const auto reads
+            = [](const char* name, const QVariantMap& members, qint64 start, qint64 end, int turns,
+                  double scale) { QTest::newRow(name) << members << true << start << end << turns << scale; };
+        reads("ordinary closed trim",
+            { { "sourceIn", 1000.0 }, { "sourceOut", 4000.0 }, { "transform.rotation", 90.0 },
+                { "transform.scale", 0.5 } },
+            1000, 4000, 1, 0.5);
+        reads(
+            "start before the source", { { "sourceIn", -500.0 }, { "sourceOut", 4000.0 } }, 0, 4000, 0, 1.0);
+        reads("an open end is not read", { { "sourceOut", 1e19 }, { "metadata.trimEndWasOpen", true } }, 0, 0,
+            0, 1.0);
+        reads("end long but countable", { { "sourceOut", 9e15 } }, 0, 9'000'000'000'000'000, 0, 1.0);
+        reads("end below zero runs to the end", { { "sourceIn", 2000.0 }, { "sourceOut", -5.0 } }, 2000, -5,
+            0, 1.0);
+        reads("rotation of huge size", { { "transform.rotation", 1e300 } }, 0, 0, 0, 1.0);
+        reads("rotation of huge size backwards", { { "transform.rotation", -1e300 } }, 0, 0, 0, 1.0);
+        reads("five quarter turns", { { "transform.rotation", 450.0 } }, 0, 0, 1, 1.0);
+        reads("three quarter turns back", { { "transform.rotation", -270.0 } }, 0, 0, 1, 1.0);
+        reads("scale beyond the editor", { { "transform.scale", 1e80 } }, 0, 0, 0, 1.0);
+        reads("scale below the editor", { { "transform.scale", -3.0 } }, 0, 0, 0, 0.1);
+        reads("crop edges far outside the picture",
+            { { "crop.left", 1e300 }, { "crop.top", -1e300 }, { "crop.right", 1e300 } }, 0, 0, 0, 1.0);
+    }
+    void hostileRecipeNumbers()
+    {
+        QFETCH(QVariantMap, members);
+        QFETCH(bool, reads);
+        QFETCH(qint64, trimStartMs);
+        QFETCH(qint64, trimEndMs);
+        QFETCH(int, quarterTurns);
+        QFETCH(double, scale);
+        Json clip = Json::object();
+        for (auto it = members.cbegin(); it != members.cend(); ++it) {
+            const QStringList path = it.key().split(QLatin1Char('.'));
+            Json& slot = path.size() == 2 ? clip[json::toStd(path[0])][json::toStd(path[1])]
+                                          : clip[json::toStd(path[0])];
+            slot = it.value().typeId() == QMetaType::Bool ? Json(it.value().toBool())
+                                                          : Json(it.value().toDouble());
+        }
+        QStringList lines;
+        setDebugPrint([&lines](const QString& line) { lines << line; });
+        const auto restore = qScopeGuard([] { setDebugPrint({}); });
+
+        const std::optional<VideoEditParams> params = fromComposition(recipeWith(clip));
+        QCOMPARE(params.has_value(), reads);
+        if (!params) {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().startsWith(QStringLiteral("[VIDEO_EDIT] recipe not read: ")),
+                qPrintable(lines.first()));
+            return;
+        }
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(params->trimStartMs, trimStartMs);
+        QCOMPARE(params->trimEndMs, trimEndMs);
+        QCOMPARE(params->quarterTurns, quarterTurns);
+        QCOMPARE(params->scale, scale);
+        for (const qint64 duration : { qint64(0), qint64(10'000), std::numeric_limits<qint64>::max() }) {
+            QVERIFY(params->trimmedDurationMs(duration) >= 0);
+            QVERIFY(params->outputDurationMs(duration) >= 0);
+        }
+
+        // The build's times and picture stay inside a 1920 × 1080 source.
+        const QStringList args = buildFfmpegArgs(
+            VideoEncoder::openH264, source(1920, 1080, 10'000, true), "/in", "/out", *params);
+        for (qsizetype at = args.indexOf("-t"); at >= 0; at = args.indexOf("-t", at + 1))
+            QVERIFY2(args.value(at + 1).toDouble() > 0, qPrintable(args.value(at + 1)));
+        QVERIFY(argsAfter(args, "-ss").toDouble() >= 0);
+        const QString graph = argsAfter(args, "-filter_complex");
+        const bool turned = quarterTurns % 2 != 0;
+        const int width = turned ? 1080 : 1920;
+        const int height = turned ? 1920 : 1080;
+        const QRegularExpressionMatch crop
+            = QRegularExpression(QStringLiteral("crop=(-?\\d+):(-?\\d+):(-?\\d+):(-?\\d+)")).match(graph);
+        if (crop.hasMatch()) {
+            const int w = crop.captured(1).toInt();
+            const int h = crop.captured(2).toInt();
+            const int x = crop.captured(3).toInt();
+            const int y = crop.captured(4).toInt();
+            QVERIFY2(
+                w >= 2 && h >= 2 && x >= 0 && y >= 0 && x + w <= width && y + h <= height, qPrintable(graph));
+        }
+        const QRegularExpressionMatch size
+            = QRegularExpression(QStringLiteral("scale=(-?\\d+):(-?\\d+)")).match(graph);
+        if (size.hasMatch()) {
+            const int w = size.captured(1).toInt();
+            const int h = size.captured(2).toInt();
+            QVERIFY2(w >= 2 && h >= 2 && w <= width && h <= height, qPrintable(graph));
+        }
+    }
+
+    // A saved edit with a closed trim reads back as the very same edit.
+    void closedTrimRoundTripsExactly()
+    {
+        VideoEditParams edit;
+        edit.trimStartMs = 1'500;
+        edit.trimEndMs = 6'000;
+        edit.quarterTurns = 3;
+        edit.flipV = true;
+        edit.cropLeft = 0.25;
+        edit.cropBottom = 0.5;
+        edit.scale = 0.75;
+        edit.speed = 0.5;
+        edit.originalVolume = 1.5;
+        const Json recipe = toComposition(edit, "doc-1", source(1920, 1080, 20'000, true));
+        const std::optional<VideoEditParams> back = fromComposition(json::parseOrThrow(json::dump(recipe)));
+        QVERIFY(back);
+        QCOMPARE(back->canonical(), edit.canonical());
+        QCOMPARE(back->trimEndMs, qint64(6'000));
+    }
+
+    // Spans and lengths stay counts at the ends of the range.
+    void spansAtTheEndsOfTheRange_data()
+    {
+        QTest::addColumn<qint64>("trimStartMs");
+        QTest::addColumn<qint64>("sourceDurationMs");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<qint64>("trimmed");
+        QTest::addColumn<qint64>("output");
+        const qint64 most = std::numeric_limits<qint64>::max();
+        const qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("ordinary") << qint64(2'500) << qint64(10'000) << 1.5 << qint64(7'500) << qint64(5'000);
+        QTest::newRow("start before zero on the longest source") << qint64(-1) << most << 1.0 << most << most;
+        QTest::newRow("start far before zero") << least << qint64(10'000) << 1.0 << most << most;
+        QTest::newRow("start past a source of negative length")
+            << qint64(1) << least << 1.0 << qint64(0) << qint64(0);
+        QTest::newRow("slowed beyond the longest length") << qint64(0) << most << 0.5 << most << most;
+    }
+    void spansAtTheEndsOfTheRange()
+    {
+        QFETCH(qint64, trimStartMs);
+        QFETCH(qint64, sourceDurationMs);
+        QFETCH(double, speed);
+        QFETCH(qint64, trimmed);
+        QFETCH(qint64, output);
+        VideoEditParams edit;
+        edit.trimStartMs = trimStartMs;
+        edit.speed = speed;
+        QCOMPARE(edit.trimmedDurationMs(sourceDurationMs), trimmed);
+        QCOMPARE(edit.outputDurationMs(sourceDurationMs), output);
     }
 
     // Every input is read as a local file, music included.

@@ -154,6 +154,12 @@ private Q_SLOTS:
         QTest::newRow("backslash") << "a\\b" << false;
         QTest::newRow("space") << "a b" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("ends in a line feed") << "ffmpeg\n" << false;
+        QTest::newRow("build ends in a line feed") << "b7\n" << false;
+        QTest::newRow("starts with a line feed") << "\nffmpeg" << false;
+        QTest::newRow("ends in a carriage return") << "ffmpeg\r" << false;
+        QTest::newRow("line feed inside") << "ff\nmpeg" << false;
+        QTest::newRow("with an extension") << "ffmpeg.exe" << true;
     }
     void namesThatMayBecomeFiles()
     {
@@ -246,6 +252,8 @@ private Q_SLOTS:
         QTest::newRow("build name climbs out") << "build" << unreachable;
         QTest::newRow("file name climbs out") << "name" << unreachable;
         QTest::newRow("the same file twice") << "twice" << unreachable;
+        QTest::newRow("build name ends in a line feed") << "build-line-feed" << unreachable;
+        QTest::newRow("file name ends in a line feed") << "name-line-feed" << unreachable;
         QTest::newRow("file answers 500") << "status"
                                           << "Download failed. Please try again.";
         QTest::newRow("manifest answers 503") << "manifest" << unreachable;
@@ -270,6 +278,10 @@ private Q_SLOTS:
             second["name"] = "../../bin/ffprobe";
         else if (fault == "twice")
             second["name"] = "ffmpeg";
+        else if (fault == "build-line-feed")
+            served["build"] = "b7\n";
+        else if (fault == "name-line-feed")
+            second["name"] = "ffprobe\n";
         serveFiles();
         if (fault == "status")
             _host->onJson("GET", "/files/ffprobe", 500, Json::object());
