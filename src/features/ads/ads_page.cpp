@@ -21,6 +21,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -28,7 +29,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -461,22 +461,12 @@ AdsPage::AdsPage(AdsServices services, QWidget* parent)
                 model->open();
         },
         Qt::QueuedConnection);
+    KitKeys::installRefreshKeys(this, [this] { _model->reload(); });
 }
 
 bool AdsPage::isSectionInert() const
 {
     return _inputShield && _inputShield->isVisibleTo(_section);
-}
-
-void AdsPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5
-        || (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier)) {
-        _model->reload();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QWidget* AdsPage::buildSkeleton()

@@ -81,8 +81,6 @@ public:
     bool isSectionInert() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void render();
     void renderSynthesis();

@@ -7,11 +7,11 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -111,11 +111,7 @@ BusinessPageFrame::BusinessPageFrame(QWidget* parent)
     _list = new CenteredListView;
     _list->setPadding(KitInsets::symmetric(16, 16));
     _stack->addWidget(_list);
-    for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &BusinessPageFrame::reloadRequested);
-    }
+    KitKeys::installRefreshKeys(this, [this] { emit reloadRequested(); });
 }
 
 void BusinessPageFrame::place(QWidget* widget, BusinessBody face)

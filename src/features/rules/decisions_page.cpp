@@ -19,15 +19,14 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/follow_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -232,11 +231,7 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     connect(_vm, &ViewModel::changed, this, &DecisionsPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
         &DecisionsViewModel::refreshPermissions);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, _vm, &DecisionsViewModel::load);
-    }
+    KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     // The figures carry the theme's colours.
     followTheme(this, [this] {
         if (_deck)

@@ -21,13 +21,12 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -192,11 +191,7 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
 
     connect(_search, &KitTextController::textChanged, _vm, &SourcesViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &SourcesPage::render);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, _vm, &SourcesViewModel::load);
-    }
+    KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     render();
     _vm->load();
 }

@@ -15,12 +15,11 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -129,11 +128,7 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     connect(_vm, &ViewModel::changed, this, &SubjectsPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
         &SubjectsViewModel::refreshPermissions);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, _vm, &SubjectsViewModel::load);
-    }
+    KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     render();
     _vm->load();
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/social/profile_header.h"
@@ -20,7 +21,6 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -90,18 +90,10 @@ AccountDetailPage::AccountDetailPage(QString platform, QString platformUserId,
             },
             Qt::QueuedConnection);
     }
-}
-
-void AccountDetailPage::keyPressEvent(QKeyEvent* event)
-{
-    if (_model->isSupported()
-        && (event->key() == Qt::Key_F5
-            || (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier))) {
-        runDetached(_model->refresh());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    KitKeys::installRefreshKeys(this, [this] {
+        if (_model->isSupported())
+            runDetached(_model->refresh());
+    });
 }
 
 void AccountDetailPage::resizeEvent(QResizeEvent* event)

@@ -26,7 +26,6 @@ public:
     QScrollArea* scrollArea() const { return _scroll; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/provider_icons.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -397,14 +397,10 @@ AnalyticsPage::AnalyticsPage(SocialServices services, QWidget* parent)
 
     // The pull to refresh: F5 and Ctrl+R while the figures show (the
     // loading, error and empty views have nothing to pull); Reload always.
-    for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (_section->shownView() == AnalyticsPageViewModel::View::content)
-                _model->reload();
-        });
-    }
+    KitKeys::installRefreshKeys(this, [this] {
+        if (_section->shownView() == AnalyticsPageViewModel::View::content)
+            _model->reload();
+    });
     connect(_model, &ViewModel::changed, this, &AnalyticsPage::renderChips);
     installScreenContext(this, services.screenContext);
     renderChips();

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/status_pill.h"
 #include "ui/kit/text_action_button.h"
@@ -18,7 +19,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -100,17 +100,7 @@ YourActivityPage::YourActivityPage(SocialServices services, QWidget* parent)
                 model->start();
         },
         Qt::QueuedConnection);
-}
-
-void YourActivityPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5
-        || (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier)) {
-        _model->refresh();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    KitKeys::installRefreshKeys(this, [this] { _model->refresh(); });
 }
 
 void YourActivityPage::resizeEvent(QResizeEvent* event)

@@ -23,7 +23,6 @@ public:
     ElegantListControls* filterBar() const { return _controls; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

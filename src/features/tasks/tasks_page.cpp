@@ -20,6 +20,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -693,6 +694,7 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
     installScreenContext(this);
     render();
     _viewModel->start();
+    KitKeys::installRefreshKeys(this, [this] { _viewModel->refresh(); });
 }
 
 std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const

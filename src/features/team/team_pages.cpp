@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/layout_breakpoint.h"
@@ -118,6 +119,7 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
     connect(_viewModel, &ViewModel::changed, this, &TeamPage::scheduleRender);
     render();
     _viewModel->load();
+    KitKeys::installRefreshKeys(this, [this] { _viewModel->load(); });
 }
 
 void TeamPage::scheduleRender()

@@ -6,13 +6,13 @@
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -171,11 +171,7 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
         else if (_moreFailed)
             retryMore();
     });
-    for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { reload(); });
-    }
+    KitKeys::installRefreshKeys(this, [this] { reload(); });
     applyInsets();
     rebuildSkeleton();
 }

@@ -8,12 +8,11 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -40,11 +39,7 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
     _stack->addWidget(_list);
     _stack->addWidget(_skeleton);
     _stack->addWidget(_errorHolder);
-    for (const auto& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &SetupListPage::refreshRequested);
-    }
+    KitKeys::installRefreshKeys(this, [this] { emit refreshRequested(); });
     refresh();
 }
 

@@ -132,6 +132,26 @@ private Q_SLOTS:
         QVERIFY(vm.state().hasMore && !vm.state().loadingMore); // paging may go on from the fresh list
     }
 
+    // F5 and Ctrl+R on the team page load the list again.
+    void thePageReloadsOnTheRefreshKeys()
+    {
+        _f->api.on("GET", "/teams/members",
+            [](const FakeRequest&, FakeResponder& r) { r.json(200, page(1, 5, 5, false)); });
+        TeamPage teamPage(services());
+        teamPage.resize(800, 600);
+        teamPage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&teamPage));
+        QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 1);
+        QTRY_VERIFY(!teamPage.viewModel()->state().loading);
+        teamPage.activateWindow();
+        teamPage.setFocus();
+        QTest::keyClick(&teamPage, Qt::Key_F5);
+        QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 2);
+        QTRY_VERIFY(!teamPage.viewModel()->state().loading);
+        QTest::keyClick(&teamPage, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 3);
+    }
+
     void countsAndFailures()
     {
         Json items = Json::array({ member(1, "ADMIN"), member(2, "admin"), member(3), member(4, "VIEWER") });

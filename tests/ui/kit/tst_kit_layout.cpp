@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/page_width_band.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/surface_meta_line.h"
 #include "ui/kit/walkthrough_step.h"
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -728,6 +730,37 @@ private Q_SLOTS:
         page->setFocus();
         QTest::keyClick(page, Qt::Key_F5);
         QCOMPARE(refresh.count(), 1);
+    }
+
+    // F5 and Ctrl+R reach the page from any widget inside it, and only from
+    // there; the keys go with the page.
+    void refreshKeysActFromInsideThePageOnly()
+    {
+        KitHost host(600, 400);
+        auto* page = new QWidget;
+        auto* field = new QLineEdit(page);
+        auto* outside = new QLineEdit;
+        host.column->addWidget(page, 1);
+        host.column->addWidget(outside);
+        int refreshes = 0;
+        KitKeys::installRefreshKeys(page, [&refreshes] { ++refreshes; });
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F5);
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(refreshes, 2);
+        QTest::keyClick(field, Qt::Key_R);
+        QCOMPARE(refreshes, 2);
+
+        outside->setFocus();
+        QTest::keyClick(outside, Qt::Key_F5);
+        QCOMPARE(refreshes, 2);
+
+        delete page;
+        QTest::keyClick(outside, Qt::Key_F5);
+        QCOMPARE(refreshes, 2);
     }
 
     // The bar's side margins follow the window's width class when the window

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace KitKeys {
+
+// F5 and Ctrl+R anywhere inside `page` (the page or a widget under it has
+// the focus) call `refresh`. The shortcuts belong to the page and go with it.
+void installRefreshKeys(QWidget* page, std::function<void()> refresh);
+
+} // namespace KitKeys
