@@ -1,6 +1,11 @@
 #include "features/supporters/supporters_module.h"
 
-#include "features/supporters/supporters_pages.h"
+#include "features/supporters/associates_page.h"
+#include "features/supporters/my_leaders_page.h"
+#include "features/supporters/my_supporters_page.h"
+#include "features/supporters/my_vesk_card_page.h"
+#include "features/supporters/support_join_page.h"
+#include "features/supporters/support_url_entry_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 

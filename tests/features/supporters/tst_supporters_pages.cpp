@@ -1,8 +1,13 @@
+#include "features/supporters/associates_page.h"
 #include "features/supporters/associates_view_models.h"
 #include "features/supporters/card_controller.h"
+#include "features/supporters/my_leaders_page.h"
+#include "features/supporters/my_supporters_page.h"
 #include "features/supporters/my_supporters_view_model.h"
+#include "features/supporters/my_vesk_card_page.h"
+#include "features/supporters/support_join_page.h"
 #include "features/supporters/support_link_view_models.h"
-#include "features/supporters/supporters_pages.h"
+#include "features/supporters/support_url_entry_page.h"
 #include "supporters_fixture.h"
 #include "test_environment.h"
 #include "ui/content/leader_card.h"
@@ -222,6 +227,26 @@ private Q_SLOTS:
         QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
         QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
         shoot(&page, QStringLiteral("my-supporters"));
+    }
+
+    // F5 and Ctrl+R load the pages again from inside them.
+    void pagesReloadOnTheRefreshKeys()
+    {
+        _f->net.api.onJson("GET", "/supporters", 200, supporterPage(1, 3, Json::object()));
+        _f->net.api.onJson("GET", "/supporters/tags", 200, success(Json { { "tags", Json::array() } }));
+        MySupportersPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(_f->net.api.count("GET", "/supporters"), 1);
+        QTRY_VERIFY(!page.viewModel()->isLoading());
+        page.activateWindow();
+        page.setFocus();
+        QTest::keyClick(&page, Qt::Key_F5);
+        QTRY_COMPARE(_f->net.api.count("GET", "/supporters"), 2);
+        QTRY_VERIFY(!page.viewModel()->isLoading());
+        QTest::keyClick(&page, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(_f->net.api.count("GET", "/supporters"), 3);
     }
 
     // A row opens the detail sheet as a panel at half the height, which a
