@@ -33,8 +33,8 @@ namespace request_log {
 
 bool keepsBodiesOut(const QString& path)
 {
-    static const QLatin1String prefixes[]
-        = { QLatin1String("/decisions"), QLatin1String("/sequences"), QLatin1String("/desktop-context") };
+    static const QLatin1String prefixes[] = { QLatin1String("/decisions"), QLatin1String("/sequences"),
+        QLatin1String("/desktop-context"), QLatin1String("/user/desktop-context-preferences") };
     const QString p = path.startsWith(u'/') ? path : QUrl(path).path();
     for (const QLatin1String& prefix : prefixes) {
         if (p.startsWith(prefix)

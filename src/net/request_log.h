@@ -24,9 +24,11 @@ QString path(const QString& path, bool serviceHost);
 
 // Whether a request's and its answer's bodies stay out of the logs: the
 // families whose bodies carry the leader's own words (standing rules'
-// conditions, follow-up plans' drafts, the screen text of desktop context),
-// by path prefix ("/decisions", "/sequences", "/desktop-context"); their lines carry the method, the path and
-// the status only. `path` is relative or absolute.
+// conditions, follow-up plans' drafts, the screen text of desktop context
+// and its off-limits and watch lists), by path prefix ("/decisions",
+// "/sequences", "/desktop-context", "/user/desktop-context-preferences");
+// their lines carry the method, the path and the status only. `path` is
+// relative or absolute.
 bool keepsBodiesOut(const QString& path);
 
 // " [Data: <redacted body>]", cut to maxBodyChars with "..." after the cut;

@@ -32,10 +32,13 @@ QString sha256Hex(const QString& text)
 }
 
 // Titles carry mail subjects and one-time codes: they are redacted like
-// the text before they are capped.
-QString redactedTitle(const QString& title, int cap)
+// the text before they are capped. Nothing when the redaction failed.
+std::optional<QString> redactedTitle(const QString& title, int cap)
 {
-    return desktop_context::capText(desktop_text::redact(title).text, cap);
+    const desktop_text::RedactionResult redacted = desktop_text::redact(title);
+    if (redacted.failed)
+        return std::nullopt;
+    return desktop_context::capText(redacted.text, cap);
 }
 
 DesktopContextRuntime completed(DesktopContextRuntime runtime)
@@ -394,6 +397,11 @@ QCoro::Task<> DesktopContextService::performCapture(
         co_return;
     }
 
+    // What could not be redacted is not sent in clear: the capture is dropped.
+    const auto dropUnredacted = [&finish] {
+        debugPrint(QStringLiteral("[DesktopContextService] redaction failed — capture dropped"));
+        finish();
+    };
     const Sensitivity sensitivity = desktop_text::classify(host, capture.browserTabTitle, window.windowTitle);
     const QString normalized = desktop_text::normalize(capture.text);
     const bool skipText = sensitivity == Sensitivity::sensitive || !self->_settings.captureVisibleText;
@@ -407,6 +415,10 @@ QCoro::Task<> DesktopContextService::performCapture(
     } else {
         const QString source = desktop_text::cutAtWord(normalized, maxVisible);
         desktop_text::RedactionResult redacted = desktop_text::redact(source);
+        if (redacted.failed) {
+            dropUnredacted();
+            co_return;
+        }
         if (redacted.text.size() > maxVisible) {
             redacted.text = desktop_context::capText(redacted.text, maxVisible);
             truncated = true;
@@ -438,10 +450,20 @@ QCoro::Task<> DesktopContextService::performCapture(
     event.application = application.trimmed().isEmpty() ? QStringLiteral("Unknown app") : application;
     event.applicationId = desktop_context::capText(window.applicationId, 200);
     event.applicationType = gate.applicationType;
-    event.windowTitle = redactedTitle(window.windowTitle, 300);
+    const std::optional<QString> windowTitle = redactedTitle(window.windowTitle, 300);
+    if (!windowTitle) {
+        dropUnredacted();
+        co_return;
+    }
+    event.windowTitle = *windowTitle;
     event.domain = host;
-    if (!skipText && capture.browserTabTitle)
+    if (!skipText && capture.browserTabTitle) {
         event.pageTitle = redactedTitle(*capture.browserTabTitle, 300);
+        if (!event.pageTitle) {
+            dropUnredacted();
+            co_return;
+        }
+    }
     event.visibleText = visibleText;
     event.textTruncated = truncated;
     // A sensitive window's text never leaves the device, not even as an

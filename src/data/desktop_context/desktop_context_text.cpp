@@ -142,8 +142,11 @@ QString bracketed(const QString& label)
 // How a match is replaced: nothing (the match stays), or the replacement.
 using Replacer = std::function<std::optional<QString>(const QRegularExpressionMatch&)>;
 
-QString replaceAll(const QString& text, const QRE& pattern, const QString& label, const Replacer& replacer,
-    std::vector<std::pair<QString, int>>& counts)
+// Nothing when the pattern could not run to the end of the text (an
+// invalid pattern or subject, a match limit): the caller must not take the
+// text as redacted.
+std::optional<QString> replaceAll(const QString& text, const QRE& pattern, const QString& label,
+    const Replacer& replacer, std::vector<std::pair<QString, int>>& counts)
 {
     QString out;
     qsizetype last = 0;
@@ -160,6 +163,10 @@ QString replaceAll(const QString& text, const QRE& pattern, const QString& label
         last = m.capturedEnd();
         addCount(counts, label);
     }
+    // The iterator holds the attempt after the last match: a failed one
+    // ends the loop as "no more matches" would.
+    if (!it.isValid())
+        return std::nullopt;
     if (!any)
         return text;
     out += QStringView(text).mid(last);
@@ -222,6 +229,12 @@ const std::vector<Rule>& rules()
             { QRE(QStringLiteral("\\b(?:sk|pk|rk)_(?:live|test)_[A-Za-z0-9]{10,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bsk-(?:ant-)?[A-Za-z0-9_-]{20,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bAIza[A-Za-z0-9_-]{35}\\b")), key, whole(key) });
+        // An authorization value is a scheme and its credential: the
+        // labelled-secret rule below would take the scheme word alone.
+        r.push_back({ ci(QStringLiteral("(authorization|auth)(\\s*[:=]\\s*)"
+                                        "((?:bearer|basic|token|digest|negotiate|ntlm|dpop|hoba|mutual|oauth|"
+                                        "jwt|key|api-?key|ssws)\\s+\\S+)")),
+            secret, keepPrefix(secret) });
         r.push_back(
             { ci(QStringLiteral("(password|passwd|pwd|secret|api[_-]?key|x-api-key|access[_-]?token|"
                                 "refresh[_-]?token|bearer|authorization|client[_-]?secret|private[_-]?key)"
@@ -263,22 +276,34 @@ const std::vector<Rule>& rules()
     return list;
 }
 
-QString redactHighEntropyBlobs(const QString& text, std::vector<std::pair<QString, int>>& counts)
+std::optional<QString> redactHighEntropyBlobs(
+    const QString& text, std::vector<std::pair<QString, int>>& counts)
 {
     static const QRE blob(QStringLiteral("[A-Za-z0-9+/=_-]{32,}"));
     static const QRE hint = ci(QStringLiteral("(token|secret|key|credential|password|auth|api[_-]?key)"));
     const QString label = QStringLiteral("REDACTED-SECRET");
     const QString replacement = bracketed(label);
-    return replaceAll(
+    bool hintFailed = false;
+    std::optional<QString> out = replaceAll(
         text, blob, label,
-        [&text, &replacement](const QRegularExpressionMatch& m) -> std::optional<QString> {
+        [&text, &replacement, &hintFailed](const QRegularExpressionMatch& m) -> std::optional<QString> {
+            if (desktop_text::shannonEntropy(m.captured(0)) <= 3.6)
+                return std::nullopt;
+            // The window may begin inside a surrogate pair.
             const qsizetype start = std::max<qsizetype>(0, m.capturedStart() - 40);
-            const QString window = text.mid(start, m.capturedStart() - start);
-            if (desktop_text::shannonEntropy(m.captured(0)) > 3.6 && hint.match(window).hasMatch())
+            const QString window
+                = desktop_text::withoutLoneSurrogates(text.mid(start, m.capturedStart() - start));
+            const QRegularExpressionMatch found = hint.match(window);
+            if (!found.isValid())
+                hintFailed = true;
+            if (found.hasMatch())
                 return replacement;
             return std::nullopt;
         },
         counts);
+    if (hintFailed)
+        return std::nullopt;
+    return out;
 }
 
 } // namespace
@@ -294,15 +319,32 @@ int RedactionResult::count(const QString& label) const
     return 0;
 }
 
+QString withoutLoneSurrogates(const QString& text)
+{
+    if (text.isValidUtf16())
+        return text;
+    QString out = text;
+    QChar* const o = out.data();
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (o[i].isHighSurrogate() && i + 1 < n && o[i + 1].isLowSurrogate())
+            ++i;
+        else if (o[i].isSurrogate())
+            o[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 QString foldForMatching(const QString& text)
 {
     if (text.isEmpty())
         return text;
     // One pass: full-width digits made ASCII, the characters of
     // isInvisible() dropped.
+    const QString valid = withoutLoneSurrogates(text);
     QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
+    out.reserve(valid.size());
+    for (const QChar c : valid) {
         const char16_t u = c.unicode();
         if (u >= 0xFF10 && u <= 0xFF19) {
             out += QChar(char16_t(u'0' + (u - 0xFF10)));
@@ -321,15 +363,16 @@ QString normalize(const QString& text, std::optional<int> maxLength)
     // One pass, written in place: each line folded (as foldForMatching()),
     // its runs of blanks and tabs made one blank and the line trimmed, then
     // kept unless it is the fourth of a kind in a row.
+    const QString valid = withoutLoneSurrogates(text);
     QString out;
-    out.resize(text.size());
+    out.resize(valid.size());
     QChar* const o = out.data();
     qsizetype n = 0;
     // Where the last three kept lines begin in `out`, and their lengths.
     std::array<std::pair<qsizetype, qsizetype>, 3> previous {};
     qsizetype keptLines = 0;
-    const QChar* in = text.constData();
-    const QChar* const inEnd = in + text.size();
+    const QChar* in = valid.constData();
+    const QChar* const inEnd = in + valid.size();
     while (true) {
         if (keptLines > 0)
             o[n++] = QLatin1Char('\n');
@@ -399,20 +442,33 @@ Sensitivity classify(
         + tabTitle.value_or(QString());
     if (joined.trimmed().isEmpty())
         return Sensitivity::normal;
-    return keywordPattern().match(joined).hasMatch() ? Sensitivity::sensitive : Sensitivity::normal;
+    const QRegularExpressionMatch found = keywordPattern().match(withoutLoneSurrogates(joined));
+    // A title that cannot be searched is not taken for a harmless one.
+    if (!found.isValid() || found.hasMatch())
+        return Sensitivity::sensitive;
+    return Sensitivity::normal;
 }
 
 RedactionResult redact(const QString& text)
 {
+    RedactionResult failed;
+    failed.failed = true;
     RedactionResult result;
-    QString current = foldForMatching(text);
-    for (const Rule& rule : rules())
-        current = replaceAll(current, rule.pattern, rule.label, rule.replacer, result.counts);
-    current = redactHighEntropyBlobs(current, result.counts);
+    std::optional<QString> current = foldForMatching(text);
+    for (const Rule& rule : rules()) {
+        current = replaceAll(*current, rule.pattern, rule.label, rule.replacer, result.counts);
+        if (!current)
+            return failed;
+    }
+    current = redactHighEntropyBlobs(*current, result.counts);
+    if (!current)
+        return failed;
     static const QRE masked(QStringLiteral("[•*]{6,}"));
     current = replaceAll(
-        current, masked, QStringLiteral("MASKED"), whole(QStringLiteral("MASKED")), result.counts);
-    result.text = current;
+        *current, masked, QStringLiteral("MASKED"), whole(QStringLiteral("MASKED")), result.counts);
+    if (!current)
+        return failed;
+    result.text = std::move(*current);
     return result;
 }
 

@@ -21,12 +21,20 @@ struct RedactionResult {
     QString text;
     // Replacement label to count, in the order the labels first occurred.
     std::vector<std::pair<QString, int>> counts;
+    // A pattern could not run over the text: `text` and `counts` are empty
+    // and nothing of the input may leave the device.
+    bool failed = false;
 
     int count(const QString& label) const;
 };
 
+// Unpaired surrogates replaced by U+FFFD. A regular expression matches
+// nothing in a text that is not valid UTF-16, so every text is made valid
+// before a pattern runs over it.
+QString withoutLoneSurrogates(const QString& text);
 // Full-width digits made ASCII, control characters (but tab and line feed),
-// zero-width characters, directional marks and the byte-order mark removed.
+// zero-width characters, directional marks and the byte-order mark removed;
+// unpaired surrogates replaced as withoutLoneSurrogates() does.
 QString foldForMatching(const QString& text);
 // Folded, runs of blanks made one, lines trimmed, a line repeated at most
 // three times in a row, the whole trimmed; cut at a word boundary to at
@@ -35,9 +43,12 @@ QString normalize(const QString& text, std::optional<int> maxLength = std::nullo
 // A normalised text cut as normalize() cuts it.
 QString cutAtWord(const QString& normalized, int maxLength);
 // Sensitive when the window title, the host or the tab title holds one of
-// the sensitive keywords as a whole word, in any case.
+// the sensitive keywords as a whole word, in any case; sensitive too when
+// the keywords cannot be looked for.
 Sensitivity classify(
     const std::optional<QString>& host, const std::optional<QString>& tabTitle, const QString& windowTitle);
+// Secrets and personal numbers replaced by bracketed labels; `failed` when
+// a pattern could not run, in which case nothing of the text is returned.
 RedactionResult redact(const QString& text);
 
 bool luhnValid(const QString& digits);

@@ -1,5 +1,7 @@
 #include "data/desktop_context/exclusion_matcher.h"
 
+#include "data/desktop_context/desktop_context_text.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -186,7 +188,9 @@ bool isAuthWindowTitle(const QString& title)
         return false;
     static const QRegularExpression pattern(
         QStringLiteral("\\b(sign[\\s-]?in|log[\\s-]?in)\\b"), QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(title).hasMatch();
+    const QRegularExpressionMatch found = pattern.match(desktop_text::withoutLoneSurrogates(title));
+    // A title that cannot be searched is kept out like a sign-in window.
+    return !found.isValid() || found.hasMatch();
 }
 
 DesktopApplicationType guessApplicationType(const QString& applicationId, const QString& name)

@@ -437,6 +437,40 @@ private Q_SLOTS:
         QCOMPARE(back.excludedApps.first().label, QStringLiteral("gimp"));
     }
 
+    // The off-limits and watch lists name the leader's own apps and sites:
+    // like the events, the preferences sent keep their body out of the logs.
+    void preferencesSentStayOutOfTheLog_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("accepted") << 200;
+        QTest::newRow("refused") << 422;
+    }
+    void preferencesSentStayOutOfTheLog()
+    {
+        QFETCH(int, status);
+        _f->api.on(
+            "PUT", "/user/desktop-context-preferences", [status](const FakeRequest& req, FakeResponder& r) {
+                r.reply(status, { { "Content-Type", "application/json" } },
+                    QByteArray::fromStdString(prefsReply(req.json()).dump()));
+            });
+        DesktopContextSettings s;
+        s.excludedDomains << DesktopContextExclusion::fromText(
+            QStringLiteral("domain"), QStringLiteral("my-clinic.example"));
+        s.allowedApps << DesktopContextExclusion::fromText(
+            QStringLiteral("application"), QStringLiteral("diary-app"));
+        const QString failure = failureText(_api->putSettings(s));
+        QCOMPARE(failure == QLatin1String("no error"), status == 200);
+        const QString log = NetFixture::fileLog();
+        const QString debug = _f->debugLines.join(QLatin1Char('\n'));
+        for (const QString& word : { QStringLiteral("my-clinic"), QStringLiteral("diary-app") }) {
+            QVERIFY2(!log.contains(word), qPrintable(log));
+            QVERIFY2(!debug.contains(word), qPrintable(debug));
+        }
+        QVERIFY2(log.contains(QStringLiteral("[REQUEST] PUT ") + _f->api.url().toString()
+                     + QStringLiteral("/user/desktop-context-preferences")),
+            qPrintable(log));
+    }
+
     void readModifyWriteSkipsNoOpsAndKeepsTheOtherList()
     {
         _f->api.onJson("GET", "/user/desktop-context-preferences", 200,

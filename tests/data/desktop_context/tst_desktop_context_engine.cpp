@@ -437,6 +437,37 @@ private Q_SLOTS:
         QVERIFY(!e.service->currentContextForChat()->contains("excerpt"));
     }
 
+    // One unpaired surrogate in what the host sends leaves the text and the
+    // page title redacted and a sensitive site sensitive.
+    void loneSurrogatesAreRedactedAndClassifiedLikeValidText()
+    {
+        Engine e;
+        e.enable();
+        const QString key = QStringLiteral("AKIAIOSFODNN7EXAMPLE");
+        e.channel->reply = textReply(
+            QStringLiteral("password: Hunter2Secret! card 4111 1111 1111 1111 key ") + key + QChar(0xD800));
+        e.channel->reply.browserUrl = QStringLiteral("https://news.example.org");
+        e.channel->reply.browserTabTitle = QChar(0xDC00) + QStringLiteral(" deploy ") + key;
+        e.switchAndSettle(browser);
+        const DesktopContextEvent event = e.lastQueued();
+        QCOMPARE(event.sensitivity, Sensitivity::normal);
+        QCOMPARE(event.visibleText,
+            std::optional<QString>(
+                QStringLiteral("password: [REDACTED-SECRET] card [REDACTED-CARD] key [REDACTED-KEY]\uFFFD")));
+        QCOMPARE(event.redactionCounts.size(), std::size_t(3));
+        QCOMPARE(event.pageTitle, std::optional<QString>(QStringLiteral("\uFFFD deploy [REDACTED-KEY]")));
+
+        e.channel->reply = textReply(QStringLiteral("Balance 1,200"));
+        e.channel->reply.browserUrl = QStringLiteral("https://bank.example");
+        e.channel->reply.browserTabTitle = QStringLiteral("Net Banking - Home") + QChar(0xD800);
+        e.switchAndSettle(
+            window(QStringLiteral("Firefox"), QStringLiteral("firefox"), QStringLiteral("Mozilla Firefox")));
+        const DesktopContextEvent banking = e.lastQueued();
+        QCOMPARE(banking.sensitivity, Sensitivity::sensitive);
+        QVERIFY(!banking.visibleText);
+        QVERIFY(!banking.pageTitle);
+    }
+
     void textOffKeepsTheTextOnTheDevice()
     {
         Engine e;

@@ -89,6 +89,13 @@ private Q_SLOTS:
         QTest::newRow("entropy blob without a hint") << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                      << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                      << "REDACTED-SECRET" << 0;
+        // The 40 units before the run begin with the second half of the emoji.
+        QTest::newRow("entropy blob whose hint window starts inside a pair")
+            << QStringLiteral("x\U0001F600key") + QString(36, QLatin1Char(' '))
+                + QStringLiteral("Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX")
+            << QStringLiteral("x\U0001F600key") + QString(36, QLatin1Char(' '))
+                + QStringLiteral("[REDACTED-SECRET]")
+            << "REDACTED-SECRET" << 1;
         QTest::newRow("repeated letter has no entropy")
             << "key " + QString(40, QLatin1Char('a')) << "key " + QString(40, QLatin1Char('a'))
             << "REDACTED-SECRET" << 0;
@@ -119,6 +126,107 @@ private Q_SLOTS:
         QCOMPARE(result.counts.size(), std::size_t(2));
         QCOMPARE(result.counts.at(0).first, QStringLiteral("REDACTED-CARD")); // the card pattern runs first
         QCOMPARE(result.counts.at(1), std::make_pair(QStringLiteral("REDACTED-CODE"), 2));
+    }
+
+    // One unpaired surrogate must not switch redaction off for the whole
+    // text: every secret goes and is counted, the surrogate becomes U+FFFD.
+    void loneSurrogatesDoNotStopRedaction_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("replaced"); // U+FFFD expected in the output
+        const QString sample = QStringLiteral("password: Hunter2Secret! card ") + card
+            + QStringLiteral(" key AKIAIOSFODNN7EXAMPLE");
+        QTest::newRow("no surrogate") << sample << 0;
+        QTest::newRow("valid pair") << sample + QStringLiteral(" \U0001F600") << 0;
+        const std::pair<const char*, char16_t> units[] = { { "high", 0xD800 }, { "low", 0xDC00 } };
+        for (const auto& [kind, unit] : units) {
+            const QString u(QChar { unit });
+            const auto row = [kind](const char* where) -> QTestData& {
+                return QTest::addRow("lone %s surrogate %s", kind, where);
+            };
+            row("at the start") << u + sample << 1;
+            row("in the middle") << QStringLiteral("password: Hunter2Secret! card ") + card + u
+                    + QStringLiteral(" key AKIAIOSFODNN7EXAMPLE")
+                                 << 1;
+            row("at the end") << sample + u << 1;
+            row("on a line before") << QStringLiteral("intro ") + u + QLatin1Char('\n') + sample << 1;
+            row("glued before a secret") << QStringLiteral("password: Hunter2Secret! card ") + card
+                    + QStringLiteral(" key ") + u + QStringLiteral("AKIAIOSFODNN7EXAMPLE")
+                                         << 1;
+        }
+        QTest::newRow("low first, high last") << QChar(0xDC00) + sample + QChar(0xD800) << 2;
+    }
+    void loneSurrogatesDoNotStopRedaction()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, replaced);
+        const RedactionResult result = redact(input);
+        for (const QString& secret :
+            { QStringLiteral("Hunter2Secret"), card, QStringLiteral("AKIAIOSFODNN7EXAMPLE") })
+            QVERIFY2(!result.text.contains(secret), qPrintable(result.text));
+        QCOMPARE(result.count(QStringLiteral("REDACTED-SECRET")), 1);
+        QCOMPARE(result.count(QStringLiteral("REDACTED-CARD")), 1);
+        QCOMPARE(result.count(QStringLiteral("REDACTED-KEY")), 1);
+        QCOMPARE(result.counts.size(), std::size_t(3));
+        QVERIFY(result.text.isValidUtf16());
+        QCOMPARE(result.text.count(QChar(QChar::ReplacementCharacter)), replaced);
+        QCOMPARE(
+            result.text.contains(QStringLiteral("\U0001F600")), input.contains(QStringLiteral("\U0001F600")));
+    }
+
+    // The scheme word and the credential after an authorization key are one
+    // value: short tokens no other rule knows go with their scheme.
+    void authorizationSchemeAndCredentialGoTogether_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("credential");
+        QTest::addColumn<int>("secrets");
+        QTest::addColumn<int>("tokens");
+        const QString redacted = QStringLiteral("Authorization: [REDACTED-SECRET]");
+        QTest::newRow("bearer, 8 characters") << "Authorization: Bearer a1b2c3d4 sent" << redacted + " sent"
+                                              << "a1b2c3d4" << 1 << 0;
+        QTest::newRow("bearer, 27 characters") << "Authorization: Bearer abcDEF123ghiJKL456mnoPQR789"
+                                               << redacted << "abcDEF123ghiJKL456mnoPQR789" << 1 << 0;
+        QTest::newRow("bearer, 31 characters") << "Authorization: Bearer Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5a"
+                                               << redacted << "Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5a" << 1 << 0;
+        QTest::newRow("bearer, 40 characters, counted once")
+            << "Authorization: Bearer Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aXu7Ee1Wq8" << redacted
+            << "Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aXu7Ee1Wq8" << 1 << 0;
+        QTest::newRow("bearer jwt") << "Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.abcdefghij"
+                                    << redacted << "eyJhbGciOiJIUzI1NiJ9" << 1 << 1;
+        QTest::newRow("basic") << "Authorization: Basic dXNlcjpwYXNzd29yZA==" << redacted
+                               << "dXNlcjpwYXNzd29yZA==" << 1 << 0;
+        QTest::newRow("token scheme, lower case, equals sign") << "authorization = token 9f8e7d6c5b4a"
+                                                               << "authorization = [REDACTED-SECRET]"
+                                                               << "9f8e7d6c5b4a" << 1 << 0;
+        QTest::newRow("proxy header, digest") << "Proxy-Authorization: Digest c2VjcmV0"
+                                              << "Proxy-Authorization: [REDACTED-SECRET]"
+                                              << "c2VjcmV0" << 1 << 0;
+        QTest::newRow("auth key, bearer") << "auth: bearer shortTok3n"
+                                          << "auth: [REDACTED-SECRET]"
+                                          << "shortTok3n" << 1 << 0;
+        QTest::newRow("inside a curl command")
+            << "curl -H 'Authorization: Bearer s3cr3t99' https://api.example.com"
+            << "curl -H 'Authorization: [REDACTED-SECRET] https://api.example.com"
+            << "s3cr3t99" << 1 << 0;
+        QTest::newRow("bearer in prose stays") << "The bearer of this token is trusted"
+                                               << "The bearer of this token is trusted"
+                                               << "" << 0 << 0;
+    }
+    void authorizationSchemeAndCredentialGoTogether()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(QString, credential);
+        QFETCH(int, secrets);
+        QFETCH(int, tokens);
+        const RedactionResult result = redact(input);
+        QCOMPARE(result.text, output);
+        if (!credential.isEmpty())
+            QVERIFY(!result.text.contains(credential));
+        QCOMPARE(result.count(QStringLiteral("REDACTED-SECRET")), secrets);
+        QCOMPARE(result.count(QStringLiteral("REDACTED-TOKEN")), tokens);
     }
 
     void checkDigits_data()
@@ -167,6 +275,9 @@ private Q_SLOTS:
                                              << "a\nx\nx\nx";
         QTest::newRow("a longer line is no repeat") << "x\nx\nx\nxx\nx"
                                                     << "x\nx\nx\nxx\nx";
+        QTest::newRow("lone surrogates replaced, a pair kept")
+            << QChar(0xDC00) + QStringLiteral("a \U0001F600 b") + QChar(0xD800)
+            << QStringLiteral("\uFFFDa \U0001F600 b\uFFFD");
         QTest::newRow("only blanks and invisible characters") << QStringLiteral(" \u200B\t\r\n \n") << "";
     }
     void normalizes()
@@ -213,6 +324,11 @@ private Q_SLOTS:
         QTest::newRow("blank") << "   "
                                << ""
                                << "" << false;
+        QTest::newRow("lone surrogate in the title") << "HDFC Net Banking" + QString(QChar(0xD800)) << ""
+                                                     << "" << true;
+        QTest::newRow("lone surrogate in the tab")
+            << "Firefox"
+            << "example.com" << QChar(0xDC00) + QString("Lab Report") << true;
         QTest::newRow("ordinary") << "Quarterly plan"
                                   << "docs.example.com"
                                   << "Plan" << false;
@@ -320,6 +436,8 @@ private Q_SLOTS:
         QVERIFY(desktop_context::isAuthWindowTitle(QStringLiteral("SIGNIN")));
         QVERIFY(!desktop_context::isAuthWindowTitle(QStringLiteral("blogging tips")));
         QVERIFY(!desktop_context::isAuthWindowTitle(QStringLiteral("   ")));
+        QVERIFY(desktop_context::isAuthWindowTitle(QStringLiteral("Sign in") + QChar(0xD800)));
+        QVERIFY(desktop_context::isAuthWindowTitle(QChar(0xDC00) + QStringLiteral(" log in")));
         using desktop_context::guessApplicationType;
         QCOMPARE(guessApplicationType(QStringLiteral("code.exe"), QString()), DesktopApplicationType::ide);
         QCOMPARE(guessApplicationType(QStringLiteral("EXCEL.EXE"), QString()),
