@@ -7,6 +7,7 @@
 #include "base/url_utils.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_service.h"
+#include "data/core/format_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "platform/window_manager.h"
@@ -73,19 +74,7 @@ const QList<SourceOption>& sourceOptions()
 
 QString relativeTime(const QDateTime& updatedAt, const QDateTime& now)
 {
-    const qint64 seconds = updatedAt.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("now");
-    const qint64 minutes = seconds / 60;
-    if (minutes < 60)
-        return QString::number(minutes) + QLatin1Char('m');
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QString::number(hours) + QLatin1Char('h');
-    const qint64 days = hours / 24;
-    if (days < 7)
-        return QString::number(days) + QLatin1Char('d');
-    return QString::number(days / 7) + QLatin1Char('w');
+    return formatRelativeTime(updatedAt, now, RelativeTimeStyle::bare);
 }
 
 QPoint filterPopupPosition(const QRect& buttonInWindow, int windowHeight)

@@ -1,6 +1,7 @@
 #include "data/pending_actions/pending_action_wording.h"
 
 #include "base/lenient_json.h"
+#include "data/core/format_utils.h"
 #include "data/pending_actions/pending_action_fields.h"
 
 #include <QLocale>
@@ -171,19 +172,8 @@ QString humanizeReviewDate(const QString& value, const QDateTime& now)
     if (!parsed || !parsed->isValid())
         return value;
     const QDateTime local = parsed->toLocalTime();
-    const qint64 seconds = local.secsTo(now);
-    const qint64 days = seconds / 86400;
-    if (days < 7) {
-        if (days > 0)
-            return QString::number(days) + QStringLiteral("d ago");
-        const qint64 hours = seconds / 3600;
-        if (hours > 0)
-            return QString::number(hours) + QStringLiteral("h ago");
-        const qint64 minutes = seconds / 60;
-        if (minutes < 1)
-            return QStringLiteral("just now");
-        return QString::number(minutes) + QStringLiteral("m ago");
-    }
+    if (local.secsTo(now) < 7 * 86400)
+        return formatRelativeTime(local, now, RelativeTimeStyle::recentLowercase);
     return local.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -468,17 +458,8 @@ QString relativeAge(const QString& iso, const QDateTime& now)
     const std::optional<QDateTime> parsed = json::parseDateTime(iso.trimmed());
     if (!parsed || !parsed->isValid())
         return iso;
-    const qint64 minutes = parsed->secsTo(now) / 60;
-    if (minutes < 1)
-        return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QString::number(hours) + QStringLiteral("h ago");
-    const qint64 days = hours / 24;
-    if (days < 7)
-        return QString::number(days) + QStringLiteral("d ago");
+    if (parsed->secsTo(now) < 7 * 86400)
+        return formatRelativeTime(*parsed, now, RelativeTimeStyle::recent);
     const QDate date = parsed->date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }

@@ -1,5 +1,6 @@
 #include "data/planning/note.h"
 
+#include "data/core/format_utils.h"
 #include "data/planning/planning_json.h"
 
 PlaybookChapterMeta PlaybookChapterMeta::fromJson(const Json& json)
@@ -58,12 +59,5 @@ QString Note::contentPreview() const
 
 QString Note::formattedCreatedAt(const QDateTime& now) const
 {
-    const qint64 seconds = createdAt.secsTo(now);
-    if (seconds >= 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
-    if (seconds >= 3600)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    return QString::number(seconds / 60) + QStringLiteral("m ago");
+    return formatRelativeTime(createdAt, now, RelativeTimeStyle::recent);
 }

@@ -4,9 +4,9 @@
 
 namespace subject_wording {
 
-QString categoryLabel(const Subject& subject)
+QString categoryLabel(SubjectSpecCategory category)
 {
-    switch (subject.parsedCategory()) {
+    switch (category) {
     case SubjectSpecCategory::PERSON:
         return QStringLiteral("Person");
     case SubjectSpecCategory::ORGANIZATION:
@@ -32,6 +32,11 @@ QString categoryLabel(const Subject& subject)
     default:
         return QStringLiteral("Other");
     }
+}
+
+QString categoryLabel(const Subject& subject)
+{
+    return categoryLabel(subject.parsedCategory());
 }
 
 Tone categoryTone(const Subject& subject)

@@ -13,7 +13,9 @@ namespace subject_wording {
 
 enum class Tone { neutral, info, success };
 
-QString categoryLabel(const Subject& subject); // "Publication", "Other"...
+// "Person", "Organisation", ... "Business area", "Other".
+QString categoryLabel(SubjectSpecCategory category);
+QString categoryLabel(const Subject& subject); // of its parsed category
 Tone categoryTone(const Subject& subject);
 // "Also known as A, B", the joined names cut to 77 characters and "…" past
 // 80; empty without aliases.

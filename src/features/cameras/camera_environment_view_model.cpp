@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "data/cameras/camera_metrics_service.h"
 #include "data/cameras/demo_camera_source.h"
+#include "data/core/format_utils.h"
 
 #include <QPointer>
 #include <QSet>
@@ -227,12 +228,7 @@ CameraTone CameraEnvironmentViewModel::chipTone() const
 QString CameraEnvironmentViewModel::ago(const QDateTime& time) const
 {
     const QDateTime now = _hooks.now ? _hooks.now() : QDateTime::currentDateTimeUtc();
-    const qint64 seconds = std::max<qint64>(0, time.secsTo(now));
-    if (seconds < 60)
-        return QString::number(seconds) + QStringLiteral("s ago");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    return formatRelativeTime(time, now, RelativeTimeStyle::elapsed);
 }
 
 QString CameraEnvironmentViewModel::stageCaption() const

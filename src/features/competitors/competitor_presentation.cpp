@@ -1,6 +1,7 @@
 #include "features/competitors/competitor_presentation.h"
 
 #include "base/url_utils.h"
+#include "data/core/format_utils.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
 #include "ui/style/platform_accents.h"
@@ -124,22 +125,7 @@ QString channelsAcrossLine(int channels, int platforms)
 
 QString relativeTime(const QDateTime& createdAt, const QDateTime& now)
 {
-    const qint64 micros = createdAt.msecsTo(now) * 1000;
-    const qint64 minutes = micros / 60'000'000;
-    if (minutes < 1)
-        return u"just now"_s;
-    if (minutes < 60)
-        return QString::number(minutes) + u"m ago"_s;
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QString::number(hours) + u"h ago"_s;
-    const qint64 days = hours / 24;
-    if (days < 7)
-        return QString::number(days) + u"d ago"_s;
-    const qint64 weeks = days / 7;
-    if (weeks >= 5)
-        return QString::number(days / 30) + u"mo ago"_s;
-    return QString::number(weeks) + u"w ago"_s;
+    return formatRelativeTime(createdAt, now, RelativeTimeStyle::weeks);
 }
 
 QString sourceLabel(const QString& source)

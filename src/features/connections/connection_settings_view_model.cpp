@@ -1,5 +1,6 @@
 #include "features/connections/connection_settings_view_model.h"
 
+#include "data/core/format_utils.h"
 #include "features/connections/account_sync_actions.h"
 #include "features/connections/place_picker.h"
 
@@ -557,20 +558,7 @@ QString ConnectionSettingsViewModel::statusLine(const QDateTime& now) const
 
 QString ConnectionSettingsViewModel::humanizeAgo(const QDateTime& then, const QDateTime& now)
 {
-    const qint64 seconds = then.secsTo(now);
-    auto unit = [](qint64 count, const char* word) -> QString {
-        return QString::number(count) + QLatin1Char(' ') + QLatin1String(word)
-            + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" ago");
-    };
-    if (seconds < 30)
-        return QStringLiteral("just now");
-    if (seconds < 60)
-        return QString::number(seconds) + QStringLiteral(" seconds ago");
-    if (seconds < 3600)
-        return unit(seconds / 60, "minute");
-    if (seconds < 86400)
-        return unit(seconds / 3600, "hour");
-    return unit(seconds / 86400, "day");
+    return formatRelativeTime(then, now, RelativeTimeStyle::wordsWithSeconds);
 }
 
 QString ConnectionSettingsViewModel::headerLine() const

@@ -5,6 +5,7 @@
 #include "data/chat_payloads/decision_draft_action_api.h"
 #include "data/contacts/contact_service.h"
 #include "data/core/contact_validators.h"
+#include "data/core/format_utils.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
@@ -247,14 +248,7 @@ ActionItem applyComposePayload(const ActionItem& item, const Json& payload)
 
 QString relativeTime(const QDateTime& timestamp, const QDateTime& now)
 {
-    const qint64 seconds = timestamp.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 86400)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    return formatRelativeTime(timestamp, now, RelativeTimeStyle::recentNow);
 }
 
 bool isVip(const ActionItem& item)

@@ -2,7 +2,7 @@
 
 #include "features/dashboard/briefing.h"
 #include "features/dashboard/period_activity_report.h"
-#include "features/dashboard/widget_tile.h"
+#include "features/dashboard/widget_tile_rules.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "data/dashboard/home_widget.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/dashboard_services.h"
-#include "features/dashboard/widget_tile.h"
+#include "features/dashboard/widget_tile_rules.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -1,6 +1,7 @@
 #include "features/dashboard/period_activity_report.h"
 
 #include "base/async.h"
+#include "data/core/format_utils.h"
 #include "data/dashboard/home_widget.h"
 #include "data/planning/memory_api.h"
 #include "net/dio_client.h"
@@ -54,12 +55,6 @@ QLabel* reportLabel(const QString& text, int pixels, QFont::Weight weight, Theme
     palette.setColor(QPalette::WindowText, colour(label));
     label->setPalette(palette);
     return label;
-}
-
-QString plural(qint64 n, const char* unit)
-{
-    return QString::number(n) + u' ' + QString::fromLatin1(unit) + (n == 1 ? QString() : QStringLiteral("s"))
-        + QStringLiteral(" ago");
 }
 
 } // namespace
@@ -224,23 +219,7 @@ QCoro::Task<PeriodActivityReport> fetchModuleActivityReport(
 
 QString relativeTime(const QDateTime& then, const QDateTime& now)
 {
-    const qint64 seconds = then.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("just now");
-    const qint64 minutes = seconds / 60;
-    if (minutes < 60)
-        return plural(minutes, "minute");
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return plural(hours, "hour");
-    const qint64 days = hours / 24;
-    if (days < 7)
-        return plural(days, "day");
-    if (days < 30)
-        return plural(days / 7, "week");
-    if (days < 365)
-        return plural(days / 30, "month");
-    return plural(days / 365, "year");
+    return formatRelativeTime(then, now, RelativeTimeStyle::words);
 }
 
 } // namespace period_report

@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/dashboard/home_widget.h"
-#include "features/dashboard/widget_tile.h"
+#include "features/dashboard/widget_tile_rules.h"
 #include "navigation/route_utils.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"

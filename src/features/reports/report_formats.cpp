@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/stable_order.h"
 #include "base/url_utils.h"
+#include "data/core/format_utils.h"
 #include "navigation/router.h"
 
 #include <QUrl>
@@ -76,21 +77,7 @@ QString compactNumber(double value)
 
 QString timeAgo(const QDateTime& then, const QDateTime& now)
 {
-    const qint64 seconds = then.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("just now");
-    if (seconds < 3600)
-        return plural(seconds / 60, "minute") + QStringLiteral(" ago");
-    if (seconds < 86400)
-        return plural(seconds / 3600, "hour") + QStringLiteral(" ago");
-    const qint64 days = seconds / 86400;
-    if (days < 7)
-        return plural(days, "day") + QStringLiteral(" ago");
-    if (days < 30)
-        return plural(days / 7, "week") + QStringLiteral(" ago");
-    if (days >= 365)
-        return plural(days / 365, "year") + QStringLiteral(" ago");
-    return plural(days / 30, "month") + QStringLiteral(" ago");
+    return formatRelativeTime(then, now, RelativeTimeStyle::words);
 }
 
 QString formatGeneratedAt(const QDateTime& time)

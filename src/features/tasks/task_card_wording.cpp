@@ -1,18 +1,14 @@
 #include "features/tasks/task_card_wording.h"
 
+#include "data/core/format_utils.h"
+
 namespace task_card {
 
 QString completedAgo(const QDateTime& updatedAt, const TaskClock& clock)
 {
-    const qint64 seconds = std::max<qint64>(updatedAt.secsTo(clock.now()), 0);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral("m ago");
-    if (seconds < 24 * 3600)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 7 * 24 * 3600)
-        return QString::number(seconds / (24 * 3600)) + QStringLiteral("d ago");
+    const QDateTime now = clock.now();
+    if (updatedAt.secsTo(now) < 7 * 24 * 3600)
+        return formatRelativeTime(updatedAt, now, RelativeTimeStyle::recent);
     return formatTaskDueDate(updatedAt, clock).value_or(QString());
 }
 

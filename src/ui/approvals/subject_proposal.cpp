@@ -3,6 +3,7 @@
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/resume_event_builders.h"
+#include "data/planning/subject_wording.h"
 #include "ui/approvals/batch_proposal_table.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
@@ -73,7 +74,7 @@ BatchProposalRow subjectRow(const SubjectEnvelope& envelope)
 {
     BatchProposalRow row;
     row.title = envelope.spec.name;
-    row.tag = subject_proposal::categoryLabel(envelope.spec.category);
+    row.tag = subject_wording::categoryLabel(envelope.spec.category);
     if (!envelope.spec.aliases.isEmpty())
         row.subtitle = envelope.spec.aliases.join(QStringLiteral(" · "));
     if (envelope.spec.canonicalId && !envelope.spec.canonicalId->trimmed().isEmpty())
@@ -154,41 +155,6 @@ void registerSubjectProposal(PayloadKindRegistry& registry)
 
 } // namespace approval_kinds
 
-namespace subject_proposal {
-
-QString categoryLabel(SubjectSpecCategory category)
-{
-    switch (category) {
-    case SubjectSpecCategory::PERSON:
-        return QStringLiteral("Person");
-    case SubjectSpecCategory::ORGANIZATION:
-        return QStringLiteral("Organisation");
-    case SubjectSpecCategory::PHENOMENON:
-        return QStringLiteral("Ongoing situation");
-    case SubjectSpecCategory::EVENT:
-        return QStringLiteral("Event");
-    case SubjectSpecCategory::REGION:
-        return QStringLiteral("Place / region");
-    case SubjectSpecCategory::TOPIC:
-        return QStringLiteral("Topic");
-    case SubjectSpecCategory::MEDIA_OUTLET:
-        return QStringLiteral("Publication");
-    case SubjectSpecCategory::SELF:
-        return QStringLiteral("You / your org");
-    case SubjectSpecCategory::WORKFLOW:
-        return QStringLiteral("Workflow");
-    case SubjectSpecCategory::COHORT:
-        return QStringLiteral("Cohort");
-    case SubjectSpecCategory::AREA:
-        return QStringLiteral("Business area");
-    case SubjectSpecCategory::OTHER:
-        break;
-    }
-    return QStringLiteral("Other");
-}
-
-} // namespace subject_proposal
-
 SubjectProposalCard::SubjectProposalCard(SubjectSpec spec, SubjectProposalDisposition disposition,
     std::optional<QString> matchedName, QString memoryKey, QWidget* parent)
     : ProposalCard(std::move(memoryKey), parent)
@@ -236,7 +202,7 @@ QWidget* SubjectProposalCard::buildFrame()
         const QList<SubjectSpecCategory> choices = pickableCategories();
         QStringList labels;
         for (SubjectSpecCategory category : choices)
-            labels.append(subject_proposal::categoryLabel(category));
+            labels.append(subject_wording::categoryLabel(category));
         auto* picker = new ChipPicker(labels, int(choices.indexOf(_editedSpec.category)));
         picker->setObjectName(QStringLiteral("categoryPicker"));
         connect(picker, &ChipPicker::picked, this, [this, choices](int index) {
@@ -250,7 +216,7 @@ QWidget* SubjectProposalCard::buildFrame()
     } else {
         spec.heroTitle = _name.trimmed();
         spec.fields.append({ QStringLiteral("category"), QStringLiteral("Kind"), {},
-            toneChip(subject_proposal::categoryLabel(_editedSpec.category), ElegantTone::neutral, nullptr) });
+            toneChip(subject_wording::categoryLabel(_editedSpec.category), ElegantTone::neutral, nullptr) });
         spec.fields.append({ QStringLiteral("aliases"), QStringLiteral("Also known as"), {},
             chipStrip(_editedSpec.aliases, nullptr) });
     }

@@ -5,11 +5,6 @@
 
 #include <optional>
 
-namespace subject_proposal {
-// "Person", "Organisation", ... "Business area", "Other".
-QString categoryLabel(SubjectSpecCategory category);
-} // namespace subject_proposal
-
 // One proposed subject to watch: its name, kind and aliases, or the
 // confirmation that an existing subject matches.
 class SubjectProposalCard : public ProposalCard {

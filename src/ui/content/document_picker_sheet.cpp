@@ -1,6 +1,7 @@
 #include "ui/content/document_picker_sheet.h"
 
 #include "base/async.h"
+#include "data/core/format_utils.h"
 #include "ui/content/content_fonts.h"
 #include "ui/content/framed_dialog.h"
 #include "ui/kit/circular_loader.h"
@@ -227,14 +228,7 @@ BoundArtifact DocumentPickerSheet::toBoundArtifact(const DocumentPickerEntry& en
 
 QString DocumentPickerSheet::formattedAge(const QDateTime& createdAt, const QDateTime& now)
 {
-    const qint64 seconds = createdAt.secsTo(now);
-    if (seconds >= 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
-    if (seconds >= 3600)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    return QString::number(seconds / 60) + QStringLiteral("m ago");
+    return formatRelativeTime(createdAt, now, RelativeTimeStyle::recent);
 }
 
 DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)

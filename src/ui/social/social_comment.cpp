@@ -1,5 +1,7 @@
 #include "ui/social/social_comment.h"
 
+#include "data/core/format_utils.h"
+
 #include <algorithm>
 
 namespace {
@@ -90,18 +92,9 @@ QString commentInitial(const std::optional<QString>& author)
 
 QString formatAge(const QDateTime& t, const QDateTime& now)
 {
-    const qint64 ms = t.msecsTo(now);
-    const qint64 days = ms / 86'400'000;
-    if (days > 30)
+    if (t.msecsTo(now) / 86'400'000 > 30)
         return QStringLiteral("%1/%2/%3").arg(t.date().month()).arg(t.date().day()).arg(t.date().year());
-    if (days > 0)
-        return QStringLiteral("%1d ago").arg(days);
-    if (const qint64 hours = ms / 3'600'000; hours > 0)
-        return QStringLiteral("%1h ago").arg(hours);
-    const qint64 minutes = ms / 60'000;
-    if (minutes < 1)
-        return QStringLiteral("Just now");
-    return QStringLiteral("%1m ago").arg(minutes);
+    return formatRelativeTime(t, now, RelativeTimeStyle::recent);
 }
 
 QString LocalReplyIds::next(qint64 nowMs)

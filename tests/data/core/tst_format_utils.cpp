@@ -6,6 +6,9 @@
 
 #include <limits>
 
+using Style = format_utils::RelativeTimeStyle;
+Q_DECLARE_METATYPE(format_utils::RelativeTimeStyle)
+
 class TestFormatUtils : public QObject {
     Q_OBJECT
 
@@ -13,6 +16,10 @@ private slots:
     void relativeTime_data();
     void relativeTime();
     void relativeTimeWithoutATime();
+    void relativeTimeStyles_data();
+    void relativeTimeStyles();
+    void relativeTimeStylesWithoutATime_data();
+    void relativeTimeStylesWithoutATime();
     void count_data();
     void count();
     void agoWithinAWeek_data();
@@ -60,6 +67,138 @@ void TestFormatUtils::relativeTimeWithoutATime()
     // The one-argument form measures from the current local time.
     QCOMPARE(
         formatRelativeTime(QDateTime::currentDateTime().addSecs(-2 * 3600 - 5)), QStringLiteral("2h ago"));
+}
+
+void TestFormatUtils::relativeTimeStyles_data()
+{
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<qint64>("elapsedMs"); // negative: the time is ahead
+    QTest::addColumn<QString>("expected");
+
+    constexpr qint64 s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+    const auto row = [](const char* name, Style style, qint64 elapsed, const char* expected) {
+        QTest::newRow(name) << style << elapsed << QString::fromUtf8(expected);
+    };
+    row("compact: a time ahead counts negative seconds", Style::compact, -5 * s, "-5s ago");
+    row("compact: a month", Style::compact, 30 * d, "1mo ago");
+
+    row("recent: no age", Style::recent, 0, "Just now");
+    row("recent: 59 s", Style::recent, 60 * s - 1, "Just now");
+    row("recent: a minute", Style::recent, m, "1m ago");
+    row("recent: 59 min", Style::recent, h - 1, "59m ago");
+    row("recent: an hour", Style::recent, h, "1h ago");
+    row("recent: 23 h", Style::recent, d - 1, "23h ago");
+    row("recent: a day", Style::recent, d, "1d ago");
+    row("recent: a week stays in days", Style::recent, 7 * d, "7d ago");
+    row("recent: ahead", Style::recent, -h, "Just now");
+
+    row("recentLowercase: 59 s", Style::recentLowercase, 59 * s, "just now");
+    row("recentLowercase: a minute", Style::recentLowercase, m, "1m ago");
+    row("recentLowercase: 6 days", Style::recentLowercase, 7 * d - 1, "6d ago");
+    row("recentLowercase: ahead", Style::recentLowercase, -m, "just now");
+
+    row("recentNow: 59 s", Style::recentNow, 59 * s, "now");
+    row("recentNow: a minute", Style::recentNow, m, "1m ago");
+    row("recentNow: 23 h", Style::recentNow, d - 1, "23h ago");
+    row("recentNow: 30 days stay in days", Style::recentNow, 30 * d, "30d ago");
+    row("recentNow: ahead", Style::recentNow, -2 * h, "now");
+
+    row("bare: no age", Style::bare, 0, "now");
+    row("bare: 59 s", Style::bare, 59 * s, "now");
+    row("bare: a minute", Style::bare, m, "1m");
+    row("bare: an hour", Style::bare, h, "1h");
+    row("bare: a day", Style::bare, d, "1d");
+    row("bare: 6 days", Style::bare, 7 * d - 1, "6d");
+    row("bare: 7 days is a week", Style::bare, 7 * d, "1w");
+    row("bare: 400 days in weeks", Style::bare, 400 * d, "57w");
+    row("bare: ahead", Style::bare, -d, "now");
+
+    row("weeks: 59 s", Style::weeks, 59 * s, "just now");
+    row("weeks: a minute", Style::weeks, m, "1m ago");
+    row("weeks: 23 h", Style::weeks, d - 1, "23h ago");
+    row("weeks: 6 days", Style::weeks, 7 * d - 1, "6d ago");
+    row("weeks: 7 days", Style::weeks, 7 * d, "1w ago");
+    row("weeks: 34 days", Style::weeks, 35 * d - 1, "4w ago");
+    row("weeks: 35 days is a month", Style::weeks, 35 * d, "1mo ago");
+    row("weeks: 60 days", Style::weeks, 60 * d, "2mo ago");
+    row("weeks: 400 days stay in months", Style::weeks, 400 * d, "13mo ago");
+    row("weeks: ahead", Style::weeks, -h, "just now");
+
+    row("words: 59 s", Style::words, 59 * s, "just now");
+    row("words: a minute", Style::words, m, "1 minute ago");
+    row("words: 59 min", Style::words, h - 1, "59 minutes ago");
+    row("words: an hour", Style::words, h, "1 hour ago");
+    row("words: 23 h", Style::words, d - 1, "23 hours ago");
+    row("words: a day", Style::words, d, "1 day ago");
+    row("words: 6 days", Style::words, 7 * d - 1, "6 days ago");
+    row("words: 7 days", Style::words, 7 * d, "1 week ago");
+    row("words: 29 days", Style::words, 30 * d - 1, "4 weeks ago");
+    row("words: 30 days is a month", Style::words, 30 * d, "1 month ago");
+    row("words: 364 days", Style::words, 365 * d - 1, "12 months ago");
+    row("words: 365 days is a year", Style::words, 365 * d, "1 year ago");
+    row("words: two years", Style::words, 730 * d, "2 years ago");
+    row("words: ahead", Style::words, -d, "just now");
+
+    row("wordsWithSeconds: 29 s", Style::wordsWithSeconds, 30 * s - 1, "just now");
+    row("wordsWithSeconds: 30 s", Style::wordsWithSeconds, 30 * s, "30 seconds ago");
+    row("wordsWithSeconds: 59 s", Style::wordsWithSeconds, 60 * s - 1, "59 seconds ago");
+    row("wordsWithSeconds: a minute", Style::wordsWithSeconds, m, "1 minute ago");
+    row("wordsWithSeconds: 59 min", Style::wordsWithSeconds, h - 1, "59 minutes ago");
+    row("wordsWithSeconds: an hour", Style::wordsWithSeconds, h, "1 hour ago");
+    row("wordsWithSeconds: a day", Style::wordsWithSeconds, d, "1 day ago");
+    row("wordsWithSeconds: 45 days stay in days", Style::wordsWithSeconds, 45 * d, "45 days ago");
+    row("wordsWithSeconds: ahead", Style::wordsWithSeconds, -h, "just now");
+
+    row("twoWay: no age is now", Style::twoWay, 0, "now");
+    row("twoWay: under a second past is now", Style::twoWay, 999, "now");
+    row("twoWay: a second", Style::twoWay, s, "just now");
+    row("twoWay: 59 s", Style::twoWay, 59 * s, "just now");
+    row("twoWay: a minute", Style::twoWay, m, "1m ago");
+    row("twoWay: 23 h", Style::twoWay, d - 1, "23h ago");
+    row("twoWay: a day", Style::twoWay, d, "1d ago");
+    row("twoWay: 29 days", Style::twoWay, 30 * d - 1, "29d ago");
+    row("twoWay: 30 days is a month", Style::twoWay, 30 * d, "1mo ago");
+    row("twoWay: 59 s ahead", Style::twoWay, -59 * s, "now");
+    row("twoWay: a minute ahead", Style::twoWay, -m, "in 1m");
+    row("twoWay: 3 h ahead", Style::twoWay, -3 * h, "in 3h");
+    row("twoWay: 6 days ahead", Style::twoWay, -6 * d, "in 6d");
+    row("twoWay: 30 days ahead", Style::twoWay, -30 * d, "in 1mo");
+
+    row("elapsed: no age", Style::elapsed, 0, "0s ago");
+    row("elapsed: 59 s", Style::elapsed, 60 * s - 1, "59s ago");
+    row("elapsed: a minute", Style::elapsed, m, "1m ago");
+    row("elapsed: an hour", Style::elapsed, h, "1h ago");
+    row("elapsed: 30 hours stay in hours", Style::elapsed, 30 * h, "30h ago");
+    row("elapsed: ahead reads as no age", Style::elapsed, -h, "0s ago");
+}
+
+void TestFormatUtils::relativeTimeStyles()
+{
+    QFETCH(Style, style);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, expected);
+    const QDateTime now(QDate(2026, 3, 29), QTime(12, 0)); // a daylight-saving day in Europe
+    QCOMPARE(format_utils::formatRelativeTime(now.addMSecs(-elapsedMs), now, style), expected);
+}
+
+void TestFormatUtils::relativeTimeStylesWithoutATime_data()
+{
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("compact") << Style::compact << QStringLiteral("Never");
+    QTest::newRow("recent") << Style::recent << QStringLiteral("Just now");
+    QTest::newRow("recentNow") << Style::recentNow << QStringLiteral("now");
+    QTest::newRow("bare") << Style::bare << QStringLiteral("now");
+    QTest::newRow("words") << Style::words << QStringLiteral("just now");
+    QTest::newRow("twoWay") << Style::twoWay << QStringLiteral("now");
+    QTest::newRow("elapsed") << Style::elapsed << QStringLiteral("0s ago");
+}
+
+void TestFormatUtils::relativeTimeStylesWithoutATime()
+{
+    QFETCH(Style, style);
+    QFETCH(QString, expected);
+    QCOMPARE(format_utils::formatRelativeTime(QDateTime(), QDateTime::currentDateTime(), style), expected);
 }
 
 void TestFormatUtils::count_data()

@@ -2,7 +2,7 @@
 #include "data/dashboard/home_widget.h"
 #include "data/planning/memory_api.h"
 #include "features/dashboard/period_activity_report.h"
-#include "features/dashboard/widget_tile.h"
+#include "features/dashboard/widget_tile_rules.h"
 #include "task_runner.h"
 
 #include <QTest>
