@@ -57,7 +57,9 @@ set(VESK_PCH_HEADERS
 # flags of the folder it is made in.
 function(vesk_add_pch name)
   if(VESK_PCH)
-    file(WRITE ${PROJECT_BINARY_DIR}/${name}.cpp "// Compiles a shared precompiled header.\n")
+    # Written only when missing or changed, so that a new configure (make run
+    # and make test each run one) leaves it, and what it compiled, alone.
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/${name}.cpp CONTENT "// Compiles a shared precompiled header.\n")
     add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/${name}.cpp)
     # A compilation may define more macros than the header was built with (if
     # the header never reads them), never fewer: so the owner links QtCore
