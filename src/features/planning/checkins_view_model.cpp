@@ -9,7 +9,7 @@
 #include <QPointer>
 
 CheckinsViewModel::CheckinsViewModel(PlanningServices services, QObject* parent)
-    : QObject(parent)
+    : WorkListSource(parent)
     , _services(std::move(services))
 {
     DioClient* client = _services.http();
@@ -20,10 +20,57 @@ CheckinsViewModel::CheckinsViewModel(PlanningServices services, QObject* parent)
         },
         [](const Routine& r, const QString& needle) { return r.name.toLower().contains(needle); }, this);
     _list->setErrorText(&planning_texts::loadFailure);
-    _list->setMenuTable([](const Routine& r) { return QString::number(int(r.status)); },
-        { { QString::number(int(RoutineStatus::scheduled)), { "Pause", "Run now", "Remove" } },
-            { QString::number(int(RoutineStatus::paused)), { "Resume", "Run now", "Remove" } } },
-        { "Run now", "Remove" });
+    const auto state = [](RoutineStatus status) { return QString::number(int(status)); };
+    _list->setMenuTable([state](const Routine& r) { return state(r.status); },
+        { { state(RoutineStatus::scheduled), planning_actions::labels(actionsFor(RoutineStatus::scheduled)) },
+            { state(RoutineStatus::paused), planning_actions::labels(actionsFor(RoutineStatus::paused)) } },
+        planning_actions::labels(actionsFor(RoutineStatus::unknown)));
+}
+
+QList<PlanningAction> CheckinsViewModel::actionsFor(RoutineStatus status)
+{
+    switch (status) {
+    case RoutineStatus::scheduled:
+        return { PlanningAction::pause, PlanningAction::runNow, PlanningAction::remove };
+    case RoutineStatus::paused:
+        return { PlanningAction::resume, PlanningAction::runNow, PlanningAction::remove };
+    case RoutineStatus::completed:
+    case RoutineStatus::cancelled:
+    case RoutineStatus::unknown:
+        break;
+    }
+    return { PlanningAction::runNow, PlanningAction::remove };
+}
+
+QList<WorkRow> CheckinsViewModel::rows() const
+{
+    QList<WorkRow> out;
+    for (const Routine& routine : _list->shown()) {
+        WorkRow row;
+        row.id = routine.id;
+        row.title = routine.name;
+        row.status = statusLabel(routine.status);
+        switch (statusTone(routine.status)) {
+        case Tone::success:
+            row.statusTone = PlanningTone::success;
+            break;
+        case Tone::warning:
+            row.statusTone = PlanningTone::warning;
+            break;
+        case Tone::critical:
+            row.statusTone = PlanningTone::critical;
+            break;
+        case Tone::neutral:
+            break;
+        }
+        row.description = routine.description.value_or(QString()).trimmed();
+        row.meta = scheduleLine(routine);
+        if (showsFailureNote(routine))
+            row.note = failureNote();
+        row.menu = actionsFor(routine.status);
+        out << row;
+    }
+    return out;
 }
 
 bool CheckinsViewModel::controlsShown() const
@@ -87,16 +134,22 @@ void CheckinsViewModel::openLibrary()
     _services.open(QStringLiteral("/routines/library"));
 }
 
-void CheckinsViewModel::act(const Routine& routine, const QString& action)
+void CheckinsViewModel::act(const Routine& routine, PlanningAction action)
 {
     runDetached(runAction(routine, action));
 }
 
-QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
+void CheckinsViewModel::actOn(const QString& id, PlanningAction action)
+{
+    if (const Routine* routine = work_list_source::find(_list->items(), id))
+        act(*routine, action);
+}
+
+QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, PlanningAction action)
 {
     QPointer<CheckinsViewModel> self(this);
     const RoutinesService service(_services.http());
-    if (action == u"Remove") {
+    if (action == PlanningAction::remove) {
         FeaturePresenter::Confirm question;
         question.title = QStringLiteral("Remove ") + planning_texts::quoted(routine.name) + u'?';
         question.body
@@ -113,18 +166,19 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
         const char* verb;
         const char* failed;
     };
-    const Words words = action == u"Run now" ? Words { "Running now", "I ran ", "I couldn't run that" }
-        : action == u"Pause"                 ? Words { "Paused", "I paused ", "I couldn't pause that" }
-        : action == u"Resume"                ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
-                                             : Words { "Removed", "I removed ", "I couldn't remove that" };
+    const Words words = action == PlanningAction::runNow
+        ? Words { "Running now", "I ran ", "I couldn't run that" }
+        : action == PlanningAction::pause  ? Words { "Paused", "I paused ", "I couldn't pause that" }
+        : action == PlanningAction::resume ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
+                                           : Words { "Removed", "I removed ", "I couldn't remove that" };
     bool failed = false;
     try {
         const QString id = routine.id;
-        if (action == u"Run now")
+        if (action == PlanningAction::runNow)
             co_await service.trigger(id);
-        else if (action == u"Pause")
+        else if (action == PlanningAction::pause)
             co_await service.pause(id);
-        else if (action == u"Resume")
+        else if (action == PlanningAction::resume)
             co_await service.resume(id);
         else
             co_await service.remove(id);

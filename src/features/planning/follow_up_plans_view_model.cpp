@@ -9,7 +9,7 @@
 #include <QPointer>
 
 FollowUpPlansViewModel::FollowUpPlansViewModel(PlanningServices services, QObject* parent)
-    : QObject(parent)
+    : WorkListSource(parent)
     , _services(std::move(services))
 {
     DioClient* client = _services.http();
@@ -20,10 +20,67 @@ FollowUpPlansViewModel::FollowUpPlansViewModel(PlanningServices services, QObjec
         },
         [](const Sequence& s, const QString& needle) { return s.name.toLower().contains(needle); }, this);
     _list->setErrorText(&planning_texts::loadFailure);
-    _list->setMenuTable([](const Sequence& s) { return sequence_enums::wire(s.status); },
-        { { QStringLiteral("ACTIVE"), { "Pause", "Archive" } },
-            { QStringLiteral("PAUSED"), { "Resume", "Archive" } }, { QStringLiteral("ARCHIVED"), {} } },
-        { "Archive" });
+    QHash<QString, QStringList> menus;
+    for (SequenceStatus status : { SequenceStatus::active, SequenceStatus::paused, SequenceStatus::archived })
+        menus.insert(sequence_enums::wire(status), planning_actions::labels(actionsFor(status)));
+    _list->setMenuTable([](const Sequence& s) { return sequence_enums::wire(s.status); }, menus,
+        planning_actions::labels(actionsFor(SequenceStatus::unknown)));
+}
+
+QList<PlanningAction> FollowUpPlansViewModel::actionsFor(SequenceStatus status)
+{
+    switch (status) {
+    case SequenceStatus::active:
+        return { PlanningAction::pause, PlanningAction::archive };
+    case SequenceStatus::paused:
+        return { PlanningAction::resume, PlanningAction::archive };
+    case SequenceStatus::archived:
+        return {};
+    case SequenceStatus::unknown:
+        break;
+    }
+    return { PlanningAction::archive };
+}
+
+namespace {
+
+PlanningTone planningTone(FollowUpPlansViewModel::Tone tone)
+{
+    switch (tone) {
+    case FollowUpPlansViewModel::Tone::info:
+        return PlanningTone::info;
+    case FollowUpPlansViewModel::Tone::success:
+        return PlanningTone::success;
+    case FollowUpPlansViewModel::Tone::warning:
+        return PlanningTone::warning;
+    case FollowUpPlansViewModel::Tone::critical:
+        return PlanningTone::critical;
+    case FollowUpPlansViewModel::Tone::neutral:
+        break;
+    }
+    return PlanningTone::neutral;
+}
+
+} // namespace
+
+QList<WorkRow> FollowUpPlansViewModel::rows() const
+{
+    QList<WorkRow> out;
+    for (const Sequence& plan : _list->shown()) {
+        WorkRow row;
+        row.id = plan.id;
+        row.title = plan.name;
+        row.status = sequence_enums::label(plan.status);
+        row.statusTone = planningTone(statusTone(plan.status));
+        row.description = plan.description.value_or(QString()).trimmed();
+        row.meta = summaryLine(plan);
+        for (const LaneChip& chip : laneChips(plan))
+            row.chips << WorkRow::Chip { chip.text, planningTone(chip.tone) };
+        row.menu = actionsFor(plan.status);
+        row.opens = true;
+        out << row;
+    }
+    return out;
 }
 
 bool FollowUpPlansViewModel::controlsShown() const
@@ -89,15 +146,27 @@ void FollowUpPlansViewModel::openPlan(const Sequence& plan)
     _services.open(QStringLiteral("/sequences/") + url_utils::pathSegment(plan.id));
 }
 
-void FollowUpPlansViewModel::act(const Sequence& plan, const QString& action)
+void FollowUpPlansViewModel::openRow(const QString& id)
+{
+    if (const Sequence* plan = work_list_source::find(_list->items(), id))
+        openPlan(*plan);
+}
+
+void FollowUpPlansViewModel::act(const Sequence& plan, PlanningAction action)
 {
     runDetached(runAction(plan, action));
 }
 
-QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, QString action)
+void FollowUpPlansViewModel::actOn(const QString& id, PlanningAction action)
+{
+    if (const Sequence* plan = work_list_source::find(_list->items(), id))
+        act(*plan, action);
+}
+
+QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, PlanningAction action)
 {
     QPointer<FollowUpPlansViewModel> self(this);
-    if (action == u"Archive") {
+    if (action == PlanningAction::archive) {
         FeaturePresenter::Confirm question;
         question.title = QStringLiteral("Archive ") + planning_texts::quoted(plan.name) + u'?';
         question.body
@@ -114,16 +183,17 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, QString actio
         const char* verb;
         const char* failed;
     };
-    const Words words = action == u"Pause" ? Words { "Paused", "I paused ", "I couldn't pause that" }
-        : action == u"Resume"              ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
+    const Words words = action == PlanningAction::pause
+        ? Words { "Paused", "I paused ", "I couldn't pause that" }
+        : action == PlanningAction::resume ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
                                            : Words { "Archived", "I archived ", "I couldn't archive that" };
     const SequencesService service(_services.http());
     bool failed = false;
     try {
         const QString id = plan.id;
-        if (action == u"Pause")
+        if (action == PlanningAction::pause)
             co_await service.pause(id);
-        else if (action == u"Resume")
+        else if (action == PlanningAction::resume)
             co_await service.resume(id);
         else
             co_await service.archive(id);

@@ -2,14 +2,14 @@
 
 #include "data/planning/sequence.h"
 #include "features/planning/planning_services.h"
+#include "features/planning/work_list_source.h"
 #include "ui/content/list_controller.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 
 // The follow-up plans ("/sequences"): the list, its search over names, and
 // pause, resume and archive, each followed by a reload.
-class FollowUpPlansViewModel : public QObject {
+class FollowUpPlansViewModel : public WorkListSource {
     Q_OBJECT
 public:
     enum class Tone { info, success, warning, critical, neutral };
@@ -23,7 +23,10 @@ public:
 
     ListController<Sequence>& list() { return *_list; }
     const ListController<Sequence>& list() const { return *_list; }
-    bool controlsShown() const;
+    bool controlsShown() const override;
+    ListControllerBase& controller() override { return *_list; }
+    int itemCount() const override { return int(_list->items().size()); }
+    QList<WorkRow> rows() const override;
 
     static Tone statusTone(SequenceStatus status);
     static QString touchesText(const Sequence& plan); // "3 touches"
@@ -32,10 +35,15 @@ public:
     static QList<LaneChip> laneChips(const Sequence& plan);
     static QString summaryLine(const Sequence& plan); // "3 touches · 5 people"
 
-    void openLibrary();
+    // Pause or resume and archive, as the plan's status offers.
+    static QList<PlanningAction> actionsFor(SequenceStatus status);
+
+    void openLibrary() override;
     void openPlan(const Sequence& plan);
-    void act(const Sequence& plan, const QString& action);
-    QCoro::Task<bool> runAction(Sequence plan, QString action);
+    void openRow(const QString& id) override;
+    void act(const Sequence& plan, PlanningAction action);
+    void actOn(const QString& id, PlanningAction action) override;
+    QCoro::Task<bool> runAction(Sequence plan, PlanningAction action);
 
 private:
     PlanningServices _services;

@@ -148,18 +148,18 @@ QString PlanDetailViewModel::manageLine(const SequenceEnrollment& e) const
     return parts.join(QStringLiteral(" · "));
 }
 
-QStringList PlanDetailViewModel::enrollmentMenu(const SequenceEnrollment& e)
+QList<PlanningAction> PlanDetailViewModel::enrollmentActions(const SequenceEnrollment& e)
 {
     switch (e.status) {
     case EnrollmentStatus::active:
-        return { QStringLiteral("Pause"), QStringLiteral("Stop") };
+        return { PlanningAction::pause, PlanningAction::stop };
     case EnrollmentStatus::waiting:
-        return { QStringLiteral("Start over"), QStringLiteral("Stop") };
+        return { PlanningAction::startOver, PlanningAction::stop };
     case EnrollmentStatus::paused:
-        return { QStringLiteral("Resume"), QStringLiteral("Stop") };
+        return { PlanningAction::resume, PlanningAction::stop };
     case EnrollmentStatus::replied:
     case EnrollmentStatus::unknown:
-        return { QStringLiteral("Stop") };
+        return { PlanningAction::stop };
     case EnrollmentStatus::completed:
     case EnrollmentStatus::stopped:
         break;
@@ -167,18 +167,28 @@ QStringList PlanDetailViewModel::enrollmentMenu(const SequenceEnrollment& e)
     return {};
 }
 
-QStringList PlanDetailViewModel::planMenu() const
+QStringList PlanDetailViewModel::enrollmentMenu(const SequenceEnrollment& e)
+{
+    return planning_actions::labels(enrollmentActions(e));
+}
+
+QList<PlanningAction> PlanDetailViewModel::planActions() const
 {
     if (!_plan)
         return {};
-    QStringList items;
+    QList<PlanningAction> items;
     if (_plan->status == SequenceStatus::active)
-        items << QStringLiteral("Pause");
+        items << PlanningAction::pause;
     if (_plan->status == SequenceStatus::paused)
-        items << QStringLiteral("Resume");
+        items << PlanningAction::resume;
     if (_plan->status != SequenceStatus::archived)
-        items << QStringLiteral("Archive");
+        items << PlanningAction::archive;
     return items;
+}
+
+QStringList PlanDetailViewModel::planMenu() const
+{
+    return planning_actions::labels(planActions());
 }
 
 void PlanDetailViewModel::load()
@@ -226,16 +236,25 @@ QCoro::Task<> PlanDetailViewModel::loadNow()
     Q_EMIT changed();
 }
 
-void PlanDetailViewModel::actOnEnrollment(const SequenceEnrollment& e, const QString& action)
+void PlanDetailViewModel::actOnEnrollment(const SequenceEnrollment& e, PlanningAction action)
 {
-    if (action == u"Pause")
+    switch (action) {
+    case PlanningAction::pause:
         runDetached(setEnrollment(e, EnrollmentStatus::paused, QStringLiteral("paused")));
-    else if (action == u"Resume" || action == u"Start over")
+        return;
+    case PlanningAction::resume:
+    case PlanningAction::startOver:
         runDetached(setEnrollment(e, EnrollmentStatus::active, QStringLiteral("resumed")));
-    else if (action == u"Try again")
+        return;
+    case PlanningAction::tryAgain:
         runDetached(setEnrollment(e, EnrollmentStatus::active, QStringLiteral("queued to try again")));
-    else if (action == u"Stop")
+        return;
+    case PlanningAction::stop:
         runDetached(setEnrollment(e, EnrollmentStatus::stopped, QStringLiteral("stopped")));
+        return;
+    default:
+        return; // nothing else applies to a person on the plan
+    }
 }
 
 QCoro::Task<bool> PlanDetailViewModel::setEnrollment(
@@ -263,19 +282,19 @@ QCoro::Task<bool> PlanDetailViewModel::setEnrollment(
     co_return true;
 }
 
-void PlanDetailViewModel::actOnPlan(const QString& action)
+void PlanDetailViewModel::actOnPlan(PlanningAction action)
 {
     runDetached(runPlanAction(action));
 }
 
-QCoro::Task<bool> PlanDetailViewModel::runPlanAction(QString action)
+QCoro::Task<bool> PlanDetailViewModel::runPlanAction(PlanningAction action)
 {
     if (!_plan)
         co_return false;
     QPointer<PlanDetailViewModel> self(this);
     const QString name = _plan->name;
     const QString quoted = u'"' + name + u'"';
-    if (action == u"Archive") {
+    if (action == PlanningAction::archive) {
         FeaturePresenter::Confirm question;
         question.title = QStringLiteral("Archive ") + quoted + u'?';
         question.body
@@ -291,9 +310,9 @@ QCoro::Task<bool> PlanDetailViewModel::runPlanAction(QString action)
     bool ok = true;
     try {
         const QString id = _plan->id;
-        if (action == u"Pause")
+        if (action == PlanningAction::pause)
             co_await service.pause(id);
-        else if (action == u"Resume")
+        else if (action == PlanningAction::resume)
             co_await service.resume(id);
         else
             co_await service.archive(id);
@@ -302,8 +321,8 @@ QCoro::Task<bool> PlanDetailViewModel::runPlanAction(QString action)
     }
     if (!self)
         co_return ok;
-    const bool pause = action == u"Pause";
-    const bool resume = action == u"Resume";
+    const bool pause = action == PlanningAction::pause;
+    const bool resume = action == PlanningAction::resume;
     if (!ok) {
         _services.presenter.error(pause ? QStringLiteral("I couldn't pause that")
                 : resume                ? QStringLiteral("I couldn't resume that")

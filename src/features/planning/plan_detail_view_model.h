@@ -2,6 +2,7 @@
 
 #include "data/planning/sequence.h"
 #include "features/planning/plan_timeline.h"
+#include "features/planning/planning_actions.h"
 #include "features/planning/planning_services.h"
 
 #include <QCoro/QCoroTask>
@@ -47,16 +48,20 @@ public:
     static QString statusWords(const SequenceEnrollment& e);
     static plan_timeline::Tone enrollmentTone(const SequenceEnrollment& e);
     QString manageLine(const SequenceEnrollment& e) const; // "Step 2 of 4 · Lead"
+    // What a person's "Manage" menu offers, and its entries' texts.
+    static QList<PlanningAction> enrollmentActions(const SequenceEnrollment& e);
     static QStringList enrollmentMenu(const SequenceEnrollment& e);
+    // What the plan's own menu offers, and its entries' texts.
+    QList<PlanningAction> planActions() const;
     QStringList planMenu() const;
 
     void load();
     QCoro::Task<> loadNow();
-    void actOnEnrollment(const SequenceEnrollment& e, const QString& action);
+    void actOnEnrollment(const SequenceEnrollment& e, PlanningAction action);
     QCoro::Task<bool> setEnrollment(SequenceEnrollment e, EnrollmentStatus status, QString word);
-    void actOnPlan(const QString& action);
+    void actOnPlan(PlanningAction action);
     void openLocation(const QString& location);
-    QCoro::Task<bool> runPlanAction(QString action);
+    QCoro::Task<bool> runPlanAction(PlanningAction action);
 
 Q_SIGNALS:
     void changed();

@@ -3,6 +3,7 @@
 #include "base/url_utils.h"
 #include "data/core/format_utils.h"
 #include "data/core/task_vocabulary.h"
+#include "features/planning/planning_actions.h"
 
 #include <algorithm>
 
@@ -208,7 +209,7 @@ std::optional<PersonOutput> personOutput(Kind kind, int position, const Sequence
         out.form = PersonOutput::Form::failed;
         const QString error = person.lastErrorMessage.value_or(QString()).trimmed();
         out.text = error.isEmpty() ? QStringLiteral("I couldn't send this one.") : error;
-        out.action = QStringLiteral("Try again");
+        out.action = planning_actions::label(PlanningAction::tryAgain);
         return out;
     }
     case Kind::sent: {
@@ -253,6 +254,7 @@ std::optional<PersonOutput> personOutput(Kind kind, int position, const Sequence
         const QString body = draft.body.value_or(QString()).trimmed();
         out.detail = body.isEmpty() ? QStringLiteral("I'm putting this draft together.") : body;
         out.action = QStringLiteral("Review and send");
+        out.primaryAction = true;
         const QString pending = draft.pendingActionId.value_or(QString()).trimmed();
         out.location = pending.isEmpty()
             ? QStringLiteral("/approvals")

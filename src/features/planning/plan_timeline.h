@@ -62,6 +62,7 @@ struct PersonOutput {
     QString detail; // shown when expanded: "Subject: ...", or the draft's body
     QString detailSubject; // the draft's "Subject: ..." line, when any
     QString action; // "Try again", "Review and send", "Review in your approvals"
+    bool primaryAction = false; // the action is the step's main call (a filled button)
     QString location; // where the action leads, when it opens a page
 };
 

@@ -1,10 +1,15 @@
 #include "features/planning/planning_module.h"
 
+#include "features/planning/checkin_library_page.h"
 #include "features/planning/goal_library_page.h"
 #include "features/planning/goals_page.h"
+#include "features/planning/plan_detail_page.h"
+#include "features/planning/plan_library_page.h"
+#include "features/planning/plan_read_page.h"
+#include "features/planning/project_detail_page.h"
 #include "features/planning/strategies_page.h"
 #include "features/planning/strategy_detail_page.h"
-#include "features/planning/work_list_pages.h"
+#include "features/planning/work_list_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -23,12 +28,12 @@ FeatureModule planningModule()
         RouteRegistry::setPage(QStringLiteral("/strategies"), [](const RouteState& state) -> QWidget* {
             return new StrategiesPage(state.queryValue(QStringLiteral("goalId")));
         });
-        RouteRegistry::setPage(
-            QStringLiteral("/routines"), [](const RouteState&) -> QWidget* { return new CheckinsPage; });
+        RouteRegistry::setPage(QStringLiteral("/routines"),
+            [](const RouteState&) -> QWidget* { return new WorkListPage(WorkListKind::checkins); });
         RouteRegistry::setPage(QStringLiteral("/routines/library"),
             [](const RouteState&) -> QWidget* { return new CheckinLibraryPage; });
         RouteRegistry::setPage(QStringLiteral("/sequences"),
-            [](const RouteState&) -> QWidget* { return new FollowUpPlansPage; });
+            [](const RouteState&) -> QWidget* { return new WorkListPage(WorkListKind::followUpPlans); });
         RouteRegistry::setPage(QStringLiteral("/sequences/library"),
             [](const RouteState&) -> QWidget* { return new PlanLibraryPage; });
         RouteRegistry::setPage(
@@ -38,8 +43,8 @@ FeatureModule planningModule()
                     entry = *given;
                 return new PlanReadPage(state.pathParameters.value(QStringLiteral("tag")), entry);
             });
-        RouteRegistry::setPage(
-            QStringLiteral("/projects"), [](const RouteState&) -> QWidget* { return new ProjectsPage; });
+        RouteRegistry::setPage(QStringLiteral("/projects"),
+            [](const RouteState&) -> QWidget* { return new WorkListPage(WorkListKind::projects); });
         RouteRegistry::setPage(QStringLiteral("/strategies/:id"), [](const RouteState& state) -> QWidget* {
             return new StrategyDetailPage(state.pathParameters.value(QStringLiteral("id")));
         });

@@ -69,9 +69,10 @@ QCoro::Task<QString> PlanningServices::startSession(Json context, QString origin
     co_return co_await authoring.openSession(std::move(context), std::move(originHint));
 }
 
-void PlanningServices::runRestrategize(QWidget* page, const QString& goalId, std::optional<QString> goalLabel,
-    std::optional<QString> existingStrategyId) const
+void PlanningServices::runRestrategize(
+    const QString& goalId, std::optional<QString> goalLabel, std::optional<QString> existingStrategyId) const
 {
+    QWidget* page = dialogHost.data();
     if (restrategize) {
         restrategize(page, goalId, std::move(goalLabel), std::move(existingStrategyId));
         return;

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include <any>
@@ -38,6 +39,8 @@ struct PlanningServices {
     // Opens a strategy setup session; the new conversation's id. Unset: the
     // authoring service.
     std::function<QCoro::Task<QString>(Json context, QString originHint)> openSession;
+    // The page the dialogs stand over; set by the page that owns the view model.
+    QPointer<QWidget> dialogHost;
     // Runs the restrategize dialog for a goal over `page`; unset: the strategist's.
     std::function<void(QWidget* page, const QString& goalId, std::optional<QString> goalLabel,
         std::optional<QString> existingStrategyId)>
@@ -54,8 +57,8 @@ struct PlanningServices {
     bool may(const QString& key) const;
     void summonChat(const QString& prompt, const SnapshotBuilder& snapshot) const;
     QCoro::Task<QString> startSession(Json context, QString originHint) const;
-    void runRestrategize(QWidget* page, const QString& goalId,
-        std::optional<QString> goalLabel = std::nullopt,
+    // The restrategize dialog over the dialog host.
+    void runRestrategize(const QString& goalId, std::optional<QString> goalLabel = std::nullopt,
         std::optional<QString> existingStrategyId = std::nullopt) const;
     QDateTime now() const;
     EntityRefreshBus& bus() const;

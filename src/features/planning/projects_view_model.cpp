@@ -12,7 +12,7 @@
 #include <QPointer>
 
 ProjectsViewModel::ProjectsViewModel(PlanningServices services, QObject* parent)
-    : QObject(parent)
+    : WorkListSource(parent)
     , _services(std::move(services))
 {
     DioClient* client = _services.http();
@@ -24,8 +24,36 @@ ProjectsViewModel::ProjectsViewModel(PlanningServices services, QObject* parent)
         [](const Project& p, const QString& needle) { return p.name.toLower().contains(needle); }, this);
     _list->setErrorText(&planning_texts::loadFailure);
     _list->setMenuTable([](const Project& p) { return QString::number(int(p.status)); },
-        { { QString::number(int(ProjectStatus::active)), { "Mark done", "Set aside", "Remove" } } },
-        { "Remove" });
+        { { QString::number(int(ProjectStatus::active)),
+            planning_actions::labels(actionsFor(ProjectStatus::active)) } },
+        planning_actions::labels(actionsFor(ProjectStatus::unknown)));
+}
+
+QList<PlanningAction> ProjectsViewModel::actionsFor(ProjectStatus status)
+{
+    if (status == ProjectStatus::active)
+        return { PlanningAction::markDone, PlanningAction::setAside, PlanningAction::remove };
+    return { PlanningAction::remove };
+}
+
+QList<WorkRow> ProjectsViewModel::rows() const
+{
+    QList<WorkRow> out;
+    for (const Project& project : _list->shown()) {
+        WorkRow row;
+        row.id = project.id;
+        row.title = project.name;
+        row.status = statusLabel(project.status);
+        row.statusTone
+            = statusTone(project.status) == Tone::success ? PlanningTone::success : PlanningTone::neutral;
+        row.description = project.brief.value_or(QString()).trimmed();
+        row.meta = metaLine(project);
+        row.menu = actionsFor(project.status);
+        row.opens = true;
+        row.studio = project.hasManuscript;
+        out << row;
+    }
+    return out;
 }
 
 bool ProjectsViewModel::controlsShown() const
@@ -102,16 +130,34 @@ void ProjectsViewModel::openStudio(const Project& project)
         RouteExtra::of(payload)));
 }
 
-void ProjectsViewModel::act(const Project& project, const QString& action)
+void ProjectsViewModel::openRow(const QString& id)
+{
+    if (const Project* project = work_list_source::find(_list->items(), id))
+        openProject(*project);
+}
+
+void ProjectsViewModel::openStudioFor(const QString& id)
+{
+    if (const Project* project = work_list_source::find(_list->items(), id))
+        openStudio(*project);
+}
+
+void ProjectsViewModel::act(const Project& project, PlanningAction action)
 {
     runDetached(runAction(project, action));
 }
 
-QCoro::Task<bool> ProjectsViewModel::runAction(Project project, QString action)
+void ProjectsViewModel::actOn(const QString& id, PlanningAction action)
+{
+    if (const Project* project = work_list_source::find(_list->items(), id))
+        act(*project, action);
+}
+
+QCoro::Task<bool> ProjectsViewModel::runAction(Project project, PlanningAction action)
 {
     QPointer<ProjectsViewModel> self(this);
     const QString quoted = u'"' + project.name + u'"';
-    if (action == u"Remove") {
+    if (action == PlanningAction::remove) {
         FeaturePresenter::Confirm question;
         question.title = QStringLiteral("Remove ") + quoted + u'?';
         question.body = QStringLiteral("I'll remove this project. This cannot be undone.");
@@ -126,9 +172,9 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, QString action)
     bool failed = false;
     try {
         const QString id = project.id;
-        if (action == u"Mark done")
+        if (action == PlanningAction::markDone)
             co_await service.markDone(id);
-        else if (action == u"Set aside")
+        else if (action == PlanningAction::setAside)
             co_await service.setAside(id);
         else
             co_await service.deleteProject(id);
@@ -138,14 +184,14 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, QString action)
     if (!self)
         co_return false;
     if (failed) {
-        _services.presenter.error(action == u"Remove" ? QStringLiteral("I couldn't remove that")
-                                                      : QStringLiteral("I couldn't update that"),
+        _services.presenter.error(action == PlanningAction::remove ? QStringLiteral("I couldn't remove that")
+                                                                   : QStringLiteral("I couldn't update that"),
             QStringLiteral("Please try again."));
         co_return false;
     }
-    if (action == u"Mark done")
+    if (action == PlanningAction::markDone)
         _services.presenter.success(QStringLiteral("Marked done"), quoted + QStringLiteral(" is done."));
-    else if (action == u"Set aside")
+    else if (action == PlanningAction::setAside)
         _services.presenter.success(QStringLiteral("Set aside"),
             QStringLiteral("I set ") + quoted + QStringLiteral(" aside. You can bring it back any time."));
     else

@@ -2,6 +2,7 @@
 
 #include "data/planning/project.h"
 #include "features/planning/planning_services.h"
+#include "features/planning/work_list_source.h"
 #include "ui/content/list_controller.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +11,7 @@
 // The projects ("/projects"): the list, its search over names, and mark
 // done, set aside and remove, each followed by a reload; "Open studio" for a
 // project with a manuscript.
-class ProjectsViewModel : public QObject {
+class ProjectsViewModel : public WorkListSource {
     Q_OBJECT
 public:
     enum class Tone { success, neutral };
@@ -18,7 +19,10 @@ public:
     explicit ProjectsViewModel(PlanningServices services, QObject* parent = nullptr);
 
     ListController<Project>& list() { return *_list; }
-    bool controlsShown() const;
+    bool controlsShown() const override;
+    ListControllerBase& controller() override { return *_list; }
+    int itemCount() const override { return int(_list->items().size()); }
+    QList<WorkRow> rows() const override;
 
     static QString statusLabel(ProjectStatus status);
     static Tone statusTone(ProjectStatus status);
@@ -27,10 +31,16 @@ public:
     // "Due 31 Aug 2025 · 6 items", its parts only when they apply.
     static QString metaLine(const Project& project);
 
+    // Mark done and set aside while active, and remove.
+    static QList<PlanningAction> actionsFor(ProjectStatus status);
+
     void openProject(const Project& project);
     void openStudio(const Project& project);
-    void act(const Project& project, const QString& action);
-    QCoro::Task<bool> runAction(Project project, QString action);
+    void openRow(const QString& id) override;
+    void openStudioFor(const QString& id) override;
+    void act(const Project& project, PlanningAction action);
+    void actOn(const QString& id, PlanningAction action) override;
+    QCoro::Task<bool> runAction(Project project, PlanningAction action);
 
 private:
     PlanningServices _services;

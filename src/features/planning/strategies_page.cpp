@@ -18,6 +18,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QKeySequence>
+#include <QListView>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -53,6 +54,7 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     : QWidget(parent)
 {
     services.presenter = services.presenter.orKitOver(this);
+    services.dialogHost = this;
     _vm = new StrategiesViewModel(std::move(services), std::move(goalId), this);
     _search = new KitTextController(this);
 
@@ -124,10 +126,9 @@ QWidget* StrategiesPage::buildEmpty()
     if (!empty.action.isEmpty()) {
         auto* action = new PrimaryButton(empty.action);
         QPointer<StrategiesViewModel> vm(_vm);
-        QWidget* page = this;
-        connect(action, &PrimaryButton::activated, this, [vm, page] {
+        connect(action, &PrimaryButton::activated, this, [vm] {
             if (vm)
-                vm->emptyAction(page);
+                vm->emptyAction();
         });
         card->bodyLayout()->addWidget(action, 0, Qt::AlignLeft);
     }

@@ -168,14 +168,14 @@ void StrategiesViewModel::openStrategy(const Strategy& strategy)
     _services.open(QStringLiteral("/strategies/") + url_utils::pathSegment(strategy.id));
 }
 
-void StrategiesViewModel::emptyAction(QWidget* page)
+void StrategiesViewModel::emptyAction()
 {
     if (!_state.goalId) {
         _services.open(QStringLiteral("/goals"));
         return;
     }
     if (_state.mayManage)
-        _services.runRestrategize(page, *_state.goalId);
+        _services.runRestrategize(*_state.goalId);
 }
 
 ContextualListContent StrategiesViewModel::snapshotContent() const

@@ -4,7 +4,7 @@
 #include "data/planning/strategy.h"
 #include "features/planning/planning_services.h"
 #include "net/paginated_response.h"
-#include "ui/composer/contextual_list_view.h"
+#include "ui/composer/contextual_list_content.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -66,7 +66,7 @@ public:
     EmptyCard emptyCard() const;
 
     void openStrategy(const Strategy& strategy);
-    void emptyAction(QWidget* page); // "Go to goals" or "Restrategize"
+    void emptyAction(); // "Go to goals" or "Restrategize"
 
     ContextualListContent snapshotContent() const;
 

@@ -1,6 +1,7 @@
 #include "features/planning/strategy_detail_page.h"
 
 #include "account_state/team_context_view_model.h"
+#include "features/planning/planning_widgets.h"
 #include "features/planning/strategy_detail_view_model.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_primitives.h"
@@ -70,6 +70,7 @@ StrategyDetailPage::StrategyDetailPage(QString id, PlanningServices services, QW
     : QWidget(parent)
 {
     services.presenter = services.presenter.orKitOver(this);
+    services.dialogHost = this;
     _vm = new StrategyDetailViewModel(std::move(services), std::move(id), this);
     auto* body = new QWidget;
     _body = new QVBoxLayout(body);
@@ -105,31 +106,16 @@ Json StrategyDetailPage::serialize(const Strategy& strategy) const
 
 void StrategyDetailPage::openMenu()
 {
-    const QStringList entries = _vm->menu();
-    if (entries.isEmpty() || !_actions)
+    if (!_actions)
         return;
-    static const QHash<QString, QString> actions { { QStringLiteral("Pause"), QStringLiteral("pause") },
-        { QStringLiteral("Resume"), QStringLiteral("resume") },
-        { QStringLiteral("Mark reached"), QStringLiteral("markAchieved") },
-        { QStringLiteral("Stop"), QStringLiteral("abandon") },
-        { QStringLiteral("Delete"), QStringLiteral("delete") } };
-    QList<ElegantPopupItem<QString>> items;
-    for (const QString& entry : entries) {
-        ElegantPopupItem<QString> item { actions.value(entry), entry };
-        item.destructive = entry == u"Stop" || entry == u"Delete";
-        items << item;
-    }
-    ElegantPopupOptions options;
-    options.align = PopupAlign::end;
-    options.menuWidth = 220;
     QPointer<StrategyDetailViewModel> vm(_vm);
-    showElegantPopup<QString>(
-        _actions, items,
-        [vm](const QString& action) {
+    planning_widgets::showActionMenu(
+        _actions, _vm->menuActions(),
+        [vm](PlanningAction action) {
             if (vm)
                 vm->run(action);
         },
-        options);
+        220);
 }
 
 void StrategyDetailPage::render()
@@ -261,7 +247,7 @@ QWidget* StrategyDetailPage::buildFull()
             s,
             [vm]() -> QCoro::Task<> {
                 if (vm)
-                    co_await vm->runNow(QStringLiteral("activate"));
+                    co_await vm->runNow(PlanningAction::activate);
             },
             [vm] {
                 if (vm)
@@ -283,10 +269,9 @@ QWidget* StrategyDetailPage::buildFull()
     if (_vm->mayManage() && !s.goalIds.isEmpty()) {
         auto* link = new TextActionButton(
             QStringLiteral("Restrategize  →"), nullptr, TextActionButtonStyles::accent);
-        QWidget* page = this;
-        connect(link, &TextActionButton::activated, this, [vm, page] {
+        connect(link, &TextActionButton::activated, this, [vm] {
             if (vm)
-                vm->restrategize(page);
+                vm->restrategize();
         });
         column->addWidget(link, 0, Qt::AlignLeft);
     }
@@ -317,7 +302,7 @@ QWidget* StrategyDetailPage::buildFull()
         const StrategyDetailViewModel::Control control = *_vm->control();
         auto* button = new PrimaryButton(_vm->isBusy() ? control.busyLabel : control.label);
         button->setEnabled(!_vm->isBusy());
-        const QString action = control.action;
+        const PlanningAction action = control.action;
         connect(button, &PrimaryButton::activated, this, [vm, action] {
             if (vm)
                 vm->run(action);

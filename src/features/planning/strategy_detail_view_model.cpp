@@ -45,12 +45,14 @@ std::optional<StrategyDetailViewModel::Control> StrategyDetailViewModel::control
         return std::nullopt;
     switch (_strategy->status) {
     case StrategyStatus::pending:
-        return Control { QStringLiteral("Accept and run this"), QStringLiteral("Starting…"),
-            QStringLiteral("activate") };
+        return Control { planning_actions::label(PlanningAction::activate), QStringLiteral("Starting…"),
+            PlanningAction::activate };
     case StrategyStatus::active:
-        return Control { QStringLiteral("Pause"), QStringLiteral("Pausing…"), QStringLiteral("pause") };
+        return Control { planning_actions::label(PlanningAction::pause), QStringLiteral("Pausing…"),
+            PlanningAction::pause };
     case StrategyStatus::paused:
-        return Control { QStringLiteral("Resume"), QStringLiteral("Resuming…"), QStringLiteral("resume") };
+        return Control { planning_actions::label(PlanningAction::resume), QStringLiteral("Resuming…"),
+            PlanningAction::resume };
     default:
         break;
     }
@@ -62,20 +64,25 @@ bool StrategyDetailViewModel::showsControls() const
     return _mayManage && !showsProposal() && control().has_value();
 }
 
-QStringList StrategyDetailViewModel::menu() const
+QList<PlanningAction> StrategyDetailViewModel::menuActions() const
 {
     if (!_strategy)
         return {};
-    QStringList items;
+    QList<PlanningAction> items;
     const StrategyStatus s = _strategy->status;
     if (s == StrategyStatus::active)
-        items << QStringLiteral("Pause");
+        items << PlanningAction::pause;
     if (s == StrategyStatus::paused)
-        items << QStringLiteral("Resume");
+        items << PlanningAction::resume;
     if (s == StrategyStatus::active || s == StrategyStatus::paused)
-        items << QStringLiteral("Mark reached") << QStringLiteral("Stop");
-    items << QStringLiteral("Delete");
+        items << PlanningAction::markReached << PlanningAction::stop;
+    items << PlanningAction::deleteItem;
     return items;
+}
+
+QStringList StrategyDetailViewModel::menu() const
+{
+    return planning_actions::labels(menuActions());
 }
 
 QString StrategyDetailViewModel::sharedGoalsNote() const
@@ -248,12 +255,12 @@ QCoro::Task<> StrategyDetailViewModel::loadNow()
     Q_EMIT changed();
 }
 
-void StrategyDetailViewModel::run(const QString& action)
+void StrategyDetailViewModel::run(PlanningAction action)
 {
     runDetached(runNow(action));
 }
 
-QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
+QCoro::Task<bool> StrategyDetailViewModel::runNow(PlanningAction action)
 {
     if (!_strategy)
         co_return false;
@@ -269,10 +276,10 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
         c.destructive = destructive;
         return c;
     };
-    if (action == u"pause" && !note.isEmpty())
+    if (action == PlanningAction::pause && !note.isEmpty())
         question = confirm(QStringLiteral("Pause this strategy?"),
             serves + QStringLiteral(" — pausing stops work on those too."), QStringLiteral("Pause"));
-    else if (action == u"markAchieved")
+    else if (action == PlanningAction::markReached)
         question = confirm(QStringLiteral("Mark this as reached?"),
             note.isEmpty() ? QStringLiteral(
                 "I'll close it out and stop drafting more actions. The goal's progress stays as-is.")
@@ -280,14 +287,14 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
                     + QStringLiteral(" — marking it reached closes it out for those too. Each goal's "
                                      "progress stays as-is."),
             QStringLiteral("Mark reached"));
-    else if (action == u"abandon")
+    else if (action == PlanningAction::stop)
         question = confirm(QStringLiteral("Stop this strategy?"),
             note.isEmpty() ? QStringLiteral(
                 "I'll stop drafting actions for this one. You can pick a new direction later.")
                            : QStringLiteral("I'll stop drafting actions for this one. ") + serves
                     + QStringLiteral(" — stopping affects those too. You can pick a new direction later."),
             QStringLiteral("Stop"), true);
-    else if (action == u"delete")
+    else if (action == PlanningAction::deleteItem)
         question = confirm(QStringLiteral("Delete this strategy?"),
             note.isEmpty() ? QStringLiteral("I'll archive it. The Goal it served is untouched.")
                            : QStringLiteral("I'll archive it. ") + serves
@@ -307,7 +314,7 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
     Q_EMIT changed();
     const StrategyService service(_services.http());
     const QString id = _id;
-    if (action == u"delete") {
+    if (action == PlanningAction::deleteItem) {
         bool deleted = false;
         QString failure;
         try {
@@ -331,23 +338,23 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
         const char* failed;
         const char* done;
     };
-    const Titles titles = action == u"activate"
+    const Titles titles = action == PlanningAction::activate
         ? Titles { "Could not start this strategy", "Strategy running" }
-        : action == u"pause"  ? Titles { "Could not pause this strategy", "Paused" }
-        : action == u"resume" ? Titles { "Could not resume this strategy", "Strategy resumed" }
-        : action == u"markAchieved"
+        : action == PlanningAction::pause  ? Titles { "Could not pause this strategy", "Paused" }
+        : action == PlanningAction::resume ? Titles { "Could not resume this strategy", "Strategy resumed" }
+        : action == PlanningAction::markReached
         ? Titles { "Could not mark this strategy as reached", "Marked as reached" }
         : Titles { "Could not stop this strategy", "Stopped" };
     std::optional<Strategy> answer;
     std::optional<QString> failure;
     try {
-        if (action == u"activate")
+        if (action == PlanningAction::activate)
             answer = co_await service.activateStrategy(id);
-        else if (action == u"pause")
+        else if (action == PlanningAction::pause)
             answer = co_await service.pauseStrategy(id);
-        else if (action == u"resume")
+        else if (action == PlanningAction::resume)
             answer = co_await service.resumeStrategy(id);
-        else if (action == u"markAchieved")
+        else if (action == PlanningAction::markReached)
             answer = co_await service.markAchieved(id);
         else
             answer = co_await service.abandonStrategy(id);
@@ -367,11 +374,11 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
     co_return _strategy && !failure && answer;
 }
 
-void StrategyDetailViewModel::restrategize(QWidget* page)
+void StrategyDetailViewModel::restrategize()
 {
     if (!_strategy || _strategy->goalIds.isEmpty() || !_mayManage)
         return;
-    _services.runRestrategize(page, _strategy->goalIds.first(), _strategy->name, _strategy->id);
+    _services.runRestrategize(_strategy->goalIds.first(), _strategy->name, _strategy->id);
 }
 
 QString StrategyDetailViewModel::rowLocation(const Accordion& accordion, const StrategyReference& row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/planning/strategy.h"
+#include "features/planning/planning_actions.h"
 #include "features/planning/planning_services.h"
 
 #include <QCoro/QCoroTask>
@@ -25,7 +26,7 @@ public:
     struct Control {
         QString label;
         QString busyLabel;
-        QString action; // "activate", "pause", "resume"
+        PlanningAction action = PlanningAction::activate; // or pause, resume
     };
 
     StrategyDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
@@ -42,7 +43,9 @@ public:
     bool showsProposal() const; // proposed, never started
     bool showsControls() const;
     std::optional<Control> control() const;
-    QStringList menu() const; // the actions popup
+    // The actions popup, and its entries' texts.
+    QList<PlanningAction> menuActions() const;
+    QStringList menu() const;
     QString sharedGoalsNote() const;
     QList<Accordion> accordions() const;
     // "When I'll check in": each line with its tooltip (the review
@@ -64,9 +67,9 @@ public:
     void load();
     QCoro::Task<> loadNow();
     // "activate", "pause", "resume", "markAchieved", "abandon", "delete".
-    void run(const QString& action);
-    QCoro::Task<bool> runNow(QString action);
-    void restrategize(QWidget* page);
+    void run(PlanningAction action);
+    QCoro::Task<bool> runNow(PlanningAction action);
+    void restrategize();
     static QString rowLocation(const Accordion& accordion, const StrategyReference& row);
     void openRow(const Accordion& accordion, const StrategyReference& row);
     void openApprovals();

@@ -1,9 +1,12 @@
 #include "features/planning/person_picker_sheet.h"
+#include "features/planning/plan_detail_page.h"
 #include "features/planning/plan_detail_view_model.h"
-#include "features/planning/work_list_pages.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
 
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -265,6 +268,57 @@ private Q_SLOTS:
                 cardEdges.insert(chip->parentWidget()->mapToGlobal(QPoint()).x());
         }
         QCOMPARE(cardEdges.size(), 1);
+    }
+
+    // A reload keeps the sections that look the same (the figures, the
+    // person strip, the words) and the scroll position; a changed section
+    // shows its new text.
+    void reloadKeepsTheUnchangedSections()
+    {
+        Json plan = planJson(12, std::nullopt);
+        plan["description"] = "First words";
+        f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(plan));
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, people(2));
+        PlanDetailPage page(QStringLiteral("p1"), f.services());
+        page.resize(1000, 600);
+        page.show();
+        const auto label = [&page](const QString& text) -> KitLabel* {
+            for (KitLabel* l : page.findChildren<KitLabel*>())
+                if (l->text() == text)
+                    return l;
+            return nullptr;
+        };
+        QTRY_VERIFY(label(QStringLiteral("First words")));
+        QScrollArea* scroller = nullptr;
+        for (QScrollArea* area : page.findChildren<QScrollArea*>())
+            if (area->objectName() != u"personStrip")
+                scroller = area;
+        QVERIFY(scroller);
+        QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum() / 2);
+        const int at = scroller->verticalScrollBar()->value();
+        QVERIFY(at > 0);
+        const QPointer<ElegantCommandDeck> deck(page.findChild<ElegantCommandDeck*>());
+        const QPointer<QWidget> strip(page.findChild<QWidget*>(QStringLiteral("personStrip")));
+        const QPointer<KitLabel> words(label(QStringLiteral("First words")));
+        QVERIFY(deck && strip && words);
+
+        const auto reload = [&](int answers) {
+            page.viewModel()->load();
+            QTRY_VERIFY(f.host.count("GET", "/sequences/:id") == answers && !page.viewModel()->isLoading());
+        };
+        reload(2);
+        QVERIFY(deck && strip && words);
+        QCOMPARE(page.findChild<ElegantCommandDeck*>(), deck.data());
+        QCOMPARE(scroller->verticalScrollBar()->value(), at);
+
+        plan["description"] = "Second words";
+        f.host.onJson("GET", "/sequences/:id", 200, PlanningFixture::success(plan));
+        reload(3);
+        QVERIFY(label(QStringLiteral("Second words")));
+        QVERIFY(!words);
+        QVERIFY(deck && strip);
+        QCOMPARE(scroller->verticalScrollBar()->value(), at);
     }
 };
 

@@ -2,11 +2,18 @@
 #include "features/planning/follow_up_plans_view_model.h"
 #include "features/planning/planning_libraries.h"
 #include "features/planning/projects_view_model.h"
-#include "features/planning/work_list_pages.h"
+#include "features/planning/work_list_page.h"
+#include "features/planning/work_row_card.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/setup_list_page.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <any>
@@ -117,21 +124,21 @@ private Q_SLOTS:
         // A failed run: its toast and no reload.
         f.host.clearRecord();
         f.host.onJson("POST", "/routines/:id/trigger", 500, Json { { "status", "error" } });
-        QVERIFY(!runTask(vm.runAction(first, QStringLiteral("Run now"))));
+        QVERIFY(!runTask(vm.runAction(first, PlanningAction::runNow)));
         QCOMPARE(f.toasts.takeFirst(), QStringLiteral("error|I couldn't run that|Please try again."));
         QCOMPARE(f.host.count("GET", "/routines"), 0);
 
         // A pause: its toast, then the list again.
         f.host.onJson("PATCH", "/routines/:id", 200,
             PlanningFixture::success(routine("r1", "Morning numbers", "PAUSED")));
-        QVERIFY(runTask(vm.runAction(first, QStringLiteral("Pause"))));
+        QVERIFY(runTask(vm.runAction(first, PlanningAction::pause)));
         QCOMPARE(f.toasts.takeFirst(), QStringLiteral("success|Paused|I paused \"Morning numbers\"."));
         QCOMPARE(f.host.count("GET", "/routines"), 1);
         QCOMPARE(f.host.lastRequest("PATCH", "/routines/:id").param("id"), QStringLiteral("r1"));
 
         // Remove asks first; cancelling sends nothing.
         f.host.clearRecord();
-        QVERIFY(!runTask(vm.runAction(first, QStringLiteral("Remove"))));
+        QVERIFY(!runTask(vm.runAction(first, PlanningAction::remove)));
         QCOMPARE(f.dialogs, QStringList { QStringLiteral("Remove \"Morning numbers\"?") });
         QCOMPARE(f.host.count(), 0);
         QVERIFY(f.toasts.isEmpty());
@@ -178,19 +185,19 @@ private Q_SLOTS:
         runTask(vm.list().reloadNow());
         const Sequence p = vm.list().items().first();
 
-        QVERIFY(!runTask(vm.runAction(p, QStringLiteral("Archive"))));
+        QVERIFY(!runTask(vm.runAction(p, PlanningAction::archive)));
         QCOMPARE(f.dialogs, QStringList { QStringLiteral("Archive \"Prospects\"?") });
         QCOMPARE(f.host.count("PATCH", "/sequences/:id"), 0);
 
         f.host.onJson(
             "PATCH", "/sequences/:id", 200, PlanningFixture::success(plan("p1", "Prospects", "ARCHIVED", 3)));
         f.confirmAnswers.push_back(true);
-        QVERIFY(runTask(vm.runAction(p, QStringLiteral("Archive"))));
+        QVERIFY(runTask(vm.runAction(p, PlanningAction::archive)));
         QCOMPARE(f.toasts.takeFirst(), QStringLiteral("success|Archived|I archived \"Prospects\"."));
         QCOMPARE(f.host.count("GET", "/sequences"), 2);
 
         f.host.onJson("PATCH", "/sequences/:id", 500, Json { { "status", "error" } });
-        QVERIFY(!runTask(vm.runAction(p, QStringLiteral("Pause"))));
+        QVERIFY(!runTask(vm.runAction(p, PlanningAction::pause)));
         QCOMPARE(f.toasts.takeFirst(), QStringLiteral("error|I couldn't pause that|Please try again."));
     }
 
@@ -360,11 +367,11 @@ private Q_SLOTS:
 
         f.host.onJson("PATCH", "/projects/:id", 200,
             PlanningFixture::success(Json { { "id", "p1" }, { "name", "Launch" }, { "status", "done" } }));
-        QVERIFY(runTask(vm.runAction(counted, QStringLiteral("Mark done"))));
+        QVERIFY(runTask(vm.runAction(counted, PlanningAction::markDone)));
         QCOMPARE(f.toasts.takeFirst(), QStringLiteral("success|Marked done|\"Launch\" is done."));
         QCOMPARE(f.host.count("GET", "/projects"), 1);
 
-        QVERIFY(!runTask(vm.runAction(counted, QStringLiteral("Remove"))));
+        QVERIFY(!runTask(vm.runAction(counted, PlanningAction::remove)));
         QCOMPARE(f.dialogs, QStringList { QStringLiteral("Remove \"Launch\"?") });
         QCOMPARE(f.host.count("DELETE", "/projects/:id"), 0);
 
@@ -421,7 +428,7 @@ private Q_SLOTS:
     void checkinsPageShowsTheControllerState()
     {
         f.host.onJson("GET", "/routines", 200, rows({}));
-        CheckinsPage page(f.services());
+        WorkListPage page(WorkListKind::checkins, f.services());
         page.resize(900, 700);
         QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
         QVERIFY(!page.listPage()->controlsShown()); // no check-ins: no bar
@@ -432,6 +439,66 @@ private Q_SLOTS:
         Q_EMIT page.listPage()->refreshRequested();
         QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
         QVERIFY(!page.listPage()->controlsShown());
+    }
+
+    // A reload keeps the widget of every row that looks the same, and with it
+    // the focus and the scroll position; a row whose text changed shows it.
+    void listReloadKeepsRowsFocusAndScroll()
+    {
+        const auto answer = [](const QString& renamed) {
+            QList<Json> items;
+            for (int i = 0; i < 30; ++i) {
+                const std::string id = QStringLiteral("r%1").arg(i).toStdString();
+                const std::string name = i == 12 && !renamed.isEmpty()
+                    ? renamed.toStdString()
+                    : QStringLiteral("Check-in %1").arg(i).toStdString();
+                items << routine(id.c_str(), name.c_str(), "SCHEDULED");
+            }
+            return rows(items);
+        };
+        f.host.onJson("GET", "/routines", 200, answer({}));
+        WorkListPage page(WorkListKind::checkins, f.services());
+        page.resize(900, 700);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        CenteredListView* view = page.listPage()->list();
+        QTRY_VERIFY(view->itemCount() == 30 && view->rowWidget(0));
+        view->scrollToRow(12);
+        QTRY_VERIFY(view->rowWidget(12) && view->rowWidget(13));
+        const int scrolled = view->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        auto* card = qobject_cast<WorkRowCard*>(view->rowWidget(13));
+        QVERIFY(card);
+        const QPointer<QWidget> focused(card->manageButton());
+        focused->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(focused->hasFocus());
+        const QPointer<QWidget> twelve(view->rowWidget(12));
+        const QPointer<QWidget> thirteen(view->rowWidget(13));
+
+        const auto reload = [&](int answers) {
+            Q_EMIT page.listPage()->refreshRequested();
+            QTRY_VERIFY(
+                f.host.count("GET", "/routines") == answers && !page.source()->controller().isLoading());
+        };
+        reload(2);
+        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QVERIFY(twelve && thirteen);
+        QCOMPARE(view->rowWidget(12), twelve.data());
+        QCOMPARE(view->rowWidget(13), thirteen.data());
+        QVERIFY(focused && focused->hasFocus());
+        QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+
+        f.host.onJson("GET", "/routines", 200, answer(QStringLiteral("Renamed check-in")));
+        reload(3);
+        QTRY_VERIFY(view->rowWidget(12) && view->rowWidget(12) != twelve.data());
+        bool renamed = false;
+        for (const KitLabel* label : view->rowWidget(12)->findChildren<KitLabel*>())
+            renamed = renamed || label->text() == QStringLiteral("Renamed check-in");
+        QVERIFY(renamed);
+        QCOMPARE(view->rowWidget(13), thirteen.data());
+        QVERIFY(focused && focused->hasFocus());
+        QCOMPARE(view->verticalScrollBar()->value(), scrolled);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "features/planning/planning_rows.h"
 #include "features/planning/strategies_page.h"
 #include "features/planning/strategies_view_model.h"
-#include "features/planning/work_list_pages.h"
+#include "features/planning/work_list_page.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
@@ -150,12 +150,12 @@ private Q_SLOTS:
             };
         };
         if (page == u"check-ins") {
-            auto* p = new CheckinsPage(f.services());
+            auto* p = new WorkListPage(WorkListKind::checkins, f.services());
             shown.reset(p);
             bar = [p] { return p->listPage()->findChild<ElegantListControls*>(); };
             row = setupRow(p->listPage());
         } else if (page == u"follow-up plans") {
-            auto* p = new FollowUpPlansPage(f.services());
+            auto* p = new WorkListPage(WorkListKind::followUpPlans, f.services());
             shown.reset(p);
             bar = [p] { return p->listPage()->findChild<ElegantListControls*>(); };
             row = setupRow(p->listPage());

@@ -379,7 +379,7 @@ private Q_SLOTS:
 
         QCOMPARE(vm.emptyCard().title, QStringLiteral("No play in motion yet"));
         QCOMPARE(vm.emptyCard().action, QStringLiteral("Go to goals"));
-        vm.emptyAction(nullptr);
+        vm.emptyAction();
         QCOMPARE(f.opened, QStringList { QStringLiteral("/goals") });
 
         f.opened.clear();
@@ -387,12 +387,12 @@ private Q_SLOTS:
         StrategiesViewModel onGoal(f.services(), QString());
         QCOMPARE(onGoal.emptyCard().title, QStringLiteral("No strategy on this goal yet"));
         QVERIFY(onGoal.emptyCard().action.isEmpty());
-        onGoal.emptyAction(nullptr);
+        onGoal.emptyAction();
         QVERIFY(f.restrategized.isEmpty());
         f.refused.clear();
         onGoal.refreshPermissions(); // a team change gives the key
         QCOMPARE(onGoal.emptyCard().action, QStringLiteral("Restrategize"));
-        onGoal.emptyAction(nullptr);
+        onGoal.emptyAction();
         QCOMPARE(f.restrategized, QStringList { QString() });
 
         onGoal.openStrategy(strategyOf(PlanningFixture::strategy("a/b", "x")));

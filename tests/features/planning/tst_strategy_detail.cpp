@@ -124,7 +124,7 @@ private Q_SLOTS:
         runTask(vm.loadNow());
         QCOMPARE(vm.sharedGoalsNote(), QStringLiteral("A, B, C"));
         // Pause asks only with a note.
-        QVERIFY(!runTask(vm.runNow(QStringLiteral("pause"))));
+        QVERIFY(!runTask(vm.runNow(PlanningAction::pause)));
         QCOMPARE(f.dialogs, QStringList { QStringLiteral("Pause this strategy?") });
         QCOMPARE(f.host.count("POST", "/strategies/:id/:action"), 0);
     }
@@ -138,7 +138,7 @@ private Q_SLOTS:
 
         // An answer without a strategy: the failure title alone, nothing changes.
         f.host.onJson("POST", "/strategies/:id/:action", 200, Json { { "status", "success" } });
-        QVERIFY(!runTask(vm.runNow(QStringLiteral("pause"))));
+        QVERIFY(!runTask(vm.runNow(PlanningAction::pause)));
         QCOMPARE(f.toasts.takeFirst(), QStringLiteral("error|Could not pause this strategy|"));
         QCOMPARE(vm.strategy()->status, StrategyStatus::active);
         QVERIFY(!vm.isBusy());
@@ -148,9 +148,9 @@ private Q_SLOTS:
                 held.json(200, PlanningFixture::success(PlanningFixture::strategy("s1", "x", "PAUSED")));
             });
         });
-        vm.run(QStringLiteral("pause"));
+        vm.run(PlanningAction::pause);
         QTRY_VERIFY(vm.isBusy());
-        QVERIFY(!runTask(vm.runNow(QStringLiteral("pause")))); // a second tap sends nothing
+        QVERIFY(!runTask(vm.runNow(PlanningAction::pause))); // a second tap sends nothing
         QTRY_VERIFY(!vm.isBusy());
         QCOMPARE(vm.strategy()->status, StrategyStatus::paused);
         QCOMPARE(f.toasts, QStringList { QStringLiteral("success|Paused|") });
@@ -166,7 +166,7 @@ private Q_SLOTS:
         f.host.onJson("DELETE", "/strategies/:id", 200, Json { { "status", "success" } });
         f.confirmAnswers.push_back(true);
         f.toasts.clear();
-        QVERIFY(runTask(deleting.runNow(QStringLiteral("delete"))));
+        QVERIFY(runTask(deleting.runNow(PlanningAction::deleteItem)));
         QCOMPARE(f.toasts, QStringList { QStringLiteral("success|Deleted|") });
         QVERIFY(closed.has_value());
     }

@@ -1,0 +1,88 @@
+#include "features/planning/planning_widgets.h"
+
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace planning_widgets {
+
+ElegantTone elegantTone(PlanningTone tone)
+{
+    switch (tone) {
+    case PlanningTone::info:
+        return ElegantTone::info;
+    case PlanningTone::success:
+        return ElegantTone::success;
+    case PlanningTone::warning:
+        return ElegantTone::warning;
+    case PlanningTone::critical:
+        return ElegantTone::critical;
+    case PlanningTone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(new KitIconView(icon, 16, colour), 0, Qt::AlignVCenter);
+    row->addWidget(text, 1);
+    return row;
+}
+
+QHBoxLayout* glyphRow(KitIcon icon, QWidget* text)
+{
+    return glyphRow(icon, text, ink(&AppTheme::txtSecondary));
+}
+
+QWidget* errorCard(const QString& title, const QString& message, std::function<void()> retry)
+{
+    auto* card = new ElegantCard;
+    card->setAccentColour(AppTheme::warningClr(card));
+    card->bodyLayout()->addLayout(glyphRow(
+        KitIcon::alertTriangle, new KitLabel(title, KitText::captionSemiBold), ink(&AppTheme::warningClr)));
+    card->bodyLayout()->addWidget(
+        new KitLabel(message.isEmpty() ? QStringLiteral("Something went wrong.") : message, KitText::small,
+            ink(&AppTheme::txtSecondary)));
+    auto* again = new PrimaryButton(planning_actions::label(PlanningAction::tryAgain));
+    QObject::connect(again, &PrimaryButton::activated, card, [retry] { retry(); });
+    card->bodyLayout()->addWidget(again, 0, Qt::AlignRight);
+    return card;
+}
+
+void addDescription(ElegantCard* card, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    auto* label = new KitLabel(trimmed, KitText::small, ink(&AppTheme::txtSecondary));
+    label->setMaxLines(2);
+    card->bodyLayout()->addWidget(label);
+}
+
+void showActionMenu(QWidget* anchor, const QList<PlanningAction>& actions,
+    std::function<void(PlanningAction)> act, int menuWidth)
+{
+    if (!anchor || actions.isEmpty())
+        return;
+    QList<ElegantPopupItem<PlanningAction>> items;
+    for (PlanningAction action : actions) {
+        ElegantPopupItem<PlanningAction> item { action, planning_actions::label(action) };
+        item.destructive = planning_actions::isDestructive(action);
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = menuWidth;
+    showElegantPopup<PlanningAction>(anchor, items, std::move(act), options);
+}
+
+} // namespace planning_widgets

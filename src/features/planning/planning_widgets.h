@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/planning/planning_actions.h"
+#include "features/planning/work_list_source.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_style.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class ElegantCard;
+class QHBoxLayout;
+class QWidget;
+
+// Small widgets and menus the planning pages share.
+namespace planning_widgets {
+
+// The kit's look for a planning tone.
+ElegantTone elegantTone(PlanningTone tone);
+
+// A drawn glyph before `text`, both in one row.
+QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour);
+QHBoxLayout* glyphRow(KitIcon icon, QWidget* text);
+
+// The error card of a list or page: a warning icon with its title, the
+// error text and "Try again".
+QWidget* errorCard(const QString& title, const QString& message, std::function<void()> retry);
+
+// The secondary two-line description under a card's title; nothing for a
+// blank text.
+void addDescription(ElegantCard* card, const QString& text);
+
+// The actions menu under `anchor` (nothing for no actions); `act` runs with
+// the chosen one, destructive ones drawn in the critical tone.
+void showActionMenu(QWidget* anchor, const QList<PlanningAction>& actions,
+    std::function<void(PlanningAction)> act, int menuWidth = 200);
+
+} // namespace planning_widgets
