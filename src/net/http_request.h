@@ -124,10 +124,17 @@ struct RequestOptions {
     std::function<void(qint64 sent, qint64 total)> onSendProgress;
     // Told how much of the answer's body has arrived (bytes received, bytes
     // expected; the total is -1 when the answer does not say), on the UI
-    // thread. Qt reports at most about every 100 ms, and the last step.
+    // thread. Qt reports at most about every 100 ms, and the last step; a
+    // strictly framed request (below) reports each read.
     std::function<void(qint64 received, qint64 total)> onReceiveProgress;
     // Ends the request when cancelled (see RequestCanceller).
     std::shared_ptr<RequestCanceller> canceller;
+    // A GET or HEAD without a body, not a stream, whose body must arrive
+    // exactly as its framing says: it is read over HTTP/1.1 on a connection
+    // of its own, and a broken chunk or a close before the end fails the
+    // request (Qt's client takes some broken chunked bodies as whole). Other
+    // requests ignore it.
+    bool strictFraming = false;
 };
 
 // One request as it passes through the client. `path` is what the caller

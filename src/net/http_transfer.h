@@ -8,16 +8,21 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTcpSocket;
+class WireAnswer;
 
 // One request on the wire, without redirects or any of the client's steps:
 // sends it, watches the connect, send and receive time-outs (each restarted
 // by progress), the deadline of the whole answer (not restarted: a reply
 // that drips a byte at a time still ends) and the size of the body, and
-// fills the shared TransferState. Internal to the HTTP client.
+// fills the shared TransferState. A request that asks for strict framing
+// (RequestOptions::strictFraming) is read off a socket of its own instead of
+// Qt's client. Internal to the HTTP client.
 class HttpTransfer : public QObject {
     Q_OBJECT
 public:
@@ -58,9 +63,19 @@ private:
     bool streamAccepted() const;
     void onDeadline();
     bool refuseOversize(qint64 size);
+    // Ends the reply or the socket, whichever carries the exchange.
+    void dropConnection();
+
+    void startWire(const HttpRequest& request);
+    void onWireReadyRead();
+    void onWireClosed();
+    void readWire(const QByteArray& bytes);
 
     std::shared_ptr<TransferState> _state = std::make_shared<TransferState>();
     QPointer<QNetworkReply> _reply;
+    QPointer<QTcpSocket> _socket;
+    std::unique_ptr<WireAnswer> _wire;
+    std::function<void(qint64 received, qint64 total)> _onWireProgress;
     Timeouts _timeouts;
     Phase _phase = Phase::connect;
     QTimer _timer;

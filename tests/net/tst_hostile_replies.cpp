@@ -96,6 +96,117 @@ private Q_SLOTS:
         QVERIFY(!e->response());
     }
 
+    // A body asked for with strict framing arrives exactly as its framing
+    // says, or the request fails with no answer: a chunk that does not end
+    // where its size line said, a size line that is not a size or a close
+    // before the end is never a shorter (or longer) body.
+    void framingIsReadToTheLetter_data()
+    {
+        QTest::addColumn<QByteArray>("framing"); // a head field, then the body bytes as sent
+        QTest::addColumn<QByteArray>("body"); // what arrives; empty: the request fails
+        const QByteArray chunked = "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray row(34, 'a');
+        QTest::newRow("chunks, whole") << chunked + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"
+                                       << QByteArray("hello world");
+        QTest::newRow("chunk extension, trailer, upper-case size")
+            << chunked + "5;n=1\r\nhello\r\n1A\r\n" + QByteArray(26, 'z') + "\r\n0\r\nX-Sum: 1\r\n\r\n"
+            << "hello" + QByteArray(26, 'z');
+        QTest::newRow("size one more than the chunk") << chunked + "23\r\n" + row + "\r\n" << QByteArray();
+        QTest::newRow("size one more, then the last chunk") << chunked + "23\r\n" + row + "\r\n0\r\n\r\n"
+                                                            << QByteArray();
+        QTest::newRow("size larger than the data") << chunked + "64\r\nhello\r\n" << QByteArray();
+        QTest::newRow("size smaller than the data") << chunked + "3\r\nhello\r\n0\r\n\r\n" << QByteArray();
+        QTest::newRow("size line not a size") << chunked + "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n"
+                                              << QByteArray();
+        QTest::newRow("close after a whole chunk") << chunked + "5\r\nhello\r\n" << QByteArray();
+        QTest::newRow("close inside a size line") << chunked + "5\r\nhello\r\n1" << QByteArray();
+        QTest::newRow("close before the end of the trailer") << chunked + "5\r\nhello\r\n0\r\n"
+                                                             << QByteArray();
+        QTest::newRow("length, whole") << QByteArray("Content-Length: 5\r\n\r\nhello") << QByteArray("hello");
+        QTest::newRow("length, short") << QByteArray("Content-Length: 10\r\n\r\nhello") << QByteArray();
+        QTest::newRow("length not a number") << QByteArray("Content-Length: 5x\r\n\r\nhello") << QByteArray();
+        QTest::newRow("ended by the close") << QByteArray("\r\nhello") << QByteArray("hello");
+        QTest::newRow("head cut short") << QByteArray("Content-Type: te") << QByteArray();
+    }
+    void framingIsReadToTheLetter()
+    {
+        QFETCH(QByteArray, framing);
+        QFETCH(QByteArray, body);
+        _f->foreign.on("GET", "/file", [framing](const FakeRequest&, FakeResponder& r) {
+            r.writeRaw("HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\n" + framing);
+            r.end();
+        });
+        RequestOptions options = RequestOptions::quiet();
+        options.skipAuthInterceptor = true;
+        options.strictFraming = true;
+        // A broken answer ends at once; waiting it out is not the failure meant.
+        options.receiveTimeout = 5s;
+        QCoro::Task<HttpResponse> fetch = _f->client->get(_f->foreign.url("/file").toString(), options);
+        if (!body.isEmpty()) {
+            QCOMPARE(runTask(std::move(fetch)).rawBody(), body);
+            return;
+        }
+        const std::optional<HttpError> e = failureOf(std::move(fetch));
+        QVERIFY(e);
+        QVERIFY(!e->response());
+        QVERIFY(e->kind() == HttpErrorKind::connectionError || e->kind() == HttpErrorKind::unknown);
+        QVERIFY(!e->detail().isEmpty());
+    }
+
+    // A whole chunked body does not wait for the close: a server that keeps
+    // the connection open still delivers it.
+    void strictFramingEndsAtTheLastChunk()
+    {
+        _f->foreign.on("GET", "/held", [](const FakeRequest&, FakeResponder& r) {
+            r.writeRaw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n "
+                       "world\r\n0\r\n\r\n");
+        });
+        RequestOptions options = RequestOptions::quiet();
+        options.skipAuthInterceptor = true;
+        options.strictFraming = true;
+        options.receiveTimeout = 2s;
+        QList<qint64> progress;
+        options.onReceiveProgress = [&progress](qint64 received, qint64 total) {
+            QCOMPARE(total, -1);
+            progress << received;
+        };
+        QCOMPARE(runTask(_f->client->get(_f->foreign.url("/held").toString(), options)).rawBody(),
+            QByteArray("hello world"));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), 11);
+    }
+
+    // Read off its own connection, a strictly framed answer keeps the
+    // client's limits: a silent server meets the receive time-out, a
+    // dripping one the deadline, a large one the size cap.
+    void strictFramingKeepsTheLimits_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("detail"); // how the failure's text starts
+        QTest::newRow("silent") << FakeReply::hang() << QStringLiteral("Request timed out");
+        QTest::newRow("dripping") << FakeReply::stream(200, FakeSse::pieces(QByteArray(60, 'x'), 1, 100))
+                                  << QStringLiteral("No complete answer within");
+        QTest::newRow("too large") << FakeReply::text(200, QByteArray(2 * 1024 * 1024, 'x'))
+                                   << QStringLiteral("Reply larger than 1 MiB");
+    }
+    void strictFramingKeepsTheLimits()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, detail);
+        _f->foreign.onReply("GET", "/slow", reply);
+        RequestOptions options = RequestOptions::quiet();
+        options.skipAuthInterceptor = true;
+        options.strictFraming = true;
+        options.receiveTimeout = 300ms;
+        options.deadline = 700ms;
+        options.maxBodyBytes = 1024 * 1024;
+        const std::optional<HttpError> e
+            = failureOf(_f->client->get(_f->foreign.url("/slow").toString(), options));
+        QVERIFY(e);
+        QVERIFY(!e->response());
+        QVERIFY2(e->detail().startsWith(detail), qPrintable(e->detail()));
+    }
+
     void bodyWithinTheCapArrivesWhole()
     {
         const QByteArray body(512 * 1024, 'y');

@@ -105,6 +105,9 @@ QCoro::Task<QByteArray> ArtifactIO::fetchUrl(QString url, bool skipAuth, bool su
     options.sendTimeout = 15s;
     options.receiveTimeout = 30s;
     options.maxBodyBytes = maxFetchBytes;
+    // The bytes may open for editing and be saved back over the stored file:
+    // a body whose framing broke must fail, not arrive shorter.
+    options.strictFraming = true;
     std::optional<HttpResponse> response;
     try {
         response = co_await _client->get(url, options);

@@ -80,9 +80,9 @@ public:
 
     // GET with the reply as raw bytes (15 s to send, 30 s to receive).
     // Throws ArtifactFetchException (a body that ends before its declared
-    // length is one), ArtifactTooLargeError ("This file is too large to open
-    // here.") for a body past maxFetchBytes, or ArtifactIOError for an empty
-    // body.
+    // length or its last chunk, or whose chunk framing is broken, is one),
+    // ArtifactTooLargeError ("This file is too large to open here.") for a
+    // body past maxFetchBytes, or ArtifactIOError for an empty body.
     // `onProgress` hears the bytes received and the expected total (-1
     // while unknown) as they arrive.
     QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth = false, bool suppressErrorToast = false,

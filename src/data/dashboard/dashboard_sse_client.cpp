@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QTime>
 #include <QUrl>
 
 namespace {
@@ -83,6 +84,56 @@ private:
     inline static const QString kReceived = QStringLiteral("[DashboardSSE] Module update received: ");
     QHash<QString, qint64> _repeats; // module: updates not logged in this interval
     QElapsedTimer _since;
+};
+
+// The "Failed to parse module-update" lines of one stream, bounded the same
+// way: the first failure of a run is logged in full, the ones after it are
+// counted and told in one line per interval and when the run ends (a good
+// update arrives or the stream ends), so a server that sends nothing but
+// broken updates cannot rotate the rest of the log away.
+class ParseFailureLog {
+public:
+    void failed(const QString& reason)
+    {
+        if (!_since.isValid()) {
+            logStreamLine(kFailed + reason);
+            restart();
+            return;
+        }
+        ++_repeats;
+        _lastReason = reason;
+        if (_since.elapsed() >= kIntervalMs)
+            tell();
+    }
+
+    // The run is over: tells the failures still counted.
+    void flush()
+    {
+        tell();
+        _since.invalidate();
+    }
+
+private:
+    void tell()
+    {
+        if (_repeats > 0)
+            logStreamLine(kFailed + _lastReason + QStringLiteral(" (") + QString::number(_repeats)
+                + QStringLiteral(" more like this since ") + _sinceClock + QStringLiteral(")"));
+        restart();
+    }
+    void restart()
+    {
+        _repeats = 0;
+        _since.start();
+        _sinceClock = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    }
+
+    static constexpr qint64 kIntervalMs = 5000;
+    inline static const QString kFailed = QStringLiteral("[DashboardSSE] Failed to parse module-update: ");
+    qint64 _repeats = 0; // failures not logged since _sinceClock
+    QString _lastReason;
+    QString _sinceClock;
+    QElapsedTimer _since; // invalid between runs
 };
 
 } // namespace
@@ -233,6 +284,7 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
     logStreamLine(QStringLiteral("[DashboardSSE] Opening ") + path + QStringLiteral(" connection"));
     std::shared_ptr<HttpStream> stream;
     UpdateLogThrottle updateLog;
+    ParseFailureLog parseFailures;
     try {
         stream = co_await _client->openStream(
             QByteArrayLiteral("GET"), path, RequestBody(), eventStreamOptions());
@@ -250,10 +302,10 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
                             throw std::runtime_error("the data is not JSON");
                         update = DashboardModuleUpdate::fromJson(*parsed);
                     } catch (const std::exception& e) {
-                        logStreamLine(QStringLiteral("[DashboardSSE] Failed to parse module-update: ")
-                            + dashboard_log::serverText(QString::fromUtf8(e.what())));
+                        parseFailures.failed(dashboard_log::serverText(QString::fromUtf8(e.what())));
                         continue;
                     }
+                    parseFailures.flush();
                     updateLog.received(update->module);
                     if (!onUpdate(*update)) {
                         updateLog.flush();
@@ -268,6 +320,7 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
                     logStreamLine(QStringLiteral("[DashboardSSE] Server error: ")
                         + dashboard_log::serverText(event.data));
                 } else if (event.event == QLatin1String("complete")) {
+                    parseFailures.flush();
                     updateLog.flush();
                     logStreamLine(QStringLiteral("[DashboardSSE] Stream complete"));
                     stream->abort();
@@ -286,9 +339,11 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
             }
         }
         reader.finish();
+        parseFailures.flush();
         updateLog.flush();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream ended normally"));
     } catch (const std::exception& e) {
+        parseFailures.flush();
         updateLog.flush();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream error: ")
             + dashboard_log::serverText(QString::fromUtf8(e.what())));

@@ -92,11 +92,9 @@ private Q_SLOTS:
         QVERIFY(ioThrown<ArtifactIOError>(_io->fetchUrl(_f->foreign.url("/empty").toString())));
     }
 
-    // A body that ends before its declared length is a failed download,
-    // never a shorter file. (Qt's client does not always see a chunked body
-    // that breaks off, whether inside a chunk, its size line or before the
-    // last chunk: that depends on how the bytes and the close arrive, so
-    // those cases are left out.)
+    // A body that ends before its declared length or its last chunk, or
+    // whose chunks are not framed as their size lines say, is a failed
+    // download, never a shorter file.
     void brokenDownloadsFail_data()
     {
         QTest::addColumn<QByteArray>("framing"); // the body as sent, chunk framing included
@@ -104,6 +102,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("complete");
         QTest::newRow("chunked, whole") << QByteArray("5\r\nhello\r\n0\r\n\r\n") << true << true;
         QTest::newRow("short of its length") << QByteArray("hello") << false << false;
+        QTest::newRow("size one more than the chunk")
+            << QByteArray("6\r\nhello\r\n0\r\n\r\n") << true << false;
+        QTest::newRow("size larger than the data, then the close")
+            << QByteArray("40\r\nhello\r\n") << true << false;
+        QTest::newRow("size smaller than the data") << QByteArray("3\r\nhello\r\n0\r\n\r\n") << true << false;
+        QTest::newRow("size line not a size")
+            << QByteArray("2\r\nhe\r\nlo\r\nllo\r\n0\r\n\r\n") << true << false;
+        QTest::newRow("close after a whole chunk") << QByteArray("5\r\nhello\r\n") << true << false;
     }
     void brokenDownloadsFail()
     {
@@ -129,7 +135,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(body, std::nullopt);
-        QVERIFY(!failure.isEmpty());
+        QVERIFY2(failure.startsWith(QStringLiteral("Fetch failed (")), qPrintable(failure));
     }
 
     void vendorLinkRefresh()

@@ -207,6 +207,59 @@ private Q_SLOTS:
             QCOMPARE(counted.value(QString::fromStdString(module)), total / int(modules.size()));
     }
 
+    // A flood of updates that cannot be read writes a bounded number of
+    // lines: the first failure of each run in full, then counts of the rest;
+    // a good update ends a run, so its count comes before that update.
+    void unreadableUpdatesAreLoggedAsACount_data()
+    {
+        QTest::addColumn<bool>("completes"); // else the server closes the stream
+        QTest::newRow("complete") << true;
+        QTest::newRow("stream ends") << false;
+    }
+    void unreadableUpdatesAreLoggedAsACount()
+    {
+        QFETCH(bool, completes);
+        const QList<QByteArray> bad { FakeSse::event("module-update", QByteArray("not json")),
+            FakeSse::event("module-update", Json { { "data", Json::object() } }) };
+        const int firstRun = 3000;
+        const int secondRun = 2000;
+        QByteArray body;
+        for (int i = 0; i < firstRun; ++i)
+            body += bad.at(i % 2);
+        body += DashboardFixture::updateEvent("tasks", Json::object());
+        for (int i = 0; i < secondRun; ++i)
+            body += bad.at(i % 2);
+        if (completes)
+            body += DashboardFixture::complete();
+        _f->serveStream(body);
+        DashboardSseClient client(_f->net.client.get());
+        QCOMPARE(streamAll(client).size(), 1);
+
+        static const QRegularExpression failed(QStringLiteral(
+            "\\[DashboardSSE\\] Failed to parse module-update: .+?(?: \\((\\d+) more like this since "
+            "\\d\\d:\\d\\d:\\d\\d\\))?$"));
+        QList<int> runs { 0 };
+        int lines = 0;
+        bool runOpen = false;
+        for (const QString& line : NetFixture::fileLog().split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("[DashboardSSE] Module update received: tasks"))) {
+                runs << 0;
+                runOpen = false;
+                continue;
+            }
+            const QRegularExpressionMatch m = failed.match(line);
+            if (!m.hasMatch())
+                continue;
+            ++lines;
+            // A run opens with the failure in full, never with a count.
+            QCOMPARE(m.captured(1).isEmpty(), !runOpen);
+            runOpen = true;
+            runs.last() += m.captured(1).isEmpty() ? 1 : m.captured(1).toInt();
+        }
+        QCOMPARE(runs, (QList<int> { firstRun, secondRun }));
+        QVERIFY2(lines <= 8, qPrintable(QString::number(lines)));
+    }
+
     void updateRecordReadsItsWireKeys()
     {
         const DashboardModuleUpdate a = DashboardModuleUpdate::fromJson(Json { { "module", "tasks" },

@@ -441,6 +441,62 @@ private Q_SLOTS:
         QVERIFY(!p.header()->visibleActions().contains("dirty"));
     }
 
+    // A saveable table whose download breaks in its chunk framing opens
+    // nothing: no buffer to edit and no lease, so no save can put a part of
+    // it over the stored file. Framed whole, the same table opens editable.
+    void aBrokenDownloadOpensNothingEditable_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("first size line one byte too large") << false;
+        QTest::newRow("framed whole") << true;
+    }
+    void aBrokenDownloadOpensNothingEditable()
+    {
+        QFETCH(bool, whole);
+        // 34 bytes a row, the head row included.
+        QByteArray table = "name,amount,notes,when,who,where\r\n";
+        for (int i = 1; i < 2000; ++i)
+            table += "row" + QByteArray::number(i).rightJustified(4, '0') + ",1,notes,2026-01-05,annab\r\n";
+        QCOMPARE(table.size() % 34, 0);
+        QByteArray framing;
+        for (qsizetype at = 0; at < table.size(); at += 34) {
+            const QByteArray size = !whole && at == 0 ? "23" : "22";
+            framing += size + "\r\n" + table.mid(at, 34) + "\r\n";
+        }
+        framing += "0\r\n\r\n";
+        _f->foreign.on("GET", "/sheet.csv", [framing](const FakeRequest&, FakeResponder& r) {
+            r.reply(200, { { "Content-Type", "text/csv" }, { "Transfer-Encoding", "chunked" } }, framing);
+        });
+        _f->api.onJson(
+            "POST", "/documents/:id/write-lease", 200, Json { { "data", { { "leaseToken", "L1" } } } });
+        ArtifactOpenRequest request { foreign("/sheet.csv") };
+        request.backendArtifactId = QStringLiteral("d1");
+        request.saveUrl = QStringLiteral("/documents/d1/content");
+        request.contentHash = QStringLiteral("h1");
+        QString thrown;
+        try {
+            runTask(ctrl().openFromUrl(request));
+        } catch (const std::exception& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        if (whole) {
+            QCOMPARE(thrown, QString());
+            QVERIFY(!ctrl().loadError());
+            auto* csv = qobject_cast<CsvBuffer*>(ctrl().current()->artifact.data());
+            QVERIFY(csv);
+            QCOMPARE(csv->rowCount(), 1999);
+            QTRY_VERIFY(ctrl().hasWriteLease());
+            return;
+        }
+        QVERIFY2(thrown.startsWith(QStringLiteral("Fetch failed")), qPrintable(thrown));
+        QVERIFY(ctrl().loadError());
+        QVERIFY(!ctrl().current());
+        QCoreApplication::processEvents();
+        QVERIFY(!ctrl().hasWriteLease());
+        QVERIFY(!ctrl().editSession());
+        QCOMPARE(_f->api.count("POST", "/documents/:id/write-lease"), 0);
+    }
+
     void aLeaseHeldElsewhereShowsItsMessageAlone()
     {
         ArtifactPanel& p = panel();
