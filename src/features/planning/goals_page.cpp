@@ -15,17 +15,16 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QKeySequence>
 #include <QListView>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -85,14 +84,10 @@ GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
     connect(_search, &KitTextController::textChanged, _vm, &GoalsViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &GoalsPage::render);
     connect(_vm, &GoalsViewModel::listKeyChanged, this, &GoalsPage::rebuildList);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (_list)
-                _list->reload();
-        });
-    }
+    KitKeys::installRefreshKeys(this, [this] {
+        if (_list)
+            _list->reload();
+    });
     rebuildList();
     render();
     installScreenContext(this);

@@ -10,13 +10,12 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 PlanReadPage::PlanReadPage(
@@ -43,14 +42,10 @@ PlanReadPage::PlanReadPage(
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [vm] {
-            if (vm)
-                vm->load(true);
-        });
-    }
+    KitKeys::installRefreshKeys(this, [vm] {
+        if (vm)
+            vm->load(true);
+    });
     connect(_vm, &PlanReadViewModel::changed, this, &PlanReadPage::render);
     render();
     _vm->load();

@@ -8,13 +8,12 @@
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,11 +91,7 @@ ProjectDetailPage::ProjectDetailPage(QString id, PlanningServices services, QWid
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, _vm, &ProjectDetailViewModel::load);
-    }
+    KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     connect(_vm, &ProjectDetailViewModel::changed, this, &ProjectDetailPage::render);
     render();
     _vm->load();

@@ -14,12 +14,11 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QKeySequence>
 #include <QListView>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,14 +99,10 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     connect(_vm, &StrategiesViewModel::listKeyChanged, this, &StrategiesPage::rebuildList);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
         &StrategiesViewModel::refreshPermissions);
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (_list)
-                _list->reload();
-        });
-    }
+    KitKeys::installRefreshKeys(this, [this] {
+        if (_list)
+            _list->reload();
+    });
     rebuildList();
     render();
 }
