@@ -16,6 +16,7 @@ FakeHost::FakeHost(QObject* parent)
     , _server(new QTcpServer(this))
     , _webSocketServer(
           new QWebSocketServer(QStringLiteral("FakeHost"), QWebSocketServer::NonSecureMode, this))
+    , _settleProbe([this] { return busySinceAsked(); })
 {
     connect(_server, &QTcpServer::newConnection, this, &FakeHost::acceptConnections);
     connect(_webSocketServer, &QWebSocketServer::newConnection, this, &FakeHost::acceptWebSockets);
@@ -183,6 +184,34 @@ void FakeHost::clearRecord()
     _webSockets.clear();
 }
 
+bool FakeHost::busySinceAsked()
+{
+    quint64 activity = _activity + quint64(_requestCount) + quint64(_webSocketCount);
+    bool busy = _server->hasPendingConnections() || _webSocketServer->hasPendingConnections();
+    for (const QPointer<FakeHttpConnection>& connection : std::as_const(_connections)) {
+        if (!connection)
+            continue;
+        activity += connection->activity();
+        busy = busy || connection->isBusy();
+    }
+    busy = busy || activity != _activitySeen;
+    _activitySeen = activity;
+    return busy;
+}
+
+bool FakeHost::settle(std::chrono::milliseconds quiet) const
+{
+    return fakeSettle(quiet);
+}
+
+bool FakeHost::expectNoRequest(
+    const QByteArray& method, const QString& pattern, std::chrono::milliseconds quiet) const
+{
+    const int before = count(method, pattern);
+    (void)settle(quiet);
+    return count(method, pattern) == before;
+}
+
 int FakeHost::openConnectionCount() const
 {
     int open = 0;
@@ -237,6 +266,7 @@ bool FakeHost::waitForWebSockets(int n, int timeoutMs) const
 void FakeHost::acceptConnections()
 {
     while (QTcpSocket* socket = _server->nextPendingConnection()) {
+        ++_activity;
         auto* connection = new FakeHttpConnection(
             socket, ++_connectionCount,
             [this](FakeRequest& request, FakeResponder& responder) { dispatch(request, responder); }, this);

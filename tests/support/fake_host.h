@@ -46,6 +46,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 class QTcpServer;
@@ -104,6 +105,16 @@ public:
     // Forgets the recorded requests and WebSockets (routes stay).
     void clearRecord();
 
+    // --- Quiet checks. Every live host takes part in fakeSettle (see
+    // fake_wait.h for what settled means); these are its shorthands.
+    // Runs the event loop until the thread and every host have settled.
+    bool settle(std::chrono::milliseconds quiet = fakeSettleQuiet) const;
+    // Settles, then tells whether no request matching was recorded
+    // meanwhile (a request the code had already queued counts: it arrives
+    // during the settle). `quiet` widens the window for a slower chain.
+    bool expectNoRequest(const QByteArray& method, const QString& pattern,
+        std::chrono::milliseconds quiet = fakeSettleQuiet) const;
+
     // TCP connections accepted since start, and those still open.
     int connectionCount() const { return _connectionCount; }
     int openConnectionCount() const;
@@ -141,6 +152,7 @@ private:
     void acceptWebSockets();
     void dispatch(FakeRequest& request, FakeResponder& responder);
     static bool matches(const FakeRequest& request, const QByteArray& method, const QString& pattern);
+    bool busySinceAsked();
 
     QTcpServer* _server;
     QWebSocketServer* _webSocketServer;
@@ -152,4 +164,7 @@ private:
     int _connectionCount = 0;
     int _requestCount = 0;
     int _webSocketCount = 0;
+    quint64 _activity = 0; // accepted connections; the connections count their own traffic
+    quint64 _activitySeen = 0;
+    FakeSettleProbe _settleProbe;
 };

@@ -167,6 +167,7 @@ void FakeHttpConnection::write(const QByteArray& bytes)
 {
     if (!isOpen())
         return;
+    ++_activity;
     _socket->write(bytes);
     _socket->flush();
 }
@@ -175,6 +176,7 @@ void FakeHttpConnection::write(std::initializer_list<QByteArrayView> pieces)
 {
     if (!isOpen())
         return;
+    ++_activity;
     for (const QByteArrayView piece : pieces)
         _socket->write(piece.data(), piece.size());
     _socket->flush();
@@ -227,8 +229,20 @@ void FakeHttpConnection::reset()
     _socket->abort();
 }
 
+bool FakeHttpConnection::isBusy() const
+{
+    if (_socket->state() == QAbstractSocket::UnconnectedState)
+        return false;
+    if (_processScheduled || _socket->bytesToWrite() > 0)
+        return true;
+    // A closing connection reads no more; bytes behind an unanswered
+    // request wait for the test, not for the host.
+    return !_closing && (_socket->bytesAvailable() > 0 || (!_current && _parser.hasBufferedBytes()));
+}
+
 void FakeHttpConnection::onReadyRead()
 {
+    ++_activity;
     if (_closing)
         return;
     _parser.append(_socket->readAll());

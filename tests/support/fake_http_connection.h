@@ -61,6 +61,12 @@ public:
     void exchangeFinished(bool keepOpen);
     void closeGracefully();
     void reset();
+    // A request partly received, an answer not yet handed to the socket, or
+    // the next request about to be read (see fakeSettle).
+    bool isBusy() const;
+    // Grows with every accept, read and write, so a settle can tell that
+    // something passed since it last looked.
+    quint64 activity() const { return _activity; }
 
 signals:
     void closed();
@@ -76,4 +82,5 @@ private:
     std::shared_ptr<FakeExchange> _current;
     bool _closing = false;
     bool _processScheduled = false;
+    quint64 _activity = 0;
 };
