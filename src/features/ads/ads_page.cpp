@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/insights/ads_view_model.h"
+#include "features/ads/campaign_dialogs.h"
 #include "shell/app_scaffold.h"
 #include "shell/rejection_indicator.h"
 #include "ui/composer/contextual_list_view.h"
@@ -292,7 +293,7 @@ void AdsCampaignsTable::openMenu(int row, const QRectF& cell)
         _menuAnchor, items,
         [self, model, campaign](const int& action) {
             if (self && model)
-                runDetached(model->runAction(campaign, ads_text::AdsAction(action), self));
+                runDetached(model->runAction(campaign, ads_text::AdsAction(action)));
         },
         options);
 }
@@ -424,6 +425,12 @@ QList<ElegantTableColumn> AdsCampaignsTable::buildColumns(const QList<AdsColumn>
 AdsPage::AdsPage(AdsServices services, QWidget* parent)
     : QWidget(parent)
 {
+    if (!services.campaignDialog) {
+        // The dialog gets the view model's seam, presenter included.
+        services.campaignDialog = [this](int action, AdCampaignMetrics campaign) {
+            return showCampaignDialog(this, action, std::move(campaign), _model->services());
+        };
+    }
     _model = new AdsPageViewModel(std::move(services), this);
     _model->setPresenter(_model->services().presenter.orKitOver(this));
 

@@ -130,8 +130,7 @@ void AdsPageViewModel::openCampaign(const AdCampaignMetrics& campaign)
     _services.open(ads_text::detailLocation(campaign.platform, campaign.id), RouteExtra::of(campaign));
 }
 
-QCoro::Task<> AdsPageViewModel::runAction(
-    AdCampaignMetrics campaign, ads_text::AdsAction action, const QWidget* page)
+QCoro::Task<> AdsPageViewModel::runAction(AdCampaignMetrics campaign, ads_text::AdsAction action)
 {
     using ads_text::AdsAction;
     switch (action) {
@@ -159,7 +158,7 @@ QCoro::Task<> AdsPageViewModel::runAction(
             co_return;
         }
         const int kind = int(action) - int(AdsAction::adjustBudget);
-        co_await _services.openDialog(page, kind, campaign);
+        co_await _services.openDialog(kind, campaign);
         co_return;
     }
     case AdsAction::remove: {

@@ -3,11 +3,9 @@
 #include "base/view_model.h"
 #include "features/ads/ads_services.h"
 #include "features/ads/ads_wording.h"
-#include "ui/composer/contextual_list_view.h"
+#include "ui/composer/contextual_list_content.h"
 
 #include <QPointer>
-
-class QWidget;
 
 // What the ads page itself keeps: the platform filter and the table's sort.
 // Everything else is the account scope's ads data.
@@ -54,9 +52,8 @@ public:
     // Opens the campaign's detail page, handing it the record.
     void openCampaign(const AdCampaignMetrics& campaign);
     // Runs a menu item; toasts go through the presenter while the view
-    // model lives; the dialogs open over `page`.
-    QCoro::Task<> runAction(
-        AdCampaignMetrics campaign, ads_text::AdsAction action, const QWidget* page = nullptr);
+    // model lives; the dialogs open through the seam.
+    QCoro::Task<> runAction(AdCampaignMetrics campaign, ads_text::AdsAction action);
     void setPresenter(FeaturePresenter presenter) { _services.presenter = std::move(presenter); }
 
 private:

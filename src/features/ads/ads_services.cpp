@@ -5,7 +5,6 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/insights/ads_view_model.h"
-#include "features/ads/campaign_dialogs.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 
@@ -44,15 +43,10 @@ bool AdsServices::may(const QString& key) const
     return hasPermission ? hasPermission(key) : PermissionUtils::hasPermission(key);
 }
 
-QCoro::Task<> AdsServices::openDialog(const QWidget* page, int kind, AdCampaignMetrics campaign) const
+QCoro::Task<> AdsServices::openDialog(int kind, AdCampaignMetrics campaign) const
 {
-    if (campaignDialog) {
-        co_await campaignDialog(page, kind, std::move(campaign));
-        co_return;
-    }
-    const AdsServices services = *this;
-    if (page)
-        co_await showCampaignDialog(page, kind, campaign, services);
+    if (campaignDialog)
+        co_await campaignDialog(kind, std::move(campaign));
 }
 
 void provideAdsModel()

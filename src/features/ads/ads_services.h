@@ -11,7 +11,6 @@
 #include <functional>
 
 class AdsViewModel;
-class QWidget;
 
 // The ads pages' seam. A default value uses the account scope's ads data,
 // the router, the URL launcher and the acting member's permissions; tests
@@ -26,8 +25,9 @@ struct AdsServices {
     // Whether the acting member holds a permission; unset: PermissionUtils.
     std::function<bool(const QString& key)> hasPermission;
     // Shows the budget (0), schedule (1) or time-of-day (2) dialog of a
-    // campaign over `page` and completes when it closes; unset: the ads dialogs.
-    std::function<QCoro::Task<>(const QWidget* page, int action, AdCampaignMetrics campaign)> campaignDialog;
+    // campaign and completes when it closes; the page fills it with the ads
+    // dialogs over itself. Unset: no dialog.
+    std::function<QCoro::Task<>(int action, AdCampaignMetrics campaign)> campaignDialog;
     FeaturePresenter presenter; // unset members: the kit's over the page
 
     AdsViewModel* ads() const;
@@ -35,7 +35,7 @@ struct AdsServices {
     // Only http and https addresses with a host leave the app.
     bool openOutside(const QUrl& address) const;
     bool may(const QString& key) const;
-    QCoro::Task<> openDialog(const QWidget* page, int kind, AdCampaignMetrics campaign) const;
+    QCoro::Task<> openDialog(int kind, AdCampaignMetrics campaign) const;
 };
 
 // The scope's ads data, made for the shared client on first use.

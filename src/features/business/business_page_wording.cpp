@@ -64,9 +64,9 @@ DayRow dayRow(const BookingDay& day)
     row.noShowsWarm = day.noShows >= 6;
     row.avgTicket = QLatin1Char('$') + wholeNumber(day.avgTicket);
     row.full = wholeNumber(day.utilizationPct) + QLatin1Char('%');
-    row.fullTone = day.utilizationPct >= 95 ? ElegantTone::warning
-        : day.utilizationPct >= 60          ? ElegantTone::success
-                                            : ElegantTone::neutral;
+    row.fullTone = day.utilizationPct >= 95 ? Tone::warning
+        : day.utilizationPct >= 60          ? Tone::success
+                                            : Tone::neutral;
     return row;
 }
 
@@ -88,13 +88,12 @@ BusinessBody body(const State& state)
 
 QList<BusinessTile> tiles(const CustomerCounts& counts)
 {
-    auto tile = [](qint64 count, const char* label, ElegantTone tone) {
+    auto tile = [](qint64 count, const char* label, Tone tone) {
         return BusinessTile { QString::number(count), QLatin1String(label), tone, count == 0, std::nullopt };
     };
-    return { tile(counts.active, "Active", ElegantTone::success),
-        tile(counts.oneTime, "One-time", ElegantTone::neutral),
-        tile(counts.renewal, "Coming up for renewal", ElegantTone::warning),
-        tile(counts.inactive, "Inactive", ElegantTone::neutral) };
+    return { tile(counts.active, "Active", Tone::success), tile(counts.oneTime, "One-time", Tone::neutral),
+        tile(counts.renewal, "Coming up for renewal", Tone::warning),
+        tile(counts.inactive, "Inactive", Tone::neutral) };
 }
 
 QString bucketLabel(std::optional<CustomerBucket> bucket, const CustomerCounts& counts)
@@ -164,11 +163,11 @@ Row row(const CustomerRow& customer)
     r.name = customer.name;
     r.atRisk = customer.churnRisk == CustomerChurnRisk::high;
     if (r.atRisk)
-        r.tone = ElegantTone::critical;
+        r.tone = Tone::critical;
     else if (customer.daysToRenewal)
-        r.tone = ElegantTone::warning;
+        r.tone = Tone::warning;
     else if (customer.status == CustomerStatus::active)
-        r.tone = ElegantTone::success;
+        r.tone = Tone::success;
     r.statusChip = customer.status == CustomerStatus::active ? QStringLiteral("Active")
         : customer.status == CustomerStatus::inactive        ? QStringLiteral("Inactive")
                                                              : QStringLiteral("One-time");
@@ -201,12 +200,10 @@ QList<BusinessTile> tiles(const InvoicesData& data)
         ? QStringLiteral("Overdue")
         : QStringLiteral("Overdue \u00B7 ") + QString::number(t.overdueCount)
             + (t.overdueCount == 1 ? QStringLiteral(" invoice") : QStringLiteral(" invoices"));
-    return { { t.labels.invoiced, QStringLiteral("Invoiced this month"), ElegantTone::info, false,
-                 std::nullopt },
-        { t.labels.realized, QStringLiteral("Realized this month"), ElegantTone::success, false,
-            std::nullopt },
-        { t.labels.due, QStringLiteral("Due next 30d"), ElegantTone::neutral, false, std::nullopt },
-        { t.labels.overdue, overdueLabel, ElegantTone::critical, false, std::nullopt } };
+    return { { t.labels.invoiced, QStringLiteral("Invoiced this month"), Tone::info, false, std::nullopt },
+        { t.labels.realized, QStringLiteral("Realized this month"), Tone::success, false, std::nullopt },
+        { t.labels.due, QStringLiteral("Due next 30d"), Tone::neutral, false, std::nullopt },
+        { t.labels.overdue, overdueLabel, Tone::critical, false, std::nullopt } };
 }
 
 QString filterLabel(std::optional<InvoiceState> filter, const InvoicesData& data)
@@ -280,19 +277,16 @@ BusinessBody body(const State& state)
 QList<BusinessTile> tiles(const CashPositionData& data)
 {
     const CashLevels& l = data.levels;
-    auto tile = [&data](std::optional<double> value, const char* label, ElegantTone tone) {
+    auto tile = [&data](std::optional<double> value, const char* label, Tone tone) {
         return BusinessTile { business::moneyLabel(value, data.currency), QLatin1String(label), tone, !value,
             std::nullopt };
     };
-    ElegantTone receivables = ElegantTone::neutral;
+    Tone receivables = Tone::neutral;
     if (l.receivables && l.balance && l.payables)
-        receivables = *l.receivables > *l.balance + *l.payables ? ElegantTone::warning : ElegantTone::success;
-    const ElegantTone net = !l.net ? ElegantTone::neutral
-        : *l.net >= 0              ? ElegantTone::success
-                                   : ElegantTone::warning;
-    return { tile(l.balance, "Cash on hand", ElegantTone::info),
-        tile(l.receivables, "Receivables", receivables), tile(l.payables, "Payables", ElegantTone::neutral),
-        tile(l.net, "Net position", net) };
+        receivables = *l.receivables > *l.balance + *l.payables ? Tone::warning : Tone::success;
+    const Tone net = !l.net ? Tone::neutral : *l.net >= 0 ? Tone::success : Tone::warning;
+    return { tile(l.balance, "Cash on hand", Tone::info), tile(l.receivables, "Receivables", receivables),
+        tile(l.payables, "Payables", Tone::neutral), tile(l.net, "Net position", net) };
 }
 
 QString staleExplanation(const CashPositionData& data)
@@ -307,7 +301,7 @@ QString staleExplanation(const CashPositionData& data)
 }
 
 std::optional<SeriesCard> seriesCard(
-    const QString& title, const QList<CashDayPoint>& points, ElegantTone tone, const QString& currency)
+    const QString& title, const QList<CashDayPoint>& points, Tone tone, const QString& currency)
 {
     if (points.isEmpty())
         return std::nullopt;

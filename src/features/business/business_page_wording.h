@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/tone.h"
 #include "data/business/business_records.h"
 #include "features/business/business_page_model.h"
-#include "ui/kit/elegant_surface.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +20,7 @@ enum class BusinessBody { skeleton, error, empty, content };
 struct BusinessTile {
     QString value;
     QString label;
-    std::optional<ElegantTone> tone;
+    std::optional<Tone> tone;
     bool dim = false;
     std::optional<QString> delta; // a short line under the label
 };
@@ -46,7 +46,7 @@ struct DayRow {
     bool noShowsWarm = false; // six or more
     QString avgTicket; // "$13"
     QString full; // "95%"
-    ElegantTone fullTone = ElegantTone::neutral;
+    Tone fullTone = Tone::neutral;
 };
 DayRow dayRow(const BookingDay& day);
 // The days in the reverse of the order received.
@@ -67,7 +67,7 @@ QString filteredEmptyLine(std::optional<CustomerBucket> bucket, const CustomerCo
 std::optional<QString> windowFootnote(const CustomersData& data);
 struct Row {
     QString name;
-    std::optional<ElegantTone> tone;
+    std::optional<Tone> tone;
     bool atRisk = false;
     QString statusChip;
     QString secondLine; // empty: none
@@ -102,12 +102,12 @@ QList<BusinessTile> tiles(const CashPositionData& data);
 QString staleExplanation(const CashPositionData& data);
 struct SeriesCard {
     QString title;
-    ElegantTone tone = ElegantTone::neutral;
+    Tone tone = Tone::neutral;
     QString latest; // the last value as money
     QString range; // "1 Mar to 5 Mar · −₹20" or "One reading, on 7 Mar"
     QList<double> chart; // empty: no chart (one point)
 };
 // Nothing for an empty series.
 std::optional<SeriesCard> seriesCard(
-    const QString& title, const QList<CashDayPoint>& points, ElegantTone tone, const QString& currency);
+    const QString& title, const QList<CashDayPoint>& points, Tone tone, const QString& currency);
 } // namespace cash_view

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/business/business_pages.h"
-#include "features/business/pipeline_view_model.h"
+#include "features/business/pipeline_row_panel_model.h"
 
 class ElegantSelect;
 

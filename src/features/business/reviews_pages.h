@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/business/business_services.h"
-#include "features/business/reviews_view_model.h"
+#include "features/business/review_detail_view_model.h"
 #include "shell/single_entity_screen_context.h"
 #include "ui/content/paginated_list_view.h"
 

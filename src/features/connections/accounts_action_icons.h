@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_icons.h"
 
 #include <QColor>
@@ -32,7 +33,6 @@ ElegantIconButton* accountsActionIcon(
 void setActionIconForm(const QList<QPointer<ElegantIconButton>>& buttons, bool card);
 
 class ElegantToneChip;
-enum class ElegantTone;
 
 // The solid chip of an action in `tone` (a health issue's "Reconnect"):
 // tappable, emitting activated().

@@ -10,10 +10,9 @@ const QString attentionClass = QStringLiteral("needs_operator");
 
 } // namespace
 
-EmailsViewModel::EmailsViewModel(InboxServices services, QWidget* page, QObject* parent)
+EmailsViewModel::EmailsViewModel(InboxServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
-    , _page(page)
 { }
 
 const QList<MailboxKind>& EmailsViewModel::mailboxKinds()
@@ -78,7 +77,7 @@ QCoro::Task<> EmailsViewModel::doLoad(bool skeleton)
             _state.loadFailed = true;
         else
             _services.showSnack(
-                _page, QStringLiteral("I couldn't refresh your mail just now. Try again in a moment."));
+                QStringLiteral("I couldn't refresh your mail just now. Try again in a moment."));
         Q_EMIT changed();
         co_return;
     }
@@ -117,8 +116,7 @@ QCoro::Task<> EmailsViewModel::doLoadMore()
         co_return;
     _state.loadingMore = false;
     if (failed) {
-        _services.showSnack(
-            _page, QStringLiteral("I couldn't load older mail just now. Try again in a moment."));
+        _services.showSnack(QStringLiteral("I couldn't load older mail just now. Try again in a moment."));
         Q_EMIT changed();
         co_return;
     }
@@ -147,10 +145,9 @@ QCoro::Task<> EmailsViewModel::doCheck()
     if (!self)
         co_return;
     if (!count) {
-        _services.showSnack(
-            _page, QStringLiteral("I couldn't reach your mail just now. Try again in a moment."));
+        _services.showSnack(QStringLiteral("I couldn't reach your mail just now. Try again in a moment."));
     } else if (*count == 0) {
-        _services.showSnack(_page, QStringLiteral("No mailbox connected yet. Connect one in Setup."));
+        _services.showSnack(QStringLiteral("No mailbox connected yet. Connect one in Setup."));
     } else {
         co_await doLoad(false);
         if (!self)

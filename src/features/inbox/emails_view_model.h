@@ -10,8 +10,6 @@
 
 #include <optional>
 
-class QWidget;
-
 // One mailbox kind of the inbox's filter.
 struct MailboxKind {
     QString kind; // "GMAIL", "OUTLOOK"
@@ -38,7 +36,7 @@ struct EmailsState {
 class EmailsViewModel : public StateViewModel<EmailsState> {
     Q_OBJECT
 public:
-    EmailsViewModel(InboxServices services, QWidget* page, QObject* parent = nullptr);
+    explicit EmailsViewModel(InboxServices services, QObject* parent = nullptr);
 
     static const QList<MailboxKind>& mailboxKinds();
 
@@ -71,5 +69,4 @@ private:
     QCoro::Task<> doCheck();
 
     InboxServices _services;
-    QPointer<QWidget> _page;
 };

@@ -81,7 +81,7 @@ void InboxTapRow::paintEvent(QPaintEvent*)
 
 EmailsPage::EmailsPage(InboxServices services, QWidget* parent)
     : QWidget(parent)
-    , _vm(new EmailsViewModel(std::move(services), this, this))
+    , _vm(new EmailsViewModel(services.overPage(this), this))
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -9,6 +9,8 @@
 #include "notifications/notification_service.h"
 #include "shell/context_utils.h"
 
+#include <QPointer>
+
 QCoro::Task<InboxThreadList> InboxServices::fetchThreads(std::optional<QString> classification,
     std::optional<QString> provider, std::optional<QString> cursor) const
 {
@@ -94,12 +96,21 @@ void InboxServices::replace(const QString& location) const
         router->go(location);
 }
 
-void InboxServices::showSnack(QWidget* page, const QString& message) const
+void InboxServices::showSnack(const QString& message) const
 {
     if (snack)
-        snack(page, message);
-    else
-        ContextUtils::safeShowSnackBar(page, message);
+        snack(message);
+}
+
+InboxServices InboxServices::overPage(QWidget* page) const
+{
+    InboxServices services = *this;
+    if (!services.snack) {
+        services.snack = [page = QPointer<QWidget>(page)](const QString& message) {
+            ContextUtils::safeShowSnackBar(page.data(), message);
+        };
+    }
+    return services;
 }
 
 void InboxServices::log(const QString& line) const

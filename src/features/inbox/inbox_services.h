@@ -34,8 +34,9 @@ struct InboxServices {
     std::function<void(const QString& location)> push;
     // Replaces the current location; unset: the router.
     std::function<void(const QString& location)> go;
-    // A short message in the page's snack bar; unset: the shell's.
-    std::function<void(QWidget* page, const QString& message)> snack;
+    // A short message in the page's snack bar; the page fills it with the
+    // shell's over itself. Unset: nothing is shown.
+    std::function<void(const QString& message)> snack;
     // A line for the file log; unset: FileLogger.
     std::function<void(const QString& line)> fileLog;
 
@@ -49,6 +50,8 @@ struct InboxServices {
     QDateTime currentTime() const;
     void open(const QString& location) const;
     void replace(const QString& location) const;
-    void showSnack(QWidget* page, const QString& message) const;
+    void showSnack(const QString& message) const;
+    // A copy whose unset page-bound members (the snack bar) act over `page`.
+    InboxServices overPage(QWidget* page) const;
     void log(const QString& line) const;
 };

@@ -23,8 +23,9 @@ OnboardingAreaCardsPage::OnboardingAreaCardsPage(
 {
     setObjectName(QStringLiteral("OnboardingAreaCardsPage"));
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     _model = new AreaCardsViewModel(_services, restore, this);
-    _model->setHost(this);
+    _model->setNavigation(_services.navigationFor(this));
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);

@@ -183,6 +183,7 @@ Json areaCardsIdList(const QSet<QString>& ids)
 AreaCardsViewModel::AreaCardsViewModel(ConnectBeatServices services, const Json* restore, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
+    , _navigation(_services.navigationFor(nullptr))
     , _api(_services.cardsApi())
 {
     _state = area_cards::restoredState(restore);
@@ -200,7 +201,7 @@ bool AreaCardsViewModel::canContinue() const
 
 void AreaCardsViewModel::go(const QString& route, const RouteExtra& extra)
 {
-    _services.navigationFor(_host.data()).navigate(route, extra);
+    _navigation.navigate(route, extra);
 }
 
 void AreaCardsViewModel::snack(const QString& text)

@@ -78,7 +78,8 @@ public:
         ConnectBeatServices services = {}, const Json* restore = nullptr, QObject* parent = nullptr);
     ~AreaCardsViewModel() override;
 
-    void setHost(QWidget* page) { _host = page; }
+    // How the page navigates; without one, the seam's navigation of no page.
+    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
     bool pollScheduled() const { return _pollTimer != 0; }
     bool canContinue() const;
 
@@ -106,7 +107,7 @@ private:
     void snack(const QString& text);
 
     ConnectBeatServices _services;
+    NavigationContext _navigation;
     OnboardingCardsApi _api;
-    QPointer<QWidget> _host;
     int _pollTimer = 0;
 };

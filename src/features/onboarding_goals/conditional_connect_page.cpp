@@ -21,8 +21,9 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
 {
     setObjectName(QStringLiteral("OnboardingConditionalConnectPage"));
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     _model = new ConditionalConnectViewModel(_services, this);
-    _model->setHost(this);
+    _model->setNavigation(_services.navigationFor(this));
     OnboardingProgressStrip::Options strip;
     strip.api = _model->api();
     strip.userName = _services.currentUserName();

@@ -7,6 +7,7 @@
 ConditionalConnectViewModel::ConditionalConnectViewModel(ConnectBeatServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
+    , _navigation(_services.navigationFor(nullptr))
     , _api(_services.walkerApi())
     , _snapshot(new ConnectionSnapshot(_services.connections, this))
 {
@@ -63,7 +64,7 @@ bool ConditionalConnectViewModel::isCovered(
 
 void ConditionalConnectViewModel::go(const QString& route)
 {
-    _services.navigationFor(_host.data()).navigate(route);
+    _navigation.navigate(route);
 }
 
 void ConditionalConnectViewModel::snack(const QString& text)
@@ -175,7 +176,7 @@ QCoro::Task<> ConditionalConnectViewModel::handleConnect(QString provider)
         = resolveOAuthConnectTarget(provider).value_or(OAuthConnectTarget { provider, std::nullopt });
     InPlaceConnectResult outcome = InPlaceConnectResult::failed;
     try {
-        outcome = co_await services.connectInPlace(_host.data(), target);
+        outcome = co_await services.connectInPlace(target);
     } catch (...) {
         outcome = InPlaceConnectResult::failed;
     }

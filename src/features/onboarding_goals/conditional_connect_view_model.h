@@ -44,7 +44,8 @@ class ConditionalConnectViewModel : public StateViewModel<ConditionalConnectStat
 public:
     explicit ConditionalConnectViewModel(ConnectBeatServices services = {}, QObject* parent = nullptr);
 
-    void setHost(QWidget* page) { _host = page; }
+    // How the page navigates; without one, the seam's navigation of no page.
+    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
     ConnectionSnapshot* snapshot() const { return _snapshot; }
     const OnboardingWalkerApi& api() const { return _api; }
     const std::optional<WalkerProgress>& progress() const { return _progress; }
@@ -75,8 +76,8 @@ private:
     void snack(const QString& text);
 
     ConnectBeatServices _services;
+    NavigationContext _navigation;
     OnboardingWalkerApi _api;
     ConnectionSnapshot* _snapshot = nullptr;
-    QPointer<QWidget> _host;
     std::optional<WalkerProgress> _progress;
 };

@@ -61,18 +61,16 @@ QCoro::Task<std::optional<bool>> connectBeatAppSetupPage(QPointer<QWidget> page,
 }
 } // namespace
 
-QCoro::Task<std::optional<bool>> ConnectBeatServices::openSetupPageFor(QWidget* page, QString key) const
+QCoro::Task<std::optional<bool>> ConnectBeatServices::openSetupPageFor(QString key) const
 {
-    return openSetupPage ? openSetupPage(page, std::move(key))
-                         : connectBeatAppSetupPage(QPointer<QWidget>(page), std::move(key));
+    return openSetupPage ? openSetupPage(std::move(key)) : connectBeatAppSetupPage(nullptr, std::move(key));
 }
 
-QCoro::Task<std::optional<QString>> ConnectBeatServices::askSetUpToolFor(
-    QWidget* page, QString subjectLabel) const
+QCoro::Task<std::optional<QString>> ConnectBeatServices::askSetUpToolFor(QString subjectLabel) const
 {
     if (askSetUpTool)
-        return askSetUpTool(page, std::move(subjectLabel));
-    return showSetUpRequestDialog(page, std::move(subjectLabel));
+        return askSetUpTool(std::move(subjectLabel));
+    return showSetUpRequestDialog(nullptr, std::move(subjectLabel));
 }
 
 void ConnectBeatServices::logError(const QString& line) const
@@ -90,18 +88,39 @@ QCoro::Task<OAuthConnectResult> ConnectBeatServices::connectFor(
                           : OAuthConnectionService::connect(std::move(provider), std::move(product));
 }
 
-QCoro::Task<OAuthAssetPickerOutcome> ConnectBeatServices::pickAssets(
-    QWidget* page, OAuthConnectResult result) const
+QCoro::Task<OAuthAssetPickerOutcome> ConnectBeatServices::pickAssets(OAuthConnectResult result) const
 {
-    return assetPicker ? assetPicker(page, std::move(result))
-                       : connectBeatAppPicker(QPointer<QWidget>(page), std::move(result));
+    return assetPicker ? assetPicker(std::move(result)) : connectBeatAppPicker(nullptr, std::move(result));
 }
 
-QCoro::Task<InPlaceConnectResult> ConnectBeatServices::connectInPlace(
-    QWidget* page, OAuthConnectTarget target) const
+QCoro::Task<InPlaceConnectResult> ConnectBeatServices::connectInPlace(OAuthConnectTarget target) const
 {
-    return inPlaceConnect ? inPlaceConnect(page, std::move(target))
-                          : runInPlaceConnect(page, std::move(target));
+    return inPlaceConnect ? inPlaceConnect(std::move(target)) : runInPlaceConnect(nullptr, std::move(target));
+}
+
+ConnectBeatServices ConnectBeatServices::overPage(QWidget* page) const
+{
+    ConnectBeatServices services = *this;
+    const QPointer<QWidget> guard(page);
+    if (!services.assetPicker) {
+        services.assetPicker
+            = [guard](OAuthConnectResult result) { return connectBeatAppPicker(guard, std::move(result)); };
+    }
+    if (!services.inPlaceConnect) {
+        services.inPlaceConnect = [guard](OAuthConnectTarget target) {
+            return runInPlaceConnect(guard.data(), std::move(target));
+        };
+    }
+    if (!services.openSetupPage) {
+        services.openSetupPage
+            = [guard](QString key) { return connectBeatAppSetupPage(guard, std::move(key)); };
+    }
+    if (!services.askSetUpTool) {
+        services.askSetUpTool = [guard](QString subjectLabel) {
+            return showSetUpRequestDialog(guard.data(), std::move(subjectLabel));
+        };
+    }
+    return services;
 }
 
 QString ConnectBeatServices::professionType() const

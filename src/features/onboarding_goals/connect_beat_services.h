@@ -21,7 +21,10 @@ class QWidget;
 
 // The seam of the connect, subjects, conditional connect and area cards
 // pages. Unset members use the application's services; tests replace single
-// members.
+// members. The members that open something over a page (the asset picker,
+// the in-place connect, the set-up page and the set-up request) are filled
+// by the page over itself (overPage); unset there, they use the
+// application's with no page.
 struct ConnectBeatServices {
     // The walker client's transport; unset: the shared client (the rehearsal
     // override while one is set, by the service layer's one table).
@@ -38,17 +41,17 @@ struct ConnectBeatServices {
     std::function<QCoro::Task<OAuthConnectResult>(QString provider, std::optional<QString> product)>
         connectAccount;
     // Offers the page picker a callback asks for; unset: the application's.
-    std::function<QCoro::Task<OAuthAssetPickerOutcome>(QWidget* page, OAuthConnectResult result)> assetPicker;
+    std::function<QCoro::Task<OAuthAssetPickerOutcome>(OAuthConnectResult result)> assetPicker;
     // The in-place connect of a target; unset: runInPlaceConnect.
-    std::function<QCoro::Task<InPlaceConnectResult>(QWidget* page, OAuthConnectTarget target)> inPlaceConnect;
-    // Pushes the set-up page registered for `key` over `page` and gives
+    std::function<QCoro::Task<InPlaceConnectResult>(OAuthConnectTarget target)> inPlaceConnect;
+    // Pushes the set-up page registered for `key` over the page and gives
     // whether it closed connected; none when no page is registered for the
     // key. Unset: the set-up page look-up and the page's router.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* page, QString key)> openSetupPage;
+    std::function<QCoro::Task<std::optional<bool>>(QString key)> openSetupPage;
     // Asks which tool the leader uses for a subject (the set-up request);
     // the typed name on confirm, nothing when declined. Unset: the
-    // subjects beat's set-up request dialog over `page`.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* page, QString subjectLabel)> askSetUpTool;
+    // subjects beat's set-up request dialog over the page.
+    std::function<QCoro::Task<std::optional<QString>>(QString subjectLabel)> askSetUpTool;
     // An error line for the in-app console; unset: the application's console.
     std::function<void(const QString& line)> consoleError;
     // The persona picked on this device; unset: the saved vertical
@@ -64,10 +67,12 @@ struct ConnectBeatServices {
     NavigationContext navigationFor(QWidget* page) const;
     void runAfterFrame(std::function<void()> fn) const;
     QCoro::Task<OAuthConnectResult> connectFor(QString provider, std::optional<QString> product) const;
-    QCoro::Task<OAuthAssetPickerOutcome> pickAssets(QWidget* page, OAuthConnectResult result) const;
-    QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget* page, OAuthConnectTarget target) const;
-    QCoro::Task<std::optional<bool>> openSetupPageFor(QWidget* page, QString key) const;
-    QCoro::Task<std::optional<QString>> askSetUpToolFor(QWidget* page, QString subjectLabel) const;
+    QCoro::Task<OAuthAssetPickerOutcome> pickAssets(OAuthConnectResult result) const;
+    QCoro::Task<InPlaceConnectResult> connectInPlace(OAuthConnectTarget target) const;
+    QCoro::Task<std::optional<bool>> openSetupPageFor(QString key) const;
+    QCoro::Task<std::optional<QString>> askSetUpToolFor(QString subjectLabel) const;
+    // A copy whose unset page-bound members act over `page`.
+    ConnectBeatServices overPage(QWidget* page) const;
     void logError(const QString& line) const;
     QString professionType() const;
     OnboardingTimers& clock() const;

@@ -1,8 +1,8 @@
 #include "features/onboarding_goals/connect_page.h"
 
 #include "features/onboarding_goals/connect_beat_parts.h"
+#include "features/onboarding_goals/connect_beat_view_model.h"
 #include "features/onboarding_goals/connect_tiles.h"
-#include "features/onboarding_goals/connect_view_model.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
@@ -22,8 +22,9 @@ OnboardingConnectPage::OnboardingConnectPage(ConnectBeatServices services, QWidg
 {
     setObjectName(QStringLiteral("OnboardingConnectPage"));
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     _model = new ConnectBeatViewModel(_services, this);
-    _model->setHost(this);
+    _model->setNavigation(_services.navigationFor(this));
     OnboardingProgressStrip::Options strip;
     strip.api = _model->api();
     strip.userName = _services.currentUserName();

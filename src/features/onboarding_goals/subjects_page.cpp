@@ -1,8 +1,8 @@
 #include "features/onboarding_goals/subjects_page.h"
 
 #include "features/onboarding_goals/connect_beat_parts.h"
+#include "features/onboarding_goals/subjects_beat_view_model.h"
 #include "features/onboarding_goals/subjects_tiles.h"
-#include "features/onboarding_goals/subjects_view_model.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -89,8 +89,9 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectBeatServices services, QWi
 {
     setObjectName(QStringLiteral("OnboardingSubjectsPage"));
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     _model = new SubjectsBeatViewModel(_services, this);
-    _model->setHost(this);
+    _model->setNavigation(_services.navigationFor(this));
     OnboardingProgressStrip::Options strip;
     strip.api = _model->api();
     strip.userName = _services.currentUserName();

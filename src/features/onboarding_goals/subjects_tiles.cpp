@@ -1,6 +1,6 @@
 #include "features/onboarding_goals/subjects_tiles.h"
 
-#include "features/onboarding_goals/subjects_view_model.h"
+#include "features/onboarding_goals/subjects_beat_view_model.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"

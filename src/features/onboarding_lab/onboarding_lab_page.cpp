@@ -35,7 +35,7 @@ OnboardingLabPage::OnboardingLabPage(OnboardingLabServices services, QWidget* pa
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("OnboardingLabPage"));
-    _viewModel = new OnboardingLabViewModel(std::move(services), this, this);
+    _viewModel = new OnboardingLabViewModel(services.overPage(this), this);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

@@ -4,6 +4,8 @@
 #include "navigation/router.h"
 #include "ui/kit/overlays/toast.h"
 
+#include <QPointer>
+
 #include <chrono>
 
 void OnboardingLabServices::startRehearsal(
@@ -27,24 +29,35 @@ void OnboardingLabServices::endRehearsal() const
         onboarding_lab::endRehearsal();
 }
 
-void OnboardingLabServices::navigate(QWidget* page, const QString& location) const
+void OnboardingLabServices::navigate(const QString& location) const
 {
-    if (go) {
-        go(page, location);
-        return;
-    }
-    if (Router* router = page ? Router::of(page) : nullptr)
-        router->go(location);
+    if (go)
+        go(location);
 }
 
-void OnboardingLabServices::showSnack(QWidget* page, const QString& text) const
+void OnboardingLabServices::showSnack(const QString& text) const
 {
-    if (snack) {
-        snack(page, text);
-        return;
+    if (snack)
+        snack(text);
+}
+
+OnboardingLabServices OnboardingLabServices::overPage(QWidget* page) const
+{
+    OnboardingLabServices services = *this;
+    const QPointer<QWidget> guard(page);
+    if (!services.go) {
+        services.go = [guard](const QString& location) {
+            if (Router* router = guard ? Router::of(guard) : nullptr)
+                router->go(location);
+        };
     }
-    ToastOptions options;
-    options.variant = ToastVariant::info;
-    options.duration = std::chrono::seconds(1);
-    showToast(page, text, options);
+    if (!services.snack) {
+        services.snack = [guard](const QString& text) {
+            ToastOptions options;
+            options.variant = ToastVariant::info;
+            options.duration = std::chrono::seconds(1);
+            showToast(guard.data(), text, options);
+        };
+    }
+    return services;
 }

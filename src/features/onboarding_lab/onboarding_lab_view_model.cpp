@@ -12,10 +12,9 @@ PersonaRole labFirstPersona()
 }
 } // namespace
 
-OnboardingLabViewModel::OnboardingLabViewModel(OnboardingLabServices services, QWidget* page, QObject* parent)
+OnboardingLabViewModel::OnboardingLabViewModel(OnboardingLabServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
-    , _page(page)
 {
     _state.persona = labFirstPersona();
     _services.endRehearsal();
@@ -89,7 +88,7 @@ void OnboardingLabViewModel::start()
 {
     _services.startRehearsal(std::nullopt, _state.newFlow, std::nullopt);
     update(&OnboardingLabState::launched, true);
-    _services.navigate(_page, QStringLiteral("/onboarding/welcome"));
+    _services.navigate(QStringLiteral("/onboarding/welcome"));
 }
 
 void OnboardingLabViewModel::jump()
@@ -99,7 +98,7 @@ void OnboardingLabViewModel::jump()
     // The session places the module among the phases this persona walks.
     _services.startRehearsal(_state.persona.professionType, _state.newFlow, module);
     update(&OnboardingLabState::launched, true);
-    _services.navigate(_page, QStringLiteral("/onboarding/walker"));
+    _services.navigate(QStringLiteral("/onboarding/walker"));
 }
 
 void OnboardingLabViewModel::closed()

@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
-
 struct OnboardingLabState {
     PersonaRole persona; // the catalogue's first role
     int phasePosition = 0; // in the selected flow's full list
@@ -31,7 +29,7 @@ class OnboardingLabViewModel : public StateViewModel<OnboardingLabState> {
 public:
     static constexpr const char* detailedSuffix = " (detailed example)";
 
-    explicit OnboardingLabViewModel(OnboardingLabServices services, QWidget* page, QObject* parent = nullptr);
+    explicit OnboardingLabViewModel(OnboardingLabServices services, QObject* parent = nullptr);
 
     // The phase pill: "From the beginning" at position 0, else the phase's title.
     QString phaseLabel() const;
@@ -53,5 +51,4 @@ public:
 
 private:
     OnboardingLabServices _services;
-    QWidget* _page;
 };

@@ -152,16 +152,16 @@ void StrategyCardGalleryPage::render()
         // card can go at once.
         delete _card;
         const QPointer<StrategyCardGalleryPage> self(this);
-        const OnboardingLabServices services = _services;
+        const OnboardingLabServices services = _services.overPage(this);
         _card = new StrategyDraftRatificationCardV3(
             _viewModel->current().payload, false,
             [self, services] {
                 if (self)
-                    services.showSnack(self, QStringLiteral("Lock it in tapped"));
+                    services.showSnack(QStringLiteral("Lock it in tapped"));
             },
             [self, services] {
                 if (self)
-                    services.showSnack(self, QStringLiteral("Tweak something tapped"));
+                    services.showSnack(QStringLiteral("Tweak something tapped"));
             });
         _card->setObjectName(QStringLiteral("strategy-card"));
         _cardSlot->addWidget(_card);

@@ -211,6 +211,7 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
 {
     setObjectName(QStringLiteral("OnboardingConnectionPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     QPointer<OnboardingConnectionPlanPage> self(this);
     _model = new ConnectionPlanViewModel(
         _services,
@@ -219,7 +220,6 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
                 plan_beat::returnToWalkerSoon(self, self->_services);
         },
         this);
-    _model->setHost(this);
 
     PlanBeatTexts texts;
     texts.showSkip = false;

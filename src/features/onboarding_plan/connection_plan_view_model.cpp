@@ -197,7 +197,7 @@ QCoro::Task<> ConnectionPlanViewModel::handleConnect(ConnectionPlanRow row)
     std::optional<OAuthConnectResult> result;
     std::optional<QString> failure;
     try {
-        result = co_await services.connectAccountFor(_host.data(), provider, product);
+        result = co_await services.connectAccountFor(provider, product);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -231,7 +231,7 @@ QCoro::Task<> ConnectionPlanViewModel::handleSetupPage(QString provider)
         co_return;
     QPointer<ConnectionPlanViewModel> self(this);
     const OnboardingPlanServices services = _services;
-    co_await services.openSetupPageFor(_host.data(), provider);
+    co_await services.openSetupPageFor(provider);
     if (!self)
         co_return;
     co_await refreshPlan();

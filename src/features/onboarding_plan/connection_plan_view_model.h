@@ -69,9 +69,6 @@ public:
     ConnectionPlanViewModel(
         OnboardingPlanServices services, std::function<void()> returnToWalker, QObject* parent = nullptr);
 
-    // The page the connect windows and setup pages are shown over.
-    void setHost(QWidget* page) { _host = page; }
-
     void bootstrap();
     void refresh();
     void connectRow(const ConnectionPlanRow& row);
@@ -96,5 +93,4 @@ private:
     OnboardingPlanServices _services;
     std::function<void()> _returnToWalker;
     OnboardingConnectionPlanApi _api;
-    QPointer<QWidget> _host;
 };

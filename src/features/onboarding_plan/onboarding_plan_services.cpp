@@ -116,27 +116,47 @@ QCoro::Task<> sharedStoreTimezone(QString zone)
 
 } // namespace
 
-QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(
-    QWidget* page, QString provider) const
+QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(QString provider) const
 {
-    return connectAccount ? connectAccount(page, std::move(provider))
-                          : appConnect(QPointer<QWidget>(page), std::move(provider));
+    return connectAccount ? connectAccount(std::move(provider)) : appConnect(nullptr, std::move(provider));
 }
 
 QCoro::Task<OAuthConnectResult> OnboardingPlanServices::connectAccountFor(
-    QWidget* page, QString provider, std::optional<QString> product) const
+    QString provider, std::optional<QString> product) const
 {
     if (connectAccountVia)
-        return connectAccountVia(page, std::move(provider), std::move(product));
+        return connectAccountVia(std::move(provider), std::move(product));
     if (connectAccount && !product)
-        return connectAccount(page, std::move(provider));
-    return appConnectVia(QPointer<QWidget>(page), std::move(provider), std::move(product));
+        return connectAccount(std::move(provider));
+    return appConnectVia(nullptr, std::move(provider), std::move(product));
 }
 
-QCoro::Task<> OnboardingPlanServices::openSetupPageFor(QWidget* page, QString key) const
+QCoro::Task<> OnboardingPlanServices::openSetupPageFor(QString key) const
 {
-    return openSetupPage ? openSetupPage(page, std::move(key))
-                         : appOpenSetupPage(QPointer<QWidget>(page), std::move(key), *this);
+    return openSetupPage ? openSetupPage(std::move(key)) : appOpenSetupPage(nullptr, std::move(key), *this);
+}
+
+OnboardingPlanServices OnboardingPlanServices::overPage(QWidget* page) const
+{
+    OnboardingPlanServices services = *this;
+    const QPointer<QWidget> guard(page);
+    if (!services.connectAccountVia) {
+        // A plain connect given without a product keeps taking those.
+        services.connectAccountVia
+            = [guard, plain = connectAccount](QString provider, std::optional<QString> product) {
+                  if (plain && !product)
+                      return plain(std::move(provider));
+                  return appConnectVia(guard, std::move(provider), std::move(product));
+              };
+    }
+    if (!services.connectAccount)
+        services.connectAccount
+            = [guard](QString provider) { return appConnect(guard, std::move(provider)); };
+    if (!services.openSetupPage) {
+        services.openSetupPage = [guard, logged = *this](
+                                     QString key) { return appOpenSetupPage(guard, std::move(key), logged); };
+    }
+    return services;
 }
 
 QCoro::Task<QHash<QString, QString>> OnboardingPlanServices::fetchGoalNames() const

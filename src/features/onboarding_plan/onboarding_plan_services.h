@@ -19,7 +19,9 @@ class OnboardingTransport;
 class QWidget;
 
 // The plan-review pages' seam. Unset members use the application's
-// services; tests replace single members.
+// services; tests replace single members. The connects and the set-up page
+// open over a page: the page fills them over itself (overPage); unset
+// there, they use the application's with no page.
 struct OnboardingPlanServices {
     // The transport of the beat clients, taken when a page starts; unset:
     // each client on the shared client (the rehearsal override while one is
@@ -47,17 +49,16 @@ struct OnboardingPlanServices {
     std::function<QCoro::Task<>(QString zone)> saveTimezone;
     // Connects an account in the web-authentication window and offers the
     // page picker its callback asks for; unset: the application's connect.
-    std::function<QCoro::Task<OAuthConnectResult>(QWidget* page, QString provider)> connectAccount;
+    std::function<QCoro::Task<OAuthConnectResult>(QString provider)> connectAccount;
     // Connects an account for a product (the connection plan's "connect
     // via"); unset: `connectAccount` when no product is given, else the
     // application's connect.
-    std::function<QCoro::Task<OAuthConnectResult>(
-        QWidget* page, QString provider, std::optional<QString> product)>
+    std::function<QCoro::Task<OAuthConnectResult>(QString provider, std::optional<QString> product)>
         connectAccountVia;
-    // Opens the setup page of `key` over `page` and returns once it closed;
+    // Opens the setup page of `key` over the page and returns once it closed;
     // unset: the page the setup page look-up has for the key, pushed on the
     // page's router (an unknown key does nothing and logs once).
-    std::function<QCoro::Task<>(QWidget* page, QString key)> openSetupPage;
+    std::function<QCoro::Task<>(QString key)> openSetupPage;
     FeaturePresenter presenter;
 
     OnboardingDecisionsPlanApi decisionsApi() const;
@@ -67,10 +68,11 @@ struct OnboardingPlanServices {
     OnboardingTrackingPlanApi trackingApi() const;
     OnboardingPlanSheetApi planSheetsApi() const;
     OnboardingConnectionPlanApi connectionPlanApi() const;
-    QCoro::Task<OAuthConnectResult> connectAccountFor(QWidget* page, QString provider) const;
-    QCoro::Task<OAuthConnectResult> connectAccountFor(
-        QWidget* page, QString provider, std::optional<QString> product) const;
-    QCoro::Task<> openSetupPageFor(QWidget* page, QString key) const;
+    QCoro::Task<OAuthConnectResult> connectAccountFor(QString provider) const;
+    QCoro::Task<OAuthConnectResult> connectAccountFor(QString provider, std::optional<QString> product) const;
+    QCoro::Task<> openSetupPageFor(QString key) const;
+    // A copy whose unset connects and set-up page act over `page`.
+    OnboardingPlanServices overPage(QWidget* page) const;
     QCoro::Task<QHash<QString, QString>> fetchGoalNames() const;
     // Every goal, without the limit of 50 (the connection plan).
     QCoro::Task<QHash<QString, QString>> fetchAllGoalNames() const;

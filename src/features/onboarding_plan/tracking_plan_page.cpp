@@ -478,9 +478,10 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
 {
     setObjectName(QStringLiteral("OnboardingTrackingPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     QPointer<OnboardingTrackingPlanPage> self(this);
     _model = new TrackingPlanViewModel(
-        _services, this,
+        _services,
         [self] {
             if (self)
                 self->_services.navigationFor(self).go(plan_beat::walkerRoute, {});

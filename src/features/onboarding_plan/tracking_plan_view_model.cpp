@@ -174,10 +174,9 @@ QString tracking_plan::formatDate(const std::optional<QString>& date)
 // ---- the view model ----
 
 TrackingPlanViewModel::TrackingPlanViewModel(
-    OnboardingPlanServices services, QWidget* page, std::function<void()> toWalker, QObject* parent)
+    OnboardingPlanServices services, std::function<void()> toWalker, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
-    , _page(page)
     , _toWalker(std::move(toWalker))
     , _api(_services.trackingApi())
     , _walkerApi(_services.walkerApi())
@@ -401,12 +400,11 @@ QCoro::Task<> TrackingPlanViewModel::doConnect(QString provider)
 {
     QPointer<TrackingPlanViewModel> self(this);
     const OnboardingPlanServices services = _services;
-    const QPointer<QWidget> page = _page;
     std::optional<OAuthConnectResult> result;
     bool thrown = false;
     QString thrownText;
     try {
-        result = co_await services.connectAccountFor(page.data(), provider);
+        result = co_await services.connectAccountFor(provider);
     } catch (const std::exception& e) {
         thrown = true;
         thrownText = QString::fromUtf8(e.what());

@@ -88,8 +88,8 @@ class TrackingPlanViewModel : public StateViewModel<TrackingPlanState> {
 public:
     static constexpr std::chrono::milliseconds warmInterval { 6000 };
 
-    TrackingPlanViewModel(OnboardingPlanServices services, QWidget* page, std::function<void()> toWalker,
-        QObject* parent = nullptr);
+    TrackingPlanViewModel(
+        OnboardingPlanServices services, std::function<void()> toWalker, QObject* parent = nullptr);
 
     void load();
     void commit();
@@ -114,7 +114,6 @@ private:
     TrackingRowDraft* rowAt(int section, int row);
 
     OnboardingPlanServices _services;
-    QPointer<QWidget> _page;
     std::function<void()> _toWalker;
     OnboardingTrackingPlanApi _api;
     OnboardingWalkerApi _walkerApi;

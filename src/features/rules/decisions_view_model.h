@@ -5,7 +5,7 @@
 #include "data/planning/rule_filters.h"
 #include "features/rules/rules_services.h"
 #include "net/error_translator.h"
-#include "ui/composer/contextual_list_view.h"
+#include "ui/composer/contextual_list_content.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "base/view_model.h"
 #include "data/core/subject.h"
 #include "features/rules/rules_services.h"
-#include "ui/composer/contextual_list_view.h"
+#include "ui/composer/contextual_list_content.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -235,3 +235,12 @@ QCoro::Task<std::optional<QString>> TaskChoicePopup::choose(
         co_return std::nullopt;
     co_return value;
 }
+
+TaskChoiceOpener taskChoicePopupAt(QWidget* anchor, QWidget* fallback)
+{
+    return [anchor = QPointer<QWidget>(anchor), fallback = QPointer<QWidget>(fallback)](
+               QString title, QList<TaskChoice> choices, bool searchable, int width) {
+        QWidget* at = anchor ? anchor.data() : fallback.data();
+        return TaskChoicePopup::choose(at, std::move(title), std::move(choices), searchable, width);
+    };
+}

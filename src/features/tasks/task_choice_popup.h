@@ -58,3 +58,7 @@ private:
     ElegantTextField* _search = nullptr;
     bool _finished = false;
 };
+
+// The popup at `anchor`, else at `fallback` once the anchor has gone (a
+// tapped chip of the page, the page itself); none opens when both have gone.
+TaskChoiceOpener taskChoicePopupAt(QWidget* anchor, QWidget* fallback = nullptr);

@@ -4,6 +4,7 @@
 #include "data/core/format_utils.h"
 #include "data/core/task_status.h"
 #include "features/tasks/task_card_wording.h"
+#include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_history_wording.h"
 #include "features/tasks/task_voice_player.h"
 #include "shell/app_scaffold.h"
@@ -323,8 +324,8 @@ TaskDetailPage::TaskDetailPage(QString taskId, TasksServices services, QWidget* 
     , _services(std::move(services))
 {
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     _viewModel = new TaskDetailViewModel(_services, std::move(taskId), this);
-    _viewModel->setPage(this);
     _stage = new QWidget;
     _stageLayout = new QVBoxLayout(_stage);
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
@@ -465,15 +466,15 @@ void TaskDetailPage::render()
         QPointer<TaskDetailViewModel> vm = _viewModel;
         metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
             new ElegantToneChip(formatTaskStatus(task.status), kitTone(task_meta::statusTone(task.status))),
-            [vm](QWidget* self) {
+            [this, vm](QWidget* self) {
                 if (vm)
-                    vm->pickMetaStatus(self);
+                    vm->pickMetaStatus(taskChoicePopupAt(self, this));
             }));
         const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
-        metaRow->addWidget(metaItem(
-            this, QStringLiteral("Assigned to"), new KitLabel(assignee, KitText::small), [vm](QWidget* self) {
+        metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
+            new KitLabel(assignee, KitText::small), [this, vm](QWidget* self) {
                 if (vm)
-                    vm->pickAssignee(self);
+                    vm->pickAssignee(taskChoicePopupAt(self, this));
             }));
         const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
         metaRow->addWidget(metaItem(this, QStringLiteral("Due date"),
@@ -487,9 +488,9 @@ void TaskDetailPage::render()
         metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
             new ElegantToneChip(
                 task_meta::priorityLabel(task.priority), kitTone(task_meta::priorityTone(task.priority))),
-            [vm](QWidget* self) {
+            [this, vm](QWidget* self) {
                 if (vm)
-                    vm->pickPriority(self);
+                    vm->pickPriority(taskChoicePopupAt(self, this));
             }));
         // Tags: the first eight as "#" chips (an own tag's chip removes it),
         // then "Not tagged" or "+ tag", which asks for one more.
@@ -650,9 +651,9 @@ void TaskDetailPage::render()
         addStyle.padding = KitInsets::symmetric(0, 8);
         auto* add = new TextActionButton(QStringLiteral("+ Add an update"), nullptr, addStyle);
         QPointer<TextActionButton> addAt = add;
-        connect(add, &TextActionButton::activated, _viewModel, [editVm, addAt] {
+        connect(add, &TextActionButton::activated, _viewModel, [this, editVm, addAt] {
             if (editVm)
-                editVm->showAddSheet(addAt);
+                editVm->showAddSheet(taskChoicePopupAt(addAt, this));
         });
         col->addWidget(add, 0, Qt::AlignLeft);
         col->addStretch();

@@ -13,8 +13,6 @@
 
 #include <QFile>
 
-#include <QWidget>
-
 #include <algorithm>
 
 TaskDetailViewModel::TaskDetailViewModel(TasksServices services, QString taskId, QObject* parent)
@@ -233,9 +231,9 @@ void TaskDetailViewModel::back()
     _services.close(_state.task ? std::any(*_state.task) : std::any(), QStringLiteral("/tasks"));
 }
 
-void TaskDetailViewModel::pickAssignee(QWidget* anchor)
+void TaskDetailViewModel::pickAssignee(TaskChoiceOpener at)
 {
-    runDetached(doAssign(anchor));
+    runDetached(doAssign(std::move(at)));
 }
 
 QList<TaskChoice> TaskDetailViewModel::assigneeSheet(
@@ -263,7 +261,7 @@ QList<TaskChoice> TaskDetailViewModel::assigneeSheet(
     return choices;
 }
 
-QCoro::Task<> TaskDetailViewModel::doAssign(QPointer<QWidget> anchor)
+QCoro::Task<> TaskDetailViewModel::doAssign(TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
     if (!_state.task)
@@ -274,9 +272,7 @@ QCoro::Task<> TaskDetailViewModel::doAssign(QPointer<QWidget> anchor)
     }
     const QList<TaskChoice> choices = assigneeSheet(*_state.task, _state.users, _services.selfId());
     const QString title = QStringLiteral("Assign to");
-    QWidget* page = _page.data();
-    QWidget* at = anchor ? anchor.data() : page;
-    const std::optional<QString> chosen = co_await _services.pick(page, title, choices, at, true);
+    const std::optional<QString> chosen = co_await _services.pick(title, choices, at, true);
     if (!self || !chosen || !_state.task)
         co_return;
     if (*chosen == _state.task->assignedTo.value_or(QString()))
@@ -311,17 +307,17 @@ QList<TaskChoice> TaskDetailViewModel::priorityMenu(const QString& priority)
     return choices;
 }
 
-void TaskDetailViewModel::pickMetaStatus(QWidget* anchor)
+void TaskDetailViewModel::pickMetaStatus(TaskChoiceOpener at)
 {
-    runDetached(doMetaMenu(true, anchor));
+    runDetached(doMetaMenu(true, std::move(at)));
 }
 
-void TaskDetailViewModel::pickPriority(QWidget* anchor)
+void TaskDetailViewModel::pickPriority(TaskChoiceOpener at)
 {
-    runDetached(doMetaMenu(false, anchor));
+    runDetached(doMetaMenu(false, std::move(at)));
 }
 
-QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, QPointer<QWidget> anchor)
+QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
     if (!_state.task)
@@ -329,10 +325,8 @@ QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, QPointer<QWidget> anc
     const QString current = (status ? _state.task->status : _state.task->priority).toUpper();
     const QList<TaskChoice> choices = status ? metaStatusMenu(current) : priorityMenu(current);
     const QString title;
-    QWidget* page = _page.data();
-    QWidget* at = anchor ? anchor.data() : page;
     const int width = status ? 220 : 200;
-    const std::optional<QString> chosen = co_await _services.pick(page, title, choices, at, false, width);
+    const std::optional<QString> chosen = co_await _services.pick(title, choices, at, false, width);
     if (!self || !chosen || !_state.task || *chosen == current)
         co_return;
     if (status) {
@@ -346,21 +340,21 @@ QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, QPointer<QWidget> anc
 
 void TaskDetailViewModel::pickDueDate()
 {
-    runDetached(doPick(2, nullptr));
+    runDetached(doPick(2, {}));
 }
 
-void TaskDetailViewModel::addDependency(QWidget* anchor)
+void TaskDetailViewModel::addDependency(TaskChoiceOpener at)
 {
-    runDetached(doPick(3, anchor));
+    runDetached(doPick(3, std::move(at)));
 }
 
-QCoro::Task<> TaskDetailViewModel::doPick(int which, QPointer<QWidget> anchor)
+QCoro::Task<> TaskDetailViewModel::doPick(int which, TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
     if (!_state.task)
         co_return;
     const Task task = *_state.task;
-    const TaskPickers pickers(_services, _page, anchor);
+    const TaskPickers pickers(_services, this, at);
     std::optional<Task> changedTask;
     if (which == 2) {
         changedTask = co_await pickers.pickDueDate(task);
@@ -524,7 +518,7 @@ void TaskDetailViewModel::openAttachment(const Attachment& attachment)
         const QList<Attachment> all
             = _state.task ? _state.task->attachments : QList<Attachment> { attachment };
         const QList<MediaAsset> items = gallery(all, attachment.id, &start);
-        _services.openGallery(_page, items, start);
+        _services.openGallery(items, start);
         return;
     }
     if (attachment.fileType == AttachmentFileType::AUDIO) {
@@ -577,12 +571,12 @@ void TaskDetailViewModel::togglePlay(const Attachment& attachment)
         _services.presenter.error(QStringLiteral("Could not play that voice note"));
 }
 
-void TaskDetailViewModel::showAddSheet(QWidget* anchor)
+void TaskDetailViewModel::showAddSheet(TaskChoiceOpener at)
 {
-    runDetached(doAddSheet(anchor));
+    runDetached(doAddSheet(std::move(at)));
 }
 
-QCoro::Task<> TaskDetailViewModel::doAddSheet(QPointer<QWidget> anchor)
+QCoro::Task<> TaskDetailViewModel::doAddSheet(TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
     const QList<TaskChoice> kinds { { QStringLiteral("step"), QStringLiteral("Step") },
@@ -592,13 +586,13 @@ QCoro::Task<> TaskDetailViewModel::doAddSheet(QPointer<QWidget> anchor)
         { QStringLiteral("voice"), QStringLiteral("Voice note") },
         { QStringLiteral("file"), QStringLiteral("File") } };
     const QString title = QStringLiteral("What would you like to add?");
-    const std::optional<QString> kind = co_await _services.pick(_page, title, kinds, anchor);
+    const std::optional<QString> kind = co_await _services.pick(title, kinds, at);
     if (!self || !kind)
         co_return;
     if (*kind == QLatin1String("step"))
         addStep();
     else if (*kind == QLatin1String("dependency"))
-        addDependency(anchor);
+        addDependency(at);
     else if (*kind == QLatin1String("note"))
         addUpdate();
     else if (*kind == QLatin1String("photo"))
@@ -617,7 +611,7 @@ void TaskDetailViewModel::attachFile()
 QCoro::Task<> TaskDetailViewModel::doAttachFile()
 {
     QPointer<TaskDetailViewModel> self(this);
-    const std::optional<QString> path = co_await _services.pickDocumentFile(_page);
+    const std::optional<QString> path = co_await _services.pickDocumentFile();
     if (!self || !path)
         co_return;
     co_await doUpload(
@@ -634,10 +628,10 @@ QCoro::Task<> TaskDetailViewModel::doAttachPhoto()
     QPointer<TaskDetailViewModel> self(this);
     const QList<TaskChoice> sources { { QStringLiteral("library"), QStringLiteral("Choose from library") } };
     const QString title = QStringLiteral("Add a photo");
-    const std::optional<QString> source = co_await _services.pick(_page, title, sources);
+    const std::optional<QString> source = co_await _services.pick(title, sources);
     if (!self || !source)
         co_return;
-    const std::optional<QString> path = co_await _services.pickPhotoFile(_page);
+    const std::optional<QString> path = co_await _services.pickPhotoFile();
     if (!self || !path)
         co_return;
     const QString picked = *path;
@@ -668,7 +662,7 @@ void TaskDetailViewModel::attachVoiceNote()
 QCoro::Task<> TaskDetailViewModel::doAttachVoice()
 {
     QPointer<TaskDetailViewModel> self(this);
-    const std::optional<QString> path = co_await _services.recordVoice(_page);
+    const std::optional<QString> path = co_await _services.recordVoice();
     if (!self || !path)
         co_return;
     co_await doUpload(*path, QStringLiteral("audio/mp4"), QStringLiteral("Could not save the voice note"),

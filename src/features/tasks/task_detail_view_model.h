@@ -14,8 +14,6 @@
 
 #include <optional>
 
-class QWidget;
-
 struct TaskDetailState {
     std::optional<Task> task;
     QList<User> users;
@@ -32,7 +30,6 @@ class TaskDetailViewModel : public StateViewModel<TaskDetailState> {
 public:
     TaskDetailViewModel(TasksServices services, QString taskId, QObject* parent = nullptr);
 
-    void setPage(QWidget* page) { _page = page; }
     const QString& taskId() const { return _taskId; }
 
     void load();
@@ -48,16 +45,17 @@ public:
 
     // The strip's assignee sheet: "Yourself" first (the empty assignee),
     // then each team member once, the signed-in user left out; choosing the
-    // present assignee sends nothing ("Could not assign" on failure).
-    void pickAssignee(QWidget* anchor = nullptr);
+    // present assignee sends nothing ("Could not assign" on failure). The
+    // lists open at `at` when given (what was tapped), else the seam's popup.
+    void pickAssignee(TaskChoiceOpener at = {});
     static QList<TaskChoice> assigneeSheet(const Task& task, const QList<User>& users, const QString& selfId);
     // The strip's own status popup (220 wide; "Not started", "Working on
     // it", "Stuck", "Done", no cancelling) and priority popup (200 wide),
     // the current entry marked; the current one sends nothing, another
     // reloads the task ("Could not change status" / "Could not change
     // priority" on failure).
-    void pickMetaStatus(QWidget* anchor = nullptr);
-    void pickPriority(QWidget* anchor = nullptr);
+    void pickMetaStatus(TaskChoiceOpener at = {});
+    void pickPriority(TaskChoiceOpener at = {});
     static QList<TaskChoice> metaStatusMenu(const QString& status);
     static QList<TaskChoice> priorityMenu(const QString& priority);
     void pickDueDate();
@@ -67,14 +65,14 @@ public:
     // removes it (tags the task carries from elsewhere stay).
     void addTag();
     void removeTag(const QString& tag);
-    void addDependency(QWidget* anchor = nullptr);
+    void addDependency(TaskChoiceOpener at = {});
     void removeDependency(const TaskRef& ref);
     void toggleStep(const Task& step);
     void addStep(); // asks for the title
     void addUpdate(); // asks for the note
     // "+ Add an update": a sheet of what can be added (step, dependency,
     // note, photo, voice note, file), then that one's flow.
-    void showAddSheet(QWidget* anchor = nullptr);
+    void showAddSheet(TaskChoiceOpener at = {});
     // Each uploads what was chosen or recorded and reloads; a cancelled
     // dialog sends nothing. A photo is sent as its JPEG copy.
     void attachFile();
@@ -113,16 +111,16 @@ private:
     QCoro::Task<> doStatus(QString status, QString failure);
     QCoro::Task<> doCancel();
     QCoro::Task<> doDelete();
-    QCoro::Task<> doPick(int which, QPointer<QWidget> anchor);
+    QCoro::Task<> doPick(int which, TaskChoiceOpener at);
     QCoro::Task<> doRemoveDependency(QString dependencyId);
     QCoro::Task<> doToggleStep(Task step);
     QCoro::Task<> doAddStep();
     QCoro::Task<> doAddUpdate();
     QCoro::Task<> doAddTag();
-    QCoro::Task<> doAssign(QPointer<QWidget> anchor);
-    QCoro::Task<> doMetaMenu(bool status, QPointer<QWidget> anchor);
+    QCoro::Task<> doAssign(TaskChoiceOpener at);
+    QCoro::Task<> doMetaMenu(bool status, TaskChoiceOpener at);
     QCoro::Task<> doOpenStep(QString id);
-    QCoro::Task<> doAddSheet(QPointer<QWidget> anchor);
+    QCoro::Task<> doAddSheet(TaskChoiceOpener at);
     QCoro::Task<> doAttachFile();
     QCoro::Task<> doAttachPhoto();
     QCoro::Task<> doAttachVoice();
@@ -132,7 +130,6 @@ private:
 
     TasksServices _services;
     QString _taskId;
-    QPointer<QWidget> _page;
     int _loadNumber = 0;
     bool _watchingVoice = false;
 };

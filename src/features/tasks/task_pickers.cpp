@@ -4,20 +4,19 @@
 #include "data/core/task_vocabulary.h"
 
 #include <QTimeZone>
-#include <QWidget>
 
 const QString TaskPickers::unassignValue = QStringLiteral("__unassign__");
 
-TaskPickers::TaskPickers(TasksServices services, QWidget* page, QWidget* anchor)
+TaskPickers::TaskPickers(TasksServices services, QObject* owner, TaskChoiceOpener at)
     : _services(std::move(services))
-    , _page(page)
-    , _anchor(anchor)
-    , _hadPage(page != nullptr)
+    , _owner(owner)
+    , _at(std::move(at))
+    , _hadOwner(owner != nullptr)
 { }
 
-bool TaskPickers::pageGone() const
+bool TaskPickers::ownerGone() const
 {
-    return _hadPage && !_page;
+    return _hadOwner && !_owner;
 }
 
 QList<TaskChoice> TaskPickers::statusChoices(const QString& currentStatus)
@@ -92,14 +91,14 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickStatus(Task task) const
 {
     const QList<TaskChoice> choices = statusChoices(task.status);
     const QString title = QStringLiteral("Status");
-    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices, _anchor);
-    if (pageGone() || !chosen || *chosen == task.status.toUpper())
+    const std::optional<QString> chosen = co_await _services.pick(title, choices, _at);
+    if (ownerGone() || !chosen || *chosen == task.status.toUpper())
         co_return std::nullopt;
     const QString id = task.id;
     const QString status = *chosen;
     const TaskService taskService = _services.tasks();
     std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
-    if (pageGone())
+    if (ownerGone())
         co_return std::nullopt;
     if (!updated)
         _services.presenter.error(QStringLiteral("Could not change status"));
@@ -114,8 +113,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User
     }
     const QList<TaskChoice> choices = assigneeChoices(members, task.assignedTo);
     const QString title = QStringLiteral("Assign to");
-    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices, _anchor, true);
-    if (pageGone() || !chosen)
+    const std::optional<QString> chosen = co_await _services.pick(title, choices, _at, true);
+    if (ownerGone() || !chosen)
         co_return std::nullopt;
     const bool unassign = *chosen == unassignValue;
     const QString present = task.assignedTo.value_or(QString());
@@ -126,7 +125,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User
     const QString id = task.id;
     const TaskService taskService = _services.tasks();
     std::optional<Task> updated = co_await taskService.updateTask(id, update);
-    if (pageGone())
+    if (ownerGone())
         co_return std::nullopt;
     if (!updated)
         _services.presenter.error(QStringLiteral("Could not change the assignee"));
@@ -141,8 +140,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDueDate(Task task) const
     const TaskClock clock = _services.now();
     const QDateTime now = clock.now().toTimeZone(clock.zone);
     const DueDateDialog dialog = dueDateDialog(task.dueDate, now);
-    const DueDateAnswer answer = co_await _services.pickDueDate(_page, dialog);
-    if (pageGone() || answer.kind == DueDateAnswer::Kind::cancelled)
+    const DueDateAnswer answer = co_await _services.pickDueDate(dialog);
+    if (ownerGone() || answer.kind == DueDateAnswer::Kind::cancelled)
         co_return std::nullopt;
     TaskUpdate update;
     if (answer.kind == DueDateAnswer::Kind::cleared)
@@ -152,7 +151,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDueDate(Task task) const
     const QString id = task.id;
     const TaskService taskService = _services.tasks();
     std::optional<Task> updated = co_await taskService.updateTask(id, update);
-    if (pageGone())
+    if (ownerGone())
         co_return std::nullopt;
     if (!updated)
         _services.presenter.error(answer.kind == DueDateAnswer::Kind::cleared
@@ -165,7 +164,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
 {
     const TaskService taskService = _services.tasks();
     const std::optional<QList<Task>> all = co_await taskService.getAllUserTasks();
-    if (pageGone())
+    if (ownerGone())
         co_return std::nullopt;
     if (!all) {
         _services.presenter.error(QStringLiteral("Couldn't load your tasks"));
@@ -187,13 +186,13 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
         choices << choice;
     }
     const QString title = QStringLiteral("Wait on which task?");
-    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices, _anchor, true);
-    if (pageGone() || !chosen)
+    const std::optional<QString> chosen = co_await _services.pick(title, choices, _at, true);
+    if (ownerGone() || !chosen)
         co_return std::nullopt;
     const QString id = task.id;
     const QString other = *chosen;
     std::optional<Task> updated = co_await taskService.addDependency(id, other);
-    if (pageGone())
+    if (ownerGone())
         co_return std::nullopt;
     if (!updated)
         _services.presenter.error(QStringLiteral("Couldn't add the dependency"));

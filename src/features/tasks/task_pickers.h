@@ -12,8 +12,6 @@
 
 #include <optional>
 
-class QWidget;
-
 // The four pickers that change one property of one task from wherever it is
 // shown. Each writes one change and answers the task as the server returned
 // it, or nothing (dismissed, unchanged, failed after its toast, or the page
@@ -21,9 +19,10 @@ class QWidget;
 // the caller replaces its copy by id.
 class TaskPickers {
 public:
-    // `anchor` is what the status, assignee and dependency popups open at
-    // (the page when none).
-    TaskPickers(TasksServices services, QWidget* page, QWidget* anchor = nullptr);
+    // `at` is where the status, assignee and dependency lists open (the
+    // seam's popup when none); once a given `owner` (the page or its view
+    // model) has gone, nothing is written or told.
+    TaskPickers(TasksServices services, QObject* owner, TaskChoiceOpener at = {});
 
     // "Unassigned" in the assignee list.
     static const QString unassignValue; // "__unassign__"
@@ -52,10 +51,10 @@ public:
     static QList<Task> matchingCandidates(const QList<Task>& candidates, const QString& query);
 
 private:
-    bool pageGone() const;
+    bool ownerGone() const;
 
     TasksServices _services;
-    QPointer<QWidget> _page;
-    QPointer<QWidget> _anchor;
-    bool _hadPage = false;
+    QPointer<QObject> _owner;
+    TaskChoiceOpener _at;
+    bool _hadOwner = false;
 };

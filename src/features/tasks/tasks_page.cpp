@@ -5,6 +5,7 @@
 #include "features/tasks/task_board_columns.h"
 #include "features/tasks/task_card_parts.h"
 #include "features/tasks/task_card_wording.h"
+#include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "shell/app_scaffold.h"
 #include "ui/content/task_status_pill.h"
@@ -663,8 +664,8 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
     , _services(std::move(services))
 {
     _services.presenter = _services.presenter.orKitOver(this);
+    _services = _services.overPage(this);
     _viewModel = new TasksPageViewModel(_services, this);
-    _viewModel->setPage(this);
 
     _stage = new QWidget;
     _stageLayout = new QVBoxLayout(_stage);
@@ -1105,9 +1106,9 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     Zoom::setSpacing(this, metaRow, 8);
     QPointer<TasksPageViewModel> vm = _viewModel;
     metaRow->addWidget(
-        new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy](QWidget* self) {
+        new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [this, vm, copy](QWidget* self) {
             if (vm)
-                vm->pickStatus(copy, self);
+                vm->pickStatus(copy, taskChoicePopupAt(self, this));
         }));
     const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
     const QString st = task.status.toUpper();
@@ -1138,9 +1139,9 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     personRow->addWidget(new AvatarLetter(face.letter, face.assigned));
     personRow->addWidget(
         metaLabel(face.name, face.assigned ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary)));
-    metaRow->addWidget(new TapTarget(person, [vm, copy](QWidget* self) {
+    metaRow->addWidget(new TapTarget(person, [this, vm, copy](QWidget* self) {
         if (vm)
-            vm->pickAssignee(copy, self);
+            vm->pickAssignee(copy, taskChoicePopupAt(self, this));
     }));
     metaRow->addStretch();
     column->addWidget(meta);

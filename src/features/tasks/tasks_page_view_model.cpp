@@ -7,7 +7,6 @@
 #include "features/tasks/task_pickers.h"
 
 #include <QHash>
-#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -302,25 +301,25 @@ QCoro::Task<> TasksPageViewModel::doChangeStatus(Task task, QString status)
     Q_EMIT changed();
 }
 
-void TasksPageViewModel::pickStatus(const Task& task, QWidget* anchor)
+void TasksPageViewModel::pickStatus(const Task& task, TaskChoiceOpener at)
 {
-    runDetached(doPick(task, 0, anchor));
+    runDetached(doPick(task, 0, std::move(at)));
 }
 
-void TasksPageViewModel::pickAssignee(const Task& task, QWidget* anchor)
+void TasksPageViewModel::pickAssignee(const Task& task, TaskChoiceOpener at)
 {
-    runDetached(doPick(task, 1, anchor));
+    runDetached(doPick(task, 1, std::move(at)));
 }
 
 void TasksPageViewModel::pickDueDate(const Task& task)
 {
-    runDetached(doPick(task, 2, nullptr));
+    runDetached(doPick(task, 2, {}));
 }
 
-QCoro::Task<> TasksPageViewModel::doPick(Task task, int which, QPointer<QWidget> anchor)
+QCoro::Task<> TasksPageViewModel::doPick(Task task, int which, TaskChoiceOpener at)
 {
     QPointer<TasksPageViewModel> self(this);
-    const TaskPickers pickers(_services, _page, anchor);
+    const TaskPickers pickers(_services, this, at);
     std::optional<Task> changedTask;
     if (which == 0) {
         changedTask = co_await pickers.pickStatus(task);

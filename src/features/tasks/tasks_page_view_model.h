@@ -18,8 +18,6 @@
 
 #include <optional>
 
-class QWidget;
-
 struct TasksPageState {
     QList<Task> tasks;
     QList<User> members;
@@ -56,7 +54,6 @@ public:
     explicit TasksPageViewModel(TasksServices services, QObject* parent = nullptr);
 
     // The page the pickers and toasts stand over.
-    void setPage(QWidget* page) { _page = page; }
     // Reads the stored view and grouping, then loads.
     void start();
     void load();
@@ -105,9 +102,10 @@ public:
     // The card's status menu. An answer without a task keeps the old status
     // and shows "Failed to update status".
     void changeStatus(const Task& task, const QString& status);
-    // The status and assignee popups open at `anchor` (the page when none).
-    void pickStatus(const Task& task, QWidget* anchor = nullptr);
-    void pickAssignee(const Task& task, QWidget* anchor = nullptr);
+    // The status and assignee lists open at `at` (what was tapped), else
+    // the seam's popup.
+    void pickStatus(const Task& task, TaskChoiceOpener at = {});
+    void pickAssignee(const Task& task, TaskChoiceOpener at = {});
     void pickDueDate(const Task& task);
 
     ScreenSnapshot buildScreenSnapshot() const;
@@ -116,11 +114,10 @@ private:
     QCoro::Task<> doLoad(int number);
     QCoro::Task<> doOpen(QString id);
     QCoro::Task<> doChangeStatus(Task task, QString status);
-    QCoro::Task<> doPick(Task task, int which, QPointer<QWidget> anchor);
+    QCoro::Task<> doPick(Task task, int which, TaskChoiceOpener at);
     void emitChanged() { Q_EMIT changed(); }
 
     TasksServices _services;
-    QPointer<QWidget> _page;
     TaskStateProvider* _rows;
     int _loadNumber = 0;
 };

@@ -100,32 +100,6 @@ void TasksServices::storePreference(const QString& key, const QString& value) co
         PreferencesStore::instance().setString(key, value);
 }
 
-QCoro::Task<std::optional<QString>> TasksServices::pick(QWidget* page, QString title,
-    QList<TaskChoice> choices, QWidget* anchor, bool searchable, int width) const
-{
-    if (chooseFromList)
-        co_return co_await chooseFromList(page, title, choices);
-    QWidget* at = anchor ? anchor : page;
-    co_return co_await TaskChoicePopup::choose(at, title, choices, searchable, width);
-}
-
-QCoro::Task<DueDateAnswer> TasksServices::pickDueDate(QWidget* page, DueDateDialog dialog) const
-{
-    if (chooseDueDate)
-        co_return co_await chooseDueDate(page, dialog);
-    auto cleared = std::make_shared<bool>(false);
-    std::function<void()> onClear;
-    if (dialog.offersClear)
-        onClear = [cleared] { *cleared = true; };
-    const std::optional<QDate> day
-        = co_await showElegantDatePicker(page, dialog.first, dialog.initial, dialog.last, onClear);
-    if (*cleared)
-        co_return DueDateAnswer { DueDateAnswer::Kind::cleared, QDate() };
-    if (!day)
-        co_return DueDateAnswer {};
-    co_return DueDateAnswer { DueDateAnswer::Kind::picked, *day };
-}
-
 namespace {
 
 std::optional<QString> chosenFile(const QString& path)
@@ -135,41 +109,38 @@ std::optional<QString> chosenFile(const QString& path)
     return path;
 }
 
-} // namespace
-
-ArtifactPanelController* TasksServices::panel() const
+// The kit's dialogs over a page; each opens nothing (or a dialog without a
+// parent, for the file dialogs) when the page is gone.
+QCoro::Task<DueDateAnswer> appDueDate(QPointer<QWidget> page, DueDateDialog dialog)
 {
-    return artifactPanel ? artifactPanel() : ShellSlots::instance().artifactPanelController;
+    auto cleared = std::make_shared<bool>(false);
+    std::function<void()> onClear;
+    if (dialog.offersClear)
+        onClear = [cleared] { *cleared = true; };
+    const std::optional<QDate> day
+        = co_await showElegantDatePicker(page.data(), dialog.first, dialog.initial, dialog.last, onClear);
+    if (*cleared)
+        co_return DueDateAnswer { DueDateAnswer::Kind::cleared, QDate() };
+    if (!day)
+        co_return DueDateAnswer {};
+    co_return DueDateAnswer { DueDateAnswer::Kind::picked, *day };
 }
 
-TaskVoicePlayer& TasksServices::voice() const
+QCoro::Task<std::optional<QString>> appDocumentFile(QPointer<QWidget> page)
 {
-    if (voicePlayer)
-        return *voicePlayer();
-    return AccountScope::current().get<TaskVoicePlayer>();
-}
-
-QCoro::Task<std::optional<QString>> TasksServices::pickDocumentFile(QWidget* page) const
-{
-    if (chooseDocumentFile)
-        co_return co_await chooseDocumentFile(page);
-    co_return chosenFile(QFileDialog::getOpenFileName(page, QStringLiteral("Choose a file"), QString(),
+    co_return chosenFile(QFileDialog::getOpenFileName(page.data(), QStringLiteral("Choose a file"), QString(),
         QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.csv *.txt *.ppt *.pptx)")));
 }
 
-QCoro::Task<std::optional<QString>> TasksServices::pickPhotoFile(QWidget* page) const
+QCoro::Task<std::optional<QString>> appPhotoFile(QPointer<QWidget> page)
 {
-    if (choosePhotoFile)
-        co_return co_await choosePhotoFile(page);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    co_return chosenFile(QFileDialog::getOpenFileName(page, QStringLiteral("Choose from library"), pictures,
-        QStringLiteral("Photos (*.jpg *.jpeg *.png *.heic *.webp *.gif *.bmp *.tif *.tiff)")));
+    co_return chosenFile(QFileDialog::getOpenFileName(page.data(), QStringLiteral("Choose from library"),
+        pictures, QStringLiteral("Photos (*.jpg *.jpeg *.png *.heic *.webp *.gif *.bmp *.tif *.tiff)")));
 }
 
-QCoro::Task<std::optional<QString>> TasksServices::recordVoice(QWidget* page) const
+QCoro::Task<std::optional<QString>> appVoiceNote(QPointer<QWidget> page)
 {
-    if (recordVoiceNote)
-        co_return co_await recordVoiceNote(page);
     // One recorder and one private folder for the run: a recorded note stays
     // on disk until the folder goes at exit, so its upload can read it.
     static QtVoiceNoteRecorder* recorder = new QtVoiceNoteRecorder();
@@ -186,22 +157,11 @@ QCoro::Task<std::optional<QString>> TasksServices::recordVoice(QWidget* page) co
     };
     ElegantSheetOptions options;
     options.title = QStringLiteral("Record a voice note");
-    co_return co_await showElegantSheet<QString>(page, content, options);
+    co_return co_await showElegantSheet<QString>(page.data(), content, options);
 }
 
-QString TasksServices::photoCopyFolder() const
+void appGallery(QWidget* page, const QList<MediaAsset>& gallery, int start)
 {
-    if (photoFolder)
-        return photoFolder();
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("vesk-task-photos"));
-}
-
-void TasksServices::openGallery(QWidget* page, const QList<MediaAsset>& gallery, int start) const
-{
-    if (showGallery) {
-        showGallery(page, gallery, start);
-        return;
-    }
     if (!page)
         return;
     QWidget* host = page->window();
@@ -218,4 +178,89 @@ void TasksServices::openGallery(QWidget* page, const QList<MediaAsset>& gallery,
     viewer->raise();
     viewer->setFocus();
     QObject::connect(viewer, &MediaViewer::closed, viewer, &QObject::deleteLater);
+}
+
+} // namespace
+
+ArtifactPanelController* TasksServices::panel() const
+{
+    return artifactPanel ? artifactPanel() : ShellSlots::instance().artifactPanelController;
+}
+
+TaskVoicePlayer& TasksServices::voice() const
+{
+    if (voicePlayer)
+        return *voicePlayer();
+    return AccountScope::current().get<TaskVoicePlayer>();
+}
+
+QString TasksServices::photoCopyFolder() const
+{
+    if (photoFolder)
+        return photoFolder();
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("vesk-task-photos"));
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::pick(
+    QString title, QList<TaskChoice> choices, TaskChoiceOpener at, bool searchable, int width) const
+{
+    if (chooseFromList)
+        co_return co_await chooseFromList(title, choices);
+    if (at)
+        co_return co_await at(title, choices, searchable, width);
+    if (choicePopup)
+        co_return co_await choicePopup(title, choices, searchable, width);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::pick(QString title, QList<TaskChoice> choices) const
+{
+    return pick(std::move(title), std::move(choices), TaskChoiceOpener());
+}
+
+QCoro::Task<DueDateAnswer> TasksServices::pickDueDate(DueDateDialog dialog) const
+{
+    return chooseDueDate ? chooseDueDate(dialog) : appDueDate(nullptr, dialog);
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::pickDocumentFile() const
+{
+    return chooseDocumentFile ? chooseDocumentFile() : appDocumentFile(nullptr);
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::pickPhotoFile() const
+{
+    return choosePhotoFile ? choosePhotoFile() : appPhotoFile(nullptr);
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::recordVoice() const
+{
+    return recordVoiceNote ? recordVoiceNote() : appVoiceNote(nullptr);
+}
+
+void TasksServices::openGallery(const QList<MediaAsset>& gallery, int start) const
+{
+    if (showGallery)
+        showGallery(gallery, start);
+}
+
+TasksServices TasksServices::overPage(QWidget* page) const
+{
+    TasksServices services = *this;
+    const QPointer<QWidget> guard(page);
+    if (!services.choicePopup)
+        services.choicePopup = taskChoicePopupAt(page);
+    if (!services.chooseDueDate)
+        services.chooseDueDate = [guard](DueDateDialog dialog) { return appDueDate(guard, dialog); };
+    if (!services.chooseDocumentFile)
+        services.chooseDocumentFile = [guard] { return appDocumentFile(guard); };
+    if (!services.choosePhotoFile)
+        services.choosePhotoFile = [guard] { return appPhotoFile(guard); };
+    if (!services.recordVoiceNote)
+        services.recordVoiceNote = [guard] { return appVoiceNote(guard); };
+    if (!services.showGallery) {
+        services.showGallery
+            = [guard](QList<MediaAsset> gallery, int start) { appGallery(guard.data(), gallery, start); };
+    }
+    return services;
 }

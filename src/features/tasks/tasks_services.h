@@ -47,9 +47,14 @@ struct DueDateAnswer {
     QDate day;
 };
 
+// Opens a choice list (the kit's popup at a widget of the page): the chosen
+// value, nothing when dismissed; `width` 0 is the popup's usual width.
+using TaskChoiceOpener = std::function<QCoro::Task<std::optional<QString>>(
+    QString title, QList<TaskChoice> choices, bool searchable, int width)>;
+
 // The tasks feature's seam. A default-constructed value uses the
-// application's client, router, permission checks, clock and the kit's
-// dialogs over the page; tests replace single members.
+// application's client, router, permission checks and clock; the page
+// fills the dialogs over itself (overPage); tests replace single members.
 struct TasksServices {
     DioClient* client = nullptr; // null: the shared client
     FeaturePresenter presenter; // unset members: set by the page (kitOver)
@@ -71,25 +76,31 @@ struct TasksServices {
     std::function<std::optional<QString>(QString key)> readPreference;
     std::function<void(QString key, QString value)> writePreference;
 
-    // The pickers' faces; unset: the kit's list picker and date dialog over
-    // `page`. Each answers nothing when dismissed.
-    std::function<QCoro::Task<std::optional<QString>>(
-        QWidget* page, QString title, QList<TaskChoice> choices)>
+    // The list pickers' faces; unset: the popup the picker is given, else
+    // `choicePopup`. Answers nothing when dismissed.
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QList<TaskChoice> choices)>
         chooseFromList;
-    std::function<QCoro::Task<DueDateAnswer>(QWidget* page, DueDateDialog dialog)> chooseDueDate;
+    // Where a list opens without faces; the page fills it with the kit's
+    // popup at itself. Unset: none opens.
+    TaskChoiceOpener choicePopup;
+    // The due-date dialog; the page fills it with the kit's over itself.
+    // Unset: none opens.
+    std::function<QCoro::Task<DueDateAnswer>(DueDateDialog dialog)> chooseDueDate;
 
-    // The attach dialogs over `page`; each answers the chosen or recorded
-    // file, or nothing when cancelled. Unset: a file dialog for documents,
-    // a file dialog opening in the Pictures folder, the voice note sheet.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* page)> chooseDocumentFile;
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* page)> choosePhotoFile;
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* page)> recordVoiceNote;
+    // The attach dialogs; each answers the chosen or recorded file, or
+    // nothing when cancelled. The page fills them over itself with a file
+    // dialog for documents, a file dialog opening in the Pictures folder and
+    // the voice note sheet; unset, the same open with no page (the file
+    // dialogs without a parent).
+    std::function<QCoro::Task<std::optional<QString>>()> chooseDocumentFile;
+    std::function<QCoro::Task<std::optional<QString>>()> choosePhotoFile;
+    std::function<QCoro::Task<std::optional<QString>>()> recordVoiceNote;
     // The folder a photo's JPEG copy is written to; unset: the temporary
     // folder's "vesk-task-photos".
     std::function<QString()> photoFolder;
-    // The full-window viewer over pictures and videos; unset: the kit's
-    // viewer over the page's window.
-    std::function<void(QWidget* page, QList<MediaAsset> gallery, int start)> showGallery;
+    // The full-window viewer over pictures and videos; the page fills it
+    // with the kit's viewer over its window. Unset: nothing opens.
+    std::function<void(QList<MediaAsset> gallery, int start)> showGallery;
     // The side panel documents open in; unset: the application's (the
     // shell's slot). Without one documents open outside.
     std::function<ArtifactPanelController*()> artifactPanel;
@@ -107,17 +118,22 @@ struct TasksServices {
     TaskClock now() const;
     std::optional<QString> preference(const QString& key) const;
     void storePreference(const QString& key, const QString& value) const;
-    // The choice from the faces' list, else from the anchored popup at
-    // `anchor` (the page when none), with a search field when `searchable`,
-    // `width` wide (0: the popup's usual width).
-    QCoro::Task<std::optional<QString>> pick(QWidget* page, QString title, QList<TaskChoice> choices,
-        QWidget* anchor = nullptr, bool searchable = false, int width = 0) const;
-    QCoro::Task<DueDateAnswer> pickDueDate(QWidget* page, DueDateDialog dialog) const;
-    QCoro::Task<std::optional<QString>> pickDocumentFile(QWidget* page) const;
-    QCoro::Task<std::optional<QString>> pickPhotoFile(QWidget* page) const;
-    QCoro::Task<std::optional<QString>> recordVoice(QWidget* page) const;
+    // The choice from the faces' list, else from `at` (the popup at what was
+    // tapped), else from `choicePopup`, with a search field when
+    // `searchable`, `width` wide (0: the popup's usual width).
+    QCoro::Task<std::optional<QString>> pick(QString title, QList<TaskChoice> choices, TaskChoiceOpener at,
+        bool searchable = false, int width = 0) const;
+    // Without a popup of its own (awaited calls take no braced default).
+    QCoro::Task<std::optional<QString>> pick(QString title, QList<TaskChoice> choices) const;
+    QCoro::Task<DueDateAnswer> pickDueDate(DueDateDialog dialog) const;
+    QCoro::Task<std::optional<QString>> pickDocumentFile() const;
+    QCoro::Task<std::optional<QString>> pickPhotoFile() const;
+    QCoro::Task<std::optional<QString>> recordVoice() const;
     QString photoCopyFolder() const;
-    void openGallery(QWidget* page, const QList<MediaAsset>& gallery, int start) const;
+    void openGallery(const QList<MediaAsset>& gallery, int start) const;
+    // A copy whose unset dialogs (the list popup, the due-date dialog, the
+    // attach dialogs and the viewer) open over `page`.
+    TasksServices overPage(QWidget* page) const;
     ArtifactPanelController* panel() const;
     TaskVoicePlayer& voice() const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/tone.h"
 #include "ui/style/app_theme.h"
 
 #include <QColor>
@@ -8,8 +9,8 @@
 
 // Elevations of kit surfaces.
 enum class ElegantElevation { flat, standard, lifted };
-// Tones of kit chips, stat tiles and advisory cards.
-enum class ElegantTone { neutral, info, success, warning, critical };
+// Tones of kit chips, stat tiles and advisory cards: the neutral tone itself.
+using ElegantTone = Tone;
 
 QString toString(ElegantElevation elevation); // "ElegantElevation.standard"
 QString toString(ElegantTone tone); // "ElegantTone.success"

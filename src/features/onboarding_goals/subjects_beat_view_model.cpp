@@ -1,4 +1,4 @@
-#include "features/onboarding_goals/subjects_view_model.h"
+#include "features/onboarding_goals/subjects_beat_view_model.h"
 
 #include "base/async.h"
 #include "ui/onboarding/beat_page_model.h"
@@ -13,6 +13,7 @@ bool hasNativeLaunch(const QString& slug)
 SubjectsBeatViewModel::SubjectsBeatViewModel(ConnectBeatServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
+    , _navigation(_services.navigationFor(nullptr))
     , _api(_services.walkerApi())
     , _snapshot(new ConnectionSnapshot(_services.connections, this))
 {
@@ -65,7 +66,7 @@ Json SubjectsBeatViewModel::continueOutputs() const
 
 void SubjectsBeatViewModel::go(const QString& route)
 {
-    _services.navigationFor(_host.data()).navigate(route);
+    _navigation.navigate(route);
 }
 
 void SubjectsBeatViewModel::snack(const QString& text)
@@ -223,7 +224,7 @@ QCoro::Task<> SubjectsBeatViewModel::handleConnect(QString slug, SubjectProposal
         result = co_await services.connectFor(target->provider, target->product);
         if (!self)
             co_return;
-        co_await services.pickAssets(_host.data(), result);
+        co_await services.pickAssets(result);
         if (!self)
             co_return;
         co_await _snapshot->refresh();
@@ -260,7 +261,7 @@ QCoro::Task<> SubjectsBeatViewModel::handleSetupPage(QString slug, QString seedI
     _snapshot->beginConnect(slug);
     std::optional<bool> finished;
     try {
-        finished = co_await services.openSetupPageFor(_host.data(), slug);
+        finished = co_await services.openSetupPageFor(slug);
     } catch (...) {
         finished = false;
     }
@@ -293,7 +294,7 @@ QCoro::Task<> SubjectsBeatViewModel::handleSetupRequest(QString label, QString c
 {
     QPointer<SubjectsBeatViewModel> self(this);
     const ConnectBeatServices services = _services;
-    const std::optional<QString> tool = co_await services.askSetUpToolFor(_host.data(), label);
+    const std::optional<QString> tool = co_await services.askSetUpToolFor(label);
     if (!self || !tool)
         co_return;
     if (hasSetupRequest(label))

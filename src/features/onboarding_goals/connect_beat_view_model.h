@@ -58,7 +58,8 @@ public:
     ~ConnectBeatViewModel() override;
 
     // The page the windows are shown over and whose navigation is used.
-    void setHost(QWidget* page) { _host = page; }
+    // How the page navigates; without one, the seam's navigation of no page.
+    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
     ConnectionSnapshot* snapshot() const { return _snapshot; }
     const OnboardingWalkerApi& api() const { return _api; }
 
@@ -92,9 +93,9 @@ private:
     void snack(const QString& text);
 
     ConnectBeatServices _services;
+    NavigationContext _navigation;
     OnboardingWalkerApi _api;
     ConnectionSnapshot* _snapshot = nullptr;
-    QPointer<QWidget> _host;
     int _clearTimer = 0;
     bool _fetchingCompanies = false;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/tone.h"
 #include "base/view_model.h"
 #include "data/insights/reviews_service.h"
 #include "features/business/business_services.h"
-#include "ui/kit/elegant_surface.h"
 
 #include <QCoro/QCoroTask>
 #include <QTextDocument>
@@ -29,12 +29,12 @@ std::optional<QString> providerLabel(const QString& provider);
 bool isGoogle(const QString& provider);
 
 // The list row.
-ElegantTone rowTone(qint64 rating); // 1-2 critical, 3 and below 1 neutral, 4+ success
+Tone rowTone(qint64 rating); // 1-2 critical, 3 and below 1 neutral, 4+ success
 QString starTile(qint64 rating); // "5★" (clamped), "—" for 0
 QString rowTitle(const Review& review);
 QString excerpt(const QString& body); // one line, 80 characters and "…"
 QString subtitle(const Review& review, const QDateTime& now);
-std::optional<std::pair<QString, ElegantTone>> chip(const Review& review);
+std::optional<std::pair<QString, Tone>> chip(const Review& review);
 // "replied", "new" or "drafted", as the assistant is told.
 QString replyState(const Review& review);
 
@@ -54,7 +54,7 @@ QString detailRoute(const Review& review);
 // --- The review's own page.
 QString detailTitle(const Review& review);
 QString headerName(const QString& provider);
-ElegantTone headerTone(qint64 rating); // 2 or less critical, 3 warning, 4+ success
+Tone headerTone(qint64 rating); // 2 or less critical, 3 warning, 4+ success
 QString starRow(qint64 rating); // "★★★☆☆"
 QString authorAndDate(const Review& review);
 QString repliedAt(const Review& review);

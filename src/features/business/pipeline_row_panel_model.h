@@ -27,11 +27,11 @@ std::optional<QString> closedFootnote(qint64 outOfFunnelCount);
 
 struct Chip {
     QString text;
-    ElegantTone tone = ElegantTone::neutral;
+    Tone tone = Tone::neutral;
 };
 struct LeadCard {
     QString name;
-    std::optional<ElegantTone> tone; // stalled, needs attention, close to closing
+    std::optional<Tone> tone; // stalled, needs attention, close to closing
     std::optional<Chip> flag; // "Stalled" or "Needs you"
     Chip stage;
     QString status; // the row's relative label
@@ -91,7 +91,7 @@ public:
     FieldLine fieldLine(const PipelineDetailField& field) const;
 
     struct GapCard {
-        ElegantTone tone = ElegantTone::info;
+        Tone tone = Tone::info;
         QString title;
         QString text;
         std::optional<QString> button; // "Check your connections" (to "/system-alerts")

@@ -1,4 +1,4 @@
-#include "features/business/pipeline_view_model.h"
+#include "features/business/pipeline_row_panel_model.h"
 
 #include "base/async.h"
 #include "base/url_utils.h"
@@ -28,14 +28,14 @@ EmptyKind emptyKind(const PipelineData& data)
 
 QList<BusinessTile> tiles(const PipelineCounts& counts)
 {
-    auto tile = [](qint64 value, const char* label, ElegantTone tone) {
+    auto tile = [](qint64 value, const char* label, Tone tone) {
         return BusinessTile { QString::number(value), QLatin1String(label), tone, value == 0, std::nullopt };
     };
-    return { tile(counts.totalInFunnel, "In my funnel", ElegantTone::info),
-        tile(counts.needsAttentionCount, "Need attention", ElegantTone::warning),
-        tile(counts.closeToClosingCount, "Close to closing", ElegantTone::success),
-        counts.stalledCount > 0 ? tile(counts.stalledCount, "Stalled", ElegantTone::critical)
-                                : tile(counts.callScheduledCount, "Calls scheduled", ElegantTone::neutral) };
+    return { tile(counts.totalInFunnel, "In my funnel", Tone::info),
+        tile(counts.needsAttentionCount, "Need attention", Tone::warning),
+        tile(counts.closeToClosingCount, "Close to closing", Tone::success),
+        counts.stalledCount > 0 ? tile(counts.stalledCount, "Stalled", Tone::critical)
+                                : tile(counts.callScheduledCount, "Calls scheduled", Tone::neutral) };
 }
 
 QString stageLabel(PipelineStage stage)
@@ -82,16 +82,16 @@ LeadCard card(const PipelineLead& lead, const QDateTime& now)
     LeadCard c;
     c.name = lead.name;
     if (lead.stalled)
-        c.tone = ElegantTone::critical;
+        c.tone = Tone::critical;
     else if (lead.needsAttention)
-        c.tone = ElegantTone::warning;
+        c.tone = Tone::warning;
     else if (lead.closeToClosing)
-        c.tone = ElegantTone::success;
+        c.tone = Tone::success;
     if (lead.stalled)
-        c.flag = Chip { QStringLiteral("Stalled"), ElegantTone::critical };
+        c.flag = Chip { QStringLiteral("Stalled"), Tone::critical };
     else if (lead.needsAttention)
-        c.flag = Chip { QStringLiteral("Needs you"), ElegantTone::warning };
-    c.stage = Chip { stageLabel(lead.stage), c.tone.value_or(ElegantTone::neutral) };
+        c.flag = Chip { QStringLiteral("Needs you"), Tone::warning };
+    c.stage = Chip { stageLabel(lead.stage), c.tone.value_or(Tone::neutral) };
     c.status = lead.relativeLabel(now);
     if (lead.chase) {
         QStringList parts;
@@ -262,13 +262,13 @@ PipelineRowPanelModel::FieldLine PipelineRowPanelModel::fieldLine(const Pipeline
 PipelineRowPanelModel::GapCard PipelineRowPanelModel::gapCard(PipelineVendorGap gap)
 {
     if (gap == PipelineVendorGap::chaseOnly) {
-        return { ElegantTone::info, QStringLiteral("I'm working this one myself"),
+        return { Tone::info, QStringLiteral("I'm working this one myself"),
             QStringLiteral(
                 "It isn't in a CRM or list you connected, so there's nothing to change there. What I "
                 "know is below."),
             std::nullopt };
     }
-    return { ElegantTone::warning, QStringLiteral("I couldn't reach your CRM"),
+    return { Tone::warning, QStringLiteral("I couldn't reach your CRM"),
         QStringLiteral("So I can't show or change the CRM side right now."),
         QStringLiteral("Check your connections") };
 }

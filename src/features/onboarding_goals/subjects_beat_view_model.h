@@ -52,7 +52,8 @@ class SubjectsBeatViewModel : public StateViewModel<SubjectsBeatState> {
 public:
     explicit SubjectsBeatViewModel(ConnectBeatServices services = {}, QObject* parent = nullptr);
 
-    void setHost(QWidget* page) { _host = page; }
+    // How the page navigates; without one, the seam's navigation of no page.
+    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
     ConnectionSnapshot* snapshot() const { return _snapshot; }
     const OnboardingWalkerApi& api() const { return _api; }
 
@@ -87,7 +88,7 @@ private:
     void snack(const QString& text);
 
     ConnectBeatServices _services;
+    NavigationContext _navigation;
     OnboardingWalkerApi _api;
     ConnectionSnapshot* _snapshot = nullptr;
-    QPointer<QWidget> _host;
 };

@@ -1,4 +1,4 @@
-#include "features/onboarding_goals/connect_view_model.h"
+#include "features/onboarding_goals/connect_beat_view_model.h"
 
 #include "base/async.h"
 #include "data/onboarding/walker_state.h"
@@ -17,6 +17,7 @@ bool isCompanyPageNetwork(const QString& provider)
 ConnectBeatViewModel::ConnectBeatViewModel(ConnectBeatServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
+    , _navigation(_services.navigationFor(nullptr))
     , _api(_services.walkerApi())
     , _snapshot(new ConnectionSnapshot(_services.connections, this))
 {
@@ -99,7 +100,7 @@ int ConnectBeatViewModel::companyPickerAfter() const
 
 void ConnectBeatViewModel::go(const QString& route)
 {
-    _services.navigationFor(_host.data()).navigate(route);
+    _navigation.navigate(route);
 }
 
 void ConnectBeatViewModel::snack(const QString& text)
@@ -198,7 +199,7 @@ QCoro::Task<> ConnectBeatViewModel::handleConnect(QString key)
             snack(message.isEmpty() ? connect_beat::connectFailed : message);
             co_return;
         }
-        const OAuthAssetPickerOutcome picked = co_await services.pickAssets(_host.data(), result);
+        const OAuthAssetPickerOutcome picked = co_await services.pickAssets(result);
         if (!self)
             co_return;
         if (picked == OAuthAssetPickerOutcome::attached) {

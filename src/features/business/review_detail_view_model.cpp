@@ -1,4 +1,4 @@
-#include "features/business/reviews_view_model.h"
+#include "features/business/review_detail_view_model.h"
 
 #include "base/async.h"
 #include "base/url_utils.h"
@@ -112,13 +112,13 @@ bool isGoogle(const QString& provider)
     return provider.toLower() == QLatin1String("google_business_profile");
 }
 
-ElegantTone rowTone(qint64 rating)
+Tone rowTone(qint64 rating)
 {
     if (rating >= 4)
-        return ElegantTone::success;
+        return Tone::success;
     if (rating == 1 || rating == 2)
-        return ElegantTone::critical;
-    return ElegantTone::neutral;
+        return Tone::critical;
+    return Tone::neutral;
 }
 
 QString starTile(qint64 rating)
@@ -159,12 +159,12 @@ QString subtitle(const Review& review, const QDateTime& now)
     return age.isEmpty() ? author : author + QStringLiteral(" \u00B7 ") + age;
 }
 
-std::optional<std::pair<QString, ElegantTone>> chip(const Review& review)
+std::optional<std::pair<QString, Tone>> chip(const Review& review)
 {
     if (review.draft)
-        return std::pair { QStringLiteral("Reply drafted"), ElegantTone::info };
+        return std::pair { QStringLiteral("Reply drafted"), Tone::info };
     if (review.hasVendorResponse())
-        return std::pair { QStringLiteral("Replied"), ElegantTone::success };
+        return std::pair { QStringLiteral("Replied"), Tone::success };
     return std::nullopt;
 }
 
@@ -248,11 +248,11 @@ QString headerName(const QString& provider)
     return provider;
 }
 
-ElegantTone headerTone(qint64 rating)
+Tone headerTone(qint64 rating)
 {
     if (rating <= 2)
-        return ElegantTone::critical;
-    return rating == 3 ? ElegantTone::warning : ElegantTone::success;
+        return Tone::critical;
+    return rating == 3 ? Tone::warning : Tone::success;
 }
 
 QString starRow(qint64 rating)
