@@ -90,6 +90,20 @@ using namespace app_sidebar;
 
 namespace {
 
+// What a conversation row's context menu offers.
+enum class ConversationAction { remove };
+
+struct ConversationMenuRow {
+    ConversationAction action;
+    KitIcon icon;
+    const char* label;
+    bool destructive;
+};
+
+constexpr ConversationMenuRow conversationMenuRows[] {
+    { ConversationAction::remove, KitIcon::trash, "Delete", true },
+};
+
 constexpr qint64 kLoadSpacingMs = 10'000; // least time between two unforced first-page loads
 constexpr qint64 kResumeAfterSeconds = 30; // a resume reloads after more than this away
 
@@ -651,14 +665,21 @@ QCoro::Task<> AppSidebar::_showConversationContextMenu(Conversation conversation
     QPointer<AppSidebar> guard(this);
     QPointer<ConversationItem> row(rowFor(conversation.id));
     const QColor red = QColor::fromRgba(AppTheme::errorRed);
-    QList<CustomPopupItem<QString>> items;
-    items << CustomPopupItem<QString> { QStringLiteral("delete"), KitIcon::trash, QStringLiteral("Delete"),
-        red, red };
-    const std::optional<QString> choice
-        = co_await CustomPopupMenu::show<QString>(this, items, windowPosition);
-    if (!guard || !row || choice != QStringLiteral("delete"))
+    QList<CustomPopupItem<ConversationAction>> items;
+    for (const ConversationMenuRow& entry : conversationMenuRows) {
+        const QColor tint = entry.destructive ? red : QColor();
+        items << CustomPopupItem<ConversationAction> { entry.action, entry.icon,
+            QString::fromUtf8(entry.label), tint, tint };
+    }
+    const std::optional<ConversationAction> choice
+        = co_await CustomPopupMenu::show<ConversationAction>(this, items, windowPosition);
+    if (!guard || !row || !choice)
         co_return;
-    co_await _confirmDeleteConversation(std::move(conversation));
+    switch (*choice) {
+    case ConversationAction::remove:
+        co_await _confirmDeleteConversation(std::move(conversation));
+        co_return;
+    }
 }
 
 QCoro::Task<> AppSidebar::_confirmDeleteConversation(Conversation conversation)

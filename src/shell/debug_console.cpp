@@ -204,7 +204,7 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
             applyFilter();
             refreshChips();
         });
-        _chips << chip;
+        _chips << LevelChip { chip, level };
         row->addWidget(chip);
     }
     _filterField = new QLineEdit(toolbar);
@@ -394,15 +394,7 @@ void DebugConsole::clear()
 
 void DebugConsole::refreshChips()
 {
-    for (QToolButton* chip : _chips) {
-        const QString label = chip->text();
-        std::optional<LogLevel> level;
-        if (label == QLatin1String("INF"))
-            level = LogLevel::info;
-        else if (label == QLatin1String("WRN"))
-            level = LogLevel::warning;
-        else if (label == QLatin1String("ERR"))
-            level = LogLevel::error;
+    for (const auto& [chip, level] : _chips) {
         const bool chosen = level == _level;
         const QColor colour = QColor::fromRgba(level ? tagColour(*level) : midGreen);
         QColor fill = colour;

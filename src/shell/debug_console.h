@@ -76,7 +76,12 @@ private:
     QListView* _listView;
     class QLabel* _empty;
     QLineEdit* _filterField;
-    QList<QToolButton*> _chips;
+    // A level chip and the level it filters by (none: every level).
+    struct LevelChip {
+        QToolButton* button;
+        std::optional<LogLevel> level;
+    };
+    QList<LevelChip> _chips;
     QToolButton* _copyButton;
     QToolButton* _autoButton;
     QList<QToolButton*> _plainButtons;

@@ -38,16 +38,29 @@ OnboardingSkipAction::OnboardingSkipAction(QWidget* parent)
     connect(this, &ElegantIconButton::activated, this, &OnboardingSkipAction::openMenu);
 }
 
-QList<ElegantPopupItem<QString>> OnboardingSkipAction::menuItems()
+QList<ElegantPopupItem<OnboardingSkipAction::Choice>> OnboardingSkipAction::menuItems()
 {
-    ElegantPopupItem<QString> skip { QStringLiteral("skip_now"), QStringLiteral("Skip for now") };
-    ElegantPopupItem<QString> dontShow { QStringLiteral("dont_show"), QStringLiteral("Don't show again") };
-    ElegantPopupItem<QString> finished { QStringLiteral("finished"),
-        QStringLiteral("I finished this already") };
-    ElegantPopupItem<QString> signOut { QStringLiteral("sign_out"), QStringLiteral("Sign out") };
-    signOut.dividerBefore = true;
-    signOut.destructive = true;
-    return { skip, dontShow, finished, signOut };
+    // The menu is built from this table and the tapped row comes back as its
+    // choice; sign-out sits below a divider in the warning colour.
+    struct Row {
+        Choice choice;
+        const char* label;
+        bool destructive;
+    };
+    static constexpr Row rows[] {
+        { Choice::skipForNow, "Skip for now", false },
+        { Choice::dontShowAgain, "Don't show again", false },
+        { Choice::alreadyFinished, "I finished this already", false },
+        { Choice::signOut, "Sign out", true },
+    };
+    QList<ElegantPopupItem<Choice>> items;
+    for (const Row& row : rows) {
+        ElegantPopupItem<Choice> item { row.choice, QString::fromUtf8(row.label) };
+        item.dividerBefore = row.destructive;
+        item.destructive = row.destructive;
+        items << item;
+    }
+    return items;
 }
 
 void OnboardingSkipAction::openMenu()
@@ -55,22 +68,28 @@ void OnboardingSkipAction::openMenu()
     if (_busy)
         return;
     QPointer<OnboardingSkipAction> self(this);
-    _menu = showElegantPopup<QString>(this, menuItems(), [self](const QString& value) {
+    _menu = showElegantPopup<Choice>(this, menuItems(), [self](Choice choice) {
         if (self)
-            self->choose(value);
+            self->choose(choice);
     });
 }
 
-void OnboardingSkipAction::choose(const QString& value)
+void OnboardingSkipAction::choose(Choice choice)
 {
-    if (value == QLatin1String("skip_now"))
+    switch (choice) {
+    case Choice::skipForNow:
         skipForNow();
-    else if (value == QLatin1String("dont_show"))
+        return;
+    case Choice::dontShowAgain:
         runDetached(completeAndLeave(QStringLiteral("user_skipped")));
-    else if (value == QLatin1String("finished"))
+        return;
+    case Choice::alreadyFinished:
         runDetached(completeAndLeave(QStringLiteral("user_already_done")));
-    else if (value == QLatin1String("sign_out"))
+        return;
+    case Choice::signOut:
         runDetached(signOutUser());
+        return;
+    }
 }
 
 void OnboardingSkipAction::skipForNow()

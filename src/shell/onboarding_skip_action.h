@@ -14,18 +14,21 @@
 class OnboardingSkipAction : public ElegantIconButton {
     Q_OBJECT
 public:
+    enum class Choice { skipForNow, dontShowAgain, alreadyFinished, signOut };
+    Q_ENUM(Choice)
+
     explicit OnboardingSkipAction(QWidget* parent = nullptr);
 
-    // The menu's entries: "skip_now", "dont_show", "finished" and, below a
-    // divider in the warning colour, "sign_out".
-    static QList<ElegantPopupItem<QString>> menuItems();
+    // The menu's entries, in this order; sign-out below a divider in the
+    // warning colour.
+    static QList<ElegantPopupItem<Choice>> menuItems();
 
     bool isBusy() const { return _busy; }
     // Opens the menu under the button.
     void openMenu();
     const ElegantPopupHandle& menuHandle() const { return _menu; }
     // What a menu entry does.
-    void choose(const QString& value);
+    void choose(Choice choice);
 
 private:
     void skipForNow();

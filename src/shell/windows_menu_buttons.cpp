@@ -62,13 +62,45 @@ private:
     std::function<void()> _onTap;
 };
 
-ElegantPopupItem<QString> entry(
-    const char* value, const QString& label, const QString& hint, bool divider = false)
+// One row of a menu: the action it runs, its text, the shortcut hint and
+// whether a divider sits above it. Each menu is built from its table, and
+// the chosen row comes back as its action.
+template<typename Action> struct MenuRow {
+    Action action;
+    const char* label;
+    const char* hint;
+    bool dividerBefore = false;
+};
+
+using FileAction = WindowsMenuButtons::FileAction;
+using ViewAction = WindowsMenuButtons::ViewAction;
+
+constexpr MenuRow<FileAction> fileRows[] {
+    { FileAction::checkForUpdates, "Check for Updates…", "" },
+    { FileAction::settings, "Settings…", "Ctrl+," },
+    { FileAction::exit, "Exit", "Alt+F4", true },
+};
+
+constexpr MenuRow<ViewAction> viewRows[] {
+    { ViewAction::toggleDarkMode, "Toggle Dark Mode", "Ctrl+Shift+D" },
+    { ViewAction::toggleDocumentPanel, "Toggle Document Panel", "Ctrl+." },
+    { ViewAction::toggleConsole, "Toggle Console", "Ctrl+`" },
+    { ViewAction::zoomIn, "Zoom In", "Ctrl+=", true },
+    { ViewAction::zoomOut, "Zoom Out", "Ctrl+-" },
+    { ViewAction::actualSize, "Actual Size", "Ctrl+0" },
+};
+
+template<typename Action, std::size_t N>
+QList<ElegantPopupItem<Action>> popupItems(const MenuRow<Action> (&rows)[N])
 {
-    ElegantPopupItem<QString> item { QString::fromLatin1(value), label };
-    item.trailingHint = hint;
-    item.dividerBefore = divider;
-    return item;
+    QList<ElegantPopupItem<Action>> items;
+    for (const MenuRow<Action>& row : rows) {
+        ElegantPopupItem<Action> item { row.action, QString::fromUtf8(row.label) };
+        item.trailingHint = QString::fromUtf8(row.hint);
+        item.dividerBefore = row.dividerBefore;
+        items << item;
+    }
+    return items;
 }
 
 } // namespace
@@ -98,14 +130,11 @@ void WindowsMenuButtons::openFileMenu()
     QPointer<WindowsMenuButtons> self(this);
     ElegantPopupOptions options;
     options.menuWidth = 240;
-    showElegantPopup<QString>(
-        _file,
-        { entry("check-updates", QStringLiteral("Check for Updates…"), {}),
-            entry("settings", QStringLiteral("Settings…"), QStringLiteral("Ctrl+,")),
-            entry("exit", QStringLiteral("Exit"), QStringLiteral("Alt+F4"), true) },
-        [self](const QString& value) {
+    showElegantPopup<FileAction>(
+        _file, popupItems(fileRows),
+        [self](FileAction action) {
             if (self)
-                self->runFileItem(value);
+                self->runFileItem(action);
         },
         options);
 }
@@ -115,48 +144,53 @@ void WindowsMenuButtons::openViewMenu()
     QPointer<WindowsMenuButtons> self(this);
     ElegantPopupOptions options;
     options.menuWidth = 260;
-    showElegantPopup<QString>(
-        _view,
-        { entry("dark-mode", QStringLiteral("Toggle Dark Mode"), QStringLiteral("Ctrl+Shift+D")),
-            entry("document-panel", QStringLiteral("Toggle Document Panel"), QStringLiteral("Ctrl+.")),
-            entry("console", QStringLiteral("Toggle Console"), QStringLiteral("Ctrl+`")),
-            entry("zoom-in", QStringLiteral("Zoom In"), QStringLiteral("Ctrl+="), true),
-            entry("zoom-out", QStringLiteral("Zoom Out"), QStringLiteral("Ctrl+-")),
-            entry("actual-size", QStringLiteral("Actual Size"), QStringLiteral("Ctrl+0")) },
-        [self](const QString& value) {
+    showElegantPopup<ViewAction>(
+        _view, popupItems(viewRows),
+        [self](ViewAction action) {
             if (self)
-                self->runViewItem(value);
+                self->runViewItem(action);
         },
         options);
 }
 
-void WindowsMenuButtons::runFileItem(const QString& value)
+void WindowsMenuButtons::runFileItem(FileAction action)
 {
-    if (value == QLatin1String("check-updates")) {
+    switch (action) {
+    case FileAction::checkForUpdates:
         if (updateCheck())
             updateCheck()(this);
-    } else if (value == QLatin1String("settings")) {
-        Router* router = Router::of(this) ? Router::of(this) : appRouter();
-        if (router)
+        return;
+    case FileAction::settings:
+        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
             router->go(QStringLiteral("/settings/accounts"));
-    } else if (value == QLatin1String("exit")) {
+        return;
+    case FileAction::exit:
         WindowManager::instance().close();
+        return;
     }
 }
 
-void WindowsMenuButtons::runViewItem(const QString& value)
+void WindowsMenuButtons::runViewItem(ViewAction action)
 {
-    if (value == QLatin1String("dark-mode"))
+    switch (action) {
+    case ViewAction::toggleDarkMode:
         ThemeProvider::instance().cycle();
-    else if (value == QLatin1String("document-panel")) {
+        return;
+    case ViewAction::toggleDocumentPanel:
         if (ShellSlots::instance().toggleArtifactPanel)
             ShellSlots::instance().toggleArtifactPanel();
-    } else if (value == QLatin1String("console"))
+        return;
+    case ViewAction::toggleConsole:
         ShellChromeState::instance().toggleConsole();
-    else if (value == QLatin1String("zoom-in"))
+        return;
+    case ViewAction::zoomIn:
         ZoomProvider::instance().zoomIn();
-    else if (value == QLatin1String("zoom-out"))
+        return;
+    case ViewAction::zoomOut:
         ZoomProvider::instance().zoomOut();
-    else if (value == QLatin1String("actual-size"))
+        return;
+    case ViewAction::actualSize:
         ZoomProvider::instance().reset();
+        return;
+    }
 }

@@ -17,11 +17,13 @@ public:
     QWidget* fileLabel() const { return _file; }
     QWidget* viewLabel() const { return _view; }
 
-    // What the menu entries do, by value ("check-updates", "settings", "exit",
-    // "dark-mode", "document-panel", "console", "zoom-in", "zoom-out",
-    // "actual-size"). Public so that a test can run an entry without the popup.
-    void runFileItem(const QString& value);
-    void runViewItem(const QString& value);
+    enum class FileAction { checkForUpdates, settings, exit };
+    enum class ViewAction { toggleDarkMode, toggleDocumentPanel, toggleConsole, zoomIn, zoomOut, actualSize };
+
+    // What the menu entries do. Public so that a test can run an entry
+    // without the popup.
+    void runFileItem(FileAction action);
+    void runViewItem(ViewAction action);
 
     // Where "Check for Updates…" goes (by default the user-initiated check).
     static void setUpdateCheck(std::function<void(QWidget* context)> check);

@@ -144,16 +144,16 @@ QList<TemplateListRow::MenuEntry> TemplateListRow::menuEntries(MessageTemplateSt
     const QString edit = status == MessageTemplateStatus::pendingApproval
         ? QStringLiteral("Edit (review in progress)")
         : QStringLiteral("Edit");
-    return { { QStringLiteral("edit"), edit, editable, false },
-        { QStringLiteral("delete"), QStringLiteral("Remove"), true, true } };
+    return { { MenuAction::edit, edit, editable, false },
+        { MenuAction::remove, QStringLiteral("Remove"), true, true } };
 }
 
 void TemplateListRow::openMenu()
 {
-    QList<ElegantPopupItem<QString>> items;
+    QList<ElegantPopupItem<MenuAction>> items;
     for (const MenuEntry& e : menuEntries(_content.item.status)) {
-        ElegantPopupItem<QString> item;
-        item.value = e.value;
+        ElegantPopupItem<MenuAction> item;
+        item.value = e.action;
         item.label = e.label;
         item.enabled = e.enabled;
         item.destructive = e.destructive;
@@ -163,21 +163,25 @@ void TemplateListRow::openMenu()
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
     QPointer<TemplateListRow> self(this);
-    showElegantPopup<QString>(
+    showElegantPopup<MenuAction>(
         _more, items,
-        [self](const QString& value) {
+        [self](MenuAction action) {
             if (self)
-                self->choose(value);
+                self->choose(action);
         },
         options);
 }
 
-void TemplateListRow::choose(const QString& value)
+void TemplateListRow::choose(MenuAction action)
 {
-    if (value == QLatin1String("edit"))
+    switch (action) {
+    case MenuAction::edit:
         Q_EMIT editRequested();
-    else if (value == QLatin1String("delete"))
+        return;
+    case MenuAction::remove:
         Q_EMIT removeRequested();
+        return;
+    }
 }
 
 void TemplateListRow::paintEvent(QPaintEvent*)

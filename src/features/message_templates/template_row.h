@@ -46,8 +46,9 @@ public:
     };
     explicit TemplateListRow(Content content, QWidget* parent = nullptr);
 
+    enum class MenuAction { edit, remove };
     struct MenuEntry {
-        QString value;
+        MenuAction action;
         QString label;
         bool enabled;
         bool destructive;
@@ -57,7 +58,7 @@ public:
     TemplateStatusChip* chip() const { return _chip; }
     ElegantIconButton* moreButton() const { return _more; }
     void openMenu();
-    void choose(const QString& value);
+    void choose(MenuAction action);
 
 Q_SIGNALS:
     void editRequested();

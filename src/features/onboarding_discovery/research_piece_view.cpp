@@ -237,19 +237,25 @@ void ResearchPieceView::rebuildControls(const PieceCardView& view)
         connect(more, &TextActionButton::activated, this, [anchor, canRetry, retry, skip] {
             if (!anchor)
                 return;
-            QList<ElegantPopupItem<QString>> items {
-                { QStringLiteral("retry"), QStringLiteral("Try again"), KitIcon::refresh, {}, canRetry },
-                { QStringLiteral("skip"), QStringLiteral("Skip for now"), KitIcon::chevronRight },
+            enum class Option { retry, skip };
+            QList<ElegantPopupItem<Option>> items {
+                { Option::retry, QStringLiteral("Try again"), KitIcon::refresh, {}, canRetry },
+                { Option::skip, QStringLiteral("Skip for now"), KitIcon::chevronRight },
             };
             ElegantPopupOptions options;
             options.align = PopupAlign::end;
-            showElegantPopup<QString>(
+            showElegantPopup<Option>(
                 anchor, items,
-                [retry, skip, canRetry](const QString& value) {
-                    if (value == u"retry" && canRetry)
-                        retry();
-                    else if (value == u"skip")
+                [retry, skip, canRetry](Option option) {
+                    switch (option) {
+                    case Option::retry:
+                        if (canRetry)
+                            retry();
+                        return;
+                    case Option::skip:
                         skip();
+                        return;
+                    }
                 },
                 options);
         });

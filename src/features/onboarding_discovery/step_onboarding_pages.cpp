@@ -640,21 +640,26 @@ OnboardingStepsPage::OnboardingStepsPage(OnboardingDiscoveryServices services,
     connect(options, &ElegantIconButton::activated, this, [self, anchor] {
         if (!self || !anchor)
             return;
-        const QList<ElegantPopupItem<QString>> items {
-            { QStringLiteral("skip_now"), QStringLiteral("Skip for now") },
-            { QStringLiteral("dont_show"), QStringLiteral("Don't show again") },
+        enum class Option { skipForNow, dontShowAgain };
+        const QList<ElegantPopupItem<Option>> items {
+            { Option::skipForNow, QStringLiteral("Skip for now") },
+            { Option::dontShowAgain, QStringLiteral("Don't show again") },
         };
         ElegantPopupOptions placement;
         placement.align = PopupAlign::end;
-        showElegantPopup<QString>(
+        showElegantPopup<Option>(
             anchor, items,
-            [self](const QString& value) {
+            [self](Option option) {
                 if (!self)
                     return;
-                if (value == u"skip_now")
+                switch (option) {
+                case Option::skipForNow:
                     self->skipForNow();
-                else if (value == u"dont_show")
+                    return;
+                case Option::dontShowAgain:
                     self->dontShowAgain();
+                    return;
+                }
             },
             placement);
     });
