@@ -2,6 +2,7 @@
 #include "auth/session_context_cache.h"
 #include "auth/user_service.h"
 #include "auth_fixture.h"
+#include "fake_wait.h"
 #include "net/http_error.h"
 #include "platform/fallback_secure_store.h"
 #include "platform/settings_preferences_store.h"
@@ -184,7 +185,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("GET", "/auth/me"), 2);
         // Once per process.
         run(_f->service->initialize());
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->api.count("GET", "/auth/me"), 2);
         QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 1);
     }

@@ -1,6 +1,7 @@
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
 #include "auth_fixture.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -185,7 +186,7 @@ private Q_SLOTS:
         // The toast comes after the frame, never during the redirect.
         QVERIFY(_page.toasts.isEmpty());
         if (toast.isEmpty()) {
-            QTest::qWait(20); // a quiet window: nothing happens meanwhile
+            fakeSettle(); // a quiet window: nothing happens meanwhile
             QVERIFY(_page.toasts.isEmpty());
         } else {
             QTRY_COMPARE(_page.toasts, QStringList { toast });
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(PermissionUtils::checkRoutePermission(_page.context(), QStringLiteral("/goals")),
             std::optional<QString>(QStringLiteral("/dashboard")));
         _page.mounted = false;
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(_page.toasts.isEmpty());
     }
 

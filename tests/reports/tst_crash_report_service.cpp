@@ -1,4 +1,5 @@
 #include "account_state/auth_state.h"
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "platform/crash_writer.h"
 #include "platform/platform_folders.h"
@@ -131,7 +132,7 @@ private Q_SLOTS:
         authState().setAuthenticated(false);
         writePair(QStringLiteral("crash-99"), QByteArray("{}"), std::nullopt);
         authState().setAuthenticated(true);
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_net->api.count("POST", kPath), 10);
     }
 

@@ -5,6 +5,7 @@
 #include "account_state/team_context_view_model.h"
 #include "base/debug_print.h"
 #include "data/onboarding/onboarding_transport.h"
+#include "fake_wait.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
@@ -249,7 +250,7 @@ private Q_SLOTS:
         shell = _window->findChild<DesktopShellV2*>();
         QVERIFY(shell && !shell->showsChrome());
         QTRY_VERIFY(shell->statusPill());
-        QTest::qWait(50);
+        fakeSettle();
         QVERIFY(shell->statusPill()->isHidden());
     }
 

@@ -1,6 +1,7 @@
 #include "data/chat/chat_fixture.h"
 
 #include "account_state/auth_state.h"
+#include "fake_wait.h"
 #include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_registry.h"
@@ -984,7 +985,7 @@ private slots:
         page->composer()->bar()->setText(QStringLiteral("   "));
         page->handleSend(QStringLiteral("   "), { uploading, failed });
         QCOMPARE(page->composer()->bar()->text(), QStringLiteral("   "));
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
 
         _chat->serveStream(

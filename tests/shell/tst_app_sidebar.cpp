@@ -1,6 +1,7 @@
 #include "data/chat/chat_fixture.h"
 #include "ui/kit/overlays/overlay_test_util.h"
 
+#include "fake_wait.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "platform/memory_window_manager.h"
@@ -119,7 +120,7 @@ private:
     // Lets queued loads run and shows that no further request was made.
     bool noRequestAfter(int n)
     {
-        QTest::qWait(80); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         return listRequests() == n;
     }
     void settle(AppSidebar* sidebar, int requests)
@@ -277,7 +278,7 @@ private slots:
         QCOMPARE(held.size(), 1);
         held.first().json(
             200, Json { { "data", { { "items", Json::array({ Json { { "id", "old" } } }) } } } });
-        QTest::qWait(100); // the late answer lands meanwhile and changes nothing
+        fakeSettle(); // the late answer lands meanwhile and changes nothing
         QCOMPARE(sidebar->rows().size(), 1);
         QVERIFY(sidebar->rowFor(QStringLiteral("news")));
     }
@@ -687,7 +688,7 @@ private slots:
         }));
         QTest::mouseClick(
             _window->host()->topEntry()->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        QTest::qWait(80); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("DELETE", "/conversations/:id"), 0);
     }
 

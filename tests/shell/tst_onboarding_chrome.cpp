@@ -330,20 +330,22 @@ private Q_SLOTS:
 
     void leavingOnboarding_data()
     {
-        QTest::addColumn<QString>("choice");
+        QTest::addColumn<OnboardingSkipAction::Choice>("choice");
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("completions");
         QTest::addColumn<QString>("destination");
-        QTest::newRow("skip for now, narrow window") << "skip_now" << 800 << QStringList() << "/unified-home";
-        QTest::newRow("skip for now, wide window") << "skip_now" << 1000 << QStringList() << "/dashboard";
-        QTest::newRow("don't show again")
-            << "dont_show" << 1000 << QStringList { "user_skipped" } << "/dashboard";
-        QTest::newRow("finished already, narrow")
-            << "finished" << 800 << QStringList { "user_already_done" } << "/unified-home";
+        QTest::newRow("skip for now, narrow window")
+            << OnboardingSkipAction::Choice::skipForNow << 800 << QStringList() << "/unified-home";
+        QTest::newRow("skip for now, wide window")
+            << OnboardingSkipAction::Choice::skipForNow << 1000 << QStringList() << "/dashboard";
+        QTest::newRow("don't show again") << OnboardingSkipAction::Choice::dontShowAgain << 1000
+                                          << QStringList { "user_skipped" } << "/dashboard";
+        QTest::newRow("finished already, narrow") << OnboardingSkipAction::Choice::alreadyFinished << 800
+                                                  << QStringList { "user_already_done" } << "/unified-home";
     }
     void leavingOnboarding()
     {
-        QFETCH(QString, choice);
+        QFETCH(OnboardingSkipAction::Choice, choice);
         QFETCH(int, width);
         QFETCH(QStringList, completions);
         QFETCH(QString, destination);
@@ -365,11 +367,11 @@ private Q_SLOTS:
         options.showSkipAction = true;
         Harness h(options);
         OnboardingSkipAction* skip = h.frame->skipAction();
-        skip->choose(QStringLiteral("dont_show"));
+        skip->choose(OnboardingSkipAction::Choice::dontShowAgain);
         QVERIFY(skip->isBusy());
         QVERIFY(!skip->isEnabled());
-        skip->choose(QStringLiteral("finished"));
-        skip->choose(QStringLiteral("sign_out"));
+        skip->choose(OnboardingSkipAction::Choice::alreadyFinished);
+        skip->choose(OnboardingSkipAction::Choice::signOut);
         skip->openMenu(); // busy: no menu
         QVERIFY(skip->menuHandle().isClosed());
         Q_EMIT gate.open();
@@ -385,7 +387,7 @@ private Q_SLOTS:
         options.showSkipAction = true;
         Harness h(options);
         OnboardingSkipAction* skip = h.frame->skipAction();
-        skip->choose(QStringLiteral("finished"));
+        skip->choose(OnboardingSkipAction::Choice::alreadyFinished);
         QTRY_VERIFY(!skip->isBusy());
         QVERIFY(skip->isEnabled());
         QCOMPARE(h.location(), QStringLiteral("/onboarding/step"));
@@ -398,7 +400,7 @@ private Q_SLOTS:
         OnboardingChromeShell::Options options;
         options.showSkipAction = true;
         Harness h(options);
-        h.frame->skipAction()->choose(QStringLiteral("sign_out"));
+        h.frame->skipAction()->choose(OnboardingSkipAction::Choice::signOut);
         QTRY_COMPARE(h.location(), QStringLiteral("/login"));
         QCOMPARE(flow->signOuts, QStringList { "user_onboarding_menu" });
         QCOMPARE(flow->rehearsalEnds, 1);
@@ -411,7 +413,7 @@ private Q_SLOTS:
         options.showSkipAction = true;
         Harness h(options);
         OnboardingSkipAction* skip = h.frame->skipAction();
-        skip->choose(QStringLiteral("sign_out"));
+        skip->choose(OnboardingSkipAction::Choice::signOut);
         QTRY_VERIFY(!skip->isBusy());
         QCOMPARE(h.location(), QStringLiteral("/onboarding/step"));
         QCOMPARE(lastToastTitle(&h.window), QStringLiteral("Could not sign out. Please try again."));

@@ -3,6 +3,7 @@
 #include "buses/entity_refresh_bus.h"
 #include "buses/menu_counts_bus.h"
 #include "buses/widget_failure_bus.h"
+#include "fake_wait.h"
 #include "navigation/menu_sections.h"
 #include "navigation/shell_mode.h"
 #include "platform/memory_preferences_store.h"
@@ -195,7 +196,7 @@ private slots:
         new WidgetFailureToastObserver(context);
         WidgetFailureBus::instance().publish(WidgetFailure::fromJson(parse(R"({"module":"gone"})")));
         delete context;
-        QTest::qWait(20); // no toast shows up meanwhile
+        fakeSettle(); // no toast shows up meanwhile
         QVERIFY(toasts().isEmpty());
     }
 
@@ -260,7 +261,7 @@ private slots:
         QTRY_VERIFY(bus.isLoaded());
         QCOMPARE(spy.count(), 1);
         bus.ensureLoaded();
-        QTest::qWait(10); // no second fetch meanwhile
+        fakeSettle(); // no second fetch meanwhile
         QCOMPARE(server.fetches, 1);
     }
 
@@ -342,7 +343,7 @@ private slots:
         QTRY_COMPARE(_beaconFetches, 1); // at once, not after 75 seconds
         QObject second;
         bus.addListener(&second);
-        QTest::qWait(10); // no second fetch meanwhile
+        fakeSettle(); // no second fetch meanwhile
         QCOMPARE(_beaconFetches, 1);
         first.reset(); // a destroyed listener counts as removed
         QVERIFY(bus.isPolling());

@@ -1,4 +1,5 @@
 #include "account_state/auth_state.h"
+#include "fake_wait.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
@@ -7,12 +8,18 @@
 #include "platform/preferences_store.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/page_top_bar.h"
+#include "shell/shell_slots.h"
 #include "shell/top_bar_actions.h"
+#include "shell/windows_menu_buttons.h"
 #include "test_environment.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/popup_entry.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/zoom_provider.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -232,6 +239,103 @@ private slots:
         QTRY_COMPARE(bar.shownActions(), (QList<QWidget*> { bar.middleColumnToggle(), bar.helpAction() }));
     }
 
+    void windowsMenuRowsRunTheirAction_data()
+    {
+        QTest::addColumn<bool>("fileMenu");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("check for updates") << true << "Check for Updates…"
+                                           << "update check";
+        QTest::newRow("settings") << true << "Settings…"
+                                  << "settings";
+        QTest::newRow("exit") << true << "Exit"
+                              << "closed";
+        QTest::newRow("dark mode") << false << "Toggle Dark Mode"
+                                   << "theme";
+        QTest::newRow("document panel") << false << "Toggle Document Panel"
+                                        << "panel";
+        QTest::newRow("console") << false << "Toggle Console"
+                                 << "console";
+        QTest::newRow("zoom in") << false << "Zoom In"
+                                 << "zoom in";
+        QTest::newRow("zoom out") << false << "Zoom Out"
+                                  << "zoom out";
+        QTest::newRow("actual size") << false << "Actual Size"
+                                     << "actual size";
+    }
+    void windowsMenuRowsRunTheirAction()
+    {
+        QFETCH(bool, fileMenu);
+        QFETCH(QString, row);
+        QFETCH(QString, effect);
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/dashboard");
+        for (const char* path : { "/dashboard", "/settings/accounts" })
+            options.routes.push_back(Route::page(QString::fromLatin1(path), page));
+        Router router(std::move(options));
+        setAppRouter(&router);
+        int updateChecks = 0;
+        WindowsMenuButtons::setUpdateCheck([&updateChecks](QWidget*) { ++updateChecks; });
+        int panelToggles = 0;
+        ShellSlots::instance().toggleArtifactPanel = [&panelToggles] { ++panelToggles; };
+        WindowManager::instance().show();
+        // Two steps in, so that zooming out and the actual size differ.
+        ZoomProvider::instance().reset();
+        ZoomProvider::instance().zoomIn();
+        ZoomProvider::instance().zoomIn();
+        const double zoom = ZoomProvider::instance().factor();
+        const ThemeMode theme = ThemeProvider::instance().themeMode();
+        const auto restore = qScopeGuard([theme] {
+            ZoomProvider::instance().reset();
+            ThemeProvider::instance().setThemeMode(theme);
+            ShellSlots::instance().toggleArtifactPanel = {};
+            WindowsMenuButtons::setUpdateCheck({});
+            setAppRouter(nullptr);
+        });
+
+        QWidget window;
+        OverlayHost::install(&window);
+        auto* buttons = new WindowsMenuButtons(&window);
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* label = fileMenu ? buttons->fileLabel() : buttons->viewLabel();
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        auto* popup = qobject_cast<PopupEntry*>(OverlayHost::of(&window)->topEntry());
+        QVERIFY(popup);
+        auto* menu = qobject_cast<ElegantPopupMenu*>(popup->card());
+        QVERIFY(menu);
+        PopupMenuRow* tapped = nullptr;
+        for (PopupMenuRow* candidate : menu->rows()) {
+            if (candidate->data().label == row)
+                tapped = candidate;
+        }
+        QVERIFY(tapped);
+        QTest::mouseClick(tapped, Qt::LeftButton, Qt::NoModifier, tapped->rect().center());
+
+        QStringList effects;
+        if (updateChecks > 0)
+            effects << QStringLiteral("update check");
+        if (router.currentLocation() == QStringLiteral("/settings/accounts"))
+            effects << QStringLiteral("settings");
+        if (!WindowManager::instance().isVisible())
+            effects << QStringLiteral("closed");
+        if (ThemeProvider::instance().themeMode() != theme)
+            effects << QStringLiteral("theme");
+        if (panelToggles > 0)
+            effects << QStringLiteral("panel");
+        if (ShellChromeState::instance().consoleVisible())
+            effects << QStringLiteral("console");
+        const double zoomed = ZoomProvider::instance().factor();
+        if (zoomed > zoom)
+            effects << QStringLiteral("zoom in");
+        else if (qFuzzyCompare(zoomed, ZoomProvider::resetFactor))
+            effects << QStringLiteral("actual size");
+        else if (zoomed < zoom)
+            effects << QStringLiteral("zoom out");
+        QCOMPARE(effects, QStringList { effect });
+    }
+
     void filesSlotFollowsConversation()
     {
         QStringList built;
@@ -286,7 +390,7 @@ private slots:
         panel.open(PanelArtifact { QStringLiteral("a1"), {}, {} });
         panel.setActiveConversation(std::nullopt);
         panel.open(PanelArtifact { QStringLiteral("a2"), {}, {} });
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(panel.openArtifact()->id, QStringLiteral("a2"));
     }
 

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "platform/platform_folders.h"
 #include "system/app_version.h"
@@ -633,7 +634,7 @@ private Q_SLOTS:
             QTRY_VERIFY(NetFixture::fileLog().contains(
                 QStringLiteral("[UpdateService] TEST driver: no update available — done.")));
         }
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         const QString log = NetFixture::fileLog();
         QCOMPARE(int(log.count(QStringLiteral("[UpdateService] TEST driver armed (manifest="))), armed);
         QCOMPARE(int(log.count(QStringLiteral("[UpdateService] TEST driver: no update available — done."))),

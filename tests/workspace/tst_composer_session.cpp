@@ -1,5 +1,6 @@
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "fake_wait.h"
 #include "net/dio_client.h"
 #include "test_environment.h"
 #include "workspace/floating_composer_metrics.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 0);
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(s.draft(), QStringLiteral("c"));
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(spy.count(), 1);
 
         // Outside a frame: at once.
@@ -395,7 +396,7 @@ private Q_SLOTS:
             s.setDraft(QStringLiteral("pending"));
         }
         s.dispose();
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         s.setDraft(QStringLiteral("later"));
         s.focus();
         QCOMPARE(heard, 0);

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "workspace/active_screen_context.h"
 #include "workspace/frame_phase.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
         // The state itself is current at once; only the announcement waits.
         QCOMPARE(c.builder(), second);
         QTRY_COMPARE(spy.count(), 1);
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(spy.count(), 1);
     }
 
@@ -125,7 +126,7 @@ private Q_SLOTS:
             c.setBuilder(makeScreenSnapshotBuilder([] { return ScreenSnapshot {}; }));
         }
         c.dispose();
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         c.setBuilder(nullptr);
         QCOMPARE(heard, 0);
     }

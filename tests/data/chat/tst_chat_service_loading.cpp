@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "chat_fixture.h"
 #include "data/chat/conversation_service.h"
+#include "fake_wait.h"
 #include "held_pool.h"
 #include "net/dio_client.h"
 #include "test_environment.h"
@@ -287,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(service.isLoading());
 
         held[0].json(500, Json { { "error", "down" } });
-        QTest::qWait(100); // the failure's answer arrives and is dropped
+        fakeSettle(); // the failure's answer arrives and is dropped
         QVERIFY(service.isLoading());
         QVERIFY(!service.error());
 

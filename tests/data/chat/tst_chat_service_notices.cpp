@@ -1,4 +1,5 @@
 #include "chat_fixture.h"
+#include "fake_wait.h"
 #include "net/dio_client.h"
 #include "test_environment.h"
 
@@ -265,7 +266,7 @@ private Q_SLOTS:
         _f->host.onJson("POST", "/conversation/stop", 200, Json::object());
         QVERIFY(send(service, QStringLiteral("third")));
         const qsizetype withPlaceholder = service.messages().size();
-        QTest::qWait(20);
+        fakeSettle();
         log.clear();
         QCoro::waitFor(service.stopGeneration());
         QVERIFY(fakeWaitFor([&] { return !log.notices.isEmpty(); }));

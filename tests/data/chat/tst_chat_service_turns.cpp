@@ -1,6 +1,7 @@
 #include "chat_fixture.h"
 #include "data/chat/chat_http_client.h"
 #include "data/chat/chat_stream_reader.h"
+#include "fake_wait.h"
 #include "net/dio_client.h"
 #include "test_environment.h"
 
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(ended.front().front().toString(), QStringLiteral("conv-9"));
         runTurn(service, token("Second") + done(), QStringLiteral("two"));
         QTRY_COMPARE(ended.size(), 2);
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(ended.size(), 2);
     }
 
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QSignalSpy changed(&service, &ChatService::changed);
         QVERIFY(!send(service, QStringLiteral("   ")));
         QVERIFY(service.messages().isEmpty());
-        QTest::qWait(5); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(changed.count(), 0);
         QCOMPARE(_f->host.count(), 0);
     }
@@ -976,7 +977,7 @@ private Q_SLOTS:
         service.dispose();
         changed.clear();
         QVERIFY(!QCoro::waitFor(std::move(task)));
-        QTest::qWait(100); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(changed.count(), 0);
     }
 
@@ -986,7 +987,7 @@ private Q_SLOTS:
         _f->serveStream(token("partial"), FakeStreamEnd::Hold);
         QVERIFY(send(*service, QStringLiteral("hi")));
         delete service;
-        QTest::qWait(20); // nothing of the old turn runs afterwards
+        fakeSettle(); // nothing of the old turn runs afterwards
     }
 
     void twoSurfacesAreSeparate()

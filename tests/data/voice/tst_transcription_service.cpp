@@ -1,5 +1,6 @@
 #include "data/voice/transcription_service.h"
 #include "data/voice/voice_dictation_controller.h"
+#include "fake_wait.h"
 #include "platform/audio/fake_audio_capture.h"
 #include "test_environment.h"
 #include "voice_fixture.h"
@@ -368,13 +369,13 @@ private Q_SLOTS:
         // A field already showing the text is left alone.
         QSignalSpy aSpy(&a, &VoiceDictationController::transcriptReady);
         socket.sendText(QStringLiteral(R"({"type":"partial","text":""})"));
-        QTest::qWait(100); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(aSpy.count(), 0);
 
         // A disposed controller no longer follows.
         a.dispose();
         socket.sendText(QStringLiteral(R"({"type":"final","text":"eggs"})"));
-        QTest::qWait(100); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(barA, QStringLiteral("Note: buy milk"));
     }
 };

@@ -46,7 +46,7 @@ struct AdsFixture {
             return true;
         };
         s.hasPermission = [this](const QString& key) { return granted.contains(key); };
-        s.campaignDialog = [this](const QWidget*, int action, AdCampaignMetrics campaign) -> QCoro::Task<> {
+        s.campaignDialog = [this](int action, AdCampaignMetrics campaign) -> QCoro::Task<> {
             dialogs << QString::number(action) + QLatin1Char(':') + campaign.id;
             co_return;
         };

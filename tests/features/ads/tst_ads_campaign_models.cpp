@@ -1,5 +1,6 @@
 #include "ads_fixture.h"
 #include "base/async.h"
+#include "fake_wait.h"
 #include "features/ads/ad_detail_view_model.h"
 #include "features/ads/ads_detail_wording.h"
 #include "features/ads/campaign_dialog_view_model.h"
@@ -299,7 +300,7 @@ private Q_SLOTS:
         slow.reset();
         QVERIFY(_f->net.api.waitForRequests("PUT", "/ads-management/campaigns/:id", 1));
         QTRY_VERIFY(!_f->model->isActionInFlight(QStringLiteral("meta"), QStringLiteral("c2")));
-        QTest::qWait(30);
+        fakeSettle();
         QVERIFY(_f->toasts.isEmpty());
 
         // A failure without a reason the translation knows: the dialog's fallback.

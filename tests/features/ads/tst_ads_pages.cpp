@@ -1,6 +1,7 @@
 #include "ads_fixture.h"
 #include "base/async.h"
 #include "data/insights/ads_view_model.h"
+#include "fake_wait.h"
 #include "features/ads/ad_detail_page.h"
 #include "features/ads/ads_page.h"
 #include "features/ads/campaign_dialogs.h"
@@ -381,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!card.saveButton()->isEnabled());
         QVERIFY(card.saveButton()->isBusy());
         QVERIFY(card.saveButton()->text().isEmpty());
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(card.saveButton()->width(), width);
     }
 

@@ -1,5 +1,6 @@
 #include "ads_fixture.h"
 #include "base/async.h"
+#include "fake_wait.h"
 #include "features/ads/ads_page_view_model.h"
 #include "features/ads/ads_wording.h"
 #include "test_environment.h"
@@ -482,7 +483,7 @@ private Q_SLOTS:
         second.open();
         QVERIFY(!second.showsSkeleton());
         QCOMPARE(ids(second.rows()).size(), 3);
-        QTest::qWait(0);
+        fakeSettle();
         QCOMPARE(_f->net.api.count(), requests); // the held figures, no request
         QCOMPARE(second.snapshot().items.size(), 3);
     }
@@ -591,7 +592,7 @@ private Q_SLOTS:
         runDetached(vm->runAction(running, AdsAction::pause));
         vm.reset();
         QTRY_VERIFY(!_f->model->isActionInFlight(QStringLiteral("meta"), QStringLiteral("m-1")));
-        QTest::qWait(20);
+        fakeSettle();
         QVERIFY(_f->toasts.isEmpty());
     }
 

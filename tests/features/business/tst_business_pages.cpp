@@ -1,5 +1,6 @@
 #include "account_state/scope_context_view_model.h"
 #include "business_fixture.h"
+#include "fake_wait.h"
 #include "features/business/business_pages.h"
 #include "features/business/business_widgets.h"
 #include "features/business/pipeline_page.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
 
         page.chooseState(QStringLiteral("drafted")); // the current one: nothing
         page.chooseProvider(std::nullopt);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/reviews"), 1);
 
         page.chooseRating(4);
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.list()->items().size(), 2);
         held.first().reply(
             200, { { "Content-Type", "application/json" } }, json::dump(reviewsPage(0, 5, std::nullopt)));
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(page.list()->items().size(), 2);
         QCOMPARE(page.list()->items().first().reviewId, QStringLiteral("r100"));
     }
@@ -209,7 +210,7 @@ private Q_SLOTS:
         page.openRow(0);
         QTRY_COMPARE(opened.size(), 1);
         QVERIFY(!opened.first().storeId && !opened.first().recordId); // chase-only
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/dashboard/pipeline/resolved"), 1);
         answer = true;
         page.openRow(0);
@@ -307,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(
             !_f->net.api.lastRequest("GET", "/dashboard/customers").hasQueryItem(QStringLiteral("bucket")));
         page.chooseBucket(QStringLiteral("everyone-else")); // names no bucket: everyone, already chosen
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/dashboard/customers"), 2);
         CustomersPage odd(QStringLiteral("AT-RISK"), services());
         QTRY_COMPARE(_f->net.api.count("GET", "/dashboard/customers"), 3);

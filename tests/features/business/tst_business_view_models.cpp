@@ -1,7 +1,8 @@
 #include "business_fixture.h"
+#include "fake_wait.h"
 #include "features/business/business_page_wording.h"
-#include "features/business/pipeline_view_model.h"
-#include "features/business/reviews_view_model.h"
+#include "features/business/pipeline_row_panel_model.h"
+#include "features/business/review_detail_view_model.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroTimer>
@@ -24,11 +25,11 @@ QString tileText(const QList<BusinessTile>& tiles)
 }
 
 // A load that answers when the test says so.
-int tn(ElegantTone tone)
+int tn(Tone tone)
 {
     return int(tone);
 }
-int tn(std::optional<ElegantTone> tone)
+int tn(std::optional<Tone> tone)
 {
     return tone ? int(*tone) : -1;
 }
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().loading);
         first.value = 1;
         first.open = true;
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(model.state().data, 2);
     }
 
@@ -113,7 +114,7 @@ private Q_SLOTS:
                 "7 In my funnel | 0 Need attention (dim) | 0 Close to closing (dim) | 3 Calls scheduled"));
         counts.stalledCount = 2;
         QCOMPARE(pipeline_view::tiles(counts).last().label, QStringLiteral("Stalled"));
-        QCOMPARE(tn(pipeline_view::tiles(counts).last().tone), tn(ElegantTone::critical));
+        QCOMPARE(tn(pipeline_view::tiles(counts).last().tone), tn(Tone::critical));
 
         PipelineStore unnamed;
         unnamed.isAvailable = false;
@@ -158,18 +159,18 @@ private Q_SLOTS:
         const QDateTime now = _f->now;
         const pipeline_view::LeadCard both = pipeline_view::card(d.rows[0], now);
         QCOMPARE(both.flag->text, QStringLiteral("Stalled"));
-        QCOMPARE(tn(both.tone), tn(ElegantTone::critical));
+        QCOMPARE(tn(both.tone), tn(Tone::critical));
         QCOMPARE(both.stage.text, QStringLiteral("Proposal sent"));
-        QCOMPARE(tn(both.stage.tone), tn(ElegantTone::critical));
+        QCOMPARE(tn(both.stage.tone), tn(Tone::critical));
         const pipeline_view::LeadCard close = pipeline_view::card(d.rows[1], now);
         QVERIFY(!close.flag);
-        QCOMPARE(tn(close.tone), tn(ElegantTone::success));
+        QCOMPARE(tn(close.tone), tn(Tone::success));
         QCOMPARE(close.chaseLine, QStringLiteral("Closing likelihood 38%"));
         QCOMPARE(close.status, QStringLiteral("never touched"));
         const pipeline_view::LeadCard warm = pipeline_view::card(d.rows[2], now);
         QCOMPARE(warm.chaseLine, QStringLiteral("Sentiment: warm"));
         QVERIFY(warm.chaseOnly);
-        QCOMPARE(tn(warm.stage.tone), tn(ElegantTone::neutral));
+        QCOMPARE(tn(warm.stage.tone), tn(Tone::neutral));
         QCOMPARE(warm.stage.text, QStringLiteral("In progress"));
         const pipeline_view::PanelTarget target = pipeline_view::panelTarget(d.rows[2]);
         QVERIFY(!target.storeId && !target.recordId);
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(panel.sideLines().isEmpty());
         QCOMPARE(panel.state().detail->vendorGap, PipelineVendorGap::chaseOnly);
         panel.writeStage(QStringLiteral("Won"), std::nullopt);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("PATCH", "/dashboard/pipeline/row/:store/:record"), 0);
     }
 
@@ -330,11 +331,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ticket");
         QTest::newRow("six and two") << QByteArray(
             R"({"noShows": 6, "cancellations": 2, "utilizationPct": 94.6, "avgTicket": 12.5})")
-                                     << "6 (+2)" << true << "95%" << int(ElegantTone::success) << "$13";
+                                     << "6 (+2)" << true << "95%" << int(Tone::success) << "$13";
         QTest::newRow("five") << QByteArray(R"({"noShows": 5, "utilizationPct": 59.5})") << "5" << false
-                              << "60%" << int(ElegantTone::neutral) << "$0";
+                              << "60%" << int(Tone::neutral) << "$0";
         QTest::newRow("full") << QByteArray(R"({"utilizationPct": 95})") << "0" << false << "95%"
-                              << int(ElegantTone::warning) << "$0";
+                              << int(Tone::warning) << "$0";
     }
     void bookingsDayRows()
     {
@@ -383,7 +384,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("second");
         QTest::newRow("high risk active")
             << QByteArray(R"({"churnRisk": "high", "status": "active", "daysToRenewal": 10})")
-            << int(ElegantTone::critical) << true << "Active"
+            << int(Tone::critical) << true << "Active"
             << "Renews in 10 days";
         QTest::newRow("inactive alone")
             << QByteArray(R"({"status": "inactive"})") << -1 << false << "Inactive"
@@ -393,12 +394,12 @@ private Q_SLOTS:
                                   << "";
         QTest::newRow("overdue, labels") << QByteArray(
             R"({"organization": " ", "daysToRenewal": -5, "acvLabel": "₹2L", "upcomingAmountLabel": "₹40K"})")
-                                         << int(ElegantTone::warning) << false << "One-time"
+                                         << int(Tone::warning) << false << "One-time"
                                          << "Renewal overdue \u00B7 ₹2L/yr \u00B7 ₹40K unpaid";
         QTest::newRow("tomorrow") << QByteArray(R"({"daysToRenewal": 1, "organization": " Acme "})")
-                                  << int(ElegantTone::warning) << false << "One-time"
+                                  << int(Tone::warning) << false << "One-time"
                                   << "Acme \u00B7 Renews tomorrow";
-        QTest::newRow("active") << QByteArray(R"({"status": "active"})") << int(ElegantTone::success) << false
+        QTest::newRow("active") << QByteArray(R"({"status": "active"})") << int(Tone::success) << false
                                 << "Active"
                                 << "";
     }
@@ -487,30 +488,30 @@ private Q_SLOTS:
             "series": {"balance": [{"day": "2025-03-01", "value": 100}, {"day": "2025-03-05", "value": 80}],
                        "payables": [{"day": "2025-03-07", "value": 1}]}})"));
         const QList<BusinessTile> tiles = cash_view::tiles(d);
-        QCOMPARE(tn(tiles[1].tone), tn(ElegantTone::warning));
-        QCOMPARE(tn(tiles[3].tone), tn(ElegantTone::warning));
+        QCOMPARE(tn(tiles[1].tone), tn(Tone::warning));
+        QCOMPARE(tn(tiles[3].tone), tn(Tone::warning));
         d.levels.receivables = 90;
         d.levels.net = 0;
-        QCOMPARE(tn(cash_view::tiles(d)[1].tone), tn(ElegantTone::success));
-        QCOMPARE(tn(cash_view::tiles(d)[3].tone), tn(ElegantTone::success));
+        QCOMPARE(tn(cash_view::tiles(d)[1].tone), tn(Tone::success));
+        QCOMPARE(tn(cash_view::tiles(d)[3].tone), tn(Tone::success));
         d.levels.payables.reset();
-        QCOMPARE(tn(cash_view::tiles(d)[1].tone), tn(ElegantTone::neutral));
+        QCOMPARE(tn(cash_view::tiles(d)[1].tone), tn(Tone::neutral));
         QVERIFY(cash_view::tiles(d)[2].dim);
         QCOMPARE(cash_view::tiles(d)[2].value, QStringLiteral("\u2014"));
 
-        const auto balance = cash_view::seriesCard(
-            QStringLiteral("Cash on hand"), d.balanceSeries, ElegantTone::info, d.currency);
+        const auto balance
+            = cash_view::seriesCard(QStringLiteral("Cash on hand"), d.balanceSeries, Tone::info, d.currency);
         QCOMPARE(balance->latest, QStringLiteral("\u20B980"));
         QCOMPARE(balance->range, QStringLiteral("1 Mar to 5 Mar \u00B7 \u2212\u20B920"));
         QCOMPARE(balance->chart.size(), 2);
-        const auto single = cash_view::seriesCard(
-            QStringLiteral("Payables"), d.payablesSeries, ElegantTone::neutral, d.currency);
+        const auto single
+            = cash_view::seriesCard(QStringLiteral("Payables"), d.payablesSeries, Tone::neutral, d.currency);
         QCOMPARE(single->range, QStringLiteral("One reading, on 7 Mar"));
         QVERIFY(single->chart.isEmpty());
-        QVERIFY(!cash_view::seriesCard(QStringLiteral("Receivables"), {}, ElegantTone::warning, d.currency));
+        QVERIFY(!cash_view::seriesCard(QStringLiteral("Receivables"), {}, Tone::warning, d.currency));
         const QList<CashDayPoint> flat { { QStringLiteral("2025-03-01"), 5 },
             { QStringLiteral("2025-03-02"), 5 } };
-        QVERIFY(cash_view::seriesCard(QStringLiteral("x"), flat, ElegantTone::info, d.currency)
+        QVERIFY(cash_view::seriesCard(QStringLiteral("x"), flat, Tone::info, d.currency)
                     ->range.endsWith(QStringLiteral("+\u20B90")));
         QVERIFY(cash_view::staleExplanation(d).contains(QStringLiteral("from 7 Mar.")));
 
@@ -530,11 +531,11 @@ private Q_SLOTS:
         r.title = QStringLiteral("  ");
         r.rating = 7;
         QCOMPARE(reviews_view::starTile(r.rating), QStringLiteral("5\u2605"));
-        QCOMPARE(tn(reviews_view::rowTone(7)), tn(ElegantTone::success));
+        QCOMPARE(tn(reviews_view::rowTone(7)), tn(Tone::success));
         QCOMPARE(reviews_view::starTile(0), QStringLiteral("\u2014"));
-        QCOMPARE(tn(reviews_view::rowTone(0)), tn(ElegantTone::neutral));
-        QCOMPARE(tn(reviews_view::rowTone(3)), tn(ElegantTone::neutral));
-        QCOMPARE(tn(reviews_view::rowTone(2)), tn(ElegantTone::critical));
+        QCOMPARE(tn(reviews_view::rowTone(0)), tn(Tone::neutral));
+        QCOMPARE(tn(reviews_view::rowTone(3)), tn(Tone::neutral));
+        QCOMPARE(tn(reviews_view::rowTone(2)), tn(Tone::critical));
         QCOMPARE(reviews_view::rowTitle(r), QStringLiteral("App Store"));
         r.provider = QStringLiteral("yelp");
         QCOMPARE(reviews_view::rowTitle(r), QStringLiteral("Review"));
@@ -576,8 +577,8 @@ private Q_SLOTS:
         r.provider = QStringLiteral("GOOGLE_play_console");
         QCOMPARE(reviews_view::detailTitle(r), QStringLiteral("Play Store review"));
         QCOMPARE(reviews_view::headerName(QStringLiteral("other")), QStringLiteral("other"));
-        QCOMPARE(tn(reviews_view::headerTone(0)), tn(ElegantTone::critical));
-        QCOMPARE(tn(reviews_view::headerTone(3)), tn(ElegantTone::warning));
+        QCOMPARE(tn(reviews_view::headerTone(0)), tn(Tone::critical));
+        QCOMPARE(tn(reviews_view::headerTone(3)), tn(Tone::warning));
         QCOMPARE(reviews_view::starRow(0), QStringLiteral("\u2606\u2606\u2606\u2606\u2606"));
         QCOMPARE(reviews_view::starRow(4), QStringLiteral("\u2605\u2605\u2605\u2605\u2606"));
         QCOMPARE(reviews_view::authorAndDate(r), QString());
@@ -677,7 +678,7 @@ private Q_SLOTS:
         model.setDraftText(QStringLiteral("   "));
         QVERIFY(!model.canApprove());
         model.approve();
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/:verb"), 0);
     }
 
@@ -692,7 +693,7 @@ private Q_SLOTS:
         QVERIFY(!model.state().mayManage);
         QVERIFY(!model.canDecide() && !model.canApprove());
         model.skip();
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/:verb"), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "chat_view_fixture.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "fake_wait.h"
 #include "features/chat/thread_data_source.h"
 #include "features/chat/thread_transcript.h"
 #include "features/chat/transcript_view.h"
@@ -393,7 +394,7 @@ private Q_SLOTS:
             return out;
         };
         QVERIFY(fakeWaitFor([&] { return !cards().isEmpty(); }, 3000));
-        QTest::qWait(50); // no second toast shows up meanwhile
+        fakeSettle(); // no second toast shows up meanwhile
         QCOMPARE(cards().size(), 1);
         ToastCard* card = cards().first();
         QCOMPARE(card->titleLabel()->text(), title);

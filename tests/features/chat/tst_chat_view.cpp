@@ -5,6 +5,7 @@
 
 #include "base/async.h"
 #include "chat_view_fixture.h"
+#include "fake_wait.h"
 #include "features/chat/chat_view.h"
 #include "features/chat/conversation_data_source.h"
 #include "features/chat/conversation_page.h"
@@ -495,7 +496,7 @@ private Q_SLOTS:
         row->startEdit();
         field->setPlainText(QStringLiteral("   "));
         QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversations/:id/messages/:mid/truncate"), 0);
         field->setPlainText(QStringLiteral("A better question"));
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
@@ -653,7 +654,7 @@ private Q_SLOTS:
                 == QLatin1String("[SnapshotDebug] ChatWidget: auto-firing initialQuery with "
                                  "screenSnapshot=tasks/0 modules");
         }));
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 1);
         // The page the chat started from shows as its accordion above the transcript.
         QTRY_VERIFY(view.snapshotCard());
@@ -718,10 +719,10 @@ private Q_SLOTS:
         panel.openFromBytes("a\n1\n", "t.csv");
         panel.setCoveredByEditor(true);
         view.hide();
-        QTest::qWait(20); // the frames after the hide
+        fakeSettle(); // the frames after the hide
         panel.setCoveredByEditor(false);
         view.show();
-        QTest::qWait(20); // the frames after the show
+        fakeSettle(); // the frames after the show
         QVERIFY(panel.current());
         QCOMPARE(panel.activeConversationId(), std::optional<QString>(QStringLiteral("c9")));
         panel.resetForTesting();
@@ -737,7 +738,7 @@ private Q_SLOTS:
         view.resize(600, 500);
         view.show();
         QTRY_COMPARE(view.face(), ChatView::Face::transcript);
-        QTest::qWait(60); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
 
@@ -762,7 +763,7 @@ private Q_SLOTS:
         // A resume soon after a pause does not reload.
         QTRY_VERIFY(!view.chatService()->isLoading());
         view.applicationResumed(30);
-        QTest::qWait(30); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("GET", "/conversations/:id"), 1);
     }
 
@@ -874,7 +875,7 @@ private Q_SLOTS:
         ChatService other(&DioClient::instance());
         _f->composer.attach(&other, QStringLiteral("c2"));
         view->show();
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->composer.chatService(), &other);
         _f->composer.detach(&other);
     }

@@ -1,5 +1,6 @@
 #include "chat_view_fixture.h"
 #include "data/voice/speech_service.h"
+#include "fake_wait.h"
 #include "features/chat/chat_view.h"
 #include "features/chat/conversation_page.h"
 #include "features/chat/message_actions.h"
@@ -219,7 +220,7 @@ private Q_SLOTS:
         view.enterVoiceMode();
         QVERIFY(view.voicePane()->showsWarning());
         view.handleSendMessage(QStringLiteral("Plan my week"), {});
-        QTest::qWait(100); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_fx.host.count("POST", "/conversation/respond"), 0);
         QVERIFY(view.chatService()->messages().isEmpty());
         QVERIFY(!view.voicePane()->showsWarning());
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(surface->notice(),
             VoiceConversationSurface::unavailableNotice + QStringLiteral(": No microphone found"));
         surface->start();
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_speech->state(), SpeechState::idle);
         QCOMPARE(_fx.host.webSockets().size(), 0);
     }

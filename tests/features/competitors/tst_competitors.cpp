@@ -5,6 +5,7 @@
 #include "features/competitors/handle_cleaning.h"
 #include "ui/kit/card_grid.h"
 
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/provider_icons.h"
@@ -450,7 +451,7 @@ private Q_SLOTS:
         for (const std::optional<bool>& answer : { std::optional<bool>(false), std::optional<bool>() }) {
             _addAnswer = answer;
             vm.add();
-            QTest::qWait(0);
+            fakeSettle();
         }
         QCOMPARE(_f->api.count("GET", "/competitors"), 1);
         _addAnswer = true;
@@ -668,7 +669,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("GET", "/competitors"), 1);
         JSON_EQ(Json::parse(_f->api.lastRequest("POST", "/competitors").body.toStdString()),
             (Json { { "platform", "TWITTER" }, { "handle", "@new" } })); // no cleaning here
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(vm.state().rows.size(), 3);
 
         // Nothing is sent for an empty handle.

@@ -8,6 +8,7 @@
 #include "base/async.h"
 #include "data/connections/connection_health_copy.h"
 #include "data/connections/connector_catalog.h"
+#include "fake_wait.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -1448,7 +1449,7 @@ private Q_SLOTS:
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
         scroll->ensureWidgetVisible(row);
-        QTest::qWait(20);
+        fakeSettle();
         const int before = scroll->verticalScrollBar()->value();
         QVERIFY(before > 0);
         QWidget* pressed = disconnect ? static_cast<QWidget*>(row->disconnectButton()) : row->connectButton();

@@ -4,6 +4,7 @@
 #include "features/connections/connection_settings_view_model.h"
 #include "test_environment.h"
 
+#include "fake_wait.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
@@ -288,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(_vm->canSave(), valid);
         _vm->save();
         if (!valid) {
-            QTest::qWait(0);
+            fakeSettle();
             QVERIFY(_w->patches.isEmpty());
             QVERIFY(_w->toasts.isEmpty());
             // Typing a good value again turns Save back on.

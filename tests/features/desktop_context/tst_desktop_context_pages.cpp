@@ -1,4 +1,5 @@
 #include "desktop_context_harness.h"
+#include "fake_wait.h"
 #include "features/desktop_context/desktop_context_consent_flow.h"
 #include "features/desktop_context/desktop_context_icons.h"
 #include "features/desktop_context/desktop_context_settings_page.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
             ? (excluded ? server.excludedDomains : server.allowedDomains)
             : (excluded ? server.excludedApps : server.allowedApps);
         if (stored.isEmpty()) {
-            QTest::qWait(50);
+            fakeSettle();
             QCOMPARE(h.server.puts, puts);
             QVERIFY(h.toasts.isEmpty());
         } else {

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/home/desktop_home_page.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
@@ -63,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
         QTRY_COMPARE(changed.count(), 1);
         QTest::mouseClick(team, Qt::LeftButton);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(changed.count(), 1); // the same text again: nobody is told
         QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
         // Nothing else happens: no conversation, no focus request.

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/image_editor/image_editor_view_model.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
@@ -179,7 +180,7 @@ private Q_SLOTS:
         b->setTheme(QStringLiteral("dark")); // before "init": nothing goes out
         b->start();
         QTRY_VERIFY(!_f->api.requests("GET", "/files/recipe.json").isEmpty());
-        QTest::qWait(50);
+        fakeSettle();
         QVERIFY(_channel.sent.isEmpty());
         _channel.loaded(true);
         QCOMPARE(_channel.ofType("init").size(), 1);
@@ -218,7 +219,7 @@ private Q_SLOTS:
         for (const QVariant& message : ignored)
             _channel.post(message);
         _channel.handlers.value(QStringLiteral("nuvoroEditor"))(QVariantList {});
-        QTest::qWait(50);
+        fakeSettle();
         QVERIFY2(_channel.sent.isEmpty(),
             json::dump(Json(_channel.sent.isEmpty() ? Json() : _channel.sent.first())).constData());
     }

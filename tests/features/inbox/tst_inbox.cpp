@@ -61,12 +61,11 @@ private:
     QStringList _pushed;
     QStringList _went;
     QStringList _fileLines;
-    QWidget _page;
 
     InboxServices services()
     {
         InboxServices s;
-        s.snack = [this](QWidget*, const QString& message) { _snacks.append(message); };
+        s.snack = [this](const QString& message) { _snacks.append(message); };
         s.push = [this](const QString& location) { _pushed.append(location); };
         s.go = [this](const QString& location) { _went.append(location); };
         s.fileLog = [this](const QString& line) { _fileLines.append(line); };
@@ -95,7 +94,7 @@ private Q_SLOTS:
         _host.onSequence("GET", "/inbox/threads",
             { FakeReply::json(200, threadPage({ "a", "b" }, "c1", 14)),
                 FakeReply::json(200, threadPage({ "c" }, nullptr, 7)) });
-        EmailsViewModel vm(services(), &_page);
+        EmailsViewModel vm(services());
         vm.load(true);
         QTRY_VERIFY(!vm.state().loading);
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "a", "b" }));
@@ -111,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen.at(1).queryValue(QStringLiteral("cursor")), QStringLiteral("c1"));
         vm.loadMore(); // no cursor: nothing
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_host.requests("GET", QStringLiteral("/inbox/threads")).size(), 2);
     }
 
@@ -126,7 +125,7 @@ private Q_SLOTS:
             else
                 responder.json(200, threadPage({ "a" }, "c1"));
         });
-        EmailsViewModel vm(services(), &_page);
+        EmailsViewModel vm(services());
         vm.load(true);
         QTRY_COMPARE(keysOf(vm.state().threads), QStringList({ "a" }));
         vm.loadMore();
@@ -136,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(vm.state().threads.isEmpty());
         QTRY_COMPARE(keysOf(vm.state().threads), QStringList({ "urgent" }));
         held[0].json(200, threadPage({ "older" }, "c2"));
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "urgent" }));
         QVERIFY(!vm.state().nextCursor);
         QCOMPARE(_host.lastRequest().queryValue(QStringLiteral("classification")),
@@ -146,7 +145,7 @@ private Q_SLOTS:
     void providerAndLabels()
     {
         _host.onJson("GET", "/inbox/threads", 200, threadPage({}));
-        EmailsViewModel vm(services(), &_page);
+        EmailsViewModel vm(services());
         QCOMPARE(vm.mailboxLabel(), QStringLiteral("All accounts"));
         vm.toggleKind(QStringLiteral("OUTLOOK"));
         QTRY_VERIFY(!vm.state().loading);
@@ -170,7 +169,7 @@ private Q_SLOTS:
     void failuresAreNotAnEmptyInbox()
     {
         _host.onJson("GET", "/inbox/threads", 503, Json { { "error", "down" } });
-        EmailsViewModel vm(services(), &_page);
+        EmailsViewModel vm(services());
         vm.load(true);
         QTRY_VERIFY(!vm.state().loading);
         QVERIFY(vm.state().loadFailed);
@@ -194,7 +193,7 @@ private Q_SLOTS:
     void checkForNewMail()
     {
         _host.onJson("GET", "/inbox/threads", 200, threadPage({ "a" }));
-        EmailsViewModel vm(services(), &_page);
+        EmailsViewModel vm(services());
         vm.load(true);
         QTRY_VERIFY(!vm.state().loading);
 
@@ -326,7 +325,7 @@ private Q_SLOTS:
 
         vm.tap(QStringLiteral("n3")); // no payload: marked, no route
         QTRY_COMPARE(marked.size(), 2);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_went.size(), 2);
 
         QVERIFY(!vm.hasUnread());

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/magazine_editor/magazine_editor_page.h"
 #include "features/magazine_editor/magazine_editor_view_model.h"
 #include "features/magazine_editor/magazine_rules.h"
@@ -652,7 +653,7 @@ private Q_SLOTS:
             QCOMPARE(storyIds(*page.viewModel()),
                 (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
         } else {
-            QTest::qWait(20);
+            fakeSettle();
             QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
             QCOMPARE(storyIds(*page.viewModel()),
                 (QStringList { QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3") }));
@@ -724,7 +725,7 @@ private Q_SLOTS:
         QCOMPARE(select(0)->options().size(), magazine_rules::storyTemplates().size());
 
         select(0)->choose(QStringLiteral("gallery-grid"));
-        QTest::qWait(0);
+        fakeSettle();
         QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
 
         select(0)->choose(QStringLiteral("interview-qa"));

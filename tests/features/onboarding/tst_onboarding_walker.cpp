@@ -1,5 +1,6 @@
 #include "base/async.h"
 #include "data/onboarding/onboarding_transport.h"
+#include "fake_wait.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/choice_cards.h"
 #include "features/onboarding/key_and_file_cards.h"
@@ -451,7 +452,7 @@ private Q_SLOTS:
         answer = InPlaceConnectResult::success;
         card->launch();
         card.reset();
-        QTest::qWait(40);
+        fakeSettle();
         QCOMPARE(commits.size(), 1);
     }
 
@@ -826,7 +827,7 @@ private Q_SLOTS:
         // The read goes out after its pause (later on a busy machine), is
         // answered, and nothing follows it: no navigation, no completion call.
         QTRY_VERIFY(fixture.transport->last("GET", u"/onboarding/state"_qs));
-        QTest::qWait(40); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(fixture.navigations.isEmpty());
         QVERIFY(!fixture.transport->last("POST", u"/onboarding/complete"_qs));
     }

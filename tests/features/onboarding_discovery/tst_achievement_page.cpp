@@ -1,5 +1,6 @@
 #include "test_environment.h"
 
+#include "fake_wait.h"
 #include "features/onboarding_discovery/achievement_page.h"
 #include "page_fixture.h"
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
         f.serveState(Json::object(), "goal-proposal", "pick");
         OnboardingAchievementPage page(f.services());
         QTRY_COMPARE(f.navigations, QStringList({ u"/onboarding/walker"_qs }));
-        QTest::qWait(0);
+        fakeSettle();
         QVERIFY(!f.transport->last("POST", commitPath));
     }
 };

@@ -94,10 +94,9 @@ struct ConnectBeatFixture {
                 throw std::runtime_error(result.value(QStringLiteral("throw")).toStdString());
             co_return result;
         };
-        s.assetPicker = [this](QWidget*, OAuthConnectResult) -> QCoro::Task<OAuthAssetPickerOutcome> {
-            co_return pickerOutcome;
-        };
-        s.inPlaceConnect = [this](QWidget*, OAuthConnectTarget target) -> QCoro::Task<InPlaceConnectResult> {
+        s.assetPicker
+            = [this](OAuthConnectResult) -> QCoro::Task<OAuthAssetPickerOutcome> { co_return pickerOutcome; };
+        s.inPlaceConnect = [this](OAuthConnectTarget target) -> QCoro::Task<InPlaceConnectResult> {
             connects << target.provider
                     + (target.product ? QStringLiteral("/") + *target.product : QString());
             settleConnect();

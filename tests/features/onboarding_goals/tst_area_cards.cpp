@@ -1,4 +1,5 @@
 #include "connect_beat_fixture.h"
+#include "fake_wait.h"
 #include "features/onboarding_goals/area_cards_page.h"
 #include "features/onboarding_goals/area_cards_view.h"
 #include "features/onboarding_goals/area_cards_view_model.h"
@@ -286,7 +287,7 @@ private Q_SLOTS:
         const int reads = rig.fixture.count("GET", cardsPath);
         rig.model->continueOn();
         QTRY_VERIFY(!rig.model->state().saving);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(rig.fixture.snacks, snack.isEmpty() ? QStringList() : QStringList { snack });
         QCOMPARE(!rig.fixture.navigations.isEmpty(), leaves);
         QCOMPARE(rig.fixture.count("POST", QStringLiteral("/onboarding/cards/sales%2Fweb/commit")), 1);
@@ -316,7 +317,7 @@ private Q_SLOTS:
         const int first = rig.fixture.count("GET", cardsPath);
         for (int i = 0; i < 10; ++i) {
             rig.fixture.timers->advance(6000ms);
-            QTest::qWait(5);
+            fakeSettle();
         }
         QCOMPARE(rig.fixture.count("GET", cardsPath) - first, polls);
         QCOMPARE(rig.fixture.count("POST", retryPath), notStarted ? 1 : 0);

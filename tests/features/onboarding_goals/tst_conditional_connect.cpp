@@ -1,4 +1,5 @@
 #include "connect_beat_fixture.h"
+#include "fake_wait.h"
 #include "features/onboarding_goals/conditional_connect_tiles.h"
 #include "features/onboarding_goals/conditional_connect_view_model.h"
 #include "test_environment.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(200, Json::object()) });
         rig.start();
         QTRY_VERIFY(rig.model->state().emptyCommitFailed);
-        QTest::qWait(20);
+        fakeSettle();
         QVERIFY(rig.fixture.navigations.isEmpty());
         QCOMPARE(rig.fixture.count("POST", commitPath), 1);
         QVERIFY(rig.model->state().error);
@@ -101,7 +102,7 @@ private Q_SLOTS:
         rig.start();
         QVERIFY(rig.model->state().error);
         QVERIFY(rig.model->state().gaps.isEmpty());
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.fixture.navigations.isEmpty());
 
@@ -116,7 +117,7 @@ private Q_SLOTS:
         ConditionalRig rig(nullptr, "subjects");
         rig.start();
         QTRY_COMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.model->state().redirecting);
     }
@@ -190,7 +191,7 @@ private Q_SLOTS:
         rig.fixture.confirmAnswer = false;
         rig.model->requestAssisted(QStringLiteral("pos"));
         QTRY_COMPARE(rig.fixture.confirms.size(), 1);
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", assistedPath), 0);
         QCOMPARE(rig.fixture.confirms.first().title, QStringLiteral("Get help connecting"));
         QCOMPARE(rig.fixture.confirms.first().confirmLabel, QStringLiteral("Yes, send for me"));
@@ -229,7 +230,7 @@ private Q_SLOTS:
         rig.fixture.inPlaceResults = { InPlaceConnectResult(outcome) };
         rig.model->connectGap(QStringLiteral("instagram"));
         QTRY_VERIFY(!rig.model->anythingRunning());
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(rig.fixture.snacks, snacks);
         // The shared target look-up: Instagram through the Facebook login.
         QCOMPARE(rig.fixture.connects.size(), 1);
@@ -246,7 +247,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(200, Json::object()) });
         rig.start();
         rig.model->continueOn(); // reddit is still open
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         rig.model->skip();
         QTRY_COMPARE(rig.fixture.snacks, QStringList { QStringLiteral("Couldn't skip. Try again.") });
@@ -302,7 +303,7 @@ private Q_SLOTS:
         rig.model.reset();
         rig.fixture.transport->held = false;
         QTRY_COMPARE(rig.fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.fixture.navigations.isEmpty());
     }

@@ -1,8 +1,9 @@
 #include "connect_beat_fixture.h"
+#include "fake_wait.h"
 #include "features/onboarding_goals/conditional_connect_tiles.h"
+#include "features/onboarding_goals/connect_beat_view_model.h"
 #include "features/onboarding_goals/connect_page.h"
 #include "features/onboarding_goals/connect_tiles.h"
-#include "features/onboarding_goals/connect_view_model.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.fixture.count("POST", scrapePath), 1);
         rig.model->bootstrap();
         QTRY_VERIFY(!rig.model->state().loading);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", scrapePath), 1);
     }
 
@@ -258,7 +259,7 @@ private Q_SLOTS:
         rig.fixture.oauthAfterConnect = { ConnectBeatFixture::oauthOf("reddit") };
         rig.model->connectAccount(QStringLiteral("reddit"));
         QTRY_VERIFY(!rig.model->anyConnecting());
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(rig.fixture.snacks, snacks);
         QVERIFY(!rig.model->state().justConnected);
     }
@@ -282,7 +283,7 @@ private Q_SLOTS:
         model.connectAccount(QStringLiteral("reddit"));
         QTRY_VERIFY(model.isConnecting(QStringLiteral("reddit")));
         model.connectAccount(QStringLiteral("gmail"));
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(started, 1);
         release = true;
         QTRY_VERIFY(!model.anyConnecting());
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(rig.model->continueHint(), QStringLiteral("Choose which LinkedIn page I should read."));
 
         rig.model->confirmCompany(); // nothing chosen yet
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(rig.fixture.count("POST", selectPath), 0);
         rig.model->chooseCompany(QStringLiteral("acme"));
         rig.model->confirmCompany();
@@ -625,7 +626,7 @@ private Q_SLOTS:
         rig.model.reset();
         rig.fixture.transport->held = false;
         QTRY_COMPARE(rig.fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         QVERIFY(rig.fixture.navigations.isEmpty());
         QVERIFY(rig.fixture.snacks.isEmpty());
     }

@@ -1,4 +1,5 @@
 #include "data/chat/chat_fixture.h"
+#include "fake_wait.h"
 #include "features/onboarding_goals/embedded_setup_canvas.h"
 #include "features/onboarding_goals/embedded_setup_session.h"
 #include "features/onboarding_goals/embedded_setup_transcript.h"
@@ -72,7 +73,7 @@ private Q_SLOTS:
         // row); without one, a quiet window shows that nothing goes out.
         if (turns > 0)
             QVERIFY(_f->host.waitForRequests("POST", "/conversation/respond", turns));
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), turns);
         if (turns == 1)
             QCOMPARE(
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QSignalSpy ratified(session.get(), &EmbeddedSetupSession::ratified);
         QTRY_COMPARE(ratified.count(), 1);
         Q_EMIT session->chat()->changed();
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(ratified.count(), 1);
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QTRY_COMPARE(lost.count(), 1);
         QCOMPARE(*session->chat()->error(), embedded_setup::sessionNotFound);
         Q_EMIT session->chat()->changed();
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(lost.count(), 1);
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
         bar->setValue(0);
         QVERIFY(!transcript.followsEnd());
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(bar->value(), 0);
         QVERIFY(QCoro::waitFor(chat.sendMessage(QStringLiteral("Go on"))));
         QTRY_VERIFY(transcript.rowCount() == 26);

@@ -1,8 +1,8 @@
 #include "connect_beat_fixture.h"
+#include "features/onboarding_goals/subjects_beat_view_model.h"
 #include "features/onboarding_goals/subjects_page.h"
 #include "features/onboarding_goals/subjects_setup_request_dialog.h"
 #include "features/onboarding_goals/subjects_tiles.h"
-#include "features/onboarding_goals/subjects_view_model.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -65,11 +65,11 @@ struct SubjectsRig {
     ConnectBeatServices services()
     {
         ConnectBeatServices s = fixture.services();
-        s.askSetUpTool = [this](QWidget*, QString label) -> QCoro::Task<std::optional<QString>> {
+        s.askSetUpTool = [this](QString label) -> QCoro::Task<std::optional<QString>> {
             prompts << label;
             co_return promptAnswers.isEmpty() ? std::nullopt : promptAnswers.takeFirst();
         };
-        s.openSetupPage = [this](QWidget*, QString key) -> QCoro::Task<std::optional<bool>> {
+        s.openSetupPage = [this](QString key) -> QCoro::Task<std::optional<bool>> {
             setupPages << key;
             fixture.settleConnect();
             if (!setupRegistered)

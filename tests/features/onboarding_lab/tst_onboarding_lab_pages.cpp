@@ -42,8 +42,8 @@ struct LabRecorder {
             started << Started { type, newFlow, module };
         };
         s.end = [this] { ++ended; };
-        s.go = [this](QWidget*, const QString& location) { locations << location; };
-        s.snack = [this](QWidget*, const QString& text) { locations << QStringLiteral("snack: ") + text; };
+        s.go = [this](const QString& location) { locations << location; };
+        s.snack = [this](const QString& text) { locations << QStringLiteral("snack: ") + text; };
         return s;
     }
 };
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void theLabOpensOnTheFoundersNewFlow()
     {
         LabRecorder rec;
-        OnboardingLabViewModel vm(rec.services(), nullptr);
+        OnboardingLabViewModel vm(rec.services());
         QCOMPARE(rec.ended, 1); // opening ends any rehearsal
         QCOMPARE(vm.state().persona.id, QStringLiteral("founder"));
         QVERIFY(vm.state().newFlow);
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void startIgnoresThePersonaAndPhase()
     {
         LabRecorder rec;
-        OnboardingLabViewModel vm(rec.services(), nullptr);
+        OnboardingLabViewModel vm(rec.services());
         vm.choosePersona(3);
         vm.setNewFlow(false);
         vm.choosePhase(6);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QFETCH(int, position);
         QFETCH(QString, module);
         LabRecorder rec;
-        OnboardingLabViewModel vm(rec.services(), nullptr);
+        OnboardingLabViewModel vm(rec.services());
         vm.setNewFlow(newFlow);
         vm.choosePhase(position);
         QTEST(vm.phaseLabel(), "label");
@@ -163,7 +163,7 @@ private Q_SLOTS:
     {
         // The real rehearsal: a founder (not a business) jumping to the
         // classic flow's last phase stands on it, not on a finished walk.
-        OnboardingLabViewModel vm({}, nullptr);
+        OnboardingLabViewModel vm({});
         vm.setNewFlow(false);
         vm.choosePhase(14);
         vm.jump();
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void theFlowSwitchResetsThePhase()
     {
         LabRecorder rec;
-        OnboardingLabViewModel vm(rec.services(), nullptr);
+        OnboardingLabViewModel vm(rec.services());
         vm.choosePhase(5);
         QCOMPARE(vm.phaseLabel(), QStringLiteral("Decisions tables"));
         vm.setNewFlow(false);
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void thePopupsOfferTheCatalogueAndThePhases()
     {
         LabRecorder rec;
-        OnboardingLabViewModel vm(rec.services(), nullptr);
+        OnboardingLabViewModel vm(rec.services());
         const QList<OnboardingLabChoice> personas = vm.personaChoices();
         QCOMPARE(personas.size(), 24);
         QStringList detailed;

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/onboarding_plan/connection_plan_page.h"
 #include "features/onboarding_plan/connection_plan_view_model.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
@@ -68,8 +69,8 @@ struct ConnectionFixture : PlanPageFixture {
             co_return QHash<QString, QString> { { QStringLiteral("g1"), QStringLiteral("Grow reach") },
                 { QStringLiteral("g3"), QStringLiteral("Stay informed") } };
         };
-        s.connectAccountVia = [this](QWidget*, QString provider,
-                                  std::optional<QString> product) -> QCoro::Task<OAuthConnectResult> {
+        s.connectAccountVia
+            = [this](QString provider, std::optional<QString> product) -> QCoro::Task<OAuthConnectResult> {
             connects << provider + (product ? QStringLiteral("/") + *product : QString());
             const OAuthConnectResult result = results.isEmpty()
                 ? OAuthConnectResult { { QStringLiteral("status"), QStringLiteral("success") } }
@@ -379,7 +380,7 @@ private Q_SLOTS:
         bool release = false;
         OnboardingPlanServices services = fixture.services();
         services.connectAccountVia
-            = [&release](QWidget*, QString, std::optional<QString>) -> QCoro::Task<OAuthConnectResult> {
+            = [&release](QString, std::optional<QString>) -> QCoro::Task<OAuthConnectResult> {
             while (!release)
                 co_await QCoro::sleepFor(5ms);
             co_return OAuthConnectResult { { QStringLiteral("status"), QStringLiteral("success") } };
@@ -419,7 +420,7 @@ private Q_SLOTS:
         data["data"]["buckets"]["optional"][1]["setupRoute"] = "/settings/reddit";
         fixture.transport->on("GET", planPath, ok(data));
         OnboardingPlanServices services = fixture.services();
-        services.openSetupPage = [&fixture](QWidget*, QString key) -> QCoro::Task<> {
+        services.openSetupPage = [&fixture](QString key) -> QCoro::Task<> {
             fixture.setupPages << key;
             co_return;
         };
@@ -428,7 +429,7 @@ private Q_SLOTS:
         Q_EMIT page.actionOf(QStringLiteral("App Store Connect"))->activated();
         QTRY_COMPARE(fixture.count("GET", planPath), 2);
         Q_EMIT page.actionOf(QStringLiteral("Reddit"))->activated();
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(fixture.setupPages, QStringList({ QStringLiteral("app_store_connect") }));
         QVERIFY(fixture.connects.isEmpty());
         QCOMPARE(fixture.count("GET", planPath), 2);
@@ -577,7 +578,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         fixture.timers->advance(1s);
         QVERIFY(fixture.navigations.isEmpty());
     }

@@ -9,6 +9,7 @@
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
 
+#include "fake_wait.h"
 #include "ui/onboarding/plan_tap_line.h"
 
 #include <QApplication>
@@ -680,7 +681,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         fixture.timers->advance(1s);
         QVERIFY(fixture.navigations.isEmpty());
     }

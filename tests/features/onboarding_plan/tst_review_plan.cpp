@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/review_plan_page.h"
 #include "features/onboarding_plan/review_plan_view_model.h"
@@ -604,7 +605,7 @@ private Q_SLOTS:
         QTest::mouseClick(every, Qt::LeftButton, Qt::NoModifier, every->rect().center());
         QTRY_COMPARE(fixture.transport->waiting, 1);
         QTRY_VERIFY(!chip());
-        QTest::qWait(30);
+        fakeSettle();
         QWidget* holder = QApplication::focusWidget();
         QVERIFY(holder != page->frame()->commitButton());
         QCOMPARE(holder ? holder->objectName() : QString(), name);
@@ -627,7 +628,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         fixture.timers->advance(10s);
         QVERIFY(fixture.navigations.isEmpty());
     }

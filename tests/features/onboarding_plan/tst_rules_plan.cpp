@@ -7,6 +7,7 @@
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/onboarding/row_edit_affordance.h"
 
+#include "fake_wait.h"
 #include "ui/onboarding/plan_tap_line.h"
 
 #include <QApplication>
@@ -220,7 +221,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         fixture.timers->advance(10s);
         QVERIFY(fixture.navigations.isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/tracking_plan_page.h"
 #include "features/onboarding_plan/tracking_plan_view_model.h"
@@ -96,13 +97,13 @@ struct TrackingFixture : PlanPageFixture {
     {
         OnboardingPlanServices s = services();
         auto script = connect;
-        s.connectAccount = [script](QWidget*, QString) { return scriptedConnect(script); };
+        s.connectAccount = [script](QString) { return scriptedConnect(script); };
         return s;
     }
     std::unique_ptr<TrackingPlanViewModel> model()
     {
         return std::make_unique<TrackingPlanViewModel>(
-            connectingServices(), nullptr, [this] { navigations << plan_walker; });
+            connectingServices(), [this] { navigations << plan_walker; });
     }
 
     const QString plan_walker = QStringLiteral("/onboarding/walker");
@@ -737,7 +738,7 @@ private Q_SLOTS:
 
         fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("success") } };
         QWidget* chip = place(messages, "gmail");
-        QTest::qWait(20); // the last rebuild's focus settled
+        fakeSettle(); // the last rebuild's focus settled
         chip->setFocus(Qt::TabFocusReason);
         QTest::keyClick(chip, Qt::Key_Return);
         QTRY_COMPARE(fixture.connect->calls, 3);
@@ -778,7 +779,7 @@ private Q_SLOTS:
         model.reset();
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(fixture.timers->pending(), 0);
     }
 };

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/watch_plan_page.h"
 #include "features/onboarding_plan/watch_plan_view_model.h"
@@ -326,7 +327,7 @@ private Q_SLOTS:
         for (const int width : { 1280, 800 }) {
             page.resize(width, 700);
             QTRY_COMPARE(page.width(), width);
-            QTest::qWait(20);
+            fakeSettle();
             const QRect at(column->mapTo(view->viewport(), QPoint()), column->size());
             const int room = view->viewport()->width();
             QCOMPARE(at.top(), 32);
@@ -573,7 +574,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(fixture.timers->pending(), 0);
     }
 };

@@ -1,5 +1,6 @@
 #include "data/pending_actions/pending_action_fields.h"
 #include "data/pending_actions/pending_actions_client.h"
+#include "fake_wait.h"
 #include "features/pending_actions/pending_action_detail_page.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "features/pending_actions/review_parts.h"
@@ -608,7 +609,7 @@ private Q_SLOTS:
         // "Hide keyboard" shows only while the composer has focus, wide or narrow.
         QVERIFY(!dm->hideKeyboardButton()->isVisible());
         dm->resize(420, 1400);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(!dm->hideKeyboardButton()->isVisible());
         auto approved = pageFor(Json { { "status", "APPROVED" }, { "actionType", "DM_REPLY" } });
         QVERIFY(!approved->composer()->isVisible());

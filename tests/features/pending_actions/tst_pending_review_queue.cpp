@@ -1,5 +1,6 @@
 #include "base/async.h"
 #include "data/pending_actions/pending_action_fields.h"
+#include "fake_wait.h"
 #include "features/pending_actions/pending_action_review_list.h"
 #include "features/pending_actions/pending_queue_model.h"
 #include "features/pending_actions/pending_queue_view.h"
@@ -506,7 +507,7 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 3));
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(view->model()->items().size(), 1);
         QVERIFY(!view->model()->error());
     }

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/profile/leader_profile_page.h"
 #include "features/profile/leader_profile_view_model.h"
 #include "features/profile/rule_preview.h"
@@ -201,7 +202,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, [done, picture] { done(picture); });
         });
         LeaderAvatar avatar(u"A"_s, address);
-        QTest::qWait(20);
+        fakeSettle();
         QTEST(!asked.isEmpty(), "asked");
         QTEST(avatar.showsPicture(), "picture");
         QImage drawn(avatar.size(), QImage::Format_ARGB32_Premultiplied);

@@ -1,4 +1,5 @@
 #include "data/artifacts/brand_kit_repository.h"
+#include "fake_wait.h"
 #include "features/profile/brand_kit_view_model.h"
 #include "features/profile/profile_hub_view_model.h"
 #include "features/profile/profile_page.h"
@@ -443,7 +444,7 @@ private Q_SLOTS:
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         }
         QTRY_VERIFY(!host->topEntry());
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(quit, quits);
         QVERIFY(page->isVisible());
     }
@@ -492,7 +493,7 @@ private Q_SLOTS:
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         }
         QTRY_VERIFY(!host->findChild<QWidget*>(u"profileAddTrackerDialog"_s));
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(pushed, opened);
     }
 

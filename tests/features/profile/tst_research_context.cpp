@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/profile/research_context_page.h"
 #include "features/profile/research_context_view_model.h"
 #include "navigation/router.h"
@@ -141,7 +142,7 @@ private Q_SLOTS:
         for (const int width : widths) {
             window.resize(width, 700);
             QTRY_COMPARE(editor->width() > 0 && editor->isVisible(), true);
-            QTest::qWait(20);
+            fakeSettle();
             // Every line laid out fits the editor's own height.
             QTRY_VERIFY(editor->verticalScrollBar()->maximum() == 0);
             const QTextBlock last = editor->document()->lastBlock();

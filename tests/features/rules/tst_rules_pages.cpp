@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/rules/decision_detail_page.h"
 #include "features/rules/decisions_page.h"
 #include "features/rules/rule_parts.h"
@@ -391,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(!floor->hasFocus());
         QVERIFY(!wheelUp());
         QCOMPARE(floor->value(), 5);
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 0);
 
         floor->setFocus();

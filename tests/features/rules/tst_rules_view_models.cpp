@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/rules/decisions_view_model.h"
 #include "features/rules/rule_editor.h"
 #include "rules_fixture.h"
@@ -114,7 +115,7 @@ private Q_SLOTS:
         held.first().json(200,
             RulesFixture::success(
                 Json { { "items", Json::array({ RulesFixture::rule(QStringLiteral("old")) }) } }));
-        QTest::qWait(50); // let the stale answer arrive; nothing may change
+        fakeSettle(); // let the stale answer arrive; nothing may change
         QCOMPARE(ids(vm.state().rules), QStringList { QStringLiteral("paused") });
     }
 
@@ -249,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(editor.state().rule->relevanceScore, 8); // shown at once
         QVERIFY(!editor.state().rule->alertsOperator);
         QTRY_COMPARE(held.size(), 1);
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(held.size(), 1); // the second waits
         QVERIFY(f.host.requests("PUT", QStringLiteral("/decisions/r1")).first().json()
             == (Json { { "relevanceScore", 8 } }));

@@ -1,4 +1,5 @@
 #include "buses/entity_refresh_bus.h"
+#include "fake_wait.h"
 #include "features/rules/sources_page.h"
 #include "features/rules/sources_view_model.h"
 #include "rules_fixture.h"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         vm.resume(vm.state().rows.first());
         QTRY_COMPARE(f.toasts.size(), 2);
         QCOMPARE(f.toasts.last(), QStringLiteral("error|I couldn't resume that one — please try again.|"));
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2); // nothing reloaded
 
         // A change made elsewhere reloads too.
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.dialogs.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching feed a?"));
         QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         f.confirmAnswers = { true };
         vm.stop(vm.state().rows.first());
@@ -170,7 +171,7 @@ private Q_SLOTS:
         vm.changeCadence(vm.state().rows.first()); // the marked hour again: nothing
         QTRY_COMPARE(offered.size(), 1);
         QCOMPARE(offered.first(), 60);
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         answer = 15;
         vm.changeCadence(vm.state().rows.first());

@@ -1,4 +1,5 @@
 #include "buses/entity_refresh_bus.h"
+#include "fake_wait.h"
 #include "features/rules/subjects_page.h"
 #include "rules_fixture.h"
 #include "test_environment.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
         QCOMPARE(vm.snapshotContent().items[0].value("category", std::string()), std::string("Topic"));
 
         EntityRefreshBus::instance().notifyGoalsChanged();
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(f.host.count("GET", QStringLiteral("/subjects")), 1);
         EntityRefreshBus::instance().notifySubjectsChanged();
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/subjects")), 2);
@@ -88,7 +89,7 @@ private Q_SLOTS:
         auto* card = row->findChild<ElegantCard*>();
         QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), card->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(card, &press);
-        QTest::qWait(20);
+        fakeSettle();
         QVERIFY(f.dialogs.isEmpty());
         page.viewModel()->startWatching();
         QVERIFY(f.seeds.isEmpty());

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/sign_in/account_deletion_view_model.h"
 #include "features/sign_in/collect_email_view_model.h"
 #include "features/sign_in/forgot_password_view_model.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(model->canSubmit());
         // The request itself ended: the host sees its connection close.
         QTRY_COMPARE(_f->auth.openConnectionCount(), 0);
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(model->state().errorMessage.isEmpty());
         QVERIFY(!authState().isAuthenticated());
     }
@@ -340,7 +341,7 @@ private Q_SLOTS:
         held.json(200,
             Json { { "access_token", "at" }, { "refresh_token", "rt" }, { "user", AuthFixture::user() } });
         QTRY_VERIFY(_f->service->currentUser().has_value());
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(_f->went.isEmpty());
         QVERIFY(!authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);

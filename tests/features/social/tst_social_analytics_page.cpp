@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_line_chart.h"
 
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "workspace/active_screen_context.h"
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         page.setFocus();
         QTest::keyClick(&page, Qt::Key_R, Qt::ControlModifier);
-        QTest::qWait(100);
+        fakeSettle();
         QCOMPARE(int(_f->api.requests("GET", "/analytics").size()), 1);
         ElegantIconButton* reload = nullptr;
         for (ElegantIconButton* button : page.findChildren<ElegantIconButton*>()) {

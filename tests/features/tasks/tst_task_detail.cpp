@@ -8,6 +8,7 @@
 #include "platform/audio/fake_audio_stream_player.h"
 #include "test_environment.h"
 
+#include "fake_wait.h"
 #include "ui/content/media_tile.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -279,7 +280,7 @@ private Q_SLOTS:
             page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text(), QStringLiteral("+ tag"));
 
         const auto sent = [this](int count) {
-            QTest::qWait(30);
+            fakeSettle();
             return _f->api.count("PUT", "/tasks/:id") == count;
         };
         _typed = QStringLiteral("  Q3 ");
@@ -350,8 +351,7 @@ private Q_SLOTS:
         s.signedInUserId = [] { return QStringLiteral("me"); };
         QList<std::optional<QString>> answers;
         QStringList titles;
-        s.chooseFromList
-            = [&](QWidget*, QString title, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
+        s.chooseFromList = [&](QString title, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
             titles << title;
             co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
         };
@@ -361,7 +361,7 @@ private Q_SLOTS:
         answers = { std::nullopt, QString("me"), QString() };
         vm.pickAssignee(); // dismissed
         vm.pickAssignee(); // the present assignee
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
         vm.pickAssignee(); // "Yourself" while assigned to oneself
         QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
@@ -400,8 +400,7 @@ private Q_SLOTS:
         TasksServices s = services();
         QList<std::optional<QString>> answers;
         QList<QStringList> shownChoices;
-        s.chooseFromList
-            = [&](QWidget*, QString, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
+        s.chooseFromList = [&](QString, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
             shownChoices << labels(choices);
             co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
         };
@@ -413,7 +412,7 @@ private Q_SLOTS:
         vm.pickMetaStatus(); // the present status
         vm.pickPriority(); // dismissed
         vm.pickPriority(); // the present priority, whatever its case
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->api.count("PUT", "/tasks/:id/status"), 0);
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
         QCOMPARE(shownChoices.size(), 4);
@@ -455,7 +454,7 @@ private Q_SLOTS:
         chip->setGeometry(40, 40, 80, 24);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        live.pickMetaStatus(chip);
+        live.pickMetaStatus(taskChoicePopupAt(chip));
         TaskChoicePopup* popup = nullptr;
         QTRY_VERIFY((popup = window.findChild<TaskChoicePopup*>()));
         QCOMPARE(popup->width(), 220);
@@ -465,7 +464,7 @@ private Q_SLOTS:
             QVERIFY(label->text() != QLatin1String("Status"));
         QTest::keyClick(popup, Qt::Key_Escape);
         QTRY_VERIFY(!window.findChild<TaskChoicePopup*>());
-        live.pickPriority(chip);
+        live.pickPriority(taskChoicePopupAt(chip));
         QTRY_VERIFY((popup = window.findChild<TaskChoicePopup*>()));
         QCOMPARE(popup->width(), 200);
         QCOMPARE(popup->shownValues(), QStringList({ "HIGH", "MEDIUM", "LOW" }));
@@ -536,16 +535,16 @@ private Q_SLOTS:
         std::optional<QString> document, photo, recorded;
         TasksServices s = services();
         s.chooseFromList
-            = [&](QWidget*, QString title, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
+            = [&](QString title, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
             QStringList labels;
             for (const TaskChoice& c : choices)
                 labels << c.label;
             sheets << title + QLatin1Char(':') + labels.join(QLatin1Char(','));
             co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
         };
-        s.chooseDocumentFile = [&](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return document; };
-        s.choosePhotoFile = [&](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return photo; };
-        s.recordVoiceNote = [&](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return recorded; };
+        s.chooseDocumentFile = [&]() -> QCoro::Task<std::optional<QString>> { co_return document; };
+        s.choosePhotoFile = [&]() -> QCoro::Task<std::optional<QString>> { co_return photo; };
+        s.recordVoiceNote = [&]() -> QCoro::Task<std::optional<QString>> { co_return recorded; };
         const QString copies = dir.filePath("copies");
         s.photoFolder = [copies] { return copies; };
         TaskDetailViewModel vm(s, "t 1");
@@ -564,7 +563,7 @@ private Q_SLOTS:
         answers = { QString("file") };
         vm.showAddSheet();
         QTRY_COMPARE(sheets.size(), 2);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(uploads(), 0);
         document = doc;
         answers = { QString("file") };
@@ -605,7 +604,7 @@ private Q_SLOTS:
         answers = { QString("voice") };
         vm.showAddSheet();
         QTRY_VERIFY(answers.isEmpty());
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(uploads(), 2);
         recorded = voice;
         answers = { QString("voice") };
@@ -697,7 +696,7 @@ private Q_SLOTS:
         serveTask(taskJson("t1", "PENDING", Json { { "attachments", attachments } }));
         TasksServices s = services();
         QList<std::pair<QStringList, int>> viewed;
-        s.showGallery = [&viewed](QWidget*, QList<MediaAsset> gallery, int start) {
+        s.showGallery = [&viewed](QList<MediaAsset> gallery, int start) {
             QStringList urls;
             for (const MediaAsset& m : gallery)
                 urls << (m.isVideo() ? "video:" : "image:") + m.url;
@@ -787,7 +786,7 @@ private Q_SLOTS:
         QTest::keyClick(field->editor(), Qt::Key_Escape);
         QTRY_VERIFY(
             !title->findChild<ElegantTextField*>() || title->findChild<ElegantTextField*>()->isHidden());
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
 
         field = edit(title, "  New title ");
@@ -807,7 +806,7 @@ private Q_SLOTS:
         field = edit(description, "   ");
         QVERIFY(field);
         field->editor()->clearFocus();
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
         QTRY_VERIFY((description = page.findChild<QWidget*>("taskDescriptionEditor")));
         field = edit(description, "Fresh context");

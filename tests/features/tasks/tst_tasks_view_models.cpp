@@ -1,4 +1,5 @@
 #include "base/async.h"
+#include "fake_wait.h"
 #include "features/tasks/task_board_columns.h"
 #include "features/tasks/task_card_parts.h"
 #include "features/tasks/task_card_wording.h"
@@ -99,13 +100,13 @@ class TstTasksViewModels : public QObject {
             const QTimeZone zone("Europe/Berlin");
             return TaskClock::fixed(QDateTime(QDate(2026, 3, 11), QTime(10, 0), zone), zone);
         };
-        s.chooseFromList = [this](QWidget*, QString title,
-                               QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
+        s.chooseFromList
+            = [this](QString title, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
             _faces.titles << title;
             _faces.lastChoices = choices;
             co_return _faces.listAnswer;
         };
-        s.chooseDueDate = [this](QWidget*, DueDateDialog dialog) -> QCoro::Task<DueDateAnswer> {
+        s.chooseDueDate = [this](DueDateDialog dialog) -> QCoro::Task<DueDateAnswer> {
             _faces.titles << QStringLiteral("due");
             _faces.lastDialog = dialog;
             co_return _faces.dueAnswer;
@@ -297,8 +298,7 @@ private Q_SLOTS:
     {
         auto* page = new QWidget;
         TasksServices s = services();
-        s.chooseFromList
-            = [page](QWidget*, QString, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
+        s.chooseFromList = [page](QString, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
             delete page;
             co_return QString("BLOCKED");
         };
@@ -616,7 +616,7 @@ private Q_SLOTS:
         std::optional<std::optional<Task>> answer;
         runDetached([](TasksServices services, QWidget* page, QWidget* at, Task t,
                         std::optional<std::optional<Task>>* out) -> QCoro::Task<> {
-            const TaskPickers pickers(services, page, at);
+            const TaskPickers pickers(services, page, taskChoicePopupAt(at));
             *out = co_await pickers.pickStatus(t);
         }(s, &window, anchor, task("t1"), &answer));
         TaskChoicePopup* popup = nullptr;
@@ -685,7 +685,7 @@ private Q_SLOTS:
         QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
         viewport = static_cast<QScrollArea*>(column)->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(300, 300));
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(page.viewModel()->state().boardColumn, 1);
     }
 
@@ -714,7 +714,7 @@ private Q_SLOTS:
         QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
         // The tab in view does nothing.
         QTest::mouseClick(tabs[0], Qt::LeftButton);
-        QTest::qWait(20);
+        fakeSettle();
         QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
         QTest::mouseClick(tabs[2], Qt::LeftButton);
         QTRY_COMPARE(page.viewModel()->state().boardColumn, 2);

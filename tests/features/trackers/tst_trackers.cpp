@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 
@@ -245,7 +246,7 @@ private Q_SLOTS:
         for (const std::any& result : { std::any(), std::any(false) }) {
             _pushResult = result;
             vm.add();
-            QTest::qWait(0);
+            fakeSettle();
         }
         QCOMPARE(vm.state().refresh, 0);
         _pushResult = true;
@@ -362,7 +363,7 @@ private Q_SLOTS:
         vm.setDescription(description);
         vm.setFieldFocused(true);
         vm.leave();
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_unsavedAsked, asked);
         QCOMPARE(_left.size(), left);
         QVERIFY(!vm.state().fieldFocused);

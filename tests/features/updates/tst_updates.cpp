@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/updates/updates_feed.h"
 #include "features/updates/updates_page.h"
 #include "net/net_fixture.h"
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.list()->hasReachedEnd());
         QCOMPARE(page.list()->items().size(), 30);
         bar->setValue(bar->maximum());
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(feed.requests.size(), 2);
     }
 
@@ -184,7 +185,7 @@ private Q_SLOTS:
         feed.requests.last()->respond(items(2, 100));
         QTRY_COMPARE(page.list()->items().size(), 2);
         slow->respond(items(30));
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(page.list()->items().size(), 2);
         QCOMPARE(page.list()->items().first().id, QStringLiteral("u100"));
         QVERIFY(page.chipStrip()->isVisibleTo(&page));

@@ -220,7 +220,7 @@ private Q_SLOTS:
             QTRY_COMPARE(channel.ofType("init").size(), 1);
         } else {
             QTRY_VERIFY(tools.tools.probedPaths.size() == 1);
-            QTest::qWait(50);
+            fakeSettle();
             QVERIFY(channel.sent.isEmpty());
             channel.post(Json { { "type", "ready" } });
         }
@@ -244,7 +244,7 @@ private Q_SLOTS:
 
         // A second "ready" without a crash or a retry sends nothing.
         channel.post(Json { { "type", "ready" } });
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(channel.ofType("init").size(), 1);
     }
 
@@ -285,7 +285,7 @@ private Q_SLOTS:
         const qsizetype before = channel.sent.size();
         channel.post(Json { { "type", "requestAsset" }, { "payload", { { "assetId", "" } } } });
         channel.post(Json { { "type", "requestAsset" } });
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(channel.sent.size(), before);
 
         channel.post(Json { { "type", "requestAsset" }, { "payload", { { "assetId", "nope" } } } });

@@ -1,4 +1,5 @@
 #include "data/voice/voice_fixture.h"
+#include "fake_wait.h"
 #include "features/voice_conversation/voice_conversation_page.h"
 #include "features/voice_conversation/voice_conversation_view_model.h"
 #include "platform/audio/fake_audio_capture.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!_speech->isMuted()); // started while muted: unmuted
         const int sent = int(socket.textMessages().size());
         model->tap(); // listening: nothing
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(int(_host->webSockets().size()), 1);
         QCOMPARE(int(socket.textMessages().size()), sent);
         model->sendText(QStringLiteral("hello there"));
@@ -175,7 +176,7 @@ private Q_SLOTS:
         model->sendText(QStringLiteral("are you there"));
         QTRY_COMPARE(_closes, 1);
         QCOMPARE(_toasts.first(), QStringLiteral("Connection failed|2000"));
-        QTest::qWait(50); // the service's own error state adds no second toast
+        fakeSettle(); // the service's own error state adds no second toast
         QCOMPARE(_toasts.size(), 1);
         QCOMPARE(_closes, 1);
     }
@@ -280,7 +281,7 @@ private Q_SLOTS:
         const int before = int(socket.textMessages().size());
         bar->setText(QStringLiteral("and tomorrow"));
         bar->handleSend();
-        QTest::qWait(50); // a quiet window: nothing goes out meanwhile
+        fakeSettle(); // a quiet window: nothing goes out meanwhile
         QCOMPARE(int(socket.textMessages().size()), before);
         QCOMPARE(bar->text(), QStringLiteral("and tomorrow"));
         QVERIFY(_toasts.isEmpty());

@@ -5,6 +5,7 @@
 
 #include "approval_harness.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/approvals/batch_proposal_table.h"
 #include "ui/approvals/chat_interrupt_card.h"
@@ -515,7 +516,7 @@ private Q_SLOTS:
             QVERIFY(plain);
             plain->handleApprove();
         }
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
 
         // The same card on a pending interrupt goes out.

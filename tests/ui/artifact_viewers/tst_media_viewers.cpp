@@ -1,5 +1,6 @@
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
@@ -240,7 +241,7 @@ private Q_SLOTS:
         auto* view = qobject_cast<ImageArtifactView*>(openAndView(request));
         QVERIFY(view);
         QTRY_COMPARE(view->state(), ImageArtifactView::State::failed);
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->foreign.count("GET", "/refresh"), renewals);
         QCOMPARE(view->state(), ImageArtifactView::State::failed);
     }
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QTRY_COMPARE(expired->state(), PdfArtifactView::State::expired);
         QCOMPARE(expired->message(), QStringLiteral("This preview timed out. Refresh to reload it."));
         clickOn(expired->retryButton());
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(expired->state(), PdfArtifactView::State::expired);
         QCOMPARE(_f->foreign.count("GET", "/expired.pdf"), 1);
     }

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/publish_request.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/publish_convert_actions.h"
@@ -330,7 +331,7 @@ private Q_SLOTS:
         render->render();
         delete render;
         held->answer.start(0);
-        QTest::qWait(20);
+        fakeSettle();
         QVERIFY(window.toastTitles().isEmpty());
         setAsyncErrorHook({});
         ViewerEnvironment::setCurrent(_env->env);

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/composer/prompt_suggestions.h"
@@ -223,7 +224,7 @@ private Q_SLOTS:
 
         // A view that is never shown installs nothing.
         auto* hidden = new ContextualListView(new QLabel, notesContent({}), nullptr, &context);
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(!hidden->isInstalled());
         delete hidden;
     }

@@ -2,6 +2,7 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "fake_wait.h"
 #include "net/dio_client.h"
 #include "paint_regions.h"
 #include "task_runner.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QTest::keyClicks(bar->field(), QStringLiteral("typed early"));
         QCOMPARE(_session->draft(), QString());
         QTRY_COMPARE(_session->draft(), QStringLiteral("typed early"));
-        QTest::qWait(30); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->text(), QStringLiteral("typed early"));
         QTest::keyClicks(bar->field(), QStringLiteral("!"));
         QCOMPARE(_session->draft(), QStringLiteral("typed early!"));
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(bar->text(), QStringLiteral("my own words"));
         QCOMPARE(_session->draft(), QStringLiteral("my own words"));
         // The draft it would have replaced is still pending.
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(threadChanges.count(), 0);
         QVERIFY(!thread.isInFlight(QStringLiteral("pa-1")));
 
@@ -323,11 +324,11 @@ private Q_SLOTS:
             { "the field is one line again", [&] { field->setPlainText(QString()); } },
         };
         for (const auto& [what, change] : changes) {
-            QTest::qWait(20);
+            fakeSettle();
             paint.reset();
             change();
             QTRY_VERIFY2(paint.height >= 0, what);
-            QTest::qWait(50); // every later turn of the event loop has run
+            fakeSettle(); // every later turn of the event loop has run
             QVERIFY2(paint.height == composer->height(),
                 qPrintable(QStringLiteral("%1: painted at %2, laid out at %3")
                                .arg(QLatin1String(what))

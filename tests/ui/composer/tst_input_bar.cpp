@@ -1,5 +1,6 @@
 #include "base/async.h"
 #include "data/attachments/attachment_staging_controller.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
@@ -182,7 +183,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("f1"), UploadStatus(status)));
         bar->setText(QStringLiteral("keep me"));
         QTest::keyClick(bar->field(), Qt::Key_Return);
-        QTest::qWait(5); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(sent.calls, handlerCalls);
         QCOMPARE(bar->text(), kept ? QStringLiteral("keep me") : QString());
         QCOMPARE(bar->staging()->count(), kept ? 1 : 0);
@@ -279,7 +280,7 @@ private Q_SLOTS:
         bool allowed = false;
         region.setEnabledTest([&allowed] { return allowed; });
         QVERIFY(!region.handleDrop(&dropped));
-        QTest::qWait(5); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(staging.count(), 0);
         allowed = true;
         QVERIFY(region.handleDrop(&dropped));
@@ -306,7 +307,7 @@ private Q_SLOTS:
         dropped.setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("b.txt"))) });
         // Taken (not pasted as text) but refused with a message: nothing staged.
         QVERIFY(bar->takeMimeData(&dropped));
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->staging()->count(), 0);
 
         // Files staged before the switch are not sent and not dropped.
@@ -318,7 +319,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("s"), UploadStatus::success));
         bar->setText(QStringLiteral("hi"));
         bar->handleSend();
-        QTest::qWait(5); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(calls, 0);
         QCOMPARE(bar->staging()->count(), 1);
         QCOMPARE(bar->text(), QStringLiteral("hi"));
@@ -443,7 +444,7 @@ private Q_SLOTS:
         });
         runDetached(bar->pickFrom(AttachmentPick(source)));
         QTRY_COMPARE(bar->staging()->count(), expected);
-        QTest::qWait(5); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->staging()->count(), expected);
         QCOMPARE(!asked.isEmpty(), pickerAsked);
         if (!asked.isEmpty())

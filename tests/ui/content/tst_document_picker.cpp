@@ -2,6 +2,7 @@
 #include "ui/content/framed_dialog.h"
 #include "ui/kit/overlays/overlay_host.h"
 
+#include "fake_wait.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroTimer>
@@ -306,7 +307,7 @@ private slots:
         {
             DocumentPickerSheet sheet(fetch.fn());
         }
-        QTest::qWait(20); // the pending answer must not touch the deleted sheet
+        fakeSettle(); // the pending answer must not touch the deleted sheet
         QVERIFY(true);
     }
 };

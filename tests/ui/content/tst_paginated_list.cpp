@@ -1,6 +1,7 @@
 #include "ui/content/paginated_list_view.h"
 #include "ui/content/pagination_footer.h"
 
+#include "fake_wait.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroSignal>
@@ -235,7 +236,7 @@ private slots:
         QScrollBar* scroll = list.listView()->verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 230);
         scroll->setValue(scroll->maximum() - 230); // farther than 200 from the end: nothing
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(asked.size(), 1);
         const int firstExtent = scroll->maximum();
         scroll->setValue(scroll->maximum() - 150);
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(asked.last(), QStringLiteral("40"));
         QVERIFY(list.hasReachedEnd());
         scroll->setValue(scroll->maximum());
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(asked.size(), 3);
     }
 
@@ -319,7 +320,7 @@ private slots:
         QTRY_COMPARE(list->items().size(), 5);
         QCOMPARE(loadedCalls, 2);
         stale->respond(25, true, 25, 25);
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(list->items().size(), 5);
         QCOMPARE(list->items().first(), 100);
         QCOMPARE(loadedCalls, 2);
@@ -345,7 +346,7 @@ private slots:
         server.last()->respond(40, true, 40, 500);
         QTRY_COMPARE(list->items().size(), 40);
         slow->respond(40, true, 40, 0);
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(list->items().first(), 500);
         QTRY_VERIFY(bar(*list)->maximum() > 900);
         bar(*list)->setValue(bar(*list)->maximum() - 900);
@@ -364,7 +365,7 @@ private slots:
         QPointer<PendingPage> pending = server.last();
         list.reset();
         pending->respond(10, false, 25);
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(loadedCalls, 0);
     }
 

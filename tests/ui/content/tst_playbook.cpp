@@ -11,6 +11,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
+#include "fake_wait.h"
 #include "test_environment.h"
 
 #include <QPlainTextEdit>
@@ -191,7 +192,7 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, shown);
         Book book(content, 1000);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(!book.view->hasChapters());
         QVERIFY(!book.view->chaptersButton());
         QVERIFY(!book.view->marginToc());
@@ -276,7 +277,7 @@ private slots:
         QTRY_COMPARE(book.view->activeChapter(), std::optional<int>(0));
         book.view->navigate(-1);
         book.view->navigate(3);
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(book.bar()->value(), 0);
         QCOMPARE(book.view->activeChapter(), std::optional<int>(0));
     }
@@ -413,7 +414,7 @@ private slots:
             if (save)
                 QTRY_COMPARE(toasts(&window), QStringList { "Playbook updated." });
             else
-                QTest::qWait(20); // a quiet window: nothing happens meanwhile
+                fakeSettle(); // a quiet window: nothing happens meanwhile
             QCOMPARE(toasts(&window), save ? QStringList { "Playbook updated." } : QStringList {});
             QTRY_VERIFY(!window.findChild<PlaybookEditForm*>());
         }
@@ -461,7 +462,7 @@ private slots:
         QCOMPARE(form->text(), QStringLiteral("## One\nmy edit"));
         QVERIFY(form->editor()->isEnabled());
         QCOMPARE(form->saveButton()->text(), QStringLiteral("Save"));
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(!finished);
         QCOMPARE(_net->debugLines.join(QLatin1Char('\n'))
                      .contains(QLatin1String("[NoteRepository] Failed to update note n/1: ")),
@@ -503,7 +504,7 @@ private slots:
             QTRY_VERIFY(result.has_value());
             QVERIFY(!result->has_value());
         } else {
-            QTest::qWait(50); // a quiet window: nothing happens meanwhile
+            fakeSettle(); // a quiet window: nothing happens meanwhile
             QVERIFY(!result.has_value());
         }
         QCOMPARE(_net->api.count(), 0);

@@ -1,4 +1,5 @@
 #include "base/debug_print.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/content/post_insights.h"
 #include "ui/content/post_insights_sheet.h"
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(slow.calls.size(), 1);
         view.reset();
         slow.answered = true;
-        QTest::qWait(30);
+        fakeSettle();
     }
 
     void panelFromTheExpandedWidthElseABottomSheet_data()

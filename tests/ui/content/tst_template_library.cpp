@@ -9,6 +9,7 @@
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/text_action_button.h"
 
+#include "fake_wait.h"
 #include "test_environment.h"
 
 #include <QSignalSpy>
@@ -221,7 +222,7 @@ private slots:
         s.scaffold->searchController()->setText(QStringLiteral("o"));
         s.scaffold->searchController()->setText(QStringLiteral("ou"));
         s.scaffold->setEntries(sample());
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(s.window.findChildren<TemplateLibraryGrid*>().size(), 1);
     }
 

@@ -3,6 +3,7 @@
 #include "ui/content/widget_settings_sheet.h"
 #include "ui/kit/overlays/overlay_host.h"
 
+#include "fake_wait.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroTimer>
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(sheet->size(), QSize(720, 602));
         // A tap on the barrier leaves it open.
         QTest::mouseClick(window.findChild<FramedDialogEntry*>(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle(); // a quiet window: nothing happens meanwhile
         QCOMPARE(closedCalls, 0);
         QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("doneButton")), Qt::LeftButton);
         QTRY_COMPARE(closedCalls, 1);

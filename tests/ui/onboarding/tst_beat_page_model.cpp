@@ -1,6 +1,7 @@
 #include "test_environment.h"
 
 #include "data/onboarding/fake_onboarding_transport.h"
+#include "fake_wait.h"
 #include "ui/onboarding/beat_page_model.h"
 
 #include <QCoro/QCoroSignal>
@@ -266,7 +267,7 @@ private Q_SLOTS:
         f->model.reset();
         Q_EMIT gated->gate.opened();
         QTRY_COMPARE(gated->requests.size(), 1);
-        QTest::qWait(0);
+        fakeSettle();
         QVERIFY(went->isEmpty());
     }
 };

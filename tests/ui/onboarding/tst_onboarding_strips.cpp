@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         auto* model = new IngestionStripModel(fetch, timers);
         model->start();
         delete model;
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(polls, 1);
         QCOMPARE(timers.pending(), 0);
     }

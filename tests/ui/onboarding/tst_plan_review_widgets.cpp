@@ -1,4 +1,5 @@
 #include "data/onboarding/held_onboarding_transport.h"
+#include "fake_wait.h"
 #include "ink_probe.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
@@ -640,7 +641,7 @@ private Q_SLOTS:
         delete affordance;
         rewrites.transport->held = false;
         QTRY_COMPARE(rewrites.transport->waiting, 0);
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(applied, 0);
     }
 

@@ -203,7 +203,7 @@ private Q_SLOTS:
         // A bullet with nothing more to show takes no tap.
         QVERIFY(rowNamed(QStringLiteral("Same")));
         QTest::mouseClick(rowNamed(QStringLiteral("Same")), Qt::LeftButton, {}, QPoint(200, 6));
-        QTest::qWait(20); // nothing opens meanwhile
+        fakeSettle(); // nothing opens meanwhile
         QCOMPARE(card.expandedBullets(), QSet<int> { 0 });
     }
 
