@@ -1,11 +1,8 @@
 #include "features/briefings/briefings_parts.h"
 
 #include "features/briefings/broadcast_formats.h"
-#include "ui/kit/circular_loader.h"
-#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_paint.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
@@ -59,36 +56,6 @@ void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
         layout->addWidget(widget);
     if (topAligned)
         layout->addStretch(1);
-}
-
-QWidget* centredState(KitIcon icon, const QColor& iconColour, const QString& title, const QString& text,
-    const QString& actionLabel, std::function<void()> action)
-{
-    auto* host = new QWidget;
-    auto* c = new QVBoxLayout(host);
-    c->setContentsMargins(24, 48, 24, 24);
-    c->setSpacing(0);
-    QColor faded = iconColour;
-    faded.setAlphaF(0.5);
-    c->addWidget(new KitIconView(icon, 64, fixedInk(faded.rgba())), 0, Qt::AlignHCenter);
-    c->addSpacing(16);
-    KitLabel* t = label(title, KitText::heading);
-    t->setAlignment(Qt::AlignHCenter);
-    c->addWidget(t);
-    if (!text.isEmpty()) {
-        c->addSpacing(8);
-        KitLabel* body = label(text, KitText::body, &AppTheme::txtSecondary);
-        body->setAlignment(Qt::AlignHCenter);
-        c->addWidget(body);
-    }
-    if (action) {
-        c->addSpacing(16);
-        auto* button = new TextActionButton(actionLabel);
-        QObject::connect(button, &TextActionButton::activated, button, action);
-        c->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    c->addStretch(1);
-    return host;
 }
 
 namespace {
@@ -153,17 +120,6 @@ QWidget* badge(const QString& text, const std::optional<QColor>& tone, KitIcon i
     pill->setObjectName(QStringLiteral("statusBadge"));
     pill->setAccessibleName(text);
     return pill;
-}
-
-QWidget* centredSpinner()
-{
-    auto* host = new QWidget;
-    auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->addStretch(1);
-    row->addWidget(new CircularLoader(host));
-    row->addStretch(1);
-    return host;
 }
 
 bool isFetchablePicture(const QString& address)

@@ -23,14 +23,9 @@ KitLabel* fixedLabel(const QString& text, const TextSpec& spec, QRgb colour, int
 QWidget* columnHost(QVBoxLayout** column, int spacing);
 // Replaces what `layout` holds with `widget`, kept at the top.
 void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned = true);
-// A centred state: an icon (64 px, `iconColour` at 50 %), a title, a text
-// and, when `action` is set, a text button running it.
-QWidget* centredState(KitIcon icon, const QColor& iconColour, const QString& title, const QString& text,
-    const QString& actionLabel = {}, std::function<void()> action = {});
 // A pill with the tone at 10 % behind an icon and the text (the secondary
 // text colour without a tone).
 QWidget* badge(const QString& text, const std::optional<QColor>& tone, KitIcon icon, bool small);
-QWidget* centredSpinner();
 
 // Whether a server-given picture address may be fetched: http or https only.
 bool isFetchablePicture(const QString& address);

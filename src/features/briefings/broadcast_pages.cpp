@@ -3,11 +3,11 @@
 #include "base/provider_icon_assets.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -104,7 +104,22 @@ BroadcastActivityPage::BroadcastActivityPage(BriefingsServices services, QWidget
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(content, 1);
+    QVBoxLayout* c = nullptr;
+    QWidget* placeholder = columnHost(&c, 12);
+    c->setContentsMargins(16, 16, 16, 16);
+    for (int i = 0; i < 5; ++i) {
+        auto* card = new ShimmerLoader(runCardHeight - 20);
+        card->setBorderRadius(16);
+        c->addWidget(card);
+    }
+    c->addStretch(1);
+    _faces = new LoadFaces(content);
+    _faces->setLoadingFace(placeholder);
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    _faces->setEmptyContent({ QStringLiteral("No broadcast history yet"),
+        QStringLiteral("Your broadcast history will appear here."), KitIcon::send });
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &BroadcastActivityViewModel::load);
+    outer->addWidget(_faces, 1);
     AppScaffoldOptions options { .introCard
         = PageIntroContent { QStringLiteral("broadcast.activity"), QStringLiteral("Broadcasts I sent"),
             QStringLiteral(
@@ -353,36 +368,14 @@ void BroadcastActivityPage::render()
     _list = nullptr;
     QPointer<BroadcastActivityViewModel> vm(_viewModel);
     switch (body) {
-    case BroadcastActivityViewModel::Body::loading: {
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 12);
-        c->setContentsMargins(16, 16, 16, 16);
-        for (int i = 0; i < 5; ++i) {
-            auto* card = new ShimmerLoader(runCardHeight - 20);
-            card->setBorderRadius(16);
-            c->addWidget(card);
-        }
-        setContent(_column, host);
+    case BroadcastActivityViewModel::Body::loading:
+        _faces->setLoading();
         break;
-    }
-    case BroadcastActivityViewModel::Body::empty: {
-        auto* empty = new ElegantEmptyState({ QStringLiteral("No broadcast history yet"),
-            QStringLiteral("Your broadcast history will appear here."), KitIcon::send });
-        auto* host = new QWidget;
-        auto* c = new QVBoxLayout(host);
-        c->setContentsMargins(16, 8, 16, 24);
-        c->addWidget(empty);
-        setContent(_column, host);
+    case BroadcastActivityViewModel::Body::empty:
+        _faces->setPhase(LoadFaces::Phase::empty);
         break;
-    }
     case BroadcastActivityViewModel::Body::error:
-        setContent(_column,
-            centredState(KitIcon::alertCircle, QColor::fromRgba(red),
-                _viewModel->state().error.value_or(QStringLiteral("Something went wrong")), {},
-                QStringLiteral("Try Again"), [vm] {
-                    if (vm)
-                        vm->load();
-                }));
+        _faces->setFailed(_viewModel->state().error.value_or(QStringLiteral("Something went wrong")));
         break;
     case BroadcastActivityViewModel::Body::list: {
         _runs.clear();
@@ -401,6 +394,7 @@ void BroadcastActivityPage::render()
         };
         _list->scrolled = [this](int, int) { checkSpinnerRow(); };
         setContent(_column, _list, false);
+        _faces->showContent();
         _list->reload();
         break;
     }
@@ -415,11 +409,16 @@ BroadcastRunPage::BroadcastRunPage(
 {
     _viewModel
         = new BroadcastRunViewModel(std::move(sagaId), std::move(conversationId), std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    _faces = new LoadFaces(columnHost(&_column, 0));
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    ElegantEmptyState::Content noData;
+    noData.title = QStringLiteral("No data available");
+    _faces->setEmptyContent(noData);
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &BroadcastRunViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* frame = new BriefingsFrame(body, options, this);
+    auto* frame = new BriefingsFrame(_faces, options, this);
     frame->setChrome(QStringLiteral("Broadcast Details"), 0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -598,26 +597,16 @@ void BroadcastRunPage::render()
     if (_shownBody == body && body != BroadcastRunViewModel::Body::content)
         return;
     _shownBody = body;
-    QPointer<BroadcastRunViewModel> vm(_viewModel);
     switch (body) {
     case BroadcastRunViewModel::Body::loading:
-        setContent(_column, centredSpinner());
+        _faces->setLoading();
         break;
     case BroadcastRunViewModel::Body::error:
-        setContent(_column,
-            centredState(KitIcon::alertCircle, QColor::fromRgba(red),
-                _viewModel->state().error.value_or(QStringLiteral("Something went wrong")), {},
-                QStringLiteral("Try Again"), [vm] {
-                    if (vm)
-                        vm->load();
-                }));
+        _faces->setFailed(_viewModel->state().error.value_or(QStringLiteral("Something went wrong")));
         break;
-    case BroadcastRunViewModel::Body::noData: {
-        KitLabel* text = label(QStringLiteral("No data available"), KitText::body, &AppTheme::txtSecondary);
-        text->setAlignment(Qt::AlignCenter);
-        setContent(_column, text);
+    case BroadcastRunViewModel::Body::noData:
+        _faces->setPhase(LoadFaces::Phase::empty);
         break;
-    }
     case BroadcastRunViewModel::Body::content: {
         const Json& run = *_viewModel->state().run;
         const QList<RunPost> posts = postsOf(run);
@@ -637,6 +626,7 @@ void BroadcastRunPage::render()
             c->addWidget(postCard(posts[i], i + 1));
         }
         setContent(_column, host);
+        _faces->showContent();
         break;
     }
     }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class ElegantListControls;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/broadcast/activity": "My Broadcasts", the runs by status, page by page.
@@ -45,6 +46,7 @@ private:
     const CardFonts& cardFonts() const;
 
     BroadcastActivityViewModel* _viewModel;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
     QVBoxLayout* _filterHost;
     ElegantListControls* _filters = nullptr;
@@ -79,6 +81,7 @@ private:
     QWidget* postCard(const broadcast_formats::RunPost& post, int number);
 
     BroadcastRunViewModel* _viewModel;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
     std::optional<BroadcastRunViewModel::Body> _shownBody;
 };

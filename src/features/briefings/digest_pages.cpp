@@ -2,9 +2,9 @@
 
 #include "features/briefings/broadcast_formats.h"
 #include "ui/kit/circular_loader.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/fixed_colours.h"
@@ -214,11 +214,27 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new DigestDetailViewModel(std::move(id), std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QVBoxLayout* c = nullptr;
+    QWidget* placeholder = columnHost(&c, 12);
+    c->setContentsMargins(16, 16, 16, 16);
+    auto* block = new ShimmerLoader(80);
+    block->setBorderRadius(16);
+    c->addWidget(block);
+    c->addSpacing(12);
+    for (int i = 0; i < 5; ++i) {
+        auto* bar = new ShimmerLoader(16);
+        bar->setBorderRadius(4);
+        c->addWidget(bar);
+    }
+    c->addStretch(1);
+    _faces = new LoadFaces(columnHost(&_column, 0));
+    _faces->setLoadingFace(placeholder);
+    _faces->setEmptyContent({ QStringLiteral("No digest available"),
+        QStringLiteral("Check back later for your daily brief"), KitIcon::newspaper });
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _frame = new BriefingsFrame(body, options, this);
+    _frame = new BriefingsFrame(_faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -259,27 +275,11 @@ void DigestDetailPage::render()
     _narration = nullptr;
     _brief = nullptr;
     switch (body) {
-    case DigestDetailViewModel::Body::loading: {
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 12);
-        c->setContentsMargins(16, 16, 16, 16);
-        auto* block = new ShimmerLoader(80);
-        block->setBorderRadius(16);
-        c->addWidget(block);
-        c->addSpacing(12);
-        for (int i = 0; i < 5; ++i) {
-            auto* bar = new ShimmerLoader(16);
-            bar->setBorderRadius(4);
-            c->addWidget(bar);
-        }
-        setContent(_column, host);
+    case DigestDetailViewModel::Body::loading:
+        _faces->setLoading();
         break;
-    }
     case DigestDetailViewModel::Body::empty:
-        setContent(_column,
-            centredState(KitIcon::newspaper, AppTheme::txtSecondary(this),
-                QStringLiteral("No digest available"),
-                QStringLiteral("Check back later for your daily brief")));
+        _faces->setPhase(LoadFaces::Phase::empty);
         break;
     case DigestDetailViewModel::Body::digest: {
         const Digest& digest = *_viewModel->state().digest;
@@ -302,6 +302,7 @@ void DigestDetailPage::render()
         _brief->setData(digest.content);
         c->addWidget(_brief);
         setContent(_column, host);
+        _faces->showContent();
         break;
     }
     }
@@ -320,7 +321,20 @@ DigestsListPage::DigestsListPage(BriefingsServices services, QWidget* parent)
     : QWidget(parent)
 {
     _viewModel = new DigestsListViewModel(std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QVBoxLayout* c = nullptr;
+    QWidget* placeholder = columnHost(&c, 12);
+    c->setContentsMargins(16, 16, 16, 16);
+    for (int i = 0; i < 5; ++i) {
+        auto* card = new ShimmerLoader(100);
+        card->setBorderRadius(16);
+        c->addWidget(card);
+    }
+    c->addStretch(1);
+    _faces = new LoadFaces(columnHost(&_column, 0));
+    _faces->setLoadingFace(placeholder);
+    _faces->setEmptyContent({ QStringLiteral("No digests yet"),
+        QStringLiteral("Your daily briefs will appear here."), KitIcon::newspaper });
+    QWidget* body = _faces;
     AppScaffoldOptions options { .introCard
         = PageIntroContent { QStringLiteral("digests"), QStringLiteral("Digests"),
             QStringLiteral(
@@ -453,24 +467,12 @@ void DigestsListPage::render()
     _shownBody = body;
     _list = nullptr;
     switch (body) {
-    case DigestsListViewModel::Body::loading: {
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 12);
-        c->setContentsMargins(16, 16, 16, 16);
-        for (int i = 0; i < 5; ++i) {
-            auto* card = new ShimmerLoader(100);
-            card->setBorderRadius(16);
-            c->addWidget(card);
-        }
-        setContent(_column, host);
+    case DigestsListViewModel::Body::loading:
+        _faces->setLoading();
         break;
-    }
-    case DigestsListViewModel::Body::empty: {
-        auto* empty = new ElegantEmptyState({ QStringLiteral("No digests yet"),
-            QStringLiteral("Your daily briefs will appear here."), KitIcon::newspaper });
-        setContent(_column, empty);
+    case DigestsListViewModel::Body::empty:
+        _faces->setPhase(LoadFaces::Phase::empty);
         break;
-    }
     case DigestsListViewModel::Body::list: {
         _previews.clear();
         _rows = _viewModel->rows();
@@ -491,6 +493,7 @@ void DigestsListPage::render()
         };
         _list->setMinimumHeight(ZoomScope::px(this, 400));
         setContent(_column, _list, false);
+        _faces->showContent();
         _list->reload();
         break;
     }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class KitLabel;
+class LoadFaces;
 class QVBoxLayout;
 class UnifiedMarkdownWidget;
 
@@ -63,6 +64,7 @@ private:
 
     DigestDetailViewModel* _viewModel;
     briefings_parts::BriefingsFrame* _frame;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
     std::optional<DigestDetailViewModel::Body> _shownBody;
     NarrationCard* _narration = nullptr;
@@ -83,6 +85,7 @@ private:
     void paintRow(QPainter& painter, const QRect& rect, int row, bool hovered) const;
 
     DigestsListViewModel* _viewModel;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
     briefings_parts::PaintedRowList* _list = nullptr;
     QWidget* _shown = nullptr;

@@ -4,15 +4,14 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/image_editor_assets.h"
 #include "data/chat_payloads/document_service.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_result.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -22,7 +21,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,34 +38,14 @@ public:
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        _pages = new QStackedWidget(this);
-        column->addWidget(_pages, 1);
+        _faces = new LoadFaces;
+        column->addWidget(_faces, 1);
+        connect(_faces, &LoadFaces::retryRequested, this, [this] { load(); });
+        ElegantEmptyState::Content empty;
+        empty.title = QStringLiteral("No images in your library yet.");
+        _faces->setEmptyContent(empty);
 
-        auto* loading = new QWidget(_pages);
-        auto* l = new QVBoxLayout(loading);
-        l->addStretch(1);
-        l->addWidget(new CircularLoader(loading), 0, Qt::AlignHCenter);
-        l->addStretch(1);
-        _pages->addWidget(loading);
-
-        auto* failed = new QWidget(_pages);
-        auto* f = new QVBoxLayout(failed);
-        f->addStretch(1);
-        f->addWidget(new KitLabel(QStringLiteral("Couldn't load your images."), KitText::body,
-                         ink(&AppTheme::txtSecondary), failed),
-            0, Qt::AlignHCenter);
-        auto* retry = new TextActionButton(QStringLiteral("Try again"), failed);
-        connect(retry, &TextActionButton::activated, this, [this] { load(); });
-        f->addWidget(retry, 0, Qt::AlignHCenter);
-        f->addStretch(1);
-        _pages->addWidget(failed);
-
-        auto* empty = new KitLabel(QStringLiteral("No images in your library yet."), KitText::body,
-            ink(&AppTheme::txtSecondary), _pages);
-        empty->setAlignment(Qt::AlignCenter);
-        _pages->addWidget(empty);
-
-        _grid = new QListWidget(_pages);
+        _grid = new QListWidget;
         _grid->setViewMode(QListView::IconMode);
         _grid->setResizeMode(QListView::Adjust);
         _grid->setMovement(QListView::Static);
@@ -80,7 +58,7 @@ public:
                 _closer.close(_documents.at(at));
         });
         connect(_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadVisible(); });
-        _pages->addWidget(_grid);
+        _faces->setContent(_grid);
         load();
     }
 
@@ -97,7 +75,7 @@ protected:
 private:
     void load()
     {
-        _pages->setCurrentIndex(0);
+        _faces->setLoading();
         QPointer<LibraryGrid> self(this);
         DioClient* client = _client;
         runDetached([](QPointer<LibraryGrid> self, DioClient* client) -> QCoro::Task<> {
@@ -110,7 +88,7 @@ private:
             if (!self)
                 co_return;
             if (!documents) {
-                self->_pages->setCurrentIndex(1);
+                self->_faces->setFailed(QStringLiteral("Couldn't load your images."));
                 co_return;
             }
             self->show(*documents);
@@ -123,7 +101,7 @@ private:
         _grid->clear();
         _requested.clear();
         if (documents.isEmpty()) {
-            _pages->setCurrentIndex(2);
+            _faces->setPhase(LoadFaces::Phase::empty);
             return;
         }
         for (int i = 0; i < documents.size(); ++i) {
@@ -132,7 +110,7 @@ private:
             item->setToolTip(documents.at(i).fileName);
             item->setIcon(placeholder(documents.at(i)));
         }
-        _pages->setCurrentIndex(3);
+        _faces->showContent();
         loadVisible();
     }
 
@@ -170,7 +148,7 @@ private:
     // The pictures of the cells in view, each fetched once.
     void loadVisible()
     {
-        if (_pages->currentIndex() != 3)
+        if (_faces->phase() != LoadFaces::Phase::content)
             return;
         const QRect view = _grid->viewport()->rect();
         for (int row = 0; row < _grid->count(); ++row) {
@@ -219,7 +197,7 @@ private:
 
     DioClient* _client;
     OverlayCloser<Document> _closer;
-    QStackedWidget* _pages = nullptr;
+    LoadFaces* _faces = nullptr;
     QListWidget* _grid = nullptr;
     QList<Document> _documents;
     QSet<int> _requested;

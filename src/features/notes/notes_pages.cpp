@@ -24,6 +24,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/memory_review/memory_review_sheet.h"
@@ -828,7 +829,24 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     auto* outerColumn = new QVBoxLayout(outer);
     Zoom::setMargins(outer, outerColumn, 16, 16, 16, 0);
     outerColumn->addWidget(_searchBox);
-    outerColumn->addWidget(_content, 1);
+    auto* placeholder = new QWidget;
+    auto* blocks = new QVBoxLayout(placeholder);
+    Zoom::setMargins(placeholder, blocks, 0, 16, 0, 24);
+    Zoom::setSpacing(placeholder, blocks, 8);
+    for (int i = 0; i < 3; ++i) {
+        auto* block = new ElegantCard(
+            CardStyle { KitInsets::all(0), 6, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
+        block->setFixedHeight(56);
+        blocks->addWidget(block);
+    }
+    blocks->addStretch(1);
+    _faces = new LoadFaces(_content);
+    _faces->setLoadingFace(placeholder);
+    _faces->setEmptyContent({ QStringLiteral("I haven't gathered much yet."),
+        QStringLiteral("As you chat with me and I watch your subjects, this will fill up."),
+        KitIcon::lightbulb });
+    connect(_faces, &LoadFaces::retryRequested, _model, &MemoryViewModel::reload);
+    outerColumn->addWidget(_faces, 1);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -842,31 +860,22 @@ void MemoryPage::render()
 {
     const MemoryPageState& state = _model->state();
     _searchBox->setVisible(_model->showsSearchControls());
-    clearLayout(_column);
     if (_model->showsSkeleton()) {
-        for (int i = 0; i < 3; ++i) {
-            auto* block = new ElegantCard(
-                CardStyle { KitInsets::all(0), 6, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
-            block->setFixedHeight(56);
-            _column->addWidget(block);
-        }
-        _column->addStretch(1);
+        _faces->setLoading();
         return;
     }
     if (state.errorText) {
-        _column->addWidget(new KitLabel(*state.errorText), 0, Qt::AlignHCenter);
-        auto* retry = new CleanButton(QStringLiteral("Try again"));
-        connect(retry, &CleanButton::activated, _model, &MemoryViewModel::reload);
-        _column->addWidget(retry, 0, Qt::AlignHCenter);
-        _column->addStretch(1);
+        _faces->setFailed(*state.errorText);
         return;
     }
+    if (_model->showsEmptyCard() && !_model->showsNoMatch()) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    clearLayout(_column);
+    _faces->showContent();
     if (_model->showsNoMatch()) {
         _column->addWidget(secondary(QStringLiteral("Nothing matches your search.")));
-    } else if (_model->showsEmptyCard()) {
-        _column->addWidget(new ElegantEmptyState({ QStringLiteral("I haven't gathered much yet."),
-            QStringLiteral("As you chat with me and I watch your subjects, this will fill up."),
-            KitIcon::lightbulb }));
     } else {
         for (const MemorySectionView& section : _model->sections()) {
             _column->addSpacing(8);

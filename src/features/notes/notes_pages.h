@@ -20,6 +20,7 @@ class ElegantListControls;
 class ElegantTextField;
 class KitLabel;
 class KitTextController;
+class LoadFaces;
 class QPlainTextEdit;
 class QStackedWidget;
 class QVBoxLayout;
@@ -113,6 +114,7 @@ private:
 
     NotesServices _services;
     MemoryViewModel* _model;
+    LoadFaces* _faces = nullptr;
     QWidget* _content = nullptr;
     QVBoxLayout* _column = nullptr;
     KitTextController* _search = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
@@ -59,27 +60,33 @@ KitLabel* secondaryText(const QString& text)
     return new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
 }
 
-QWidget* errorCard(const std::optional<QString>& error, QWidget* action = nullptr)
+// The loading face: `rows` placeholder rows of `lines` lines each.
+QWidget* skeletonFace(int rows, int lines)
 {
-    auto* card = new ElegantCard;
-    card->setAccentColour(QColor::fromRgba(AppTheme::accent));
     auto* face = new QWidget;
-    auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new KitIconView(KitIcon::alertTriangle, 20, fixedInk(AppTheme::accent)));
-    row->addWidget(new KitLabel(error.value_or(u"Something went wrong."_s)), 1);
-    if (action)
-        row->addWidget(action);
-    card->setChild(face);
-    return card;
+    auto* column = new QVBoxLayout(face);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(face, column, 12);
+    for (int i = 0; i < rows; ++i)
+        column->addWidget(new ElegantRowSkeleton(lines));
+    column->addStretch(1);
+    return face;
 }
 
-// The error card with "Retry", which runs `retry` while `context` lives.
-QWidget* retryCard(const std::optional<QString>& error, QObject* context, std::function<void()> retry)
+// The faces of a page that loads into `content`; a failure offers "Retry",
+// which runs `retry` while `context` lives.
+LoadFaces* loadFaces(QWidget* content, QWidget* loading, QObject* context, std::function<void()> retry)
 {
-    auto* button = new TextActionButton(u"Retry"_s);
-    QObject::connect(button, &TextActionButton::activated, context, std::move(retry));
-    return errorCard(error, button);
+    auto* faces = new LoadFaces(content);
+    faces->setLoadingFace(loading);
+    faces->setRetryLabel(u"Retry"_s);
+    QObject::connect(faces, &LoadFaces::retryRequested, context, std::move(retry));
+    return faces;
+}
+
+QString failure(const std::optional<QString>& error)
+{
+    return error.value_or(u"Something went wrong."_s);
 }
 
 QWidget* chipsOf(const QStringList& labels, ElegantTone tone = ElegantTone::neutral)
@@ -123,7 +130,8 @@ PlaybooksSetupPage::PlaybooksSetupPage(PlaybooksServices services, QWidget* pare
     _column = new QVBoxLayout(list);
     _column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(list, _column, 12);
-    outer->addWidget(list);
+    _faces = loadFaces(list, skeletonFace(4, 2), _model, [model = _model] { model->load(); });
+    outer->addWidget(_faces);
     outer->addStretch(1);
 
     ElegantListControls::Settings bar;
@@ -138,6 +146,23 @@ PlaybooksSetupPage::PlaybooksSetupPage(PlaybooksServices services, QWidget* pare
     bar.primaryAction = add;
     _controls = new ElegantListControls(bar);
     controlsColumn->addWidget(_controls);
+
+    ElegantEmptyState::Content empty;
+    empty.title = u"I haven't learned any playbooks yet"_s;
+    empty.body = u"I'll capture playbooks as you tell me things, like \"I prefer email over "
+                 u"Slack\" or \"Never schedule before 10 AM\". Or tap below and tell me one now."_s;
+    empty.icon = KitIcon::lightbulb;
+    auto* emptyActions = new QWidget;
+    auto* emptyButtons = new QHBoxLayout(emptyActions);
+    emptyButtons->setContentsMargins(0, 0, 0, 0);
+    auto* addFirst = new PrimaryButton(u"Add a playbook"_s);
+    connect(addFirst, &PrimaryButton::activated, _model, &PlaybooksSetupViewModel::summonAdd);
+    auto* browseLibrary = new TextActionButton(u"Browse the playbook library"_s);
+    connect(browseLibrary, &TextActionButton::activated, _model, &PlaybooksSetupViewModel::openLibrary);
+    emptyButtons->addWidget(addFirst);
+    emptyButtons->addWidget(browseLibrary);
+    _faces->setEmptyContent(empty);
+    _faces->setEmptyAction(emptyActions);
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -187,44 +212,18 @@ void PlaybooksSetupPage::render()
         if (_builtVersion != state.version)
             buildSections();
         applyFilter();
+        _faces->showContent();
         return;
     }
-    _built.clear();
-    _builtVersion = -1;
-    _noMatch = nullptr;
-    _grid = nullptr;
-    emptyLayout(_column);
     if (state.loading) {
-        for (int i = 0; i < 4; ++i)
-            _column->addWidget(new ElegantRowSkeleton(2));
+        _faces->setLoading();
         return;
     }
     if (state.error) {
-        _column->addWidget(retryCard(state.error, _model, [model = _model] { model->load(); }));
+        _faces->setFailed(failure(state.error));
         return;
     }
-    auto* card = new ElegantCard;
-    auto* face = new QWidget;
-    auto* lines = new QVBoxLayout(face);
-    lines->setContentsMargins(0, 0, 0, 0);
-    auto* head = new QHBoxLayout;
-    head->addWidget(new KitIconView(KitIcon::lightbulb, 20, fixedInk(AppTheme::accent)));
-    head->addWidget(new KitLabel(u"I haven't learned any playbooks yet"_s, KitText::subtitle), 1);
-    lines->addLayout(head);
-    lines->addWidget(
-        secondaryText(u"I'll capture playbooks as you tell me things, like \"I prefer email over "
-                      u"Slack\" or \"Never schedule before 10 AM\". Or tap below and tell me one now."_s));
-    auto* buttons = new QHBoxLayout;
-    auto* add = new PrimaryButton(u"Add a playbook"_s);
-    connect(add, &PrimaryButton::activated, _model, &PlaybooksSetupViewModel::summonAdd);
-    auto* browse = new TextActionButton(u"Browse the playbook library"_s);
-    connect(browse, &TextActionButton::activated, _model, &PlaybooksSetupViewModel::openLibrary);
-    buttons->addWidget(add);
-    buttons->addWidget(browse);
-    buttons->addStretch(1);
-    lines->addLayout(buttons);
-    card->setChild(face);
-    _column->addWidget(card);
+    _faces->setPhase(LoadFaces::Phase::empty);
 }
 
 void PlaybooksSetupPage::buildSections()
@@ -349,9 +348,10 @@ PlaybookReaderPage::PlaybookReaderPage(
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
+    _faces = loadFaces(content, skeletonFace(1, 6), _model, [model = _model] { model->load(); });
     AppScaffoldOptions options;
     options.showBack = true;
-    _scaffold = new AppScaffold(_model->title(), content, options);
+    _scaffold = new AppScaffold(_model->title(), _faces, options);
     fillWith(this, _scaffold);
     connect(_model, &ViewModel::changed, this, &PlaybookReaderPage::render);
     render();
@@ -361,18 +361,17 @@ PlaybookReaderPage::PlaybookReaderPage(
 void PlaybookReaderPage::render()
 {
     _scaffold->setTitle(_model->title());
-    emptyLayout(_column);
     const PlaybookReaderState& state = _model->state();
     if (state.loading) {
-        _column->addWidget(new ElegantRowSkeleton(6));
-        _column->addStretch(1);
+        _faces->setLoading();
         return;
     }
     if (state.error || !state.entry) {
-        _column->addWidget(retryCard(state.error, _model, [model = _model] { model->load(); }));
-        _column->addStretch(1);
+        _faces->setFailed(failure(state.error));
         return;
     }
+    emptyLayout(_column);
+    _faces->showContent();
     const QPointer<PlaybookReaderViewModel> model(_model);
     _column->addWidget(new PlaybookBookView(
         _model->title(), state.entry->note.content, chipWidgets(_model->metaChips()), [model] {
@@ -403,7 +402,16 @@ PlaybookLibraryPage::PlaybookLibraryPage(PlaybooksServices services, QWidget* pa
     auto* list = new QWidget;
     _column = new QVBoxLayout(list);
     _column->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(list);
+    const QPointer<PlaybookLibraryViewModel> model(_model);
+    _faces = loadFaces(list, skeletonFace(4, 2), _model, [model] {
+        if (model)
+            model->load(true);
+    });
+    ElegantEmptyState::Content empty;
+    empty.title = u"No playbooks available right now"_s;
+    empty.body = u"I couldn't find any playbooks to show. Try again in a moment."_s;
+    _faces->setEmptyContent(empty);
+    outer->addWidget(_faces);
     outer->addStretch(1);
     AppScaffoldOptions options;
     options.showBack = true;
@@ -434,30 +442,20 @@ void PlaybookLibraryPage::render()
     };
     _controls->setFilters({ verticals });
     _controls->setVisible(_model->controlsShown());
-    emptyLayout(_column);
     if (state.loading) {
-        for (int i = 0; i < 4; ++i)
-            _column->addWidget(new ElegantRowSkeleton(2));
+        _faces->setLoading();
         return;
     }
     if (state.error) {
-        _column->addWidget(retryCard(state.error, _model, [model] {
-            if (model)
-                model->load(true);
-        }));
+        _faces->setFailed(failure(state.error));
         return;
     }
     if (state.entries.isEmpty()) {
-        auto* card = new ElegantCard;
-        auto* face = new QWidget;
-        auto* lines = new QVBoxLayout(face);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->addWidget(new KitLabel(u"No playbooks available right now"_s, KitText::subtitle));
-        lines->addWidget(secondaryText(u"I couldn't find any playbooks to show. Try again in a moment."_s));
-        card->setChild(face);
-        _column->addWidget(card);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
+    emptyLayout(_column);
+    _faces->showContent();
     const QList<int> shown = _model->filteredIndexes();
     if (shown.isEmpty()) {
         auto* none = secondaryText(u"No playbooks match your search or filter."_s);
@@ -531,6 +529,7 @@ PlaybookReadPage::PlaybookReadPage(
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
+    _faces = loadFaces(content, skeletonFace(1, 3), _model, [model = _model] { model->load(); });
     AppScaffoldOptions options;
     options.showBack = true;
     const QPointer<PlaybookReadViewModel> model(_model);
@@ -538,7 +537,7 @@ PlaybookReadPage::PlaybookReadPage(
         if (model)
             model->leave();
     };
-    _scaffold = new AppScaffold(_model->title(), content, options);
+    _scaffold = new AppScaffold(_model->title(), _faces, options);
     fillWith(this, _scaffold);
     connect(_model, &ViewModel::changed, this, &PlaybookReadPage::render);
     render();
@@ -548,18 +547,17 @@ PlaybookReadPage::PlaybookReadPage(
 void PlaybookReadPage::render()
 {
     _scaffold->setTitle(_model->title());
-    emptyLayout(_column);
     const PlaybookReadState& state = _model->state();
     if (state.loading) {
-        _column->addWidget(new ElegantRowSkeleton(3));
-        _column->addStretch(1);
+        _faces->setLoading();
         return;
     }
     if (state.error || !state.detail) {
-        _column->addWidget(retryCard(state.error, _model, [model = _model] { model->load(); }));
-        _column->addStretch(1);
+        _faces->setFailed(failure(state.error));
         return;
     }
+    emptyLayout(_column);
+    _faces->showContent();
     auto* footer = new QWidget;
     auto* bar = new QHBoxLayout(footer);
     bar->addStretch(1);

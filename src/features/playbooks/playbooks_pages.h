@@ -9,6 +9,7 @@ class CardGrid;
 class ElegantToneChip;
 class ElegantListControls;
 class KitTextController;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/profile/playbooks".
@@ -48,6 +49,7 @@ private:
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
     std::optional<std::pair<bool, std::optional<QString>>> _controlsFor; // what the bar was set for
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
 };
 
@@ -64,6 +66,7 @@ private:
     PlaybooksServices _services;
     PlaybookReaderViewModel* _model;
     AppScaffold* _scaffold = nullptr;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
 };
 
@@ -86,6 +89,7 @@ private:
     int _columns = 0;
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
 };
 
@@ -102,5 +106,6 @@ private:
     PlaybooksServices _services;
     PlaybookReadViewModel* _model;
     AppScaffold* _scaffold = nullptr;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
 };

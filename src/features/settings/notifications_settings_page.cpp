@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -61,29 +62,16 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     Zoom::setSpacing(body, _column, 12);
 
     // Skeleton.
-    _skeleton = new QWidget;
-    auto* bones = new QVBoxLayout(_skeleton);
+    auto* skeleton = new QWidget;
+    auto* bones = new QVBoxLayout(skeleton);
     bones->setContentsMargins(0, 0, 0, 0);
     bones->addWidget(new ShimmerLoader(20));
     for (int i = 0; i < 4; ++i)
         bones->addWidget(new ShimmerLoader(140));
-    _column->addWidget(_skeleton);
-
-    // Error card.
-    auto* errorBody = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorBody);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    errorColumn->addWidget(
-        new ElegantSectionLabel(QStringLiteral("I had trouble loading your notification settings")));
-    _errorText = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
-    errorColumn->addWidget(_errorText);
-    auto* retry = new TextActionButton(QStringLiteral("Try again"));
-    connect(retry, &TextActionButton::activated, _model, &NotificationsSettingsViewModel::load);
-    errorColumn->addWidget(retry, 0, Qt::AlignLeft);
-    auto* errorCard = new ElegantCard(errorBody, CardStyles::standard, nullptr);
-    errorCard->setAccentColour(QColor::fromRgba(AppTheme::accent));
-    _error = errorCard;
-    _column->addWidget(_error);
+    _faces = new LoadFaces;
+    _faces->setLoadingFace(skeleton);
+    _faces->setFailedTitle(QStringLiteral("I had trouble loading your notification settings"));
+    connect(_faces, &LoadFaces::retryRequested, _model, &NotificationsSettingsViewModel::load);
 
     // Loaded content.
     _content = new QWidget;
@@ -141,7 +129,8 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
         [this] { _services.navigationFor(this).navigate(QStringLiteral("/decisions")); });
     repliesRow->addWidget(open);
     content->addWidget(cardOf(replies));
-    _column->addWidget(_content);
+    _faces->setContent(_content);
+    _column->addWidget(_faces);
     _column->addStretch(1);
 
     AppScaffoldOptions options { .introCard
@@ -172,11 +161,12 @@ NotificationsSettingsPage::~NotificationsSettingsPage()
 void NotificationsSettingsPage::render()
 {
     const NotificationsSettingsState& s = _model->state();
-    _skeleton->setVisible(s.loading);
-    const bool failed = !s.loading && !s.prefs;
-    _error->setVisible(failed);
-    _errorText->setText(s.loadError.value_or(QString::fromUtf8(notification_settings::noPrefs)));
-    _content->setVisible(!s.loading && s.prefs);
+    if (s.loading)
+        _faces->setLoading();
+    else if (!s.prefs)
+        _faces->setFailed(s.loadError.value_or(QString::fromUtf8(notification_settings::noPrefs)));
+    else
+        _faces->showContent();
     _savingSpinner->setVisible(s.saving);
     _savingText->setVisible(s.saving);
     _callSwitch->setValue(s.callNotes);

@@ -25,9 +25,7 @@ private:
     NotificationsSettingsViewModel* _model;
     QVBoxLayout* _column = nullptr;
     QWidget* _content = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _error = nullptr;
-    class KitLabel* _errorText = nullptr;
+    class LoadFaces* _faces = nullptr;
     class KitLabel* _savingText = nullptr;
     QWidget* _savingSpinner = nullptr;
     class ElegantSwitch* _callSwitch = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
@@ -154,10 +155,10 @@ BotTab::BotTab(SupportersServices services, QWidget* parent)
     layout->addWidget(
         secondary(QStringLiteral("Full access supporters with comprehensive campaign involvement.")));
 
-    _faces = new QStackedWidget;
-    _faces->addWidget(card(spinnerFace(this, QStringLiteral("Loading your Vesk Card..."))));
-    QWidget* error = errorFace(_errorText, [this] { _vm->load(); });
-    _faces->addWidget(card(error));
+    _faces = new LoadFaces;
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &CardController::load);
+    _cards = new QStackedWidget;
 
     auto* generate = new QWidget;
     QVBoxLayout* g = column(generate, px(this, 10));
@@ -173,7 +174,7 @@ BotTab::BotTab(SupportersServices services, QWidget* parent)
     generateButton->setFillWidth(true);
     connect(generateButton, &PrimaryButton::activated, _vm, &CardController::generate);
     g->addWidget(generateButton);
-    _faces->addWidget(card(generate));
+    _cards->addWidget(card(generate));
 
     auto* view = new QWidget;
     QVBoxLayout* v = column(view, px(this, 12));
@@ -202,7 +203,8 @@ BotTab::BotTab(SupportersServices services, QWidget* parent)
         copy, &TextActionButton::activated, this, [this] { _vm->copyLink(QStringLiteral("Link copied")); });
     // Refreshing invalidates the link in circulation: it asks first.
     connect(refresh, &TextActionButton::activated, _vm, &CardController::regenerate);
-    _faces->addWidget(card(view));
+    _cards->addWidget(card(view));
+    _faces->setContent(_cards);
     layout->addWidget(_faces);
 
     auto* how = new QWidget;
@@ -242,17 +244,18 @@ BotTab::BotTab(SupportersServices services, QWidget* parent)
 void BotTab::render()
 {
     const CardState& s = _vm->state();
-    if (s.loading || s.generating || !s.checked)
-        _faces->setCurrentIndex(0);
-    else if (s.error) {
-        _errorText->setText(*s.error);
-        _faces->setCurrentIndex(1);
+    if (s.loading || s.generating || !s.checked) {
+        _faces->setLoading(QStringLiteral("Loading your Vesk Card..."));
+    } else if (s.error) {
+        _faces->setFailed(*s.error);
     } else if (!s.card) {
-        _faces->setCurrentIndex(2);
+        _cards->setCurrentIndex(0);
+        _faces->showContent();
     } else {
         _qr->setCard(s.card);
         _cardId->setText(QStringLiteral("Card ID: ") + s.card->cardId);
-        _faces->setCurrentIndex(3);
+        _cards->setCurrentIndex(1);
+        _faces->showContent();
     }
 }
 
@@ -288,14 +291,12 @@ SupportersTab::SupportersTab(SupportersServices services, QWidget* parent)
     // The chips scroll sideways when the tab is narrower than the row.
     layout->addWidget(new SidewaysScroll(chipRow));
 
-    _faces = new QStackedWidget;
-    _faces->addWidget(skeletonRows(3, 100));
-    _faces->addWidget(errorFace(_errorText, [this] { _vm->load(); }));
     auto* list = new QWidget;
     _rows = column(list, px(this, 16));
-    _faces->addWidget(scrolling(list));
-    _empty = emptyFace(_emptyTitle, _emptyBody);
-    _faces->addWidget(_empty);
+    _faces = new LoadFaces(scrolling(list));
+    _faces->setLoadingFace(skeletonRows(3, 100));
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &SupportersTabViewModel::load);
     layout->addWidget(_faces, 1);
     connect(_search, &KitTextController::textChanged, _vm, &SupportersTabViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &SupportersTab::render);
@@ -311,19 +312,19 @@ void SupportersTab::render()
     for (int i = 0; i < _chips.size(); ++i)
         _chips[i]->setSelected(int(s.filter) == i);
     if (s.loading) {
-        _faces->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
     if (s.error) {
-        _errorText->setText(*s.error);
-        _faces->setCurrentIndex(1);
+        _faces->setFailed(*s.error);
         return;
     }
     const QList<EnrichedSupporter> shown = _vm->shown();
     if (shown.isEmpty()) {
-        _emptyTitle->setText(_vm->emptyTitle());
-        _emptyBody->setText(_vm->emptyBody());
-        _faces->setCurrentIndex(3);
+        ElegantEmptyState::Content empty;
+        empty.title = _vm->emptyTitle();
+        empty.body = _vm->emptyBody();
+        _faces->setEmpty(empty);
         return;
     }
     clearLayout(_rows);
@@ -362,7 +363,7 @@ void SupportersTab::render()
         _rows->addWidget(card(body));
     }
     _rows->addStretch();
-    _faces->setCurrentIndex(2);
+    _faces->showContent();
 }
 
 // --- AssociatesPage -------------------------------------------------------
@@ -375,8 +376,6 @@ AssociatesPage::AssociatesPage(SupportersServices services, QWidget* parent)
     _vm = new AssociatesViewModel(_services.forPage(this), this);
     auto* body = new QWidget;
     QVBoxLayout* layout = column(body, px(this, 12));
-    _faces = new QStackedWidget;
-    _faces->addWidget(skeletonRows(4, 56));
     auto* content = new QWidget;
     QVBoxLayout* c = column(content, px(this, 8));
     _tabs = new ElegantSegmentedControl({ ElegantSegmentedOption { true, QStringLiteral("Bot") },
@@ -387,7 +386,8 @@ AssociatesPage::AssociatesPage(SupportersServices services, QWidget* parent)
     auto* holder = new QWidget;
     _tabHolder = column(holder);
     c->addWidget(holder, 1);
-    _faces->addWidget(content);
+    _faces = new LoadFaces(content);
+    _faces->setLoadingFace(skeletonRows(4, 56));
     layout->addWidget(_faces, 1);
 
     AppScaffoldOptions options;
@@ -406,10 +406,10 @@ void AssociatesPage::render()
     const AssociatesState& s = _vm->state();
     _tabs->setSelectedValue(s.botTab);
     if (s.loading) {
-        _faces->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
-    _faces->setCurrentIndex(1);
+    _faces->showContent();
     if (_builtGeneration == s.generation)
         return;
     // Each shown tab is made anew and loads its own data.

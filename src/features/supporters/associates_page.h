@@ -11,6 +11,7 @@ class CardController;
 class ElegantSegmentedControl;
 class KitLabel;
 class KitTextController;
+class LoadFaces;
 class QStackedWidget;
 class QVBoxLayout;
 class QrView;
@@ -27,8 +28,9 @@ private:
     void render();
 
     CardController* _vm;
-    QStackedWidget* _faces;
-    KitLabel* _errorText;
+    LoadFaces* _faces;
+    // The card's two faces once checked: the offer to generate it, the card.
+    QStackedWidget* _cards;
     KitLabel* _cardId;
     QrView* _qr;
 };
@@ -69,12 +71,8 @@ private:
     SupportersTabViewModel* _vm;
     KitTextController* _search;
     QList<StatusFilterChip*> _chips;
-    QStackedWidget* _faces;
-    KitLabel* _errorText;
+    LoadFaces* _faces;
     QVBoxLayout* _rows;
-    QWidget* _empty;
-    KitLabel* _emptyTitle;
-    KitLabel* _emptyBody;
 };
 
 // "/associates".
@@ -90,7 +88,7 @@ private:
 
     SupportersServices _services;
     AssociatesViewModel* _vm;
-    QStackedWidget* _faces;
+    LoadFaces* _faces;
     QVBoxLayout* _tabHolder;
     ElegantSegmentedControl* _tabs;
     QPointer<QWidget> _tab;

@@ -7,7 +7,7 @@
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/content/leader_card.h"
-#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 
@@ -35,19 +35,21 @@ MyLeadersPage::MyLeadersPage(SupportersServices services, QWidget* parent)
     _vm = new MyLeadersViewModel(s, this);
     auto* body = new QWidget;
     QVBoxLayout* layout = column(body, px(this, 12));
-    _faces = new QStackedWidget;
-    _faces->addWidget(skeletonRows(3, 120));
-    _faces->addWidget(errorFace(_errorText, [this] { _vm->load(); }));
+    _faces = new LoadFaces;
+    _faces->setLoadingFace(skeletonRows(3, 120));
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &MyLeadersViewModel::load);
     auto* scan = new PrimaryButton(QStringLiteral("Scan QR Code"));
     connect(scan, &PrimaryButton::activated, _vm, &MyLeadersViewModel::scanQrCode);
     ElegantEmptyState::Content empty;
     empty.title = QStringLiteral("Not supporting anyone yet");
     empty.body = QStringLiteral("Scan a Vesk Card to pledge your support to a leader");
     empty.icon = KitIcon::crown;
-    _faces->addWidget(centred(new ElegantEmptyState(empty, scan)));
+    _faces->setEmptyContent(empty);
+    _faces->setEmptyAction(scan);
     auto* list = new QWidget;
     _cards = column(list, px(this, 12));
-    _faces->addWidget(scrolling(list));
+    _faces->setContent(scrolling(list));
     layout->addWidget(_faces, 1);
 
     AppScaffoldOptions options { .introCard
@@ -70,16 +72,15 @@ void MyLeadersPage::render()
     using namespace supporters_widgets;
     const MyLeadersState& s = _vm->state();
     if (s.loading) {
-        _faces->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
     if (s.error) {
-        _errorText->setText(*s.error);
-        _faces->setCurrentIndex(1);
+        _faces->setFailed(*s.error);
         return;
     }
     if (s.leaders.isEmpty()) {
-        _faces->setCurrentIndex(2);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
     clearLayout(_cards);
@@ -103,5 +104,5 @@ void MyLeadersPage::render()
         _cards->addWidget(leaderCard);
     }
     _cards->addStretch();
-    _faces->setCurrentIndex(3);
+    _faces->showContent();
 }

@@ -4,9 +4,8 @@
 
 #include <QWidget>
 
-class KitLabel;
+class LoadFaces;
 class MyLeadersViewModel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // "/my-leaders".
@@ -20,7 +19,6 @@ private:
     void render();
 
     MyLeadersViewModel* _vm;
-    QStackedWidget* _faces;
-    KitLabel* _errorText;
+    LoadFaces* _faces;
     QVBoxLayout* _cards;
 };

@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/page_search_field.h"
@@ -26,7 +27,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -312,9 +312,10 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     _vm = new MySupportersViewModel(_services, this);
     auto* body = new QWidget;
     QVBoxLayout* layout = column(body, px(this, 12));
-    _faces = new QStackedWidget;
-    _faces->addWidget(skeletonRows(5, 72));
-    _faces->addWidget(errorFace(_errorText, [this] { _vm->load(); }));
+    _faces = new LoadFaces;
+    _faces->setLoadingFace(skeletonRows(5, 72));
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &MySupportersViewModel::load);
     auto* content = new QWidget;
     QVBoxLayout* c = column(content, px(this, 12));
     auto* tiles = new QWidget;
@@ -326,13 +327,11 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     _filtersHolder = new QWidget;
     _filtersBox = column(_filtersHolder);
     c->addWidget(_filtersHolder);
-    auto* listStack = new QStackedWidget;
     _list = new SupporterListView;
-    listStack->addWidget(_list);
-    _empty = emptyFace(_emptyTitle, _emptyBody);
-    listStack->addWidget(_empty);
-    c->addWidget(listStack, 1);
-    _faces->addWidget(content);
+    // The list gives way to the empty face when the filters leave nobody.
+    _listFaces = new LoadFaces(_list);
+    c->addWidget(_listFaces, 1);
+    _faces->setContent(content);
     layout->addWidget(_faces, 1);
 
     AppScaffoldOptions options { .introCard
@@ -356,7 +355,6 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     connect(_list, &SupporterListView::scrolledTo, _vm, &MySupportersViewModel::scrolled);
     connect(_list, &SupporterListView::rowActivated, this, &MySupportersPage::openSupporter);
     connect(_vm, &ViewModel::changed, this, &MySupportersPage::render);
-    connect(listStack, &QStackedWidget::currentChanged, this, [] {});
     KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     render();
     _vm->load();
@@ -409,15 +407,14 @@ void MySupportersPage::render()
     const MySupportersState& s = _vm->state();
     _hideKeyboard->setVisible(s.searchFocused);
     if (_vm->isLoading()) {
-        _faces->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
     if (s.error) {
-        _errorText->setText(*s.error);
-        _faces->setCurrentIndex(1);
+        _faces->setFailed(*s.error);
         return;
     }
-    _faces->setCurrentIndex(2);
+    _faces->showContent();
     const MySupportersViewModel::Counts counts = _vm->counts();
     const QString tilesKey = QString::number(counts.total) + QLatin1Char('/')
         + QString::number(counts.sensitive) + QLatin1Char('/') + QString::number(counts.regular)
@@ -436,13 +433,13 @@ void MySupportersPage::render()
         _tiles->addWidget(new ElegantStatsRow(tiles));
     }
     rebuildFilters();
-    auto* stack = static_cast<QStackedWidget*>(_list->parentWidget());
     if (s.filtered.isEmpty()) {
-        _emptyTitle->setText(_vm->emptyTitle());
-        _emptyBody->setText(_vm->emptyBody());
-        stack->setCurrentWidget(_empty);
+        ElegantEmptyState::Content empty;
+        empty.title = _vm->emptyTitle();
+        empty.body = _vm->emptyBody();
+        _listFaces->setEmpty(empty);
     } else {
-        stack->setCurrentWidget(_list);
+        _listFaces->showContent();
     }
     _list->setRows(&_vm->state().filtered, _vm->isLoadingMore());
 }

@@ -7,10 +7,9 @@
 #include <QWidget>
 
 class ElegantIconButton;
-class KitLabel;
 class KitTextController;
+class LoadFaces;
 class MySupportersViewModel;
-class QStackedWidget;
 class QVBoxLayout;
 struct EnrichedSupporter;
 
@@ -94,15 +93,12 @@ private:
     SupportersServices _services;
     MySupportersViewModel* _vm;
     KitTextController* _search;
-    QStackedWidget* _faces;
+    LoadFaces* _faces;
     QVBoxLayout* _tiles;
     QWidget* _filtersHolder;
     QVBoxLayout* _filtersBox;
     SupporterListView* _list;
-    QWidget* _empty;
-    KitLabel* _emptyTitle;
-    KitLabel* _emptyBody;
-    KitLabel* _errorText;
+    LoadFaces* _listFaces;
     ElegantIconButton* _hideKeyboard;
     QString _filtersKey;
     QString _tilesKey;

@@ -8,13 +8,13 @@
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QHBoxLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
@@ -24,15 +24,17 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     _vm = new MyVeskCardViewModel(services.forPage(this), this);
     auto* body = new QWidget;
     QVBoxLayout* layout = column(body, px(this, 16));
-    _faces = new QStackedWidget;
-    _faces->addWidget(skeletonRows(1, 360));
-    _faces->addWidget(errorFace(_errorText, [this] { _vm->load(); }));
+    _faces = new LoadFaces;
+    _faces->setLoadingFace(skeletonRows(1, 360));
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &CardController::load);
     _generate = new PrimaryButton(QStringLiteral("Generate card"));
     ElegantEmptyState::Content empty;
     empty.title = QStringLiteral("No Vesk Card yet");
     empty.body = QStringLiteral("Generate your unique Vesk Card to recruit supporters.");
     empty.icon = KitIcon::qrCode;
-    _faces->addWidget(centred(new ElegantEmptyState(empty, _generate)));
+    _faces->setEmptyContent(empty);
+    _faces->setEmptyAction(_generate);
     auto* preview = new QWidget;
     QVBoxLayout* p = column(preview, px(this, 12));
     _avatar = new SupportersAvatar(64);
@@ -70,7 +72,7 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     QVBoxLayout* ph = column(previewHolder);
     ph->addWidget(previewCard, 0, Qt::AlignHCenter);
     ph->addStretch();
-    _faces->addWidget(previewHolder);
+    _faces->setContent(previewHolder);
     layout->addWidget(_faces, 1);
 
     AppScaffoldOptions options { .introCard
@@ -103,12 +105,11 @@ void MyVeskCardPage::render()
     _generate->setText(s.generating ? QStringLiteral("Generating…") : QStringLiteral("Generate card"));
     _generate->setEnabled(!s.generating);
     if (s.loading) {
-        _faces->setCurrentIndex(0);
+        _faces->setLoading();
     } else if (s.error) {
-        _errorText->setText(*s.error);
-        _faces->setCurrentIndex(1);
+        _faces->setFailed(*s.error);
     } else if (!s.card) {
-        _faces->setCurrentIndex(2);
+        _faces->setPhase(LoadFaces::Phase::empty);
     } else {
         const std::optional<supporters::CardLeaderInfo>& leader = s.card->leader;
         _avatar->setVisible(leader && leader->avatarUrl);
@@ -122,6 +123,6 @@ void MyVeskCardPage::render()
         _introduction->setText(leader ? leader->introduction.value_or(QString()) : QString());
         _qr->setCard(s.card);
         _link->setText(s.card->supportLink);
-        _faces->setCurrentIndex(3);
+        _faces->showContent();
     }
 }

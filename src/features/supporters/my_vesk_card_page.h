@@ -6,9 +6,9 @@
 
 class ElegantIconButton;
 class KitLabel;
+class LoadFaces;
 class MyVeskCardViewModel;
 class PrimaryButton;
-class QStackedWidget;
 class QrView;
 class SupportersAvatar;
 
@@ -24,8 +24,7 @@ private:
 
     MyVeskCardViewModel* _vm;
     ElegantIconButton* _regenerate;
-    QStackedWidget* _faces;
-    KitLabel* _errorText;
+    LoadFaces* _faces;
     PrimaryButton* _generate;
     SupportersAvatar* _avatar;
     KitLabel* _leaderName;

@@ -5,6 +5,7 @@
 #include "features/supporters/supporters_widgets.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 
@@ -19,9 +20,11 @@ SupportJoinPage::SupportJoinPage(QString cardId, SupportersServices services, QW
     auto* body = new QWidget;
     body->setMaximumWidth(px(this, 560));
     QVBoxLayout* layout = column(body, px(this, 14), px(this, 16));
-    _faces = new QStackedWidget;
-    _faces->addWidget(spinnerFace(this));
-    _faces->addWidget(errorFace(_errorText, [this] { _vm->load(); }));
+    _faces = new LoadFaces;
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &SupportJoinViewModel::load);
+    // The page's two faces once loaded: the pledge, then its confirmation.
+    _steps = new QStackedWidget;
 
     auto* initial = new QWidget;
     QVBoxLayout* i = column(initial, px(this, 14));
@@ -44,7 +47,7 @@ SupportJoinPage::SupportJoinPage(QString cardId, SupportersServices services, QW
     _pledge->setFillWidth(true);
     i->addWidget(_pledge);
     i->addStretch();
-    _faces->addWidget(initial);
+    _steps->addWidget(initial);
 
     auto* success = new QWidget;
     QVBoxLayout* s = column(success, px(this, 12));
@@ -64,7 +67,8 @@ SupportJoinPage::SupportJoinPage(QString cardId, SupportersServices services, QW
     home->setFillWidth(true);
     s->addWidget(home);
     s->addStretch();
-    _faces->addWidget(success);
+    _steps->addWidget(success);
+    _faces->setContent(_steps);
     layout->addWidget(_faces, 1);
     fill(this, rootFrame(this, QStringLiteral("Support Leader"), body));
     connect(_pledge, &PrimaryButton::activated, _vm, &SupportJoinViewModel::pledge);
@@ -83,17 +87,17 @@ void SupportJoinPage::render()
     _pledge->setText(s.working ? QStringLiteral("…") : QStringLiteral("Pledge My Support"));
     _upgrade->setEnabled(!s.working);
     if (s.loading) {
-        _faces->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
     if (s.error) {
-        _errorText->setText(*s.error);
-        _faces->setCurrentIndex(1);
+        _faces->setFailed(*s.error);
         return;
     }
     if (s.pledged) {
         _successText->setText(_vm->successText());
-        _faces->setCurrentIndex(3);
+        _steps->setCurrentIndex(1);
+        _faces->showContent();
         return;
     }
     const std::optional<supporters::CardLeaderInfo> leader = s.card ? s.card->leader : std::nullopt;
@@ -103,5 +107,6 @@ void SupportJoinPage::render()
     _name->setText(name);
     _introduction->setVisible(leader && leader->introduction && !leader->introduction->isEmpty());
     _introduction->setText(leader ? leader->introduction.value_or(QString()) : QString());
-    _faces->setCurrentIndex(2);
+    _steps->setCurrentIndex(0);
+    _faces->showContent();
 }

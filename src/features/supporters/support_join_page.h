@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class QStackedWidget;
 class SupportJoinViewModel;
@@ -21,8 +22,8 @@ private:
     void render();
 
     SupportJoinViewModel* _vm;
-    QStackedWidget* _faces;
-    KitLabel* _errorText;
+    LoadFaces* _faces;
+    QStackedWidget* _steps;
     SupportersAvatar* _avatar;
     KitLabel* _name;
     KitLabel* _introduction;

@@ -4,11 +4,9 @@
 #include "features/supporters/qr_image.h"
 #include "features/supporters/supporters_colours.h"
 #include "navigation/router.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/page_width_band.h"
-#include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -88,30 +86,6 @@ ElegantCard* card(QWidget* child)
     return new ElegantCard(child, CardStyle {}, nullptr);
 }
 
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    QVBoxLayout* layout = column(holder);
-    layout->addStretch();
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return holder;
-}
-
-QWidget* spinnerFace(QWidget* owner, const QString& text)
-{
-    auto* body = new QWidget;
-    QVBoxLayout* layout = column(body, px(owner, 12));
-    layout->addStretch();
-    auto* ring = new CircularLoader(body);
-    ring->setFixedSize(px(owner, 28), px(owner, 28));
-    layout->addWidget(ring, 0, Qt::AlignHCenter);
-    if (!text.isEmpty())
-        layout->addWidget(secondary(text), 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return body;
-}
-
 QWidget* skeletonRows(int count, qreal height)
 {
     auto* body = new QWidget;
@@ -120,36 +94,6 @@ QWidget* skeletonRows(int count, qreal height)
         layout->addWidget(new ShimmerLoader(height));
     layout->addStretch();
     return body;
-}
-
-QWidget* errorFace(KitLabel*& text, std::function<void()> retry)
-{
-    auto* body = new QWidget;
-    QVBoxLayout* layout = column(body, 12);
-    layout->addStretch();
-    auto* icon = new KitLabel(QStringLiteral("!"), KitText::figure, ink(&AppTheme::warningClr));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    text = label(QString(), KitText::body, ink(&AppTheme::txtSecondary));
-    text->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    auto* again = new PrimaryButton(QStringLiteral("Try Again"));
-    QObject::connect(again, &PrimaryButton::activated, body, [retry] { retry(); });
-    layout->addWidget(again, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return body;
-}
-
-QWidget* emptyFace(KitLabel*& title, KitLabel*& body)
-{
-    auto* face = new QWidget;
-    QVBoxLayout* e = column(face, 8);
-    e->addStretch();
-    title = label(QString(), KitText::title);
-    body = secondary(QString());
-    e->addWidget(title, 0, Qt::AlignHCenter);
-    e->addWidget(body, 0, Qt::AlignHCenter);
-    e->addStretch();
-    return face;
 }
 
 QColor statusColour(const QWidget* w, SupporterStatus status)

@@ -74,17 +74,9 @@ KitLabel* label(const QString& text, const TextSpec& spec = KitText::body,
     const KitInk& colour = ink(&AppTheme::txtPrimary));
 KitLabel* secondary(const QString& text);
 ElegantCard* card(QWidget* child);
-// `child` centred both ways.
-QWidget* centred(QWidget* child);
 
-// The loading faces: a spinner with an optional line under it; shimmering
-// placeholder rows.
-QWidget* spinnerFace(QWidget* owner, const QString& text = {});
+// Shimmering placeholder rows, the pages' loading face.
 QWidget* skeletonRows(int count, qreal height);
-// The error face: an icon, the text and "Try Again".
-QWidget* errorFace(KitLabel*& text, std::function<void()> retry);
-// The empty face: a title over a line, centred.
-QWidget* emptyFace(KitLabel*& title, KitLabel*& body);
 
 QColor statusColour(const QWidget* w, SupporterStatus status);
 

@@ -1,0 +1,193 @@
+#include "ui/kit/load_faces.h"
+
+#include "base/soft_assert.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal loadingGap = 12;
+
+QWidget* spinnerFace(QWidget* owner, KitLabel*& text)
+{
+    auto* face = new QWidget;
+    auto* column = new QVBoxLayout(face);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(owner, loadingGap));
+    column->addStretch(1);
+    column->addWidget(new CircularLoader(face), 0, Qt::AlignHCenter);
+    text = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
+    text->setMaxLines(0);
+    text->setAlignment(Qt::AlignHCenter);
+    text->hide();
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return face;
+}
+} // namespace
+
+LoadFaces::LoadFaces(QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , _stack(new QStackedLayout(this))
+    , _retryLabel(QStringLiteral("Try again"))
+{
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _loading = spinnerFace(this, _loadingText);
+    _stack->addWidget(_loading);
+    if (content)
+        setContent(content);
+}
+
+void LoadFaces::setContent(QWidget* content)
+{
+    VESK_ASSERT(content && !_content, return );
+    _content = content;
+    _stack->addWidget(_content);
+    if (_phase == Phase::content)
+        _stack->setCurrentWidget(_content);
+}
+
+void LoadFaces::setLoadingFace(QWidget* face)
+{
+    VESK_ASSERT(face, return );
+    _loadingText = nullptr;
+    replaceFace(_loading, face);
+}
+
+void LoadFaces::setRetryLabel(const QString& label)
+{
+    _retryLabel = label;
+    if (_failed)
+        rebuildFailed(_failedMessage);
+}
+
+void LoadFaces::setFailedTitle(const QString& title)
+{
+    _failedTitle = title;
+    if (_failed)
+        rebuildFailed(_failedMessage);
+}
+
+void LoadFaces::setEmptyContent(const ElegantEmptyState::Content& content)
+{
+    // Pages say the same empty texts on every render; the state is made
+    // again only when they change.
+    if (_empty && content.title == _emptyContent.title && content.body == _emptyContent.body
+        && content.icon == _emptyContent.icon && content.svgAsset == _emptyContent.svgAsset)
+        return;
+    _emptyContent = content;
+    if (_empty)
+        rebuildEmpty();
+}
+
+void LoadFaces::setEmptyAction(QWidget* action)
+{
+    if (_emptyAction && _emptyAction != action)
+        _emptyAction->deleteLater();
+    _emptyAction = action;
+    if (_emptyAction)
+        _emptyAction->setParent(this);
+    if (_empty)
+        rebuildEmpty();
+}
+
+void LoadFaces::setEmpty(const ElegantEmptyState::Content& content)
+{
+    setEmptyContent(content);
+    setPhase(Phase::empty);
+}
+
+void LoadFaces::setPhase(Phase phase, const QString& text)
+{
+    switch (phase) {
+    case Phase::loading:
+        if (_loadingText) {
+            _loadingText->setText(text);
+            _loadingText->setVisible(!text.isEmpty());
+        }
+        break;
+    case Phase::failed:
+        if (!_failed || text != _failedMessage)
+            rebuildFailed(text);
+        break;
+    case Phase::empty:
+        if (!text.isEmpty() && text != _emptyContent.title) {
+            _emptyContent.title = text;
+            rebuildEmpty();
+        } else if (!_empty) {
+            rebuildEmpty();
+        }
+        break;
+    case Phase::content:
+        VESK_ASSERT(_content, return );
+        break;
+    }
+    _phase = phase;
+    // The stacked layout hands the focus over: what the content had focused
+    // gets it back when the content shows again after a face that held it.
+    _stack->setCurrentWidget(currentFace());
+}
+
+QWidget* LoadFaces::currentFace() const
+{
+    switch (_phase) {
+    case Phase::loading:
+        return _loading;
+    case Phase::failed:
+        return _failed;
+    case Phase::empty:
+        return _empty;
+    case Phase::content:
+        return _content;
+    }
+    return _loading;
+}
+
+void LoadFaces::rebuildFailed(const QString& message)
+{
+    _failedMessage = message;
+    const bool retry = !_retryLabel.isEmpty();
+    auto* view = new FriendlyErrorView(
+        { _failedTitle, message, retry ? FriendlyErrorAction::retry : FriendlyErrorAction::none });
+    // The view heads its card with a title; a failure without one says only
+    // its message, so the empty heading takes no room.
+    for (ElegantSectionLabel* heading : view->findChildren<ElegantSectionLabel*>()) {
+        if (heading->text().isEmpty())
+            heading->hide();
+    }
+    if (retry) {
+        view->actionButton()->setText(_retryLabel);
+        connect(view, &FriendlyErrorView::retryRequested, this, &LoadFaces::retryRequested);
+    }
+    replaceFace(_failed, view);
+}
+
+void LoadFaces::rebuildEmpty()
+{
+    // The action outlives the state that shows it: it is taken back before
+    // the old state goes.
+    if (_emptyAction)
+        _emptyAction->setParent(this);
+    replaceFace(_empty, new ElegantEmptyState(_emptyContent, _emptyAction));
+}
+
+void LoadFaces::replaceFace(QWidget*& slot, QWidget* face)
+{
+    QWidget* old = slot;
+    slot = face;
+    _stack->addWidget(face);
+    if (old) {
+        if (_stack->currentWidget() == old)
+            _stack->setCurrentWidget(face);
+        _stack->removeWidget(old);
+        old->hide();
+        // A click on the old face may be what replaced it.
+        old->deleteLater();
+    }
+}

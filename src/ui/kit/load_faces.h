@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/kit/elegant_empty_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class KitLabel;
+class QStackedLayout;
+
+// What a page that loads shows in its place: one of four faces, switched by
+// setPhase().
+//  - loading: the kit's spinner with an optional line under it, centred, or
+//    the face the page gives (setLoadingFace(), e.g. placeholder rows);
+//  - failed: the friendly error card with an optional title, the message
+//    and a retry button ("Try again" unless setRetryLabel() says otherwise)
+//    that emits retryRequested() once per click;
+//  - empty: the kit's empty state (title, body, optional picture and action);
+//  - content: the page's own widget, given once and kept for the life of the
+//    faces. Switching faces never deletes or rebuilds it, so its scroll
+//    positions survive a reload, and the keyboard focus that stood in it
+//    when it was left goes back to it when it shows again.
+class LoadFaces : public QWidget {
+    Q_OBJECT
+public:
+    enum class Phase { loading, failed, empty, content };
+
+    explicit LoadFaces(QWidget* content = nullptr, QWidget* parent = nullptr);
+
+    // Gives the content widget; only once (a second content is refused).
+    void setContent(QWidget* content);
+    QWidget* content() const { return _content; }
+
+    // Replaces the spinner with the page's own loading face.
+    void setLoadingFace(QWidget* face);
+    // The retry button's label; an empty label shows the failure without one.
+    void setRetryLabel(const QString& label);
+    // The heading over the failure's message (none by default).
+    void setFailedTitle(const QString& title);
+    // What the empty face shows; `action` (kept across changes of the
+    // content) sits under the text.
+    void setEmptyContent(const ElegantEmptyState::Content& content);
+    void setEmptyAction(QWidget* action);
+
+    // Shows `phase`. `text` is the line under the spinner (loading), the
+    // message (failed) or, when not empty, the title (empty); content
+    // ignores it.
+    void setPhase(Phase phase, const QString& text = {});
+    void setLoading(const QString& text = {}) { setPhase(Phase::loading, text); }
+    void setFailed(const QString& message) { setPhase(Phase::failed, message); }
+    void setEmpty(const ElegantEmptyState::Content& content);
+    void showContent() { setPhase(Phase::content); }
+
+    Phase phase() const { return _phase; }
+    // The widget standing for the current phase.
+    QWidget* currentFace() const;
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    void rebuildFailed(const QString& message);
+    void rebuildEmpty();
+    void replaceFace(QWidget*& slot, QWidget* face);
+
+    QStackedLayout* _stack;
+    Phase _phase = Phase::loading;
+    QWidget* _content = nullptr;
+    QWidget* _loading = nullptr;
+    QWidget* _failed = nullptr;
+    QWidget* _empty = nullptr;
+    KitLabel* _loadingText = nullptr;
+    QString _retryLabel;
+    QString _failedTitle;
+    QString _failedMessage;
+    ElegantEmptyState::Content _emptyContent;
+    QPointer<QWidget> _emptyAction;
+};

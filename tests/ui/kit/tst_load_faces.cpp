@@ -1,0 +1,319 @@
+#include "kit_test_helpers.h"
+#include "test_environment.h"
+
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using Phase = LoadFaces::Phase;
+Q_DECLARE_METATYPE(QList<LoadFaces::Phase>)
+
+namespace {
+
+bool showsText(QWidget* root, const QString& text)
+{
+    for (KitLabel* label : root->findChildren<KitLabel*>()) {
+        if (label->isVisibleTo(root) && label->text() == text)
+            return true;
+    }
+    return false;
+}
+
+// The retry button of the failure on show, if any.
+PrimaryButton* shownButton(LoadFaces* faces)
+{
+    for (PrimaryButton* button : faces->findChildren<PrimaryButton*>()) {
+        if (button->isVisibleTo(faces))
+            return button;
+    }
+    return nullptr;
+}
+
+void go(LoadFaces* faces, Phase phase)
+{
+    switch (phase) {
+    case Phase::loading:
+        faces->setLoading();
+        break;
+    case Phase::failed:
+        faces->setFailed(QStringLiteral("Could not load."));
+        break;
+    case Phase::empty:
+        faces->setEmpty({ QStringLiteral("Nothing here") });
+        break;
+    case Phase::content:
+        faces->showContent();
+        break;
+    }
+}
+
+// A page's content: a scroll area over a tall column with two fields.
+struct Content {
+    QWidget* root = new QWidget;
+    QScrollArea* scroll = new QScrollArea;
+    QLineEdit* first = new QLineEdit;
+    QLineEdit* second = new QLineEdit;
+
+    Content()
+    {
+        auto* column = new QVBoxLayout(root);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* inner = new QWidget;
+        inner->setMinimumHeight(3000);
+        auto* fields = new QVBoxLayout(inner);
+        fields->addWidget(first);
+        fields->addWidget(second);
+        fields->addStretch(1);
+        scroll->setWidget(inner);
+        scroll->setWidgetResizable(true);
+        column->addWidget(scroll);
+    }
+};
+
+} // namespace
+
+class TestLoadFaces : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { useTheme(false); }
+
+    // Whatever came before, the last phase's face alone shows, and the
+    // content is the one widget given (never rebuilt, never deleted).
+    void showsTheLastPhaseAndKeepsTheContent_data()
+    {
+        QTest::addColumn<QList<Phase>>("sequence");
+        QTest::newRow("starts loading") << QList<Phase> {};
+        QTest::newRow("loaded") << QList<Phase> { Phase::loading, Phase::content };
+        QTest::newRow("failed") << QList<Phase> { Phase::loading, Phase::failed };
+        QTest::newRow("empty") << QList<Phase> { Phase::loading, Phase::empty };
+        QTest::newRow("reload after a failure")
+            << QList<Phase> { Phase::loading, Phase::failed, Phase::loading, Phase::content };
+        QTest::newRow("content, reload, failure")
+            << QList<Phase> { Phase::content, Phase::loading, Phase::failed };
+        QTest::newRow("failed twice, then content")
+            << QList<Phase> { Phase::failed, Phase::failed, Phase::content };
+        QTest::newRow("empty, then content, then empty")
+            << QList<Phase> { Phase::empty, Phase::content, Phase::empty };
+        QTest::newRow("content twice") << QList<Phase> { Phase::content, Phase::content };
+    }
+    void showsTheLastPhaseAndKeepsTheContent()
+    {
+        QFETCH(QList<Phase>, sequence);
+        KitHost host;
+        Content content;
+        QPointer<QWidget> given = content.root;
+        auto* faces = host.add(new LoadFaces(content.root));
+        host.show();
+        for (Phase phase : sequence) {
+            go(faces, phase);
+            QApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const Phase expected = sequence.isEmpty() ? Phase::loading : sequence.last();
+        QCOMPARE(faces->phase(), expected);
+        QVERIFY(given);
+        QCOMPARE(faces->content(), given.data());
+        QCOMPARE(content.root->parentWidget(), faces);
+        QWidget* face = faces->currentFace();
+        QVERIFY(face);
+        QVERIFY(face->isVisible());
+        int shown = 0;
+        for (QWidget* child : faces->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            shown += child->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        QCOMPARE(content.root->isVisible(), expected == Phase::content);
+        QCOMPARE(faces->findChild<FriendlyErrorView*>() != nullptr
+                && faces->findChild<FriendlyErrorView*>()->isVisible(),
+            expected == Phase::failed);
+    }
+
+    // A reload (loading, a failure, a retry, content again) leaves the
+    // content as it was: the keyboard focus goes back to the field that had
+    // it and the list stays scrolled where it was.
+    void reloadKeepsFocusAndScrollInTheContent_data()
+    {
+        QTest::addColumn<QList<Phase>>("reload");
+        QTest::newRow("loading") << QList<Phase> { Phase::loading };
+        QTest::newRow("loading, failed") << QList<Phase> { Phase::loading, Phase::failed };
+        QTest::newRow("failed, loading, empty")
+            << QList<Phase> { Phase::failed, Phase::loading, Phase::empty };
+    }
+    void reloadKeepsFocusAndScrollInTheContent()
+    {
+        QFETCH(QList<Phase>, reload);
+        KitHost host;
+        auto* outside = host.add(new QLineEdit);
+        Content content;
+        auto* faces = host.add(new LoadFaces(content.root));
+        faces->setMinimumHeight(400);
+        faces->showContent();
+        host.show();
+        QApplication::setActiveWindow(host.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        content.second->setFocus(Qt::TabFocusReason);
+        QVERIFY(content.second->hasFocus());
+        content.scroll->verticalScrollBar()->setValue(900);
+
+        for (Phase phase : reload) {
+            go(faces, phase);
+            QApplication::processEvents();
+        }
+        QVERIFY(!content.second->hasFocus());
+        faces->showContent();
+        QApplication::processEvents();
+        QTRY_VERIFY(content.second->hasFocus());
+        QCOMPARE(content.scroll->verticalScrollBar()->value(), 900);
+
+        // Focus the person put elsewhere while the content was away stays
+        // there.
+        go(faces, Phase::loading);
+        outside->setFocus(Qt::MouseFocusReason);
+        QVERIFY(outside->hasFocus());
+        faces->showContent();
+        QApplication::processEvents();
+        QVERIFY(outside->hasFocus());
+    }
+
+    // Each click on the retry button asks once, whatever the label and
+    // however often the failure was shown or replaced, also when the answer
+    // to the click is another failure at once.
+    void retryAsksOncePerClick_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default") << QString() << QStringLiteral("Try again");
+        QTest::newRow("page's own label") << QStringLiteral("Try Again") << QStringLiteral("Try Again");
+        QTest::newRow("short label") << QStringLiteral("Retry") << QStringLiteral("Retry");
+    }
+    void retryAsksOncePerClick()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        if (!label.isEmpty())
+            faces->setRetryLabel(label);
+        int asked = 0;
+        connect(faces, &LoadFaces::retryRequested, faces, [&] {
+            ++asked;
+            faces->setFailed(QStringLiteral("Still down (%1).").arg(asked));
+        });
+        faces->setFailed(QStringLiteral("Down."));
+        faces->setFailed(QStringLiteral("Down."));
+        host.show();
+        for (int click = 1; click <= 3; ++click) {
+            PrimaryButton* button = shownButton(faces);
+            QVERIFY(button);
+            QCOMPARE(button->text(), shown);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(asked, click);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(showsText(faces, QStringLiteral("Still down (%1).").arg(click)));
+        }
+        QSignalSpy retries(faces, &LoadFaces::retryRequested);
+        faces->setPhase(Phase::loading);
+        faces->showContent();
+        QCOMPARE(retries.count(), 0);
+    }
+
+    // Each face says what the page gives it, and nothing of the other faces.
+    void facesShowTheirTexts_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const QString body = QStringLiteral("Invite someone to start.");
+        QTest::newRow("loading without a line")
+            << int(Phase::loading) << QString() << QStringList {}
+            << QStringList { QStringLiteral("Could not load."), QStringLiteral("No people yet") };
+        QTest::newRow("loading with a line")
+            << int(Phase::loading) << QStringLiteral("Loading your card...")
+            << QStringList { QStringLiteral("Loading your card...") } << QStringList {};
+        QTest::newRow("failed") << int(Phase::failed) << QStringLiteral("Could not load.")
+                                << QStringList { QStringLiteral("Could not load.") }
+                                << QStringList { QStringLiteral("No people yet"), body };
+        QTest::newRow("empty with its content")
+            << int(Phase::empty) << QString() << QStringList { QStringLiteral("No people yet"), body }
+            << QStringList { QStringLiteral("Could not load.") };
+        QTest::newRow("empty with a title of the moment")
+            << int(Phase::empty) << QStringLiteral("No matches")
+            << QStringList { QStringLiteral("No matches"), body }
+            << QStringList { QStringLiteral("No people yet") };
+    }
+    void facesShowTheirTexts()
+    {
+        QFETCH(int, phase);
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        faces->setEmptyContent(
+            { QStringLiteral("No people yet"), QStringLiteral("Invite someone to start.") });
+        host.show();
+        faces->setFailed(QStringLiteral("Could not load."));
+        faces->setPhase(Phase::empty);
+        faces->setPhase(Phase(phase), text);
+        QApplication::processEvents();
+        for (const QString& line : shown)
+            QVERIFY2(showsText(faces, line), qPrintable(line));
+        for (const QString& line : hidden)
+            QVERIFY2(!showsText(faces, line), qPrintable(line));
+        if (Phase(phase) == Phase::loading) {
+            auto* loader = faces->findChild<CircularLoader*>();
+            QVERIFY(loader && loader->isVisible());
+        }
+    }
+
+    // No retry label: the failure shows without a button.
+    void failureWithoutRetryHasNoButton()
+    {
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        faces->setRetryLabel(QString());
+        faces->setFailed(QStringLiteral("Not allowed."));
+        host.show();
+        QVERIFY(showsText(faces, QStringLiteral("Not allowed.")));
+        QVERIFY(!shownButton(faces));
+    }
+
+    // The page's loading face and empty action are the page's widgets: they
+    // stay the same objects while the empty texts change.
+    void pageFacesAreKept()
+    {
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        auto* rows = new ShimmerLoader(40);
+        faces->setLoadingFace(rows);
+        QPointer<PrimaryButton> action = new PrimaryButton(QStringLiteral("Invite"));
+        faces->setEmptyAction(action);
+        host.show();
+        faces->setLoading(QStringLiteral("ignored"));
+        QVERIFY(rows->isVisible());
+        QVERIFY(!faces->findChild<CircularLoader*>());
+        faces->setEmpty({ QStringLiteral("No people yet") });
+        faces->setEmpty({ QStringLiteral("No matches") });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(action);
+        QVERIFY(action->isVisible());
+        QVERIFY(showsText(faces, QStringLiteral("No matches")));
+        QVERIFY(!showsText(faces, QStringLiteral("No people yet")));
+        QSignalSpy pressed(action.data(), &PrimaryButton::activated);
+        QTest::mouseClick(action, Qt::LeftButton);
+        QCOMPARE(pressed.count(), 1);
+    }
+};
+
+VESK_TEST_MAIN(TestLoadFaces)
+#include "tst_load_faces.moc"
