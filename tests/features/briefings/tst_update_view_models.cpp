@@ -1,4 +1,5 @@
 #include "briefings_fixture.h"
+#include "fake_wait.h"
 #include "features/briefings/update_formats.h"
 #include "features/briefings/update_view_models.h"
 #include "test_environment.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.requests().size(), 1);
         delete vm;
         *released = true;
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(_f->api.requests().size(), 1);
         delete released;
     }

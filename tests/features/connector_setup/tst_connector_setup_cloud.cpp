@@ -1,5 +1,6 @@
 #include "connector_setup_fixture.h"
 #include "data/connections/cloud_connector_service.h"
+#include "fake_wait.h"
 #include "features/connector_setup/cloud_connect_view_model.h"
 #include "features/connector_setup/cloud_provider_definitions.h"
 #include "logging/log_redaction.h"
@@ -313,7 +314,7 @@ private Q_SLOTS:
         held[1].json(200, cloudRecipeReply("current"));
         QTRY_VERIFY(model->currentRecipe());
         held[0].json(200, cloudRecipeReply("stale"));
-        QTest::qWait(100);
+        fakeSettle();
         QCOMPARE(model->currentRecipe()->content, QStringLiteral("current"));
 
         // The other order: the stale reply arrives first and is dropped.
@@ -326,7 +327,7 @@ private Q_SLOTS:
         model->go(1);
         QTRY_COMPARE(held.size(), 4);
         held[2].json(200, cloudRecipeReply("stale-2"));
-        QTest::qWait(100);
+        fakeSettle();
         QVERIFY(!model->currentRecipe());
         QVERIFY(model->state().loadingRecipe);
         held[3].json(200, cloudRecipeReply("alarms-only"));
@@ -418,7 +419,7 @@ private Q_SLOTS:
         QVERIFY(f.net.auth.waitForRequests("POST", "/oauth/aws-key-setup", 1));
         model.reset();
         f.net.auth.stop();
-        QTest::qWait(50);
+        fakeSettle();
         QVERIFY(f.popped.isEmpty());
     }
 

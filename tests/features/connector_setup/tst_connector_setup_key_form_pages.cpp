@@ -1,4 +1,5 @@
 #include "connector_setup_fixture.h"
+#include "fake_wait.h"
 #include "features/connector_setup/connector_setup_module.h"
 #include "features/connector_setup/custom_connector_picker_page.h"
 #include "features/connector_setup/key_form_pages.h"
@@ -363,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(page.savedSection()->isHidden());
         page.tapStyle(2);
         page.tapStyle(3);
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(*pushed, 0);
         page.tapStyle(1);
         QTRY_COMPARE(*pushed, 1);

@@ -1,4 +1,5 @@
 #include "connector_setup_fixture.h"
+#include "fake_wait.h"
 #include "features/connector_setup/custom_connector_picker.h"
 #include "features/connector_setup/key_form_pages.h"
 #include "features/connector_setup/key_form_setup.h"
@@ -501,11 +502,11 @@ private Q_SLOTS:
         model->back();
         model->primary();
         QCOMPARE(model->state().step, 1);
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(f.net.auth.count("POST", "/oauth/wordpress-key-setup"), 1);
         model.reset();
         f.net.auth.stop();
-        QTest::qWait(30);
+        fakeSettle();
         QVERIFY(f.popped.isEmpty());
     }
 
@@ -833,7 +834,7 @@ private Q_SLOTS:
             (QStringList { "Remove this system?",
                 "This removes what's saved for crm.acme.com. You can reconnect it any time.", "Remove" }));
         QTRY_VERIFY(model.state().removing.isEmpty());
-        QTest::qWait(10);
+        fakeSettle();
         QCOMPARE(removed->size(), calls);
         QCOMPARE(model.state().saved.size(), left);
         QCOMPARE(toasts->join(QLatin1Char('|')), toast);
@@ -857,7 +858,7 @@ private Q_SLOTS:
             CustomConnectorPickerViewModel model(services);
             model.openSetup(nullptr, [] { return new QWidget; });
             QTRY_COMPARE(*pushed, 1);
-            QTest::qWait(10);
+            fakeSettle();
             QCOMPARE(f.closedWithTrue(), closes);
             QCOMPARE(f.popped.size(), closes);
         }

@@ -1,4 +1,5 @@
 #include "connector_setup_fixture.h"
+#include "fake_wait.h"
 #include "features/connector_setup/app_store_setup_view_model.h"
 #include "features/connector_setup/play_console_setup_view_model.h"
 #include "logging/log_redaction.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(f.net.auth.waitForRequests("POST", "/oauth/asc-key-setup", 1));
         model.reset();
         f.net.auth.stop();
-        QTest::qWait(50);
+        fakeSettle();
         QVERIFY(f.popped.isEmpty());
     }
 

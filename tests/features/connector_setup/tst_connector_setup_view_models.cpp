@@ -1,4 +1,5 @@
 #include "connector_setup_fixture.h"
+#include "fake_wait.h"
 #include "features/connector_setup/api_key_provider_pages.h"
 #include "features/connector_setup/api_key_setup_view_model.h"
 #include "features/connector_setup/key_setup_errors.h"
@@ -244,12 +245,12 @@ private Q_SLOTS:
         model->submit();
         model->primary();
         QCOMPARE(model->state().step, 1);
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(f.net.api.count("POST", "/user-connections"), 1);
         // The page closes while the save runs: nothing happens afterwards.
         model.reset();
         f.net.api.stop();
-        QTest::qWait(50);
+        fakeSettle();
         QVERIFY(f.popped.isEmpty());
     }
 

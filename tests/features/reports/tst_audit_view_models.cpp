@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/reports/audit_view_models.h"
 #include "reports_fixture.h"
 #include "test_environment.h"
@@ -174,7 +175,7 @@ private Q_SLOTS:
         services.signedInUserId = [&user] { return user; };
         AuditViewModel vm(services);
         vm.triggerAudit(); // nobody to audit: nothing at all
-        QTest::qWait(20);
+        fakeSettle();
         QCOMPARE(_f->api.count("POST", QStringLiteral("/sm-audit")), 0);
         QVERIFY(!vm.state().starting);
         user = QStringLiteral("me");
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QTRY_COMPARE(vm.body(), AuditReportViewModel::Body::shown);
         QCOMPARE(_f->api.count("GET", QStringLiteral("/sm-audit/reports/:id")), 4);
         QVERIFY(!vm.isPolling());
-        QTest::qWait(60);
+        fakeSettle();
         QCOMPARE(_f->api.count("GET", QStringLiteral("/sm-audit/reports/:id")), 4); // no further reads
         QCOMPARE(vm.tabLabels(), QStringList({ "Overview", "You", "Rival Co", "Competitor 2" }));
         QVERIFY(vm.canDownloadPdf());

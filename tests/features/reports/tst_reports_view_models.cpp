@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/reports/report_detail_view_model.h"
 #include "features/reports/reports_hub_view_model.h"
 #include "reports_fixture.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
         held[1].json(200, Json { { "id", "r" }, { "title", "New" } });
         QTRY_COMPARE(vm.title(), QStringLiteral("New"));
         held[0].json(200, Json { { "id", "r" }, { "title", "Old" } });
-        QTest::qWait(50); // let the late answer arrive; it must change nothing
+        fakeSettle(); // let the late answer arrive; it must change nothing
         QCOMPARE(vm.title(), QStringLiteral("New"));
     }
 
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QTRY_COMPARE(held.size(), 1);
         delete vm;
         held[0].json(200, Json { { "id", "r" } });
-        QTest::qWait(50); // nothing to crash into
+        fakeSettle(); // nothing to crash into
     }
 
     void hubDaysAndQuietLines()

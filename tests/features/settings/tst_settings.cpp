@@ -1,6 +1,7 @@
 #include "auth/auth_fixture.h"
 #include "config/brand_config.h"
 #include "data/connections/preference_repositories.h"
+#include "fake_wait.h"
 #include "features/settings/copy_ids_view_model.h"
 #include "features/settings/notifications_settings_page.h"
 #include "features/settings/notifications_settings_view_model.h"
@@ -498,7 +499,7 @@ private Q_SLOTS:
         QCOMPARE(asked,
             (QStringList { QStringLiteral("https://media.example.org/ann.png"),
                 QStringLiteral("https://media.example.org/not-a-picture") }));
-        QTest::qWait(20); // the failed fetch has answered
+        fakeSettle(); // the failed fetch has answered
         QVERIFY(!broken->findChild<SetupHubAvatar*>()->showsPicture());
         QVERIFY(!blank->findChild<SetupHubAvatar*>()->showsPicture());
         KitImageSource::setFetcher({});
@@ -596,7 +597,7 @@ private Q_SLOTS:
         page.resize(1000, 900);
         page.show();
         QTRY_VERIFY(!page.viewModel()->state().loading);
-        QTest::qWait(20);
+        fakeSettle();
         const QList<KitLabel*> labels = page.findChildren<KitLabel*>();
         QStringList shown;
         for (KitLabel* label : labels) {
@@ -814,7 +815,7 @@ private Q_SLOTS:
         QCOMPARE(r.gates.front()->body["categories"]["feed"], feed.toJson());
         r.gates.front()->reply = loaded().prefs;
         r.gates.front()->release();
-        QTest::qWait(10);
+        fakeSettle();
         QVERIFY(r.shown.isEmpty());
     }
 
