@@ -15,7 +15,6 @@
 // mapped.
 // Each pair is followed by a later start: the client started again in the
 // profile its first start left, paired with a bare window of its own.
-#include "app/before_main.h"
 #include "app/startup.h"
 #include "bench_report.h"
 #include "startup_probe.h"

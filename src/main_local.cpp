@@ -1,4 +1,3 @@
-#include "app/before_main.h"
 #include "app/startup.h"
 #include "config/env_config.h"
 

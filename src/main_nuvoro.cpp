@@ -1,4 +1,3 @@
-#include "app/before_main.h"
 #include "app/startup.h"
 #include "config/brand_config.h"
 

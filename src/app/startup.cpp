@@ -9,7 +9,6 @@
 #include "auth/web_auth_window.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "base/heap_ahead.h"
 #include "base/side_thread.h"
 #include "config/env_config.h"
 #include "data/artifacts/video_tools_manager.h"
@@ -58,10 +57,6 @@ void logWindowManagerFailure(const QString& step, const QString& error)
     debugPrint(QStringLiteral("[MAIN] \u26A0\uFE0F ") + text);
     runDetached(FileLogger::log(QStringLiteral("[MAIN] ") + text));
 }
-
-// What building and painting the first page allocates (about 2.2 MB for the
-// sign-in page), with room.
-constexpr std::size_t kFirstPageHeap = 3 * 1024 * 1024;
 
 QCoro::Task<> probeKeychainOnColdStart()
 {
@@ -175,15 +170,11 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
         co_return;
     // The interface faces, read ahead on their own thread, are waited for
     // once the root has registered its routes, just before the first page.
-    // Building and painting it allocate from memory faulted in beside them,
-    // held to its frame.
-    auto heapAhead = std::make_shared<HeapAhead>(kFirstPageHeap);
     *root = std::make_shared<MyApp>(window.data(), nullptr, [] { AppTheme::loadInterfaceFonts(); });
     // The update check (TLS set-up and the certificate store) waits for the
     // page to be on screen. So do the faces of documents and code, and the quiet look for a newer
     // build of the video tools (nothing is asked when none is installed).
-    window->afterContentFrame(window.data(), [heapAhead]() mutable {
-        heapAhead.reset();
+    window->afterContentFrame(window.data(), [] {
         AppTheme::loadReadingFonts();
         runDetached(UpdateService::instance().checkForUpdate());
         runDetached(VideoToolsManager::instance().checkForUpdate());
@@ -197,10 +188,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
-    debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
-    // The system's font configuration is read while the application object
-    // is made; the interface faces follow it (below).
+    // First of all: the system's font configuration is read while the
+    // application object is made; the interface faces follow it (below).
     AppTheme::readFontConfigurationAhead();
+    debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
     VeskApplication app(argc, argv);
     if (hooks.onApplicationCreated)
         hooks.onApplicationCreated();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -9,17 +8,11 @@
 // CPU of the thread that made it and takes that CPU for a whole time slice
 // (milliseconds) while others idle, which stalls the maker (the GUI thread,
 // in the middle of its first frame). Once running it may move anywhere.
-// Joined when destroyed, unless joined before.
-//
-// A job known to allocate much (hundreds of kilobytes and more) can ask for
-// its thread's heap to be grown by that much before it begins: the C
-// library gives each thread but the first an arena of its own, whose heap
-// it otherwise grows a page at a time, one system call each, every one of
-// them taking the address space's lock that page faults of the other
-// threads wait on. The pages are not used until the job allocates.
+// Joined when destroyed, unless joined before. With the start-up tuning
+// off (base/startup_tuning.h), the thread begins where the system puts it.
 class SideThread {
 public:
-    explicit SideThread(std::function<void()> job, std::size_t heapAhead = 0);
+    explicit SideThread(std::function<void()> job);
     ~SideThread();
 
     SideThread(SideThread&& other) noexcept;

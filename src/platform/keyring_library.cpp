@@ -3,11 +3,9 @@
 #include "base/side_thread.h"
 
 #include <QCoro/QCoroFuture>
-#include <QFileInfo>
 #include <QFuture>
 #include <QFutureInterface>
 
-#include <cstdlib>
 #include <optional>
 
 #if defined(Q_OS_LINUX)
@@ -20,28 +18,6 @@ namespace {
 // The opening started by openAhead(), finished once the library is open;
 // none before it.
 std::optional<QFuture<void>> opening;
-
-#if defined(Q_OS_LINUX)
-// Whether the library and the dozen it brings (GIO, GObject, libmount...)
-// look their symbols up in themselves before the rest of the program
-// (RTLD_DEEPBIND): each of their thousands of lookups would otherwise go
-// through every library loaded at start first. Not with something
-// preloaded into the process (another allocator, a tool), whose functions
-// must answer their calls as everyone else's, nor under a sanitizer, which
-// refuses such an opening.
-bool ownLookupsFirst()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return false;
-#else
-    const char* preload = std::getenv("LD_PRELOAD");
-    if (preload && *preload)
-        return false;
-    QFileInfo systemPreload(QStringLiteral("/etc/ld.so.preload"));
-    return !systemPreload.exists() || systemPreload.size() == 0;
-#endif
-}
-#endif
 } // namespace
 
 std::unique_ptr<SideThread> openAhead()
@@ -52,11 +28,10 @@ std::unique_ptr<SideThread> openAhead()
     QFutureInterface<void> open;
     open.reportStarted();
     opening = open.future();
-    const int flags = RTLD_LAZY | (ownLookupsFirst() ? RTLD_DEEPBIND : 0);
-    return std::make_unique<SideThread>([open, flags]() mutable {
+    return std::make_unique<SideThread>([open]() mutable {
         // Never closed: it stays for the keychain, as its own opening would.
         // A system without it is answered as before, when the keychain looks.
-        dlopen("libsecret-1.so.0", flags);
+        dlopen("libsecret-1.so.0", RTLD_LAZY);
         open.reportFinished();
     });
 #else

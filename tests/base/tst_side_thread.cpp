@@ -2,12 +2,10 @@
 #include "test_environment.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 #if defined(__linux__)
@@ -47,9 +45,19 @@ private slots:
 
 #if defined(__linux__)
     // With two CPUs allowed, the thread begins on the one its maker is not
-    // on, and once running it may use both again.
+    // on, and once running it may use both again (with the start-up tuning
+    // on, whatever the environment running the tests says).
     void theThreadBeginsBesideItsMaker()
     {
+        const bool tuningSet = qEnvironmentVariableIsSet("VESK_STARTUP_TUNING");
+        const QByteArray tuning = qgetenv("VESK_STARTUP_TUNING");
+        qputenv("VESK_STARTUP_TUNING", "1");
+        const auto restoreTuning = qScopeGuard([&] {
+            if (tuningSet)
+                qputenv("VESK_STARTUP_TUNING", tuning);
+            else
+                qunsetenv("VESK_STARTUP_TUNING");
+        });
         cpu_set_t original;
         QVERIFY(sched_getaffinity(0, sizeof original, &original) == 0);
         if (CPU_COUNT(&original) < 2)
@@ -85,64 +93,6 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 0);
-    }
-#endif
-
-#if defined(__GLIBC__)
-    // A thread asked for a heap ahead finds its heap grown by that much
-    // before the job's first allocation, without the pages in memory; one
-    // not asked has the allocator's own small start.
-    void aHeapAheadIsGrownBeforeTheJobAndNotTouched()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("the sanitizer's allocator has heaps of its own");
-#endif
-        struct Heap {
-            qulonglong writable = 0;
-            qulonglong residentKiB = 0;
-        };
-        // The mapping of /proc/self/smaps that holds `at`: its size, and
-        // how much of it is in memory.
-        const auto mappingOf = [](quintptr at) {
-            Heap heap;
-            QFile smaps(QStringLiteral("/proc/self/smaps"));
-            if (!smaps.open(QIODevice::ReadOnly))
-                return heap;
-            bool inside = false;
-            for (const QByteArray& line : smaps.readAll().split('\n')) {
-                const QList<QByteArray> range = line.split(' ').value(0).split('-');
-                bool from = false, to = false;
-                const quintptr start = range.value(0).toULongLong(&from, 16);
-                const quintptr end = range.value(1).toULongLong(&to, 16);
-                if (range.size() == 2 && from && to) {
-                    inside = start <= at && at < end;
-                    if (inside)
-                        heap.writable = end - start;
-                } else if (inside && line.startsWith("Rss:")) {
-                    heap.residentKiB = line.mid(4).trimmed().split(' ').value(0).toULongLong();
-                }
-            }
-            return heap;
-        };
-        const auto heapOfAJob = [&mappingOf](std::size_t heapAhead) {
-            Heap heap;
-            SideThread side(
-                [&] {
-                    void* const block = std::malloc(64);
-                    heap = mappingOf(reinterpret_cast<quintptr>(block));
-                    std::free(block);
-                },
-                heapAhead);
-            side.join();
-            return heap;
-        };
-        const std::size_t ahead = 2 * 1024 * 1024;
-        const Heap unasked = heapOfAJob(0);
-        QVERIFY2(
-            unasked.writable > 0 && unasked.writable < ahead, qPrintable(QString::number(unasked.writable)));
-        const Heap asked = heapOfAJob(ahead);
-        QVERIFY2(asked.writable >= ahead, qPrintable(QString::number(asked.writable)));
-        QVERIFY2(asked.residentKiB < 512, qPrintable(QString::number(asked.residentKiB)));
     }
 #endif
 };

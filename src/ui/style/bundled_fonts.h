@@ -10,16 +10,11 @@ namespace AppTheme {
 bool loadInterfaceFonts();
 bool loadReadingFonts();
 
-// Begins reading the system's font configuration on a thread of its own,
-// before main(): only what the C library and fontconfig hold is touched,
-// no static object of the program's. readFontConfigurationAhead()'s thread
-// waits for it (and endFontReadAhead(), had it not). Called once, from the
-// entry points' .preinit_array (app/before_main.h).
-void readFontConfigurationBeforeMain();
-
 // Starts the thread of readInterfaceFontsAhead() before the application
 // object exists: it reads the system's font configuration at once, and
-// registers the faces once readInterfaceFontsAhead() is called.
+// registers the faces once readInterfaceFontsAhead() is called. The
+// start-up calls it first thing in main(), so that the reading overlaps
+// the making of the application object.
 void readFontConfigurationAhead();
 
 // Registers the interface faces on a thread of their own, once the

@@ -1,5 +1,7 @@
 #include "ui/style/font_file_match.h"
 
+#include "base/startup_tuning.h"
+
 #include <dlfcn.h>
 
 #include <cstring>
@@ -145,10 +147,11 @@ FcPattern* FontFileMatch::systemWide(FcConfig* config, FcPattern* pattern, FcRes
 // A font whose file is the one the pattern names scores best on the first
 // thing fontconfig compares, so the best match of all fonts is one of that
 // file's fonts, picked by the same scores in the same order; fontconfig then
-// prepares it for rendering as its own match would.
+// prepares it for rendering as its own match would. With the start-up
+// tuning off, every pattern goes to fontconfig's own match.
 extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
 {
-    if (const FcChar8* file = onlyFile(pattern)) {
+    if (const FcChar8* file = StartupTuning::enabled() ? onlyFile(pattern) : nullptr) {
         // Held for the match, as fontconfig's own match holds it: another
         // thread may make a new current configuration meanwhile.
         if (FcConfig* sets = FcConfigReference(config)) {

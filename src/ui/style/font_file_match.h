@@ -8,7 +8,8 @@
 // executables export it, see src/ui/style/CMakeLists.txt): a pattern naming
 // one file that a known font has is matched against the fonts of that file
 // alone, which gives the same answer, since the file is the first thing a
-// match compares. Any other pattern goes to fontconfig's own match.
+// match compares. Any other pattern goes to fontconfig's own match, and so
+// does every pattern with the start-up tuning off (base/startup_tuning.h).
 
 #include <fontconfig/fontconfig.h>
 

@@ -3,6 +3,7 @@
 
 #include "base/debug_print.h"
 #include "base/side_thread.h"
+#include "base/startup_tuning.h"
 #if defined(VESK_FONTCONFIG)
 #include "ui/style/font_file_match.h"
 #endif
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -114,26 +114,6 @@ struct ReadAhead {
     }
 };
 ReadAhead readAhead;
-
-// About what the font thread holds at its peak (the faces and the database
-// of a few hundred system fonts, and the configuration when it was not read
-// before main(): some 1.5 MB in all): its heap is grown in a few large steps
-// before it reads, instead of a page at a time while it does.
-constexpr std::size_t kFontReadingHeap = 2 * 1024 * 1024;
-// What reading the configuration alone holds, on a thread of its own before
-// main() (see readFontConfigurationBeforeMain()).
-constexpr std::size_t kConfigurationHeap = 1024 * 1024;
-
-// The reading of the system's font configuration begun before main() by
-// readFontConfigurationBeforeMain(); none when it was not. Constant
-// initialised, as it is set before the static initialisers run.
-std::atomic<SideThread*> earlyConfiguration { nullptr };
-
-// Waits for the reading begun before main(), if one was and nobody waited yet.
-void joinEarlyConfiguration()
-{
-    delete earlyConfiguration.exchange(nullptr);
-}
 
 // Adds the face of `path` to the font database. A face the resources hold
 // as it is (not compressed) goes in from its bytes in place, so that neither
@@ -302,7 +282,6 @@ void readFontConfigurationAhead()
     readAhead.faces = faces->get_future();
     readAhead.thread = std::make_unique<SideThread>(
         [faces, application = std::make_shared<std::future<bool>>(readAhead.application.get_future())] {
-            joinEarlyConfiguration();
 #if defined(VESK_FONTCONFIG)
             FontFileMatch::readConfiguration();
 #endif
@@ -314,28 +293,14 @@ void readFontConfigurationAhead()
             QFontDatabase::hasFamily(kSansFamily);
 #if defined(VESK_FONTCONFIG)
             // The first page's font engines match their faces by file.
-            FontFileMatch::indexSystemFonts();
+            if (StartupTuning::enabled())
+                FontFileMatch::indexSystemFonts();
 #endif
-        },
-        kFontReadingHeap);
-}
-
-void readFontConfigurationBeforeMain()
-{
-#if defined(VESK_FONTCONFIG)
-    if (earlyConfiguration.load())
-        return;
-    try {
-        earlyConfiguration = new SideThread([] { FontFileMatch::readConfiguration(); }, kConfigurationHeap);
-    } catch (const std::exception&) {
-        // Read by the font thread, as without this head start.
-    }
-#endif
+        });
 }
 
 void endFontReadAhead()
 {
-    joinEarlyConfiguration();
     loadInterfaceFonts();
     std::unique_ptr<SideThread> thread;
     {

@@ -83,7 +83,12 @@ class TstFontFileMatch : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(AppTheme::loadFonts()); }
+    void initTestCase()
+    {
+        // The match by file, whatever the environment running the tests says.
+        qputenv("VESK_STARTUP_TUNING", "1");
+        QVERIFY(AppTheme::loadFonts());
+    }
 
     void theLibrariesReachThisProcessMatch()
     {
