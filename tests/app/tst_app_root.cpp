@@ -7,6 +7,7 @@
 #include "app/app_root.h"
 #include "app/app_window.h"
 #include "base/debug_print.h"
+#include "fake_wait.h"
 #include "navigation/router.h"
 #include "paint_regions.h"
 #include "platform/memory_preferences_store.h"
@@ -237,11 +238,11 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(watched->height(), 30);
-        QTest::qWait(30);
+        fakeSettle();
         painted.reset();
         goes->hide();
         QTRY_VERIFY(painted.height >= 0);
-        QTest::qWait(50); // every later turn of the event loop has run
+        fakeSettle(); // every later turn of the event loop has run
         QCOMPARE(watched->height(), 30);
         QCOMPARE(painted.height, 30);
         QCOMPARE(holder->height(), 30);

@@ -489,7 +489,8 @@ private Q_SLOTS:
         BoxStore store;
         store.init(folder());
         auto box = store.openBox(name);
-        box->foldLogWhenIdle(100, 1024 * 1024, 64 * 1024 * 1024);
+        const int quietMs = 100;
+        box->foldLogWhenIdle(quietMs, 1024 * 1024, 64 * 1024 * 1024);
         for (int i = 0; i < 300; ++i)
             box->add(screenText(i));
         box->batch([&] {
@@ -506,7 +507,7 @@ private Q_SLOTS:
         box->remove(QStringLiteral("0"));
         QCOMPARE(logBytes(name), logFile);
         QCOMPARE(entriesOnDisk(name, true), 599);
-        QTest::qWait(300);
+        QTest::qWait(quietMs * 3); // past the quiet moment, which leaves so small a log
         QCOMPARE(entriesOnDisk(name, false), 600);
         box.reset();
         store.reset();

@@ -3,6 +3,7 @@
 // private session bus (dbus-daemon), never the developer's desktop.
 #include "base/debug_print.h"
 #include "data/desktop_context/desktop_context_native_channel.h"
+#include "fake_wait.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
@@ -490,7 +491,7 @@ private Q_SLOTS:
         QTRY_COMPARE(events.size(), size_t(3));
         QCOMPARE(QString::fromStdString(events.at(2).at("foreground").at("windowTitle").get<std::string>()),
             QStringLiteral("Bank.kdbx"));
-        QTest::qWait(100);
+        fakeSettle();
         QCOMPARE(events.size(), size_t(3));
 
         // The front window changes before the host heard of it (so before
@@ -517,7 +518,8 @@ private Q_SLOTS:
         // Stopped: no more events.
         host->stopObserving();
         wm.activate(editor);
-        QTest::qWait(100);
+        wm.sync(); // the server has sent the host whatever the change gave it
+        fakeSettle();
         QCOMPARE(events.size(), size_t(5));
     }
 
@@ -618,7 +620,13 @@ private Q_SLOTS:
         QTRY_COMPARE(kinds, (QStringList { u"sessionLocked"_qs, u"sessionUnlocked"_qs }));
         host->stopObserving();
         send(true);
-        QTest::qWait(100);
+        // The bus answers each connection in turn: the signal, had it gone to
+        // the host, is queued ahead of the second answer.
+        const QDBusMessage getId = QDBusMessage::createMethodCall(
+            u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus"_qs, u"GetId"_qs);
+        screenSaver.call(getId);
+        QDBusConnection::sessionBus().call(getId);
+        fakeSettle();
         QCOMPARE(kinds.size(), 2);
         QDBusConnection::disconnectFromBus(u"screen_saver"_qs);
     }

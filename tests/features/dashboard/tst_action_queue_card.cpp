@@ -269,7 +269,7 @@ private Q_SLOTS:
         _answer = true;
         runTask(st->sendTap(call));
         QCOMPARE(posts("/pending-actions/:id/approve"), 1);
-        QTest::qWait(ActionQueueCardState::sentHideMs + 200); // a quiet window: nothing happens meanwhile
+        QTest::qWait(ActionQueueCardState::sentHideMs + 200); // past the sent row's hiding time: it stays
         QCOMPARE(st->phase(call.id), ActionItemPhase::sent);
         QCOMPARE(st->visibleItems().size(), 1);
 

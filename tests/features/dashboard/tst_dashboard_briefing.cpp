@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(opened.last(), QStringLiteral("/goals/g1"));
         // No subject and no route: nothing happens.
         view.openGoal(1);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle();
         QCOMPARE(opened.size(), 2);
     }
 };

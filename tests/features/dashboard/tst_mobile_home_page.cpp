@@ -1,6 +1,7 @@
 #include "account_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
+#include "fake_wait.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/mobile_home_page.h"
@@ -412,7 +413,7 @@ private Q_SLOTS:
         MobileHomeInputs inputs;
         inputs.conversationId = QStringLiteral("c2");
         MobileHomePage page(inputs, s);
-        QTest::qWait(0); // the empty answer lands meanwhile and leaves the placeholders
+        fakeSettle(); // the empty answer lands meanwhile and leaves the placeholders
         QCOMPARE(page.title(), QStringLiteral("Chat"));
         QCOMPARE(page.sourceText(), QStringLiteral("Source: Direct message"));
         QCOMPARE(page.createdText(), QStringLiteral("Created: Unknown"));

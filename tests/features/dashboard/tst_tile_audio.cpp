@@ -202,16 +202,17 @@ private Q_SLOTS:
     void anAddressForAnItemNoLongerActiveIsDropped()
     {
         auto* player = new FakeAudioStreamPlayer;
+        static constexpr std::chrono::milliseconds slowAnswer { 80 };
         DigestAudioPlayer audio([player] { return player; },
             [](QString id) -> QCoro::Task<QString> {
                 if (id == u"slow")
-                    co_await QCoro::sleepFor(std::chrono::milliseconds(80));
+                    co_await QCoro::sleepFor(slowAnswer);
                 co_return QStringLiteral("https://cdn.example.com/") + id;
             });
         audio.toggle(itemOf(playableRow("slow")));
         audio.toggle(itemOf(playableRow("fast")));
         QVERIFY(fakeWaitFor([&] { return audio.state().isPlaying; }));
-        QTest::qWait(150); // a quiet window: nothing happens meanwhile
+        QTest::qWait(int(slowAnswer.count()) + 70); // past the slow answer, which comes too late
         QCOMPARE(player->played(), QStringList { QStringLiteral("https://cdn.example.com/fast") });
         QVERIFY(audio.state().isActive(QStringLiteral("fast")));
     }

@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(
             closed.first().first().value<TrackingHealthDecision>(), TrackingHealthDecision::acknowledged);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle();
         QVERIFY(_f->net.api.requests().isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/supporters/associates_page.h"
 #include "features/supporters/associates_view_models.h"
 #include "features/supporters/card_controller.h"
@@ -318,7 +319,7 @@ private Q_SLOTS:
         QTRY_COMPARE((cards = page.findChildren<LeaderCard*>()).size(), 3);
         QTRY_VERIFY(cards[0]->showsAvatarImage());
         QCOMPARE(asked, QList<QUrl> { QUrl(QStringLiteral("http://127.0.0.1:9/a.png")) });
-        QTest::qWait(150); // a quiet window: a local picture would be decoded meanwhile
+        fakeSettle(); // a local picture would be decoded meanwhile
         QVERIFY(!cards[1]->showsAvatarImage());
         QVERIFY(!cards[2]->showsAvatarImage());
     }

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/supporters/associates_view_models.h"
 #include "features/supporters/card_controller.h"
 #include "features/supporters/my_leaders_view_models.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
         _f->confirmAnswers = { false, std::nullopt };
         vm.regenerate();
         vm.regenerate();
-        QTest::qWait(50);
+        fakeSettle();
         QCOMPARE(_f->shown.filter(QStringLiteral("confirm:Regenerate your Vesk Card")).size(), 2);
         QCOMPARE(_f->net.api.count("POST", "/supporters/generate-card"), 1);
 
@@ -283,7 +284,7 @@ private Q_SLOTS:
 
         _f->confirmAnswers = { false };
         vm.remove(first);
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("PUT", "/supporters/:id/status"), 0);
         _f->net.api.onJson("PUT", "/supporters/:id/status", 200, success(Json { { "id", "rel-0" } }));
         vm.remove(first);
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(vm.state().allTags, QStringList({ "vip", "donor" }));
         QCOMPARE(vm.counts().total, 20); // no metadata: the loaded ones
         vm.scrolled(0, 1000); // far from the end
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/supporters"), 1);
         vm.scrolled(800, 1000);
         vm.scrolled(800, 1000); // one request at a time
@@ -316,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(vm.state().filtered.size(), 6); // the new matches show at once
         QVERIFY(!vm.hasMore());
         vm.scrolled(0, 0);
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/supporters"), 3);
         QCOMPARE(_f->net.api.count("GET", "/supporters/tags"), 1);
     }
@@ -339,7 +340,7 @@ private Q_SLOTS:
         vm.setLevel(SupportLevel::full);
         QTRY_COMPARE(_f->net.api.count("GET", "/supporters"), 2);
         vm.setLevel(SupportLevel::full);
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/supporters"), 2);
         QCOMPARE(
             _f->net.api.lastRequest("GET", "/supporters").queryValue("supportLevel"), QStringLiteral("FULL"));
@@ -509,7 +510,7 @@ private Q_SLOTS:
         vm.edit(leader);
         QTRY_COMPARE(_f->edits.size(), 1);
         QCOMPARE(_f->edits.constFirst().category, QStringLiteral("II"));
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 1);
         _f->editResult = std::any(QStringLiteral("withdrawn"));
         vm.edit(leader);
@@ -562,7 +563,7 @@ private Q_SLOTS:
 
         _f->confirmAnswers = { std::nullopt };
         vm.withdraw();
-        QTest::qWait(30);
+        fakeSettle();
         QCOMPARE(_f->net.api.count("DELETE", "/supporters/:id/relationship"), 0);
         QVERIFY(_f->shown.contains(
             QStringLiteral("confirm:Withdraw Support|Are you sure you want to stop supporting "

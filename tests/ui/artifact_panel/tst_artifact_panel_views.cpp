@@ -7,6 +7,7 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/url_artifacts.h"
 #include "data/artifacts/xlsx_buffer.h"
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/artifact_panel.h"
@@ -599,7 +600,7 @@ private Q_SLOTS:
         KebabMenu menu(ctrl(), s);
         menu.handle(KebabMenu::Action::addToConversation);
         QTRY_VERIFY(asked);
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle();
         QCOMPARE(uploads, 0);
         QVERIFY(ctrl().boundFor("c1").isEmpty());
         answer = true;
@@ -830,7 +831,7 @@ private Q_SLOTS:
         DocumentOutlineRail single(one.get(), false);
         single.resize(1000, 600);
         single.show();
-        QTest::qWait(10); // a quiet window: nothing happens meanwhile
+        fakeSettle();
         QVERIFY(!single.railShown());
     }
 

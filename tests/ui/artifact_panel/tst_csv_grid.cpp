@@ -2,6 +2,7 @@
 // toolbar and the menus, display-only sorting and the grid's clipboards.
 
 #include "data/artifacts/csv_buffer.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/csv_grid.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QHeaderView* numbers = g.table()->verticalHeader();
         QTest::mouseClick(
             numbers->viewport(), Qt::LeftButton, {}, QPoint(10, numbers->sectionViewportPosition(0) + 5));
-        QTest::qWait(20); // a quiet window: nothing happens meanwhile
+        fakeSettle();
         QVERIFY(!editor());
     }
 

@@ -648,7 +648,7 @@ private Q_SLOTS:
         };
         const QRect target = table->visualRect(g->displayModel()->index(1, 1));
         QTest::mouseMove(table->viewport(), target.center());
-        QTest::qWait(150); // a quiet window: nothing happens meanwhile
+        QTest::qWait(150); // well inside the rest before the bubble: none yet
         QVERIFY(!bubble());
         QTRY_VERIFY(bubble());
         QCOMPARE(bubble()->text(), QStringLiteral("d"));

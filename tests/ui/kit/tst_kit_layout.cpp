@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "kit_test_helpers.h"
 #include "test_environment.h"
 
@@ -207,7 +208,7 @@ private Q_SLOTS:
             build(step.section(QStringLiteral("=>"), 0, 0).split(u','));
             place.restore();
             if (focusAfter == QLatin1String("outside")) {
-                QTest::qWait(30);
+                fakeSettle();
                 QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(outside));
                 continue;
             }
@@ -655,7 +656,7 @@ private Q_SLOTS:
         click(acc->headerArea());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.last().first().toBool(), true);
-        QTest::qWait(300); // a quiet window: nothing happens meanwhile
+        QTest::qWait(AccordionStyles::standard.durationMs + 80); // past an opening's length: none ran
         QVERIFY(!acc->isExpanded());
         QCOMPARE(acc->bodyRegion()->height(), 0);
         acc->setControlledExpanded(true);

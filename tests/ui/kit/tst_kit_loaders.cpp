@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTRY_VERIFY(wave->rotation() > 0);
         wave->setActive(false);
         const qreal frozen = wave->rotation();
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        QTest::qWait(50); // a few animation frames: a stopped loop does not turn
         QCOMPARE(wave->rotation(), frozen);
     }
 

@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "overlay_test_util.h"
 #include "test_environment.h"
 
@@ -6,6 +7,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/modal_presence.h"
+#include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
@@ -266,7 +268,7 @@ private Q_SLOTS:
         QEvent enter(QEvent::HoverEnter);
         QHoverEvent hover(QEvent::HoverEnter, QPointF(10, 10), QPointF(10, 10), QPointF(-1, -1));
         QApplication::sendEvent(plum, &hover);
-        QTest::qWait(150); // a quiet window: nothing happens meanwhile
+        QTest::qWait(OverlayStyles::popup.hoverMs * 2); // past a hover fade's length: none starts
         QCOMPARE(plum->hoverValue(), 0.0);
         clickWidget(plum);
         QCOMPARE(calls, 0);
@@ -418,7 +420,7 @@ private Q_SLOTS:
         else
             clickBarrier(dialog);
         if (!resolved) {
-            QTest::qWait(50); // a quiet window: nothing happens meanwhile
+            fakeSettle();
             QVERIFY(!outcome->done);
             clickBarrier(dialog);
             QTRY_VERIFY(outcome->done);

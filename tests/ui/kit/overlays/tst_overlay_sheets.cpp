@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "overlay_test_util.h"
 #include "test_environment.h"
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->isSettled());
         QTest::mouseClick(
             sheet, Qt::LeftButton, Qt::NoModifier, sheet->cardGeometry().topLeft() + QPoint(10, 40));
-        QTest::qWait(50); // a quiet window: nothing happens meanwhile
+        fakeSettle();
         QVERIFY(!outcome->done);
         pressEscape(sheet);
         QTRY_VERIFY(outcome->done);
