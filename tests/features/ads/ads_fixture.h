@@ -3,6 +3,7 @@
 #include "data/insights/ads_view_model.h"
 #include "features/ads/ads_services.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 
 #include <QStringList>
 
@@ -18,11 +19,14 @@ struct AdsFixture {
     QStringList pushed;
     QList<RouteExtra> extras;
     QList<QUrl> opened;
-    QStringList toasts;
+    RecordingPresenter recorder;
+    QStringList& toasts = recorder.shown;
     QStringList confirms; // "<title>|<body>|<confirm label>"
-    std::optional<bool> confirmAnswer = true;
+    std::optional<bool>& confirmAnswer = recorder.confirmAnswer;
     QStringList granted { QStringLiteral("ads_management") };
     QStringList dialogs; // "<action>:<campaign id>"
+
+    AdsFixture() { confirmAnswer = true; }
 
     bool start()
     {
@@ -50,18 +54,15 @@ struct AdsFixture {
             dialogs << QString::number(action) + QLatin1Char(':') + campaign.id;
             co_return;
         };
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            const char* kind = variant == ToastVariant::success ? "success"
-                : variant == ToastVariant::error                ? "error"
-                : variant == ToastVariant::warning              ? "warning"
-                                                                : "info";
-            toasts << QLatin1String(kind) + QLatin1Char(':') + title;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+        recorder.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        recorder.onConfirm = [this](const FeaturePresenter::Confirm& request) {
             confirms << request.title + QLatin1Char('|') + request.body + QLatin1Char('|')
                     + request.confirmLabel;
-            co_return confirmAnswer;
         };
+        s.presenter = recorder.presenter();
         return s;
     }
 

@@ -2,6 +2,7 @@
 
 #include "features/business/business_services.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QStringList>
@@ -12,7 +13,8 @@
 struct BusinessFixture {
     NetFixture net;
     QStringList pushed;
-    QStringList toasts;
+    RecordingPresenter recorder;
+    QStringList& toasts = recorder.shown;
     QList<QUrl> opened;
     int backs = 0;
     bool canGoBack = true;
@@ -44,21 +46,22 @@ struct BusinessFixture {
             return true;
         };
         s.hasPermission = [this](const QString& key) { return granted.contains(key); };
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            const char* kind = variant == ToastVariant::success ? "success"
-                : variant == ToastVariant::error                ? "error"
-                : variant == ToastVariant::warning              ? "warning"
-                                                                : "info";
-            toasts << QLatin1String(kind) + QLatin1Char(':') + title
-                    + (message.isEmpty() ? QString() : QLatin1Char('|') + message);
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            if (toast.options) {
+                QStringList labels;
+                for (const ToastAction& action : toast.options->actions)
+                    labels << action.label;
+                return QStringLiteral("toast:") + toast.title + QLatin1Char('|')
+                    + labels.join(QLatin1Char(','));
+            }
+            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title
+                + (toast.message.isEmpty() ? QString() : QLatin1Char('|') + toast.message);
         };
-        s.presenter.toastWithOptions = [this](QString title, ToastOptions options) {
-            QStringList labels;
-            for (const ToastAction& action : options.actions)
-                labels << action.label;
-            toasts << QStringLiteral("toast:") + title + QLatin1Char('|') + labels.join(QLatin1Char(','));
-            lastActions = options.actions;
+        recorder.onToast = [this](const RecordingPresenter::Toast& toast) {
+            if (toast.options)
+                lastActions = toast.options->actions;
         };
+        s.presenter = recorder.presenterWithOptions();
         return s;
     }
 

@@ -7,6 +7,7 @@
 
 #include "fake_wait.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 #include "ui/kit/provider_icons.h"
 
@@ -91,9 +92,10 @@ private:
 class TstCompetitors : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _toasts;
-    QList<FeaturePresenter::Confirm> _asked;
-    std::optional<bool> _confirmAnswer;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
+    QList<FeaturePresenter::Confirm>& _asked = _presenter.confirms;
+    std::optional<bool>& _confirmAnswer = _presenter.confirmAnswer;
     QStringList _pushed;
     QList<QUrl> _opened;
     std::optional<bool> _addAnswer;
@@ -102,18 +104,12 @@ class TstCompetitors : public QObject {
     {
         CompetitorsServices s;
         s.client = _f->client.get();
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            const QString tone = variant == ToastVariant::success ? u"success"_s
-                : variant == ToastVariant::warning                ? u"warning"_s
-                : variant == ToastVariant::error                  ? u"error"_s
-                                                                  : u"info"_s;
-            _toasts << tone + u":"_s + title + (message.isEmpty() ? QString() : u"|"_s + message);
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + u":"_s + toast.title
+                + (toast.message.isEmpty() ? QString() : u"|"_s + toast.message);
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _asked << request;
-            const std::optional<bool> answer = _confirmAnswer;
-            co_return answer;
-        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = _presenter.presenter();
         s.push = [this](const QString& location) { _pushed << location; };
         s.openExternal = [this](const QUrl& url) {
             _opened << url;

@@ -2,6 +2,7 @@
 
 #include "features/contacts/contacts_services.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -12,12 +13,15 @@
 // models show and where they go.
 struct ContactsFixture {
     NetFixture net;
-    QStringList shown; // "success:<title>|<message>", "confirm:<title>|<body>", "unsaved:<title>|<message>"
+    RecordingPresenter recorder;
+    QStringList& shown
+        = recorder
+              .shown; // "success:<title>|<message>", "confirm:<title>|<body>", "unsaved:<title>|<message>"
     QStringList pushed;
     QStringList went;
     QList<std::any> popped;
     bool canPop = true;
-    std::deque<std::optional<bool>> confirmAnswers; // empty: confirm
+    std::deque<std::optional<bool>>& confirmAnswers = recorder.confirmAnswers; // empty: confirm
     std::optional<UnsavedChangesChoice> unsavedAnswer;
     std::any pushResult;
 
@@ -27,20 +31,15 @@ struct ContactsFixture {
     {
         ContactsServices s;
         s.client = net.client.get();
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            static const char* names[] = { "success", "error", "info", "warning" };
-            shown << QString::fromLatin1(names[int(variant) % 4]) + QLatin1Char(':') + title
-                    + QLatin1Char('|') + message;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title
+                + QLatin1Char('|') + toast.message;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            shown << QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
-            std::optional<bool> answer = true;
-            if (!confirmAnswers.empty()) {
-                answer = confirmAnswers.front();
-                confirmAnswers.pop_front();
-            }
-            co_return answer;
+        recorder.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
         };
+        recorder.confirmAnswer = true;
+        s.presenter = recorder.presenter();
         s.unsavedChanges
             = [this](QString title, QString message) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
             shown << QStringLiteral("unsaved:") + title + QLatin1Char('|') + message;

@@ -2,6 +2,7 @@
 #include "buses/menu_counts_bus.h"
 #include "data/core/menu_counts.h"
 #include "features/dashboard/ccc_page.h"
+#include "recording_presenter.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_list_section_card.h"
@@ -35,9 +36,10 @@ class TstCCCPage : public QObject {
     QStringList _pushed;
     QStringList _went;
     QStringList _events;
-    std::optional<bool> _answer;
+    RecordingPresenter _presenter;
+    std::optional<bool>& _answer = _presenter.confirmAnswer;
     bool _resetFails = false;
-    QStringList _toasts; // "variant:title"
+    QStringList& _toasts = _presenter.shown; // "variant:title"
     QList<ToastAction> _toastActions;
 
     CCCServices services()
@@ -78,17 +80,18 @@ class TstCCCPage : public QObject {
         s.push = [this](const QString& location) { _pushed << location; };
         s.go = [this](const QString& location) { _went << location; };
         s.homeRoute = [] { return QStringLiteral("/unified-home"); };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        _presenter.onConfirm = [this](const FeaturePresenter::Confirm& request) {
             _events << QStringLiteral("ask:") + request.title;
-            co_return _answer;
         };
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            _toasts << QString::number(int(variant)) + u':' + title;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return QString::number(int(toast.variant)) + u':' + toast.title;
         };
-        s.presenter.toastWithOptions = [this](QString title, ToastOptions options) {
-            _toasts << QString::number(int(options.variant)) + u':' + title;
-            _toastActions << options.actions;
+        _presenter.onToast = [this](const RecordingPresenter::Toast& toast) {
+            if (toast.options)
+                _toastActions << toast.options->actions;
         };
+        s.presenter = _presenter.presenterWithOptions();
         s.signOut = [this]() -> QCoro::Task<> {
             _events << QStringLiteral("signOut");
             co_return;

@@ -5,6 +5,7 @@
 #include "features/desktop_context/desktop_context_services.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
+#include "recording_presenter.h"
 
 // The engine on fakes, and the seam of the screen-awareness pieces over it.
 namespace {
@@ -41,7 +42,8 @@ struct Harness {
     QString user = QStringLiteral("u1");
     int consentAsked = 0;
     bool consentAnswer = true;
-    QStringList toasts;
+    RecordingPresenter recorder;
+    QStringList& toasts = recorder.shown;
     QStringList pushed;
     std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
 
@@ -71,10 +73,11 @@ struct Harness {
             co_return consentAnswer;
         };
         s.push = [this](const QString& location) { pushed << location; };
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            toasts << (variant == ToastVariant::error ? QStringLiteral("error:") : QStringLiteral("ok:"))
-                    + title + (message.isEmpty() ? QString() : QStringLiteral("|") + message);
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return (toast.variant == ToastVariant::error ? QStringLiteral("error:") : QStringLiteral("ok:"))
+                + toast.title + (toast.message.isEmpty() ? QString() : QStringLiteral("|") + toast.message);
         };
+        s.presenter = recorder.presenter();
         return s;
     }
 };

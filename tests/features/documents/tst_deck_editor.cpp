@@ -5,6 +5,7 @@
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/studio/editor_web_view.h"
@@ -95,8 +96,9 @@ class TstDeckEditor : public QObject {
     std::unique_ptr<NetFixture> _f;
     std::unique_ptr<DeckArtifact> _deck;
     FakeChannel _channel;
-    QStringList _shown;
-    std::optional<bool> _confirm;
+    RecordingPresenter _presenter;
+    QStringList& _shown = _presenter.shown;
+    std::optional<bool>& _confirm = _presenter.confirmAnswer;
     std::optional<UnsavedChangesChoice> _leaveChoice;
     std::function<void()> _tick;
     QDateTime _now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
@@ -107,13 +109,13 @@ class TstDeckEditor : public QObject {
     {
         DocumentsServices s;
         s.client = _f->client.get();
-        s.dialogs.presenter.toast
-            = [this](ToastVariant, QString title, QString message) { _shown << title + u'|' + message; };
-        s.dialogs.presenter.confirm
-            = [this](FeaturePresenter::Confirm c) -> QCoro::Task<std::optional<bool>> {
-            _shown << QStringLiteral("confirm:") + c.title + u'|' + c.body;
-            co_return _confirm;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return toast.title + u'|' + toast.message;
         };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm& c) -> QString {
+            return QStringLiteral("confirm:") + c.title + u'|' + c.body;
+        };
+        s.dialogs.presenter = _presenter.presenter();
         s.dialogs.askUnsaved = [this](QString q) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
             _shown << QStringLiteral("ask:") + q;
             co_return _leaveChoice;

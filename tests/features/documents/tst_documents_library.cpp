@@ -4,6 +4,7 @@
 #include "features/documents/documents_library_view_model.h"
 #include "features/documents/documents_page.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
@@ -40,8 +41,9 @@ class TstDocumentsLibrary : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
     std::unique_ptr<ArtifactPanelController> _panel;
-    QStringList _shown;
-    std::optional<bool> _confirm;
+    RecordingPresenter _presenter;
+    QStringList& _shown = _presenter.shown;
+    std::optional<bool>& _confirm = _presenter.confirmAnswer;
     QTimer _debounce;
 
     std::unique_ptr<DocumentsLibraryViewModel> model(bool recentOnly = false)
@@ -49,13 +51,10 @@ class TstDocumentsLibrary : public QObject {
         DocumentsServices s;
         s.client = _f->client.get();
         s.artifactPanel = _panel.get();
-        s.dialogs.presenter.toast
-            = [this](ToastVariant, QString title, QString message) { _shown << title + u'|' + message; };
-        s.dialogs.presenter.confirm
-            = [this](FeaturePresenter::Confirm c) -> QCoro::Task<std::optional<bool>> {
-            _shown << QStringLiteral("confirm:") + c.title;
-            co_return _confirm;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return toast.title + u'|' + toast.message;
         };
+        s.dialogs.presenter = _presenter.presenter();
         DocumentsLibraryViewModel::Hooks hooks;
         hooks.debounce = &_debounce;
         hooks.now = [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); };

@@ -2,6 +2,7 @@
 #include "features/help/help_hub_page.h"
 #include "features/help/help_hub_view_model.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_text_controller.h"
@@ -18,7 +19,8 @@
 namespace {
 
 struct Recorder {
-    QStringList shown; // "<variant>:<title>"
+    RecordingPresenter recorder;
+    QStringList& shown = recorder.shown; // "<variant>:<title>"
     QStringList copied;
     QList<QUrl> opened;
     int requests = 0;
@@ -26,10 +28,10 @@ struct Recorder {
     HelpServices services(std::function<QCoro::Task<std::optional<QString>>()> pdf = {})
     {
         HelpServices s;
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            static const char* names[] = { "success", "error", "info", "warning" };
-            shown << QString::fromLatin1(names[int(variant) % 4]) + QLatin1Char(':') + title;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title;
         };
+        s.presenter = recorder.presenter();
         s.copyText = [this](const QString& text) { copied << text; };
         s.openExternal = [this](const QUrl& url) {
             opened << url;

@@ -4,6 +4,7 @@
 #include "features/magazine_editor/magazine_rules.h"
 #include "features/magazine_editor/story_drag_list.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_select.h"
@@ -61,8 +62,9 @@ class TstMagazineEditor : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
     std::unique_ptr<MagazineArtifact> _issue;
-    QStringList _shown;
-    std::optional<bool> _confirm;
+    RecordingPresenter _presenter;
+    QStringList& _shown = _presenter.shown;
+    std::optional<bool>& _confirm = _presenter.confirmAnswer;
     QStringList _savedAs;
     std::optional<QStringList> _picked;
     std::optional<Attachment> _uploaded;
@@ -73,13 +75,14 @@ class TstMagazineEditor : public QObject {
     {
         MagazineEditorServices s;
         s.client = _f->client.get();
-        s.presenter.toast
-            = [this](ToastVariant, QString title, QString message) { _shown << title + u'|' + message; };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm c) -> QCoro::Task<std::optional<bool>> {
-            _shown << QStringLiteral("confirm:") + c.title + u'|' + c.body + u'|' + c.confirmLabel + u'|'
-                    + c.cancelLabel;
-            co_return _confirm;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return toast.title + u'|' + toast.message;
         };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm& c) -> QString {
+            return QStringLiteral("confirm:") + c.title + u'|' + c.body + u'|' + c.confirmLabel + u'|'
+                + c.cancelLabel;
+        };
+        s.presenter = _presenter.presenter();
         s.saveBytes
             = [this](QByteArray, QString name, DocumentFormat) -> QCoro::Task<std::optional<QString>> {
             _savedAs << name;

@@ -5,6 +5,7 @@
 #include "features/message_templates/template_row.h"
 #include "features/message_templates/voice_template_form_page.h"
 #include "net/dio_client.h"
+#include "recording_presenter.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_select.h"
@@ -44,9 +45,10 @@ private:
     FakeHost _host;
     SignedInSession _session;
     QDateTime _now;
-    QStringList _toasts;
-    QList<FeaturePresenter::Confirm> _asked;
-    std::optional<bool> _answer = true;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
+    QList<FeaturePresenter::Confirm>& _asked = _presenter.confirms;
+    std::optional<bool>& _answer = _presenter.confirmAnswer;
     QStringList _opened;
 
     MessageTemplatesServices services()
@@ -58,15 +60,12 @@ private:
                 location + (extra.is<MessageTemplate>() ? QStringLiteral(" +template") : QString()));
             co_return;
         };
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            _toasts.append(
-                (variant == ToastVariant::error ? QStringLiteral("error: ") : QStringLiteral("ok: "))
-                + title);
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return (toast.variant == ToastVariant::error ? QStringLiteral("error: ") : QStringLiteral("ok: "))
+                + toast.title;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _asked.append(request);
-            co_return _answer;
-        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = _presenter.presenter();
         return s;
     }
 

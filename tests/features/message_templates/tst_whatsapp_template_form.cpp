@@ -2,6 +2,7 @@
 #include "features/message_templates/whatsapp_template_form_page.h"
 #include "features/message_templates/whatsapp_template_form_view_model.h"
 #include "net/dio_client.h"
+#include "recording_presenter.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_select.h"
@@ -37,17 +38,18 @@ class TestWhatsAppTemplateForm : public QObject {
 
     FakeHost _host;
     SignedInSession _session;
-    QStringList _toasts;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
     int _closed = 0;
 
     MessageTemplatesServices services()
     {
         MessageTemplatesServices s;
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            _toasts.append(
-                (variant == ToastVariant::error ? QStringLiteral("error: ") : QStringLiteral("ok: "))
-                + title);
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return (toast.variant == ToastVariant::error ? QStringLiteral("error: ") : QStringLiteral("ok: "))
+                + toast.title;
         };
+        s.presenter = _presenter.presenter();
         return s;
     }
 

@@ -14,6 +14,7 @@
 
 #include "data/account/session_team_membership.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 #include <QPlainTextEdit>
 
@@ -62,11 +63,12 @@ QDateTime utc(int y, int m, int d, int h = 12)
 class TstNotes : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _toasts;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
     QStringList _pushed;
     QStringList _replaced;
-    QList<FeaturePresenter::Confirm> _asked;
-    std::optional<bool> _confirmAnswer;
+    QList<FeaturePresenter::Confirm>& _asked = _presenter.confirms;
+    std::optional<bool>& _confirmAnswer = _presenter.confirmAnswer;
     std::optional<UnsavedChangesChoice> _unsavedAnswer;
     std::optional<NoteDetails> _detailsAnswer;
     QList<NoteDetails> _detailsAsked;
@@ -78,12 +80,9 @@ class TstNotes : public QObject {
         s.userId = [] { return std::optional<QString>("me"); };
         s.push = [this](QString location) { _pushed << location; };
         s.replace = [this](QString location) { _replaced << location; };
-        s.presenter.toast = [this](ToastVariant, QString title, QString) { _toasts << title; };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _asked << request;
-            const std::optional<bool> answer = _confirmAnswer;
-            co_return answer;
-        };
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) { return toast.title; };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = _presenter.presenter();
         s.unsavedChanges = [this](QString, QString) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
             const std::optional<UnsavedChangesChoice> answer = _unsavedAnswer;
             co_return answer;

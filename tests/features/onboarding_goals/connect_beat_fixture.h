@@ -2,6 +2,7 @@
 
 #include "data/onboarding/held_onboarding_transport.h"
 #include "features/onboarding_goals/connect_beat_services.h"
+#include "recording_presenter.h"
 #include "ui/onboarding/onboarding_timers.h"
 
 #include <QStringList>
@@ -16,7 +17,8 @@ struct ConnectBeatFixture {
     std::shared_ptr<HeldOnboardingTransport> transport = std::make_shared<HeldOnboardingTransport>();
     std::shared_ptr<FakeOnboardingTimers> timers = std::make_shared<FakeOnboardingTimers>();
     QStringList navigations;
-    QStringList snacks;
+    RecordingPresenter recorder;
+    QStringList& snacks = recorder.shown; // toast titles
     QStringList connects; // "provider" or "provider/product"
     QList<OAuthConnection> oauth;
     QList<ProductConnection> products;
@@ -30,9 +32,11 @@ struct ConnectBeatFixture {
     QList<ProductConnection> productsAfterConnect;
     QList<InPlaceConnectResult> inPlaceResults;
     OAuthAssetPickerOutcome pickerOutcome = OAuthAssetPickerOutcome::notShown;
-    QList<FeaturePresenter::Confirm> confirms;
-    std::optional<bool> confirmAnswer = true;
+    QList<FeaturePresenter::Confirm>& confirms = recorder.confirms;
+    std::optional<bool>& confirmAnswer = recorder.confirmAnswer;
     std::optional<QString> roleId;
+
+    ConnectBeatFixture() { confirmAnswer = true; }
 
     static OAuthConnection oauthOf(const char* provider, bool connected = true)
     {
@@ -105,11 +109,9 @@ struct ConnectBeatFixture {
         s.pickedRoleId = [this] { return roleId; };
         s.timers = timers.get();
         s.userName = [] { return QStringLiteral("Ada"); };
-        s.presenter.toast = [this](ToastVariant, QString title, QString) { snacks << title; };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            confirms << request;
-            co_return confirmAnswer;
-        };
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) { return toast.title; };
+        recorder.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = recorder.presenter();
         return s;
     }
 

@@ -2,6 +2,7 @@
 
 #include "data/onboarding/held_onboarding_transport.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "recording_presenter.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/onboarding/onboarding_timers.h"
 
@@ -21,7 +22,8 @@ struct PlanPageFixture {
     std::shared_ptr<HeldOnboardingTransport> transport = std::make_shared<HeldOnboardingTransport>();
     std::shared_ptr<FakeOnboardingTimers> timers = std::make_shared<FakeOnboardingTimers>();
     QStringList navigations;
-    QStringList toasts;
+    RecordingPresenter recorder;
+    QStringList& toasts = recorder.shown; // titles
     QString path = QStringLiteral("/onboarding/decisions-plan");
 
     OnboardingPlanServices services()
@@ -40,7 +42,8 @@ struct PlanPageFixture {
         };
         s.currentPath = [this](QWidget*) { return path; };
         s.userName = [] { return QStringLiteral("Ada"); };
-        s.presenter.toast = [this](ToastVariant, QString title, QString) { toasts << title; };
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) { return toast.title; };
+        s.presenter = recorder.presenter();
         return s;
     }
 

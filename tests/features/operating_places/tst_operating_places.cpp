@@ -9,6 +9,7 @@
 #include "features/operating_places/place_widgets.h"
 #include "net/http_error.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -137,9 +138,10 @@ class TstOperatingPlaces : public QObject {
     std::unique_ptr<NetFixture> _f;
     FakeScope _scope;
     std::unique_ptr<ScopeContextViewModel> _context;
-    QStringList _toasts;
-    QList<FeaturePresenter::Confirm> _asked;
-    std::optional<bool> _confirmAnswer;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
+    QList<FeaturePresenter::Confirm>& _asked = _presenter.confirms;
+    std::optional<bool>& _confirmAnswer = _presenter.confirmAnswer;
     std::optional<UnsavedChangesChoice> _unsavedAnswer;
     int _unsavedAsked = 0;
     QList<LocationScopedStream> _streams;
@@ -177,14 +179,11 @@ class TstOperatingPlaces : public QObject {
             _pushed << QStringLiteral("settings:") + target.title + QLatin1Char('|') + target.product;
             co_return;
         };
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            _toasts << QStringLiteral("%1:%2|%3").arg(int(variant)).arg(title, message);
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) {
+            return QStringLiteral("%1:%2|%3").arg(int(toast.variant)).arg(toast.title, toast.message);
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _asked << request;
-            const std::optional<bool> answer = _confirmAnswer;
-            co_return answer;
-        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = _presenter.presenter();
         s.unsavedChanges = [this](QString, QString) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
             ++_unsavedAsked;
             const std::optional<UnsavedChangesChoice> answer = _unsavedAnswer;

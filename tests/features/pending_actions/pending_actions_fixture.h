@@ -2,6 +2,7 @@
 
 #include "fake_host.h"
 #include "features/pending_actions/pending_actions_services.h"
+#include "recording_presenter.h"
 #include "signed_in_session.h"
 #include "task_runner.h"
 
@@ -16,10 +17,11 @@
 struct PendingActionsFixture {
     FakeHost host;
     SignedInSession signedIn;
+    RecordingPresenter recorder;
     QStringList toasts; // "success|Title|Message"
-    QStringList dialogs; // titles, in order
-    std::deque<std::optional<bool>> confirmAnswers; // empty: dismissed
-    std::deque<std::optional<QString>> promptAnswers; // empty: dismissed
+    QStringList& dialogs = recorder.shown; // titles, in order
+    std::deque<std::optional<bool>>& confirmAnswers = recorder.confirmAnswers; // empty: dismissed
+    std::deque<std::optional<QString>>& promptAnswers = recorder.promptAnswers; // empty: dismissed
     QStringList opened; // in-app locations
     QStringList launched; // outside addresses
     QStringList copied;
@@ -52,46 +54,19 @@ struct PendingActionsFixture {
         leader = true;
     }
 
-    static QString toneName(ToastVariant variant)
-    {
-        switch (variant) {
-        case ToastVariant::success:
-            return QStringLiteral("success");
-        case ToastVariant::warning:
-            return QStringLiteral("warning");
-        case ToastVariant::error:
-            return QStringLiteral("error");
-        case ToastVariant::info:
-            return QStringLiteral("info");
-        }
-        return QStringLiteral("neutral");
-    }
-
     PendingActionsServices services()
     {
         PendingActionsServices s;
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            toasts << toneName(variant) + u'|' + title + u'|' + message;
+        recorder.toastLine = [](const RecordingPresenter::Toast&) { return QString(); };
+        recorder.onToast = [this](const RecordingPresenter::Toast& toast) {
+            toasts << RecordingPresenter::variantName(toast.variant) + u'|' + toast.title + u'|'
+                    + toast.message;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            dialogs << request.title + u'|' + request.body + u'|' + request.secondaryBody;
-            std::optional<bool> answer;
-            if (!confirmAnswers.empty()) {
-                answer = confirmAnswers.front();
-                confirmAnswers.pop_front();
-            }
-            co_return answer;
+        recorder.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return request.title + u'|' + request.body + u'|' + request.secondaryBody;
         };
-        s.presenter.prompt
-            = [this](FeaturePresenter::TextPrompt request) -> QCoro::Task<std::optional<QString>> {
-            dialogs << request.title;
-            std::optional<QString> answer;
-            if (!promptAnswers.empty()) {
-                answer = promptAnswers.front();
-                promptAnswers.pop_front();
-            }
-            co_return answer;
-        };
+        recorder.promptLine = [](const FeaturePresenter::TextPrompt& request) { return request.title; };
+        s.presenter = recorder.presenter();
         s.push = [this](QString location) { opened << location; };
         s.openExternal = [this](const QUrl& address) {
             launched << address.toString();

@@ -2,6 +2,7 @@
 
 #include "fake_host.h"
 #include "features/planning/planning_services.h"
+#include "recording_presenter.h"
 #include "signed_in_session.h"
 #include "task_runner.h"
 
@@ -16,9 +17,10 @@
 struct PlanningFixture {
     FakeHost host;
     SignedInSession signedIn;
-    QStringList toasts; // "success|Title|Message"
+    RecordingPresenter recorder;
+    QStringList& toasts = recorder.shown; // "success|Title|Message"
     QStringList dialogs;
-    std::deque<std::optional<bool>> confirmAnswers; // empty: dismissed
+    std::deque<std::optional<bool>>& confirmAnswers = recorder.confirmAnswers; // empty: dismissed
     QStringList opened;
     QStringList summonedPrompts;
     QList<ScreenSnapshot> summonedSnapshots;
@@ -53,36 +55,15 @@ struct PlanningFixture {
         refused.clear();
     }
 
-    static QString toneName(ToastVariant variant)
-    {
-        switch (variant) {
-        case ToastVariant::success:
-            return QStringLiteral("success");
-        case ToastVariant::warning:
-            return QStringLiteral("warning");
-        case ToastVariant::error:
-            return QStringLiteral("error");
-        case ToastVariant::info:
-            return QStringLiteral("info");
-        }
-        return QStringLiteral("neutral");
-    }
-
     PlanningServices services()
     {
         PlanningServices s;
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            toasts << toneName(variant) + u'|' + title + u'|' + message;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + u'|' + toast.title + u'|' + toast.message;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            dialogs << request.title;
-            std::optional<bool> answer;
-            if (!confirmAnswers.empty()) {
-                answer = confirmAnswers.front();
-                confirmAnswers.pop_front();
-            }
-            co_return answer;
-        };
+        recorder.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        recorder.onConfirm = [this](const FeaturePresenter::Confirm& request) { dialogs << request.title; };
+        s.presenter = recorder.presenter();
         s.push = [this](const QString& location) { opened << location; };
         s.permission = [this](const QString& key) { return !refused.contains(key); };
         s.summon = [this](const QString& prompt, SnapshotBuilder snapshot) {

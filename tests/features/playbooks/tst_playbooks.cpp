@@ -5,6 +5,7 @@
 
 #include "fake_wait.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 
 #include <QSignalSpy>
@@ -72,24 +73,23 @@ Json libraryReply(const QList<Json>& entries)
 class TstPlaybooks : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _toasts;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
     QStringList _pushed;
     QList<std::any> _popped;
     QStringList _composer;
-    std::optional<bool> _confirmAnswer;
+    std::optional<bool>& _confirmAnswer = _presenter.confirmAnswer;
     std::any _pushResult;
 
     PlaybooksServices services()
     {
         PlaybooksServices s;
         s.client = _f->client.get();
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            _toasts << (variant == ToastVariant::error ? u"error:"_s : u"ok:"_s) + title;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return (toast.variant == ToastVariant::error ? u"error:"_s : u"ok:"_s) + toast.title;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm) -> QCoro::Task<std::optional<bool>> {
-            const std::optional<bool> answer = _confirmAnswer;
-            co_return answer;
-        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = _presenter.presenter();
         s.push = [this](QString location, RouteExtra) -> QCoro::Task<std::any> {
             _pushed << location;
             const std::any result = _pushResult;

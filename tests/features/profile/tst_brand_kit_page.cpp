@@ -5,6 +5,7 @@
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "shell/leave_guard.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -48,8 +49,9 @@ class TstBrandKitPage : public QObject {
     Q_OBJECT
 
     std::unique_ptr<NetFixture> _f;
-    QStringList _toasts;
-    std::optional<bool> _confirm;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
+    std::optional<bool>& _confirm = _presenter.confirmAnswer;
     QList<std::optional<UnsavedChangesChoice>> _answers;
     QStringList _asked;
 
@@ -57,13 +59,13 @@ class TstBrandKitPage : public QObject {
     {
         ProfileServices s;
         s.client = _f->client.get();
-        s.presenter.toast = [this](ToastVariant, QString title, QString message) {
-            _toasts << (message.isEmpty() ? title : title + u'|' + message);
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return toast.message.isEmpty() ? toast.title : toast.title + u'|' + toast.message;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm c) -> QCoro::Task<std::optional<bool>> {
-            _asked << c.title + u'|' + c.body;
-            co_return _confirm;
-        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        _presenter.onConfirm
+            = [this](const FeaturePresenter::Confirm& c) { _asked << c.title + u'|' + c.body; };
+        s.presenter = _presenter.presenter();
         auto vm = std::make_unique<BrandKitViewModel>(s, [canManage] { return canManage; });
         vm->askUnsaved = [this](QString message) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
             _asked << message;

@@ -15,6 +15,7 @@
 #include "features/settings/settings_services.h"
 #include "features/settings/setup_hub.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_image_source.h"
@@ -73,7 +74,8 @@ QCoro::Task<> pause()
 }
 
 struct Recorder {
-    QStringList shown; // "<variant>:<title>"
+    RecordingPresenter recorder;
+    QStringList& shown = recorder.shown; // "<variant>:<title>"
     QList<std::pair<QString, bool>> copied;
     std::function<void()> quiet; // the running quiet period's action
     std::deque<Gate*> gates; // updates in the order they were sent
@@ -97,10 +99,10 @@ struct Recorder {
     SettingsServices services()
     {
         SettingsServices s;
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            static const char* names[] = { "success", "error", "info", "warning" };
-            shown << QString::fromLatin1(names[int(variant) % 4]) + QLatin1Char(':') + title;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title;
         };
+        s.presenter = recorder.presenter();
         s.copyText = [this](const QString& text, bool secret) { copied << std::pair { text, secret }; };
         s.quietPeriod = [this] { return std::make_unique<ManualQuietPeriod>(&quiet); };
         s.updateNotifications = [this](Json patch) -> QCoro::Task<NotificationPrefs> {

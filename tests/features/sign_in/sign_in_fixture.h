@@ -2,6 +2,7 @@
 
 #include "auth/auth_fixture.h"
 #include "features/sign_in/sign_in_services.h"
+#include "recording_presenter.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QPointer>
@@ -9,35 +10,20 @@
 
 // What a view model showed through its presenter, one line each:
 // "confirm:<title>", "inform:<title>|<message>", "info:<title>|<message>",
-// "error:<title>". Confirmations are answered with `answer`.
-struct RecordingPresenter {
-    QStringList shown;
-    std::optional<bool> answer;
-
-    FeaturePresenter presenter()
-    {
-        FeaturePresenter p;
-        p.confirm = [this](FeaturePresenter::Confirm request) {
-            shown << QStringLiteral("confirm:") + request.title;
-            return answerWith(answer);
-        };
-        p.inform = [this](QString title, QString message) {
-            shown << QStringLiteral("inform:") + title + QLatin1Char('|') + message;
-            return closed();
-        };
-        p.toast = [this](ToastVariant variant, QString title, QString message) {
-            if (variant == ToastVariant::error)
-                shown << QStringLiteral("error:") + title;
-            else
-                shown << QStringLiteral("info:") + title + QLatin1Char('|') + message;
-        };
-        return p;
-    }
-
-private:
-    static QCoro::Task<std::optional<bool>> answerWith(std::optional<bool> answer) { co_return answer; }
-    static QCoro::Task<> closed() { co_return; }
-};
+// "error:<title>". Confirmations are answered with `confirmAnswer`.
+inline RecordingPresenter signInPresenter()
+{
+    RecordingPresenter r;
+    r.informLine = [](const QString& title, const QString& message) -> QString {
+        return QStringLiteral("inform:") + title + QLatin1Char('|') + message;
+    };
+    r.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+        if (toast.variant == ToastVariant::error)
+            return QStringLiteral("error:") + toast.title;
+        return QStringLiteral("info:") + toast.title + QLatin1Char('|') + toast.message;
+    };
+    return r;
+}
 
 // The authentication fixture seen by a page: its service, and a navigation
 // that is mounted while the page exists and records where it went.

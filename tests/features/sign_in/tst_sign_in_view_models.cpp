@@ -39,7 +39,7 @@ class TstSignInViewModels : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignInFixture> _f;
-    RecordingPresenter _shown;
+    RecordingPresenter _shown = signInPresenter();
 
     std::unique_ptr<LoginViewModel> login(SignInServices services)
     {
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         _f->markResetDone();
         authState().postAuthInProgress = false;
-        _shown = RecordingPresenter();
+        _shown = signInPresenter();
     }
     void cleanup() { _f.reset(); }
 
@@ -251,7 +251,7 @@ private Q_SLOTS:
             ++cleared;
             return noWork();
         };
-        _shown.answer = switchAccount;
+        _shown.confirmAnswer = switchAccount;
         auto model = login(services);
         model->signInWithX();
         QTRY_VERIFY(_shown.shown.contains(QStringLiteral("confirm:Sign-in stopped")));

@@ -3,6 +3,7 @@
 #include "features/supporters/supporters_services.h"
 #include "net/net_fixture.h"
 #include "platform/fake_image_share.h"
+#include "recording_presenter.h"
 
 #include <deque>
 #include <memory>
@@ -11,7 +12,8 @@
 // models show, copy and open.
 struct SupportersFixture {
     NetFixture net;
-    QStringList shown; // "success:<title>|<message>", "confirm:<title>|<body>"
+    RecordingPresenter recorder;
+    QStringList& shown = recorder.shown; // "success:<title>|<message>", "confirm:<title>|<body>"
     QStringList pushed;
     QStringList went;
     QList<std::any> popped;
@@ -20,7 +22,7 @@ struct SupportersFixture {
     std::any pushResult;
     std::any editResult;
     int sessionReloads = 0;
-    std::deque<std::optional<bool>> confirmAnswers; // empty: confirm
+    std::deque<std::optional<bool>>& confirmAnswers = recorder.confirmAnswers; // empty: confirm
     std::shared_ptr<FakeImageShare> share = std::make_shared<FakeImageShare>();
     QDateTime now = QDateTime(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC);
 
@@ -30,20 +32,15 @@ struct SupportersFixture {
     {
         SupportersServices s;
         s.client = net.client.get();
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            static const char* names[] = { "success", "error", "info", "warning" };
-            shown << QString::fromLatin1(names[int(variant) % 4]) + QLatin1Char(':') + title
-                    + QLatin1Char('|') + message;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title
+                + QLatin1Char('|') + toast.message;
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            shown << QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
-            std::optional<bool> answer = true;
-            if (!confirmAnswers.empty()) {
-                answer = confirmAnswers.front();
-                confirmAnswers.pop_front();
-            }
-            co_return answer;
+        recorder.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
         };
+        recorder.confirmAnswer = true;
+        s.presenter = recorder.presenter();
         s.push = [this](QString location) -> QCoro::Task<std::any> {
             pushed << location;
             co_return pushResult;

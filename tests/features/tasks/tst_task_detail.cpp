@@ -6,6 +6,7 @@
 #include "features/tasks/task_voice_player.h"
 #include "net/net_fixture.h"
 #include "platform/audio/fake_audio_stream_player.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 
 #include "fake_wait.h"
@@ -50,25 +51,21 @@ Json dataOf(const Json& value)
 class TstTaskDetail : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _shown;
-    std::optional<bool> _confirm;
-    std::optional<QString> _typed;
+    RecordingPresenter _presenter;
+    QStringList& _shown = _presenter.shown;
+    std::optional<bool>& _confirm = _presenter.confirmAnswer;
+    std::optional<QString>& _typed = _presenter.promptAnswer;
     QList<std::pair<bool, QString>> _closed; // (task handed back, fallback)
 
     TasksServices services()
     {
         TasksServices s;
         s.client = _f->client.get();
-        s.presenter.toast = [this](ToastVariant, QString title, QString) { _shown << title; };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _shown << QStringLiteral("ask:") + request.title + QLatin1Char('|') + request.body;
-            co_return _confirm;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) { return toast.title; };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return QStringLiteral("ask:") + request.title + QLatin1Char('|') + request.body;
         };
-        s.presenter.prompt
-            = [this](FeaturePresenter::TextPrompt request) -> QCoro::Task<std::optional<QString>> {
-            _shown << QStringLiteral("prompt:") + request.title;
-            co_return _typed;
-        };
+        s.presenter = _presenter.presenter();
         s.closeWith = [this](std::any result, QString fallback) {
             _closed << std::pair { std::any_cast<Task>(&result) != nullptr, fallback };
         };

@@ -10,6 +10,7 @@
 #include "features/tasks/tasks_page_view_model.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -79,7 +80,8 @@ struct Faces {
 class TstTasksViewModels : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _shown;
+    RecordingPresenter _presenter;
+    QStringList& _shown = _presenter.shown;
     Faces _faces;
     bool _permitted = true;
     std::any _pushAnswer;
@@ -89,12 +91,13 @@ class TstTasksViewModels : public QObject {
     {
         TasksServices s;
         s.client = _f->client.get();
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
-            _shown << (variant == ToastVariant::error            ? QStringLiteral("error:")
-                              : variant == ToastVariant::success ? QStringLiteral("success:")
-                                                                 : QStringLiteral("info:"))
-                    + title;
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return (toast.variant == ToastVariant::error            ? QStringLiteral("error:")
+                           : toast.variant == ToastVariant::success ? QStringLiteral("success:")
+                                                                    : QStringLiteral("info:"))
+                + toast.title;
         };
+        s.presenter = _presenter.presenter();
         s.hasPermission = [this](QString) { return _permitted; };
         s.clock = [] {
             const QTimeZone zone("Europe/Berlin");

@@ -4,6 +4,7 @@
 #include "features/team/team_view_models.h"
 #include "navigation/page_chrome.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "shell/app_scaffold.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -45,9 +46,10 @@ Q_SIGNALS:
 class TstTeamViewModels : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _opened;
+    RecordingPresenter _presenter;
+    QStringList& _opened = _presenter.shown;
     QStringList _granted { "team_management" };
-    std::optional<bool> _answer;
+    std::optional<bool>& _answer = _presenter.confirmAnswer;
 
     TeamServices services()
     {
@@ -56,12 +58,10 @@ class TstTeamViewModels : public QObject {
         s.push = [this](QString location) { _opened << location; };
         s.go = [this](QString location) { _opened << QStringLiteral("go:") + location; };
         s.hasPermission = [this](QString key) { return _granted.contains(key); };
-        s.presenter.toast
-            = [this](ToastVariant, QString title, QString) { _opened << QStringLiteral("toast:") + title; };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _opened << QStringLiteral("ask:") + request.title;
-            co_return _answer;
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return QStringLiteral("ask:") + request.title;
         };
+        s.presenter = _presenter.presenter();
         s.pop = [this] { _opened << QStringLiteral("pop"); };
         return s;
     }

@@ -8,6 +8,7 @@
 
 #include "fake_wait.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 #include "test_environment.h"
 
 #include <QSignalSpy>
@@ -23,9 +24,10 @@ Q_DECLARE_METATYPE(Json)
 class TstTrackers : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-    QStringList _toasts;
-    QList<FeaturePresenter::Confirm> _asked;
-    std::optional<bool> _confirmAnswer;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
+    QList<FeaturePresenter::Confirm>& _asked = _presenter.confirms;
+    std::optional<bool>& _confirmAnswer = _presenter.confirmAnswer;
     QStringList _pushed;
     std::any _pushResult;
     QList<std::any> _left;
@@ -37,15 +39,12 @@ class TstTrackers : public QObject {
     {
         TrackersServices s;
         s.client = _f->client.get();
-        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            _toasts << (variant == ToastVariant::error ? u"error:"_s : u"ok:"_s) + title
-                    + (message.isEmpty() ? QString() : u"|"_s + message);
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return (toast.variant == ToastVariant::error ? u"error:"_s : u"ok:"_s) + toast.title
+                + (toast.message.isEmpty() ? QString() : u"|"_s + toast.message);
         };
-        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            _asked << request;
-            const std::optional<bool> answer = _confirmAnswer;
-            co_return answer;
-        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        s.presenter = _presenter.presenter();
         s.push = [this](QString location) -> QCoro::Task<std::any> {
             _pushed << location;
             const std::any result = _pushResult;

@@ -2,6 +2,7 @@
 #include "fake_host.h"
 #include "features/video_studio/video_scenes_page.h"
 #include "features/video_studio/video_scenes_view_model.h"
+#include "recording_presenter.h"
 #include "signed_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -69,8 +70,9 @@ class TstVideoScenes : public QObject {
     FakeHost _host;
     SignedInSession _signedIn;
     QHash<QString, Document> _documents;
-    QStringList _toasts;
-    std::optional<bool> _confirmAnswer;
+    RecordingPresenter _presenter;
+    QStringList& _toasts = _presenter.shown;
+    std::optional<bool>& _confirmAnswer = _presenter.confirmAnswer;
     QStringList _asked;
     int _pops = 0;
 
@@ -91,14 +93,15 @@ class TstVideoScenes : public QObject {
         s.tuneComposer = [](VideoComposeService& compose) {
             compose.setTimingForTesting(std::chrono::milliseconds(5), std::chrono::milliseconds(2000));
         };
-        s.dialogs.presenter.toast
-            = [this](ToastVariant, QString title, QString message) { _toasts << title + u'|' + message; };
-        s.dialogs.presenter.confirm
-            = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+        _presenter.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            return toast.title + u'|' + toast.message;
+        };
+        _presenter.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        _presenter.onConfirm = [this](const FeaturePresenter::Confirm& request) {
             _asked << request.title + u'|' + request.body + u'|' + request.confirmLabel + u'|'
                     + request.cancelLabel;
-            co_return _confirmAnswer;
         };
+        s.dialogs.presenter = _presenter.presenter();
         s.pop = [this](QWidget*) { ++_pops; };
         return s;
     }

@@ -1,3 +1,4 @@
+#include "recording_presenter.h"
 #include "ui/content/post_insights_sheet.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -494,18 +495,17 @@ private Q_SLOTS:
         InstantPort port;
         port.commentsByPost[QStringLiteral("page1_0")] = { facebookComment(QStringLiteral("old"), 50),
             facebookComment(QStringLiteral("new"), 5, { facebookComment(QStringLiteral("r1"), 2) }) };
-        QList<bool> answers { false, true };
+        RecordingPresenter recorder;
+        recorder.confirmAnswers = { false, true };
         QStringList asked;
-        QStringList toasts;
-        FeaturePresenter presenter;
-        presenter.confirm = [&](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+        QStringList& toasts = recorder.shown;
+        recorder.toastLine = [](const RecordingPresenter::Toast& toast) { return toast.title; };
+        recorder.confirmLine = [](const FeaturePresenter::Confirm&) { return QString(); };
+        recorder.onConfirm = [&asked](const FeaturePresenter::Confirm& request) {
             asked << request.title + QLatin1Char('|') + request.body + QLatin1Char('|')
                     + request.confirmLabel;
-            co_return answers.takeFirst();
         };
-        presenter.toast = [&](ToastVariant, QString title, QString) { toasts << title; };
-        presenter.toastWithOptions = [&](QString title, ToastOptions) { toasts << title; };
-        SocialPostList list(&port, presenter, widgetsClock);
+        SocialPostList list(&port, recorder.presenterWithOptions(), widgetsClock);
         list.setParameters(facebookPosts(2), {});
         Q_EMIT list.cardFor(QStringLiteral("page1_0"))->activated();
         settleWidgets();

@@ -1,6 +1,7 @@
 #include "data/artifacts/artifact_io.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
+#include "recording_presenter.h"
 #include "shell/page_top_bar.h"
 #include "shell/windows_caption_overlay.h"
 #include "test_environment.h"
@@ -59,23 +60,24 @@ Q_SIGNALS:
 // What the frame showed, one line each: "success:Saved", "error:Could not
 // save|…", "confirm:<title>|<body>", "unsaved:<question>".
 struct Recorder {
-    QStringList shown;
-    std::optional<bool> confirmAnswer;
+    RecordingPresenter recording;
+    QStringList& shown = recording.shown;
+    std::optional<bool>& confirmAnswer = recording.confirmAnswer;
     std::optional<UnsavedChangesChoice> unsavedAnswer;
 
     StudioDialogs dialogs()
     {
         StudioDialogs d;
-        d.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
-            const QString kind
-                = variant == ToastVariant::success ? QStringLiteral("success") : QStringLiteral("error");
-            shown << kind + u':' + title + (message.isEmpty() ? QString() : u'|' + message);
+        recording.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
+            const QString kind = toast.variant == ToastVariant::success ? QStringLiteral("success")
+                                                                        : QStringLiteral("error");
+            return kind + u':' + toast.title + (toast.message.isEmpty() ? QString() : u'|' + toast.message);
         };
-        d.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
-            shown << QStringLiteral("confirm:") + request.title + u'|' + request.body + u'|'
-                    + request.confirmLabel + u'|' + request.cancelLabel;
-            co_return confirmAnswer;
+        recording.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return QStringLiteral("confirm:") + request.title + u'|' + request.body + u'|'
+                + request.confirmLabel + u'|' + request.cancelLabel;
         };
+        d.presenter = recording.presenter();
         d.askUnsaved = [this](QString question) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
             shown << QStringLiteral("unsaved:") + question;
             co_return unsavedAnswer;
