@@ -233,12 +233,7 @@ PlanDetailPage::PlanDetailPage(QString id, PlanningServices services, QWidget* p
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new PlanDetailViewModel(std::move(services), std::move(id), this);
-    auto* body = new QWidget;
-    auto* margins = new QVBoxLayout(body);
-    margins->setContentsMargins(
-        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
-    _column = new KeyedColumn(ZoomScope::px(this, 12));
-    margins->addWidget(_column);
+    QWidget* body = planning_widgets::detailBody(this, _column);
     _status = new ElegantToneChip(QString(), ElegantTone::neutral);
     _actions = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Plan actions"));
     QPointer<PlanDetailViewModel> vm(_vm);

@@ -2,6 +2,7 @@
 
 #include "features/planning/keyed_column.h"
 #include "features/planning/planning_libraries.h"
+#include "features/planning/planning_widgets.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -24,12 +25,7 @@ PlanReadPage::PlanReadPage(
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new PlanReadViewModel(std::move(services), std::move(tag), std::move(entry), this);
-    auto* body = new QWidget;
-    auto* margins = new QVBoxLayout(body);
-    margins->setContentsMargins(
-        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
-    _column = new KeyedColumn(ZoomScope::px(this, 12));
-    margins->addWidget(_column);
+    QWidget* body = planning_widgets::detailBody(this, _column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;

@@ -1,11 +1,14 @@
 #include "features/planning/planning_widgets.h"
 
+#include "features/planning/keyed_column.h"
+
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -83,6 +86,17 @@ void showActionMenu(QWidget* anchor, const QList<PlanningAction>& actions,
     options.align = PopupAlign::end;
     options.menuWidth = menuWidth;
     showElegantPopup<PlanningAction>(anchor, items, std::move(act), options);
+}
+
+QWidget* detailBody(QWidget* page, KeyedColumn*& column)
+{
+    auto* body = new QWidget;
+    auto* margins = new QVBoxLayout(body);
+    margins->setContentsMargins(
+        ZoomScope::px(page, 24), ZoomScope::px(page, 16), ZoomScope::px(page, 24), ZoomScope::px(page, 32));
+    column = new KeyedColumn(ZoomScope::px(page, 12));
+    margins->addWidget(column);
+    return body;
 }
 
 } // namespace planning_widgets

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class KeyedColumn;
+
 class ElegantCard;
 class QHBoxLayout;
 class QWidget;
@@ -37,5 +39,9 @@ void addDescription(ElegantCard* card, const QString& text);
 // the chosen one, destructive ones drawn in the critical tone.
 void showActionMenu(QWidget* anchor, const QList<PlanningAction>& actions,
     std::function<void(PlanningAction)> act, int menuWidth = 200);
+
+// The body of a detail page: the page's margins around a keyed column of
+// its sections, handed back in `column`.
+QWidget* detailBody(QWidget* page, KeyedColumn*& column);
 
 } // namespace planning_widgets

@@ -78,12 +78,7 @@ ProjectDetailPage::ProjectDetailPage(QString id, PlanningServices services, QWid
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new ProjectDetailViewModel(std::move(services), std::move(id), this);
-    auto* body = new QWidget;
-    auto* margins = new QVBoxLayout(body);
-    margins->setContentsMargins(
-        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
-    _column = new KeyedColumn(ZoomScope::px(this, 12));
-    margins->addWidget(_column);
+    QWidget* body = planning_widgets::detailBody(this, _column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
