@@ -511,24 +511,41 @@ void DashboardPage::openCatalog()
 
 void DashboardPage::openOverflowMenu()
 {
-    QList<ElegantPopupItem<QString>> items;
-    items << ElegantPopupItem<QString> { QStringLiteral("reset"), QStringLiteral("Reset to default"),
-        KitIcon::refresh };
-    if (TeamContextViewModel::instance().isActiveWorkspaceDemo() || !EnvConfig::isProduction())
-        items << ElegantPopupItem<QString> { QStringLiteral("setup-lab"),
-            QStringLiteral("See how setup works"), KitIcon::sparkles };
+    // The menu is built from this table and the tapped row comes back as its
+    // action; the setup walk-through is for demo workspaces and test builds.
+    struct Row {
+        OverflowAction action;
+        const char* label;
+        KitIcon icon;
+        bool demoOnly;
+    };
+    static constexpr Row rows[] {
+        { OverflowAction::resetLayout, "Reset to default", KitIcon::refresh, false },
+        { OverflowAction::showSetupLab, "See how setup works", KitIcon::sparkles, true },
+    };
+    const bool demo = TeamContextViewModel::instance().isActiveWorkspaceDemo() || !EnvConfig::isProduction();
+    QList<ElegantPopupItem<OverflowAction>> items;
+    for (const Row& row : rows) {
+        if (row.demoOnly && !demo)
+            continue;
+        items << ElegantPopupItem<OverflowAction> { row.action, QString::fromUtf8(row.label), row.icon };
+    }
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
     const QPointer<DashboardPage> self(this);
-    showElegantPopup<QString>(
+    showElegantPopup<OverflowAction>(
         _overflow, items,
-        [self](const QString& value) {
+        [self](const OverflowAction& action) {
             if (!self)
                 return;
-            if (value == u"reset")
+            switch (action) {
+            case OverflowAction::resetLayout:
                 self->confirmReset();
-            else if (value == u"setup-lab")
+                break;
+            case OverflowAction::showSetupLab:
                 self->_viewModel->openRoute(QStringLiteral("/_dev/onboarding-lab"));
+                break;
+            }
         },
         options);
 }

@@ -59,6 +59,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The rows of the more-options menu.
+    enum class OverflowAction { resetLayout, showSetupLab };
+
     // Below this page width the header buttons drop their labels.
     static constexpr int compactHeaderWidth = 600;
     void render();

@@ -12,13 +12,6 @@
 
 #include <cmath>
 
-namespace {
-
-const QString everythingValue = QStringLiteral("__everything__");
-const QString addAnotherValue = QStringLiteral("__add_another__");
-
-} // namespace
-
 DashboardScopeChip::DashboardScopeChip(ScopeContextViewModel& scope, QWidget* parent)
     : KitWidget(parent)
     , _scope(&scope)
@@ -47,34 +40,40 @@ void DashboardScopeChip::openSwitcher()
         return;
     const QList<Subject> subjects = _scope->availableSubjects();
     const std::optional<QString> current = _scope->currentSubjectId();
-    QList<ElegantPopupItem<QString>> items;
-    ElegantPopupItem<QString> everything { everythingValue, scope_switcher::everythingLabel };
+    QList<ElegantPopupItem<ScopePick>> items;
+    ElegantPopupItem<ScopePick> everything { { ScopePick::Kind::everything, QString() },
+        scope_switcher::everythingLabel };
     everything.iconAsset = scope_switcher::targetIcon;
     everything.selected = !current;
     items << everything;
     for (const Subject& subject : scope_switcher::alphabetical(subjects)) {
-        ElegantPopupItem<QString> item { subject.id, subject.name };
+        ElegantPopupItem<ScopePick> item { { ScopePick::Kind::subject, subject.id }, subject.name };
         item.selected = current == subject.id;
         items << item;
     }
-    ElegantPopupItem<QString> add { addAnotherValue, scope_switcher::addAnotherLabel(subjects),
-        KitIcon::plus };
+    ElegantPopupItem<ScopePick> add { { ScopePick::Kind::addAnother, QString() },
+        scope_switcher::addAnotherLabel(subjects), KitIcon::plus };
     add.dividerBefore = true;
     items << add;
     ElegantPopupOptions options;
     options.menuWidth = menuWidth;
     const QPointer<DashboardScopeChip> self(this);
-    showElegantPopup<QString>(
+    showElegantPopup<ScopePick>(
         this, items,
-        [self](const QString& value) {
+        [self](const ScopePick& pick) {
             if (!self || !self->_scope)
                 return;
-            if (value == addAnotherValue)
+            switch (pick.kind) {
+            case ScopePick::Kind::addAnother:
                 Q_EMIT self->routeRequested(scope_switcher::manageRoute);
-            else if (value == everythingValue)
+                break;
+            case ScopePick::Kind::everything:
                 self->_scope->setCurrent(std::nullopt);
-            else
-                self->_scope->setCurrent(value);
+                break;
+            case ScopePick::Kind::subject:
+                self->_scope->setCurrent(pick.subjectId);
+                break;
+            }
         },
         options);
 }

@@ -38,6 +38,14 @@ protected:
     void clicked() override { openSwitcher(); }
 
 private:
+    // A row of the switcher: every subject, one of them, or adding another.
+    struct ScopePick {
+        enum class Kind { everything, subject, addAnother };
+        Kind kind = Kind::everything;
+        QString subjectId; // for `subject`
+        bool operator==(const ScopePick&) const = default;
+    };
+
     void sync();
 
     QPointer<ScopeContextViewModel> _scope;

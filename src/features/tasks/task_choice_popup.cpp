@@ -63,7 +63,7 @@ private:
 } // namespace
 
 TaskChoicePopup::TaskChoicePopup(
-    QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width)
+    QWidget* anchor, QString title, QList<TaskChoice> choices, TaskChoiceSearch search, int width)
     : QFrame(anchor ? anchor->window() : nullptr, Qt::Popup | Qt::FramelessWindowHint)
     , _anchor(anchor)
     , _choices(std::move(choices))
@@ -79,10 +79,11 @@ TaskChoicePopup::TaskChoicePopup(
         heading->setContentsMargins(ZoomScope::px(this, 4), 0, 0, 0);
         column->addWidget(heading);
     }
+    const bool searchable = search != TaskChoiceSearch::none;
     if (searchable) {
         _search = new ElegantTextField;
-        // The dependency search reads titles and descriptions, and says so.
-        _search->setHint(title == QLatin1String("Wait on which task?")
+        // A search that reads more than the labels says so.
+        _search->setHint(search == TaskChoiceSearch::byTitleOrDescription
                 ? QStringLiteral("Search by title or description")
                 : QStringLiteral("Search"));
         _search->setPrefixIcon(KitIcon::search);
@@ -221,11 +222,11 @@ void TaskChoicePopup::place()
 }
 
 QCoro::Task<std::optional<QString>> TaskChoicePopup::choose(
-    QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width)
+    QWidget* anchor, QString title, QList<TaskChoice> choices, TaskChoiceSearch search, int width)
 {
     if (!anchor)
         co_return std::nullopt;
-    QPointer<TaskChoicePopup> popup = new TaskChoicePopup(anchor, title, choices, searchable, width);
+    QPointer<TaskChoicePopup> popup = new TaskChoicePopup(anchor, title, choices, search, width);
     popup->place();
     popup->show();
     if (popup->_search)
@@ -239,8 +240,8 @@ QCoro::Task<std::optional<QString>> TaskChoicePopup::choose(
 TaskChoiceOpener taskChoicePopupAt(QWidget* anchor, QWidget* fallback)
 {
     return [anchor = QPointer<QWidget>(anchor), fallback = QPointer<QWidget>(fallback)](
-               QString title, QList<TaskChoice> choices, bool searchable, int width) {
+               QString title, QList<TaskChoice> choices, TaskChoiceSearch search, int width) {
         QWidget* at = anchor ? anchor.data() : fallback.data();
-        return TaskChoicePopup::choose(at, std::move(title), std::move(choices), searchable, width);
+        return TaskChoicePopup::choose(at, std::move(title), std::move(choices), search, width);
     };
 }

@@ -24,12 +24,12 @@ class TaskChoicePopup : public QFrame {
     Q_OBJECT
 public:
     TaskChoicePopup(
-        QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width = 0);
+        QWidget* anchor, QString title, QList<TaskChoice> choices, TaskChoiceSearch search, int width = 0);
     ~TaskChoicePopup() override;
 
     // Opens the popup at `anchor` and waits for the choice.
     static QCoro::Task<std::optional<QString>> choose(
-        QWidget* anchor, QString title, QList<TaskChoice> choices, bool searchable, int width = 0);
+        QWidget* anchor, QString title, QList<TaskChoice> choices, TaskChoiceSearch search, int width = 0);
     // The positions of the choices whose search text (else label) holds the
     // trimmed query (any case); all of them for a blank query.
     static QList<int> matching(const QList<TaskChoice>& choices, const QString& query);

@@ -363,26 +363,45 @@ void TaskDetailPage::scheduleRender()
 
 void TaskDetailPage::openMore()
 {
-    QList<ElegantPickerItem<QString>> items { { QStringLiteral("history"), QStringLiteral("View history") } };
-    if (_viewModel->offersCancel())
-        items << ElegantPickerItem<QString> { QStringLiteral("cancel"), QStringLiteral("Cancel task") };
-    items << ElegantPickerItem<QString> { QStringLiteral("delete"), QStringLiteral("Delete") };
+    // The sheet is built from this table and the tapped row comes back as its
+    // action; cancelling shows only while the task can still be cancelled.
+    struct Row {
+        MoreAction action;
+        const char* label;
+    };
+    static constexpr Row rows[] {
+        { MoreAction::viewHistory, "View history" },
+        { MoreAction::cancelTask, "Cancel task" },
+        { MoreAction::deleteTask, "Delete" },
+    };
+    QList<ElegantPickerItem<std::optional<MoreAction>>> items;
+    for (const Row& row : rows) {
+        if (row.action == MoreAction::cancelTask && !_viewModel->offersCancel())
+            continue;
+        items << ElegantPickerItem<std::optional<MoreAction>> { row.action, QString::fromUtf8(row.label) };
+    }
     QPointer<TaskDetailPage> self(this);
-    runDetached(
-        [](QPointer<TaskDetailPage> page, QList<ElegantPickerItem<QString>> entries) -> QCoro::Task<> {
-            const QString title = QStringLiteral("More");
-            const QString none;
-            const std::optional<PickerResult<QString>> chosen
-                = co_await showElegantPicker<QString>(page, none, entries, title);
-            if (!page || !chosen)
-                co_return;
-            if (chosen->value == QLatin1String("history"))
-                page->openHistory();
-            else if (chosen->value == QLatin1String("cancel"))
-                page->viewModel()->cancelTask();
-            else
-                page->viewModel()->deleteTask();
-        }(self, items));
+    runDetached([](QPointer<TaskDetailPage> page,
+                    QList<ElegantPickerItem<std::optional<MoreAction>>> entries) -> QCoro::Task<> {
+        const QString title = QStringLiteral("More");
+        // No row is marked as the current one.
+        const std::optional<MoreAction> none;
+        const std::optional<PickerResult<std::optional<MoreAction>>> chosen
+            = co_await showElegantPicker<std::optional<MoreAction>>(page, none, entries, title);
+        if (!page || !chosen || !chosen->value)
+            co_return;
+        switch (*chosen->value) {
+        case MoreAction::viewHistory:
+            page->openHistory();
+            break;
+        case MoreAction::cancelTask:
+            page->viewModel()->cancelTask();
+            break;
+        case MoreAction::deleteTask:
+            page->viewModel()->deleteTask();
+            break;
+        }
+    }(self, items));
 }
 
 void TaskDetailPage::openHistory()

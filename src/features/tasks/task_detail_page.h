@@ -25,6 +25,9 @@ protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
 
 private:
+    // The rows of the "More" sheet.
+    enum class MoreAction { viewHistory, cancelTask, deleteTask };
+
     void scheduleRender();
     void render();
     void openMore();

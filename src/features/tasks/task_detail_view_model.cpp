@@ -272,7 +272,8 @@ QCoro::Task<> TaskDetailViewModel::doAssign(TaskChoiceOpener at)
     }
     const QList<TaskChoice> choices = assigneeSheet(*_state.task, _state.users, _services.selfId());
     const QString title = QStringLiteral("Assign to");
-    const std::optional<QString> chosen = co_await _services.pick(title, choices, at, true);
+    const std::optional<QString> chosen
+        = co_await _services.pick(title, choices, at, TaskChoiceSearch::byLabel);
     if (!self || !chosen || !_state.task)
         co_return;
     if (*chosen == _state.task->assignedTo.value_or(QString()))
@@ -326,7 +327,8 @@ QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, TaskChoiceOpener at)
     const QList<TaskChoice> choices = status ? metaStatusMenu(current) : priorityMenu(current);
     const QString title;
     const int width = status ? 220 : 200;
-    const std::optional<QString> chosen = co_await _services.pick(title, choices, at, false, width);
+    const std::optional<QString> chosen
+        = co_await _services.pick(title, choices, at, TaskChoiceSearch::none, width);
     if (!self || !chosen || !_state.task || *chosen == current)
         co_return;
     if (status) {

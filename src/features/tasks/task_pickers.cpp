@@ -113,7 +113,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User
     }
     const QList<TaskChoice> choices = assigneeChoices(members, task.assignedTo);
     const QString title = QStringLiteral("Assign to");
-    const std::optional<QString> chosen = co_await _services.pick(title, choices, _at, true);
+    const std::optional<QString> chosen
+        = co_await _services.pick(title, choices, _at, TaskChoiceSearch::byLabel);
     if (ownerGone() || !chosen)
         co_return std::nullopt;
     const bool unassign = *chosen == unassignValue;
@@ -186,7 +187,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
         choices << choice;
     }
     const QString title = QStringLiteral("Wait on which task?");
-    const std::optional<QString> chosen = co_await _services.pick(title, choices, _at, true);
+    const std::optional<QString> chosen
+        = co_await _services.pick(title, choices, _at, TaskChoiceSearch::byTitleOrDescription);
     if (ownerGone() || !chosen)
         co_return std::nullopt;
     const QString id = task.id;

@@ -202,14 +202,14 @@ QString TasksServices::photoCopyFolder() const
 }
 
 QCoro::Task<std::optional<QString>> TasksServices::pick(
-    QString title, QList<TaskChoice> choices, TaskChoiceOpener at, bool searchable, int width) const
+    QString title, QList<TaskChoice> choices, TaskChoiceOpener at, TaskChoiceSearch search, int width) const
 {
     if (chooseFromList)
         co_return co_await chooseFromList(title, choices);
     if (at)
-        co_return co_await at(title, choices, searchable, width);
+        co_return co_await at(title, choices, search, width);
     if (choicePopup)
-        co_return co_await choicePopup(title, choices, searchable, width);
+        co_return co_await choicePopup(title, choices, search, width);
     co_return std::nullopt;
 }
 

@@ -47,10 +47,14 @@ struct DueDateAnswer {
     QDate day;
 };
 
+// Whether a choice list has a search field, and what its hint says the
+// search reads.
+enum class TaskChoiceSearch { none, byLabel, byTitleOrDescription };
+
 // Opens a choice list (the kit's popup at a widget of the page): the chosen
 // value, nothing when dismissed; `width` 0 is the popup's usual width.
 using TaskChoiceOpener = std::function<QCoro::Task<std::optional<QString>>(
-    QString title, QList<TaskChoice> choices, bool searchable, int width)>;
+    QString title, QList<TaskChoice> choices, TaskChoiceSearch search, int width)>;
 
 // The tasks feature's seam. A default-constructed value uses the
 // application's client, router, permission checks and clock; the page
@@ -119,10 +123,10 @@ struct TasksServices {
     std::optional<QString> preference(const QString& key) const;
     void storePreference(const QString& key, const QString& value) const;
     // The choice from the faces' list, else from `at` (the popup at what was
-    // tapped), else from `choicePopup`, with a search field when
-    // `searchable`, `width` wide (0: the popup's usual width).
+    // tapped), else from `choicePopup`, with the search field `search` asks
+    // for, `width` wide (0: the popup's usual width).
     QCoro::Task<std::optional<QString>> pick(QString title, QList<TaskChoice> choices, TaskChoiceOpener at,
-        bool searchable = false, int width = 0) const;
+        TaskChoiceSearch search = TaskChoiceSearch::none, int width = 0) const;
     // Without a popup of its own (awaited calls take no braced default).
     QCoro::Task<std::optional<QString>> pick(QString title, QList<TaskChoice> choices) const;
     QCoro::Task<DueDateAnswer> pickDueDate(DueDateDialog dialog) const;

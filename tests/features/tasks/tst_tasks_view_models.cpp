@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -576,7 +577,8 @@ private Q_SLOTS:
             answer.reset();
             runDetached([](QWidget* at, QList<TaskChoice> list,
                             std::optional<std::optional<QString>>* out) -> QCoro::Task<> {
-                *out = co_await TaskChoicePopup::choose(at, QStringLiteral("Assign to"), list, true);
+                *out = co_await TaskChoicePopup::choose(
+                    at, QStringLiteral("Assign to"), list, TaskChoiceSearch::byLabel);
             }(anchor, choices, &answer));
         };
         const auto popup = [&window] { return window.findChild<TaskChoicePopup*>(); };
@@ -601,6 +603,35 @@ private Q_SLOTS:
         delete anchor;
         QTRY_VERIFY(answer);
         QVERIFY(!answer->has_value());
+    }
+
+    // The search field and its hint follow the kind of search asked for,
+    // whatever the popup's title.
+    void choicePopupSearchHint_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint"); // empty: no search field
+        QTest::newRow("none") << int(TaskChoiceSearch::none) << "Wait on which task?" << QString();
+        QTest::newRow("labels") << int(TaskChoiceSearch::byLabel) << "Wait on which task?"
+                                << "Search";
+        QTest::newRow("title and description") << int(TaskChoiceSearch::byTitleOrDescription) << ""
+                                               << "Search by title or description";
+    }
+
+    void choicePopupSearchHint()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        QWidget window;
+        auto* anchor = new QWidget(&window);
+        const TaskChoicePopup popup(
+            anchor, title, { { "u1", "Ann Lee", false } }, static_cast<TaskChoiceSearch>(search));
+        const QLineEdit* field = popup.findChild<QLineEdit*>();
+        QCOMPARE(field != nullptr, !hint.isEmpty());
+        if (field)
+            QCOMPARE(field->placeholderText(), hint);
     }
 
     // Without scripted faces the status picker opens the popup at its anchor
