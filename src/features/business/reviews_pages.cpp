@@ -16,6 +16,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -538,10 +539,8 @@ QWidget* ReviewDetailPage::buildBody()
     }
     column->addStretch(1);
 
-    auto scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(new CenteredOnDesktop(content, 800, 24));
-    scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }

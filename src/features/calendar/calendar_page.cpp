@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -110,10 +111,7 @@ void CalendarPage::render()
         Zoom::setSpacing(this, _dayHost, 16);
         columnLayout->addWidget(dayBox);
         columnLayout->addStretch();
-        auto* area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
         area->setWidget(column);
         layout->addWidget(area, 1);
     }

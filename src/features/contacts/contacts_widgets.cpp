@@ -15,6 +15,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/page_search_field.h"
@@ -667,11 +668,9 @@ public:
         layout->addWidget(field);
         auto* rows = new QWidget;
         _rows = column(rows, px(2));
-        _scroll = new QScrollArea;
-        _scroll->setWidgetResizable(true);
-        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll = KitLayouts::plainScrollArea(new QScrollArea);
+        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _scroll->setWidget(rows);
-        _scroll->viewport()->setAutoFillBackground(false);
         rows->setAutoFillBackground(false);
         _scroll->setMinimumHeight(px(240));
         layout->addWidget(_scroll, 1);

@@ -4,6 +4,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -34,11 +35,7 @@ constexpr TextSpec kScreenText { 16, 400, 0.2, 1.4 };
 
 QWidget* screenPage(const DesktopContextConsentScreen& screen, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(parent));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     Zoom::setMargins(content, column, 0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -94,10 +95,8 @@ AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* pare
     setFixedWidth(ZoomScope::px(this, 260));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* inner = new QWidget(scroll);
     inner->setAutoFillBackground(false);
     _content = new QVBoxLayout(inner);

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/page_search_field.h"
@@ -131,9 +132,8 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
         _rows << widget;
     }
     column->addStretch(1);
-    _scroll = new QScrollArea;
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _scroll->setWidget(list);
 
     auto* empty = new QWidget;

@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/lazy_row_column.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -32,9 +33,8 @@ namespace {
 
 QScrollArea* scrollOver(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
     return scroll;
 }

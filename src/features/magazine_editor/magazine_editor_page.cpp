@@ -20,6 +20,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
@@ -305,9 +306,8 @@ MagazineEditorPage::MagazineEditorPage(
     tabRow->addWidget(_tabs);
     tabRow->addStretch(1);
     column->addLayout(tabRow);
-    _body = new QScrollArea(_editor);
-    _body->setWidgetResizable(true);
-    _body->setFrameShape(QFrame::NoFrame);
+    _body = KitLayouts::plainScrollArea(new QScrollArea(_editor));
+    _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     column->addWidget(_body, 1);
     _stack->addWidget(_editor);
 
@@ -787,9 +787,8 @@ void MagazineEditorPage::editStory(const QString& storyId)
         });
         column->addWidget(save);
         column->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setWidget(form);
         return scroll;
     };

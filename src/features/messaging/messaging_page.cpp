@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_row_column.h"
@@ -149,9 +150,8 @@ MessagingPage::MessagingPage(MessagingServices services, QWidget* parent)
     column->addWidget(_list);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
 
     ContextualListContent snapshot;

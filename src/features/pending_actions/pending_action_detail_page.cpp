@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/composer_capabilities.h"
@@ -36,11 +37,8 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
 
     _stage = new QWidget;
     _stage->installEventFilter(this);
-    _scroll = new QScrollArea(_stage);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setAutoFillBackground(false);
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea(_stage));
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     _draftEditor = new ElegantTextField(this);
     _draftEditor->setLines(4, 16);

@@ -15,6 +15,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
@@ -96,9 +97,8 @@ PendingActionReviewList::PendingActionReviewList(PendingActionsServices services
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(_scroll, 1);
     _bulkBarHost = new QWidget(this);
     auto* barLayout = new QVBoxLayout(_bulkBarHost);

@@ -21,6 +21,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
@@ -302,9 +303,8 @@ void DecisionDetailPage::build()
     col->addWidget(_dates);
     col->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* centre = new QWidget;
     auto* centreLayout = new QHBoxLayout(centre);
     centreLayout->addStretch();

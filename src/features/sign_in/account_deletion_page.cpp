@@ -6,6 +6,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -119,11 +120,8 @@ AccountDeletionPage::AccountDeletionPage(SignInServices services, QWidget* paren
     chrome.showBack = true;
     _chrome = PageChromeRegistry::instance().push(chrome);
 
-    auto* scroll = new QScrollArea(this);
-    // No Tab stop of its own: focus goes to the controls inside.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     const int padding = px(24);

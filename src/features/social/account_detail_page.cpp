@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -47,9 +48,8 @@ AccountDetailPage::AccountDetailPage(QString platform, QString platformUserId,
                     runDetached(model->refresh());
             });
         options.actions = { reload };
-        _scroll = new QScrollArea;
-        _scroll->setWidgetResizable(true);
-        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll = KitLayouts::plainScrollArea(new QScrollArea);
+        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _content = new QWidget;
         _column = new QVBoxLayout(_content);
         _column->setSpacing(0);

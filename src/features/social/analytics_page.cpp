@@ -7,6 +7,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/provider_icons.h"
@@ -238,9 +239,8 @@ void SocialSection::render()
 
 QWidget* SocialSection::buildContent()
 {
-    _scroll = new QScrollArea;
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto content = new QWidget;
     auto column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/status_pill.h"
@@ -65,9 +66,8 @@ YourActivityPage::YourActivityPage(SocialServices services, QWidget* parent)
     services.presenter = services.presenter.orKitOver(this);
     _model = new YourActivityViewModel(std::move(services), this);
 
-    auto scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto content = new QWidget;
     _column = new QVBoxLayout(content);
     Zoom::setMargins(content, _column, 24, 16, 24, 24);

@@ -6,6 +6,7 @@
 #include "navigation/router.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
@@ -48,12 +49,8 @@ void fill(QWidget* page, QWidget* child)
 
 QScrollArea* scrolling(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
     scroll->setWidget(content);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return scroll;
 }

@@ -19,6 +19,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/refresh_keys.h"
@@ -67,11 +68,9 @@ KitInk toneInk(TaskTone tone)
 
 QScrollArea* scrolling(QWidget* content, Qt::Orientation orientation)
 {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(
-        orientation == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    auto* area = KitLayouts::plainScrollArea(new QScrollArea);
+    if (orientation == Qt::Horizontal)
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidget(content);
     return area;
 }

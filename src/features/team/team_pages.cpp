@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
@@ -216,10 +217,7 @@ void TeamPage::render()
         if (s.loadingMore)
             columnLayout->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
         columnLayout->addStretch();
-        auto* area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
         area->setWidget(column);
         QScrollBar* bar = area->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, _viewModel,
@@ -378,10 +376,7 @@ void TeamMemberDetailPage::render()
             summaryLayout->addWidget(countCard(this, counts[i].value, counts[i].label, colours[i]), 1);
         col->addWidget(summary);
         col->addStretch();
-        auto* area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
         area->setWidget(column);
         layout->addWidget(area, 1);
     }
@@ -506,10 +501,7 @@ void TeamMemberEditPage::render()
         removeCard->setAccentColour(QColor(AppTheme::criticalRed));
         col->addWidget(removeCard);
         col->addStretch();
-        auto* area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
         area->setWidget(column);
         layout->addWidget(area, 1);
     }

@@ -3,6 +3,7 @@
 #include "data/artifacts/editable_media_artifacts.h"
 #include "features/video_studio/video_editor_rails.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_roles.h"
 #include "ui/style/zoom_scope.h"
@@ -47,11 +48,7 @@ VideoEditorRail::VideoEditorRail(Side side, EditableVideoArtifact* video, QWidge
     setFixedWidth(ZoomScope::px(this, 260));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
     outer->addWidget(scroll);
     _content = new QWidget(scroll);
     _content->setAutoFillBackground(false);

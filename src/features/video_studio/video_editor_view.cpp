@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -199,14 +200,10 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact* video, ArtifactPanelCont
     _stage = new VideoEditorStage(video, this);
     column->addWidget(_stage, 1);
 
-    _tray = new QScrollArea(this);
-    _tray->setFrameShape(QFrame::NoFrame);
-    _tray->setWidgetResizable(true);
-    _tray->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _tray = KitLayouts::plainScrollArea(new QScrollArea(this));
     _tray->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* content = new QWidget(_tray);
     content->setAutoFillBackground(false);
-    _tray->viewport()->setAutoFillBackground(false);
     auto* trayColumn = new QVBoxLayout(content);
     Zoom::setMargins(content, trayColumn, 16, 10, 16, 12);
     Zoom::setSpacing(content, trayColumn, 8);

@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
@@ -177,10 +178,8 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
     _bar->setOnBack([this] { back(); });
     column->addWidget(_bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _list = new QWidget;
     _list->setAutoFillBackground(false);
     _listLayout = new QVBoxLayout(_list);
