@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/surface_verdict_row.h"
 #include "ui/kit/text_action_button.h"
@@ -98,25 +99,6 @@ QWidget* cloudSpinner()
     return box;
 }
 
-QWidget* cloudErrorState(const QString& sentence, QObject* context, std::function<void()> retry)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    Zoom::setMargins(box, column, 24, 24, 24, 24);
-    Zoom::setSpacing(box, column, 12);
-    column->addStretch(1);
-    column->addWidget(
-        new KitIconView(KitIcon::alertCircle, 40, fixedInk(AppTheme::errorRed), box), 0, Qt::AlignHCenter);
-    auto* text = SetupWizardFrame::lead(sentence);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    auto* again = new TextActionButton(QStringLiteral("Try again"), box);
-    QObject::connect(again, &TextActionButton::activated, context, [retry] { retry(); });
-    column->addWidget(again, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
-}
-
 QWidget* cloudWalkStep(const CloudWalkStep& step, int number, bool last, QWidget* code = nullptr)
 {
     WalkthroughStep::Content content;
@@ -178,9 +160,18 @@ CloudConnectPage::CloudConnectPage(CloudProviderSpec spec, ConnectorSetupService
     _pickHolder = new QWidget;
     _grantHolder = new QWidget;
     _doneHolder = new QWidget;
+    _pickFaces = new LoadFaces(_pickHolder);
+    _grantFaces = new LoadFaces(_grantHolder);
+    for (LoadFaces* faces : { _pickFaces, _grantFaces }) {
+        // The step's bar carries the primary action; the retry stays quiet.
+        faces->setRetryStyle(LoadFaces::RetryStyle::text);
+        faces->setLoadingFace(cloudSpinner());
+    }
+    connect(_pickFaces, &LoadFaces::retryRequested, _model, [this] { _model->loadCatalog(); });
+    connect(_grantFaces, &LoadFaces::retryRequested, _model, [this] { _model->loadRecipe(); });
     buildCredentialsStep();
-    _steps->addWidget(_pickHolder);
-    _steps->addWidget(_grantHolder);
+    _steps->addWidget(_pickFaces);
+    _steps->addWidget(_grantFaces);
     _steps->addWidget(_credentials);
     _steps->addWidget(_doneHolder);
     column->addWidget(_steps, 1);
@@ -291,13 +282,12 @@ void CloudConnectPage::rebuildPick()
         _pickShown = shown;
         _tiles.clear();
         _pickHint = nullptr;
-        QVBoxLayout* layout = cloudHolderLayout(_pickHolder);
         if (state.loadingCatalog) {
-            layout->addWidget(cloudSpinner());
+            _pickFaces->setLoading();
         } else if (state.catalogError) {
-            layout->addWidget(
-                cloudErrorState(*state.catalogError, _model, [this] { _model->loadCatalog(); }));
+            _pickFaces->setFailed(*state.catalogError);
         } else {
+            QVBoxLayout* layout = cloudHolderLayout(_pickHolder);
             QList<QWidget*> children;
             children << cloudStepHeading(QStringLiteral("What should I watch?"), _spec.pickSubtitle);
             for (const CloudTrackingSurface& surface : state.surfaces) {
@@ -322,6 +312,7 @@ void CloudConnectPage::rebuildPick()
                 "account."));
             children << note;
             layout->addWidget(cloudStepBody(children));
+            _pickFaces->showContent();
         }
     }
     for (qsizetype i = 0; i < _tiles.size() && i < state.surfaces.size(); ++i)
@@ -341,21 +332,19 @@ void CloudConnectPage::rebuildGrant()
     if (shown == _grantShown)
         return;
     _grantShown = shown;
-    QVBoxLayout* layout = cloudHolderLayout(_grantHolder);
-    const auto retry = [this] { _model->loadRecipe(); };
     if (state.loadingRecipe) {
-        layout->addWidget(cloudSpinner());
+        _grantFaces->setLoading();
         return;
     }
     if (state.recipeError) {
-        layout->addWidget(cloudErrorState(*state.recipeError, _model, retry));
+        _grantFaces->setFailed(*state.recipeError);
         return;
     }
     if (!recipe) {
-        layout->addWidget(cloudErrorState(
-            QStringLiteral("I need to build the permission block before this step."), _model, retry));
+        _grantFaces->setFailed(QStringLiteral("I need to build the permission block before this step."));
         return;
     }
+    QVBoxLayout* layout = cloudHolderLayout(_grantHolder);
     QList<QWidget*> children;
     children << cloudStepHeading(_spec.grantTitle, _spec.grantSubtitle);
     for (qsizetype i = 0; i < _spec.grantSteps.size(); ++i) {
@@ -395,6 +384,7 @@ void CloudConnectPage::rebuildGrant()
         }
     }
     layout->addWidget(cloudStepBody(children));
+    _grantFaces->showContent();
 }
 
 void CloudConnectPage::rebuildDone()

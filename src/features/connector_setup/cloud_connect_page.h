@@ -10,6 +10,7 @@
 
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -57,6 +58,9 @@ private:
     CloudConnectViewModel* _model = nullptr;
     SetupProgressSegments* _segments = nullptr;
     QStackedWidget* _steps = nullptr;
+    // Each loading step's faces; the holders are their contents.
+    LoadFaces* _pickFaces = nullptr;
+    LoadFaces* _grantFaces = nullptr;
     QWidget* _pickHolder = nullptr;
     QWidget* _grantHolder = nullptr;
     QWidget* _credentials = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QStackedLayout>
@@ -63,6 +64,13 @@ void LoadFaces::setLoadingFace(QWidget* face)
 void LoadFaces::setRetryLabel(const QString& label)
 {
     _retryLabel = label;
+    if (_failed)
+        rebuildFailed(_failedMessage);
+}
+
+void LoadFaces::setRetryStyle(RetryStyle style)
+{
+    _retryStyle = style;
     if (_failed)
         rebuildFailed(_failedMessage);
 }
@@ -153,19 +161,35 @@ void LoadFaces::rebuildFailed(const QString& message)
 {
     _failedMessage = message;
     const bool retry = !_retryLabel.isEmpty();
+    const bool cardRetry = retry && _retryStyle == RetryStyle::primary;
     auto* view = new FriendlyErrorView(
-        { _failedTitle, message, retry ? FriendlyErrorAction::retry : FriendlyErrorAction::none });
+        { _failedTitle, message, cardRetry ? FriendlyErrorAction::retry : FriendlyErrorAction::none });
     // The view heads its card with a title; a failure without one says only
     // its message, so the empty heading takes no room.
     for (ElegantSectionLabel* heading : view->findChildren<ElegantSectionLabel*>()) {
         if (heading->text().isEmpty())
             heading->hide();
     }
-    if (retry) {
+    if (cardRetry) {
         view->actionButton()->setText(_retryLabel);
         connect(view, &FriendlyErrorView::retryRequested, this, &LoadFaces::retryRequested);
     }
-    replaceFace(_failed, view);
+    if (!retry || cardRetry) {
+        replaceFace(_failed, view);
+        return;
+    }
+    // The card keeps its height so the quiet retry sits right under it.
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* face = new QWidget;
+    auto* column = new QVBoxLayout(face);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(view);
+    auto* again = new TextActionButton(_retryLabel, face);
+    connect(again, &TextActionButton::activated, this, &LoadFaces::retryRequested);
+    column->addWidget(again, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    replaceFace(_failed, face);
 }
 
 void LoadFaces::rebuildEmpty()

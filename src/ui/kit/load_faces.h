@@ -24,6 +24,10 @@ class LoadFaces : public QWidget {
     Q_OBJECT
 public:
     enum class Phase { loading, failed, empty, content };
+    // How the failure's retry looks: the card's primary button, or the
+    // kit's quiet text button under the card for faces that sit inside a
+    // step or a panel where a primary button would compete with the page's.
+    enum class RetryStyle { primary, text };
 
     explicit LoadFaces(QWidget* content = nullptr, QWidget* parent = nullptr);
 
@@ -35,6 +39,7 @@ public:
     void setLoadingFace(QWidget* face);
     // The retry button's label; an empty label shows the failure without one.
     void setRetryLabel(const QString& label);
+    void setRetryStyle(RetryStyle style);
     // The heading over the failure's message (none by default).
     void setFailedTitle(const QString& title);
     // What the empty face shows; `action` (kept across changes of the
@@ -71,6 +76,7 @@ private:
     QWidget* _empty = nullptr;
     KitLabel* _loadingText = nullptr;
     QString _retryLabel;
+    RetryStyle _retryStyle = RetryStyle::primary;
     QString _failedTitle;
     QString _failedMessage;
     ElegantEmptyState::Content _emptyContent;

@@ -7,6 +7,7 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -32,6 +33,16 @@ bool showsText(QWidget* root, const QString& text)
 PrimaryButton* shownButton(LoadFaces* faces)
 {
     for (PrimaryButton* button : faces->findChildren<PrimaryButton*>()) {
+        if (button->isVisibleTo(faces))
+            return button;
+    }
+    return nullptr;
+}
+
+// The quiet retry of the failure on show, if any.
+TextActionButton* shownTextButton(LoadFaces* faces)
+{
+    for (TextActionButton* button : faces->findChildren<TextActionButton*>()) {
         if (button->isVisibleTo(faces))
             return button;
     }
@@ -190,18 +201,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("default") << QString() << QStringLiteral("Try again");
-        QTest::newRow("page's own label") << QStringLiteral("Try Again") << QStringLiteral("Try Again");
-        QTest::newRow("short label") << QStringLiteral("Retry") << QStringLiteral("Retry");
+        QTest::addColumn<bool>("textStyle");
+        QTest::newRow("default") << QString() << QStringLiteral("Try again") << false;
+        QTest::newRow("page's own label")
+            << QStringLiteral("Try Again") << QStringLiteral("Try Again") << false;
+        QTest::newRow("short label") << QStringLiteral("Retry") << QStringLiteral("Retry") << false;
+        QTest::newRow("quiet text button") << QString() << QStringLiteral("Try again") << true;
     }
     void retryAsksOncePerClick()
     {
         QFETCH(QString, label);
         QFETCH(QString, shown);
+        QFETCH(bool, textStyle);
         KitHost host;
         auto* faces = host.add(new LoadFaces(new QWidget));
         if (!label.isEmpty())
             faces->setRetryLabel(label);
+        if (textStyle)
+            faces->setRetryStyle(LoadFaces::RetryStyle::text);
         int asked = 0;
         connect(faces, &LoadFaces::retryRequested, faces, [&] {
             ++asked;
@@ -212,9 +229,13 @@ private Q_SLOTS:
         host.show();
         for (int click = 1; click <= 3; ++click) {
             PrimaryButton* button = shownButton(faces);
-            QVERIFY(button);
-            QCOMPARE(button->text(), shown);
-            QTest::mouseClick(button, Qt::LeftButton);
+            TextActionButton* quiet = shownTextButton(faces);
+            // One retry on show, in the style the page asked for.
+            QCOMPARE(!button, textStyle);
+            QCOMPARE(!quiet, !textStyle);
+            QWidget* clicked = textStyle ? static_cast<QWidget*>(quiet) : button;
+            QCOMPARE(textStyle ? quiet->text() : button->text(), shown);
+            QTest::mouseClick(clicked, Qt::LeftButton);
             QCOMPARE(asked, click);
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
