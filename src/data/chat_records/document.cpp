@@ -1,5 +1,6 @@
 #include "data/chat_records/document.h"
 
+#include "base/relative_time.h"
 #include "data/chat_records/payload_reader.h"
 
 #include <QRegularExpression>
@@ -149,14 +150,7 @@ QString UploadedBy::firstName() const
 
 QString Document::formattedCreatedAt(const QDateTime& now) const
 {
-    const qint64 seconds = createdAt.secsTo(now);
-    if (seconds >= 86400)
-        return QString::number(seconds / 86400) + QStringLiteral("d ago");
-    if (seconds >= 3600)
-        return QString::number(seconds / 3600) + QStringLiteral("h ago");
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    return QString::number(seconds / 60) + QStringLiteral("m ago");
+    return formatRelativeTime(createdAt, now, RelativeTimeStyle::recent);
 }
 
 QString Document::formattedSize() const

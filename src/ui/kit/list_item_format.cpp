@@ -1,5 +1,6 @@
 #include "ui/kit/list_item_format.h"
 
+#include "base/relative_time.h"
 #include "ui/style/app_theme.h"
 
 #include <QHash>
@@ -11,17 +12,10 @@ namespace ListItemFormat {
 QString relativeTime(const QDateTime& time, const QDateTime& now)
 {
     const qint64 seconds = time.secsTo(now);
-    const qint64 minutes = seconds / 60; // toward zero
-    if (minutes < 1)
+    if (seconds < 60)
         return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    const qint64 hours = seconds / 3600;
-    if (hours < 24)
-        return QString::number(hours) + QStringLiteral("h ago");
-    const qint64 days = seconds / 86400;
-    if (days < 7)
-        return QString::number(days) + QStringLiteral("d ago");
+    if (const std::optional<QString> ago = agoWithinAWeek(seconds))
+        return *ago;
     static const char* const months[]
         = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate d = time.toLocalTime().date();
