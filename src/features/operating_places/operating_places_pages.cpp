@@ -30,17 +30,6 @@ namespace {
 
 constexpr QRgb placesAccent = AppTheme::accent;
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
 // The scroll position of the page around `inside`, put back once a rebuild
 // of its rows has been laid out (a rebuild would otherwise jump to the top).
 void keepScrollPosition(QWidget* inside)
@@ -163,7 +152,7 @@ void OperatesSubjectsPage::render()
     const OperatesSubjectsState& state = _model->state();
     _reload->setEnabled(!state.loading);
     keepScrollPosition(_content);
-    clearLayout(_column);
+    KitLayouts::clear(_column);
     if (state.loading) {
         for (int i = 0; i < 3; ++i) {
             auto* block = new ElegantCard(
@@ -354,7 +343,7 @@ void ConstituencyPicker::render()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    clearLayout(_results);
+    KitLayouts::clear(_results);
     if (state.searching) {
         _results->addWidget(secondary(QStringLiteral("Searching…")));
         return;
@@ -466,7 +455,7 @@ void BranchFormPage::render()
     _banner->setText(state.banner.value_or(QString()));
 
     keepScrollPosition(_coverage);
-    clearLayout(_coverageColumn);
+    KitLayouts::clear(_coverageColumn);
     const QString noun = _model->noun();
     if (state.coverageLoading) {
         _coverageColumn->addWidget(new KitLabel(

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -42,17 +43,6 @@ void fillWith(QWidget* page, QWidget* child)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(child);
-}
-
-void emptyLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            emptyLayout(inner);
-        delete item;
-    }
 }
 
 KitLabel* secondaryText(const QString& text)
@@ -228,7 +218,7 @@ void PlaybooksSetupPage::render()
 
 void PlaybooksSetupPage::buildSections()
 {
-    emptyLayout(_column);
+    KitLayouts::clear(_column);
     _built.clear();
     _builtVersion = _model->state().version;
     // Headers and cards are made once and placed by the grid; a search
@@ -370,7 +360,7 @@ void PlaybookReaderPage::render()
         _faces->setFailed(failure(state.error));
         return;
     }
-    emptyLayout(_column);
+    KitLayouts::clear(_column);
     _faces->showContent();
     const QPointer<PlaybookReaderViewModel> model(_model);
     _column->addWidget(new PlaybookBookView(
@@ -454,7 +444,7 @@ void PlaybookLibraryPage::render()
         _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
-    emptyLayout(_column);
+    KitLayouts::clear(_column);
     _faces->showContent();
     const QList<int> shown = _model->filteredIndexes();
     if (shown.isEmpty()) {
@@ -556,7 +546,7 @@ void PlaybookReadPage::render()
         _faces->setFailed(failure(state.error));
         return;
     }
-    emptyLayout(_column);
+    KitLayouts::clear(_column);
     _faces->showContent();
     auto* footer = new QWidget;
     auto* bar = new QHBoxLayout(footer);

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/page_search_field.h"
@@ -327,7 +328,7 @@ void SupportersTab::render()
         _faces->setEmpty(empty);
         return;
     }
-    clearLayout(_rows);
+    KitLayouts::clear(_rows, KitLayouts::Removal::later);
     const QDateTime now = _vm->now();
     for (const EnrichedSupporter& supporter : shown) {
         auto* body = new QWidget;

@@ -7,6 +7,7 @@
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/content/leader_card.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
@@ -83,7 +84,7 @@ void MyLeadersPage::render()
         _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
-    clearLayout(_cards);
+    KitLayouts::clear(_cards, KitLayouts::Removal::later);
     for (const Json& leader : s.leaders) {
         SupportRelation relation;
         try {

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
@@ -369,7 +370,7 @@ void MySupportersPage::rebuildFilters()
     if (key == _filtersKey)
         return;
     _filtersKey = key;
-    clearLayout(_filtersBox);
+    KitLayouts::clear(_filtersBox, KitLayouts::Removal::later);
     QPointer<MySupportersViewModel> vm(_vm);
     ListControlsDropdown level;
     level.label = s.level ? levelLabel(*s.level) : QStringLiteral("All levels");
@@ -421,7 +422,7 @@ void MySupportersPage::render()
         + QLatin1Char('/') + QString::number(counts.full);
     if (tilesKey != _tilesKey) {
         _tilesKey = tilesKey;
-        clearLayout(_tiles);
+        KitLayouts::clear(_tiles, KitLayouts::Removal::later);
         QList<QWidget*> tiles { new ElegantStatTile(QString::number(counts.total), QStringLiteral("Total")),
             new ElegantStatTile(
                 QString::number(counts.sensitive), QStringLiteral("Sensitive"), ElegantTone::info),
@@ -473,13 +474,13 @@ OverlayContent<QString> addTagDialog(QPointer<MySupportersViewModel> vm, Enriche
         b->addLayout(buttons);
         auto refill = std::make_shared<std::function<void(const QString&)>>();
         *refill = [vm, supporter, list, scroll, field](const QString& text) {
-            clearLayout(list);
+            KitLayouts::clear(list, KitLayouts::Removal::later);
             const QStringList tags = vm ? vm->tagSuggestions(text, supporter) : QStringList();
             for (const QString& tag : tags) {
                 auto* choice = new TextActionButton(tag);
                 QObject::connect(choice, &TextActionButton::activated, field, [field, scroll, list, tag] {
                     field->setText(tag);
-                    clearLayout(list);
+                    KitLayouts::clear(list, KitLayouts::Removal::later);
                     scroll->setVisible(false);
                 });
                 list->addWidget(choice, 0, Qt::AlignLeft);

@@ -55,17 +55,6 @@ QScrollArea* scrolling(QWidget* content)
     return scroll;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
-
 KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour)
 {
     auto* l = new KitLabel(text, spec, colour);

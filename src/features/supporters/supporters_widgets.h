@@ -65,9 +65,6 @@ QHBoxLayout* row(int spacing = 8);
 void fill(QWidget* page, QWidget* child);
 // A frameless vertical scroll area over `content`, showing what lies under it.
 QScrollArea* scrolling(QWidget* content);
-// Empties `layout` and its nested layouts; their widgets go on the next turn
-// of the event loop.
-void clearLayout(QLayout* layout);
 
 // A label of any number of lines.
 KitLabel* label(const QString& text, const TextSpec& spec = KitText::body,
