@@ -6,6 +6,7 @@
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -13,7 +14,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 // Rows of the list: the items and, while a next page loads, one loading row.
@@ -142,13 +142,9 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     : QWidget(parent)
     , _settings(settings)
 {
-    _stack = new QStackedLayout(this);
     _skeletonFace = new QWidget;
     _skeletonColumn = new QVBoxLayout(_skeletonFace);
     _skeletonColumn->setSpacing(0);
-    _errorFace = new QWidget;
-    new QVBoxLayout(_errorFace);
-    _errorFace->layout()->setContentsMargins({});
     _emptyFace = new QWidget;
     new QVBoxLayout(_emptyFace);
     _emptyFace->layout()->setContentsMargins({});
@@ -162,8 +158,14 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     _model = new PagedRowsModel(this);
     _list->setModel(_model);
     _list->setItemDelegate(new PagedRowDelegate(this));
-    for (QWidget* face : { _skeletonFace, _errorFace, _emptyFace, static_cast<QWidget*>(_list) })
-        _stack->addWidget(face);
+    // The callers' empty widget and error builders stand for the kit's
+    // empty state and failure card; the error's face is made per failure.
+    _faces = new LoadFaces(_list, this);
+    _faces->setLoadingFace(_skeletonFace);
+    _faces->setEmptyFace(_emptyFace);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(_faces);
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PaginatedListBase::onScroll);
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < itemCount())
@@ -300,7 +302,7 @@ bool PaginatedListBase::eventFilter(QObject* watched, QEvent* event)
 
 QWidget* PaginatedListBase::currentFace() const
 {
-    return _stack->currentWidget();
+    return _faces->currentFace();
 }
 
 QRect PaginatedListBase::bandRect(const QRect& full) const
@@ -459,17 +461,16 @@ void PaginatedListBase::showFace()
 {
     switch (_state) {
     case PaginationState::loading:
-        _stack->setCurrentWidget(_skeletonFace);
+        _faces->setLoading();
         break;
     case PaginationState::error: {
-        auto layout = _errorFace->layout();
-        delete _errorContent;
         auto retry = [self = QPointer<PaginatedListBase>(this)] {
             if (self)
                 self->reload();
         };
+        QWidget* shown = nullptr;
         if (_errorBuilder) {
-            _errorContent = _errorBuilder(_error, retry);
+            shown = _errorBuilder(_error, retry);
         } else {
             const FriendlyError friendly = translateError(_error);
             FriendlyErrorContent content { friendly.title, friendly.message, FriendlyErrorAction::retry };
@@ -489,18 +490,24 @@ void PaginatedListBase::showFace()
             }
             auto view = new FriendlyErrorView(content);
             connect(view, &FriendlyErrorView::retryRequested, this, retry);
-            _errorContent = view;
+            shown = view;
         }
-        if (_errorContent)
-            layout->addWidget(_errorContent);
-        _stack->setCurrentWidget(_errorFace);
+        // A fresh face per failure; the faces delete the last one later, as
+        // its retry may be what failed again at once.
+        auto* face = new QWidget;
+        auto* column = new QVBoxLayout(face);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (shown)
+            column->addWidget(shown);
+        _faces->setFailedFace(face);
+        _faces->setPhase(LoadFaces::Phase::failed);
         break;
     }
     case PaginationState::loaded:
-        _stack->setCurrentWidget(itemCount() == 0 ? _emptyFace : static_cast<QWidget*>(_list));
+        _faces->setPhase(itemCount() == 0 ? LoadFaces::Phase::empty : LoadFaces::Phase::content);
         break;
     case PaginationState::initial:
-        _stack->setCurrentWidget(_list);
+        _faces->showContent();
         break;
     }
     Q_EMIT stateChanged();

@@ -13,8 +13,8 @@
 #include <exception>
 #include <functional>
 
+class LoadFaces;
 class QListView;
-class QStackedLayout;
 class QVBoxLayout;
 class PagedListWidget;
 class PagedRowsModel;
@@ -41,9 +41,10 @@ struct PaginatedListSettings {
 };
 
 // The non-generic part of the infinite list: the four faces (placeholder
-// rows, error, empty state, the virtualised list), the row band on expanded
-// windows and the scroll rule. Rows are painted by the typed subclass
-// through a delegate, so only visible rows cost anything.
+// rows, error, empty state, the virtualised list) in the kit's LoadFaces,
+// the row band on expanded windows and the scroll rule. Rows are painted
+// by the typed subclass through a delegate, so only visible rows cost
+// anything.
 class PaginatedListBase : public QWidget {
     Q_OBJECT
 public:
@@ -147,10 +148,9 @@ private:
     quint64 _generation = 0;
     int _bottomClearance = 0;
 
-    QStackedLayout* _stack;
+    LoadFaces* _faces;
     QWidget* _skeletonFace;
     QVBoxLayout* _skeletonColumn;
-    QWidget* _errorFace;
     QWidget* _emptyFace;
     PagedListWidget* _list;
     PagedRowsModel* _model;
@@ -159,7 +159,6 @@ private:
     mutable QList<int> _rowHeights; // as last given to the list, per row
     std::function<QWidget*()> _skeletonBuilder;
     std::function<QWidget*(std::exception_ptr, std::function<void()>)> _errorBuilder;
-    QWidget* _errorContent = nullptr;
 };
 
 // The one infinite list of the kit, over records of type T. It asks

@@ -59,6 +59,13 @@ void LoadFaces::setLoadingFace(QWidget* face)
     VESK_ASSERT(face, return );
     _loadingText = nullptr;
     replaceFace(_loading, face);
+    showCurrentFace();
+}
+
+void LoadFaces::setContentUnderLoading(bool under)
+{
+    _contentUnderLoading = under;
+    showCurrentFace();
 }
 
 void LoadFaces::setRetryLabel(const QString& label)
@@ -101,8 +108,38 @@ void LoadFaces::setEmptyAction(QWidget* action)
     _emptyAction = action;
     if (_emptyAction)
         _emptyAction->setParent(this);
-    if (_empty)
-        rebuildEmpty();
+    // The empty face takes the action at once: left loose on the faces until
+    // the first empty phase, it would show over them.
+    rebuildEmpty();
+}
+
+void LoadFaces::setEmptyFace(QWidget* face)
+{
+    if (face && face == _empty)
+        return;
+    _ownEmpty = face != nullptr;
+    if (!face) {
+        if (_empty)
+            rebuildEmpty();
+        return;
+    }
+    // The kit's state going may hold the action, which outlives it.
+    if (_emptyAction) {
+        _emptyAction->setParent(this);
+        parkEmptyAction();
+    }
+    replaceFace(_empty, face);
+}
+
+void LoadFaces::setFailedFace(QWidget* face)
+{
+    if (face && face == _failed)
+        return;
+    _ownFailed = face != nullptr;
+    if (face)
+        replaceFace(_failed, face);
+    else if (_failed)
+        rebuildFailed(_failedMessage);
 }
 
 void LoadFaces::setEmpty(const ElegantEmptyState::Content& content)
@@ -137,9 +174,30 @@ void LoadFaces::setPhase(Phase phase, const QString& text)
         break;
     }
     _phase = phase;
+    showCurrentFace();
+}
+
+void LoadFaces::showCurrentFace()
+{
+    if (_contentUnderLoading && _content && _phase == Phase::loading) {
+        // Every widget of the stack shows; the loading face lies on top
+        // and covers the content, the other faces stay hidden.
+        _loading->setAutoFillBackground(true);
+        _stack->setStackingMode(QStackedLayout::StackAll);
+        _stack->setCurrentWidget(_loading);
+        _loading->raise();
+        for (QWidget* face : { _failed, _empty }) {
+            if (face)
+                face->hide();
+        }
+        return;
+    }
     // The stacked layout hands the focus over: what the content had focused
     // gets it back when the content shows again after a face that held it.
+    // The face to show comes first, so content that lay under the loading
+    // face is never hidden on its way to showing.
     _stack->setCurrentWidget(currentFace());
+    _stack->setStackingMode(QStackedLayout::StackOne);
 }
 
 QWidget* LoadFaces::currentFace() const
@@ -160,6 +218,8 @@ QWidget* LoadFaces::currentFace() const
 void LoadFaces::rebuildFailed(const QString& message)
 {
     _failedMessage = message;
+    if (_ownFailed)
+        return;
     const bool retry = !_retryLabel.isEmpty();
     const bool cardRetry = retry && _retryStyle == RetryStyle::primary;
     auto* view = new FriendlyErrorView(
@@ -178,8 +238,9 @@ void LoadFaces::rebuildFailed(const QString& message)
         replaceFace(_failed, view);
         return;
     }
-    // The card keeps its height so the quiet retry sits right under it.
-    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The card keeps the height its wrapped message needs (capped at its
+    // size hint it would cut the lines past the first) and the stretch
+    // under the quiet retry takes the rest, so the retry sits right under it.
     auto* face = new QWidget;
     auto* column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
@@ -194,11 +255,29 @@ void LoadFaces::rebuildFailed(const QString& message)
 
 void LoadFaces::rebuildEmpty()
 {
+    if (_ownEmpty) {
+        parkEmptyAction();
+        return;
+    }
     // The action outlives the state that shows it: it is taken back before
     // the old state goes.
     if (_emptyAction)
         _emptyAction->setParent(this);
-    replaceFace(_empty, new ElegantEmptyState(_emptyContent, _emptyAction));
+    auto* state = new ElegantEmptyState(_emptyContent, _emptyAction);
+    if (_emptyAction && _emptyActionParked)
+        _emptyAction->show();
+    _emptyActionParked = false;
+    replaceFace(_empty, state);
+}
+
+void LoadFaces::parkEmptyAction()
+{
+    // Kept for the kit's state while the page's own empty face stands, out
+    // of sight: loose on the faces it would show over them.
+    if (!_emptyAction)
+        return;
+    _emptyAction->hide();
+    _emptyActionParked = true;
 }
 
 void LoadFaces::replaceFace(QWidget*& slot, QWidget* face)
@@ -206,6 +285,9 @@ void LoadFaces::replaceFace(QWidget*& slot, QWidget* face)
     QWidget* old = slot;
     slot = face;
     _stack->addWidget(face);
+    // Stacking all (the content under the loading face) shows what is added.
+    if (_stack->stackingMode() == QStackedLayout::StackAll && old != _stack->currentWidget())
+        face->hide();
     if (old) {
         if (_stack->currentWidget() == old)
             _stack->setCurrentWidget(face);

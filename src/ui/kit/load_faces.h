@@ -37,6 +37,10 @@ public:
 
     // Replaces the spinner with the page's own loading face.
     void setLoadingFace(QWidget* face);
+    // The content stays shown under the loading face, which covers it,
+    // instead of being hidden while it loads: for content that loads only
+    // while shown (a web page). Off by default.
+    void setContentUnderLoading(bool under);
     // The retry button's label; an empty label shows the failure without one.
     void setRetryLabel(const QString& label);
     void setRetryStyle(RetryStyle style);
@@ -46,6 +50,14 @@ public:
     // content) sits under the text.
     void setEmptyContent(const ElegantEmptyState::Content& content);
     void setEmptyAction(QWidget* action);
+    // The page's own faces in place of the kit's empty state or failure
+    // card, for pages whose empty or failed face says more than a title and
+    // a message (their own picture, or a way on other than a retry). The
+    // faces take `face` and delete the one it replaces; the texts, retry
+    // and action settings are kept but not shown while an own face stands.
+    // Null gives the kit's face back.
+    void setEmptyFace(QWidget* face);
+    void setFailedFace(QWidget* face);
 
     // Shows `phase`. `text` is the line under the spinner (loading), the
     // message (failed) or, when not empty, the title (empty); content
@@ -64,8 +76,10 @@ Q_SIGNALS:
     void retryRequested();
 
 private:
+    void showCurrentFace();
     void rebuildFailed(const QString& message);
     void rebuildEmpty();
+    void parkEmptyAction();
     void replaceFace(QWidget*& slot, QWidget* face);
 
     QStackedLayout* _stack;
@@ -77,8 +91,12 @@ private:
     KitLabel* _loadingText = nullptr;
     QString _retryLabel;
     RetryStyle _retryStyle = RetryStyle::primary;
+    bool _contentUnderLoading = false;
     QString _failedTitle;
     QString _failedMessage;
     ElegantEmptyState::Content _emptyContent;
     QPointer<QWidget> _emptyAction;
+    bool _ownEmpty = false;
+    bool _emptyActionParked = false;
+    bool _ownFailed = false;
 };

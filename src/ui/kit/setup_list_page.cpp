@@ -2,18 +2,12 @@
 
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
-#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
-#include "ui/kit/kit_icon_view.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/refresh_keys.h"
-#include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QHBoxLayout>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent)
@@ -22,23 +16,22 @@ SetupListPage::SetupListPage(const QString& title, const PageIntroContent& intro
     , _intro(new PageIntroCard(intro, false, this))
     , _column(new QVBoxLayout(this))
     , _controlsSlot(new ListBarSlot(this))
-    , _stack(new QStackedLayout)
     , _list(new CenteredListView)
     , _skeleton(new CenteredListView)
-    , _errorHolder(new QWidget)
 {
+    // Holds the list for the life of the page, so a reload keeps its scroll
+    // position; a list page has no retry of its own (F5 is its refresh).
+    _faces = new LoadFaces(_list);
+    _faces->setRetryLabel({});
+    _faces->setLoadingFace(_skeleton);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _column->addWidget(_intro);
     _controlsSlot->hide();
     _column->addWidget(_controlsSlot);
-    _column->addLayout(_stack, 1);
+    _column->addWidget(_faces, 1);
     _list->setPadding({ 16, 16, 16, 32 });
     _skeleton->setPadding({ 16, 16, 16, 32 });
-    new QVBoxLayout(_errorHolder);
-    _stack->addWidget(_list);
-    _stack->addWidget(_skeleton);
-    _stack->addWidget(_errorHolder);
     KitKeys::installRefreshKeys(this, [this] { emit refreshRequested(); });
     refresh();
 }
@@ -97,9 +90,15 @@ bool SetupListPage::controlsShown() const
     return !_controlsSlot->isHidden();
 }
 
+QWidget* SetupListPage::errorView() const
+{
+    if (state() != State::error)
+        return _errorView;
+    return _errorView ? _errorView.data() : _faces->currentFace();
+}
+
 void SetupListPage::refresh()
 {
-    const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
     const State s = state();
     const bool showControls = _controls && _showControls && s == State::list;
     _controlsSlot->setVisible(showControls);
@@ -113,38 +112,27 @@ void SetupListPage::refresh()
             layout->addWidget(new ElegantRowSkeleton(2));
             return holder;
         });
-        _stack->setCurrentWidget(_skeleton);
+        _faces->setLoading();
         break;
-    case State::error: {
-        delete _errorView;
-        if (_errorBuilder) {
-            _errorView = _errorBuilder(*_error);
-        } else {
-            auto* card = new ElegantCard(CardStyles::standard);
-            card->setAccentColour(QColor::fromRgba(AppTheme::accent));
-            auto* row = new QWidget;
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->setSpacing(px(8));
-            rowLayout->addWidget(
-                new KitIconView(KitIcon::alertCircle, 18, fixedInk(AppTheme::accent)), 0, Qt::AlignTop);
-            rowLayout->addWidget(
-                new KitLabel(*_error, KitText::body.withLineHeight(1.4), ink(&AppTheme::txtPrimary)), 1);
-            card->setChild(row);
-            _errorView = card;
-        }
-        auto* layout = static_cast<QVBoxLayout*>(_errorHolder->layout());
-        layout->setContentsMargins(px(16), px(16), px(16), px(16));
-        while (layout->count() > 0)
-            delete layout->takeAt(0);
-        if (_errorView)
+    case State::error:
+        // The page's own component, made afresh for each message, stands
+        // in the kit's card's place; the faces delete the one it replaces.
+        _errorView = _errorBuilder ? _errorBuilder(*_error) : nullptr;
+        if (_errorView) {
+            auto* holder = new QWidget;
+            auto* layout = new QVBoxLayout(holder);
+            const int margin = ZoomScope::px(this, 16);
+            layout->setContentsMargins(margin, margin, margin, margin);
             layout->addWidget(_errorView);
-        layout->addStretch(1);
-        _stack->setCurrentWidget(_errorHolder);
+            layout->addStretch(1);
+            _faces->setFailedFace(holder);
+        } else {
+            _faces->setFailedFace(nullptr);
+        }
+        _faces->setFailed(*_error);
         break;
-    }
     case State::list:
-        _stack->setCurrentWidget(_list);
+        _faces->showContent();
         break;
     }
 }

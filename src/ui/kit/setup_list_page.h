@@ -2,6 +2,7 @@
 
 #include "ui/kit/page_intro_card.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -9,13 +10,14 @@
 class CenteredListView;
 class ElegantListControls;
 class ListBarSlot;
-class QStackedLayout;
+class LoadFaces;
 class QVBoxLayout;
 
-// The standard list page body: the page's intro card, then either the
-// control bar over the list (only while nothing loads and there is no
-// error), the skeleton rows while loading, or the error (the page's own
-// error component, else an accent-bordered card with the message). The list
+// The standard list page body: the page's intro card, then the kit's faces
+// (LoadFaces) over the list: the control bar over the list (only while
+// nothing loads and there is no error), the skeleton rows while loading, or
+// the error (the page's own error component, else the kit's failure card
+// with the message and no retry). The list
 // centres its rows (CenteredListView, padding 16, 16, 16, 32). F5 or Ctrl+R
 // emits refreshRequested(). The page's title is for the frame around it.
 class SetupListPage : public QWidget {
@@ -43,7 +45,8 @@ public:
     enum class State { list, loading, error };
     State state() const;
     bool controlsShown() const;
-    QWidget* errorView() const { return _errorView; }
+    // The error on show: the page's own component, else the kit's card.
+    QWidget* errorView() const;
 
 Q_SIGNALS:
     void refreshRequested();
@@ -57,11 +60,10 @@ private:
     ListBarSlot* _controlsSlot;
     ElegantListControls* _controls = nullptr;
     bool _showControls = true;
-    QStackedLayout* _stack;
+    LoadFaces* _faces;
     CenteredListView* _list;
     CenteredListView* _skeleton;
-    QWidget* _errorHolder;
-    QWidget* _errorView = nullptr;
+    QPointer<QWidget> _errorView;
     bool _loading = false;
     int _skeletonCount = 3;
     std::optional<QString> _error;

@@ -1,5 +1,8 @@
+#include "net/http_error.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/content/pagination_footer.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/primary_button.h"
 
 #include "fake_wait.h"
 #include "test_environment.h"
@@ -300,6 +303,77 @@ private slots:
         server.last()->respond(3, false, 25);
         QTRY_COMPARE(list->state(), PaginationState::loaded);
         QVERIFY(!list->error());
+    }
+
+    // Without a builder the failure is the friendly card with the way on
+    // the error calls for; its "Try again" loads page 1 again, also when
+    // that fails again at once (a fresh card each time), and the other
+    // ways on load nothing.
+    void defaultFailureOffersTheTranslatedWayOn_data()
+    {
+        QTest::addColumn<int>("status"); // 0: not a transport failure
+        QTest::addColumn<QString>("button"); // empty: none
+        QTest::newRow("not a transport failure") << 0 << QStringLiteral("Try again");
+        QTest::newRow("server down") << 503 << QStringLiteral("Try again");
+        QTest::newRow("signed out") << 401 << QStringLiteral("Sign in");
+        QTest::newRow("forbidden") << 403 << QString();
+    }
+    void defaultFailureOffersTheTranslatedWayOn()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, button);
+        int asked = 0;
+        const auto fetch = [&](int page, int limit) -> QCoro::Task<PaginatedResponse<int>> {
+            // The first two answers fail before any wait.
+            if (++asked <= 2) {
+                if (!status)
+                    throw std::runtime_error("broken");
+                const QUrl url(QStringLiteral("https://api.example/items"));
+                const HttpResponse response("GET", QStringLiteral("/items"), url, status, {}, "{}");
+                throw HttpError(HttpErrorKind::badResponse, "GET", QStringLiteral("/items"), url,
+                    QStringLiteral("failed"), response);
+            }
+            PaginatedResponse<int> answer;
+            answer.items = { 1, 2, 3 };
+            answer.pagination.page = page;
+            answer.pagination.limit = limit;
+            co_return answer;
+        };
+        PaginatedListView<int> list(
+            fetch, [](QPainter&, const QRect&, const int&, int, const PagedRowState&) {},
+            [](const int&, int, int) { return kRowHeight; });
+        list.resize(400, 300);
+        list.show();
+        QTRY_COMPARE(list.state(), PaginationState::error);
+        const auto shownAction = [&]() -> PrimaryButton* {
+            auto* view = list.currentFace()->findChild<FriendlyErrorView*>();
+            if (!view || !view->isVisible())
+                return nullptr;
+            PrimaryButton* action = view->actionButton();
+            return action && action->isVisibleTo(&list) ? action : nullptr;
+        };
+        QVERIFY(list.currentFace()->findChild<FriendlyErrorView*>());
+        PrimaryButton* action = shownAction();
+        QCOMPARE(action ? action->text() : QString(), button);
+        if (!action)
+            return;
+        QTest::mouseClick(action, Qt::LeftButton);
+        if (button != QStringLiteral("Try again")) {
+            fakeSettle();
+            QCOMPARE(asked, 1);
+            QCOMPARE(list.state(), PaginationState::error);
+            return;
+        }
+        QCOMPARE(asked, 2);
+        QCOMPARE(list.state(), PaginationState::error);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PrimaryButton* again = shownAction();
+        QVERIFY(again);
+        QTest::mouseClick(again, Qt::LeftButton);
+        QTRY_COMPARE(list.state(), PaginationState::loaded);
+        QCOMPARE(asked, 3);
+        QCOMPARE(list.currentFace(), list.listView());
+        QCOMPARE(list.items().size(), 3);
     }
 
     void answersOfASupersededLoadAreDropped()

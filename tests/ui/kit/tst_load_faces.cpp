@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using Phase = LoadFaces::Phase;
 Q_DECLARE_METATYPE(QList<LoadFaces::Phase>)
 
@@ -297,6 +299,37 @@ private Q_SLOTS:
         }
     }
 
+    // A message wider than the card wraps, and the card is as tall as its
+    // lines, with the card's retry or with the quiet one under it.
+    void longFailureShowsEveryLine_data()
+    {
+        QTest::addColumn<bool>("textStyle");
+        QTest::newRow("card's retry") << false;
+        QTest::newRow("quiet retry") << true;
+    }
+    void longFailureShowsEveryLine()
+    {
+        QFETCH(bool, textStyle);
+        KitHost host(420, 700);
+        auto* faces = new LoadFaces(new QWidget);
+        host.column->addWidget(faces, 1);
+        if (textStyle)
+            faces->setRetryStyle(LoadFaces::RetryStyle::text);
+        const QString message = QStringLiteral(
+            "I couldn't find that account. Reconnect it from Settings, then try again in a little while.");
+        faces->setFailed(message);
+        host.show();
+        KitLabel* shown = nullptr;
+        for (KitLabel* label : faces->findChildren<KitLabel*>()) {
+            if (label->isVisibleTo(faces) && label->text() == message)
+                shown = label;
+        }
+        QVERIFY(shown);
+        const int needed = shown->heightForWidth(shown->width());
+        QVERIFY(needed > shown->fontMetrics().height()); // it wraps
+        QVERIFY2(shown->height() >= needed, qPrintable(u"%1 < %2"_qs.arg(shown->height()).arg(needed)));
+    }
+
     // No retry label: the failure shows without a button.
     void failureWithoutRetryHasNoButton()
     {
@@ -323,6 +356,8 @@ private Q_SLOTS:
         faces->setLoading(QStringLiteral("ignored"));
         QVERIFY(rows->isVisible());
         QVERIFY(!faces->findChild<CircularLoader*>());
+        // Given before any empty phase, the action shows only with the empty face.
+        QVERIFY(!action->isVisible());
         faces->setEmpty({ QStringLiteral("No people yet") });
         faces->setEmpty({ QStringLiteral("No matches") });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -333,6 +368,148 @@ private Q_SLOTS:
         QSignalSpy pressed(action.data(), &PrimaryButton::activated);
         QTest::mouseClick(action, Qt::LeftButton);
         QCOMPARE(pressed.count(), 1);
+    }
+
+    // A page's own empty or failed face stands for the kit's: it shows for
+    // its phase whatever texts and retry settings come after it, a second
+    // face replaces it (the first is deleted), and null brings the kit's
+    // face back with the page's latest texts.
+    void ownFacesStandForTheKitFaces_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("empty") << int(Phase::empty);
+        QTest::newRow("failed") << int(Phase::failed);
+    }
+    void ownFacesStandForTheKitFaces()
+    {
+        QFETCH(int, phase);
+        const bool empty = Phase(phase) == Phase::empty;
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        host.show();
+        const auto give = [&](QWidget* face) {
+            if (empty)
+                faces->setEmptyFace(face);
+            else
+                faces->setFailedFace(face);
+        };
+        const auto show = [&](const QString& text) {
+            if (empty)
+                faces->setEmpty({ text, QStringLiteral("Nothing to list.") });
+            else
+                faces->setFailed(text);
+        };
+        // The action is given before the own face: it outlives the kit's
+        // state the own face replaces.
+        faces->setEmptyAction(new PrimaryButton(QStringLiteral("Add")));
+        QPointer<QWidget> first = new QWidget;
+        give(first);
+        show(QStringLiteral("First"));
+        faces->setRetryLabel(QStringLiteral("Retry"));
+        faces->setFailedTitle(QStringLiteral("Down"));
+        show(QStringLiteral("Second"));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(faces->currentFace(), first.data());
+        QVERIFY(first->isVisible());
+        QVERIFY(!faces->findChild<FriendlyErrorView*>());
+        if (empty)
+            QVERIFY(!faces->findChild<ElegantEmptyState*>());
+        QVERIFY(!shownButton(faces));
+        give(first); // the same face again changes nothing
+        QCOMPARE(faces->currentFace(), first.data());
+
+        QPointer<QWidget> second = new QWidget;
+        give(second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QCOMPARE(faces->currentFace(), second.data());
+        QVERIFY(second->isVisible());
+
+        give(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
+        QCOMPARE(faces->phase(), Phase(phase));
+        QVERIFY(faces->currentFace()->isVisible());
+        QVERIFY(showsText(faces, QStringLiteral("Second")));
+        if (empty) {
+            QVERIFY(faces->findChild<ElegantEmptyState*>());
+            QVERIFY(showsText(faces, QStringLiteral("Nothing to list.")));
+            QCOMPARE(shownButton(faces)->text(), QStringLiteral("Add"));
+        } else {
+            QVERIFY(showsText(faces, QStringLiteral("Down")));
+            QCOMPARE(shownButton(faces)->text(), QStringLiteral("Retry"));
+        }
+    }
+
+    // Content that loads only while shown lies under the loading face: both
+    // show, the face on top and over the whole content. Every other phase
+    // shows its face alone, and between loading and content the content is
+    // never hidden.
+    void contentUnderLoadingStaysShown_data()
+    {
+        QTest::addColumn<QList<Phase>>("sequence");
+        QTest::newRow("starts loading") << QList<Phase> {};
+        QTest::newRow("loaded") << QList<Phase> { Phase::loading, Phase::content };
+        QTest::newRow("loaded, reloading") << QList<Phase> { Phase::content, Phase::loading };
+        QTest::newRow("reloaded") << QList<Phase> { Phase::content, Phase::loading, Phase::content };
+        QTest::newRow("failed") << QList<Phase> { Phase::loading, Phase::failed };
+        QTest::newRow("retried after a failure") << QList<Phase> { Phase::failed, Phase::loading };
+        QTest::newRow("empty, loading") << QList<Phase> { Phase::empty, Phase::loading };
+        QTest::newRow("failed, loading, empty")
+            << QList<Phase> { Phase::failed, Phase::loading, Phase::empty };
+    }
+    void contentUnderLoadingStaysShown()
+    {
+        QFETCH(QList<Phase>, sequence);
+        KitHost host;
+        Content content;
+        auto* faces = host.add(new LoadFaces(content.root));
+        faces->setMinimumHeight(400);
+        faces->setContentUnderLoading(true);
+        host.show();
+        int hides = 0;
+        struct HideCounter : QObject {
+            int* count;
+            explicit HideCounter(int* c)
+                : count(c)
+            { }
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Hide)
+                    ++*count;
+                return false;
+            }
+        } counter(&hides);
+        content.root->installEventFilter(&counter);
+        for (Phase phase : sequence) {
+            go(faces, phase);
+            QApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        const Phase expected = sequence.isEmpty() ? Phase::loading : sequence.last();
+        QCOMPARE(faces->phase(), expected);
+        QWidget* face = faces->currentFace();
+        QVERIFY(face && face->isVisible());
+        QList<QWidget*> shown;
+        for (QWidget* child : faces->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                shown << child;
+        }
+        if (expected == Phase::loading) {
+            QCOMPARE(shown.size(), 2);
+            QVERIFY(content.root->isVisible());
+            QCOMPARE(content.root->geometry(), face->geometry());
+            QWidget* top = faces->childAt(faces->rect().center());
+            QVERIFY(top == face || face->isAncestorOf(top));
+        } else {
+            QCOMPARE(shown, QList<QWidget*> { face });
+        }
+        const bool onlyLoadingAndContent = std::all_of(sequence.begin(), sequence.end(),
+            [](Phase phase) { return phase == Phase::loading || phase == Phase::content; });
+        if (onlyLoadingAndContent)
+            QCOMPARE(hides, 0);
     }
 };
 
