@@ -3,12 +3,11 @@
 #include "shell/app_scaffold.h"
 #include "ui/content/calendar_event_card.h"
 #include "ui/content/elegant_calendar_widget.h"
-#include "ui/kit/circular_loader.h"
-#include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -20,9 +19,11 @@ CalendarPage::CalendarPage(CalendarServices services, QWidget* parent)
     : QWidget(parent)
     , _viewModel(new CalendarViewModel(std::move(services), this))
 {
-    _stage = new QWidget;
-    _stageLayout = new QVBoxLayout(_stage);
-    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    _area = KitLayouts::plainScrollArea(new QScrollArea);
+    _faces = new LoadFaces(_area);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &CalendarViewModel::load);
 
     const AppScaffoldOptions options { .introCard
         = PageIntroContent { QStringLiteral("calendar"), QStringLiteral("Calendar"),
@@ -31,7 +32,7 @@ CalendarPage::CalendarPage(CalendarServices services, QWidget* parent)
                 "tracking."),
             QStringLiteral("What is on your"),
             QStringLiteral("the constituency rally on Saturday, the supplier call Tuesday morning.") } };
-    auto* scaffold = new AppScaffold(QStringLiteral("Calendar"), _stage, options, this);
+    auto* scaffold = new AppScaffold(QStringLiteral("Calendar"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
@@ -55,54 +56,30 @@ void CalendarPage::scheduleRender()
 void CalendarPage::render()
 {
     const CalendarPageState& s = _viewModel->state();
-    const bool section = !s.loading && !s.error;
-    // A chosen day only redraws the day list; the calendar keeps its month.
-    if (section && _sectionShown && _calendar) {
-        ElegantCalendarWidget::Inputs inputs;
-        inputs.selectedDate = QDateTime(s.selectedDate, QTime(12, 0));
-        inputs.events = s.events;
-        QPointer<CalendarViewModel> vm = _viewModel;
-        inputs.onDateSelected = [vm](const QDateTime& day) {
-            if (vm)
-                vm->selectDate(day.date());
-        };
-        _calendar->setInputs(inputs);
-        renderDay();
+    if (s.loading) {
+        _faces->setLoading();
         return;
     }
-    if (_content)
-        _content->deleteLater();
-    _sectionShown = section;
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    Zoom::setMargins(this, layout, 0, 0, 0, 0);
-    Zoom::setSpacing(this, layout, 16);
-    if (s.loading) {
-        layout->addStretch();
-        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-        layout->addStretch();
-    } else if (s.error) {
-        layout->addStretch();
-        auto* message = new KitLabel(*s.error, KitText::subtitle, ink(&AppTheme::txtSecondary));
-        message->setAlignment(Qt::AlignHCenter);
-        layout->addWidget(message);
-        auto* retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::ghost);
-        connect(retry, &CleanButton::activated, _viewModel, &CalendarViewModel::load);
-        layout->addWidget(retry, 0, Qt::AlignHCenter);
-        layout->addStretch();
+    if (s.error) {
+        _faces->setFailed(*s.error);
+        return;
+    }
+    // A chosen day only redraws the day list; the calendar keeps its month.
+    ElegantCalendarWidget::Inputs inputs;
+    inputs.selectedDate = QDateTime(s.selectedDate, QTime(12, 0));
+    inputs.events = s.events;
+    QPointer<CalendarViewModel> vm = _viewModel;
+    inputs.onDateSelected = [vm](const QDateTime& day) {
+        if (vm)
+            vm->selectDate(day.date());
+    };
+    if (_calendar) {
+        _calendar->setInputs(inputs);
     } else {
         auto* column = new QWidget;
         auto* columnLayout = new QVBoxLayout(column);
         Zoom::setMargins(this, columnLayout, 16, 0, 16, 140);
         Zoom::setSpacing(this, columnLayout, 16);
-        ElegantCalendarWidget::Inputs inputs;
-        inputs.selectedDate = QDateTime(s.selectedDate, QTime(12, 0));
-        inputs.events = s.events;
-        QPointer<CalendarViewModel> vm = _viewModel;
-        inputs.onDateSelected = [vm](const QDateTime& day) {
-            if (vm)
-                vm->selectDate(day.date());
-        };
         _calendar = new ElegantCalendarWidget(inputs);
         columnLayout->addWidget(_calendar);
         auto* dayBox = new QWidget;
@@ -111,14 +88,10 @@ void CalendarPage::render()
         Zoom::setSpacing(this, _dayHost, 16);
         columnLayout->addWidget(dayBox);
         columnLayout->addStretch();
-        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
-        area->setWidget(column);
-        layout->addWidget(area, 1);
+        _area->setWidget(column);
     }
-    _content = content;
-    _stageLayout->addWidget(content);
-    if (section)
-        renderDay();
+    renderDay();
+    _faces->showContent();
 }
 
 void CalendarPage::renderDay()

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 class ElegantCalendarWidget;
+class LoadFaces;
+class QScrollArea;
 class QVBoxLayout;
 
 // "/calendar": the month calendar with the tracked events and the chosen
@@ -30,12 +32,10 @@ private:
     void renderDay();
 
     CalendarViewModel* _viewModel;
-    QWidget* _stage;
-    QVBoxLayout* _stageLayout;
-    QPointer<QWidget> _content;
+    LoadFaces* _faces;
+    QScrollArea* _area;
+    // The month and the day's events, built once the first load is in.
     QPointer<ElegantCalendarWidget> _calendar;
-    QPointer<QWidget> _day;
     QPointer<QVBoxLayout> _dayHost;
     TurnCoalescer _render { this, [this] { render(); } };
-    bool _sectionShown = false;
 };

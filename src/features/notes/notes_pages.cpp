@@ -753,29 +753,36 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
         const NotesServices base = _services;
         _services.showHistory = [guard, base](MemoryNote item) -> QCoro::Task<> {
             const OverlayContent<bool> content = [item, base](const OverlayCloser<bool>&) -> QWidget* {
-                auto* face = new QWidget;
+                auto* entries = new QWidget;
+                auto* column = new QVBoxLayout(entries);
+                column->setContentsMargins(0, 0, 0, 0);
+                auto* face = new LoadFaces(entries);
                 auto* model = new HistorySheetViewModel(item.id, base, face);
-                auto* column = new QVBoxLayout(face);
+                auto* skeleton = new QWidget;
+                auto* skeletonRows = new QVBoxLayout(skeleton);
+                skeletonRows->setContentsMargins(0, 0, 0, 0);
+                skeletonRows->addWidget(new ElegantRowSkeleton(2));
+                skeletonRows->addWidget(new ElegantRowSkeleton(2));
+                skeletonRows->addStretch(1);
+                face->setLoadingFace(skeleton);
+                face->setEmptyContent(
+                    { QStringLiteral("I don't have earlier versions for this one."), {}, KitIcon::none, {} });
+                QObject::connect(face, &LoadFaces::retryRequested, model, &HistorySheetViewModel::load);
                 QObject::connect(model, &ViewModel::changed, face, [model, column, face] {
-                    clearLayout(column);
                     const HistorySheetState& s = model->state();
                     if (s.loading) {
-                        column->addWidget(new ElegantRowSkeleton(2));
-                        column->addWidget(new ElegantRowSkeleton(2));
+                        face->setLoading();
                         return;
                     }
                     if (s.errorText) {
-                        column->addWidget(new KitLabel(*s.errorText), 0, Qt::AlignHCenter);
-                        auto* retry = new CleanButton(QStringLiteral("Try again"));
-                        QObject::connect(retry, &CleanButton::activated, model, &HistorySheetViewModel::load);
-                        column->addWidget(retry, 0, Qt::AlignHCenter);
+                        face->setFailed(*s.errorText);
                         return;
                     }
                     if (!s.entries || s.entries->isEmpty()) {
-                        column->addWidget(
-                            secondary(QStringLiteral("I don't have earlier versions for this one.")));
+                        face->setPhase(LoadFaces::Phase::empty);
                         return;
                     }
+                    clearLayout(column);
                     for (const MemoryHistoryEntry& entry : *s.entries) {
                         auto* card = new ElegantCard;
                         if (entry.current)
@@ -799,7 +806,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                         card->setChild(body);
                         column->addWidget(card);
                     }
-                    Q_UNUSED(face);
+                    face->showContent();
                 });
                 model->load();
                 return face;

@@ -12,12 +12,12 @@
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_icon_button.h"
-#include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
@@ -233,7 +233,11 @@ PlanDetailPage::PlanDetailPage(QString id, PlanningServices services, QWidget* p
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new PlanDetailViewModel(std::move(services), std::move(id), this);
-    QWidget* body = planning_widgets::detailBody(this, _column);
+    QWidget* body = planning_widgets::detailBody(this, _faces, _column);
+    _faces->setLoadingFace(planning_widgets::skeletonFace(this, { 3, 2, 2, 2, 2 }));
+    _faces->setFailedTitle(QStringLiteral("I couldn't load this plan"));
+    _faces->setEmptyContent({ QStringLiteral("I couldn't find this plan"), {}, KitIcon::none, {} });
+    connect(_faces, &LoadFaces::retryRequested, _vm, &PlanDetailViewModel::load);
     _status = new ElegantToneChip(QString(), ElegantTone::neutral);
     _actions = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Plan actions"));
     QPointer<PlanDetailViewModel> vm(_vm);
@@ -275,39 +279,22 @@ void PlanDetailPage::render()
     }
     if (_actions)
         _scaffold->setActionShown(_actions, shown);
-    QList<KeyedColumn::Section> sections;
-    QPointer<PlanDetailViewModel> vm(_vm);
     if (_vm->isLoading() && !shown) {
-        sections.append({ QStringLiteral("loading"), [gap = ZoomScope::px(this, 12)] {
-                             auto* holder = new QWidget;
-                             auto* rows = new QVBoxLayout(holder);
-                             rows->setContentsMargins(0, 0, 0, 0);
-                             rows->setSpacing(gap);
-                             for (int i = 0; i < 5; ++i)
-                                 rows->addWidget(new ElegantRowSkeleton(i == 0 ? 3 : 2));
-                             return holder;
-                         } });
-    } else if (const std::optional<QString> error = _vm->error()) {
-        const QString message = *error;
-        sections.append({ QStringLiteral("error\x1f") + message, [vm, message] {
-                             return planning_widgets::errorCard(
-                                 QStringLiteral("I couldn't load this plan"), message, [vm] {
-                                     if (vm)
-                                         vm->load();
-                                 });
-                         } });
-    } else if (!shown) {
-        sections.append({ QStringLiteral("missing"), []() -> QWidget* {
-                             auto* card = new ElegantCard;
-                             card->setAccentColour(AppTheme::warningClr(card));
-                             card->bodyLayout()->addWidget(new KitLabel(
-                                 QStringLiteral("I couldn't find this plan"), KitText::captionSemiBold));
-                             return card;
-                         } });
-    } else {
-        appendContent(sections);
+        _faces->setLoading();
+        return;
     }
+    if (const std::optional<QString> error = _vm->error()) {
+        _faces->setFailed(planning_widgets::failureText(*error));
+        return;
+    }
+    if (!shown) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    QList<KeyedColumn::Section> sections;
+    appendContent(sections);
     _column->setSections(sections);
+    _faces->showContent();
 }
 
 void PlanDetailPage::appendContent(QList<KeyedColumn::Section>& sections)

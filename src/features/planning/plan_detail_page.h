@@ -10,6 +10,7 @@
 class AppScaffold;
 class ElegantIconButton;
 class ElegantToneChip;
+class LoadFaces;
 class PlanDetailViewModel;
 
 // One follow-up plan ("/sequences/:id"): figures, the person strip, the step
@@ -36,6 +37,7 @@ private:
     AppScaffold* _scaffold;
     QPointer<ElegantIconButton> _actions;
     QPointer<ElegantToneChip> _status;
+    LoadFaces* _faces;
     KeyedColumn* _column;
     bool _peopleOpen = false;
 };

@@ -6,10 +6,10 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
-#include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
@@ -25,7 +25,10 @@ PlanReadPage::PlanReadPage(
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new PlanReadViewModel(std::move(services), std::move(tag), std::move(entry), this);
-    QWidget* body = planning_widgets::detailBody(this, _column);
+    QWidget* body = planning_widgets::detailBody(this, _faces, _column);
+    _faces->setLoadingFace(planning_widgets::skeletonFace(this, { 1, 3 }));
+    // Its failure offers no retry; the refresh keys load it again.
+    _faces->setRetryLabel(QString());
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -50,27 +53,16 @@ PlanReadPage::PlanReadPage(
 void PlanReadPage::render()
 {
     _scaffold->setTitle(_vm->title());
-    QList<KeyedColumn::Section> sections;
     if (_vm->isLoading()) {
-        const int gap = ZoomScope::px(this, 12);
-        sections.append({ QStringLiteral("loading"), [gap] {
-                             auto* holder = new QWidget;
-                             auto* rows = new QVBoxLayout(holder);
-                             rows->setContentsMargins(0, 0, 0, 0);
-                             rows->setSpacing(gap);
-                             rows->addWidget(new ElegantRowSkeleton(1));
-                             rows->addWidget(new ElegantRowSkeleton(3));
-                             return holder;
-                         } });
-    } else if (const std::optional<QString> error = _vm->error()) {
-        const QString message = *error;
-        sections.append({ QStringLiteral("error\x1f") + message, [message]() -> QWidget* {
-                             auto* card = new ElegantCard;
-                             card->bodyLayout()->addWidget(
-                                 new KitLabel(message, KitText::body, ink(&AppTheme::txtSecondary)));
-                             return card;
-                         } });
-    } else if (const std::optional<FollowUpPlanLibraryDetail>& detail = _vm->detail()) {
+        _faces->setLoading();
+        return;
+    }
+    if (const std::optional<QString> error = _vm->error()) {
+        _faces->setFailed(*error);
+        return;
+    }
+    QList<KeyedColumn::Section> sections;
+    if (const std::optional<FollowUpPlanLibraryDetail>& detail = _vm->detail()) {
         sections.append({ QStringLiteral("top\x1f%1\x1f%2\x1f%3")
                               .arg(_vm->categoryLabel())
                               .arg(int(_vm->isAdded()))
@@ -89,6 +81,7 @@ void PlanReadPage::render()
         sections.append({ steps, [this, shown] { return buildSteps(shown); } });
     }
     _column->setSections(sections);
+    _faces->showContent();
 }
 
 QWidget* PlanReadPage::buildTop()

@@ -9,6 +9,7 @@
 
 class AppScaffold;
 class KeyedColumn;
+class LoadFaces;
 class PlanReadViewModel;
 
 // One ready-made follow-up plan ("/sequences/library/:tag"). Its sections
@@ -27,6 +28,7 @@ private:
     QWidget* buildSteps(const FollowUpPlanLibraryDetail& detail);
 
     PlanReadViewModel* _vm;
+    LoadFaces* _faces;
     KeyedColumn* _column;
     AppScaffold* _scaffold;
 };

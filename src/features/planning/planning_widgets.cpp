@@ -3,10 +3,11 @@
 #include "features/planning/keyed_column.h"
 
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
-#include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -46,21 +47,6 @@ QHBoxLayout* glyphRow(KitIcon icon, QWidget* text)
     return glyphRow(icon, text, ink(&AppTheme::txtSecondary));
 }
 
-QWidget* errorCard(const QString& title, const QString& message, std::function<void()> retry)
-{
-    auto* card = new ElegantCard;
-    card->setAccentColour(AppTheme::warningClr(card));
-    card->bodyLayout()->addLayout(glyphRow(
-        KitIcon::alertTriangle, new KitLabel(title, KitText::captionSemiBold), ink(&AppTheme::warningClr)));
-    card->bodyLayout()->addWidget(
-        new KitLabel(message.isEmpty() ? QStringLiteral("Something went wrong.") : message, KitText::small,
-            ink(&AppTheme::txtSecondary)));
-    auto* again = new PrimaryButton(planning_actions::label(PlanningAction::tryAgain));
-    QObject::connect(again, &PrimaryButton::activated, card, [retry] { retry(); });
-    card->bodyLayout()->addWidget(again, 0, Qt::AlignRight);
-    return card;
-}
-
 void addDescription(ElegantCard* card, const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -88,15 +74,33 @@ void showActionMenu(QWidget* anchor, const QList<PlanningAction>& actions,
     showElegantPopup<PlanningAction>(anchor, items, std::move(act), options);
 }
 
-QWidget* detailBody(QWidget* page, KeyedColumn*& column)
+QWidget* detailBody(QWidget* page, LoadFaces*& faces, KeyedColumn*& column)
 {
     auto* body = new QWidget;
     auto* margins = new QVBoxLayout(body);
     margins->setContentsMargins(
         ZoomScope::px(page, 24), ZoomScope::px(page, 16), ZoomScope::px(page, 24), ZoomScope::px(page, 32));
     column = new KeyedColumn(ZoomScope::px(page, 12));
-    margins->addWidget(column);
+    faces = new LoadFaces(column);
+    margins->addWidget(faces);
     return body;
+}
+
+QString failureText(const QString& message)
+{
+    return message.isEmpty() ? QStringLiteral("Something went wrong.") : message;
+}
+
+QWidget* skeletonFace(QWidget* page, const QList<int>& lines)
+{
+    auto* face = new QWidget;
+    auto* rows = new QVBoxLayout(face);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(ZoomScope::px(page, 12));
+    for (int count : lines)
+        rows->addWidget(new ElegantRowSkeleton(count));
+    rows->addStretch(1);
+    return face;
 }
 
 } // namespace planning_widgets

@@ -14,6 +14,7 @@
 class KeyedColumn;
 
 class ElegantCard;
+class LoadFaces;
 class QHBoxLayout;
 class QWidget;
 
@@ -27,10 +28,6 @@ ElegantTone elegantTone(PlanningTone tone);
 QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour);
 QHBoxLayout* glyphRow(KitIcon icon, QWidget* text);
 
-// The error card of a list or page: a warning icon with its title, the
-// error text and "Try again".
-QWidget* errorCard(const QString& title, const QString& message, std::function<void()> retry);
-
 // The secondary two-line description under a card's title; nothing for a
 // blank text.
 void addDescription(ElegantCard* card, const QString& text);
@@ -40,8 +37,16 @@ void addDescription(ElegantCard* card, const QString& text);
 void showActionMenu(QWidget* anchor, const QList<PlanningAction>& actions,
     std::function<void(PlanningAction)> act, int menuWidth = 200);
 
-// The body of a detail page: the page's margins around a keyed column of
-// its sections, handed back in `column`.
-QWidget* detailBody(QWidget* page, KeyedColumn*& column);
+// The body of a detail page: the page's margins around its faces (handed
+// back in `faces`), whose content is a keyed column of its sections (handed
+// back in `column`).
+QWidget* detailBody(QWidget* page, LoadFaces*& faces, KeyedColumn*& column);
+
+// What a failed load says: its message, or a plain word when it has none.
+QString failureText(const QString& message);
+
+// A loading face of placeholder rows, one per entry of `lines` with that
+// many lines each.
+QWidget* skeletonFace(QWidget* page, const QList<int>& lines);
 
 } // namespace planning_widgets

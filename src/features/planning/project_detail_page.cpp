@@ -8,12 +8,12 @@
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,7 +78,10 @@ ProjectDetailPage::ProjectDetailPage(QString id, PlanningServices services, QWid
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new ProjectDetailViewModel(std::move(services), std::move(id), this);
-    QWidget* body = planning_widgets::detailBody(this, _column);
+    QWidget* body = planning_widgets::detailBody(this, _faces, _column);
+    _faces->setLoadingFace(planning_widgets::skeletonFace(this, { 2, 2, 2 }));
+    _faces->setFailedTitle(QStringLiteral("I couldn't load this project"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &ProjectDetailViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -95,78 +98,72 @@ ProjectDetailPage::ProjectDetailPage(QString id, PlanningServices services, QWid
 void ProjectDetailPage::render()
 {
     _scaffold->setTitle(_vm->title());
-    QList<KeyedColumn::Section> sections;
-    QPointer<ProjectDetailViewModel> vm(_vm);
-    const int gap = ZoomScope::px(this, 12);
     // Each part shows its skeleton only while it has nothing to show yet.
     if (_vm->loadingProject() && !_vm->project()) {
-        sections.append({ QStringLiteral("loading"), [gap] { return skeletons(3, 2, gap); } });
-    } else if (const std::optional<QString> error = _vm->error()) {
-        const QString message = *error;
-        sections.append({ QStringLiteral("error\x1f") + message, [vm, message] {
-                             return planning_widgets::errorCard(
-                                 QStringLiteral("I couldn't load this project"), message, [vm] {
-                                     if (vm)
-                                         vm->load();
-                                 });
+        _faces->setLoading();
+        return;
+    }
+    if (const std::optional<QString> error = _vm->error()) {
+        _faces->setFailed(planning_widgets::failureText(*error));
+        return;
+    }
+    QList<KeyedColumn::Section> sections;
+    const int gap = ZoomScope::px(this, 12);
+    if (const std::optional<Project>& project = _vm->project()) {
+        const Project shown = *project;
+        const QString due = shown.targetDate.value_or(QString()).trimmed();
+        const QString key = QStringLiteral("header\x1f") + shown.name + u'\x1f'
+            + QString::number(int(shown.status)) + u'\x1f' + shown.brief.value_or(QString()).trimmed()
+            + u'\x1f' + due;
+        sections.append({ key, [shown, due]() -> QWidget* {
+                             auto* header = new ElegantCard;
+                             auto* line = new QHBoxLayout;
+                             line->addWidget(new KitLabel(shown.name, KitText::title), 1);
+                             line->addWidget(new ElegantToneChip(ProjectsViewModel::statusLabel(shown.status),
+                                                 ProjectsViewModel::statusTone(shown.status)
+                                                         == ProjectsViewModel::Tone::success
+                                                     ? ElegantTone::success
+                                                     : ElegantTone::neutral),
+                                 0, Qt::AlignTop);
+                             header->bodyLayout()->addLayout(line);
+                             planning_widgets::addDescription(header, shown.brief.value_or(QString()));
+                             if (!due.isEmpty())
+                                 header->bodyLayout()->addLayout(planning_widgets::glyphRow(KitIcon::calendar,
+                                     new KitLabel(QStringLiteral("Due ") + ProjectsViewModel::formatDate(due),
+                                         KitText::small, ink(&AppTheme::txtSecondary))));
+                             return header;
+                         } });
+    }
+    sections.append(caption(QStringLiteral("Linked items")));
+    const QList<ProjectDetailViewModel::Group> groups = _vm->groups();
+    if (_vm->loadingMembers() && groups.isEmpty()) {
+        sections.append({ QStringLiteral("members-loading"), [gap] { return skeletons(3, 1, gap); } });
+    } else if (groups.isEmpty()) {
+        sections.append({ QStringLiteral("members-none"), []() -> QWidget* {
+                             return new KitLabel(
+                                 QStringLiteral("Nothing linked yet. Ask me in chat to add "
+                                                "notes, check-ins, or topics to this project."),
+                                 KitText::small, ink(&AppTheme::txtTertiary));
                          } });
     } else {
-        if (const std::optional<Project>& project = _vm->project()) {
-            const Project shown = *project;
-            const QString due = shown.targetDate.value_or(QString()).trimmed();
-            const QString key = QStringLiteral("header\x1f") + shown.name + u'\x1f'
-                + QString::number(int(shown.status)) + u'\x1f' + shown.brief.value_or(QString()).trimmed()
-                + u'\x1f' + due;
-            sections.append(
-                { key, [shown, due]() -> QWidget* {
-                     auto* header = new ElegantCard;
-                     auto* line = new QHBoxLayout;
-                     line->addWidget(new KitLabel(shown.name, KitText::title), 1);
-                     line->addWidget(
-                         new ElegantToneChip(ProjectsViewModel::statusLabel(shown.status),
-                             ProjectsViewModel::statusTone(shown.status) == ProjectsViewModel::Tone::success
-                                 ? ElegantTone::success
-                                 : ElegantTone::neutral),
-                         0, Qt::AlignTop);
-                     header->bodyLayout()->addLayout(line);
-                     planning_widgets::addDescription(header, shown.brief.value_or(QString()));
-                     if (!due.isEmpty())
-                         header->bodyLayout()->addLayout(planning_widgets::glyphRow(KitIcon::calendar,
-                             new KitLabel(QStringLiteral("Due ") + ProjectsViewModel::formatDate(due),
-                                 KitText::small, ink(&AppTheme::txtSecondary))));
-                     return header;
-                 } });
-        }
-        sections.append(caption(QStringLiteral("Linked items")));
-        const QList<ProjectDetailViewModel::Group> groups = _vm->groups();
-        if (_vm->loadingMembers() && groups.isEmpty()) {
-            sections.append({ QStringLiteral("members-loading"), [gap] { return skeletons(3, 1, gap); } });
-        } else if (groups.isEmpty()) {
-            sections.append({ QStringLiteral("members-none"), []() -> QWidget* {
-                                 return new KitLabel(
-                                     QStringLiteral("Nothing linked yet. Ask me in chat to add "
-                                                    "notes, check-ins, or topics to this project."),
-                                     KitText::small, ink(&AppTheme::txtTertiary));
+        for (const ProjectDetailViewModel::Group& group : groups) {
+            const QString text = group.caption;
+            sections.append({ QStringLiteral("group\x1f") + text, [text]() -> QWidget* {
+                                 return new KitLabel(text, KitText::small, ink(&AppTheme::txtTertiary));
                              } });
-        } else {
-            for (const ProjectDetailViewModel::Group& group : groups) {
-                const QString text = group.caption;
-                sections.append({ QStringLiteral("group\x1f") + text, [text]() -> QWidget* {
-                                     return new KitLabel(text, KitText::small, ink(&AppTheme::txtTertiary));
-                                 } });
-                for (const ProjectMember& member : group.members)
-                    sections.append(itemCard(QStringLiteral("member\x1f") + group.kind,
-                        memberKindIcon(group.kind), member.memberName, member.role));
-            }
-        }
-        if (_vm->loadingContext() && !_vm->context()) {
-            sections.append(caption(QStringLiteral("Files")));
-            sections.append({ QStringLiteral("files-loading"), [gap] { return skeletons(1, 1, gap); } });
-        } else if (_vm->context() && !_vm->context()->files.isEmpty()) {
-            sections.append(caption(QStringLiteral("Files")));
-            for (const ProjectContextFile& file : _vm->context()->files)
-                sections.append(itemCard(QStringLiteral("file"), KitIcon::fileText, file.name));
+            for (const ProjectMember& member : group.members)
+                sections.append(itemCard(QStringLiteral("member\x1f") + group.kind,
+                    memberKindIcon(group.kind), member.memberName, member.role));
         }
     }
+    if (_vm->loadingContext() && !_vm->context()) {
+        sections.append(caption(QStringLiteral("Files")));
+        sections.append({ QStringLiteral("files-loading"), [gap] { return skeletons(1, 1, gap); } });
+    } else if (_vm->context() && !_vm->context()->files.isEmpty()) {
+        sections.append(caption(QStringLiteral("Files")));
+        for (const ProjectContextFile& file : _vm->context()->files)
+            sections.append(itemCard(QStringLiteral("file"), KitIcon::fileText, file.name));
+    }
     _column->setSections(sections);
+    _faces->showContent();
 }

@@ -6,6 +6,7 @@
 
 class AppScaffold;
 class KeyedColumn;
+class LoadFaces;
 class ProjectDetailViewModel;
 
 // One project ("/projects/:id"): its header, linked items and files. Its
@@ -22,5 +23,6 @@ private:
 
     ProjectDetailViewModel* _vm;
     AppScaffold* _scaffold;
+    LoadFaces* _faces;
     KeyedColumn* _column;
 };

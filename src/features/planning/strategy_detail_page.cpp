@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_primitives.h"
@@ -73,9 +74,31 @@ StrategyDetailPage::StrategyDetailPage(QString id, PlanningServices services, QW
     services.dialogHost = this;
     _vm = new StrategyDetailViewModel(std::move(services), std::move(id), this);
     auto* body = new QWidget;
-    _body = new QVBoxLayout(body);
-    _body->setContentsMargins(
+    auto* margins = new QVBoxLayout(body);
+    margins->setContentsMargins(
         ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
+    auto* shown = new QWidget;
+    _body = new QVBoxLayout(shown);
+    _body->setContentsMargins(0, 0, 0, 0);
+    _body->addStretch();
+    _faces = new LoadFaces(shown);
+    auto* skeleton = new QWidget;
+    auto* skeletonColumn = new QVBoxLayout(skeleton);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    auto* skeletonCard = new ElegantCard;
+    skeletonCard->bodyLayout()->addWidget(new ElegantRowSkeleton(3));
+    skeletonColumn->addWidget(skeletonCard);
+    skeletonColumn->addStretch();
+    _faces->setLoadingFace(skeleton);
+    _faces->setFailedTitle(QStringLiteral("I had trouble loading this strategy"));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &StrategyDetailViewModel::load);
+    _faces->setEmptyContent({ QStringLiteral("This strategy isn't here anymore"),
+        QStringLiteral("It may have been archived or replaced."), KitIcon::none, {} });
+    auto* back = new PrimaryButton(QStringLiteral("Back to strategies"));
+    connect(back, &PrimaryButton::activated, _vm, &StrategyDetailViewModel::back);
+    _faces->setEmptyAction(back);
+    margins->addWidget(_faces);
     _actions = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Strategy actions"));
     connect(_actions, &ElegantIconButton::activated, this, &StrategyDetailPage::openMenu);
     AppScaffoldOptions options;
@@ -123,8 +146,20 @@ void StrategyDetailPage::render()
     _scaffold->setTitle(_vm->title());
     if (_actions)
         _scaffold->setActionShown(_actions, !_vm->isLoading() && _vm->strategy() && _vm->mayManage());
-    // The page is built again on every change: an accordion toggled from
-    // the keyboard keeps the focus on its header.
+    if (_vm->isLoading()) {
+        _faces->setLoading();
+        return;
+    }
+    if (_vm->error()) {
+        _faces->setFailed(*_vm->error());
+        return;
+    }
+    if (!_vm->strategy()) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    // The strategy is built again on every change: an accordion toggled
+    // from the keyboard keeps the focus on its header.
     QString focusedAccordion;
     if (QWidget* focused = window()->focusWidget(); focused && _content && _content->isAncestorOf(focused))
         focusedAccordion = focused->property(kAccordionTitle).toString();
@@ -136,40 +171,10 @@ void StrategyDetailPage::render()
         _content->setParent(nullptr);
         _content->deleteLater();
     }
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ZoomScope::px(this, 16));
-    QPointer<StrategyDetailViewModel> vm(_vm);
-    if (_vm->isLoading()) {
-        auto* card = new ElegantCard;
-        card->bodyLayout()->addWidget(new ElegantRowSkeleton(3));
-        column->addWidget(card);
-    } else if (_vm->error()) {
-        auto* card = new ElegantCard;
-        card->bodyLayout()->addWidget(sectionLabel(QStringLiteral("I had trouble loading this strategy")));
-        card->bodyLayout()->addWidget(
-            new KitLabel(*_vm->error(), KitText::small, ink(&AppTheme::txtSecondary)));
-        auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-        connect(retry, &PrimaryButton::activated, _vm, &StrategyDetailViewModel::load);
-        card->bodyLayout()->addWidget(retry, 0, Qt::AlignRight);
-        column->addWidget(card);
-    } else if (!_vm->strategy()) {
-        auto* card = new ElegantCard;
-        card->bodyLayout()->addWidget(
-            new KitLabel(QStringLiteral("This strategy isn't here anymore"), KitText::subtitle));
-        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("It may have been archived or replaced."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-        auto* back = new PrimaryButton(QStringLiteral("Back to strategies"));
-        connect(back, &PrimaryButton::activated, _vm, &StrategyDetailViewModel::back);
-        card->bodyLayout()->addWidget(back, 0, Qt::AlignLeft);
-        column->addWidget(card);
-    } else {
-        column->addWidget(buildFull());
-    }
-    column->addStretch();
-    _body->addWidget(content);
+    QWidget* content = buildFull();
+    _body->insertWidget(0, content);
     _content = content;
+    _faces->showContent();
     if (!focusedAccordion.isEmpty()) {
         for (ElegantCard* header : content->findChildren<ElegantCard*>()) {
             if (header->property(kAccordionTitle).toString() == focusedAccordion) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class AppScaffold;
+class LoadFaces;
 class QVBoxLayout;
 class StrategyDetailViewModel;
 
@@ -36,6 +37,7 @@ private:
     StrategyDetailViewModel* _vm;
     AppScaffold* _scaffold;
     QPointer<ElegantIconButton> _actions;
+    LoadFaces* _faces;
     QVBoxLayout* _body;
     QPointer<QWidget> _content;
 };

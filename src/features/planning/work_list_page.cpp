@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -105,11 +106,15 @@ WorkListPage::WorkListPage(WorkListKind kind, PlanningServices services, QWidget
     }
     _page->setControls(new ElegantListControls(bar), false);
     _page->setSkeletonCount(5);
-    _page->setErrorBuilder([source, title = _config.errorTitle](const QString& message) {
-        return planning_widgets::errorCard(title, message, [source] {
+    _page->setErrorBuilder([source, title = _config.errorTitle](const QString& message) -> QWidget* {
+        auto* faces = new LoadFaces;
+        faces->setFailedTitle(title);
+        QObject::connect(faces, &LoadFaces::retryRequested, faces, [source] {
             if (source)
                 source->controller().reload();
         });
+        faces->setFailed(planning_widgets::failureText(message));
+        return faces;
     });
     AppScaffoldOptions options;
     options.showBack = true;

@@ -11,7 +11,6 @@
 #include "ui/content/media_tile.h"
 #include "ui/content/task_status_pill.h"
 #include "ui/content/task_tag_chip.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -21,6 +20,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
@@ -329,6 +329,8 @@ TaskDetailPage::TaskDetailPage(QString taskId, TasksServices services, QWidget* 
     _stage = new QWidget;
     _stageLayout = new QVBoxLayout(_stage);
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    _faces = new LoadFaces(_stage);
+    _faces->setRetryLabel(QString());
     _done = new ElegantIconButton(KitIcon::checkCircle, QStringLiteral("Mark as done"));
     _more = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("More"));
     connect(_done, &ElegantIconButton::activated, _viewModel, &TaskDetailViewModel::toggleDone);
@@ -341,7 +343,7 @@ TaskDetailPage::TaskDetailPage(QString taskId, TasksServices services, QWidget* 
             vm->back();
     };
     options.actions << _done << _more;
-    auto* scaffold = new AppScaffold(QStringLiteral("Tasks"), _stage, options, this);
+    auto* scaffold = new AppScaffold(QStringLiteral("Tasks"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
@@ -442,248 +444,242 @@ void TaskDetailPage::render()
     _more->setVisible(loaded);
     _done->setToolTip(_viewModel->isDone() ? QStringLiteral("Reopen") : QStringLiteral("Mark as done"));
     _done->setIcon(_viewModel->isDone() ? KitIcon::checkCircleFilled : KitIcon::checkCircle);
+    if (s.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (!loaded) {
+        _faces->setFailed(s.error.value_or(QStringLiteral("Task not found.")));
+        return;
+    }
     if (_content)
         _content->deleteLater();
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     Zoom::setMargins(this, layout, 0, 0, 0, 0);
-    if (s.loading) {
-        layout->addStretch();
-        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-        layout->addStretch();
-    } else if (!loaded) {
-        auto* message = new KitLabel(
-            s.error.value_or(QStringLiteral("Task not found.")), KitText::body, ink(&AppTheme::txtSecondary));
-        message->setAlignment(Qt::AlignCenter);
-        layout->addStretch();
-        layout->addWidget(message);
-        layout->addStretch();
-    } else {
-        const Task& task = *s.task;
-        const TaskClock clock = _services.now();
-        auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        Zoom::setMargins(this, col, 16, 0, 16, 140);
-        Zoom::setSpacing(this, col, 20);
+    const Task& task = *s.task;
+    const TaskClock clock = _services.now();
+    auto* column = new QWidget;
+    auto* col = new QVBoxLayout(column);
+    Zoom::setMargins(this, col, 16, 0, 16, 140);
+    Zoom::setSpacing(this, col, 20);
 
-        QPointer<TaskDetailViewModel> editVm = _viewModel;
-        auto* title = new InlineEdit(task.title,
-            layout_breakpoint::isExpanded(this) ? KitText::heading.withSize(38)
-                                                : KitText::heading.withSize(30),
-            QStringLiteral("What needs to happen?"), 1, 2, [editVm](QString text) {
-                if (editVm)
-                    editVm->commitTitle(text);
-            });
-        title->setObjectName(QStringLiteral("taskTitleEditor"));
-        col->addWidget(title);
-
-        // The meta strip.
-        auto* meta = new QWidget;
-        // The five fields side by side, wrapping on a narrow window.
-        auto* metaRow = new KitFlowLayout(meta, ZoomScope::px(this, 24), ZoomScope::px(this, 12));
-        Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
-        QPointer<TaskDetailViewModel> vm = _viewModel;
-        metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
-            new ElegantToneChip(formatTaskStatus(task.status), kitTone(task_meta::statusTone(task.status))),
-            [this, vm](QWidget* self) {
-                if (vm)
-                    vm->pickMetaStatus(taskChoicePopupAt(self, this));
-            }));
-        const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
-        metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
-            new KitLabel(assignee, KitText::small), [this, vm](QWidget* self) {
-                if (vm)
-                    vm->pickAssignee(taskChoicePopupAt(self, this));
-            }));
-        const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
-        metaRow->addWidget(metaItem(this, QStringLiteral("Due date"),
-            new KitLabel(due.value_or(QStringLiteral("Not set")), KitText::small,
-                isTaskOverdue(task.status, task.dueDate, clock) ? fixedInk(AppTheme::errorRed)
-                                                                : ink(&AppTheme::txtPrimary)),
-            [vm](QWidget*) {
-                if (vm)
-                    vm->pickDueDate();
-            }));
-        metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
-            new ElegantToneChip(
-                task_meta::priorityLabel(task.priority), kitTone(task_meta::priorityTone(task.priority))),
-            [this, vm](QWidget* self) {
-                if (vm)
-                    vm->pickPriority(taskChoicePopupAt(self, this));
-            }));
-        // Tags: the first eight as "#" chips (an own tag's chip removes it),
-        // then "Not tagged" or "+ tag", which asks for one more.
-        auto* tagsField = new QWidget;
-        auto* tagsColumn = new QVBoxLayout(tagsField);
-        Zoom::setMargins(this, tagsColumn, 0, 0, 0, 0);
-        Zoom::setSpacing(this, tagsColumn, 2);
-        tagsColumn->addWidget(new KitLabel(
-            QStringLiteral("Tags").toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
-        auto* chips = new QWidget;
-        chips->setObjectName(QStringLiteral("taskTagsField"));
-        auto* chipRow = new QHBoxLayout(chips);
-        Zoom::setMargins(this, chipRow, 0, 0, 0, 0);
-        Zoom::setSpacing(this, chipRow, 6);
-        for (const QString& tag : task.effectiveTags.mid(0, 8)) {
-            auto* chip = new ElegantToneChip(QStringLiteral("#") + tag, ElegantTone::neutral);
-            if (task.tags.contains(tag)) {
-                auto* remove = new ClickRow([vm, tag] {
-                    if (vm)
-                        vm->removeTag(tag);
-                });
-                remove->setToolTip(QStringLiteral("Remove"));
-                auto* holder = new QHBoxLayout(remove);
-                holder->setContentsMargins(0, 0, 0, 0);
-                holder->addWidget(chip);
-                chipRow->addWidget(remove);
-            } else {
-                chipRow->addWidget(chip);
-            }
-        }
-        auto* more = new ClickRow([vm] {
-            if (vm)
-                vm->addTag();
+    QPointer<TaskDetailViewModel> editVm = _viewModel;
+    auto* title = new InlineEdit(task.title,
+        layout_breakpoint::isExpanded(this) ? KitText::heading.withSize(38) : KitText::heading.withSize(30),
+        QStringLiteral("What needs to happen?"), 1, 2, [editVm](QString text) {
+            if (editVm)
+                editVm->commitTitle(text);
         });
-        more->setObjectName(QStringLiteral("taskAddTag"));
-        auto* moreLayout = new QHBoxLayout(more);
-        moreLayout->setContentsMargins(0, 0, 0, 0);
-        moreLayout->addWidget(new KitLabel(
-            task.effectiveTags.isEmpty() ? QStringLiteral("Not tagged") : QStringLiteral("+ tag"),
-            KitText::small, ink(&AppTheme::txtTertiary)));
-        chipRow->addWidget(more);
-        chipRow->addStretch();
-        tagsColumn->addWidget(chips);
-        metaRow->addWidget(tagsField);
-        col->addWidget(meta);
+    title->setObjectName(QStringLiteral("taskTitleEditor"));
+    col->addWidget(title);
 
-        const auto refRows = [&](const QString& caption, const QList<TaskRef>& refs, bool removable) {
-            if (refs.isEmpty())
-                return;
-            col->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
-            for (const TaskRef& ref : refs) {
-                const QString other = ref.id;
-                auto* row = new ClickRow([vm, other] {
-                    if (vm)
-                        vm->openTask(other);
-                });
-                auto* rowLayout = new QHBoxLayout(row);
-                Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
-                Zoom::setSpacing(this, rowLayout, 10);
-                rowLayout->addWidget(new TaskStatusPill(ref.status));
-                auto* name = new KitLabel(ref.title, KitText::small);
-                name->setMaxLines(1);
-                rowLayout->addWidget(name, 1);
-                if (const std::optional<QString> label = formatTaskDueDate(ref.dueDate, clock))
-                    rowLayout->addWidget(
-                        new KitLabel(*label, KitText::captionLight, ink(&AppTheme::txtTertiary)));
-                if (removable) {
-                    auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"));
-                    const TaskRef copy = ref;
-                    connect(remove, &ElegantIconButton::activated, _viewModel, [vm, copy] {
-                        if (vm)
-                            vm->removeDependency(copy);
-                    });
-                    rowLayout->addWidget(remove);
-                }
-                col->addWidget(row);
-            }
-        };
-        refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
-        refRows(QStringLiteral("Blocking"), task.blocking, false);
-
-        // A task without a description shows the editor's hint in its place,
-        // so that one can be written: a tap opens the editor as for any text.
-        const QString descriptionText = task.description.value_or(QString());
-        auto* description = new InlineEdit(descriptionText.trimmed().isEmpty() ? QString() : descriptionText,
-            KitText::body, QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
-                if (editVm)
-                    editVm->commitDescription(text);
-            });
-        description->setObjectName(QStringLiteral("taskDescriptionEditor"));
-        col->addWidget(description);
-
-        for (const Task& step : task.childTasks) {
-            const QString stepId = step.id;
-            auto* row = new ClickRow([vm, stepId] {
+    // The meta strip.
+    auto* meta = new QWidget;
+    // The five fields side by side, wrapping on a narrow window.
+    auto* metaRow = new KitFlowLayout(meta, ZoomScope::px(this, 24), ZoomScope::px(this, 12));
+    Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
+    QPointer<TaskDetailViewModel> vm = _viewModel;
+    metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
+        new ElegantToneChip(formatTaskStatus(task.status), kitTone(task_meta::statusTone(task.status))),
+        [this, vm](QWidget* self) {
+            if (vm)
+                vm->pickMetaStatus(taskChoicePopupAt(self, this));
+        }));
+    const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
+    metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"), new KitLabel(assignee, KitText::small),
+        [this, vm](QWidget* self) {
+            if (vm)
+                vm->pickAssignee(taskChoicePopupAt(self, this));
+        }));
+    const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
+    metaRow->addWidget(metaItem(this, QStringLiteral("Due date"),
+        new KitLabel(due.value_or(QStringLiteral("Not set")), KitText::small,
+            isTaskOverdue(task.status, task.dueDate, clock) ? fixedInk(AppTheme::errorRed)
+                                                            : ink(&AppTheme::txtPrimary)),
+        [vm](QWidget*) {
+            if (vm)
+                vm->pickDueDate();
+        }));
+    metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
+        new ElegantToneChip(
+            task_meta::priorityLabel(task.priority), kitTone(task_meta::priorityTone(task.priority))),
+        [this, vm](QWidget* self) {
+            if (vm)
+                vm->pickPriority(taskChoicePopupAt(self, this));
+        }));
+    // Tags: the first eight as "#" chips (an own tag's chip removes it),
+    // then "Not tagged" or "+ tag", which asks for one more.
+    auto* tagsField = new QWidget;
+    auto* tagsColumn = new QVBoxLayout(tagsField);
+    Zoom::setMargins(this, tagsColumn, 0, 0, 0, 0);
+    Zoom::setSpacing(this, tagsColumn, 2);
+    tagsColumn->addWidget(new KitLabel(
+        QStringLiteral("Tags").toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("taskTagsField"));
+    auto* chipRow = new QHBoxLayout(chips);
+    Zoom::setMargins(this, chipRow, 0, 0, 0, 0);
+    Zoom::setSpacing(this, chipRow, 6);
+    for (const QString& tag : task.effectiveTags.mid(0, 8)) {
+        auto* chip = new ElegantToneChip(QStringLiteral("#") + tag, ElegantTone::neutral);
+        if (task.tags.contains(tag)) {
+            auto* remove = new ClickRow([vm, tag] {
                 if (vm)
-                    vm->openTask(stepId);
+                    vm->removeTag(tag);
+            });
+            remove->setToolTip(QStringLiteral("Remove"));
+            auto* holder = new QHBoxLayout(remove);
+            holder->setContentsMargins(0, 0, 0, 0);
+            holder->addWidget(chip);
+            chipRow->addWidget(remove);
+        } else {
+            chipRow->addWidget(chip);
+        }
+    }
+    auto* more = new ClickRow([vm] {
+        if (vm)
+            vm->addTag();
+    });
+    more->setObjectName(QStringLiteral("taskAddTag"));
+    auto* moreLayout = new QHBoxLayout(more);
+    moreLayout->setContentsMargins(0, 0, 0, 0);
+    moreLayout->addWidget(
+        new KitLabel(task.effectiveTags.isEmpty() ? QStringLiteral("Not tagged") : QStringLiteral("+ tag"),
+            KitText::small, ink(&AppTheme::txtTertiary)));
+    chipRow->addWidget(more);
+    chipRow->addStretch();
+    tagsColumn->addWidget(chips);
+    metaRow->addWidget(tagsField);
+    col->addWidget(meta);
+
+    const auto refRows = [&](const QString& caption, const QList<TaskRef>& refs, bool removable) {
+        if (refs.isEmpty())
+            return;
+        col->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        for (const TaskRef& ref : refs) {
+            const QString other = ref.id;
+            auto* row = new ClickRow([vm, other] {
+                if (vm)
+                    vm->openTask(other);
             });
             auto* rowLayout = new QHBoxLayout(row);
             Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
             Zoom::setSpacing(this, rowLayout, 10);
-            const bool stepDone = step.status.toUpper() == QLatin1String("COMPLETED");
-            auto* box = new ElegantIconButton(stepDone ? KitIcon::checkCircleFilled : KitIcon::circle,
-                stepDone ? QStringLiteral("Reopen") : QStringLiteral("Mark as done"));
-            const Task copy = step;
-            connect(box, &ElegantIconButton::activated, _viewModel, [vm, copy] {
-                if (vm)
-                    vm->toggleStep(copy);
-            });
-            rowLayout->addWidget(box);
-            QString text = step.title;
-            if (step.childCount > 0)
-                text += QStringLiteral("  ·  ") + QString::number(step.completionPercent) + QLatin1Char('%');
-            auto* name = new KitLabel(
-                text, KitText::small, stepDone ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
-            name->setMaxLines(2);
+            rowLayout->addWidget(new TaskStatusPill(ref.status));
+            auto* name = new KitLabel(ref.title, KitText::small);
+            name->setMaxLines(1);
             rowLayout->addWidget(name, 1);
+            if (const std::optional<QString> label = formatTaskDueDate(ref.dueDate, clock))
+                rowLayout->addWidget(
+                    new KitLabel(*label, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+            if (removable) {
+                auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"));
+                const TaskRef copy = ref;
+                connect(remove, &ElegantIconButton::activated, _viewModel, [vm, copy] {
+                    if (vm)
+                        vm->removeDependency(copy);
+                });
+                rowLayout->addWidget(remove);
+            }
             col->addWidget(row);
         }
+    };
+    refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
+    refRows(QStringLiteral("Blocking"), task.blocking, false);
 
-        if (!task.attachments.isEmpty()) {
-            bool hasAudio = false;
-            for (const Attachment& attachment : task.attachments)
-                hasAudio = hasAudio || attachment.fileType == AttachmentFileType::AUDIO;
-            TaskVoicePlayer* voice = hasAudio ? &_services.voice() : nullptr;
-            auto* files = new QWidget;
-            auto* filesLayout = new QHBoxLayout(files);
-            Zoom::setMargins(this, filesLayout, 0, 0, 0, 0);
-            Zoom::setSpacing(this, filesLayout, 8);
-            for (const Attachment& attachment : task.attachments)
-                filesLayout->addWidget(new FileTile(attachment, voice, vm), 0, Qt::AlignTop);
-            filesLayout->addStretch();
-            auto* strip = new QScrollArea;
-            strip->setObjectName(QStringLiteral("taskFileStrip"));
-            strip->setWidgetResizable(true);
-            strip->setFrameShape(QFrame::NoFrame);
-            strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            strip->setFixedHeight(ZoomScope::px(this, 116));
-            strip->setWidget(files);
-            col->addWidget(strip);
-        }
-
-        const QList<TaskHistoryEntry> notes = _viewModel->updates();
-        if (!notes.isEmpty()) {
-            col->addWidget(new KitLabel(
-                QStringLiteral("Updates"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
-            for (const TaskHistoryEntry& note : notes) {
-                const QString comment = note.comment.value_or(QString()).trimmed();
-                col->addWidget(
-                    new KitLabel(comment.isEmpty() ? QStringLiteral("—") : comment, KitText::body));
-                col->addWidget(new KitLabel(
-                    task_history::noteByline(note), KitText::captionLight, ink(&AppTheme::txtTertiary)));
-            }
-        }
-
-        // In line with the column's text: no side padding.
-        TextActionButtonStyle addStyle = TextActionButtonStyles::accent;
-        addStyle.padding = KitInsets::symmetric(0, 8);
-        auto* add = new TextActionButton(QStringLiteral("+ Add an update"), nullptr, addStyle);
-        QPointer<TextActionButton> addAt = add;
-        connect(add, &TextActionButton::activated, _viewModel, [this, editVm, addAt] {
+    // A task without a description shows the editor's hint in its place,
+    // so that one can be written: a tap opens the editor as for any text.
+    const QString descriptionText = task.description.value_or(QString());
+    auto* description = new InlineEdit(descriptionText.trimmed().isEmpty() ? QString() : descriptionText,
+        KitText::body, QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
             if (editVm)
-                editVm->showAddSheet(taskChoicePopupAt(addAt, this));
+                editVm->commitDescription(text);
         });
-        col->addWidget(add, 0, Qt::AlignLeft);
-        col->addStretch();
+    description->setObjectName(QStringLiteral("taskDescriptionEditor"));
+    col->addWidget(description);
 
-        auto* area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setWidget(column);
-        layout->addWidget(area, 1);
+    for (const Task& step : task.childTasks) {
+        const QString stepId = step.id;
+        auto* row = new ClickRow([vm, stepId] {
+            if (vm)
+                vm->openTask(stepId);
+        });
+        auto* rowLayout = new QHBoxLayout(row);
+        Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, rowLayout, 10);
+        const bool stepDone = step.status.toUpper() == QLatin1String("COMPLETED");
+        auto* box = new ElegantIconButton(stepDone ? KitIcon::checkCircleFilled : KitIcon::circle,
+            stepDone ? QStringLiteral("Reopen") : QStringLiteral("Mark as done"));
+        const Task copy = step;
+        connect(box, &ElegantIconButton::activated, _viewModel, [vm, copy] {
+            if (vm)
+                vm->toggleStep(copy);
+        });
+        rowLayout->addWidget(box);
+        QString text = step.title;
+        if (step.childCount > 0)
+            text += QStringLiteral("  ·  ") + QString::number(step.completionPercent) + QLatin1Char('%');
+        auto* name = new KitLabel(
+            text, KitText::small, stepDone ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
+        name->setMaxLines(2);
+        rowLayout->addWidget(name, 1);
+        col->addWidget(row);
     }
+
+    if (!task.attachments.isEmpty()) {
+        bool hasAudio = false;
+        for (const Attachment& attachment : task.attachments)
+            hasAudio = hasAudio || attachment.fileType == AttachmentFileType::AUDIO;
+        TaskVoicePlayer* voice = hasAudio ? &_services.voice() : nullptr;
+        auto* files = new QWidget;
+        auto* filesLayout = new QHBoxLayout(files);
+        Zoom::setMargins(this, filesLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, filesLayout, 8);
+        for (const Attachment& attachment : task.attachments)
+            filesLayout->addWidget(new FileTile(attachment, voice, vm), 0, Qt::AlignTop);
+        filesLayout->addStretch();
+        auto* strip = new QScrollArea;
+        strip->setObjectName(QStringLiteral("taskFileStrip"));
+        strip->setWidgetResizable(true);
+        strip->setFrameShape(QFrame::NoFrame);
+        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setFixedHeight(ZoomScope::px(this, 116));
+        strip->setWidget(files);
+        col->addWidget(strip);
+    }
+
+    const QList<TaskHistoryEntry> notes = _viewModel->updates();
+    if (!notes.isEmpty()) {
+        col->addWidget(
+            new KitLabel(QStringLiteral("Updates"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        for (const TaskHistoryEntry& note : notes) {
+            const QString comment = note.comment.value_or(QString()).trimmed();
+            col->addWidget(new KitLabel(comment.isEmpty() ? QStringLiteral("—") : comment, KitText::body));
+            col->addWidget(new KitLabel(
+                task_history::noteByline(note), KitText::captionLight, ink(&AppTheme::txtTertiary)));
+        }
+    }
+
+    // In line with the column's text: no side padding.
+    TextActionButtonStyle addStyle = TextActionButtonStyles::accent;
+    addStyle.padding = KitInsets::symmetric(0, 8);
+    auto* add = new TextActionButton(QStringLiteral("+ Add an update"), nullptr, addStyle);
+    QPointer<TextActionButton> addAt = add;
+    connect(add, &TextActionButton::activated, _viewModel, [this, editVm, addAt] {
+        if (editVm)
+            editVm->showAddSheet(taskChoicePopupAt(addAt, this));
+    });
+    col->addWidget(add, 0, Qt::AlignLeft);
+    col->addStretch();
+
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(column);
+    layout->addWidget(area, 1);
     _content = content;
     _stageLayout->addWidget(content);
+    _faces->showContent();
 }

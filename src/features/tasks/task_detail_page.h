@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class ElegantIconButton;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/tasks/:id": one task with its meta, links, steps and notes, edited in
@@ -37,6 +38,7 @@ private:
     TaskDetailViewModel* _viewModel;
     ElegantIconButton* _done;
     ElegantIconButton* _more;
+    LoadFaces* _faces;
     QWidget* _stage;
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;

@@ -21,6 +21,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
@@ -669,6 +670,21 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
     _stage = new QWidget;
     _stageLayout = new QVBoxLayout(_stage);
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    _faces = new LoadFaces(_stage);
+    auto* placeholders = new QWidget;
+    auto* placeholderColumn = new QVBoxLayout(placeholders);
+    Zoom::setMargins(this, placeholderColumn, 0, 0, 0, 0);
+    Zoom::setSpacing(this, placeholderColumn, 12);
+    for (int i = 0; i < 5; ++i) {
+        auto* placeholder = new ElegantCard;
+        placeholder->setMinimumHeight(ZoomScope::px(this, 100));
+        placeholderColumn->addWidget(placeholder);
+    }
+    placeholderColumn->addStretch();
+    _faces->setLoadingFace(placeholders);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &TasksPageViewModel::load);
 
     _viewToggle = new ElegantIconButton(KitIcon::listChecks, QStringLiteral("Switch to list"));
     _filterButton = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter & Sort"));
@@ -685,7 +701,7 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
                 "budget announcement.\"") } };
     options.showBack = true;
     options.actions << _viewToggle << _filterButton;
-    _scaffold = new AppScaffold(QStringLiteral("Tasks"), _stage, options, this);
+    _scaffold = new AppScaffold(QStringLiteral("Tasks"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scaffold);
@@ -734,29 +750,11 @@ void TasksPage::render()
         _shownBoard ? QStringLiteral("Switch to list") : QStringLiteral("Switch to board"));
     _filterButton->setShowDot(_viewModel->filterButtonLit());
 
-    if (_content)
-        _content->deleteLater();
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    Zoom::setMargins(this, layout, 0, 0, 0, 0);
-    Zoom::setSpacing(this, layout, 12);
     const QList<Task> shown = _viewModel->processedTasks();
     if (s.loading) {
-        for (int i = 0; i < 5; ++i) {
-            auto* placeholder = new ElegantCard;
-            placeholder->setMinimumHeight(ZoomScope::px(this, 100));
-            layout->addWidget(placeholder);
-        }
-        layout->addStretch();
+        _faces->setLoading();
     } else if (s.error) {
-        layout->addStretch();
-        auto* message = new KitLabel(*s.error, KitText::subtitle, fixedInk(AppTheme::errorRed));
-        message->setAlignment(Qt::AlignHCenter);
-        layout->addWidget(message);
-        auto* retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::ghost);
-        connect(retry, &CleanButton::activated, _viewModel, &TasksPageViewModel::load);
-        layout->addWidget(retry, 0, Qt::AlignHCenter);
-        layout->addStretch();
+        _faces->setFailed(*s.error);
     } else if (shown.isEmpty()) {
         const bool filtered = s.filters.hasActiveFilters();
         ElegantEmptyState::Content empty;
@@ -764,20 +762,31 @@ void TasksPage::render()
         empty.body = filtered ? QStringLiteral("Try adjusting your filters.")
                               : QStringLiteral("Tasks will appear here when created.");
         empty.icon = filtered ? KitIcon::filter : KitIcon::check;
-        CleanButton* clear = nullptr;
-        if (filtered) {
-            clear = new CleanButton(QStringLiteral("Clear filters"), CleanButtonVariant::primary);
-            connect(clear, &CleanButton::activated, _viewModel, &TasksPageViewModel::clearFilters);
+        if (filtered != _emptyFiltered) {
+            _emptyFiltered = filtered;
+            CleanButton* clear = nullptr;
+            if (filtered) {
+                clear = new CleanButton(QStringLiteral("Clear filters"), CleanButtonVariant::primary);
+                connect(clear, &CleanButton::activated, _viewModel, &TasksPageViewModel::clearFilters);
+            }
+            _faces->setEmptyAction(clear);
         }
-        layout->addWidget(new ElegantEmptyState(empty, clear));
-        layout->addStretch();
+        _faces->setEmptyContent(empty);
+        _faces->setPhase(LoadFaces::Phase::empty);
     } else {
+        if (_content)
+            _content->deleteLater();
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        Zoom::setMargins(this, layout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, layout, 12);
         if (s.filters.hasActiveFilters())
             layout->addWidget(buildSummaryBar());
         layout->addWidget(_shownBoard ? buildBoard() : buildList(), 1);
+        _content = content;
+        _stageLayout->addWidget(content);
+        _faces->showContent();
     }
-    _content = content;
-    _stageLayout->addWidget(content);
     _slideFrom = QPixmap(); // a slide not shown by this render is dropped
 }
 

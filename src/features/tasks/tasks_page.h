@@ -16,6 +16,7 @@
 
 class AppScaffold;
 class ElegantIconButton;
+class LoadFaces;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -57,9 +58,11 @@ private:
     AppScaffold* _scaffold;
     ElegantIconButton* _viewToggle;
     ElegantIconButton* _filterButton;
+    LoadFaces* _faces;
     QWidget* _stage;
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;
+    bool _emptyFiltered = false; // whether the empty face offers to clear the filters
     TurnCoalescer _render { this, [this] { render(); } };
     QPointer<QObject> _listRows; // what makes the list's rows as it scrolls
     bool _doneOpen = false;

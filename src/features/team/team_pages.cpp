@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
@@ -71,28 +72,34 @@ QWidget* tagRow(QWidget* owner, const QList<std::pair<QString, KitInk>>& tags)
     return row;
 }
 
-QWidget* errorView(QWidget* owner, const QString& text, std::function<void()> retry)
+QString failureText(const std::optional<QString>& error)
 {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    Zoom::setSpacing(owner, layout, 12);
-    layout->addStretch();
-    auto* message = new KitLabel(text.isEmpty() ? QStringLiteral("Something went wrong") : text,
-        KitText::subtitle, ink(&AppTheme::txtSecondary));
-    message->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(message);
-    auto* again = new CleanButton(QStringLiteral("Try Again"), CleanButtonVariant::primary);
-    QObject::connect(again, &CleanButton::activated, owner, std::move(retry));
-    layout->addWidget(again, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return box;
+    return error && !error->isEmpty() ? *error : QStringLiteral("Something went wrong");
 }
 
-void clearLayout(QVBoxLayout* layout, QPointer<QWidget>& content)
+// What a member's card shows, and whom it opens.
+QString memberKey(const TeamMember& member)
 {
-    if (content)
-        content->deleteLater();
-    Q_UNUSED(layout);
+    return QStringList { member.id, member.userId, member.name, member.email, member.role, member.status,
+        member.isPrimary ? QStringLiteral("1") : QStringLiteral("0") }
+        .join(QChar(0x1f));
+}
+
+// A scroll area that takes the page's content once it is in.
+QScrollArea* contentArea()
+{
+    return KitLayouts::plainScrollArea(new QScrollArea);
+}
+
+// Puts `column` in `area`; the column shown before goes once the event that
+// replaced it is over.
+void showInArea(QScrollArea* area, QWidget* column)
+{
+    if (QWidget* old = area->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    area->setWidget(column);
 }
 
 } // namespace
@@ -101,9 +108,37 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
     : QWidget(parent)
     , _viewModel(new TeamPageViewModel(std::move(services), this))
 {
-    _stage = new QWidget;
-    _stageLayout = new QVBoxLayout(_stage);
-    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    Zoom::setMargins(this, columnLayout, 16, 0, 16, 140);
+    Zoom::setSpacing(this, columnLayout, 20);
+    auto* countsRow = new QWidget;
+    _counts = new QHBoxLayout(countsRow);
+    Zoom::setMargins(this, _counts, 0, 0, 0, 0);
+    Zoom::setSpacing(this, _counts, 12);
+    columnLayout->addWidget(countsRow);
+    auto* grid = new QWidget;
+    _grid = new QGridLayout(grid);
+    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid->setHorizontalSpacing(ZoomScope::px(this, 20));
+    columnLayout->addWidget(grid);
+    _moreLoader = new CircularLoader;
+    _moreLoader->hide();
+    columnLayout->addWidget(_moreLoader, 0, Qt::AlignHCenter);
+    columnLayout->addStretch();
+    _area = contentArea();
+    _area->setWidget(column);
+    QScrollBar* bar = _area->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, _viewModel,
+        [this, bar](int value) { _viewModel->scrolled(value, bar->maximum()); });
+    _faces = new LoadFaces(_area);
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, [this] { _viewModel->load(); });
+    ElegantEmptyState::Content empty;
+    empty.title = QStringLiteral("No team members");
+    empty.body = QStringLiteral("Invite team members to collaborate on your campaigns.");
+    empty.icon = KitIcon::user; // the profile picture
+    _faces->setEmptyContent(empty);
     AppScaffoldOptions options { .introCard
         = PageIntroContent { QStringLiteral("team"), QStringLiteral("Team"),
             QStringLiteral(
@@ -113,7 +148,7 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
                 "your campaign manager (full access), your social media admin (posts only), your data "
                 "scientist (read-only).") } };
     options.showBack = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Team"), _stage, options, this);
+    auto* scaffold = new AppScaffold(QStringLiteral("Team"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
@@ -166,71 +201,73 @@ QWidget* TeamPage::memberCard(const TeamMember& member)
 void TeamPage::render()
 {
     const TeamPageState& s = _viewModel->state();
-    const int scrolledTo = _area ? _area->verticalScrollBar()->value() : 0;
-    clearLayout(_stageLayout, _content);
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    Zoom::setMargins(this, layout, 0, 0, 0, 0);
     if (s.loading) {
-        layout->addStretch();
-        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-        layout->addStretch();
-    } else if (s.error) {
-        layout->addWidget(errorView(this, *s.error, [this] { _viewModel->load(); }));
-    } else if (s.members.isEmpty()) {
-        ElegantEmptyState::Content empty;
-        empty.title = QStringLiteral("No team members");
-        empty.body = QStringLiteral("Invite team members to collaborate on your campaigns.");
-        empty.icon = KitIcon::user; // the profile picture
-        layout->addWidget(new ElegantEmptyState(empty));
-        layout->addStretch();
-    } else {
-        auto* column = new QWidget;
-        auto* columnLayout = new QVBoxLayout(column);
-        Zoom::setMargins(this, columnLayout, 16, 0, 16, 140);
-        Zoom::setSpacing(this, columnLayout, 20);
-        const TeamPageViewModel::RoleCounts counts = _viewModel->roleCounts();
-        auto* countsRow = new QWidget;
-        auto* countsLayout = new QHBoxLayout(countsRow);
-        Zoom::setMargins(this, countsLayout, 0, 0, 0, 0);
-        Zoom::setSpacing(this, countsLayout, 12);
-        countsLayout->addWidget(
-            countCard(this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)), 1);
-        countsLayout->addWidget(
-            countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")), 1);
-        countsLayout->addWidget(
-            countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")), 1);
-        if (counts.viewers > 0)
-            countsLayout->addWidget(
-                countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER")), 1);
-        columnLayout->addWidget(countsRow);
-        auto* grid = new QWidget;
-        auto* gridLayout = new QGridLayout(grid);
-        gridLayout->setContentsMargins(0, 0, 0, 0);
-        const bool expanded = layout_breakpoint::isExpanded(this);
-        const int perRow = expanded ? 2 : 1;
-        gridLayout->setHorizontalSpacing(ZoomScope::px(this, 20));
-        gridLayout->setVerticalSpacing(ZoomScope::px(this, expanded ? 20 : 12));
-        for (int i = 0; i < s.members.size(); ++i)
-            gridLayout->addWidget(memberCard(s.members[i]), i / perRow, i % perRow);
-        columnLayout->addWidget(grid);
-        if (s.loadingMore)
-            columnLayout->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
-        columnLayout->addStretch();
-        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
-        area->setWidget(column);
-        QScrollBar* bar = area->verticalScrollBar();
-        connect(bar, &QScrollBar::valueChanged, _viewModel,
-            [this, bar](int value) { _viewModel->scrolled(value, bar->maximum()); });
-        connect(bar, &QScrollBar::rangeChanged, this, [bar, scrolledTo](int, int max) {
-            if (scrolledTo > 0 && scrolledTo <= max && bar->value() == 0)
-                bar->setValue(scrolledTo);
-        });
-        _area = area;
-        layout->addWidget(area, 1);
+        _faces->setLoading();
+        return;
     }
-    _content = content;
-    _stageLayout->addWidget(content);
+    if (s.error) {
+        _faces->setFailed(failureText(s.error));
+        return;
+    }
+    if (s.members.isEmpty()) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    renderCounts();
+    renderMembers(s.members);
+    _moreLoader->setVisible(s.loadingMore);
+    _faces->showContent();
+}
+
+void TeamPage::renderCounts()
+{
+    const TeamPageViewModel::RoleCounts counts = _viewModel->roleCounts();
+    const QString shown = QStringLiteral("%1/%2/%3/%4")
+                              .arg(counts.total)
+                              .arg(counts.admins)
+                              .arg(counts.members)
+                              .arg(counts.viewers);
+    if (shown == _countsShown)
+        return;
+    _countsShown = shown;
+    while (QLayoutItem* item = _counts->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _counts->addWidget(
+        countCard(this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)), 1);
+    _counts->addWidget(countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")), 1);
+    _counts->addWidget(countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")), 1);
+    if (counts.viewers > 0)
+        _counts->addWidget(countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER")), 1);
+}
+
+void TeamPage::renderMembers(const QList<TeamMember>& members)
+{
+    QHash<QString, QList<QWidget*>> previous;
+    for (const auto& [key, card] : _cards)
+        previous[key].append(card);
+    QList<std::pair<QString, QWidget*>> next;
+    next.reserve(members.size());
+    for (const TeamMember& member : members) {
+        const QString key = memberKey(member);
+        auto kept = previous.find(key);
+        QWidget* card = kept != previous.end() && !kept->isEmpty() ? kept->takeFirst() : memberCard(member);
+        next.append({ key, card });
+    }
+    for (const QList<QWidget*>& gone : std::as_const(previous))
+        qDeleteAll(gone);
+    // The grid is laid out again in the new order; its cards stay.
+    while (QLayoutItem* item = _grid->takeAt(0))
+        delete item;
+    const bool expanded = layout_breakpoint::isExpanded(this);
+    const int perRow = expanded ? 2 : 1;
+    _grid->setVerticalSpacing(ZoomScope::px(this, expanded ? 20 : 12));
+    for (int i = 0; i < next.size(); ++i) {
+        _grid->addWidget(next.at(i).second, i / perRow, i % perRow);
+        next.at(i).second->show();
+    }
+    _cards = std::move(next);
 }
 
 TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services, QWidget* parent)
@@ -238,9 +275,10 @@ TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services
 {
     services.presenter = services.presenter.orKitOver(this);
     _viewModel = new MemberDetailViewModel(std::move(services), std::move(userId), this);
-    _stage = new QWidget;
-    _stageLayout = new QVBoxLayout(_stage);
-    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    _area = contentArea();
+    _faces = new LoadFaces(_area);
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, [this] { _viewModel->load(); });
     auto* edit = new CleanButton(QStringLiteral("Edit"), CleanButtonVariant::ghost);
     edit->setIcon(KitIcon::pencil);
     connect(edit, &CleanButton::activated, _viewModel, &MemberDetailViewModel::edit);
@@ -249,7 +287,7 @@ TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services
     AppScaffoldOptions options;
     options.showBack = true;
     options.actions << edit;
-    _scaffold = new AppScaffold(QStringLiteral("Member Details"), _stage, options, this);
+    _scaffold = new AppScaffold(QStringLiteral("Member Details"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scaffold);
@@ -274,114 +312,106 @@ void TeamMemberDetailPage::render()
     const MemberDetailState& s = _viewModel->state();
     _edit->setVisible(s.member.has_value());
     _scaffold->setTitle(_viewModel->title());
-    clearLayout(_stageLayout, _content);
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    Zoom::setMargins(this, layout, 0, 0, 0, 0);
     if (s.loading) {
-        layout->addStretch();
-        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-        layout->addStretch();
-    } else if (s.error || !s.member) {
-        layout->addWidget(errorView(this, s.error.value_or(QString()), [this] { _viewModel->load(); }));
-    } else {
-        const Json& record = *s.member;
-        auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        Zoom::setMargins(this, col, 16, 0, 16, 140);
-        Zoom::setSpacing(this, col, 24);
-        const QString role
-            = _viewModel->text("role").isEmpty() ? QStringLiteral("MEMBER") : _viewModel->text("role");
-        const QString status
-            = _viewModel->text("status").isEmpty() ? QStringLiteral("ACTIVE") : _viewModel->text("status");
-        const QString name = _viewModel->text("name");
-
-        auto* header = new QWidget;
-        auto* headerLayout = new QVBoxLayout(header);
-        Zoom::setMargins(this, headerLayout, 0, 0, 0, 0);
-        Zoom::setSpacing(this, headerLayout, 4);
-        headerLayout->addWidget(
-            new KitLabel(name.isEmpty() ? QStringLiteral("Unknown") : name, KitText::heading));
-        headerLayout->addWidget(
-            new KitLabel(_viewModel->text("email"), KitText::small, ink(&AppTheme::txtSecondary)));
-        if (!_viewModel->text("phone").isEmpty())
-            headerLayout->addWidget(
-                new KitLabel(_viewModel->text("phone"), KitText::small, ink(&AppTheme::txtSecondary)));
-        QList<std::pair<QString, KitInk>> tags { { PermissionUtils::getRoleDisplayName(role), roleInk(role) },
-            { status,
-                status == QLatin1String("ACTIVE") ? fixedInk(AppTheme::checkGreen)
-                                                  : ink(&AppTheme::txtSecondary) } };
-        const Json* primary = json::find(record, "isPrimary");
-        if (primary && primary->is_boolean() && primary->get<bool>())
-            tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
-        if (const std::optional<QDateTime> joined = json::parseDateTime(_viewModel->text("joinedAt")))
-            tags << std::pair<QString, KitInk> { QStringLiteral("Joined ")
-                    + joined->date().toString(QStringLiteral("MMM yyyy")),
-                ink(&AppTheme::txtSecondary) };
-        headerLayout->addWidget(tagRow(this, tags));
-        auto* headerCard = new ElegantCard(header, CardStyles::standard, nullptr);
-        col->addWidget(headerCard);
-
-        for (const auto& [key, heading] : { std::pair { "introduction", "Introduction" },
-                 std::pair { "responsibilities", "Responsibilities" } }) {
-            const QString body = _viewModel->text(key);
-            if (body.trimmed().isEmpty())
-                continue;
-            auto* box = new QWidget;
-            auto* boxLayout = new QVBoxLayout(box);
-            Zoom::setMargins(this, boxLayout, 0, 0, 0, 0);
-            boxLayout->addWidget(new KitLabel(QString::fromLatin1(heading), KitText::subtitle));
-            boxLayout->addWidget(new KitLabel(body, KitText::small, ink(&AppTheme::txtSecondary)));
-            col->addWidget(new ElegantCard(box, CardStyles::standard, nullptr));
-        }
-
-        const Json* permissions = json::find(record, "permissions");
-        const QList<PermissionGroup> groups
-            = MemberDetailViewModel::groupPermissions(permissions ? *permissions : Json::object());
-        if (!groups.isEmpty()) {
-            col->addWidget(new KitLabel(QStringLiteral("Permissions"), KitText::title));
-            const int perRow = layout_breakpoint::isExpanded(this) ? 3 : 2;
-            for (const PermissionGroup& group : groups) {
-                col->addWidget(
-                    new KitLabel(group.name, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
-                auto* grid = new QWidget;
-                auto* gridLayout = new QGridLayout(grid);
-                gridLayout->setContentsMargins(0, 0, 0, 0);
-                gridLayout->setSpacing(ZoomScope::px(this, 12));
-                for (int i = 0; i < group.permissions.size(); ++i) {
-                    const MemberPermission& p = group.permissions[i];
-                    auto* label = new KitLabel((p.granted ? QStringLiteral("✓ ") : QStringLiteral("✕ "))
-                            + PermissionUtils::getPermissionDisplayName(p.key),
-                        KitText::small, p.granted ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary));
-                    label->setMaxLines(1);
-                    auto* card = new ElegantCard(label, CardStyles::flat, nullptr);
-                    card->setPadding(KitInsets::all(10));
-                    gridLayout->addWidget(card, i / perRow, i % perRow);
-                }
-                for (int c = 0; c < perRow; ++c)
-                    gridLayout->setColumnStretch(c, 1);
-                col->addWidget(grid);
-            }
-        }
-
-        col->addWidget(new KitLabel(QStringLiteral("Task Summary"), KitText::title));
-        auto* summary = new QWidget;
-        auto* summaryLayout = new QHBoxLayout(summary);
-        Zoom::setMargins(this, summaryLayout, 0, 0, 0, 0);
-        Zoom::setSpacing(this, summaryLayout, 12);
-        const QList<TaskSummaryCount> counts = MemberDetailViewModel::taskSummary(record);
-        const KitInk colours[] = { fixedInk(AppTheme::primary), fixedInk(AppTheme::warningAmber),
-            fixedInk(AppTheme::infoBlue), fixedInk(AppTheme::checkGreen) };
-        for (int i = 0; i < counts.size(); ++i)
-            summaryLayout->addWidget(countCard(this, counts[i].value, counts[i].label, colours[i]), 1);
-        col->addWidget(summary);
-        col->addStretch();
-        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
-        area->setWidget(column);
-        layout->addWidget(area, 1);
+        _faces->setLoading();
+        return;
     }
-    _content = content;
-    _stageLayout->addWidget(content);
+    if (s.error || !s.member) {
+        _faces->setFailed(failureText(s.error));
+        return;
+    }
+    const Json& record = *s.member;
+    auto* column = new QWidget;
+    auto* col = new QVBoxLayout(column);
+    Zoom::setMargins(this, col, 16, 0, 16, 140);
+    Zoom::setSpacing(this, col, 24);
+    const QString role
+        = _viewModel->text("role").isEmpty() ? QStringLiteral("MEMBER") : _viewModel->text("role");
+    const QString status
+        = _viewModel->text("status").isEmpty() ? QStringLiteral("ACTIVE") : _viewModel->text("status");
+    const QString name = _viewModel->text("name");
+
+    auto* header = new QWidget;
+    auto* headerLayout = new QVBoxLayout(header);
+    Zoom::setMargins(this, headerLayout, 0, 0, 0, 0);
+    Zoom::setSpacing(this, headerLayout, 4);
+    headerLayout->addWidget(
+        new KitLabel(name.isEmpty() ? QStringLiteral("Unknown") : name, KitText::heading));
+    headerLayout->addWidget(
+        new KitLabel(_viewModel->text("email"), KitText::small, ink(&AppTheme::txtSecondary)));
+    if (!_viewModel->text("phone").isEmpty())
+        headerLayout->addWidget(
+            new KitLabel(_viewModel->text("phone"), KitText::small, ink(&AppTheme::txtSecondary)));
+    QList<std::pair<QString, KitInk>> tags { { PermissionUtils::getRoleDisplayName(role), roleInk(role) },
+        { status,
+            status == QLatin1String("ACTIVE") ? fixedInk(AppTheme::checkGreen)
+                                              : ink(&AppTheme::txtSecondary) } };
+    const Json* primary = json::find(record, "isPrimary");
+    if (primary && primary->is_boolean() && primary->get<bool>())
+        tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
+    if (const std::optional<QDateTime> joined = json::parseDateTime(_viewModel->text("joinedAt")))
+        tags << std::pair<QString, KitInk> { QStringLiteral("Joined ")
+                + joined->date().toString(QStringLiteral("MMM yyyy")),
+            ink(&AppTheme::txtSecondary) };
+    headerLayout->addWidget(tagRow(this, tags));
+    auto* headerCard = new ElegantCard(header, CardStyles::standard, nullptr);
+    col->addWidget(headerCard);
+
+    for (const auto& [key, heading] : { std::pair { "introduction", "Introduction" },
+             std::pair { "responsibilities", "Responsibilities" } }) {
+        const QString body = _viewModel->text(key);
+        if (body.trimmed().isEmpty())
+            continue;
+        auto* box = new QWidget;
+        auto* boxLayout = new QVBoxLayout(box);
+        Zoom::setMargins(this, boxLayout, 0, 0, 0, 0);
+        boxLayout->addWidget(new KitLabel(QString::fromLatin1(heading), KitText::subtitle));
+        boxLayout->addWidget(new KitLabel(body, KitText::small, ink(&AppTheme::txtSecondary)));
+        col->addWidget(new ElegantCard(box, CardStyles::standard, nullptr));
+    }
+
+    const Json* permissions = json::find(record, "permissions");
+    const QList<PermissionGroup> groups
+        = MemberDetailViewModel::groupPermissions(permissions ? *permissions : Json::object());
+    if (!groups.isEmpty()) {
+        col->addWidget(new KitLabel(QStringLiteral("Permissions"), KitText::title));
+        const int perRow = layout_breakpoint::isExpanded(this) ? 3 : 2;
+        for (const PermissionGroup& group : groups) {
+            col->addWidget(new KitLabel(group.name, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            auto* grid = new QWidget;
+            auto* gridLayout = new QGridLayout(grid);
+            gridLayout->setContentsMargins(0, 0, 0, 0);
+            gridLayout->setSpacing(ZoomScope::px(this, 12));
+            for (int i = 0; i < group.permissions.size(); ++i) {
+                const MemberPermission& p = group.permissions[i];
+                auto* label = new KitLabel((p.granted ? QStringLiteral("✓ ") : QStringLiteral("✕ "))
+                        + PermissionUtils::getPermissionDisplayName(p.key),
+                    KitText::small, p.granted ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary));
+                label->setMaxLines(1);
+                auto* card = new ElegantCard(label, CardStyles::flat, nullptr);
+                card->setPadding(KitInsets::all(10));
+                gridLayout->addWidget(card, i / perRow, i % perRow);
+            }
+            for (int c = 0; c < perRow; ++c)
+                gridLayout->setColumnStretch(c, 1);
+            col->addWidget(grid);
+        }
+    }
+
+    col->addWidget(new KitLabel(QStringLiteral("Task Summary"), KitText::title));
+    auto* summary = new QWidget;
+    auto* summaryLayout = new QHBoxLayout(summary);
+    Zoom::setMargins(this, summaryLayout, 0, 0, 0, 0);
+    Zoom::setSpacing(this, summaryLayout, 12);
+    const QList<TaskSummaryCount> counts = MemberDetailViewModel::taskSummary(record);
+    const KitInk colours[] = { fixedInk(AppTheme::primary), fixedInk(AppTheme::warningAmber),
+        fixedInk(AppTheme::infoBlue), fixedInk(AppTheme::checkGreen) };
+    for (int i = 0; i < counts.size(); ++i)
+        summaryLayout->addWidget(countCard(this, counts[i].value, counts[i].label, colours[i]), 1);
+    col->addWidget(summary);
+    col->addStretch();
+    showInArea(_area, column);
+    _faces->showContent();
 }
 
 TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QWidget* parent)
@@ -389,12 +419,12 @@ TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QW
 {
     services.presenter = services.presenter.orKitOver(this);
     _viewModel = new MemberEditViewModel(std::move(services), std::move(userId), this);
-    _stage = new QWidget;
-    _stageLayout = new QVBoxLayout(_stage);
-    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    _area = contentArea();
+    _faces = new LoadFaces(_area);
+    _faces->setRetryLabel(QString());
     AppScaffoldOptions options;
     options.showBack = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Edit team member"), _stage, options, this);
+    auto* scaffold = new AppScaffold(QStringLiteral("Edit team member"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
@@ -416,99 +446,84 @@ void TeamMemberEditPage::render()
         renderDynamic();
         return;
     }
-    if (_content)
-        _content->deleteLater();
+    // The form is built again when it shows after a load, with what the
+    // load gave.
     _built = form;
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    Zoom::setMargins(this, layout, 0, 0, 0, 0);
     if (s.loading) {
-        layout->addStretch();
-        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-        layout->addStretch();
-    } else if (!form) {
-        auto* message = new KitLabel(s.error.value_or(QStringLiteral("Member not found")), KitText::subtitle,
-            fixedInk(AppTheme::errorRed));
-        message->setAlignment(Qt::AlignCenter);
-        layout->addStretch();
-        layout->addWidget(message);
-        layout->addStretch();
-    } else {
-        auto* column = new QWidget;
-        auto* col = new QVBoxLayout(column);
-        Zoom::setMargins(this, col, 16, 0, 16, 140);
-        Zoom::setSpacing(this, col, 20);
-        const Json& record = *s.member;
-        const Json* nameValue = json::find(record, "name");
-        const QString name = nameValue && nameValue->is_string()
-            ? json::toQString(nameValue->get<std::string>())
-            : QString();
-        auto* identity = new QWidget;
-        auto* identityRow = new QHBoxLayout(identity);
-        Zoom::setMargins(this, identityRow, 0, 0, 0, 0);
-        Zoom::setSpacing(this, identityRow, 12);
-        identityRow->addWidget(new KitLabel(
-            MemberEditViewModel::initialsFor(name), KitText::heading, fixedInk(AppTheme::accent)));
-        identityRow->addWidget(
-            new KitLabel(
-                name.trimmed().isEmpty() ? QStringLiteral("Unknown") : name.trimmed(), KitText::title),
-            1);
-        col->addWidget(new ElegantCard(identity, CardStyles::standard, nullptr));
-
-        col->addWidget(new KitLabel(QStringLiteral("How they show up"), KitText::title));
-        col->addWidget(new KitLabel(
-            QStringLiteral("Set their role and a short note so the rest of the team knows who they are."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-        auto* intro = new ElegantTextField;
-        intro->setLabel(QStringLiteral("Introduction"));
-        intro->setHint(QStringLiteral("A short note about this team member"));
-        intro->setLines(1, 2);
-        intro->setText(s.introduction);
-        connect(intro, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setIntroduction);
-        col->addWidget(intro);
-        auto* duties = new ElegantTextField;
-        duties->setLabel(QStringLiteral("Responsibilities"));
-        duties->setHint(QStringLiteral("What they own, e.g. \"handles pricing and enterprise deals\""));
-        duties->setHelperText(
-            QStringLiteral("What they own, in your words. I use this to route things their way."));
-        duties->setLines(2, 4);
-        duties->setText(s.responsibilities);
-        connect(
-            duties, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setResponsibilities);
-        col->addWidget(duties);
-
-        auto* dynamic = new QWidget;
-        _dynamicHost = new QVBoxLayout(dynamic);
-        Zoom::setMargins(this, _dynamicHost, 0, 0, 0, 0);
-        col->addWidget(dynamic);
-
-        auto* removeBox = new QWidget;
-        auto* removeRow = new QHBoxLayout(removeBox);
-        Zoom::setMargins(this, removeRow, 0, 0, 0, 0);
-        auto* removeText = new QWidget;
-        auto* removeColumn = new QVBoxLayout(removeText);
-        Zoom::setMargins(this, removeColumn, 0, 0, 0, 0);
-        removeColumn->addWidget(new KitLabel(
-            QStringLiteral("Remove from your team"), KitText::subtitle, fixedInk(AppTheme::criticalRed)));
-        removeColumn->addWidget(new KitLabel(
-            QStringLiteral("They will lose access immediately. You can invite them back any time."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-        removeRow->addWidget(removeText, 1);
-        auto* remove = new CleanButton(QStringLiteral("Remove"), CleanButtonVariant::ghost);
-        connect(remove, &CleanButton::activated, _viewModel, &MemberEditViewModel::remove);
-        removeRow->addWidget(remove);
-        auto* removeCard = new ElegantCard(removeBox, CardStyles::standard, nullptr);
-        removeCard->setAccentColour(QColor(AppTheme::criticalRed));
-        col->addWidget(removeCard);
-        col->addStretch();
-        auto* area = KitLayouts::plainScrollArea(new QScrollArea);
-        area->setWidget(column);
-        layout->addWidget(area, 1);
+        _faces->setLoading();
+        return;
     }
-    _content = content;
-    _stageLayout->addWidget(content);
-    if (form)
-        renderDynamic();
+    if (!form) {
+        _faces->setFailed(s.error.value_or(QStringLiteral("Member not found")));
+        return;
+    }
+    auto* column = new QWidget;
+    auto* col = new QVBoxLayout(column);
+    Zoom::setMargins(this, col, 16, 0, 16, 140);
+    Zoom::setSpacing(this, col, 20);
+    const Json& record = *s.member;
+    const Json* nameValue = json::find(record, "name");
+    const QString name
+        = nameValue && nameValue->is_string() ? json::toQString(nameValue->get<std::string>()) : QString();
+    auto* identity = new QWidget;
+    auto* identityRow = new QHBoxLayout(identity);
+    Zoom::setMargins(this, identityRow, 0, 0, 0, 0);
+    Zoom::setSpacing(this, identityRow, 12);
+    identityRow->addWidget(
+        new KitLabel(MemberEditViewModel::initialsFor(name), KitText::heading, fixedInk(AppTheme::accent)));
+    identityRow->addWidget(
+        new KitLabel(name.trimmed().isEmpty() ? QStringLiteral("Unknown") : name.trimmed(), KitText::title),
+        1);
+    col->addWidget(new ElegantCard(identity, CardStyles::standard, nullptr));
+
+    col->addWidget(new KitLabel(QStringLiteral("How they show up"), KitText::title));
+    col->addWidget(new KitLabel(
+        QStringLiteral("Set their role and a short note so the rest of the team knows who they are."),
+        KitText::small, ink(&AppTheme::txtSecondary)));
+    auto* intro = new ElegantTextField;
+    intro->setLabel(QStringLiteral("Introduction"));
+    intro->setHint(QStringLiteral("A short note about this team member"));
+    intro->setLines(1, 2);
+    intro->setText(s.introduction);
+    connect(intro, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setIntroduction);
+    col->addWidget(intro);
+    auto* duties = new ElegantTextField;
+    duties->setLabel(QStringLiteral("Responsibilities"));
+    duties->setHint(QStringLiteral("What they own, e.g. \"handles pricing and enterprise deals\""));
+    duties->setHelperText(
+        QStringLiteral("What they own, in your words. I use this to route things their way."));
+    duties->setLines(2, 4);
+    duties->setText(s.responsibilities);
+    connect(duties, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setResponsibilities);
+    col->addWidget(duties);
+
+    auto* dynamic = new QWidget;
+    _dynamicHost = new QVBoxLayout(dynamic);
+    Zoom::setMargins(this, _dynamicHost, 0, 0, 0, 0);
+    col->addWidget(dynamic);
+
+    auto* removeBox = new QWidget;
+    auto* removeRow = new QHBoxLayout(removeBox);
+    Zoom::setMargins(this, removeRow, 0, 0, 0, 0);
+    auto* removeText = new QWidget;
+    auto* removeColumn = new QVBoxLayout(removeText);
+    Zoom::setMargins(this, removeColumn, 0, 0, 0, 0);
+    removeColumn->addWidget(new KitLabel(
+        QStringLiteral("Remove from your team"), KitText::subtitle, fixedInk(AppTheme::criticalRed)));
+    removeColumn->addWidget(
+        new KitLabel(QStringLiteral("They will lose access immediately. You can invite them back any time."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    removeRow->addWidget(removeText, 1);
+    auto* remove = new CleanButton(QStringLiteral("Remove"), CleanButtonVariant::ghost);
+    connect(remove, &CleanButton::activated, _viewModel, &MemberEditViewModel::remove);
+    removeRow->addWidget(remove);
+    auto* removeCard = new ElegantCard(removeBox, CardStyles::standard, nullptr);
+    removeCard->setAccentColour(QColor(AppTheme::criticalRed));
+    col->addWidget(removeCard);
+    col->addStretch();
+    showInArea(_area, column);
+    _faces->showContent();
+    renderDynamic();
 }
 
 void TeamMemberEditPage::renderDynamic()

@@ -10,6 +10,9 @@
 #include <QWidget>
 
 class AppScaffold;
+class LoadFaces;
+class QGridLayout;
+class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -23,13 +26,20 @@ public:
 private:
     void scheduleRender();
     void render();
+    void renderCounts();
+    void renderMembers(const QList<TeamMember>& members);
     QWidget* memberCard(const TeamMember& member);
 
     TeamPageViewModel* _viewModel;
-    QWidget* _stage;
-    QVBoxLayout* _stageLayout;
-    QPointer<QWidget> _content;
-    QPointer<QScrollArea> _area;
+    LoadFaces* _faces;
+    QScrollArea* _area;
+    QHBoxLayout* _counts;
+    QString _countsShown; // what the count cards show
+    QGridLayout* _grid;
+    QWidget* _moreLoader;
+    // The card of every member shown, under what it shows: a reload keeps
+    // the cards that look the same, and with them the focus.
+    QList<std::pair<QString, QWidget*>> _cards;
     TurnCoalescer _render { this, [this] { render(); } };
 };
 
@@ -49,9 +59,8 @@ private:
 
     MemberDetailViewModel* _viewModel;
     AppScaffold* _scaffold = nullptr;
-    QWidget* _stage;
-    QVBoxLayout* _stageLayout;
-    QPointer<QWidget> _content;
+    LoadFaces* _faces;
+    QScrollArea* _area;
     QWidget* _edit;
     TurnCoalescer _render { this, [this] { render(); } };
 };
@@ -73,9 +82,8 @@ private:
     void renderDynamic();
 
     MemberEditViewModel* _viewModel;
-    QWidget* _stage;
-    QVBoxLayout* _stageLayout;
-    QPointer<QWidget> _content;
+    LoadFaces* _faces;
+    QScrollArea* _area;
     QPointer<QVBoxLayout> _dynamicHost;
     QPointer<QWidget> _dynamic;
     TurnCoalescer _render { this, [this] { render(); } };

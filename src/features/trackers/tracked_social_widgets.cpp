@@ -17,20 +17,22 @@ QWidget* makeSocialProfileCard(const Json& item, const QString& platform, const 
     return new SocialProfileCard(item, known, options);
 }
 
-QWidget* makeSocialPostList(const QString& platform, const QList<Json>& posts, bool loading,
-    const std::optional<QString>& error, std::function<void()> retry)
+SocialPostList* makeSocialPostList()
 {
     // Public posts: no account of ours, so no comments and no moderation
     // (the list never reaches the port).
-    auto* list
-        = new SocialPostList(nullptr, FeaturePresenter {}, [] { return QDateTime::currentDateTime(); });
+    return new SocialPostList(nullptr, FeaturePresenter {}, [] { return QDateTime::currentDateTime(); });
+}
+
+void showSocialPosts(SocialPostList* list, const QString& platform, const QList<Json>& posts, quint64 version,
+    bool loading, const std::optional<QString>& error, std::function<void()> retry)
+{
     SocialPostListModel::Parameters parameters;
     parameters.platform = platform;
     for (const Json& post : posts)
         parameters.posts << SocialPostSource { post };
-    parameters.postsVersion = 1;
+    parameters.postsVersion = version;
     parameters.isLoading = loading;
     parameters.error = error;
     list->setParameters(std::move(parameters), std::move(retry));
-    return list;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QWidget;
+class SocialPostList;
 
 // Where the tracked page takes the shared social widgets from: the
 // `SocialProfileCard` of src/ui/content in its header form and the
@@ -18,6 +19,10 @@ class QWidget;
 QWidget* makeSocialProfileCard(const Json& item, const QString& platform, const QString& title);
 
 // The posts: the shared social post list over the public posts (no
-// comments, no moderation).
-QWidget* makeSocialPostList(const QString& platform, const QList<Json>& posts, bool loading,
-    const std::optional<QString>& error, std::function<void()> retry);
+// comments, no moderation), filled by showSocialPosts().
+SocialPostList* makeSocialPostList();
+
+// Shows in `list` the loading, the error or `posts`; `version` moves on
+// whenever `posts` is another list than the one shown before.
+void showSocialPosts(SocialPostList* list, const QString& platform, const QList<Json>& posts, quint64 version,
+    bool loading, const std::optional<QString>& error, std::function<void()> retry);

@@ -22,6 +22,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_glyph.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/social/social_post_list.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -44,17 +45,6 @@ void fillTrackerPage(QWidget* page, QWidget* child)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(child);
-}
-
-void clearTrackerLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            clearTrackerLayout(inner);
-        delete item;
-    }
 }
 
 // One tracked item as its card, at full width with side margins: a news
@@ -304,10 +294,8 @@ TrackedPageDetailPage::TrackedPageDetailPage(
     _column = new QVBoxLayout(_content);
     Zoom::setSpacing(_content, _column, 24);
     _column->addWidget(makeSocialProfileCard(_model->item(), _model->platform(), _model->title()));
-    auto* posts = new QWidget;
-    _posts = new QVBoxLayout(posts);
-    _posts->setContentsMargins(0, 0, 0, 0);
-    _column->addWidget(posts);
+    _posts = makeSocialPostList();
+    _column->addWidget(_posts);
     _column->addStretch(1);
     AppScaffoldOptions options;
     options.showBack = true;
@@ -330,12 +318,15 @@ void TrackedPageDetailPage::resizeEvent(QResizeEvent* event)
 
 void TrackedPageDetailPage::render()
 {
-    clearTrackerLayout(_posts);
     const TrackedPageState& state = _model->state();
+    if (state.posts != _shownPosts) {
+        _shownPosts = state.posts;
+        ++_postsVersion;
+    }
     const QPointer<TrackedPageViewModel> model(_model);
-    _posts->addWidget(
-        makeSocialPostList(_model->platform(), state.posts, state.loading, state.error, [model] {
+    showSocialPosts(
+        _posts, _model->platform(), state.posts, _postsVersion, state.loading, state.error, [model] {
             if (model)
                 model->refresh();
-        }));
+        });
 }

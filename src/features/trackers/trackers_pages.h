@@ -12,6 +12,7 @@ class ElegantIconButton;
 class ElegantTextField;
 class PrimaryButton;
 class QVBoxLayout;
+class SocialPostList;
 
 // "/profile/track/:type": the tracked sources of one type as their cards,
 // paged 20 at a time; the Personalize hub embeds it too.
@@ -84,5 +85,9 @@ private:
     TrackedPageViewModel* _model;
     QWidget* _content = nullptr;
     QVBoxLayout* _column = nullptr;
-    QVBoxLayout* _posts = nullptr;
+    // Built once: a retry clicked in the list reloads while the click is
+    // still being handled.
+    SocialPostList* _posts = nullptr;
+    QList<Json> _shownPosts;
+    quint64 _postsVersion = 0;
 };

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
@@ -185,35 +186,15 @@ UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
         },
         [self](const SocialUpdate&, int, int) { return ZoomScope::px(self, 124); }, settings);
 
-    // Empty state.
-    auto* empty = new QWidget;
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    _emptyTitle = new KitLabel({}, KitText::title);
-    _emptyTitle->setAlignment(Qt::AlignHCenter);
-    _emptyText = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
-    _emptyText->setAlignment(Qt::AlignHCenter);
-    emptyColumn->addWidget(_emptyTitle);
-    emptyColumn->addWidget(_emptyText);
-    auto* clear = new PrimaryButton(QStringLiteral("Clear date filter"));
-    connect(clear, &PrimaryButton::activated, _model, [this] { _model->setDay(std::nullopt); });
-    emptyColumn->addWidget(clear, 0, Qt::AlignHCenter);
-    _clearDate = clear;
-    emptyColumn->addStretch(1);
-    _list->setEmptyState(empty);
+    _empty = new LoadFaces;
+    _empty->setPhase(LoadFaces::Phase::empty);
+    _list->setEmptyState(_empty);
     _list->setErrorBuilder([this](std::exception_ptr, std::function<void()>) -> QWidget* {
-        auto* view = new QWidget;
-        auto* column = new QVBoxLayout(view);
-        column->addStretch(1);
-        auto* text = new KitLabel(
-            QStringLiteral("Failed to load updates"), KitText::body, ink(&AppTheme::txtSecondary));
-        text->setAlignment(Qt::AlignHCenter);
-        column->addWidget(text);
-        auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-        connect(retry, &PrimaryButton::activated, _list, [this] { _list->restart(); });
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        return view;
+        auto* faces = new LoadFaces;
+        faces->setRetryLabel(QStringLiteral("Retry"));
+        connect(faces, &LoadFaces::retryRequested, _list, [this] { _list->restart(); });
+        faces->setFailed(QStringLiteral("Failed to load updates"));
+        return faces;
     });
     connect(_list, &PaginatedListBase::rowActivated, this, &UpdatesPage::openItem);
     _list->setOnItemsLoaded([this](const QList<SocialUpdate>&) { reportItems(); });
@@ -290,9 +271,17 @@ void UpdatesPage::render()
 void UpdatesPage::renderEmpty()
 {
     const auto [title, text] = updates_feed::emptyTexts(_model->state());
-    _emptyTitle->setText(title);
-    _emptyText->setText(text);
-    _clearDate->setVisible(_model->state().day.has_value());
+    const bool day = _model->state().day.has_value();
+    if (day != _emptyOffersClear) {
+        _emptyOffersClear = day;
+        PrimaryButton* clear = nullptr;
+        if (day) {
+            clear = new PrimaryButton(QStringLiteral("Clear date filter"));
+            connect(clear, &PrimaryButton::activated, _model, [this] { _model->setDay(std::nullopt); });
+        }
+        _empty->setEmptyAction(clear);
+    }
+    _empty->setEmpty({ title, text, KitIcon::none, {} });
 }
 
 void UpdatesPage::reportItems()

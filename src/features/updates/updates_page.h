@@ -13,6 +13,7 @@ class ContextualListView;
 class ElegantIconButton;
 class KitIconView;
 class KitLabel;
+class LoadFaces;
 class QHBoxLayout;
 
 namespace updates_feed {
@@ -67,7 +68,6 @@ private:
     ElegantIconButton* _filterButton = nullptr;
     QWidget* _chips = nullptr;
     QHBoxLayout* _chipRow = nullptr;
-    KitLabel* _emptyTitle = nullptr;
-    KitLabel* _emptyText = nullptr;
-    QWidget* _clearDate = nullptr;
+    LoadFaces* _empty = nullptr; // the list's empty face
+    bool _emptyOffersClear = false; // whether it offers to clear the date
 };

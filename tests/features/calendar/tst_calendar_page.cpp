@@ -3,9 +3,13 @@
 #include "features/calendar/calendar_view_model.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/content/elegant_calendar_widget.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -146,6 +150,32 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(sentence());
         QTRY_VERIFY(page.findChild<QWidget*>("calendarEmptyDayPicture"));
+    }
+
+    // A failed load offers its quiet retry, which shows the month; a reload
+    // keeps the month's widget instead of building it again.
+    void aFailedLoadRetriesIntoTheMonth()
+    {
+        _throw = true;
+        CalendarPage page(services());
+        page.resize(900, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        TextActionButton* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry && retry->isVisible());
+        _throw = false;
+        _answer = QList<TrackedEvent> { tracked("one", "EVENT", "2026-03-11T09:00:00") };
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        const QPointer<ElegantCalendarWidget> month(page.findChild<ElegantCalendarWidget*>());
+        QVERIFY(month && month->isVisible());
+
+        page.viewModel()->load();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(page.findChild<ElegantCalendarWidget*>(), month.data());
     }
 
     void eventServiceAgainstAHost()

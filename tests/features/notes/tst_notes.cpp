@@ -11,6 +11,9 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/primary_button.h"
 
 #include "data/account/session_team_membership.h"
 #include "net/net_fixture.h"
@@ -22,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -677,6 +681,50 @@ private Q_SLOTS:
         QTRY_VERIFY(!broken.state().loading);
         QCOMPARE(
             broken.state().errorText, std::optional<QString>("I couldn't load earlier versions just now."));
+    }
+
+    // The history sheet's failure offers its retry, which loads the
+    // versions into the same sheet.
+    void theHistorySheetRetriesItsFailedLoad()
+    {
+        const Json rule { { "id", "r1" }, { "title", "Eggs" }, { "content", "a" }, { "hasHistory", true } };
+        _f->api.onJson("GET", "/notes/memory", 200,
+            Json { { "data", { { "playbook", { { "items", Json::array({ rule }) } } } } } });
+        _f->api.onSequence("POST", "/memory/recall",
+            { FakeReply::json(200, Json { { "data", Json::object() } }),
+                FakeReply::json(200,
+                    Json { { "data",
+                        { { "chain",
+                            Json::array(
+                                { Json { { "title", "First words" }, { "current", true } } }) } } } }) });
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* page = new MemoryPage(services());
+        column->addWidget(page);
+        window.resize(900, 700);
+        window.show();
+        OverlayHost::install(&window);
+        QTRY_VERIFY(!page->viewModel()->state().loading);
+        ElegantToneChip* chip = nullptr;
+        QTRY_VERIFY((chip = page->content()->findChild<ElegantToneChip*>("historyChip")));
+        QTest::mouseClick(chip, Qt::LeftButton);
+        const auto sheetFaces = [&window, page]() -> LoadFaces* {
+            for (LoadFaces* faces : window.findChildren<LoadFaces*>())
+                if (!page->isAncestorOf(faces))
+                    return faces;
+            return nullptr;
+        };
+        QTRY_VERIFY(sheetFaces() && sheetFaces()->phase() == LoadFaces::Phase::failed);
+        LoadFaces* faces = sheetFaces();
+        PrimaryButton* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(_f->api.count("POST", "/memory/recall"), 2);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        bool shown = false;
+        for (KitLabel* label : faces->content()->findChildren<KitLabel*>())
+            shown = shown || label->text() == u"First words";
+        QVERIFY(shown);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "features/planning/goals_page.h"
 #include "features/planning/goals_view_model.h"
+#include "features/planning/plan_detail_page.h"
 #include "features/planning/planning_rows.h"
+#include "features/planning/project_detail_page.h"
 #include "features/planning/strategies_page.h"
 #include "features/planning/strategies_view_model.h"
 #include "features/planning/work_list_page.h"
@@ -12,11 +14,14 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -34,6 +39,25 @@ QPair<int, int> shownEdges(QWidget* bar)
     }
     const QPoint left = outer->mapToGlobal(QPoint(0, 0));
     return { left.x(), left.x() + outer->width() };
+}
+
+// The faces of `page` that show a failure, if any.
+LoadFaces* failedFaces(QWidget* page)
+{
+    for (LoadFaces* faces : page->findChildren<LoadFaces*>()) {
+        if (faces->phase() == LoadFaces::Phase::failed && faces->isVisibleTo(page))
+            return faces;
+    }
+    return nullptr;
+}
+
+bool showsText(QWidget* root, const QString& text)
+{
+    for (KitLabel* label : root->findChildren<KitLabel*>()) {
+        if (label->isVisibleTo(root) && label->text() == text)
+            return true;
+    }
+    return false;
 }
 
 QPair<int, int> edgesOf(QWidget* widget, const QRect& rect)
@@ -211,6 +235,79 @@ private Q_SLOTS:
         QVERIFY(!page.list()->isVisible());
         page.searchController()->clear();
         QVERIFY(page.list()->isVisible());
+    }
+
+    // A page whose first load fails shows its failure with its own heading;
+    // its retry asks again, and the answer shows in the page's content.
+    void aFailedLoadRetriesIntoTheContent_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("plan") << "plan"
+                              << "/sequences/:id"
+                              << "I couldn't load this plan";
+        QTest::newRow("project") << "project"
+                                 << "/projects/:id"
+                                 << "I couldn't load this project";
+        QTest::newRow("check-ins") << "check-ins"
+                                   << "/routines"
+                                   << "I couldn't load your check-ins";
+    }
+    void aFailedLoadRetriesIntoTheContent()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        QFETCH(QString, heading);
+        Json answer;
+        if (page == u"plan")
+            answer = PlanningFixture::success(Json { { "id", "p1" }, { "name", "Prospects" },
+                { "status", "ACTIVE" }, { "steps", Json::array() } });
+        else if (page == u"project")
+            answer = PlanningFixture::success(Json { { "id", "p1" }, { "name", "Launch" } });
+        else
+            answer = PlanningFixture::success(Json::array({ Json { { "id", "r1" },
+                { "name", "Morning numbers" }, { "status", "SCHEDULED" }, { "intervalMinutes", 120 } } }));
+        f.host.onSequence("GET", path,
+            { FakeReply::json(500, Json { { "status", "error" } }), FakeReply::json(200, answer) });
+        f.host.onJson("GET", "/sequences/:id/enrollments", 200, PlanningFixture::success(Json::array()));
+        f.host.onJson("GET", "/projects/:id/members", 200, PlanningFixture::success(Json::array()));
+        f.host.onJson(
+            "GET", "/projects/:id/context", 200, PlanningFixture::success({ { "files", Json::array() } }));
+
+        std::unique_ptr<QWidget> shown;
+        std::function<bool()> contentShown;
+        if (page == u"plan") {
+            shown = std::make_unique<PlanDetailPage>(QStringLiteral("p1"), f.services());
+        } else if (page == u"project") {
+            shown = std::make_unique<ProjectDetailPage>(QStringLiteral("p1"), f.services());
+        } else {
+            auto* list = new WorkListPage(WorkListKind::checkins, f.services());
+            shown.reset(list);
+            contentShown = [list] {
+                return list->listPage()->state() == SetupListPage::State::list
+                    && list->listPage()->list()->itemCount() == 1;
+            };
+        }
+        if (!contentShown) {
+            LoadFaces* faces = shown->findChild<LoadFaces*>();
+            QVERIFY(faces);
+            const QPointer<QWidget> content(faces->content());
+            contentShown = [faces, content] {
+                return content && faces->phase() == LoadFaces::Phase::content && content->isVisible();
+            };
+        }
+        shown->resize(1000, 800);
+        shown->show();
+        QTRY_VERIFY(failedFaces(shown.get()));
+        LoadFaces* failed = failedFaces(shown.get());
+        QVERIFY(showsText(failed, heading));
+        PrimaryButton* retry = failed->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(f.host.count("GET", path), 2);
+        QTRY_VERIFY(contentShown());
+        QVERIFY(!failedFaces(shown.get()));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/load_faces.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -511,6 +512,34 @@ private Q_SLOTS:
         runDetached(vm.rows().toggleExpanded("a"));
         QCOMPARE(shape(), QStringLiteral("a@0 a1@1 a1x@2 a2@1 b@0"));
         QCOMPARE(_f->api.count("GET", "/tasks"), 2);
+    }
+
+    // A filter that leaves nothing shows the empty face with "Clear
+    // filters", which clears them and brings the tasks back.
+    void theEmptyFaceClearsTheFilters()
+    {
+        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("t1") })));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(800, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+
+        TaskFilters filters;
+        filters.tags = { QStringLiteral("nowhere") };
+        page.viewModel()->setFilters(filters);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::empty);
+        CleanButton* clear = nullptr;
+        QTRY_VERIFY((clear = faces->currentFace()->findChild<CleanButton*>()) && clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QTRY_VERIFY(!page.viewModel()->state().filters.hasActiveFilters());
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
     }
 
     // The list makes its rows as the scroll reaches them, not all at once;

@@ -7,10 +7,16 @@
 #include "recording_presenter.h"
 #include "shell/app_scaffold.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -32,6 +38,20 @@ Json page(int number, int count, int total, bool more)
             { { "items", items },
                 { "pagination",
                     { { "page", number }, { "limit", 20 }, { "total", total }, { "hasMore", more } } } } } };
+}
+
+// The card showing `name` on `page`, if any.
+ElegantCard* cardOf(QWidget* page, const QString& name)
+{
+    for (KitLabel* label : page->findChildren<KitLabel*>()) {
+        if (label->text() != name)
+            continue;
+        for (QWidget* up = label->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* card = qobject_cast<ElegantCard*>(up); card && card->isTappable())
+                return card;
+        }
+    }
+    return nullptr;
 }
 
 class Gate : public QObject {
@@ -436,6 +456,76 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(shown(), title);
         QCOMPARE(scaffold->title(), title);
+    }
+    // A reload keeps the card of every member that looks the same, and with
+    // it the focus and the scroll position; a renamed member's card shows
+    // the new name. A failed reload offers its retry, which loads again.
+    void aReloadKeepsTheCardsFocusAndScroll()
+    {
+        const auto answer = [](const std::string& renamed) {
+            Json items = Json::array();
+            for (int i = 0; i < 20; ++i) {
+                Json m = member(i);
+                if (i == 3 && !renamed.empty())
+                    m["name"] = renamed;
+                items.push_back(m);
+            }
+            return Json { { "status", "success" }, { "data", items } };
+        };
+        _f->api.onSequence("GET", "/teams/members",
+            { FakeReply::json(200, answer({})), FakeReply::json(200, answer({})),
+                FakeReply::json(200, answer("Renamed")), FakeReply::json(500, Json { { "status", "error" } }),
+                FakeReply::json(200, answer("Renamed")) });
+        TeamPage page(services());
+        page.resize(800, 600);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(cardOf(&page, "Member 12"));
+        const QPointer<ElegantCard> twelve(cardOf(&page, "Member 12"));
+        const QPointer<ElegantCard> three(cardOf(&page, "Member 3"));
+        QScrollArea* area = nullptr;
+        for (QScrollArea* a : page.findChildren<QScrollArea*>())
+            if (a->widget() && a->widget()->isAncestorOf(twelve))
+                area = a;
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        // The card the focus goes to stands in view, as it does when tabbed to.
+        area->ensureWidgetVisible(twelve);
+        const int at = area->verticalScrollBar()->value();
+        QVERIFY(at > 0);
+        twelve->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(twelve->hasFocus());
+
+        const auto reload = [&](int answers) {
+            page.viewModel()->load();
+            QTRY_VERIFY(
+                _f->api.count("GET", "/teams/members") == answers && !page.viewModel()->state().loading);
+        };
+        reload(2);
+        QTRY_COMPARE(cardOf(&page, "Member 12"), twelve.data());
+        QCOMPARE(cardOf(&page, "Member 3"), three.data());
+        QVERIFY(twelve->hasFocus());
+        QCOMPARE(area->verticalScrollBar()->value(), at);
+
+        reload(3);
+        QTRY_VERIFY(cardOf(&page, "Renamed"));
+        QVERIFY(!three && !cardOf(&page, "Member 3"));
+        QCOMPARE(cardOf(&page, "Member 12"), twelve.data());
+        QVERIFY(twelve->hasFocus());
+        QCOMPARE(area->verticalScrollBar()->value(), at);
+
+        reload(4);
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        PrimaryButton* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Try Again"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 5);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(cardOf(&page, "Member 12"), twelve.data());
     }
 };
 

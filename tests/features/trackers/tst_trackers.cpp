@@ -4,13 +4,16 @@
 #include "ui/content/paginated_list_view.h"
 #include "ui/content/tracked_source_cards.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/social/social_post_list.h"
 
 #include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 #include "test_environment.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -444,6 +447,32 @@ private Q_SLOTS:
         QCOMPARE(vm.state().posts.size(), shown);
         QCOMPARE(TrackedPageViewModel::sidePadding(1200), 200);
         QCOMPARE(TrackedPageViewModel::sidePadding(848), 24);
+    }
+
+    // The retry under a failed load of the posts loads them again into the
+    // same list: the click that asked for it is still being handled.
+    void theTrackedPageRetriesIntoTheSameList()
+    {
+        _f->api.onSequence("POST", "/instagram/public-posts",
+            { FakeReply::json(500, Json { { "status", "error" } }),
+                FakeReply::json(200,
+                    Json {
+                        { "status", "success" }, { "data", Json::array({ Json { { "id", "p1" } } }) } }) });
+        TrackedPageDetailPage page("instagram", Json { { "username", "a" } }, services());
+        page.resize(900, 800);
+        page.show();
+        const QPointer<SocialPostList> list(page.findChild<SocialPostList*>());
+        QVERIFY(list);
+        auto* faces = list->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        TextActionButton* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(_f->api.count("POST", "/instagram/public-posts"), 2);
+        QTRY_VERIFY(list && list->cardFor(u"p1"_s));
+        QCOMPARE(page.findChild<SocialPostList*>(), list.data());
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
     }
 };
 

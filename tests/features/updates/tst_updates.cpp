@@ -3,6 +3,9 @@
 #include "features/updates/updates_page.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
@@ -240,6 +243,42 @@ private Q_SLOTS:
             glyphs.insert(int(glyph));
         }
         QCOMPARE(glyphs.size(), updates_feed::tabs().size());
+    }
+
+    // An empty day says so in the list's empty face, which offers to clear
+    // the day; clearing it loads the feed again.
+    void anEmptyDayOffersToClearIt()
+    {
+        Feed feed;
+        UpdatesPage page(feed.services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_COMPARE(feed.requests.size(), 1);
+        page.viewModel()->setDay(QDate(2026, 12, 1));
+        QTRY_COMPARE(feed.requests.size(), 2);
+        feed.requests.last()->respond(QList<SocialUpdate> {});
+        const auto shownEmpty = [&page]() -> LoadFaces* {
+            for (LoadFaces* faces : page.findChildren<LoadFaces*>()) {
+                if (faces->phase() == LoadFaces::Phase::empty && faces->currentFace()->isVisibleTo(&page)
+                    && faces->currentFace()->findChild<PrimaryButton*>())
+                    return faces;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(shownEmpty());
+        LoadFaces* empty = shownEmpty();
+        const QString title = updates_feed::emptyTexts(page.viewModel()->state()).first;
+        bool said = false;
+        for (KitLabel* label : empty->currentFace()->findChildren<KitLabel*>())
+            said = said || label->text() == title;
+        QVERIFY2(said, qPrintable(title));
+        PrimaryButton* clear = empty->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(clear && clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(!page.viewModel()->state().day);
+        QTRY_COMPARE(feed.requests.size(), 3);
+        feed.requests.last()->respond(QList<SocialUpdate> {});
+        QTRY_VERIFY(!empty->currentFace()->findChild<PrimaryButton*>());
     }
 
     void wireQuery()
