@@ -18,6 +18,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_line_chart.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -531,10 +532,29 @@ AdDetailPage::AdDetailPage(QString platform, QString campaignId, std::optional<A
     _stack = new QVBoxLayout(content);
     // Narrow windows give the body no side band: keep it off the edges.
     Zoom::setMargins(content, _stack, 16, 16, 16, 24);
+    _faces = new LoadFaces(content);
+    auto loading = new QWidget;
+    auto loadingColumn = new QVBoxLayout(loading);
+    Zoom::setMargins(loading, loadingColumn, 16, 16, 16, 24);
+    auto placeholders = stackColumn(16);
+    placeholders->layout()->addWidget(skeleton(2));
+    auto tiles = new QWidget;
+    auto tileFlow = new KitFlowLayout(tiles, ZoomScope::px(tiles, 12), ZoomScope::px(tiles, 12));
+    for (int i = 0; i < 6; ++i) {
+        auto tile = skeleton(2);
+        tile->setFixedWidth(ZoomScope::px(tile, 140));
+        tileFlow->addWidget(tile);
+    }
+    placeholders->layout()->addWidget(tiles);
+    placeholders->layout()->addWidget(skeleton(3));
+    loadingColumn->addWidget(placeholders);
+    loadingColumn->addStretch();
+    _faces->setLoadingFace(loading);
+    _faces->setEmptyContent({ AdDetailViewModel::notFoundText, {}, KitIcon::none, {} });
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _scaffold = new AppScaffold(_model->title(), content, options);
+    _scaffold = new AppScaffold(_model->title(), _faces, options);
     auto root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(_scaffold);
@@ -571,26 +591,14 @@ void AdDetailPage::render()
         _adSets = nullptr;
     }
     if (shows == AdDetailViewModel::Shows::loading) {
-        _body = stackColumn(16);
-        _body->layout()->addWidget(skeleton(2));
-        auto tiles = new QWidget;
-        auto l = new KitFlowLayout(tiles, ZoomScope::px(tiles, 12), ZoomScope::px(tiles, 12));
-        for (int i = 0; i < 6; ++i) {
-            auto tile = skeleton(2);
-            tile->setFixedWidth(ZoomScope::px(tile, 140));
-            l->addWidget(tile);
-        }
-        _body->layout()->addWidget(tiles);
-        _body->layout()->addWidget(skeleton(3));
-        _stack->addWidget(_body);
+        _faces->setLoading();
         return;
     }
     if (shows == AdDetailViewModel::Shows::notFound) {
-        _body = text(AdDetailViewModel::notFoundText, KitText::body, ink(&AppTheme::txtSecondary), 0);
-        static_cast<KitLabel*>(_body)->setAlignment(Qt::AlignCenter);
-        _stack->addWidget(_body);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
+    _faces->showContent();
     const AdCampaignMetrics campaign = *_model->campaign();
     const QString platform = _model->platformLabel();
     _body = stackColumn(12);

@@ -7,6 +7,7 @@
 class AppScaffold;
 class KitLineChart;
 class KitLabel;
+class LoadFaces;
 class QVBoxLayout;
 
 // The campaign's audiences with their ads, from the scope's ads data.
@@ -60,8 +61,9 @@ private:
 
     AdDetailViewModel* _model;
     AppScaffold* _scaffold = nullptr;
-    QVBoxLayout* _stack = nullptr;
-    QWidget* _body = nullptr;
+    LoadFaces* _faces = nullptr;
+    QVBoxLayout* _stack = nullptr; // the faces' content
+    QWidget* _body = nullptr; // the campaign in it
     AdDetailViewModel::Shows _shown = AdDetailViewModel::Shows::loading;
     bool _built = false;
     DailyTrendCard* _trend = nullptr;

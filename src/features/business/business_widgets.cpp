@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
@@ -107,67 +108,85 @@ BusinessNoticeCard::BusinessNoticeCard(const Content& content, QWidget* parent)
 BusinessPageFrame::BusinessPageFrame(QWidget* parent)
     : QWidget(parent)
 {
-    _stack = new QStackedLayout(this);
+    // The content is the list, or a page's own centred notice in its place.
+    auto* content = new QWidget;
+    _content = new QStackedLayout(content);
     _list = new CenteredListView;
     _list->setPadding(KitInsets::symmetric(16, 16));
-    _stack->addWidget(_list);
+    _content->addWidget(_list);
+    _faces = new LoadFaces(content);
+    connect(_faces, &LoadFaces::retryRequested, this, &BusinessPageFrame::reloadRequested);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_faces);
     KitKeys::installRefreshKeys(this, [this] { emit reloadRequested(); });
 }
 
-void BusinessPageFrame::place(QWidget* widget, BusinessBody face)
+void BusinessPageFrame::dropCentred()
 {
-    if (_current && _current != _list) {
-        _stack->removeWidget(_current);
-        _current->deleteLater();
-    }
-    _face = face;
-    _current = widget;
-    if (widget != _list)
-        _stack->addWidget(widget);
-    _stack->setCurrentWidget(widget);
+    if (!_centred)
+        return;
+    _content->removeWidget(_centred);
+    _centred->deleteLater();
+    _centred = nullptr;
 }
 
 void BusinessPageFrame::showSkeleton(int rows)
 {
-    QList<std::function<QWidget*()>> items;
-    for (int i = 0; i < rows; ++i)
-        items << [] { return static_cast<QWidget*>(new ElegantRowSkeleton(2)); };
-    showContent(items);
     _face = BusinessBody::skeleton;
+    if (rows != _skeletonRows) {
+        _skeletonRows = rows;
+        auto* face = new QWidget;
+        auto* column = new QVBoxLayout(face);
+        // The list's padding and row gap, so the rows take their place.
+        Zoom::setMargins(face, column, 0, 16, 0, 16);
+        Zoom::setSpacing(face, column, 8);
+        for (int i = 0; i < rows; ++i)
+            column->addWidget(new ElegantRowSkeleton(2));
+        column->addStretch(1);
+        _faces->setLoadingFace(new CenteredOnDesktop(face, 1280));
+    }
+    _faces->setLoading();
 }
 
 void BusinessPageFrame::showError(const QString& title, const QString& message)
 {
-    auto card = new ElegantCard;
-    auto layout = card->bodyLayout();
-    layout->addWidget(business_ui::label(QString(QChar(0x26A0)), KitText::heading,
-                          business_ui::toneInk(ElegantTone::warning)),
-        0, Qt::AlignHCenter);
-    auto heading = business_ui::label(title, KitText::subtitle, ink(&AppTheme::txtPrimary));
-    heading->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(heading);
-    auto text = business_ui::label(message, KitText::small, ink(&AppTheme::txtSecondary));
-    text->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(text);
-    auto retry = new PrimaryButton(QStringLiteral("Try again"));
-    connect(retry, &PrimaryButton::activated, this, &BusinessPageFrame::reloadRequested);
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    place(new CenteredOnDesktop(card, 1280), BusinessBody::error);
+    _face = BusinessBody::error;
+    _faces->setFailedTitle(title);
+    _faces->setFailed(message);
 }
 
 void BusinessPageFrame::showEmpty(const ElegantEmptyState::Content& content, const QString& action)
 {
-    PrimaryButton* button = nullptr;
-    if (!action.isEmpty()) {
-        button = new PrimaryButton(action);
-        connect(button, &PrimaryButton::activated, this, &BusinessPageFrame::emptyActionRequested);
+    _face = BusinessBody::empty;
+    // The button is made again only when the page asks for another one.
+    if (action != _emptyActionLabel || !_emptyActionSet) {
+        _emptyActionSet = true;
+        _emptyActionLabel = action;
+        PrimaryButton* button = nullptr;
+        if (!action.isEmpty()) {
+            button = new PrimaryButton(action);
+            connect(button, &PrimaryButton::activated, this, &BusinessPageFrame::emptyActionRequested);
+        }
+        _faces->setEmptyAction(button);
     }
-    place(new CenteredOnDesktop(new ElegantEmptyState(content, button), 1280), BusinessBody::empty);
+    _faces->setEmptyContent(content);
+    _faces->setPhase(LoadFaces::Phase::empty);
 }
 
 void BusinessPageFrame::showCentred(QWidget* widget)
 {
-    place(new CenteredOnDesktop(widget, 1280), BusinessBody::empty);
+    _face = BusinessBody::empty;
+    dropCentred();
+    _centred = new CenteredOnDesktop(widget, 1280);
+    _content->addWidget(_centred);
+    _content->setCurrentWidget(_centred);
+    _faces->showContent();
+}
+
+QWidget* BusinessPageFrame::current() const
+{
+    return _faces->phase() == LoadFaces::Phase::content ? _content->currentWidget() : _faces->currentFace();
 }
 
 void BusinessPageFrame::showContent(const QList<std::function<QWidget*()>>& items)
@@ -180,5 +199,8 @@ void BusinessPageFrame::showContent(const QList<std::function<QWidget*()>>& item
         layout->addWidget(items[index]());
         return holder;
     });
-    place(_list, BusinessBody::content);
+    _face = BusinessBody::content;
+    dropCentred();
+    _content->setCurrentWidget(_list);
+    _faces->showContent();
 }

@@ -11,6 +11,7 @@
 
 class CenteredListView;
 class KitLabel;
+class LoadFaces;
 class QStackedLayout;
 
 // The pieces every business page is built from.
@@ -63,9 +64,10 @@ Q_SIGNALS:
     void activated();
 };
 
-// The body of a business page: the skeleton, the error card with "Try
-// again", an empty state or the content list (built lazily, centred at most
-// 1,280 wide). F5 and the page's refresh action ask for a reload.
+// The body of a business page, on the kit's load faces: the skeleton, the
+// error card with "Try again", an empty state or the content list (built
+// lazily, centred at most 1,280 wide). F5 and the page's refresh action ask
+// for a reload.
 class BusinessPageFrame : public QWidget {
     Q_OBJECT
 public:
@@ -81,17 +83,23 @@ public:
 
     BusinessBody face() const { return _face; }
     CenteredListView* list() const { return _list; }
-    QWidget* current() const { return _current; }
+    LoadFaces* faces() const { return _faces; }
+    // The face shown, or the list or centred widget in the content.
+    QWidget* current() const;
 
 Q_SIGNALS:
     void reloadRequested();
     void emptyActionRequested();
 
 private:
-    void place(QWidget* widget, BusinessBody face);
+    void dropCentred();
 
-    QStackedLayout* _stack;
+    LoadFaces* _faces;
+    QStackedLayout* _content; // the list, or the centred widget
     CenteredListView* _list;
-    QWidget* _current = nullptr;
+    QWidget* _centred = nullptr;
+    int _skeletonRows = -1; // the rows the loading face was built with
+    bool _emptyActionSet = false;
+    QString _emptyActionLabel;
     BusinessBody _face = BusinessBody::skeleton;
 };

@@ -8,8 +8,8 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
-#include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -181,11 +181,26 @@ PipelineRowPanel::PipelineRowPanel(
     auto column = new QVBoxLayout(this);
     Zoom::setMargins(this, column, 4, 4, 4, 4);
     Zoom::setSpacing(this, column, 12);
+    _title = business_ui::label(_model->title(), KitText::title, ink(&AppTheme::txtPrimary), 1);
+    _kind = new ElegantToneChip(_model->kindChip(), ElegantTone::neutral);
+    auto done = new TextActionButton(QStringLiteral("Done"));
+    connect(
+        done, &TextActionButton::activated, this, [this] { Q_EMIT doneRequested(_model->state().changed); });
+    column->addWidget(stretchFirst(business_ui::row({ _title, _kind, done })));
     _body = new QWidget;
     auto bodyLayout = new QVBoxLayout(_body);
     Zoom::setMargins(_body, bodyLayout, 0, 0, 0, 0);
     Zoom::setSpacing(_body, bodyLayout, 10);
-    column->addWidget(_body);
+    _faces = new LoadFaces(_body);
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(0, 0, 0, 0);
+    loadingColumn->addWidget(new ElegantRowSkeleton(2));
+    loadingColumn->addStretch(1);
+    _faces->setLoadingFace(loading);
+    _faces->setFailedTitle(QStringLiteral("I couldn't load this one"));
+    connect(_faces, &LoadFaces::retryRequested, _model, &PipelineRowPanelModel::load);
+    column->addWidget(_faces);
     connect(_model, &ViewModel::changed, this, &PipelineRowPanel::render);
     render();
     _model->load();
@@ -193,7 +208,19 @@ PipelineRowPanel::PipelineRowPanel(
 
 void PipelineRowPanel::render()
 {
-    // Rebuilt whole: the panel is small and changes only on loads and writes.
+    const PipelineRowPanelState& s = _model->state();
+    _title->setText(_model->title());
+    _kind->setText(_model->kindChip());
+    if (s.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (s.error) {
+        _faces->setFailed(*s.error);
+        return;
+    }
+    // The record is rebuilt whole: it is small and changes only on loads and
+    // writes.
     auto layout = static_cast<QVBoxLayout*>(_body->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -203,29 +230,7 @@ void PipelineRowPanel::render()
         delete item;
     }
     _selects.clear();
-    const PipelineRowPanelState& s = _model->state();
-
-    auto title = business_ui::label(_model->title(), KitText::title, ink(&AppTheme::txtPrimary), 1);
-    auto done = new TextActionButton(QStringLiteral("Done"));
-    connect(
-        done, &TextActionButton::activated, this, [this] { Q_EMIT doneRequested(_model->state().changed); });
-    auto header = stretchFirst(
-        business_ui::row({ title, new ElegantToneChip(_model->kindChip(), ElegantTone::neutral), done }));
-    layout->addWidget(header);
-
-    if (s.loading) {
-        layout->addWidget(new ElegantRowSkeleton(2));
-        return;
-    }
-    if (s.error) {
-        layout->addWidget(business_ui::label(
-            QStringLiteral("I couldn't load this one"), KitText::subtitle, ink(&AppTheme::txtPrimary)));
-        layout->addWidget(business_ui::label(*s.error, KitText::small, ink(&AppTheme::txtSecondary)));
-        auto retry = new PrimaryButton(QStringLiteral("Try again"));
-        connect(retry, &PrimaryButton::activated, _model, &PipelineRowPanelModel::load);
-        layout->addWidget(retry, 0, Qt::AlignLeft);
-        return;
-    }
+    _faces->showContent();
     const PipelineRowDetail& detail = *s.detail;
     const BusinessServices services = _services;
     if (detail.vendorGap) {

@@ -4,6 +4,9 @@
 #include "features/business/pipeline_row_panel_model.h"
 
 class ElegantSelect;
+class ElegantToneChip;
+class KitLabel;
+class LoadFaces;
 
 // "/pipeline": the funnel counts, unreachable sources and one card per row
 // in the server's order; a card opens the row panel, and a saved change
@@ -49,7 +52,10 @@ private:
 
     BusinessServices _services;
     PipelineRowPanelModel* _model;
-    QWidget* _body = nullptr;
+    KitLabel* _title = nullptr;
+    ElegantToneChip* _kind = nullptr;
+    LoadFaces* _faces = nullptr;
+    QWidget* _body = nullptr; // the record: the faces' content
     QList<ElegantSelect*> _selects;
 };
 

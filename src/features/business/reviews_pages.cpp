@@ -14,10 +14,10 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
-#include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -335,6 +335,21 @@ ReviewDetailPage::ReviewDetailPage(
     _model = new ReviewDetailViewModel(std::move(provider), std::move(reviewId), _services, this);
     _root = new QVBoxLayout(this);
     _root->setContentsMargins(0, 0, 0, 0);
+    // Loading, a failure and a missing review show in their own frame (no
+    // back button); the review in one of its own, built for what it shows.
+    _faces = new LoadFaces;
+    auto skeleton = new QWidget;
+    auto skeletonColumn = new QVBoxLayout(skeleton);
+    for (int i = 0; i < 3; ++i)
+        skeletonColumn->addWidget(new ElegantRowSkeleton(3));
+    skeletonColumn->addStretch(1);
+    _faces->setLoadingFace(new CenteredOnDesktop(skeleton, 800, 24));
+    _faces->setFailedTitle(QStringLiteral("I couldn't load this review"));
+    connect(_faces, &LoadFaces::retryRequested, _model, &ReviewDetailViewModel::load);
+    AppScaffoldOptions facesOptions;
+    facesOptions.fullBleed = true;
+    _facesFrame = new AppScaffold(title(), _faces, facesOptions);
+    _root->addWidget(_facesFrame);
     connect(_model, &ViewModel::changed, this, [this] {
         if (!_editing)
             render();
@@ -372,38 +387,26 @@ void ReviewDetailPage::render()
         _root->removeWidget(_shown);
         _shown->hide();
         _shown->deleteLater();
+        _shown = nullptr;
     }
     const ReviewDetailState& s = _model->state();
-    AppScaffoldOptions options;
-    QWidget* body = nullptr;
-    if (s.loading) {
-        auto column = new QWidget;
-        auto layout = new QVBoxLayout(column);
-        for (int i = 0; i < 3; ++i)
-            layout->addWidget(new ElegantRowSkeleton(3));
-        layout->addStretch(1);
-        body = new CenteredOnDesktop(column, 800, 24);
-    } else if (!s.review && s.failed) {
-        auto view = new FriendlyErrorView(
-            { QStringLiteral("I couldn't load this review"), s.error.value_or(QString()) });
-        connect(view, &FriendlyErrorView::retryRequested, _model, &ReviewDetailViewModel::load);
-        body = view;
-    } else if (!s.review) {
-        auto text = business_ui::label(s.error.value_or(QStringLiteral("Review not found.")), KitText::body,
-            ink(&AppTheme::txtSecondary));
-        text->setAlignment(Qt::AlignCenter);
-        auto holder = new QWidget;
-        auto layout = new QVBoxLayout(holder);
-        Zoom::setMargins(holder, layout, 24, 24, 24, 24);
-        layout->addWidget(text);
-        layout->addStretch(1);
-        body = holder;
-    } else {
-        options.showBack = true;
-        body = buildBody();
+    if (s.loading || !s.review) {
+        _facesFrame->setTitle(title());
+        if (s.loading)
+            _faces->setLoading();
+        else if (s.failed)
+            _faces->setFailed(s.error.value_or(QString()));
+        else
+            _faces->setEmpty(
+                { s.error.value_or(QStringLiteral("Review not found.")), {}, KitIcon::none, {} });
+        _facesFrame->show();
+        return;
     }
+    _facesFrame->hide();
+    AppScaffoldOptions options;
+    options.showBack = true;
     options.fullBleed = true;
-    _shown = new AppScaffold(title(), body, options);
+    _shown = new AppScaffold(title(), buildBody(), options);
     _root->addWidget(_shown);
 }
 

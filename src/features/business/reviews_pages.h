@@ -10,8 +10,10 @@
 
 #include <memory>
 
+class AppScaffold;
 class ContextualListView;
 class ElegantCard;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/reviews": the reviews of the focused subject by reply state, provider
@@ -72,6 +74,8 @@ private:
     BusinessServices _services;
     ReviewDetailViewModel* _model;
     QVBoxLayout* _root = nullptr;
-    QWidget* _shown = nullptr;
+    AppScaffold* _facesFrame = nullptr;
+    LoadFaces* _faces = nullptr;
+    QWidget* _shown = nullptr; // the review's frame
     bool _editing = false;
 };

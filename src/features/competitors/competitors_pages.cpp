@@ -5,10 +5,8 @@
 #include "features/competitors/handle_cleaning.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/card_grid.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_segmented_control.h"
@@ -19,6 +17,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/primary_button.h"
@@ -33,7 +32,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -197,22 +195,23 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
     connect(_search, &KitTextController::textChanged, _model, &CompetitorsPageViewModel::setSearchText);
     column->addWidget(_controls);
 
-    auto* faces = new QWidget;
-    _faces = new QStackedLayout(faces);
-    _spinner = new QWidget;
-    auto* spinnerBox = new QVBoxLayout(_spinner);
-    spinnerBox->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-    auto* emptyAdd = new PrimaryButton(u"Add competitor"_s);
-    connect(emptyAdd, &PrimaryButton::activated, _model, &CompetitorsPageViewModel::add);
-    _empty = new ElegantEmptyState({ u"No competitors added yet"_s, QString(), KitIcon::users }, emptyAdd);
+    // The content is the grid, or the line saying the search found nothing.
+    auto* found = new QWidget;
+    auto* foundColumn = new QVBoxLayout(found);
+    foundColumn->setContentsMargins(0, 0, 0, 0);
     _noMatch = mutedLine(u"Nothing matches your search."_s);
     _grid = new CardGrid;
     _grid->setViewFirst(true); // a search changes the cards in view first
     _grid->setSpacing(ZoomScope::px(_grid, 16));
     _gridBox = _grid;
-    for (QWidget* face : { _spinner, _empty, static_cast<QWidget*>(_noMatch), _gridBox })
-        _faces->addWidget(face);
-    column->addWidget(faces);
+    foundColumn->addWidget(_noMatch);
+    foundColumn->addWidget(_gridBox);
+    _faces = new LoadFaces(found);
+    auto* emptyAdd = new PrimaryButton(u"Add competitor"_s);
+    connect(emptyAdd, &PrimaryButton::activated, _model, &CompetitorsPageViewModel::add);
+    _faces->setEmptyContent({ u"No competitors added yet"_s, QString(), KitIcon::users });
+    _faces->setEmptyAction(emptyAdd);
+    column->addWidget(_faces);
     column->addStretch(1);
 
     AppScaffoldOptions options;
@@ -253,11 +252,11 @@ void CompetitorsPage::render()
     const CompetitorsPageState& state = _model->state();
     _controls->setVisible(_model->controlsShown());
     if (state.loading) {
-        _faces->setCurrentWidget(_spinner);
+        _faces->setLoading();
         return;
     }
     if (state.persons.isEmpty()) {
-        _faces->setCurrentWidget(_empty);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
     bool same = _builtFrom.size() == state.persons.size();
@@ -266,12 +265,12 @@ void CompetitorsPage::render()
             && _builtFrom.at(i).accounts.size() == state.persons.at(i).accounts.size();
     if (!same)
         rebuildCards();
-    if (_model->displayedIndexes().isEmpty()) {
-        _faces->setCurrentWidget(_noMatch);
-        return;
-    }
-    placeCards();
-    _faces->setCurrentWidget(_gridBox);
+    _faces->showContent();
+    const bool none = _model->displayedIndexes().isEmpty();
+    _noMatch->setVisible(none);
+    _gridBox->setVisible(!none);
+    if (!none)
+        placeCards();
 }
 
 void CompetitorsPage::resizeEvent(QResizeEvent* event)
@@ -364,10 +363,13 @@ CompetitorDetailPage::CompetitorDetailPage(
     _column = new QVBoxLayout(content);
     Zoom::setMargins(content, _column, 16, 16, 16, 24);
     Zoom::setSpacing(content, _column, 16);
+    _faces = new LoadFaces(content);
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, _model, &CompetitorDetailViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _scaffold = new AppScaffold(_model->title(), content, options);
+    _scaffold = new AppScaffold(_model->title(), _faces, options);
     fillPage(this, _scaffold);
     connect(_model, &ViewModel::changed, this, &CompetitorDetailPage::render);
     installScreenContext(this);
@@ -390,22 +392,35 @@ void CompetitorDetailPage::render()
 {
     const CompetitorDetailState& state = _model->state();
     _scaffold->setTitle(_model->title());
-    clearBox(_column);
     if (state.loading) {
-        _column->addWidget(new CircularLoader, 0, Qt::AlignCenter);
-        _column->addStretch(1);
+        _built = false;
+        _faces->setLoading();
         return;
     }
     if (state.error) {
-        _column->addWidget(
-            new KitIconView(KitIcon::alertCircle, 48, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
-        _column->addWidget(new KitLabel(*state.error), 0, Qt::AlignHCenter);
-        auto* retry = new TextActionButton(u"Try again"_s);
-        connect(retry, &TextActionButton::activated, _model, &CompetitorDetailViewModel::load);
-        _column->addWidget(retry, 0, Qt::AlignHCenter);
-        _column->addStretch(1);
+        _faces->setFailed(*state.error);
         return;
     }
+    // The detail is built once per load; a platform filter changes only the
+    // activity under it.
+    if (!_built) {
+        _built = true;
+        buildDetail();
+    }
+    if (_platformTabs)
+        _platformTabs->setSelectedValue(state.selectedPlatform);
+    if (_platformSelect)
+        _platformSelect->setCurrentValue(state.selectedPlatform);
+    fillActivity();
+    _faces->showContent();
+}
+
+void CompetitorDetailPage::buildDetail()
+{
+    const CompetitorDetailState& state = _model->state();
+    clearBox(_column);
+    _platformTabs = nullptr;
+    _platformSelect = nullptr;
     const CompetitorDetail& detail = *state.detail;
     const CompetitorPerson& person = detail.person;
 
@@ -490,7 +505,7 @@ void CompetitorDetailPage::render()
             for (const QString& option : options)
                 segments << ElegantSegmentedOption { option, cp::filterLabel(option) };
             auto* control = new ElegantSegmentedControl(segments);
-            control->setSelectedValue(state.selectedPlatform);
+            _platformTabs = control;
             connect(control, &ElegantSegmentedControl::valueChosen, _model,
                 [model = _model](const QVariant& value) { model->selectPlatform(value.toString()); });
             _column->addWidget(control, 0, Qt::AlignLeft);
@@ -500,12 +515,22 @@ void CompetitorDetailPage::render()
                 entries << ElegantSelectOption { option, cp::filterLabel(option) };
             auto* select = new ElegantSelect(entries);
             select->setPlaceholder(u"Select"_s);
-            select->setCurrentValue(state.selectedPlatform);
+            _platformSelect = select;
             connect(select, &ElegantSelect::valueChosen, _model,
                 [model = _model](const QVariant& value) { model->selectPlatform(value.toString()); });
             _column->addWidget(select, 0, Qt::AlignLeft);
         }
     }
+    _activity = new QVBoxLayout;
+    _activity->setContentsMargins(0, 0, 0, 0);
+    _column->addLayout(_activity);
+    _column->addStretch(1);
+}
+
+void CompetitorDetailPage::fillActivity()
+{
+    const CompetitorDetail& detail = *_model->state().detail;
+    clearBox(_activity);
     const QList<CompetitorActivityItem> items = _model->filteredActivity();
     if (items.isEmpty()) {
         auto* empty = new ElegantCard(
@@ -519,7 +544,7 @@ void CompetitorDetailPage::render()
         text->setAlignment(Qt::AlignHCenter);
         lines->addWidget(text);
         empty->setChild(face);
-        _column->addWidget(empty);
+        _activity->addWidget(empty);
     } else {
         auto* list = new ElegantCard;
         auto* listFace = new QWidget;
@@ -553,9 +578,8 @@ void CompetitorDetailPage::render()
             rows->addWidget(row);
         }
         list->setChild(listFace);
-        _column->addWidget(list);
+        _activity->addWidget(list);
     }
-    _column->addStretch(1);
 }
 
 // ---- the hub's section ----

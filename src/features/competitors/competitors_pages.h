@@ -13,7 +13,9 @@ class ElegantListControls;
 class KitLabel;
 class KitTextController;
 class CardGrid;
-class QStackedLayout;
+class ElegantSegmentedControl;
+class ElegantSelect;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/profile/competitors": one card per competitor, filtered by the search.
@@ -41,9 +43,7 @@ private:
     CompetitorsPageViewModel* _model;
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
-    QStackedLayout* _faces = nullptr;
-    QWidget* _spinner = nullptr;
-    QWidget* _empty = nullptr;
+    LoadFaces* _faces = nullptr;
     KitLabel* _noMatch = nullptr;
     QWidget* _gridBox = nullptr;
     CardGrid* _grid = nullptr;
@@ -65,6 +65,7 @@ public:
         QString competitorUserId, CompetitorsServices services = {}, QWidget* parent = nullptr);
 
     CompetitorDetailViewModel* viewModel() const { return _model; }
+    LoadFaces* faces() const { return _faces; }
 
 protected:
     QString moduleId() const override { return QStringLiteral("competitors.detail"); }
@@ -73,11 +74,19 @@ protected:
 
 private:
     void render();
+    void buildDetail();
+    // The activity under the platform filter.
+    void fillActivity();
 
     CompetitorsServices _services;
     CompetitorDetailViewModel* _model;
     AppScaffold* _scaffold = nullptr;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
+    QVBoxLayout* _activity = nullptr;
+    QPointer<ElegantSegmentedControl> _platformTabs;
+    QPointer<ElegantSelect> _platformSelect;
+    bool _built = false; // whether the detail of the last load is built
 };
 
 // The Personalize hub's "WHO ARE YOUR COMPETITORS?" block: one row per

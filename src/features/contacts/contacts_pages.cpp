@@ -25,6 +25,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
@@ -181,26 +182,21 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     layout->addWidget(_searchField);
     layout->addSpacing(px(this, 16));
 
-    const auto makeFaces
-        = [this](ContactsTable* table, PaginationFooter* footer, QWidget*& empty, QVBoxLayout*& emptyBox) {
-              auto* faces = new QStackedWidget;
-              auto* skeleton = new QWidget;
-              QVBoxLayout* rows = column(skeleton, px(this, 6));
-              for (int i = 0; i < 8; ++i)
-                  rows->addWidget(contacts_widgets::skeletonRow(i % 2 == 1));
-              rows->addStretch();
-              faces->addWidget(skeleton);
-              empty = new QWidget;
-              emptyBox = column(empty);
-              faces->addWidget(empty);
-              auto* content = new QWidget;
-              QVBoxLayout* contentBox = column(content, px(this, 12));
-              contentBox->addWidget(table);
-              contentBox->addWidget(footer, 0, Qt::AlignHCenter);
-              contentBox->addStretch();
-              faces->addWidget(scrolling(content));
-              return faces;
-          };
+    const auto makeFaces = [this](ContactsTable* table, PaginationFooter* footer) {
+        auto* content = new QWidget;
+        QVBoxLayout* contentBox = column(content, px(this, 12));
+        contentBox->addWidget(table);
+        contentBox->addWidget(footer, 0, Qt::AlignHCenter);
+        contentBox->addStretch();
+        auto* faces = new LoadFaces(scrolling(content));
+        auto* skeleton = new QWidget;
+        QVBoxLayout* rows = column(skeleton, px(this, 6));
+        for (int i = 0; i < 8; ++i)
+            rows->addWidget(contacts_widgets::skeletonRow(i % 2 == 1));
+        rows->addStretch();
+        faces->setLoadingFace(skeleton);
+        return faces;
+    };
     _people = new ContactsTable({ QStringLiteral("Name"), QStringLiteral("Title / Organization"),
                                     QStringLiteral("Email"), QStringLiteral("Phone") },
         { 3, 3, 3, 2 });
@@ -208,8 +204,8 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
         { QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Members") }, { 3, 5, 2 });
     _peopleFooter = new PaginationFooter(1, 1);
     _listsFooter = new PaginationFooter(1, 1);
-    _peopleFaces = makeFaces(_people, _peopleFooter, _peopleEmpty, _peopleEmptyBox);
-    _listFaces = makeFaces(_listsTable, _listsFooter, _listsEmpty, _listsEmptyBox);
+    _peopleFaces = makeFaces(_people, _peopleFooter);
+    _listFaces = makeFaces(_listsTable, _listsFooter);
     _tabStack = new QStackedWidget(body);
     _tabStack->addWidget(_peopleFaces);
     _tabStack->addWidget(_listFaces);
@@ -257,26 +253,17 @@ void ContactsPage::render()
     _tabStack->setCurrentIndex(s.tab);
     _searchField->editor()->setPlaceholderText(_vm->searchHint());
 
-    const auto face
-        = [this](QStackedWidget* faces, bool loading, bool empty, int tab, QVBoxLayout* emptyBox) {
-              if (loading) {
-                  faces->setCurrentIndex(0);
-              } else if (empty) {
-                  clearLayout(emptyBox);
-                  ElegantEmptyState::Content content;
-                  content.title = _vm->emptyTitle(tab);
-                  content.body = _vm->emptyMessage(tab);
-                  content.icon = KitIcon::bookUser;
-                  emptyBox->addWidget(new ElegantEmptyState(content));
-                  emptyBox->addStretch();
-                  faces->setCurrentIndex(1);
-              } else {
-                  faces->setCurrentIndex(2);
-              }
-          };
+    const auto face = [this](LoadFaces* faces, bool loading, bool empty, int tab) {
+        if (loading) {
+            faces->setLoading();
+        } else if (empty) {
+            faces->setEmpty({ _vm->emptyTitle(tab), _vm->emptyMessage(tab), KitIcon::bookUser, {} });
+        } else {
+            faces->showContent();
+        }
+    };
     const auto& contacts = _vm->contacts();
-    face(_peopleFaces, contacts.isLoading(), contacts.items().isEmpty(), ContactsPageState::people,
-        _peopleEmptyBox);
+    face(_peopleFaces, contacts.isLoading(), contacts.items().isEmpty(), ContactsPageState::people);
     if (!contacts.isLoading() && _shownContacts != contacts.items()) {
         _shownContacts = contacts.items();
         _people->clear();
@@ -292,7 +279,7 @@ void ContactsPage::render()
     if (!contacts.isLoading())
         _peopleFooter->setPages(contacts.page(), contacts.totalPages());
     const auto& lists = _vm->lists();
-    face(_listFaces, lists.isLoading(), lists.items().isEmpty(), ContactsPageState::lists, _listsEmptyBox);
+    face(_listFaces, lists.isLoading(), lists.items().isEmpty(), ContactsPageState::lists);
     if (!lists.isLoading() && _shownLists != lists.items()) {
         _shownLists = lists.items();
         _listsTable->clear();
@@ -383,6 +370,16 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
     auto* body = new QWidget;
     _content = column(body, px(this, 16));
     _content->setContentsMargins(px(this, 16), px(this, 16), px(this, 16), px(this, 112));
+    _faces = new LoadFaces(scrolling(body));
+    auto* skeleton = new QWidget;
+    QVBoxLayout* skeletonBox = column(skeleton);
+    skeletonBox->setContentsMargins(px(this, 16), px(this, 16), px(this, 16), 0);
+    skeletonBox->addWidget(contacts_widgets::detailSkeleton());
+    skeletonBox->addStretch();
+    _faces->setLoadingFace(skeleton);
+    _faces->setFailedTitle(QStringLiteral("Failed to load contact"));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &ContactDetailViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
     _spinner = spinner(nullptr);
@@ -391,7 +388,7 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
     auto* remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Delete"));
     _actions = { edit, addToList, remove };
     options.actions = { _spinner, edit, addToList, remove };
-    fill(this, new AppScaffold(QStringLiteral("Contact"), scrolling(body), options, this));
+    fill(this, new AppScaffold(QStringLiteral("Contact"), _faces, options, this));
     connect(edit, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::edit);
     connect(addToList, &ElegantIconButton::activated, this, &ContactDetailPage::openAddToLists);
     connect(remove, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::confirmDelete);
@@ -419,17 +416,16 @@ void ContactDetailPage::render()
     _spinner->setVisible(s.loading);
     for (ElegantIconButton* action : _actions)
         action->setVisible(_vm->showsActions());
-    clearLayout(_content);
     if (s.loading) {
-        _content->addWidget(contacts_widgets::detailSkeleton());
-    } else if (s.error) {
-        const QPointer<ContactDetailViewModel> vm(_vm);
-        _content->addWidget(contacts_widgets::errorView(
-            QStringLiteral("Failed to load contact"), *s.error, QStringLiteral("Retry"), [vm] {
-                if (vm)
-                    vm->load();
-            }));
-    } else if (s.contact) {
+        _faces->setLoading();
+        return;
+    }
+    if (s.error) {
+        _faces->setFailed(*s.error);
+        return;
+    }
+    clearLayout(_content);
+    if (s.contact) {
         const QPointer<ContactDetailPage> self(this);
         contacts_widgets::DetailActions actions;
         actions.addToLists = [self] {
@@ -444,6 +440,7 @@ void ContactDetailPage::render()
             _content->addWidget(card);
     }
     _content->addStretch();
+    _faces->showContent();
 }
 
 void ContactDetailPage::openAddToLists()
@@ -487,24 +484,11 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     , _services(std::move(services).forPage(this))
     , _vm(new ContactEditorViewModel(std::move(contactId), _services, this))
 {
-    _faces = new QStackedWidget;
-    auto* loading = new QWidget;
-    QVBoxLayout* loadingBox = column(loading);
-    loadingBox->addStretch();
-    loadingBox->addWidget(spinner(loading), 0, Qt::AlignCenter);
-    loadingBox->addStretch();
-    _faces->addWidget(loading);
-    auto* failed = new QWidget;
-    QVBoxLayout* failedBox = column(failed, px(this, 8));
-    failedBox->addStretch();
-    failedBox->addWidget(
-        new KitIconView(KitIcon::alertCircle, 40, fixedInk(contacts_colours::danger)), 0, Qt::AlignCenter);
-    failedBox->addWidget(
-        new KitLabel(QStringLiteral("Failed to load contact"), KitText::title), 0, Qt::AlignCenter);
-    _loadError = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary));
-    failedBox->addWidget(_loadError, 0, Qt::AlignCenter);
-    failedBox->addStretch();
-    _faces->addWidget(failed);
+    _faces = new LoadFaces;
+    // The bar's back (and its reload, where it has one) is the way on
+    // from a failure.
+    _faces->setRetryLabel(QString());
+    _faces->setFailedTitle(QStringLiteral("Failed to load contact"));
 
     auto* form = new QWidget;
     QVBoxLayout* box = column(form, px(this, 14));
@@ -555,7 +539,7 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     box->addSpacing(px(this, 8));
     box->addWidget(_save);
     box->addStretch();
-    _faces->addWidget(scrolling(form));
+    _faces->setContent(scrolling(form));
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -598,9 +582,12 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
 void ContactEditorPage::render()
 {
     const ContactEditorState& s = _vm->state();
-    _faces->setCurrentIndex(s.loading ? 0 : s.loadError ? 1 : 2);
-    if (s.loadError)
-        _loadError->setText(*s.loadError);
+    if (s.loading)
+        _faces->setLoading();
+    else if (s.loadError)
+        _faces->setFailed(*s.loadError);
+    else
+        _faces->showContent();
     const bool editable = !s.loading && !s.loadError;
     _hideKeyboard->setVisible(editable && s.fieldFocused);
     _saveAction->setVisible(editable && !s.saving);
@@ -660,24 +647,11 @@ ContactListPage::ContactListPage(QString listId, ContactsServices services, QWid
     , _vm(new ContactListViewModel(std::move(listId), _services, this))
     , _search(new KitTextController(this))
 {
-    _faces = new QStackedWidget;
-    auto* loading = new QWidget;
-    QVBoxLayout* loadingBox = column(loading);
-    loadingBox->addStretch();
-    loadingBox->addWidget(spinner(loading), 0, Qt::AlignCenter);
-    loadingBox->addStretch();
-    _faces->addWidget(loading);
-    auto* failed = new QWidget;
-    QVBoxLayout* failedBox = column(failed, px(this, 8));
-    failedBox->addStretch();
-    failedBox->addWidget(
-        new KitIconView(KitIcon::alertCircle, 40, fixedInk(kContactsAccent)), 0, Qt::AlignCenter);
-    failedBox->addWidget(
-        new KitLabel(QStringLiteral("Failed to load list"), KitText::title), 0, Qt::AlignCenter);
-    _error = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary));
-    failedBox->addWidget(_error, 0, Qt::AlignCenter);
-    failedBox->addStretch();
-    _faces->addWidget(failed);
+    _faces = new LoadFaces;
+    // The bar's back (and its reload, where it has one) is the way on
+    // from a failure.
+    _faces->setRetryLabel(QString());
+    _faces->setFailedTitle(QStringLiteral("Failed to load list"));
 
     auto* shown = new QWidget;
     QVBoxLayout* shownBox = column(shown, px(this, 12));
@@ -699,7 +673,7 @@ ContactListPage::ContactListPage(QString listId, ContactsServices services, QWid
     shownBox->addWidget(scrolling(content), 1);
     _footer = new PaginationFooter(1, 1);
     shownBox->addWidget(_footer, 0, Qt::AlignHCenter);
-    _faces->addWidget(shown);
+    _faces->setContent(shown);
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -765,9 +739,12 @@ void ContactListPage::back()
 void ContactListPage::render()
 {
     const ContactListPageState& s = _vm->state();
-    _faces->setCurrentIndex(s.loading ? 0 : s.error ? 1 : 2);
-    if (s.error)
-        _error->setText(*s.error);
+    if (s.loading)
+        _faces->setLoading();
+    else if (s.error)
+        _faces->setFailed(*s.error);
+    else
+        _faces->showContent();
     _scaffold->setTitle(_vm->title());
     for (ElegantIconButton* action : _normalActions) {
         action->setVisible(!s.selecting);

@@ -18,6 +18,7 @@ class ElegantSegmentedControl;
 class ElegantTextField;
 class KitLabel;
 class KitTextController;
+class LoadFaces;
 class NewListViewModel;
 class PageSearchField;
 class PaginationFooter;
@@ -56,16 +57,12 @@ private:
     ElegantSegmentedControl* _tabs;
     ElegantIconButton* _hideKeyboard;
     QStackedWidget* _tabStack;
-    QStackedWidget* _peopleFaces;
-    QStackedWidget* _listFaces;
+    LoadFaces* _peopleFaces;
+    LoadFaces* _listFaces;
     ContactsTable* _people;
     ContactsTable* _listsTable;
     PaginationFooter* _peopleFooter;
     PaginationFooter* _listsFooter;
-    QWidget* _peopleEmpty;
-    QWidget* _listsEmpty;
-    QVBoxLayout* _peopleEmptyBox;
-    QVBoxLayout* _listsEmptyBox;
     // The rows on screen; the tables are built again only when they change.
     std::optional<QList<Contact>> _shownContacts;
     std::optional<QList<ContactList>> _shownLists;
@@ -93,6 +90,7 @@ private:
 
     ContactsServices _services;
     ContactDetailViewModel* _vm;
+    LoadFaces* _faces;
     QWidget* _spinner;
     QList<ElegantIconButton*> _actions;
     QVBoxLayout* _content;
@@ -119,8 +117,7 @@ private:
 
     ContactsServices _services;
     ContactEditorViewModel* _vm;
-    QStackedWidget* _faces;
-    KitLabel* _loadError;
+    LoadFaces* _faces;
     QList<ElegantTextField*> _fields;
     class ElegantSwitch* _private;
     KitLabel* _privateLabel;
@@ -157,8 +154,7 @@ private:
     ContactListViewModel* _vm;
     AppScaffold* _scaffold;
     KitTextController* _search;
-    QStackedWidget* _faces;
-    KitLabel* _error;
+    LoadFaces* _faces;
     QWidget* _header;
     QVBoxLayout* _headerBox;
     ContactsTable* _table;

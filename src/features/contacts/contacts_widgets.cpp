@@ -206,25 +206,6 @@ QWidget* choiceSheet(const QString& title, const QList<Choice>& choices, std::fu
     return sheet;
 }
 
-QWidget* errorView(
-    const QString& title, const QString& message, const QString& retryLabel, std::function<void()> retry)
-{
-    auto* view = new QWidget;
-    auto* layout = column(view, px(10));
-    layout->addSpacing(px(48));
-    layout->addWidget(
-        new KitIconView(KitIcon::alertCircle, 40, fixedInk(contacts_colours::danger)), 0, Qt::AlignCenter);
-    layout->addWidget(text(title, KitText::title), 0, Qt::AlignCenter);
-    auto* detail = text(message, KitText::body, ink(&AppTheme::txtSecondary));
-    detail->setAlignment(Qt::AlignCenter);
-    layout->addWidget(detail, 0, Qt::AlignCenter);
-    auto* button = new PrimaryButton(retryLabel);
-    button->setIcon(KitIcon::refresh);
-    QObject::connect(button, &PrimaryButton::activated, view, retry);
-    layout->addWidget(button, 0, Qt::AlignCenter);
-    return view;
-}
-
 QWidget* detailSkeleton()
 {
     auto* view = new QWidget;

@@ -29,8 +29,6 @@ struct Choice {
 // A sheet of choices; `choose` gets the index.
 QWidget* choiceSheet(const QString& title, const QList<Choice>& choices, std::function<void(int)> choose);
 
-QWidget* errorView(
-    const QString& title, const QString& text, const QString& retryLabel, std::function<void()> retry);
 QWidget* detailSkeleton();
 
 struct DetailActions {

@@ -4,7 +4,6 @@
 #include "features/reports/audit_analysis.h"
 #include "features/reports/report_page_parts.h"
 #include "features/reports/reports_frame.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
@@ -14,6 +13,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/status_pill.h"
@@ -325,7 +325,10 @@ AuditPage::AuditPage(ReportsServices services, QWidget* parent)
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new AuditViewModel(std::move(services), this);
-    QWidget* body = pageBody(&_column);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = pageBody(&column);
+    _faces = reportFaces(columnHost(&_column, 0), skeletonCards(4, 3));
+    column->addWidget(_faces);
     AppScaffoldOptions options { .introCard
         = PageIntroContent { QStringLiteral("audit"), QStringLiteral("SM audit"),
             QStringLiteral(
@@ -357,7 +360,7 @@ AuditPage::AuditPage(ReportsServices services, QWidget* parent)
 void AuditPage::render()
 {
     if (_viewModel->state().loading) {
-        setContent(_column, skeletonCards(4, 3));
+        _faces->setLoading();
         return;
     }
     QVBoxLayout* c = nullptr;
@@ -366,6 +369,7 @@ void AuditPage::render()
     c->addWidget(pastAudits());
     c->addStretch(1);
     setContent(_column, host);
+    _faces->showContent();
 }
 
 QWidget* AuditPage::heroCard()
@@ -578,7 +582,25 @@ AuditReportPage::AuditReportPage(QString reportId, ReportsServices services, QWi
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new AuditReportViewModel(std::move(reportId), std::move(services), this);
-    QWidget* body = pageBody(&_column);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = pageBody(&column);
+    // Loading is the skeleton at first, then the notice while the audit is
+    // produced.
+    _loading = new QStackedWidget;
+    _loading->addWidget(skeletonCards(3, 3));
+    auto* waiting = new WaitingFace;
+    waiting->setLines(QStringLiteral("Generating audit..."),
+        QStringLiteral("This may take a few minutes. The page will refresh automatically."));
+    _loading->addWidget(waiting);
+    _faces = reportFaces(columnHost(&_column, 0), _loading);
+    // An audit that failed is the server's verdict; loading it again says the same.
+    _faces->setRetryLabel(QString());
+    _faces->setFailedTitle(QStringLiteral("Audit Failed"));
+    _faces->setEmptyContent({ QStringLiteral("Report not found"), {}, KitIcon::search, {} });
+    auto* back = new CleanButton(QStringLiteral("Go Back"));
+    connect(back, &CleanButton::activated, this, [this] { _viewModel->services().close(); });
+    _faces->setEmptyAction(back);
+    column->addWidget(_faces);
     AppScaffoldOptions options;
     options.showBack = true;
     options.maxContentWidth = 960;
@@ -612,61 +634,22 @@ void AuditReportPage::render()
         return;
     _shownBody = body;
     _shownLoad = _viewModel->loadNumber();
-    const auto centredColumn = [](QVBoxLayout** c) {
-        QWidget* host = columnHost(c, 10);
-        (*c)->addSpacing(48);
-        return host;
-    };
     QVBoxLayout* c = nullptr;
     switch (body) {
     case AuditReportViewModel::Body::loading:
-        setContent(_column, skeletonCards(3, 3));
+        _loading->setCurrentIndex(0);
+        _faces->setLoading();
         return;
-    case AuditReportViewModel::Body::notFound: {
-        QWidget* host = centredColumn(&c);
-        c->addWidget(new KitIconView(KitIcon::search, 40, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
-        KitLabel* text = label(QStringLiteral("Report not found"), KitText::title);
-        text->setAlignment(Qt::AlignHCenter);
-        c->addWidget(text);
-        auto* back = new CleanButton(QStringLiteral("Go Back"));
-        const ReportsServices services = _viewModel->services();
-        connect(back, &CleanButton::activated, this, [services] { services.close(); });
-        c->addWidget(back);
-        c->addStretch(1);
-        setContent(_column, host);
+    case AuditReportViewModel::Body::notFound:
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
-    }
-    case AuditReportViewModel::Body::waiting: {
-        QWidget* host = centredColumn(&c);
-        c->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
-        KitLabel* heading = label(QStringLiteral("Generating audit..."), KitText::title);
-        heading->setAlignment(Qt::AlignHCenter);
-        c->addWidget(heading);
-        KitLabel* text
-            = label(QStringLiteral("This may take a few minutes. The page will refresh automatically."),
-                KitText::small, &AppTheme::txtSecondary);
-        text->setAlignment(Qt::AlignHCenter);
-        c->addWidget(text);
-        c->addStretch(1);
-        setContent(_column, host);
+    case AuditReportViewModel::Body::waiting:
+        _loading->setCurrentIndex(1);
+        _faces->setLoading();
         return;
-    }
-    case AuditReportViewModel::Body::failed: {
-        QWidget* host = centredColumn(&c);
-        c->addWidget(
-            new KitIconView(KitIcon::alertCircle, 40, fixedInk(AppTheme::errorRed)), 0, Qt::AlignHCenter);
-        KitLabel* heading = label(QStringLiteral("Audit Failed"), KitText::title);
-        heading->setAlignment(Qt::AlignHCenter);
-        c->addWidget(heading);
-        if (const auto& message = _viewModel->state().report->errorMessage) {
-            KitLabel* text = label(*message, KitText::small, &AppTheme::txtSecondary);
-            text->setAlignment(Qt::AlignHCenter);
-            c->addWidget(text);
-        }
-        c->addStretch(1);
-        setContent(_column, host);
+    case AuditReportViewModel::Body::failed:
+        _faces->setFailed(_viewModel->state().report->errorMessage.value_or(QString()));
         return;
-    }
     case AuditReportViewModel::Body::shown:
         break;
     }
@@ -722,4 +705,5 @@ void AuditReportPage::render()
         c->addWidget(stack, 1);
     }
     setContent(_column, host, false);
+    _faces->showContent();
 }

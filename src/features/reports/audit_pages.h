@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class LoadFaces;
+class QStackedWidget;
 class QVBoxLayout;
 class ReportsFrame;
 
@@ -29,6 +31,7 @@ private:
     void pickDate(bool start);
 
     AuditViewModel* _viewModel;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
 };
 
@@ -53,6 +56,8 @@ private:
     void render();
     AuditReportViewModel* _viewModel;
     ReportsFrame* _frame;
+    LoadFaces* _faces;
+    QStackedWidget* _loading; // the loading face: the skeleton, or the wait for the audit
     QVBoxLayout* _column;
     std::optional<AuditReportViewModel::Body> _shownBody;
     quint64 _shownLoad = 0;

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -128,10 +129,16 @@ DayReportPage::DayReportPage(
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new DayReportViewModel(std::move(date), std::move(summary), std::move(services), this);
     _body = columnHost(&_bodyColumn, 0);
-    _body->installEventFilter(this);
+    _faces = reportFaces(_body, skeletonCards(3, 3));
+    // The faces take the body's width in every phase; the body itself is
+    // laid out only while it shows.
+    _faces->installEventFilter(this);
+    _faces->setEmptyContent(
+        { QStringLiteral("I couldn't find a report for this day."), {}, KitIcon::none, {} });
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &DayReportViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
-    _frame = new ReportsFrame(_body, options, this);
+    _frame = new ReportsFrame(_faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -142,7 +149,7 @@ DayReportPage::DayReportPage(
 
 bool DayReportPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _body && event->type() == QEvent::Resize)
+    if (watched == _faces && event->type() == QEvent::Resize)
         measured(static_cast<QResizeEvent*>(event)->size().width());
     if (_content && watched == _content
         && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
@@ -212,23 +219,18 @@ void DayReportPage::render()
     _rail = nullptr;
     switch (body) {
     case DayReportViewModel::Body::loading:
-        setContent(_bodyColumn, skeletonCards(3, 3));
+        _faces->setLoading();
         break;
     case DayReportViewModel::Body::notFound:
-        setContent(
-            _bodyColumn, messageCard(QString(), QStringLiteral("I couldn't find a report for this day.")));
+        _faces->setPhase(LoadFaces::Phase::empty);
         break;
     case DayReportViewModel::Body::error:
-        setContent(_bodyColumn,
-            messageCard(
-                QString(), QStringLiteral("I couldn't load this day."), QStringLiteral("Try again"), [vm] {
-                    if (vm)
-                        vm->load();
-                }));
+        _faces->setFailed(QStringLiteral("I couldn't load this day."));
         break;
     case DayReportViewModel::Body::report:
         buildContent();
         buildLayout();
+        _faces->showContent();
         QTimer::singleShot(0, this, [this] {
             measureOffsets();
             updateActiveChapter();

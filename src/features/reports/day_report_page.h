@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class LoadFaces;
 class QScrollArea;
 class QVBoxLayout;
 class ReportsFrame;
@@ -45,7 +46,8 @@ private:
 
     DayReportViewModel* _viewModel;
     ReportsFrame* _frame;
-    QWidget* _body;
+    LoadFaces* _faces;
+    QWidget* _body; // the faces' content
     QVBoxLayout* _bodyColumn;
     QScrollArea* _scroll = nullptr;
     QWidget* _content = nullptr; // the top card and the chapters

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/fixed_colours.h"
 
@@ -40,7 +41,11 @@ MentionsCurrentPage::MentionsCurrentPage(ReportsServices services, QWidget* pare
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new MentionsCurrentViewModel(std::move(services), this);
-    QWidget* body = pageBody(&_column);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = pageBody(&column);
+    _faces = reportFaces(columnHost(&_column, 0), skeletonCards(5, 2));
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &MentionsCurrentViewModel::fetch);
+    column->addWidget(_faces);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -62,18 +67,12 @@ MentionsCurrentPage::MentionsCurrentPage(ReportsServices services, QWidget* pare
 
 void MentionsCurrentPage::render()
 {
-    QPointer<MentionsCurrentViewModel> vm(_viewModel);
     switch (_viewModel->body()) {
     case MentionsCurrentViewModel::Body::loading:
-        setContent(_column, skeletonCards(5, 2));
+        _faces->setLoading();
         break;
     case MentionsCurrentViewModel::Body::error:
-        setContent(_column,
-            messageCard(QString(), QStringLiteral("I couldn't load your mentions."),
-                QStringLiteral("Try again"), [vm] {
-                    if (vm)
-                        vm->fetch();
-                }));
+        _faces->setFailed(QStringLiteral("I couldn't load your mentions."));
         break;
     case MentionsCurrentViewModel::Body::report:
         setContent(_column,
@@ -84,6 +83,7 @@ void MentionsCurrentPage::render()
                         { QStringLiteral("Nothing here yet"), QStringLiteral("No mentions so far today.") });
                 },
                 _viewModel->services()));
+        _faces->showContent();
         break;
     }
 }
@@ -94,7 +94,14 @@ DossierReportPage::DossierReportPage(QString reportId, ReportsServices services,
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new DossierReportViewModel(std::move(reportId), std::move(services), this);
-    QWidget* body = pageBody(&_column);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = pageBody(&column);
+    _waiting = new WaitingFace;
+    _faces = reportFaces(columnHost(&_column, 0), _waiting);
+    // The bar's refresh is the way to load again.
+    _faces->setRetryLabel(QString());
+    _faces->setFailedTitle(QStringLiteral("Could not load dossier"));
+    column->addWidget(_faces);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -117,44 +124,18 @@ void DossierReportPage::render()
             pdf, KitIcon::download, vm.data(), [vm] { vm->downloadPdf(); }, [vm] { vm->fetch(); });
     });
     switch (_viewModel->body()) {
-    case DossierReportViewModel::Body::loading: {
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 0);
-        c->addSpacing(48);
-        c->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
-        setContent(_column, host);
+    case DossierReportViewModel::Body::loading:
+        _waiting->setLines({}, {});
+        _faces->setLoading();
         break;
-    }
-    case DossierReportViewModel::Body::error: {
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 8);
-        c->addSpacing(48);
-        c->addWidget(
-            new KitIconView(KitIcon::alertCircle, 36, fixedInk(AppTheme::errorRed)), 0, Qt::AlignHCenter);
-        KitLabel* heading = label(QStringLiteral("Could not load dossier"), KitText::title);
-        heading->setAlignment(Qt::AlignHCenter);
-        c->addWidget(heading);
-        KitLabel* text = label(_viewModel->errorText(), KitText::small, &AppTheme::txtTertiary);
-        text->setAlignment(Qt::AlignHCenter);
-        c->addWidget(text);
-        setContent(_column, host);
+    case DossierReportViewModel::Body::error:
+        _faces->setFailed(_viewModel->errorText());
         break;
-    }
-    case DossierReportViewModel::Body::pending: {
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 8);
-        c->addSpacing(48);
-        c->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
-        KitLabel* heading = label(_viewModel->pendingText(), KitText::title);
-        heading->setAlignment(Qt::AlignHCenter);
-        c->addWidget(heading);
-        KitLabel* text = label(QStringLiteral("Mentions are being collected. Refresh to check progress."),
-            KitText::small, &AppTheme::txtTertiary);
-        text->setAlignment(Qt::AlignHCenter);
-        c->addWidget(text);
-        setContent(_column, host);
+    case DossierReportViewModel::Body::pending:
+        _waiting->setLines(_viewModel->pendingText(),
+            QStringLiteral("Mentions are being collected. Refresh to check progress."));
+        _faces->setLoading();
         break;
-    }
     case DossierReportViewModel::Body::report:
         setContent(_column,
             new MentionsReportBody(
@@ -166,6 +147,7 @@ void DossierReportPage::render()
                     return empty;
                 },
                 _viewModel->services()));
+        _faces->showContent();
         break;
     }
 }

@@ -5,9 +5,13 @@
 
 #include <QWidget>
 
+class ElegantTextField;
+class LoadFaces;
 class QVBoxLayout;
 class ReportsFrame;
-class ElegantTextField;
+namespace report_parts {
+class WaitingFace;
+}
 
 // "/mentions/current": the current mentions window; "Try again" after a
 // failure reloads (every reload shows the skeleton).
@@ -20,6 +24,7 @@ public:
 private:
     void render();
     MentionsCurrentViewModel* _viewModel;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
 };
 
@@ -35,6 +40,10 @@ private:
     void render();
     DossierReportViewModel* _viewModel;
     ReportsFrame* _frame;
+    LoadFaces* _faces;
+    // The loading face: the spinner, with the dossier's status while it is
+    // collected.
+    report_parts::WaitingFace* _waiting;
     QVBoxLayout* _column;
 };
 

@@ -4,6 +4,7 @@
 #include "features/reports/report_sections.h"
 #include "features/reports/reports_frame.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/load_faces.h"
 
 #include <QVBoxLayout>
 
@@ -15,7 +16,12 @@ ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, Q
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new ReportDetailViewModel(std::move(reportId), std::move(services), this);
-    QWidget* body = pageBody(&_column);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = pageBody(&column);
+    _faces = reportFaces(columnHost(&_column, 0), skeletonCards(3, 4));
+    _faces->setFailedTitle(QStringLiteral("I couldn't load this report."));
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, [vm = _viewModel] { vm->load(); });
+    column->addWidget(_faces);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -47,18 +53,11 @@ void ReportDetailPage::render()
     _shownLoad = _viewModel->loadNumber();
     switch (body) {
     case ReportDetailViewModel::Body::loading:
-        _shown = skeletonCards(3, 4);
-        break;
-    case ReportDetailViewModel::Body::error: {
-        QPointer<ReportDetailViewModel> vm(_viewModel);
-        _shown = messageCard(QStringLiteral("I couldn't load this report."),
-            QStringLiteral("Try again in a moment, or check your connection."), QStringLiteral("Try again"),
-            [vm] {
-                if (vm)
-                    vm->load();
-            });
-        break;
-    }
+        _faces->setLoading();
+        return;
+    case ReportDetailViewModel::Body::error:
+        _faces->setFailed(QStringLiteral("Try again in a moment, or check your connection."));
+        return;
     case ReportDetailViewModel::Body::report: {
         const ReportDetail& report = *_viewModel->state().report;
         QVBoxLayout* c = nullptr;
@@ -86,4 +85,5 @@ void ReportDetailPage::render()
     }
     }
     setContent(_column, _shown);
+    _faces->showContent();
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class LoadFaces;
 class QVBoxLayout;
 class ReportsFrame;
 
@@ -16,6 +17,7 @@ public:
     explicit ReportDetailPage(QString reportId, ReportsServices services = {}, QWidget* parent = nullptr);
     ReportDetailViewModel* viewModel() const { return _viewModel; }
     ReportsFrame* frame() const { return _frame; }
+    // The report's sections as last built (kept while a reload is shown).
     QWidget* content() const { return _shown; }
 
 protected:
@@ -32,6 +34,7 @@ private:
 
     ReportDetailViewModel* _viewModel;
     ReportsFrame* _frame;
+    LoadFaces* _faces;
     QVBoxLayout* _column;
     QWidget* _shown = nullptr;
     std::optional<ReportDetailViewModel::Body> _shownBody;

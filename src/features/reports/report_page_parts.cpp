@@ -3,9 +3,9 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
@@ -76,32 +76,66 @@ QWidget* skeletonCards(int count, int lines)
     return host;
 }
 
-QWidget* messageCard(
-    const QString& title, const QString& text, const QString& actionLabel, std::function<void()> action)
+LoadFaces* reportFaces(QWidget* content, QWidget* loading)
 {
-    auto* outer = new QWidget;
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 24, 0, 0);
-    auto* card = new ElegantCard(CardStyles::standard);
-    card->setMaximumWidth(480);
-    QVBoxLayout* inner = nullptr;
-    QWidget* body = columnHost(&inner, 8);
-    if (!title.isEmpty())
-        inner->addWidget(label(title, KitText::title));
-    if (!text.isEmpty()) {
-        KitLabel* message = label(text, KitText::small, &AppTheme::txtSecondary);
-        inner->addWidget(message);
+    auto* faces = new LoadFaces(content);
+    if (loading)
+        faces->setLoadingFace(loading);
+    faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    return faces;
+}
+
+WaitingFace::WaitingFace()
+    : _heading(label(QString(), KitText::title))
+    , _text(label(QString(), KitText::small, &AppTheme::txtTertiary))
+{
+    auto* c = new QVBoxLayout(this);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(8);
+    c->addSpacing(48);
+    c->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
+    for (KitLabel* line : { _heading, _text }) {
+        line->setAlignment(Qt::AlignHCenter);
+        line->hide();
+        c->addWidget(line);
     }
-    if (action) {
-        auto* button = new TextActionButton(actionLabel);
-        QObject::connect(button, &TextActionButton::activated, button, action);
-        inner->addWidget(button, 0, Qt::AlignLeft);
+    c->addStretch(1);
+}
+
+void WaitingFace::setLines(const QString& heading, const QString& text)
+{
+    _heading->setText(heading);
+    _heading->setVisible(!heading.isEmpty());
+    _text->setText(text);
+    _text->setVisible(!text.isEmpty());
+}
+
+void KeyedRows::sync(const QList<Row>& rows)
+{
+    QHash<QString, QPointer<QWidget>> kept;
+    QHash<QString, int> seen;
+    QList<std::pair<QWidget*, Qt::Alignment>> order;
+    for (const Row& row : rows) {
+        // Rows that say the same thing twice each keep their own widget.
+        const QString key = row.key + QLatin1Char('#') + QString::number(seen[row.key]++);
+        QPointer<QWidget> widget = _rows.take(key);
+        if (!widget)
+            widget = row.build();
+        kept.insert(key, widget);
+        order.append({ widget.data(), row.alignment });
     }
-    card->setChild(body);
-    centre->addStretch(1);
-    centre->addWidget(card, 10);
-    centre->addStretch(1);
-    return outer;
+    for (const QPointer<QWidget>& gone : std::as_const(_rows)) {
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    _rows = kept;
+    while (QLayoutItem* item = _column->takeAt(0))
+        delete item; // the widgets stay, laid out again below
+    for (const auto& [widget, alignment] : order)
+        _column->addWidget(widget, 0, alignment);
+    _column->addStretch(1);
 }
 
 void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)

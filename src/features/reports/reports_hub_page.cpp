@@ -5,9 +5,9 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
-#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -87,7 +87,19 @@ ReportsHubPage::ReportsHubPage(ReportsKind kind, ReportsServices services, QWidg
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new ReportsHubViewModel(kind, std::move(services), this);
-    QWidget* body = pageBody(&_column);
+    QVBoxLayout* column = nullptr;
+    QWidget* body = pageBody(&column);
+    QWidget* list = columnHost(&_column, 20);
+    _rows = KeyedRows(_column);
+    _faces = reportFaces(list, loadingFace(kind));
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, [vm = _viewModel] { vm->fetch(); });
+    _faces->setEmptyContent(
+        { QStringLiteral("NOTHING HERE YET"), _viewModel->texts().emptyText, KitIcon::none, {} });
+    if (_viewModel->texts().compileAction) {
+        _emptyCompile = compileButton();
+        _faces->setEmptyAction(_emptyCompile);
+    }
+    column->addWidget(_faces);
     const ReportsHubTexts& t = _viewModel->texts();
     AppScaffoldOptions options;
     options.scrollable = true;
@@ -103,74 +115,73 @@ ReportsHubPage::ReportsHubPage(ReportsKind kind, ReportsServices services, QWidg
     _viewModel->fetch();
 }
 
+QWidget* ReportsHubPage::content() const
+{
+    return _faces->currentFace();
+}
+
+QWidget* ReportsHubPage::loadingFace(ReportsKind kind)
+{
+    if (kind == ReportsKind::subjects)
+        return skeletonCards(4, 3);
+    QVBoxLayout* c = nullptr;
+    QWidget* face = columnHost(&c, 20);
+    for (int i = 0; i < 3; ++i) {
+        auto* block = new ElegantCard(CardStyles::flat);
+        block->setFixedHeight(140);
+        c->addWidget(block);
+    }
+    c->addStretch(1);
+    return face;
+}
+
 void ReportsHubPage::render()
 {
     const ReportsHubState& s = _viewModel->state();
-    QPointer<ReportsHubViewModel> vm(_viewModel);
     if (s.loading) {
-        if (_viewModel->kind() == ReportsKind::subjects) {
-            _shown = skeletonCards(4, 3);
-        } else {
-            QVBoxLayout* c = nullptr;
-            _shown = columnHost(&c, 20);
-            for (int i = 0; i < 3; ++i) {
-                auto* block = new ElegantCard(CardStyles::flat);
-                block->setFixedHeight(140);
-                c->addWidget(block);
-            }
-            c->addStretch(1);
-        }
-    } else if (s.error) {
-        _shown = messageCard(
-            QString(), QStringLiteral("I couldn't load your reports."), QStringLiteral("Try again"), [vm] {
-                if (vm)
-                    vm->fetch();
-            });
-    } else {
-        switch (_viewModel->kind()) {
-        case ReportsKind::subjects:
-            _shown = daysBody();
-            break;
-        case ReportsKind::goals:
-            _shown = goalsBody();
-            break;
-        default:
-            _shown = specialBody();
-            break;
-        }
+        _faces->setLoading();
+        return;
     }
-    setContent(_column, _shown);
+    if (s.error) {
+        _faces->setFailed(QStringLiteral("I couldn't load your reports."));
+        return;
+    }
+    if (_emptyCompile)
+        showCompiling(_emptyCompile);
+    QList<KeyedRows::Row> rows;
+    switch (_viewModel->kind()) {
+    case ReportsKind::subjects:
+        rows = daysRows();
+        break;
+    case ReportsKind::goals:
+        rows = goalsRows();
+        break;
+    default:
+        rows = specialRows();
+        break;
+    }
+    if (rows.isEmpty()) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    _rows.sync(rows);
+    _faces->showContent();
 }
 
-QWidget* ReportsHubPage::emptyState()
+PrimaryButton* ReportsHubPage::compileButton()
 {
-    auto* outer = new QWidget;
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 24, 0, 0);
-    auto* card = new ElegantCard(CardStyles::standard);
-    card->setMaximumWidth(480);
-    QVBoxLayout* inner = nullptr;
-    QWidget* body = columnHost(&inner, 10);
-    inner->addWidget(new ElegantSectionLabel(QStringLiteral("NOTHING HERE YET")));
-    inner->addWidget(label(_viewModel->texts().emptyText, KitText::small, &AppTheme::txtSecondary));
-    if (_viewModel->texts().compileAction)
-        inner->addWidget(compileButton());
-    card->setChild(body);
-    centre->addStretch(1);
-    centre->addWidget(card, 10);
-    centre->addStretch(1);
-    return outer;
-}
-
-QWidget* ReportsHubPage::compileButton()
-{
-    const bool compiling = _viewModel->state().compiling;
-    auto* button
-        = new PrimaryButton(compiling ? QStringLiteral("Compiling…") : QStringLiteral("Compile mine now"));
+    auto* button = new PrimaryButton(QString());
     button->setFillWidth(true);
-    button->setEnabled(!compiling);
+    showCompiling(button);
     connect(button, &PrimaryButton::activated, this, [this, button] { pickPeriod(button); });
     return button;
+}
+
+void ReportsHubPage::showCompiling(PrimaryButton* button) const
+{
+    const bool compiling = _viewModel->state().compiling;
+    button->setText(compiling ? QStringLiteral("Compiling…") : QStringLiteral("Compile mine now"));
+    button->setEnabled(!compiling);
 }
 
 void ReportsHubPage::pickPeriod(QWidget* anchor)
@@ -193,152 +204,185 @@ void ReportsHubPage::pickPeriod(QWidget* anchor)
         options);
 }
 
-QWidget* ReportsHubPage::daysBody()
+QList<KeyedRows::Row> ReportsHubPage::daysRows()
 {
     const ReportsHubState& s = _viewModel->state();
     if (!s.days || s.days->days.isEmpty())
-        return emptyState();
-    QVBoxLayout* c = nullptr;
-    QWidget* host = columnHost(&c, 20);
+        return {};
+    QList<KeyedRows::Row> rows;
     QPointer<ReportsHubViewModel> vm(_viewModel);
     for (const DayListEntry& entry : _viewModel->dayEntries()) {
         if (entry.kind == DayListEntry::Kind::quietGap) {
-            auto* line = new QWidget;
-            auto* r = new QHBoxLayout(line);
-            r->setContentsMargins(0, 0, 0, 0);
-            r->addWidget(new QuietRule, 1);
-            r->addWidget(label(entry.quietText, KitText::captionLight, &AppTheme::txtTertiary));
-            r->addWidget(new QuietRule, 1);
-            c->addWidget(line);
+            const QString text = entry.quietText;
+            rows.append({ QStringLiteral("gap:") + text, [text] {
+                             auto* line = new QWidget;
+                             auto* r = new QHBoxLayout(line);
+                             r->setContentsMargins(0, 0, 0, 0);
+                             r->addWidget(new QuietRule, 1);
+                             r->addWidget(label(text, KitText::captionLight, &AppTheme::txtTertiary));
+                             r->addWidget(new QuietRule, 1);
+                             return line;
+                         } });
             continue;
         }
-        const DayReportSummary& day = s.days->days[entry.dayIndex];
-        auto* card = new ElegantCard(CardStyles::standard);
-        card->setTappable(true);
-        QVBoxLayout* inner = nullptr;
-        QWidget* body = columnHost(&inner, 6);
-        const std::optional<QDateTime> parsed = day.parsedDate();
-        inner->addWidget(label(parsed ? report_formats::dayTitle(parsed->date()) : day.date, KitText::title));
-        if (day.generatedAt)
-            inner->addWidget(
-                label(QStringLiteral("Generated at ") + report_formats::formatGeneratedAt(*day.generatedAt),
-                    KitText::captionLight, &AppTheme::txtTertiary));
-        if (const QString summary = day.summary.trimmed(); !summary.isEmpty())
-            inner->addWidget(label(summary, KitText::small, &AppTheme::txtSecondary));
-        if (!day.highlights.isEmpty())
-            inner->addWidget(highlightRow(day.highlights));
-        card->setChild(body);
-        const DayReportSummary copy = day;
-        connect(card, &ElegantCard::activated, this, [vm, copy] {
-            if (vm)
-                vm->openDay(copy);
-        });
-        c->addWidget(card);
+        const DayReportSummary day = s.days->days[entry.dayIndex];
+        QStringList key { QStringLiteral("day"), day.reportId, day.date,
+            day.generatedAt ? day.generatedAt->toString(Qt::ISODateWithMs) : QString(), day.summary };
+        for (const ReportHighlight& h : day.highlights)
+            key << h.label << h.value;
+        rows.append({ key.join(QChar(0x1f)), [this, vm, day] {
+                         auto* card = new ElegantCard(CardStyles::standard);
+                         card->setTappable(true);
+                         QVBoxLayout* inner = nullptr;
+                         QWidget* body = columnHost(&inner, 6);
+                         const std::optional<QDateTime> parsed = day.parsedDate();
+                         inner->addWidget(label(
+                             parsed ? report_formats::dayTitle(parsed->date()) : day.date, KitText::title));
+                         if (day.generatedAt)
+                             inner->addWidget(label(QStringLiteral("Generated at ")
+                                     + report_formats::formatGeneratedAt(*day.generatedAt),
+                                 KitText::captionLight, &AppTheme::txtTertiary));
+                         if (const QString summary = day.summary.trimmed(); !summary.isEmpty())
+                             inner->addWidget(label(summary, KitText::small, &AppTheme::txtSecondary));
+                         if (!day.highlights.isEmpty())
+                             inner->addWidget(highlightRow(day.highlights));
+                         card->setChild(body);
+                         connect(card, &ElegantCard::activated, this, [vm, day] {
+                             if (vm)
+                                 vm->openDay(day);
+                         });
+                         return card;
+                     } });
     }
     if (const std::optional<QString> older = _viewModel->olderDaysText()) {
-        auto* button = new TextActionButton(s.loadingOlder ? QStringLiteral("Loading…") : *older);
-        button->setEnabled(!s.loadingOlder);
-        connect(button, &TextActionButton::activated, this, [vm] {
-            if (vm)
-                vm->loadOlderDays();
-        });
-        c->addWidget(button, 0, Qt::AlignHCenter);
+        const QString text = s.loadingOlder ? QStringLiteral("Loading…") : *older;
+        const bool enabled = !s.loadingOlder;
+        rows.append({ QStringLiteral("older:") + text,
+            [this, vm, text, enabled] {
+                auto* button = new TextActionButton(text);
+                button->setEnabled(enabled);
+                connect(button, &TextActionButton::activated, this, [vm] {
+                    if (vm)
+                        vm->loadOlderDays();
+                });
+                return button;
+            },
+            Qt::AlignHCenter });
     }
-    c->addStretch(1);
-    return host;
+    return rows;
 }
 
-QWidget* ReportsHubPage::goalsBody()
+QList<KeyedRows::Row> ReportsHubPage::goalsRows()
 {
     const ReportsHubState& s = _viewModel->state();
-    if (s.list.goals.isEmpty())
-        return emptyState();
-    QVBoxLayout* c = nullptr;
-    QWidget* host = columnHost(&c, 20);
+    QList<KeyedRows::Row> rows;
     QPointer<ReportsHubViewModel> vm(_viewModel);
     for (const GoalReportRow& goal : s.list.goals) {
+        const QList<GoalStripRow> strips = ReportsHubViewModel::goalStrips(goal);
+        QStringList key { QStringLiteral("goal"), goal.goalId, goal.goalName, goal.anchorSubjectName };
+        for (const GoalStripRow& strip : strips)
+            key << strip.label << strip.text << strip.reportId.value_or(QString())
+                << QString::number(strip.active);
         const QColor colour = stripColorFor(goal.goalId);
-        auto* card = new ElegantCard(CardStyles::standard);
-        QVBoxLayout* inner = nullptr;
-        QWidget* body = columnHost(&inner, 8);
-        inner->addWidget(label(goal.goalName, KitText::title));
-        if (!goal.anchorSubjectName.isEmpty())
-            inner->addWidget(label(
-                QStringLiteral("on ") + goal.anchorSubjectName, KitText::small, &AppTheme::txtSecondary));
-        for (const GoalStripRow& strip : ReportsHubViewModel::goalStrips(goal)) {
-            auto* rowCard = new ElegantCard(CardStyles::flat);
-            rowCard->setPadding(KitInsets::symmetric(0, 4));
-            auto* line = new QWidget;
-            auto* r = new QHBoxLayout(line);
-            r->setContentsMargins(0, 0, 0, 0);
-            r->setSpacing(10);
-            r->addWidget(new ColourStrip(colour, strip.active ? 1.0 : 0.35));
-            const ThemeColor textRole = strip.active ? &AppTheme::txtPrimary : &AppTheme::txtTertiary;
-            KitLabel* name = label(
-                strip.label, KitText::captionSemiBold, strip.active ? &AppTheme::txtSecondary : textRole);
-            name->setFixedWidth(100);
-            r->addWidget(name);
-            r->addWidget(label(strip.text, KitText::small, textRole, 2), 1);
-            if (strip.reportId) {
-                r->addWidget(new KitIconView(KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)));
-                rowCard->setTappable(true);
-                const QString id = *strip.reportId;
-                connect(rowCard, &ElegantCard::activated, this, [vm, id] {
-                    if (vm)
-                        vm->openReport(id);
-                });
-            }
-            rowCard->setChild(line);
-            inner->addWidget(rowCard);
-        }
-        card->setChild(body);
-        c->addWidget(card);
+        const QString name = goal.goalName;
+        const QString anchor = goal.anchorSubjectName;
+        rows.append({ key.join(QChar(0x1f)), [this, vm, strips, colour, name, anchor] {
+                         auto* card = new ElegantCard(CardStyles::standard);
+                         QVBoxLayout* inner = nullptr;
+                         QWidget* body = columnHost(&inner, 8);
+                         inner->addWidget(label(name, KitText::title));
+                         if (!anchor.isEmpty())
+                             inner->addWidget(label(
+                                 QStringLiteral("on ") + anchor, KitText::small, &AppTheme::txtSecondary));
+                         for (const GoalStripRow& strip : strips)
+                             inner->addWidget(goalStrip(strip, colour, vm));
+                         card->setChild(body);
+                         return card;
+                     } });
     }
-    c->addStretch(1);
-    return host;
+    return rows;
 }
 
-QWidget* ReportsHubPage::specialBody()
+QWidget* ReportsHubPage::goalStrip(
+    const GoalStripRow& strip, const QColor& colour, const QPointer<ReportsHubViewModel>& vm)
+{
+    auto* rowCard = new ElegantCard(CardStyles::flat);
+    rowCard->setPadding(KitInsets::symmetric(0, 4));
+    auto* line = new QWidget;
+    auto* r = new QHBoxLayout(line);
+    r->setContentsMargins(0, 0, 0, 0);
+    r->setSpacing(10);
+    r->addWidget(new ColourStrip(colour, strip.active ? 1.0 : 0.35));
+    const ThemeColor textRole = strip.active ? &AppTheme::txtPrimary : &AppTheme::txtTertiary;
+    KitLabel* name
+        = label(strip.label, KitText::captionSemiBold, strip.active ? &AppTheme::txtSecondary : textRole);
+    name->setFixedWidth(100);
+    r->addWidget(name);
+    r->addWidget(label(strip.text, KitText::small, textRole, 2), 1);
+    if (strip.reportId) {
+        r->addWidget(new KitIconView(KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)));
+        rowCard->setTappable(true);
+        const QString id = *strip.reportId;
+        connect(rowCard, &ElegantCard::activated, this, [vm, id] {
+            if (vm)
+                vm->openReport(id);
+        });
+    }
+    rowCard->setChild(line);
+    return rowCard;
+}
+
+QList<KeyedRows::Row> ReportsHubPage::specialRows()
 {
     const ReportsHubState& s = _viewModel->state();
     if (s.rows.isEmpty())
-        return emptyState();
-    QVBoxLayout* c = nullptr;
-    QWidget* host = columnHost(&c, 20);
+        return {};
+    QList<KeyedRows::Row> rows;
     QPointer<ReportsHubViewModel> vm(_viewModel);
     if (_viewModel->texts().compileAction) {
-        auto* bar = new ElegantCard(CardStyles::standard);
-        QVBoxLayout* inner = nullptr;
-        QWidget* body = columnHost(&inner, 10);
-        inner->addWidget(label(QStringLiteral("Want a fresh dossier on top of these?"), KitText::small));
-        inner->addWidget(compileButton());
-        bar->setChild(body);
-        c->addWidget(bar);
+        // Kept across renders; its button follows the compiling state.
+        rows.append({ QStringLiteral("compile"), [this] {
+                         auto* bar = new ElegantCard(CardStyles::standard);
+                         QVBoxLayout* inner = nullptr;
+                         QWidget* body = columnHost(&inner, 10);
+                         inner->addWidget(
+                             label(QStringLiteral("Want a fresh dossier on top of these?"), KitText::small));
+                         _barCompile = compileButton();
+                         inner->addWidget(_barCompile);
+                         bar->setChild(body);
+                         return bar;
+                     } });
+        if (_barCompile)
+            showCompiling(_barCompile);
     }
     for (const SpecialReportItem& row : s.rows) {
-        auto* card = new ElegantCard(CardStyles::standard);
-        card->setTappable(true);
-        auto* line = new QWidget;
-        auto* r = new QHBoxLayout(line);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(12);
-        r->addWidget(new ColourStrip(stripColorFor(row.id), 1.0));
-        QVBoxLayout* text = nullptr;
-        QWidget* textHost = columnHost(&text, 4);
-        text->addWidget(label(row.capabilityLabel, KitText::captionSemiBold, &AppTheme::txtTertiary));
-        text->addWidget(label(row.title, hubSemibold, &AppTheme::txtPrimary, 2));
-        if (row.subtitle && !row.subtitle->isEmpty())
-            text->addWidget(label(*row.subtitle, KitText::small, &AppTheme::txtSecondary, 2));
-        r->addWidget(textHost, 1);
-        r->addWidget(new KitIconView(KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)));
-        card->setChild(line);
-        const SpecialReportItem copy = row;
-        connect(card, &ElegantCard::activated, this, [vm, copy] {
-            if (vm)
-                vm->openSpecial(copy);
-        });
-        c->addWidget(card);
+        const QString key = QStringList { QStringLiteral("special"), row.id, row.capabilityLabel, row.title,
+            row.subtitle.value_or(QString()) }
+                                .join(QChar(0x1f));
+        rows.append({ key,
+            [this, vm, row] {
+                auto* card = new ElegantCard(CardStyles::standard);
+                card->setTappable(true);
+                auto* line = new QWidget;
+                auto* r = new QHBoxLayout(line);
+                r->setContentsMargins(0, 0, 0, 0);
+                r->setSpacing(12);
+                r->addWidget(new ColourStrip(stripColorFor(row.id), 1.0));
+                QVBoxLayout* text = nullptr;
+                QWidget* textHost = columnHost(&text, 4);
+                text->addWidget(label(row.capabilityLabel, KitText::captionSemiBold, &AppTheme::txtTertiary));
+                text->addWidget(label(row.title, hubSemibold, &AppTheme::txtPrimary, 2));
+                if (row.subtitle && !row.subtitle->isEmpty())
+                    text->addWidget(label(*row.subtitle, KitText::small, &AppTheme::txtSecondary, 2));
+                r->addWidget(textHost, 1);
+                r->addWidget(new KitIconView(KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)));
+                card->setChild(line);
+                connect(card, &ElegantCard::activated, this, [vm, row] {
+                    if (vm)
+                        vm->openSpecial(row);
+                });
+                return card;
+            } });
     }
-    c->addStretch(1);
-    return host;
+    return rows;
 }

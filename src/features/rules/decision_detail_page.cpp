@@ -23,6 +23,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/follow_theme.h"
@@ -33,7 +34,6 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -129,34 +129,19 @@ Json DecisionDetailPage::serialize(const Decision& rule) const
 
 void DecisionDetailPage::build()
 {
-    _stack = new QStackedWidget;
-
-    _skeleton = new QWidget;
-    auto* skeletonLayout = new QVBoxLayout(_skeleton);
+    _faces = new LoadFaces;
+    auto* skeleton = new QWidget;
+    auto* skeletonLayout = new QVBoxLayout(skeleton);
     skeletonLayout->addWidget(new ElegantRowSkeleton(3, { 0.25, 0.35, 0.9 }));
     skeletonLayout->addWidget(new ElegantRowSkeleton(2));
     skeletonLayout->addStretch();
-    _stack->addWidget(_skeleton);
-
-    _missing = new QWidget;
-    auto* missing = new QVBoxLayout(_missing);
-    missing->addStretch();
-    auto* icon = new KitLabel(QStringLiteral("\u26A0"), KitText::figure, ink(&AppTheme::txtTertiary));
-    icon->setAlignment(Qt::AlignHCenter);
-    missing->addWidget(icon);
-    auto* title = new KitLabel(QStringLiteral("I can't find this rule"), KitText::title);
-    title->setAlignment(Qt::AlignHCenter);
-    missing->addWidget(title);
-    auto* line = new KitLabel(
-        QStringLiteral("It may have been deleted."), KitText::body, ink(&AppTheme::txtSecondary));
-    line->setAlignment(Qt::AlignHCenter);
-    missing->addWidget(line);
+    _faces->setLoadingFace(skeleton);
     auto* back = new PrimaryButton(QStringLiteral("Back to your rules"));
     connect(back, &PrimaryButton::activated, this,
         [this] { _editor->services().navigationFor(this).navigate(QStringLiteral("/decisions")); });
-    missing->addWidget(back, 0, Qt::AlignHCenter);
-    missing->addStretch();
-    _stack->addWidget(_missing);
+    _faces->setEmptyContent({ QStringLiteral("I can't find this rule"),
+        QStringLiteral("It may have been deleted."), KitIcon::alertTriangle, {} });
+    _faces->setEmptyAction(back);
 
     auto* column = new QWidget;
     column->setMaximumWidth(ZoomScope::px(this, kContentWidth));
@@ -312,7 +297,7 @@ void DecisionDetailPage::build()
     centreLayout->addStretch();
     scroll->setWidget(centre);
     _content = new ComposerClearance(scroll);
-    _stack->addWidget(_content);
+    _faces->setContent(_content);
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -322,7 +307,7 @@ void DecisionDetailPage::build()
     options.actions << _menu.data();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    _scaffold = new AppScaffold(QStringLiteral("Rule details"), _stack, options);
+    _scaffold = new AppScaffold(QStringLiteral("Rule details"), _faces, options);
     outer->addWidget(_scaffold);
 }
 
@@ -332,14 +317,14 @@ void DecisionDetailPage::render()
     if (_menu)
         _scaffold->setActionShown(_menu, s.rule && s.mayManage);
     if (s.loading) {
-        _stack->setCurrentWidget(_skeleton);
+        _faces->setLoading();
         return;
     }
     if (!s.rule) {
-        _stack->setCurrentWidget(_missing);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
-    _stack->setCurrentWidget(_content);
+    _faces->showContent();
     const Decision& rule = *s.rule;
     renderStatus(rule);
     renderActions(rule);

@@ -13,8 +13,8 @@ class ElegantSwitch;
 class ElegantTextField;
 class ElegantToneChip;
 class KitLabel;
+class LoadFaces;
 class QSlider;
-class QStackedWidget;
 class QVBoxLayout;
 
 // "/decisions/:id": one standing rule, changed in place through its
@@ -26,7 +26,7 @@ public:
     explicit DecisionDetailPage(QString ruleId, RulesServices services = {}, QWidget* parent = nullptr);
 
     RuleEditor* editor() const { return _editor; }
-    QStackedWidget* stack() const { return _stack; }
+    LoadFaces* stack() const { return _faces; }
     CleanButton* statusButton() const { return _statusButton; }
     CleanButton* scopeEditButton() const { return _scopeEdit; }
     ElegantIconButton* menuButton() const { return _menu; }
@@ -59,9 +59,7 @@ private:
     void openActionMenu(QWidget* anchor, const QList<DecisionAction>& actions, int index);
 
     RuleEditor* _editor = nullptr;
-    QStackedWidget* _stack = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _missing = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _content = nullptr;
     ElegantToneChip* _statusChip = nullptr;
     CleanButton* _statusButton = nullptr;

@@ -10,13 +10,12 @@
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_command_deck.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
-#include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
@@ -27,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,23 +41,12 @@ PageIntroContent decisionsIntro()
                        "\u201cAuto-reply to vendor delivery confirmations.\u201d") };
 }
 
-FriendlyErrorContent errorContent(const FriendlyError& error)
+// The failure's button: a reload where trying again may help. The page
+// has no way to sign in or reach the connections from here, so those
+// failures show their words alone.
+QString retryLabel(const FriendlyError& error)
 {
-    FriendlyErrorContent content { error.title, error.message, FriendlyErrorAction::retry };
-    switch (error.action) {
-    case FriendlyErrorCta::signIn:
-        content.action = FriendlyErrorAction::signIn;
-        break;
-    case FriendlyErrorCta::reconnect:
-        content.action = FriendlyErrorAction::reconnect;
-        break;
-    case FriendlyErrorCta::none:
-        content.action = FriendlyErrorAction::none;
-        break;
-    default:
-        break;
-    }
-    return content;
+    return error.action == FriendlyErrorCta::retry ? QStringLiteral("Try again") : QString();
 }
 
 // One rule of the navigator: the condition on two lines (dimmed when not
@@ -184,31 +171,22 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     lines->column()->addWidget(_cap);
     lines->column()->addWidget(_noMatch);
 
-    _stack = new QStackedWidget;
+    _navigator = new CenteredListView;
+    _navigator->setPadding(KitInsets { 16, 16, 16, 16 });
+    _faces = new LoadFaces(_navigator);
     // The list takes the height left below the deck. A stack asks for the
     // tallest minimum of its pages, the hidden skeleton rows' too, which on a
     // short window squeezed the deck above it and cut off its last count.
-    _stack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    _faces->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* skeletonList = new RowAlignedBox;
     QVBoxLayout* skeletonLayout = skeletonList->column();
     for (int i = 0; i < kSkeletonRows; ++i)
         skeletonLayout->addWidget(new ElegantRowSkeleton(2));
     skeletonLayout->addStretch();
-    _skeleton = skeletonList;
-    auto* errorBox = new RowAlignedBox;
-    errorBox->column()->addStretch();
-    _errorHolder = errorBox;
-    auto* emptyBox = new RowAlignedBox;
-    emptyBox->column()->addStretch();
-    _emptyHolder = emptyBox;
-    _navigator = new CenteredListView;
-    _navigator->setPadding(KitInsets { 16, 16, 16, 16 });
-    _stack->addWidget(_skeleton);
-    _stack->addWidget(_errorHolder);
-    _stack->addWidget(_emptyHolder);
-    _stack->addWidget(_navigator);
+    _faces->setLoadingFace(skeletonList);
+    connect(_faces, &LoadFaces::retryRequested, _vm, &DecisionsViewModel::load);
 
-    _context = new ContextualListView(_stack, _vm->snapshotContent());
+    _context = new ContextualListView(_faces, _vm->snapshotContent());
     // The list scrolls under the floating composer where it shows: its end
     // stays 16 pixels clear of it.
     auto* clearance = new ComposerClearance(_context);
@@ -364,7 +342,7 @@ void DecisionsPage::render()
     _noMatch->setVisible(!noMatch.isEmpty());
     // Without either line their box takes no gap under the deck.
     _cap->parentWidget()->setVisible(!_cap->isHidden() || !_noMatch->isHidden());
-    _stack->setVisible(noMatch.isEmpty());
+    _faces->setVisible(noMatch.isEmpty());
     // What the assistant is told is the whole loaded list, so only a new load changes it.
     if (s.rulesGeneration != _contextGeneration) {
         _contextGeneration = s.rulesGeneration;
@@ -372,25 +350,20 @@ void DecisionsPage::render()
     }
 
     if (s.loading) {
-        _stack->setCurrentWidget(_skeleton);
+        _faces->setLoading();
         return;
     }
     if (s.error) {
-        if (_error)
-            _error->deleteLater();
-        auto* view = new FriendlyErrorView(errorContent(*s.error));
-        connect(view, &FriendlyErrorView::retryRequested, _vm, &DecisionsViewModel::load);
-        static_cast<QVBoxLayout*>(_errorHolder->layout())->insertWidget(0, view);
-        _error = view;
-        _stack->setCurrentWidget(_errorHolder);
+        _faces->setFailedTitle(s.error->title);
+        _faces->setRetryLabel(retryLabel(*s.error));
+        _faces->setFailed(s.error->message);
         return;
     }
     if (s.rules.isEmpty()) {
-        const QString key = _vm->emptyTitle() + QString::number(_vm->emptyOffersAdd());
-        if (!_empty || key != _emptyKey) {
+        const QString key
+            = _vm->emptyTitle() + QString::number(_vm->filterSet()) + QString::number(_vm->emptyOffersAdd());
+        if (key != _emptyKey) {
             _emptyKey = key;
-            if (_empty)
-                _empty->deleteLater();
             PrimaryButton* action = nullptr;
             if (_vm->filterSet()) {
                 action = new PrimaryButton(QStringLiteral("Show all rules"));
@@ -402,12 +375,10 @@ void DecisionsPage::render()
                 action = new PrimaryButton(QStringLiteral("Add a rule"));
                 connect(action, &PrimaryButton::activated, _vm, &DecisionsViewModel::addRule);
             }
-            _empty = new ElegantEmptyState(
-                ElegantEmptyState::Content { _vm->emptyTitle(), _vm->emptyText(), KitIcon::workflow, {} },
-                action);
-            static_cast<QVBoxLayout*>(_emptyHolder->layout())->insertWidget(0, _empty);
+            _faces->setEmptyContent({ _vm->emptyTitle(), _vm->emptyText(), KitIcon::workflow, {} });
+            _faces->setEmptyAction(action);
         }
-        _stack->setCurrentWidget(_emptyHolder);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
 
@@ -428,7 +399,17 @@ void DecisionsPage::render()
             return QStringLiteral("r%1:%2%3:").arg(generation).arg(entry.firstInGroup).arg(entry.lastInGroup)
                 + entry.rule->id;
         });
-    _stack->setCurrentWidget(_navigator);
+    _faces->showContent();
+}
+
+QWidget* DecisionsPage::emptyView() const
+{
+    return _faces->phase() == LoadFaces::Phase::empty ? _faces->currentFace() : nullptr;
+}
+
+QWidget* DecisionsPage::errorView() const
+{
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->currentFace() : nullptr;
 }
 
 QWidget* DecisionsPage::buildEntry(int index)

@@ -13,7 +13,7 @@ class ContextualListView;
 #include "ui/kit/elegant_list_controls.h"
 class KitLabel;
 class KitTextController;
-class QStackedWidget;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/decisions": the standing rules grouped by kind, with counts, search and
@@ -28,10 +28,11 @@ public:
     ElegantCommandDeck* deck() const { return _deck; }
     KitLabel* noMatchLabel() const { return _noMatch; }
     KitLabel* capLabel() const { return _cap; }
-    QStackedWidget* body() const { return _stack; }
+    LoadFaces* body() const { return _faces; }
     CenteredListView* navigator() const { return _navigator; }
-    QWidget* emptyView() const { return _empty; }
-    QWidget* errorView() const { return _error; }
+    // The empty or the failure's face while it shows.
+    QWidget* emptyView() const;
+    QWidget* errorView() const;
     KitTextController* search() const { return _search; }
 
     // One row of the navigator: a kind's heading or one rule.
@@ -59,13 +60,8 @@ private:
     QStringList _filterKey;
     KitLabel* _cap = nullptr;
     KitLabel* _noMatch = nullptr;
-    QStackedWidget* _stack = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _errorHolder = nullptr;
-    QPointer<QWidget> _error;
-    QWidget* _emptyHolder = nullptr;
-    QPointer<QWidget> _empty;
-    QString _emptyKey;
+    LoadFaces* _faces = nullptr;
+    QString _emptyKey; // what the empty face was last set for
     CenteredListView* _navigator = nullptr;
     ContextualListView* _context = nullptr;
     int _contextGeneration = 0; // of the rules the context lists

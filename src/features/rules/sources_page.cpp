@@ -7,7 +7,6 @@
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -27,7 +27,6 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,7 +133,11 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
         QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
     column->addWidget(_noMatch);
 
-    _stack = new QStackedWidget;
+    _list = new CenteredListView;
+    _list->setMaxContentWidth(1280);
+    _list->setPadding({ 16, 0, 16, 0 });
+    _list->setBottomClearance(96);
+    _faces = new LoadFaces(_list);
     auto* skeletonRows = new QWidget;
     _skeletonRows = new QVBoxLayout(skeletonRows);
     auto* skeleton = _skeletonRows;
@@ -142,40 +145,16 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     for (int i = 0; i < 5; ++i)
         skeleton->addWidget(new ElegantRowSkeleton(2));
     skeleton->addStretch();
-    _skeleton = new CenteredOnDesktop(skeletonRows, list_band::maxWidth, list_band::margin);
-    _stack->addWidget(_skeleton);
-
-    _errorView = new QWidget;
-    auto* error = new QVBoxLayout(_errorView);
-    error->addStretch();
-    auto* errorTitle = new KitLabel(QStringLiteral("I couldn't load your sources"), KitText::title);
-    errorTitle->setAlignment(Qt::AlignHCenter);
-    error->addWidget(errorTitle);
-    _errorText = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary));
-    _errorText->setAlignment(Qt::AlignHCenter);
-    error->addWidget(_errorText);
-    auto* retry = new PrimaryButton(QStringLiteral("Try again"));
-    connect(retry, &PrimaryButton::activated, _vm, &SourcesViewModel::load);
-    error->addWidget(retry, 0, Qt::AlignHCenter);
-    error->addStretch();
-    _stack->addWidget(_errorView);
-
+    _faces->setLoadingFace(new CenteredOnDesktop(skeletonRows, list_band::maxWidth, list_band::margin));
+    _faces->setFailedTitle(QStringLiteral("I couldn't load your sources"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &SourcesViewModel::load);
     auto* emptyWatch = new PrimaryButton(QStringLiteral("Watch a new source"));
     connect(emptyWatch, &PrimaryButton::activated, _vm, &SourcesViewModel::addSource);
-    _emptyView
-        = new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("Not watching anything yet"),
-                                    QStringLiteral("Type below to connect a Twitter feed, news topic, or "
-                                                   "YouTube channel."),
-                                    KitIcon::globe, {} },
-            emptyWatch);
-    _stack->addWidget(_emptyView);
-
-    _list = new CenteredListView;
-    _list->setMaxContentWidth(1280);
-    _list->setPadding({ 16, 0, 16, 0 });
-    _list->setBottomClearance(96);
-    _stack->addWidget(_list);
-    _context = new ContextualListView(_stack, _vm->snapshotContent());
+    _faces->setEmptyContent({ QStringLiteral("Not watching anything yet"),
+        QStringLiteral("Type below to connect a Twitter feed, news topic, or YouTube channel."),
+        KitIcon::globe, {} });
+    _faces->setEmptyAction(emptyWatch);
+    _context = new ContextualListView(_faces, _vm->snapshotContent());
     page->addWidget(_context, 1);
 
     auto* outer = new QVBoxLayout(this);
@@ -245,22 +224,26 @@ void SourcesPage::render()
     // An empty head takes no gap of its own; the body gives way only to the
     // no-match line (placeholders and errors show whatever the search).
     _head->setVisible(!_cap->isHidden() || !_rulesRow->isHidden() || !_noMatch->isHidden());
-    _stack->setVisible(_noMatch->isHidden());
+    _faces->setVisible(_noMatch->isHidden());
     if (s.loading) {
-        _stack->setCurrentWidget(_skeleton);
+        _faces->setLoading();
         return;
     }
     if (s.error) {
-        _errorText->setText(s.error->isEmpty() ? QStringLiteral("Something went wrong.") : *s.error);
-        _stack->setCurrentWidget(_errorView);
+        _faces->setFailed(s.error->isEmpty() ? QStringLiteral("Something went wrong.") : *s.error);
         return;
     }
     if (s.rows.isEmpty()) {
-        _stack->setCurrentWidget(_emptyView);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
     _list->setItems(int(_shown.size()), [this](int index) { return buildRow(index); });
-    _stack->setCurrentWidget(_list);
+    _faces->showContent();
+}
+
+QWidget* SourcesPage::errorView() const
+{
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->currentFace() : nullptr;
 }
 
 QWidget* SourcesPage::buildRow(int index)

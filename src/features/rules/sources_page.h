@@ -11,7 +11,7 @@ class ElegantCard;
 class ElegantToneChip;
 class KitLabel;
 class KitTextController;
-class QStackedWidget;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/input-streams": the sources the assistant watches, searched, opened for
@@ -24,13 +24,14 @@ public:
         RulesServices services = {}, QWidget* parent = nullptr);
 
     SourcesViewModel* viewModel() const { return _vm; }
-    QStackedWidget* body() const { return _stack; }
+    LoadFaces* body() const { return _faces; }
     CenteredListView* list() const { return _list; }
     KitLabel* noMatchLabel() const { return _noMatch; }
     KitLabel* capLabel() const { return _cap; }
     ElegantCard* rulesRow() const { return _rulesRow; }
     KitTextController* search() const { return _search; }
-    QWidget* errorView() const { return _errorView; }
+    // The failure's face while it shows.
+    QWidget* errorView() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,11 +54,7 @@ private:
     ElegantCard* _rulesRow = nullptr;
     ElegantToneChip* _rulesCount = nullptr;
     KitLabel* _noMatch = nullptr;
-    QStackedWidget* _stack = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _errorView = nullptr;
-    KitLabel* _errorText = nullptr;
-    QWidget* _emptyView = nullptr;
+    LoadFaces* _faces = nullptr;
     CenteredListView* _list = nullptr;
     ContextualListView* _context = nullptr;
     QList<InputStreamRow> _shown;

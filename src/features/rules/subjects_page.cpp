@@ -8,11 +8,11 @@
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
@@ -20,7 +20,6 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,48 +70,29 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     services.presenter = services.presenter.orKitOver(this);
     _vm = new SubjectsViewModel(std::move(services), this);
 
-    // The list centres its rows itself; the placeholders and the error card
-    // lie in the same band (the frame adds none of its own).
-    _stack = new QStackedWidget;
+    // The list centres its rows itself; the placeholders lie in the same
+    // band (the frame adds none of its own).
+    _list = new CenteredListView;
+    _list->setMaxContentWidth(1280);
+    _list->setBottomClearance(96);
+    _faces = new LoadFaces(_list);
     auto* skeletonRows = new QWidget;
     auto* skeleton = new QVBoxLayout(skeletonRows);
     for (int i = 0; i < 4; ++i)
         skeleton->addWidget(new ElegantRowSkeleton(2));
     skeleton->addStretch();
-    _skeleton = new CenteredOnDesktop(skeletonRows, list_band::maxWidth, list_band::margin);
-    _stack->addWidget(_skeleton);
-
-    auto* errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorBox);
-    auto* errorCard = new ElegantCard;
-    errorCard->setAccentColour(AppTheme::warningClr(this));
-    errorCard->bodyLayout()->addWidget(
-        new KitLabel(QStringLiteral("I had trouble loading what you're watching"), KitText::captionSemiBold));
-    _errorText = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
-    errorCard->bodyLayout()->addWidget(_errorText);
-    auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-    connect(retry, &PrimaryButton::activated, _vm, &SubjectsViewModel::load);
-    errorCard->bodyLayout()->addWidget(retry, 0, Qt::AlignRight);
-    errorColumn->addWidget(errorCard);
-    errorColumn->addStretch();
-    _errorView = new CenteredOnDesktop(errorBox, list_band::maxWidth, list_band::margin);
-    _stack->addWidget(_errorView);
-
+    _faces->setLoadingFace(new CenteredOnDesktop(skeletonRows, list_band::maxWidth, list_band::margin));
+    _faces->setFailedTitle(QStringLiteral("I had trouble loading what you're watching"));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &SubjectsViewModel::load);
     auto* start = new PrimaryButton(QStringLiteral("Start watching"));
     connect(start, &PrimaryButton::activated, _vm, &SubjectsViewModel::startWatching);
     _emptyAction = start;
-    _empty = new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("Nothing tracked yet"),
-                                       QStringLiteral("Type below to start watching a person, organisation, "
-                                                      "region, or topic."),
-                                       KitIcon::target, {} },
-        start);
-    _stack->addWidget(_empty);
-
-    _list = new CenteredListView;
-    _list->setMaxContentWidth(1280);
-    _list->setBottomClearance(96);
-    _stack->addWidget(_list);
-    _context = new ContextualListView(_stack, _vm->snapshotContent());
+    _faces->setEmptyContent({ QStringLiteral("Nothing tracked yet"),
+        QStringLiteral("Type below to start watching a person, organisation, region, or topic."),
+        KitIcon::target, {} });
+    _faces->setEmptyAction(start);
+    _context = new ContextualListView(_faces, _vm->snapshotContent());
 
     _add = new ElegantIconButton(KitIcon::plus, QStringLiteral("Watch something new"));
     connect(_add, &ElegantIconButton::activated, _vm, &SubjectsViewModel::startWatching);
@@ -146,16 +126,20 @@ void SubjectsPage::render()
     _emptyAction->setVisible(s.mayManage);
     _context->setContent(_vm->snapshotContent());
     if (s.loading) {
-        _stack->setCurrentWidget(_skeleton);
+        _faces->setLoading();
     } else if (s.error) {
-        _errorText->setText(*s.error);
-        _stack->setCurrentWidget(_errorView);
+        _faces->setFailed(*s.error);
     } else if (s.subjects.isEmpty()) {
-        _stack->setCurrentWidget(_empty);
+        _faces->setPhase(LoadFaces::Phase::empty);
     } else {
         _list->setItems(int(s.subjects.size()), [this](int index) { return buildRow(index); });
-        _stack->setCurrentWidget(_list);
+        _faces->showContent();
     }
+}
+
+QWidget* SubjectsPage::emptyView() const
+{
+    return _faces->phase() == LoadFaces::Phase::empty ? _faces->currentFace() : nullptr;
 }
 
 QWidget* SubjectsPage::buildRow(int index)

@@ -8,8 +8,7 @@
 class CenteredListView;
 class ContextualListView;
 class ElegantIconButton;
-class KitLabel;
-class QStackedWidget;
+class LoadFaces;
 
 // "/subjects": the subjects the assistant watches, by name, each opened
 // for its details and, for a manager, stopped from its menu (right-click
@@ -20,9 +19,10 @@ public:
     explicit SubjectsPage(RulesServices services = {}, QWidget* parent = nullptr);
 
     SubjectsViewModel* viewModel() const { return _vm; }
-    QStackedWidget* body() const { return _stack; }
+    LoadFaces* body() const { return _faces; }
     CenteredListView* list() const { return _list; }
-    QWidget* emptyView() const { return _empty; }
+    // The empty face while it shows.
+    QWidget* emptyView() const;
     QWidget* addButton() const;
 
 private:
@@ -33,11 +33,7 @@ private:
     SubjectsViewModel* _vm = nullptr;
     QPointer<ElegantIconButton> _add;
     class AppScaffold* _scaffold = nullptr;
-    QStackedWidget* _stack = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _errorView = nullptr;
-    KitLabel* _errorText = nullptr;
-    QWidget* _empty = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _emptyAction = nullptr;
     CenteredListView* _list = nullptr;
     ContextualListView* _context = nullptr;

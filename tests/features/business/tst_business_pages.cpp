@@ -8,6 +8,8 @@
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_list_view.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -192,6 +194,55 @@ private Q_SLOTS:
         QCOMPARE(int(page.frame()->face()), face);
         if (items >= 0)
             QCOMPARE(page.frame()->list()->itemCount(), items);
+    }
+
+    // The failure's "Try again" asks the page for a load, which fills the
+    // same list.
+    void aFailureRetriesIntoTheList()
+    {
+        _f->net.api.onJson("GET", "/dashboard/pipeline/resolved", 500, Json::object());
+        PipelinePage page(services());
+        page.resize(1200, 700);
+        page.show();
+        QTRY_COMPARE(page.frame()->face(), BusinessBody::error);
+        auto* retry = page.frame()->current()->findChild<PrimaryButton*>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        _f->net.api.onJson(
+            "GET", "/dashboard/pipeline/resolved", 200, Json::parse(R"({"rows": [{"name": "A"}]})"));
+        Q_EMIT retry->activated();
+        QTRY_COMPARE(page.frame()->face(), BusinessBody::content);
+        QCOMPARE(page.frame()->current(), static_cast<QWidget*>(page.frame()->list()));
+        QCOMPARE(page.frame()->list()->itemCount(), 2);
+        QCOMPARE(_f->net.api.count("GET", "/dashboard/pipeline/resolved"), 2);
+    }
+
+    // A review that failed to load offers "Try again", which loads it into
+    // its own frame; a missing one says so without a retry.
+    void aReviewThatFailedRetries()
+    {
+        _f->net.api.onJson("GET", "/reviews/:provider/:id", 500, Json::object());
+        ReviewDetailPage page(QStringLiteral("google_business_profile"), QStringLiteral("r1"), services());
+        page.resize(1200, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        auto* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+
+        _f->net.api.onJson("GET", "/reviews/:provider/:id", 404, Json::object());
+        Q_EMIT retry->activated();
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::empty);
+        QVERIFY(!faces->currentFace()->findChild<PrimaryButton*>());
+
+        _f->net.api.onJson("GET", "/reviews/:provider/:id", 200,
+            Json::parse(R"({"reviewId": "r1", "provider": "google_business_profile", "rating": 4})"));
+        page.model()->load();
+        QTRY_VERIFY(!faces->isVisibleTo(&page));
+        QVERIFY(page.model()->state().review);
+        QCOMPARE(_f->net.api.count("GET", "/reviews/:provider/:id"), 3);
     }
 
     void pipelineReloadsOnlyAfterAChange()

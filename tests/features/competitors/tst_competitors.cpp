@@ -4,6 +4,9 @@
 #include "features/competitors/competitors_view_models.h"
 #include "features/competitors/handle_cleaning.h"
 #include "ui/kit/card_grid.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/text_action_button.h"
 
 #include "fake_wait.h"
 #include "net/net_fixture.h"
@@ -697,6 +700,45 @@ private Q_SLOTS:
         QTRY_COMPARE(_toasts, QStringList { "error:Failed to remove competitor|Please try again." });
         QCOMPARE(vm.state().rows.size(), 1);
         QCOMPARE(vm.state().rows.at(0).id, u"a1"_s);
+    }
+
+    // --- The detail page: a failure retries; a platform filter changes only
+    // the activity under the detail built for the load.
+
+    void theDetailRetriesAndFiltersWithoutRebuilding()
+    {
+        _f->api.onJson("GET", "/competitors/person/:id", 404, Json { { "status", "error" } });
+        CompetitorDetailPage page("p1", services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::failed);
+        auto* retry = page.faces()->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry);
+
+        Json detail = person("p1", "Rival", { account("a1", "TWITTER", "r") });
+        detail["activity"]
+            = Json::array({ Json { { "title", "t1" }, { "source", "NEW_TWEET" }, { "platform", "twitter" } },
+                Json { { "title", "i1" }, { "source", "x" }, { "platform", "instagram" } } });
+        _f->api.onJson(
+            "GET", "/competitors/person/:id", 200, Json { { "status", "success" }, { "data", detail } });
+        Q_EMIT retry->activated();
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
+        const auto labelled = [&page](const QString& text) -> KitLabel* {
+            for (KitLabel* label : page.faces()->content()->findChildren<KitLabel*>()) {
+                if (label->text() == text)
+                    return label;
+            }
+            return nullptr;
+        };
+        const QPointer<KitLabel> name = labelled(u"Rival"_s);
+        QVERIFY(name);
+        QVERIFY(labelled(u"t1"_s));
+        page.viewModel()->selectPlatform("INSTAGRAM");
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!labelled(u"t1"_s));
+        QVERIFY(labelled(u"i1"_s));
+        QVERIFY(name); // the same header, not a new one
+        QCOMPARE(labelled(u"Rival"_s), name.data());
     }
 
     // --- The page: cards built once, shown and hidden by the search.

@@ -1,13 +1,17 @@
 #include "features/reports/audit_analysis.h"
 #include "features/reports/day_report_page.h"
+#include "features/reports/mentions_pages.h"
 #include "features/reports/mentions_report_body.h"
 #include "features/reports/report_detail_page.h"
 #include "features/reports/reports_hub_page.h"
 #include "reports_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -159,6 +163,98 @@ private Q_SLOTS:
         ReportsHubPage goals(ReportsKind::goals, reportsServices(*_f, _r));
         QTRY_VERIFY(!goals.viewModel()->state().loading);
         QVERIFY(texts(goals.content()).contains(ReportsHubViewModel::textsFor(ReportsKind::goals).emptyText));
+    }
+
+    // A failed load shows the failure with the quiet "Try again"; pressing it
+    // loads once more, into the content the faces were given.
+    void aFailureRetriesIntoTheContent_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("hub") << QStringLiteral("hub") << QStringLiteral("/reports/special")
+                             << QByteArray(R"({"rows": [{"id": "s1", "title": "Weekly dossier"}]})");
+        QTest::newRow("report") << QStringLiteral("report") << QStringLiteral("/reports/:id")
+                                << QByteArray(R"({"id": "r", "report": {"whatIdDoNextWeek": {}}})");
+        QTest::newRow("day") << QStringLiteral("day") << QStringLiteral("/reports/:id")
+                             << QByteArray(R"({"id": "d", "chapters": [{"key": "c", "title": "One"}]})");
+        QTest::newRow("mentions") << QStringLiteral("mentions") << QStringLiteral("/dossier/mentions/current")
+                                  << QByteArray(
+                                         R"({"success": true, "data": {"mentions": [{"title": "A"}]}})");
+    }
+    void aFailureRetriesIntoTheContent()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        _f->api.onJson("GET", path, 500, Json::object());
+        std::unique_ptr<QWidget> shown;
+        if (page == u"hub")
+            shown = std::make_unique<ReportsHubPage>(ReportsKind::mentions, reportsServices(*_f, _r));
+        else if (page == u"report")
+            shown = std::make_unique<ReportDetailPage>(QStringLiteral("r"), reportsServices(*_f, _r));
+        else if (page == u"day") {
+            DayReportSummary summary;
+            summary.reportId = QStringLiteral("d");
+            shown = std::make_unique<DayReportPage>(
+                QStringLiteral("2026-03-05"), summary, reportsServices(*_f, _r));
+        } else
+            shown = std::make_unique<MentionsCurrentPage>(reportsServices(*_f, _r));
+        shown->resize(1000, 700);
+        shown->show();
+        auto* faces = shown->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(faces->currentFace()->findChildren<PrimaryButton*>().isEmpty());
+        const QList<TextActionButton*> retry = faces->currentFace()->findChildren<TextActionButton*>();
+        QCOMPARE(retry.size(), 1);
+        QCOMPARE(retry.first()->text(), QStringLiteral("Try again"));
+        QCOMPARE(_f->api.count("GET", path), 1);
+
+        _f->api.onJson("GET", path, 200, Json::parse(reply.toStdString()));
+        QWidget* content = faces->content();
+        Q_EMIT retry.first()->activated();
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(faces->currentFace(), content);
+        QCOMPARE(_f->api.count("GET", path), 2);
+    }
+
+    // A reload keeps the rows of the reports still listed (the same widgets,
+    // so focus and scroll stay), adds the new ones in their place and drops
+    // the gone ones.
+    void hubReloadKeepsTheRowsStillListed()
+    {
+        const auto serve = [this](const std::vector<std::string>& ids) {
+            Json rows = Json::array();
+            for (const std::string& id : ids)
+                rows.push_back({ { "id", id }, { "title", "Dossier " + id } });
+            _f->api.onJson("GET", QStringLiteral("/reports/special"), 200, Json { { "rows", rows } });
+        };
+        serve({ "a", "b" });
+        ReportsHubPage page(ReportsKind::socialMedia, reportsServices(*_f, _r));
+        page.resize(1000, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        const auto title = [faces](const QString& text) -> KitLabel* {
+            for (KitLabel* label : faces->content()->findChildren<KitLabel*>()) {
+                if (label->text() == text && label->isVisibleTo(faces->content()))
+                    return label;
+            }
+            return nullptr;
+        };
+        const QPointer<KitLabel> a = title(QStringLiteral("Dossier a"));
+        const QPointer<KitLabel> b = title(QStringLiteral("Dossier b"));
+        QVERIFY(a && b);
+
+        serve({ "c", "a" });
+        page.viewModel()->fetch();
+        QTRY_VERIFY(title(QStringLiteral("Dossier c")));
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(title(QStringLiteral("Dossier a")), a.data());
+        QTRY_VERIFY(!b);
+        const auto top = [faces](QWidget* w) { return w->mapTo(faces->content(), QPoint(0, 0)).y(); };
+        QTRY_VERIFY(top(title(QStringLiteral("Dossier c"))) < top(a));
     }
 
     void dayPageRailFollowsItsWidth()

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
@@ -105,7 +106,7 @@ private Q_SLOTS:
         DecisionsPage p(std::nullopt, f.services());
         p.resize(1000, 700);
         p.show();
-        QTRY_COMPARE(p.body()->currentWidget(), static_cast<QWidget*>(p.navigator()));
+        QTRY_COMPARE(p.body()->currentFace(), static_cast<QWidget*>(p.navigator()));
         QVERIFY(p.deck()->isVisibleTo(&p));
         QCOMPARE(p.entries().size(), 4); // two headings, two rules
         QCOMPARE(p.entries()[0].rank, 0);
@@ -167,7 +168,7 @@ private Q_SLOTS:
         row->addWidget(pageWidget, 1);
         shell.resize(window, height);
         shell.show();
-        QTRY_COMPARE(p.body()->currentWidget(), static_cast<QWidget*>(p.navigator()));
+        QTRY_COMPARE(p.body()->currentFace(), static_cast<QWidget*>(p.navigator()));
         const auto counts = [&] {
             QList<QWidget*> found;
             for (auto* w : p.deck()->findChildren<QWidget*>()) {
@@ -219,7 +220,7 @@ private Q_SLOTS:
         f.host.onJson("GET", QStringLiteral("/decisions"), 200, page({}));
         f.refused << QStringLiteral("mandates_management");
         DecisionsPage viewer(std::nullopt, f.services());
-        QTRY_COMPARE(viewer.body()->currentWidget()->findChild<QWidget*>() != nullptr, true);
+        QTRY_COMPARE(viewer.body()->currentFace()->findChild<QWidget*>() != nullptr, true);
         QTRY_VERIFY(viewer.emptyView());
         QVERIFY(!viewer.deck()->isVisibleTo(&viewer));
         QVERIFY(!viewer.emptyView()->findChild<PrimaryButton*>());
@@ -464,8 +465,8 @@ private Q_SLOTS:
         f.host.onJson("GET", QStringLiteral("/decisions/nope/executions"), 404, Json::object());
         DecisionDetailPage p(QStringLiteral("nope"), f.services());
         QTRY_VERIFY(!p.editor()->state().loading);
-        QVERIFY(p.stack()->currentWidget()->findChild<PrimaryButton*>());
-        QCOMPARE(p.stack()->currentWidget()->findChild<PrimaryButton*>()->text(),
+        QVERIFY(p.stack()->currentFace()->findChild<PrimaryButton*>());
+        QCOMPARE(p.stack()->currentFace()->findChild<PrimaryButton*>()->text(),
             QStringLiteral("Back to your rules"));
     }
 

@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QPointer>
@@ -195,19 +196,19 @@ private Q_SLOTS:
         SourcesPage page(std::nullopt, std::nullopt, false, f.services());
         page.resize(1000, 700);
         page.show();
-        QTRY_COMPARE(page.body()->currentWidget(), page.errorView());
+        QTRY_COMPARE(page.body()->currentFace(), page.errorView());
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         page.setFocus();
         QTest::keyClick(&page, Qt::Key_F5);
-        QTRY_COMPARE(page.body()->currentWidget(), static_cast<QWidget*>(page.list()));
+        QTRY_COMPARE(page.body()->currentFace(), static_cast<QWidget*>(page.list()));
         QVERIFY(page.rulesRow()->isVisibleTo(&page));
         page.search()->setText(QStringLiteral("zzz"));
         QVERIFY(page.noMatchLabel()->isVisibleTo(&page));
         QVERIFY(!page.body()->isVisibleTo(&page));
         // A failed reload under a search that found nothing still shows why.
         QTest::keyClick(&page, Qt::Key_F5);
-        QTRY_COMPARE(page.body()->currentWidget(), page.errorView());
+        QTRY_COMPARE(page.body()->currentFace(), page.errorView());
         QVERIFY(page.errorView()->isVisibleTo(&page));
         QVERIFY(!page.noMatchLabel()->isVisibleTo(&page));
 
@@ -247,7 +248,7 @@ private Q_SLOTS:
         SourcesPage page(QStringLiteral("news"), std::nullopt, embedded, f.services());
         page.resize(width < 0 ? 1100 : width, 600);
         page.show();
-        QTRY_COMPARE(page.body()->currentWidget(), static_cast<QWidget*>(page.list()));
+        QTRY_COMPARE(page.body()->currentFace(), static_cast<QWidget*>(page.list()));
         if (width < 0) {
             // The rows built for the expanded window (meta line beside the
             // title) are built again for the narrow one.
@@ -295,7 +296,7 @@ private Q_SLOTS:
         column->addWidget(scope);
         window.resize(1100, 600);
         window.show();
-        QTRY_COMPARE(page->body()->currentWidget(), static_cast<QWidget*>(page->list()));
+        QTRY_COMPARE(page->body()->currentFace(), static_cast<QWidget*>(page->list()));
         const auto edges = [page](QWidget* w) {
             const int left = w->mapTo(page, QPoint()).x();
             return QPair<int, int>(left, page->width() - left - w->width());

@@ -6,6 +6,7 @@
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 
 #include <QContextMenuEvent>
@@ -81,7 +82,7 @@ private Q_SLOTS:
         SubjectsPage page(f.services());
         page.resize(1000, 700);
         page.show();
-        QTRY_COMPARE(page.body()->currentWidget(), static_cast<QWidget*>(page.list()));
+        QTRY_COMPARE(page.body()->currentFace(), static_cast<QWidget*>(page.list()));
         QVERIFY(!page.addButton()->isVisibleTo(&page));
         QTRY_VERIFY(page.list()->rowWidget(0));
         QWidget* row = page.list()->rowWidget(0);
@@ -99,7 +100,7 @@ private Q_SLOTS:
     {
         f.host.onJson("GET", QStringLiteral("/subjects"), 200, Json { { "data", Json::array() } });
         SubjectsPage empty(f.services());
-        QTRY_COMPARE(empty.body()->currentWidget(), empty.emptyView());
+        QTRY_COMPARE(empty.body()->currentFace(), empty.emptyView());
         QVERIFY(empty.emptyView()->findChild<PrimaryButton*>()->isVisibleTo(empty.emptyView()));
 
         f.host.clearRoutes();
