@@ -4,8 +4,11 @@
 #include "features/dashboard/handle_reorder_column.h"
 #include "features/dashboard/widget_catalog.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
@@ -18,7 +21,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,9 +100,8 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     , _titles(std::move(titles))
     , _draft(config.visibleCustomizations())
     , _vmLoadFailed(!config.loaded() && config.error().has_value())
-    , _stack(new QStackedWidget)
+    , _faces(new LoadFaces)
     , _rowsBox(new ReorderRowsBox)
-    , _message(new QLabel)
     , _edit(new PrimaryButton(QStringLiteral("Edit widgets")))
     , _cancel(new TextActionButton(QStringLiteral("Cancel")))
     , _save(new PrimaryButton(QStringLiteral("Save"), nullptr, reorderSaveStyle))
@@ -137,18 +138,12 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     scroll->setWidget(_rowsBox);
     new QVBoxLayout(_rowsBox);
     _rowsBox->layout()->setContentsMargins(8, 8, 8, 8);
-    auto* messagePage = new QWidget;
-    auto* messageLayout = new QVBoxLayout(messagePage);
-    messageLayout->addStretch(1);
-    _message->setAlignment(Qt::AlignCenter);
-    _message->setWordWrap(true);
-    _message->setFont(reorderFont(14));
-    messageLayout->addWidget(_message);
-    messageLayout->addWidget(_edit, 0, Qt::AlignHCenter);
-    messageLayout->addStretch(2);
-    _stack->addWidget(scroll);
-    _stack->addWidget(messagePage);
-    column->addWidget(_stack, 1);
+    _faces->setContent(scroll);
+    // Without a configuration there is nothing to reorder and no way again
+    // from here; the empty sheet offers the catalog instead.
+    _faces->setRetryLabel({});
+    _faces->setEmptyAction(_edit);
+    column->addWidget(_faces, 1);
 
     _spinner->setFixedSize(14, 14);
     _spinner->setColour(QColor(AppTheme::inkOnFill));
@@ -233,9 +228,11 @@ void ReorderWidgetsSheet::render()
             QRect(QPoint((_save->width() - s.width()) / 2, (_save->height() - s.height()) / 2), s));
     }
     if (_draft.isEmpty()) {
-        _message->setText(_vmLoadFailed ? loadFailedText() : emptyText());
+        if (_vmLoadFailed)
+            _faces->setFailed(loadFailedText());
+        else
+            _faces->setEmpty({ emptyText(), {} });
         _edit->setVisible(!_vmLoadFailed);
-        _stack->setCurrentIndex(1);
         return;
     }
     if (_rows)
@@ -252,7 +249,20 @@ void ReorderWidgetsSheet::render()
     layout->insertWidget(0, _rows);
     if (layout->count() == 1)
         layout->addStretch(1);
-    _stack->setCurrentIndex(0);
+    _faces->showContent();
+}
+
+KitLabel* ReorderWidgetsSheet::message() const
+{
+    if (_faces->phase() != LoadFaces::Phase::failed && _faces->phase() != LoadFaces::Phase::empty)
+        return nullptr;
+    // The failure's message or the empty sheet's title: the face's first
+    // label that is not a heading.
+    for (KitLabel* label : _faces->currentFace()->findChildren<KitLabel*>()) {
+        if (!qobject_cast<ElegantSectionLabel*>(label))
+            return label;
+    }
+    return nullptr;
 }
 
 QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfigViewModel& config,

@@ -12,9 +12,9 @@
 class CircularLoader;
 class DashboardConfigViewModel;
 class HandleReorderColumn;
+class KitLabel;
+class LoadFaces;
 class PrimaryButton;
-class QLabel;
-class QStackedWidget;
 class TextActionButton;
 
 // "Reorder widgets": every shown tile as a row, put into a new order by
@@ -44,7 +44,8 @@ public:
     void cancel();
     void editWidgets();
 
-    QLabel* message() const { return _message; }
+    // What the sheet says instead of the rows (null while they show).
+    KitLabel* message() const;
     PrimaryButton* saveButton() const { return _save; }
     PrimaryButton* editButton() const { return _edit; }
 
@@ -62,10 +63,9 @@ private:
     QList<WidgetCustomization> _draft;
     bool _saving = false;
     bool _vmLoadFailed = false;
-    QStackedWidget* _stack;
+    LoadFaces* _faces;
     HandleReorderColumn* _rows = nullptr;
     QWidget* _rowsBox;
-    QLabel* _message;
     PrimaryButton* _edit;
     TextActionButton* _cancel;
     PrimaryButton* _save;

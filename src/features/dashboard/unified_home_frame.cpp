@@ -3,16 +3,12 @@
 #include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
-#include "ui/kit/clean_button.h"
-#include "ui/kit/kit_icon_view.h"
-#include "ui/kit/kit_icons.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
-#include "ui/style/app_theme.h"
-#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,39 +58,31 @@ QWidget* skeletonHome()
 UnifiedHomeFrame::UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent)
     : QWidget(parent)
     , _services(std::move(services))
-    , _stack(new QStackedWidget)
-    , _errorText(new QLabel)
+    , _faces(new LoadFaces)
 {
     setObjectName(QStringLiteral("unifiedHomeFrame"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_stack);
-    _stack->addWidget(skeletonHome());
-
-    auto* failed = new QWidget;
-    auto* column = new QVBoxLayout(failed);
-    column->addStretch(1);
-    auto* icon = new KitIconView(KitIcon::alertCircle, 56, ink(&AppTheme::txtSecondary, 0.5));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("Unable to load home"));
-    QFont titleFont(AppTheme::fontFamily());
-    titleFont.setWeight(QFont::DemiBold);
-    Zoom::setFont(title, titleFont, 18);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    _errorText->setTextFormat(Qt::PlainText);
-    _errorText->setWordWrap(true);
-    _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(_errorText);
-    auto* retryButton = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::primary);
-    connect(retryButton, &CleanButton::activated, this, &UnifiedHomeFrame::retry);
-    column->addWidget(retryButton, 0, Qt::AlignHCenter);
-    column->addStretch(2);
-    _stack->addWidget(failed);
+    outer->addWidget(_faces);
+    _faces->setLoadingFace(skeletonHome());
+    _faces->setFailedTitle(QStringLiteral("Unable to load home"));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, this, &UnifiedHomeFrame::retry);
 
     render();
     runDetached(load());
+}
+
+KitLabel* UnifiedHomeFrame::errorText() const
+{
+    if (_faces->phase() != LoadFaces::Phase::failed)
+        return nullptr;
+    // The failure's message: its one label that is not the heading.
+    for (KitLabel* label : _faces->currentFace()->findChildren<KitLabel*>()) {
+        if (!qobject_cast<ElegantSectionLabel*>(label))
+            return label;
+    }
+    return nullptr;
 }
 
 QString UnifiedHomeFrame::stateName() const
@@ -162,18 +150,17 @@ void UnifiedHomeFrame::render()
 {
     const QString state = stateName();
     if (state == u"loading") {
-        _stack->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
     if (state == u"failed") {
-        _errorText->setText(_error.value_or(QStringLiteral("Please try again")));
-        _stack->setCurrentIndex(1);
+        _faces->setFailed(_error.value_or(QStringLiteral("Please try again")));
         return;
     }
     if (!_home && _services.buildHome) {
         _home = _services.buildHome(*_session);
-        _stack->addWidget(_home);
+        _faces->setContent(_home);
     }
     if (_home)
-        _stack->setCurrentWidget(_home);
+        _faces->showContent();
 }

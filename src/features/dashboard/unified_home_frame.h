@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
+class KitLabel;
+class LoadFaces;
 
 // What the narrow home needs before it can show; empty members use the
 // authentication service and the acting-team context.
@@ -33,7 +33,8 @@ public:
 
     // "loading", "failed" or "ready".
     QString stateName() const;
-    QLabel* errorText() const { return _errorText; }
+    // The failure's message while it shows.
+    KitLabel* errorText() const;
     void retry();
 
 private:
@@ -45,7 +46,6 @@ private:
     bool _loading = true;
     std::optional<QString> _error;
     std::optional<SessionContext> _session;
-    QStackedWidget* _stack;
-    QLabel* _errorText;
+    LoadFaces* _faces;
     QPointer<QWidget> _home;
 };

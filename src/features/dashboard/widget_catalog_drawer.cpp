@@ -5,12 +5,12 @@
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/handle_reorder_column.h"
 #include "navigation/route_utils.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/side_panel_entry.h"
 #include "ui/kit/overlays/toast.h"
@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,9 +73,8 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(DashboardServices services, Presentatio
     , _presentation(presentation)
     , _onChanged(std::move(onChanged))
     , _sources(std::move(sources))
-    , _stack(new QStackedWidget)
-    , _message(new QLabel)
     , _scroll(new QScrollArea)
+    , _faces(new LoadFaces(_scroll))
 {
     _services.presenter = _services.presenter.orKitOver(this);
     setObjectName(QStringLiteral("widgetCatalogDrawer"));
@@ -101,25 +99,12 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(DashboardServices services, Presentatio
     headerRow->addWidget(close);
     column->addWidget(header);
 
-    auto* spinnerPage = new QWidget;
-    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto* spinner = new CircularLoader;
-    spinner->setFixedSize(22, 22);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    auto* messagePage = new QWidget;
-    auto* messageLayout = new QVBoxLayout(messagePage);
-    messageLayout->setContentsMargins(24, 0, 24, 0);
-    _message->setAlignment(Qt::AlignCenter);
-    _message->setWordWrap(true);
-    _message->setFont(catalogFont(14));
-    messageLayout->addWidget(_message, 0, Qt::AlignCenter);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _stack->addWidget(spinnerPage);
-    _stack->addWidget(messagePage);
-    _stack->addWidget(_scroll);
-    column->addWidget(_stack, 1);
+    // Reopening the drawer is the way again after a failure.
+    _faces->setRetryLabel({});
+    column->addWidget(_faces, 1);
 
     connect(
         &_services.configuration(), &DashboardConfigViewModel::changed, this, &WidgetCatalogDrawer::render);
@@ -244,12 +229,15 @@ void WidgetCatalogDrawer::render()
 {
     const QString state = bodyState();
     if (state == u"loading") {
-        _stack->setCurrentIndex(0);
+        _faces->setLoading();
         return;
     }
-    if (state != u"bands") {
-        _message->setText(state == u"failed" ? loadFailedText() : emptyText());
-        _stack->setCurrentIndex(1);
+    if (state == u"failed") {
+        _faces->setFailed(loadFailedText());
+        return;
+    }
+    if (state == u"empty") {
+        _faces->setEmpty({ emptyText(), {} });
         return;
     }
     const int scrollTop = _scroll->widget() ? _scroll->verticalScrollBar()->value() : 0;
@@ -335,7 +323,7 @@ void WidgetCatalogDrawer::render()
     column->addStretch(1);
     _scroll->setWidget(list);
     _scroll->verticalScrollBar()->setValue(scrollTop);
-    _stack->setCurrentIndex(2);
+    _faces->showContent();
 }
 
 QCoro::Task<> showWidgetCatalogDrawer(

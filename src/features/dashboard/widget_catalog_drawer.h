@@ -10,9 +10,8 @@
 #include <optional>
 
 class HandleReorderColumn;
-class QLabel;
+class LoadFaces;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 // Where the drawer's catalog and provider list come from; empty members use
@@ -68,9 +67,8 @@ private:
     std::optional<QList<CatalogEntry>> _entries;
     bool _loading = true;
     std::optional<QString> _error;
-    QStackedWidget* _stack;
-    QLabel* _message;
-    QScrollArea* _scroll;
+    QScrollArea* _scroll; // the bands, the faces' content
+    LoadFaces* _faces;
 };
 
 // Shows the catalog drawer in the window of `context` (a side drawer from

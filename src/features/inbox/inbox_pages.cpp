@@ -17,6 +17,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/lazy_row_column.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -51,6 +52,19 @@ KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour,
     auto* l = new KitLabel(text, spec, colour);
     l->setMaxLines(lines);
     return l;
+}
+
+// A loading face of `count` placeholder rows, each given its line widths.
+QWidget* skeletonRows(int count, int lines, const std::function<QList<qreal>(int)>& widths)
+{
+    auto* face = new QWidget;
+    auto* column = new QVBoxLayout(face);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int i = 0; i < count; ++i)
+        column->addWidget(new ElegantRowSkeleton(lines, widths(i)));
+    column->addStretch(1);
+    return face;
 }
 
 KitIcon mailboxIcon(const QString& platform)
@@ -99,13 +113,21 @@ EmailsPage::EmailsPage(InboxServices services, QWidget* parent)
     bar.actions << _check;
     _controls = new ElegantListControls(bar);
     column->addWidget(_controls);
-    _bodyLayout = new QVBoxLayout;
+    auto* listing = new QWidget;
+    _bodyLayout = new QVBoxLayout(listing);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(0);
     _list = new LazyRowColumn;
-    _list->hide();
     _bodyLayout->addWidget(_list);
-    column->addLayout(_bodyLayout);
+    _faces = new LoadFaces(listing);
+    _faces->setLoadingFace(skeletonRows(6, 2, [](int i) {
+        return i % 2 ? QList<qreal> { 0.2, 0.35 } : QList<qreal> { 0.25, 1.0 };
+    }));
+    connect(_faces, &LoadFaces::retryRequested, this, [self] {
+        if (self)
+            self->_vm->load(true);
+    });
+    column->addWidget(_faces);
     column->addStretch(1);
 
     ContextualListContent snapshot;
@@ -181,69 +203,66 @@ void EmailsPage::render()
     _bodyWidgets.clear();
     _older.clear();
     _message.clear();
+
+    if (!listing) {
+        _list->setRows(0, {}, {});
+        _shownSignatures.clear();
+    }
+    if (s.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (s.threads.isEmpty() && s.loadFailed) {
+        _message = QStringLiteral("I couldn't load your mail just now.");
+        _faces->setFailed(_message);
+        return;
+    }
+    if (s.threads.isEmpty()) {
+        _message = _vm->emptyTitle();
+        // Unfiltered, the empty inbox offers to connect a mailbox.
+        const bool offerConnect = !_vm->filtered();
+        if (offerConnect != _offersConnect) {
+            _offersConnect = offerConnect;
+            PrimaryButton* connectButton = nullptr;
+            if (offerConnect) {
+                connectButton = new PrimaryButton(QStringLiteral("Connect an account"));
+                connect(connectButton, &PrimaryButton::activated, this, [self] {
+                    if (self)
+                        self->_vm->connectAccount();
+                });
+            }
+            _faces->setEmptyAction(connectButton);
+        }
+        _faces->setEmpty(ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::mail, {} });
+        return;
+    }
+
+    *_shown = s.threads;
+    if (grows) {
+        _list->growTo(int(s.threads.size()));
+    } else {
+        _rowHeights.clear();
+        auto shown = _shown;
+        _list->setRows(
+            int(s.threads.size()),
+            [self, shown](int index) -> QWidget* {
+                return self && index < shown->size() ? self->buildRow(shown->at(index)) : nullptr;
+            },
+            [self, shown](int index, int width) {
+                return self && index < shown->size() ? self->rowHeight(shown->at(index), width) : 0;
+            });
+    }
+    _shownSignatures = signatures;
+    _faces->showContent();
+
+    // The footer under the rows: "Show older" and the window's note.
     auto* block = new QWidget;
     auto* blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(0, 0, 0, 0);
     blockLayout->setSpacing(0);
     auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
-
-    if (!listing) {
-        _list->hide();
-        _list->setRows(0, {}, {});
-        _shownSignatures.clear();
-    } else {
-        *_shown = s.threads;
-        if (grows) {
-            _list->growTo(int(s.threads.size()));
-        } else {
-            _rowHeights.clear();
-            auto shown = _shown;
-            _list->setRows(
-                int(s.threads.size()),
-                [self, shown](int index) -> QWidget* {
-                    return self && index < shown->size() ? self->buildRow(shown->at(index)) : nullptr;
-                },
-                [self, shown](int index, int width) {
-                    return self && index < shown->size() ? self->rowHeight(shown->at(index), width) : 0;
-                });
-        }
-        _shownSignatures = signatures;
-        _list->show();
-    }
     _bodyLayout->addWidget(block);
     _bodyWidgets.append(block);
-
-    if (s.loading) {
-        for (int i = 0; i < 6; ++i)
-            add(new ElegantRowSkeleton(2, i % 2 ? QList<qreal> { 0.2, 0.35 } : QList<qreal> { 0.25, 1.0 }));
-        return;
-    }
-    if (s.threads.isEmpty() && s.loadFailed) {
-        _message = QStringLiteral("I couldn't load your mail just now.");
-        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
-        connect(retry, &PrimaryButton::activated, this, [self] {
-            if (self)
-                self->_vm->load(true);
-        });
-        add(new ElegantEmptyState(
-            ElegantEmptyState::Content { _message, {}, KitIcon::alertCircle, {} }, retry));
-        return;
-    }
-    if (s.threads.isEmpty()) {
-        _message = _vm->emptyTitle();
-        QWidget* action = nullptr;
-        if (!_vm->filtered()) {
-            auto* connectButton = new PrimaryButton(QStringLiteral("Connect an account"));
-            connect(connectButton, &PrimaryButton::activated, this, [self] {
-                if (self)
-                    self->_vm->connectAccount();
-            });
-            action = connectButton;
-        }
-        add(new ElegantEmptyState(
-            ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::mail, {} }, action));
-        return;
-    }
     if (s.nextCursor) {
         if (s.loadingMore) {
             add(label(QStringLiteral("Loading\u2026"), KitText::small, ink(&AppTheme::txtSecondary)));
@@ -355,7 +374,22 @@ EmailThreadPage::EmailThreadPage(QString threadKey, InboxServices services, QWid
     _host = new QWidget;
     _hostLayout = new QVBoxLayout(_host);
     _hostLayout->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_host, _hostLayout, 20);
+    auto* placeholder = skeletonRows(3, 3, [](int) { return QList<qreal> { 0.2, 1.0, 1.0 }; });
+    Zoom::setSpacing(placeholder, placeholder->layout(), 20);
+    _faces = new LoadFaces(_host);
+    _faces->setLoadingFace(placeholder);
+    _faces->setEmptyContent({ QStringLiteral("This conversation is no longer here"),
+        QStringLiteral("It is still in your email account \u2014 older mail just is not kept on this page."),
+        KitIcon::mail });
     _title = QStringLiteral("Email");
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scaffold = new AppScaffold(_title, _faces, options);
+    outer->addWidget(_scaffold);
     render();
     runDetached(load());
 }
@@ -387,46 +421,24 @@ QString EmailThreadPage::whenText(const QDateTime& time, const QDateTime& now)
 QStringList EmailThreadPage::shownTexts() const
 {
     QStringList texts;
-    for (const KitLabel* l : _host->findChildren<KitLabel*>())
+    for (const KitLabel* l : _faces->currentFace()->findChildren<KitLabel*>())
         texts.append(l->text());
     return texts;
 }
 
 void EmailThreadPage::render()
 {
-    // The frame carries the title, so it is made again with the detail.
-    if (QLayout* old = layout()) {
-        while (QLayoutItem* item = old->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                if (auto* scaffold = qobject_cast<AppScaffold*>(w)) {
-                    if (QWidget* body = scaffold->body())
-                        body->setParent(nullptr);
-                }
-                w->deleteLater();
-            }
-            delete item;
-        }
-        delete old;
-    }
-    while (QLayoutItem* item = _hostLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    auto* column = new QWidget;
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(column, v, 20);
+    _scaffold->setTitle(_title);
     if (_loading) {
-        for (int i = 0; i < 3; ++i)
-            v->addWidget(new ElegantRowSkeleton(3, { 0.2, 1.0, 1.0 }));
-    } else if (!_detail) {
-        v->addWidget(new ElegantEmptyState(
-            ElegantEmptyState::Content { QStringLiteral("This conversation is no longer here"),
-                QStringLiteral(
-                    "It is still in your email account \u2014 older mail just is not kept on this page."),
-                KitIcon::mail, {} }));
-    } else {
+        _faces->setLoading();
+        return;
+    }
+    if (!_detail) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    // The thread loads once: its messages are laid out once.
+    if (_hostLayout->count() == 0) {
         const QDateTime now = _services.currentTime();
         for (const EmailMessageItem& m : _detail->messages) {
             auto* block = new QWidget;
@@ -446,7 +458,7 @@ void EmailThreadPage::render()
                 b->addWidget(
                     label(QStringLiteral("Has an attachment"), KitText::small, ink(&AppTheme::txtSecondary)));
             b->addWidget(label(m.bodyText, KitText::body, ink(&AppTheme::txtPrimary), 0));
-            v->addWidget(block);
+            _hostLayout->addWidget(block);
         }
         if (_detail->pendingActionId) {
             auto* banner = new ElegantEmptyState(
@@ -459,16 +471,12 @@ void EmailThreadPage::render()
             connect(review, &TextActionButton::activated, this, [services, id] {
                 services.open(QStringLiteral("/pending-action/") + url_utils::pathSegment(id));
             });
-            v->addWidget(banner);
-            v->addWidget(review, 0, Qt::AlignLeft);
+            _hostLayout->addWidget(banner);
+            _hostLayout->addWidget(review, 0, Qt::AlignLeft);
         }
+        _hostLayout->addStretch(1);
     }
-    v->addStretch(1);
-    _hostLayout->addWidget(column);
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.scrollable = true;
-    frame(this, _title, _host, options);
+    _faces->showContent();
 }
 
 // ---- NotificationsPage ---------------------------------------------------------
@@ -493,12 +501,17 @@ NotificationsPage::NotificationsPage(InboxServices services, QWidget* parent)
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(0);
     _list = new LazyRowColumn;
-    _list->hide();
     _bodyLayout->addWidget(_list);
+    _faces = new LoadFaces(content);
+    _faces->setLoadingFace(skeletonRows(6, 2, [](int) { return QList<qreal> { 1.0, 0.3 }; }));
+    connect(_faces, &LoadFaces::retryRequested, this, [self] {
+        if (self)
+            self->_vm->load();
+    });
     auto* wrapper = new QWidget;
     auto* w = new QVBoxLayout(wrapper);
     w->setContentsMargins(0, 0, 0, 0);
-    w->addWidget(content);
+    w->addWidget(_faces);
     w->addStretch(1);
 
     AppScaffoldOptions options { .introCard
@@ -621,53 +634,51 @@ void NotificationsPage::render()
     _filter->setToolTip(_vm->filterTooltip());
     _overflow->setEnabled(!s.markingAll);
 
-    // The rows are built in a block of their own, laid out once when it is
-    // put in place, and the old block goes as a whole.
     for (QWidget* w : std::as_const(_bodyWidgets)) {
         w->hide();
         w->deleteLater();
     }
     _bodyWidgets.clear();
-    _list->hide();
-    _list->setRows(0, {}, {});
-    auto* block = new QWidget;
-    auto* blockLayout = new QVBoxLayout(block);
-    blockLayout->setContentsMargins(0, 0, 0, 0);
-    blockLayout->setSpacing(0);
-    _bodyLayout->addWidget(block);
-    _bodyWidgets.append(block);
     _message.clear();
-    _rowCount = 0;
-    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
     if (s.loading) {
-        for (int i = 0; i < 6; ++i)
-            add(new ElegantRowSkeleton(2, { 1.0, 0.3 }));
+        // The rows stay under the placeholders and come back as they were.
+        _faces->setLoading();
         return;
     }
     QPointer<NotificationsPage> self(this);
+    const QList<NotificationModel> visible = _vm->visible();
+    if (visible.isEmpty()) {
+        _list->setRows(0, {}, {});
+        _rowCount = 0;
+        if (s.loadFailed) {
+            _message = QStringLiteral("I couldn't load your notifications just now.");
+            _faces->setFailed(_message);
+        } else {
+            _message = _vm->emptyTitle();
+            _faces->setEmpty(ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::bell, {} });
+        }
+        return;
+    }
     if (s.loadFailed) {
+        // The earlier rows stay on show, the failure over them.
         _message = QStringLiteral("I couldn't load your notifications just now.");
         auto* retry = new PrimaryButton(QStringLiteral("Try again"));
         connect(retry, &PrimaryButton::activated, this, [self] {
             if (self)
                 self->_vm->load();
         });
-        add(new ElegantEmptyState(
-            ElegantEmptyState::Content { _message, {}, KitIcon::alertCircle, {} }, retry));
+        auto* banner = new ElegantEmptyState(
+            ElegantEmptyState::Content { _message, {}, KitIcon::alertCircle, {} }, retry);
+        _bodyLayout->insertWidget(0, banner);
+        _bodyWidgets.append(banner);
     }
-    const QList<NotificationModel> visible = _vm->visible();
-    if (visible.isEmpty()) {
-        if (!s.loadFailed) {
-            _message = _vm->emptyTitle();
-            add(new ElegantEmptyState(
-                ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::bell, {} }));
-        }
-        return;
-    }
+    _faces->showContent();
     // Only the rows in view are built; each row's height is measured once
     // (by id, read state and width) and kept for the toggles that follow.
     auto shown = std::make_shared<const QList<NotificationModel>>(visible);
     _rowCount = int(shown->size());
+    // A row whose notification shows the same is kept, so a refresh or a
+    // toggle leaves the focus and the scroll where they were.
     _list->setRows(
         _rowCount,
         [self, shown](int index) -> QWidget* {
@@ -682,6 +693,12 @@ void NotificationsPage::render()
             });
             return row;
         },
-        [self, shown](int index, int width) { return self ? self->rowHeight(shown->at(index), width) : 0; });
-    _list->show();
+        [self, shown](int index, int width) { return self ? self->rowHeight(shown->at(index), width) : 0; },
+        [shown](int index) {
+            const NotificationModel& n = shown->at(index);
+            const CleanNotificationListItem::Content c = contentOf(n);
+            return QStringList { n.id, c.title, c.body, c.time.toString(Qt::ISODateWithMs), c.type,
+                c.read ? QStringLiteral("1") : QStringLiteral("0") }
+                .join(QChar(0x1F));
+        });
 }

@@ -12,10 +12,12 @@
 
 #include <memory>
 
+class AppScaffold;
 class ContextualListView;
 class ElegantIconButton;
 class ElegantListControls;
 class LazyRowColumn;
+class LoadFaces;
 class EmailsViewModel;
 class NotificationsViewModel;
 class QVBoxLayout;
@@ -60,9 +62,12 @@ private:
     ContextualListView* _snapshot = nullptr;
     ElegantListControls* _controls = nullptr;
     TextActionButton* _check = nullptr;
+    LoadFaces* _faces = nullptr;
+    // The rows' column and, under it, the footer rebuilt with each render.
     QVBoxLayout* _bodyLayout = nullptr;
     QList<QWidget*> _bodyWidgets;
     LazyRowColumn* _list = nullptr;
+    bool _offersConnect = false; // the empty face's "Connect an account"
     std::shared_ptr<QList<EmailThread>> _shown = std::make_shared<QList<EmailThread>>();
     QHash<int, int> _rowHeights; // by row shape, at _rowHeightsWidth
     int _rowHeightsWidth = -1;
@@ -94,7 +99,9 @@ private:
     bool _loading = true;
     std::optional<EmailThreadDetail> _detail;
     QString _title;
-    QWidget* _host = nullptr;
+    AppScaffold* _scaffold = nullptr;
+    LoadFaces* _faces = nullptr;
+    QWidget* _host = nullptr; // the messages, the faces' content
     QVBoxLayout* _hostLayout = nullptr;
 };
 
@@ -126,6 +133,8 @@ private:
     int _rowHeightsWidth = -1;
     ElegantIconButton* _filter = nullptr;
     ElegantIconButton* _overflow = nullptr;
+    LoadFaces* _faces = nullptr;
+    // The rows' column; over it, while a reload failed, the failure.
     QVBoxLayout* _bodyLayout = nullptr;
     QList<QWidget*> _bodyWidgets;
     QString _message;

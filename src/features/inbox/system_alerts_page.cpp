@@ -5,12 +5,11 @@
 #include "ui/connections/connector_connect_flow.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/kit/elegant_card.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
-#include "ui/kit/primary_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -144,8 +143,30 @@ SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWi
     });
     _host = new QWidget;
     _hostLayout = new QVBoxLayout(_host);
-    Zoom::setMargins(_host, _hostLayout, 24, 8, 24, 96);
-    _hostLayout->addStretch(1);
+    _hostLayout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    Zoom::setMargins(page, pageColumn, 24, 8, 24, 96);
+    auto* placeholder = new QWidget;
+    auto* rows = new QVBoxLayout(placeholder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(placeholder, rows, 10);
+    for (int i = 0; i < 3; ++i)
+        rows->addWidget(new ElegantRowSkeleton(2));
+    rows->addStretch(1);
+    _faces = new LoadFaces(_host);
+    _faces->setLoadingFace(placeholder);
+    _faces->setFailedTitle(QStringLiteral("I couldn't check your connections"));
+    _faces->setEmptyContent({ QStringLiteral("No alerts"),
+        QStringLiteral("Every account you connected is signed in and sending data. I'll put anything that "
+                       "breaks right here."),
+        KitIcon::checkCircle });
+    connect(_faces, &LoadFaces::retryRequested, this, [self] {
+        if (self)
+            self->_vm->load();
+    });
+    pageColumn->addWidget(_faces);
+    pageColumn->addStretch(1);
     AppScaffoldOptions options { .introCard
         = PageIntroContent { QStringLiteral("inbox.system-alerts"), QStringLiteral("working for you"),
             QStringLiteral("Accounts I connect to on your behalf that have gone quiet, are failing, or need "
@@ -157,7 +178,7 @@ SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWi
     options.actions << _refresh;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("System Alerts"), _host, options));
+    outer->addWidget(new AppScaffold(QStringLiteral("System Alerts"), page, options));
     connect(_vm, &ViewModel::changed, this, &SystemAlertsPage::render);
     _vm->load();
 }
@@ -165,8 +186,9 @@ SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWi
 QStringList SystemAlertsPage::shownTexts() const
 {
     QStringList texts;
-    if (_block) {
-        for (const KitLabel* l : _block->findChildren<KitLabel*>())
+    const QWidget* shown = _faces->phase() == LoadFaces::Phase::content ? _block : _faces->currentFace();
+    if (shown) {
+        for (const KitLabel* l : shown->findChildren<KitLabel*>())
             texts.append(l->text());
     }
     return texts;
@@ -176,6 +198,20 @@ void SystemAlertsPage::render()
 {
     const SystemAlertsState& s = _vm->state();
     _refresh->setEnabled(!s.loading);
+    if (s.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (s.report.unavailable) {
+        _faces->setFailed(
+            QStringLiteral("Something went wrong reaching the server. Your accounts are probably "
+                           "fine. I just can't confirm it right now."));
+        return;
+    }
+    if (s.report.isEmpty()) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
     if (_block) {
         _block->hide();
         _block->deleteLater();
@@ -184,37 +220,10 @@ void SystemAlertsPage::render()
     auto* v = new QVBoxLayout(_block);
     v->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_block, v, 10);
-    _hostLayout->insertWidget(0, _block);
+    _hostLayout->addWidget(_block);
+    _faces->showContent();
     QPointer<SystemAlertsPage> self(this);
 
-    if (s.loading) {
-        for (int i = 0; i < 3; ++i)
-            v->addWidget(new ElegantRowSkeleton(2));
-        return;
-    }
-    if (s.report.unavailable) {
-        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
-        connect(retry, &PrimaryButton::activated, this, [self] {
-            if (self)
-                self->_vm->load();
-        });
-        v->addWidget(new ElegantEmptyState(
-            ElegantEmptyState::Content { QStringLiteral("I couldn't check your connections"),
-                QStringLiteral(
-                    "Something went wrong reaching the server. Your accounts are probably fine. I just can't "
-                    "confirm it right now."),
-                KitIcon::alertTriangle, {} },
-            retry));
-        return;
-    }
-    if (s.report.isEmpty()) {
-        v->addWidget(new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("No alerts"),
-            QStringLiteral(
-                "Every account you connected is signed in and sending data. I'll put anything that breaks "
-                "right here."),
-            KitIcon::checkCircle, {} }));
-        return;
-    }
     if (!s.report.issues.isEmpty()) {
         v->addWidget(line(QStringLiteral("NEEDS YOU"), KitText::overline, ink(&AppTheme::txtSecondary)));
         for (const ConnectionHealthIssue& issue : s.report.issues) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ElegantIconButton;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/system-alerts": the connections that need the leader and the sources
@@ -22,6 +23,8 @@ private:
 
     SystemAlertsViewModel* _vm;
     ElegantIconButton* _refresh = nullptr;
+    LoadFaces* _faces = nullptr;
+    // The cards' holder, the faces' content.
     QWidget* _host = nullptr;
     QVBoxLayout* _hostLayout = nullptr;
     QWidget* _block = nullptr;

@@ -4,10 +4,12 @@
 #include "shell/app_scaffold.h"
 #include "ui/composer/dm_thread_port.h"
 #include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
@@ -19,7 +21,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,19 +107,6 @@ private:
     QHBoxLayout* _row;
 };
 
-QWidget* centredText(const QString& text, QWidget** holder)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->addStretch(1);
-    auto* label = new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label);
-    column->addStretch(1);
-    *holder = box;
-    return box;
-}
-
 } // namespace
 
 MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices services, QWidget* parent)
@@ -149,7 +137,6 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     header->row()->addStretch(1);
     column->addWidget(header);
 
-    _stack = new QStackedWidget;
     auto* loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(loading);
     Zoom::setMargins(loading, loadingColumn, 24, 16, 24, 16);
@@ -157,31 +144,18 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
         loadingColumn->addWidget(new ElegantRowSkeleton(2, { 0.45, 0.75 }));
     loadingColumn->addStretch(1);
     _loading = loading;
-    _stack->addWidget(_loading);
-    _stack->addWidget(centredText(QStringLiteral("No messages in this conversation"), &_empty));
-    _stack->addWidget(centredText(QStringLiteral("This conversation cannot be shown here."), &_unavailable));
-
-    _error = new QWidget;
-    auto* errorColumn = new QVBoxLayout(_error);
-    errorColumn->addStretch(1);
-    _errorText = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
-    _errorText->setObjectName(QStringLiteral("threadError"));
-    _errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(_errorText);
-    auto* retryButton = new PrimaryButton(QStringLiteral("Retry"));
-    retryButton->setObjectName(QStringLiteral("threadRetry"));
-    connect(retryButton, &PrimaryButton::activated, this, &MessageThreadPage::retry);
-    errorColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    _stack->addWidget(_error);
+    _faces = new LoadFaces;
+    _faces->setLoadingFace(_loading);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, this, &MessageThreadPage::retry);
 
     _transcript = _services.newThreadTranscript(key, _pending, nullptr);
     if (_transcript) {
         applyTranscriptMetrics();
-        _stack->addWidget(_transcript);
+        _faces->setContent(_transcript);
         connect(_transcript, &DmThreadTranscript::sourceChanged, this, &MessageThreadPage::onSourceChanged);
     }
-    column->addWidget(_stack, 1);
+    column->addWidget(_faces, 1);
 
     _composer = new ThreadComposerController(
         _services.composer(), _pending,
@@ -246,16 +220,29 @@ MessageThreadPage::~MessageThreadPage()
 
 QString MessageThreadPage::shownState() const
 {
-    QWidget* current = _stack->currentWidget();
-    if (current == _loading)
+    switch (_faces->phase()) {
+    case LoadFaces::Phase::loading:
         return QStringLiteral("loading");
-    if (current == _empty)
-        return QStringLiteral("empty");
-    if (current == _error)
+    case LoadFaces::Phase::failed:
         return QStringLiteral("error");
-    if (current == _unavailable)
-        return QStringLiteral("unavailable");
+    case LoadFaces::Phase::empty:
+        return _transcript ? QStringLiteral("empty") : QStringLiteral("unavailable");
+    case LoadFaces::Phase::content:
+        break;
+    }
     return QStringLiteral("transcript");
+}
+
+KitLabel* MessageThreadPage::errorLabel() const
+{
+    if (_faces->phase() != LoadFaces::Phase::failed)
+        return nullptr;
+    // The failure's message: its one label that is not the heading.
+    for (KitLabel* label : _faces->currentFace()->findChildren<KitLabel*>()) {
+        if (!qobject_cast<ElegantSectionLabel*>(label))
+            return label;
+    }
+    return nullptr;
 }
 
 void MessageThreadPage::showEvent(QShowEvent* event)
@@ -303,20 +290,21 @@ void MessageThreadPage::retry()
 void MessageThreadPage::onSourceChanged()
 {
     if (!_transcript) {
-        _stack->setCurrentWidget(_unavailable);
+        _faces->setEmpty({ QStringLiteral("This conversation cannot be shown here."), {} });
         return;
     }
     const qsizetype messages = _transcript->messageCount();
     if (_transcript->isLoading() || (!_transcript->hasLoaded() && !_transcript->errorMessage())) {
-        _stack->setCurrentWidget(_loading);
+        _faces->setLoading();
     } else if (messages == 0 && _transcript->errorMessage()) {
-        _errorText->setText(_transcript->errorMessage()->isEmpty() ? QStringLiteral("Failed to load messages")
-                                                                   : *_transcript->errorMessage());
-        _stack->setCurrentWidget(_error);
+        _faces->setFailed(_transcript->errorMessage()->isEmpty() ? QStringLiteral("Failed to load messages")
+                                                                 : *_transcript->errorMessage());
+        if (auto* retryButton = _faces->currentFace()->findChild<PrimaryButton*>())
+            retryButton->setObjectName(QStringLiteral("threadRetry"));
     } else if (messages == 0 && _transcript->cellCount() == 0) {
-        _stack->setCurrentWidget(_empty);
+        _faces->setEmpty({ QStringLiteral("No messages in this conversation"), {} });
     } else {
-        _stack->setCurrentWidget(_transcript);
+        _faces->showContent();
     }
     if (!_didInitialScroll && _transcript->hasLoaded() && messages > 0) {
         _didInitialScroll = true;

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 class KitLabel;
+class LoadFaces;
 class PendingActionsForThreadService;
-class QStackedWidget;
 
 // "/messaging/:conversationId": one direct-message thread, where the leader
 // answers it. The transcript (the conversation feature's, through
@@ -39,7 +39,8 @@ public:
     ThreadComposerController* composer() const { return _composer; }
     // "loading", "empty", "error", "transcript" or "unavailable".
     QString shownState() const;
-    KitLabel* errorLabel() const { return _errorText; }
+    // The failure's message while it shows.
+    KitLabel* errorLabel() const;
     KitLabel* channelLabel() const { return _channel; }
     bool didInitialScroll() const { return _didInitialScroll; }
 
@@ -62,12 +63,8 @@ private:
     PendingActionsForThreadService* _pending;
     ThreadComposerController* _composer = nullptr;
     QPointer<DmThreadTranscript> _transcript;
-    QStackedWidget* _stack = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _empty = nullptr;
-    QWidget* _error = nullptr;
-    QWidget* _unavailable = nullptr;
-    KitLabel* _errorText = nullptr;
+    LoadFaces* _faces = nullptr;
+    QWidget* _loading = nullptr; // the faces' placeholder rows, following the column's width
     KitLabel* _channel = nullptr;
     bool _started = false;
     bool _didInitialScroll = false;

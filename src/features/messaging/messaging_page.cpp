@@ -3,7 +3,6 @@
 #include "features/messaging/messaging_inbox_view_model.h"
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_label.h"
@@ -11,7 +10,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/lazy_row_column.h"
-#include "ui/kit/primary_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -141,13 +140,24 @@ MessagingPage::MessagingPage(MessagingServices services, QWidget* parent)
     bar.wideBreakpoint = 640;
     _controls = new ElegantListControls(bar);
     column->addWidget(_controls);
-    _bodyLayout = new QVBoxLayout;
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    _bodyLayout->setSpacing(0);
-    column->addLayout(_bodyLayout);
     _list = new LazyRowColumn;
-    _list->hide();
-    column->addWidget(_list);
+    _faces = new LoadFaces(_list);
+    auto* placeholder = new QWidget;
+    auto* placeholderRows = new QVBoxLayout(placeholder);
+    placeholderRows->setContentsMargins(0, 0, 0, 0);
+    placeholderRows->setSpacing(0);
+    for (int i = 0; i < 6; ++i)
+        placeholderRows->addWidget(
+            new ElegantRowSkeleton(2, i % 2 ? QList<qreal> { 0.25, 0.45 } : QList<qreal> { 0.3, 1.0 }));
+    placeholderRows->addStretch(1);
+    _faces->setLoadingFace(placeholder);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    const QPointer<MessagingPage> self(this);
+    connect(_faces, &LoadFaces::retryRequested, this, [self] {
+        if (self)
+            self->_vm->loadAccounts(true);
+    });
+    column->addWidget(_faces);
     column->addStretch(1);
 
     auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
@@ -183,26 +193,6 @@ QString MessagingPage::shownMessage() const
     return _message;
 }
 
-QVBoxLayout* MessagingPage::clearBody()
-{
-    // The rows are built in a block of their own, laid out once when it is
-    // put in place, and the old block goes as a whole.
-    for (QWidget* w : std::as_const(_bodyWidgets)) {
-        w->hide();
-        w->deleteLater();
-    }
-    _bodyWidgets.clear();
-    _list->hide();
-    auto* block = new QWidget;
-    auto* blockLayout = new QVBoxLayout(block);
-    blockLayout->setContentsMargins(0, 0, 0, 0);
-    blockLayout->setSpacing(0);
-    _bodyLayout->addWidget(block);
-    _bodyWidgets.append(block);
-    _message.clear();
-    return blockLayout;
-}
-
 void MessagingPage::renderControls()
 {
     QPointer<MessagingPage> self(this);
@@ -233,9 +223,8 @@ void MessagingPage::renderControls()
 
 void MessagingPage::render()
 {
-    QVBoxLayout* blockLayout = clearBody();
     const MessagingInboxState& s = _vm->state();
-    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
+    _message.clear();
     const QList<SocialConversation> visible = _vm->visibleConversations();
     ContextualListContent snapshot = _snapshot->content();
     snapshot.setItems<SocialConversation>(visible, &MessagingInboxViewModel::snapshotItem,
@@ -244,42 +233,40 @@ void MessagingPage::render()
         });
     _snapshot->setContent(snapshot);
 
+    const auto noRows = [this] { _list->setRows(0, {}, {}); };
     if (s.loadingAccounts) {
         _controls->hide();
-        for (int i = 0; i < 6; ++i)
-            add(new ElegantRowSkeleton(2, i % 2 ? QList<qreal> { 0.25, 0.45 } : QList<qreal> { 0.3, 1.0 }));
+        noRows();
+        _faces->setLoading();
         return;
     }
     if (s.accountsError) {
         _controls->hide();
+        noRows();
         _message = s.accountsError->isEmpty() ? QStringLiteral("Something went wrong") : *s.accountsError;
-        auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-        QPointer<MessagingPage> self(this);
-        connect(retry, &PrimaryButton::activated, this, [self] {
-            if (self)
-                self->_vm->loadAccounts(true);
-        });
-        add(new ElegantEmptyState(
-            ElegantEmptyState::Content { _message, {}, KitIcon::alertCircle, {} }, retry));
+        _faces->setFailed(_message);
         return;
     }
     _controls->show();
     renderControls();
     if (s.loadingConversations && s.conversations.isEmpty()) {
-        for (int i = 0; i < 6; ++i)
-            add(new ElegantRowSkeleton(2, i % 2 ? QList<qreal> { 0.25, 0.45 } : QList<qreal> { 0.3, 1.0 }));
+        noRows();
+        _faces->setLoading();
         return;
     }
     if (_vm->isUnsupportedSelected()) {
+        noRows();
         _message = _vm->comingSoonText();
-        add(new ElegantEmptyState(ElegantEmptyState::Content { _message, {}, KitIcon::messagesSquare, {} }));
+        _faces->setEmpty(ElegantEmptyState::Content { _message, {}, KitIcon::messagesSquare, {} });
         return;
     }
     if (visible.isEmpty() && !s.loadingConversations) {
+        noRows();
         _message = QStringLiteral("No conversations yet");
-        add(new ElegantEmptyState(ElegantEmptyState::Content { _message, {}, KitIcon::messagesSquare, {} }));
+        _faces->setEmpty(ElegantEmptyState::Content { _message, {}, KitIcon::messagesSquare, {} });
         return;
     }
+    _faces->showContent();
     const bool mark = _vm->showsPlatformIcon();
     // Only the rows in view are built; the others are only their height.
     auto shown = std::make_shared<const QList<SocialConversation>>(visible);
@@ -315,7 +302,6 @@ void MessagingPage::render()
                 mark ? QStringLiteral("1") : QStringLiteral("0") }
                 .join(QChar(0x1F));
         });
-    _list->show();
 }
 
 QList<MessagingConversationRow*> MessagingPage::rows() const

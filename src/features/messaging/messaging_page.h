@@ -10,6 +10,7 @@
 class ContextualListView;
 class ElegantListControls;
 class LazyRowColumn;
+class LoadFaces;
 class MessagingInboxViewModel;
 class QScrollArea;
 class QVBoxLayout;
@@ -59,13 +60,11 @@ public:
 private:
     void render();
     void renderControls();
-    QVBoxLayout* clearBody();
 
     MessagingInboxViewModel* _vm;
     ContextualListView* _snapshot = nullptr;
     ElegantListControls* _controls = nullptr;
-    QVBoxLayout* _bodyLayout = nullptr;
-    QList<QWidget*> _bodyWidgets;
-    LazyRowColumn* _list = nullptr;
+    LoadFaces* _faces = nullptr;
+    LazyRowColumn* _list = nullptr; // the faces' content
     QString _message;
 };

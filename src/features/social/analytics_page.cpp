@@ -10,6 +10,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_line_chart.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
@@ -137,19 +138,6 @@ QWidget* analyticsSkeletonGrid()
     return grid;
 }
 
-QWidget* analyticsCentredState(KitIcon icon, const KitInk& colour, const QString& text)
-{
-    auto box = new QWidget;
-    auto column = new QVBoxLayout(box);
-    column->addStretch(1);
-    column->addWidget(new KitIconView(icon, 40, colour), 0, Qt::AlignHCenter);
-    auto label = new KitLabel(text, KitText::body, ink(&AppTheme::txtSecondary));
-    label->setAlignment(Qt::AlignHCenter);
-    column->addWidget(label);
-    column->addStretch(1);
-    return box;
-}
-
 QWidget* analyticsStatRow(const QString& label, const QString& value)
 {
     auto row = new QWidget;
@@ -193,48 +181,58 @@ QWidget* analyticsAccountCard(const PlatformMetricData& rollup)
 SocialSection::SocialSection(AnalyticsPageViewModel* model, QWidget* parent)
     : QWidget(parent)
     , _model(model)
-    , _column(new QVBoxLayout(this))
 {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new QWidget;
+    _column = new QVBoxLayout(holder);
     _column->setContentsMargins(0, 0, 0, 0);
+    auto* placeholder = new QWidget;
+    auto* blocks = new QVBoxLayout(placeholder);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(placeholder, blocks, 16);
+    blocks->addWidget(analyticsSkeletonGrid());
+    auto block = new ShimmerLoader(200);
+    block->setBorderRadius(12);
+    blocks->addWidget(block);
+    blocks->addStretch(1);
+    _faces = new LoadFaces(holder);
+    _faces->setLoadingFace(placeholder);
+    // The page's Reload is the way again: the failure offers none of its own.
+    _faces->setRetryLabel({});
+    _faces->setEmptyContent(
+        { QStringLiteral("Connect social accounts to start tracking"), {}, KitIcon::barChart });
+    column->addWidget(_faces);
     connect(_model, &ViewModel::changed, this, &SocialSection::render);
     render();
 }
 
 void SocialSection::render()
 {
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
     _chart = nullptr;
     _scroll = nullptr;
     _shown = _model->view();
     switch (_shown) {
-    case AnalyticsPageViewModel::View::loading: {
-        _body = new QWidget;
-        auto column = new QVBoxLayout(_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        Zoom::setSpacing(_body, column, 16);
-        column->addWidget(analyticsSkeletonGrid());
-        auto block = new ShimmerLoader(200);
-        block->setBorderRadius(12);
-        column->addWidget(block);
-        column->addStretch(1);
-        break;
-    }
+    case AnalyticsPageViewModel::View::loading:
+        _faces->setLoading();
+        return;
     case AnalyticsPageViewModel::View::error:
-        _body = analyticsCentredState(KitIcon::alertCircle, fixedInk(AppTheme::errorRed),
-            QStringLiteral("Failed to load social analytics"));
-        break;
+        _faces->setFailed(QStringLiteral("Failed to load social analytics"));
+        return;
     case AnalyticsPageViewModel::View::empty:
-        _body = analyticsCentredState(KitIcon::barChart, ink(&AppTheme::txtTertiary),
-            QStringLiteral("Connect social accounts to start tracking"));
-        break;
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
     case AnalyticsPageViewModel::View::content:
-        _body = buildContent();
         break;
     }
+    // The figures of a new load: the body is made with them.
+    if (_body) {
+        _body->hide();
+        _body->deleteLater();
+    }
+    _body = buildContent();
     _column->addWidget(_body, 1);
+    _faces->showContent();
 }
 
 QWidget* SocialSection::buildContent()

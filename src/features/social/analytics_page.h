@@ -8,6 +8,7 @@
 
 class ElegantCard;
 class KitLineChart;
+class LoadFaces;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -29,7 +30,8 @@ private:
     QWidget* buildContent();
 
     AnalyticsPageViewModel* _model;
-    QVBoxLayout* _column;
+    LoadFaces* _faces;
+    QVBoxLayout* _column; // the figures' holder, the faces' content
     QWidget* _body = nullptr;
     KitLineChart* _chart = nullptr;
     QScrollArea* _scroll = nullptr;

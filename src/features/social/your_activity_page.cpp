@@ -4,22 +4,22 @@
 #include "features/social/your_activity_view_model.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
-#include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/status_pill.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -58,6 +58,16 @@ QWidget* socialAccountCard(const SMAccount& account, std::function<void()> onTap
     return card;
 }
 
+// What an account's card shows and opens: a card whose key comes again is kept.
+QString cardKey(const SMAccount& account)
+{
+    bool active = false;
+    const QString status = socialAccountStatus(account, &active);
+    return QStringList { account.id, account.platform, account.platformUserId.value_or(QString()),
+        socialAccountName(account), status, active ? QStringLiteral("1") : QStringLiteral("0") }
+        .join(QChar(0x1F));
+}
+
 } // namespace
 
 YourActivityPage::YourActivityPage(SocialServices services, QWidget* parent)
@@ -69,9 +79,48 @@ YourActivityPage::YourActivityPage(SocialServices services, QWidget* parent)
     auto scroll = KitLayouts::plainScrollArea(new QScrollArea);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto content = new QWidget;
-    _column = new QVBoxLayout(content);
-    Zoom::setMargins(content, _column, 24, 16, 24, 24);
+    auto page = new QVBoxLayout(content);
+    Zoom::setMargins(content, page, 24, 16, 24, 24);
     scroll->setWidget(content);
+
+    auto list = new QWidget;
+    _column = new QVBoxLayout(list);
+    _column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(list, _column, 16);
+    _subtitle = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
+    _column->addWidget(_subtitle);
+    ElegantListControls::Settings settings;
+    settings.embedded = true;
+    settings.wideBreakpoint = 640;
+    _controls = new ElegantListControls(settings);
+    _column->addWidget(_controls);
+    _grid = new QGridLayout;
+    _column->addLayout(_grid);
+    _column->addStretch(1);
+
+    auto placeholder = new QWidget;
+    auto placeholderColumn = new QVBoxLayout(placeholder);
+    placeholderColumn->setContentsMargins(0, 0, 0, 0);
+    _placeholderGrid = new QGridLayout;
+    Zoom::setSpacing(placeholder, _placeholderGrid, 8);
+    for (int i = 0; i < 6; ++i) {
+        auto bar = new ShimmerLoader(68);
+        bar->setBorderRadius(12);
+        _placeholders << bar;
+    }
+    placeholderColumn->addLayout(_placeholderGrid);
+    placeholderColumn->addStretch(1);
+
+    _faces = new LoadFaces(list);
+    _faces->setLoadingFace(placeholder);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    _faces->setEmptyContent({ QStringLiteral("No connected accounts"), {}, KitIcon::activity,
+        KitIcons::svgExists(QStringLiteral("assets/icons/activity.svg"))
+            ? QStringLiteral("assets/icons/activity.svg")
+            : QString() });
+    connect(_faces, &LoadFaces::retryRequested, _model, &YourActivityViewModel::refresh);
+    page->addWidget(_faces, 1);
 
     auto reload = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
     connect(reload, &ElegantIconButton::activated, _model, &YourActivityViewModel::refresh);
@@ -109,66 +158,29 @@ void YourActivityPage::resizeEvent(QResizeEvent* event)
     layoutGrid();
 }
 
+QList<QWidget*> YourActivityPage::accountCards() const
+{
+    return _faces->phase() == LoadFaces::Phase::content ? _cards : QList<QWidget*>();
+}
+
 void YourActivityPage::render()
 {
-    if (_shown) {
-        _shown->hide();
-        _shown->deleteLater();
-    }
-    _cards.clear();
-    _grid = nullptr;
-    _controls = nullptr;
-    _columns = 0;
-    _shown = new QWidget;
-    auto column = new QVBoxLayout(_shown);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(_shown, column, 16);
-    _column->addWidget(_shown);
-
     switch (_model->view()) {
-    case YourActivityViewModel::View::loading: {
-        auto grid = new QGridLayout;
-        Zoom::setSpacing(_shown, grid, 8);
-        const int columns = socialAccountColumns(width() * 100 / std::max(1, ZoomScope::px(this, 100)));
-        for (int i = 0; i < 6; ++i) {
-            auto bar = new ShimmerLoader(68);
-            bar->setBorderRadius(12);
-            grid->addWidget(bar, i / columns, i % columns);
-        }
-        column->addLayout(grid);
-        column->addStretch(1);
+    case YourActivityViewModel::View::loading:
+        layoutGrid();
+        _faces->setLoading();
         return;
-    }
-    case YourActivityViewModel::View::error: {
-        column->addStretch(1);
-        column->addWidget(
-            new KitIconView(KitIcon::alertCircle, 36, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
-        auto text = new KitLabel(*_model->state().error, KitText::body, ink(&AppTheme::txtSecondary));
-        text->setAlignment(Qt::AlignHCenter);
-        column->addWidget(text);
-        auto retry = new TextActionButton(QStringLiteral("Retry"), nullptr, TextActionButtonStyles::accent);
-        connect(retry, &TextActionButton::activated, _model, &YourActivityViewModel::refresh);
-        column->addWidget(retry, 0, Qt::AlignHCenter);
-        column->addStretch(1);
+    case YourActivityViewModel::View::error:
+        _faces->setFailed(*_model->state().error);
         return;
-    }
     case YourActivityViewModel::View::empty:
-        column->addWidget(
-            new ElegantEmptyState({ QStringLiteral("No connected accounts"), {}, KitIcon::activity,
-                KitIcons::svgExists(QStringLiteral("assets/icons/activity.svg"))
-                    ? QStringLiteral("assets/icons/activity.svg")
-                    : QString() }));
-        column->addStretch(1);
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
     case YourActivityViewModel::View::list:
         break;
     }
 
-    column->addWidget(new KitLabel(_model->subtitle(), KitText::small, ink(&AppTheme::txtSecondary)));
-    ElegantListControls::Settings settings;
-    settings.embedded = true;
-    settings.wideBreakpoint = 640;
-    _controls = new ElegantListControls(settings);
+    _subtitle->setText(_model->subtitle());
     ListControlsDropdown platforms;
     platforms.label = _model->filterLabel();
     platforms.multiSelect = true;
@@ -185,30 +197,54 @@ void YourActivityPage::render()
             model->togglePlatform(value.toString());
     };
     _controls->setFilters({ platforms });
-    column->addWidget(_controls);
 
+    // The cards of accounts shown before stay (with their focus); the others
+    // are made, and those no longer shown go.
+    QHash<QString, QWidget*> previous;
+    for (int i = 0; i < _cards.size(); ++i)
+        previous.insert(_cardKeys.at(i), _cards.at(i));
+    QList<QWidget*> cards;
+    QStringList keys;
     for (const SMAccount& account : _model->shownAccounts()) {
-        const SMAccount copy = account;
-        _cards << socialAccountCard(account, [model, copy] {
-            if (model)
-                model->openAccount(copy);
-        });
+        const QString key = cardKey(account);
+        QWidget* card = previous.take(key);
+        if (!card) {
+            const SMAccount copy = account;
+            card = socialAccountCard(account, [model, copy] {
+                if (model)
+                    model->openAccount(copy);
+            });
+        }
+        cards << card;
+        keys << key;
     }
-    _grid = new QGridLayout;
-    column->addLayout(_grid);
-    column->addStretch(1);
+    for (QWidget* gone : std::as_const(previous)) {
+        _grid->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    if (cards != _cards)
+        _columns = 0; // placed again
+    _cards = cards;
+    _cardKeys = keys;
     layoutGrid();
+    _faces->showContent();
 }
 
 void YourActivityPage::layoutGrid()
 {
-    if (!_grid)
-        return;
     const int columns = socialAccountColumns(width() * 100 / std::max(1, ZoomScope::px(this, 100)));
-    if (columns == _columns && _grid->count() == _cards.size())
+    if (columns != _placeholderColumns) {
+        _placeholderColumns = columns;
+        for (QWidget* bar : std::as_const(_placeholders))
+            _placeholderGrid->removeWidget(bar);
+        for (int i = 0; i < _placeholders.size(); ++i)
+            _placeholderGrid->addWidget(_placeholders.at(i), i / columns, i % columns);
+    }
+    if (columns == _columns)
         return;
     _columns = columns;
-    for (QWidget* card : _cards)
+    for (QWidget* card : std::as_const(_cards))
         _grid->removeWidget(card);
     _grid->setHorizontalSpacing(ZoomScope::px(this, 12));
     _grid->setVerticalSpacing(ZoomScope::px(this, 16));

@@ -6,6 +6,8 @@
 
 class AppScaffold;
 class ElegantListControls;
+class KitLabel;
+class LoadFaces;
 class QGridLayout;
 class QVBoxLayout;
 class YourActivityViewModel;
@@ -19,7 +21,7 @@ public:
 
     YourActivityViewModel* viewModel() const { return _model; }
     // The account cards shown now, in order.
-    QList<QWidget*> accountCards() const { return _cards; }
+    QList<QWidget*> accountCards() const;
     ElegantListControls* filterBar() const { return _controls; }
 
 protected:
@@ -30,10 +32,16 @@ private:
     void layoutGrid();
 
     YourActivityViewModel* _model;
-    QVBoxLayout* _column = nullptr;
-    QWidget* _shown = nullptr;
+    LoadFaces* _faces = nullptr;
+    QVBoxLayout* _column = nullptr; // the list, the faces' content
+    KitLabel* _subtitle = nullptr;
     ElegantListControls* _controls = nullptr;
     QGridLayout* _grid = nullptr;
     QList<QWidget*> _cards;
+    QStringList _cardKeys; // what each of _cards shows
     int _columns = 0;
+    // The loading face's blocks, in as many columns as the cards would take.
+    QGridLayout* _placeholderGrid = nullptr;
+    QList<QWidget*> _placeholders;
+    int _placeholderColumns = 0;
 };

@@ -3,9 +3,8 @@
 #include "base/async.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
-#include "ui/kit/elegant_empty_state.h"
-#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/social/comment_tile.h"
@@ -46,6 +45,18 @@ QWidget* postListPlaceholder()
     return card;
 }
 
+QWidget* postListPlaceholders()
+{
+    auto face = new QWidget;
+    auto column = new QVBoxLayout(face);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(face, column, 16);
+    for (int i = 0; i < 3; ++i)
+        column->addWidget(postListPlaceholder());
+    column->addStretch(1);
+    return face;
+}
+
 } // namespace
 
 SocialPostList::SocialPostList(CommentModerationPort* port, FeaturePresenter presenter,
@@ -58,6 +69,19 @@ SocialPostList::SocialPostList(CommentModerationPort* port, FeaturePresenter pre
     , _layout(new QVBoxLayout(this))
 {
     _layout->setContentsMargins(0, 0, 0, 0);
+    auto holder = new QWidget;
+    _postsLayout = new QVBoxLayout(holder);
+    _postsLayout->setContentsMargins(0, 0, 0, 0);
+    _faces = new LoadFaces(holder);
+    _faces->setLoadingFace(postListPlaceholders());
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    _faces->setEmptyContent({ QStringLiteral("No posts yet"), {}, KitIcon::newspaper });
+    connect(_faces, &LoadFaces::retryRequested, this, [this] {
+        if (_onRetry)
+            _onRetry();
+    });
+    _layout->addWidget(_faces);
     connect(_model, &SocialPostListModel::changed, this, &SocialPostList::rebuild);
     connect(_model, &SocialPostListModel::toast, this, [this](const QString& text, bool error) {
         ToastOptions options;
@@ -115,6 +139,30 @@ void SocialPostList::rebuild()
 {
     if (updateInPlace())
         return;
+    const auto& params = _model->parameters();
+    if (_content && (params.isLoading || params.error || _model->posts().isEmpty())) {
+        // The cards are made again when posts come back: they take no room
+        // under the other faces meanwhile.
+        _content->hide();
+        _content->deleteLater();
+        _content = nullptr;
+        _cards.clear();
+    }
+    if (params.isLoading) {
+        _shown = Shown::loading;
+        _faces->setLoading();
+        return;
+    }
+    if (params.error) {
+        _shown = Shown::error;
+        _faces->setFailed(*params.error);
+        return;
+    }
+    if (_model->posts().isEmpty()) {
+        _shown = Shown::empty;
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
     if (_content) {
         _content->hide();
         _content->deleteLater();
@@ -124,7 +172,8 @@ void SocialPostList::rebuild()
     // (not by the layout's queued show): a focus scroll measures its cards.
     _content = new QWidget;
     const auto place = qScopeGuard([this] {
-        _layout->addWidget(_content);
+        _postsLayout->addWidget(_content);
+        _faces->showContent();
         if (isVisible())
             _content->show();
     });
@@ -132,36 +181,6 @@ void SocialPostList::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_content, column, 16);
 
-    const auto& params = _model->parameters();
-    if (params.isLoading) {
-        _shown = Shown::loading;
-        for (int i = 0; i < 3; ++i)
-            column->addWidget(postListPlaceholder());
-        return;
-    }
-    if (params.error) {
-        _shown = Shown::error;
-        auto card = new ElegantCard(CardStyles::flat);
-        auto row = new QHBoxLayout;
-        Zoom::setSpacing(card, row, 12);
-        row->addWidget(new KitIconView(KitIcon::alertTriangle, 20, ink(&AppTheme::warningClr)));
-        row->addWidget(new KitLabel(*params.error, KitText::small, ink(&AppTheme::txtSecondary)), 1);
-        auto retry = new TextActionButton(QStringLiteral("Retry"), nullptr, TextActionButtonStyles::accent);
-        connect(retry, &TextActionButton::activated, this, [this] {
-            if (_onRetry)
-                _onRetry();
-        });
-        row->addWidget(retry);
-        card->bodyLayout()->addLayout(row);
-        column->addWidget(card);
-        return;
-    }
-    if (_model->posts().isEmpty()) {
-        _shown = Shown::empty;
-        Zoom::addSpacing(_content, column, 16);
-        column->addWidget(new ElegantEmptyState({ QStringLiteral("No posts yet"), {}, KitIcon::newspaper }));
-        return;
-    }
     _shown = Shown::posts;
     column->addWidget(new KitLabel(
         QStringLiteral("Recent Posts"), KitText::subtitle.withWeight(700), ink(&AppTheme::txtSecondary)));

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class LoadFaces;
 class PostCard;
 class QVBoxLayout;
 
@@ -69,7 +70,9 @@ private:
     std::function<void()> _onRetry;
     Media _media;
     QVBoxLayout* _layout;
-    QWidget* _content = nullptr;
+    LoadFaces* _faces = nullptr;
+    QVBoxLayout* _postsLayout = nullptr; // the faces' content
+    QWidget* _content = nullptr; // the posts shown, in _postsLayout
     Shown _shown = Shown::loading;
     QHash<QString, QPointer<PostCard>> _cards;
     QStringList _shownIds;

@@ -7,6 +7,8 @@
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "task_runner.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
 
@@ -230,6 +232,49 @@ private Q_SLOTS:
             services(), WidgetCatalogDrawer::Presentation::bottomSheet, {}, unregistered);
         QVERIFY(fakeWaitFor([&] { return !empty.isLoading(); }));
         QCOMPARE(empty.bodyState(), QStringLiteral("empty"));
+    }
+
+    // What the drawer's body shows for each state: the failure (nothing to
+    // retry from here), the empty text, or the bands.
+    void theDrawerSaysItsStateOnItsFaces_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("failed") << "failed" << int(LoadFaces::Phase::failed)
+                                << WidgetCatalogDrawer::loadFailedText();
+        QTest::newRow("empty") << "empty" << int(LoadFaces::Phase::empty) << WidgetCatalogDrawer::emptyText();
+        QTest::newRow("bands") << "bands" << int(LoadFaces::Phase::content) << QString();
+    }
+    void theDrawerSaysItsStateOnItsFaces()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, phase);
+        QFETCH(QString, text);
+        serveConfig(Json::array({ customizationJson("a", 0) }));
+        WidgetCatalogSources sources;
+        sources.catalog = [state]() -> QCoro::Task<QList<CatalogEntry>> {
+            if (state == u"failed")
+                throw std::runtime_error("offline");
+            co_return QList<CatalogEntry> { entry("a") };
+        };
+        sources.providerModules = [state]() -> QCoro::Task<QStringList> {
+            co_return state == u"empty" ? QStringList {} : QStringList { "m" };
+        };
+        WidgetCatalogDrawer drawer(services(), WidgetCatalogDrawer::Presentation::sideDrawer, {}, sources);
+        auto* faces = drawer.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QVERIFY(fakeWaitFor([&] { return !drawer.isLoading(); }));
+        QCOMPARE(drawer.bodyState(), state);
+        QCOMPARE(int(faces->phase()), phase);
+        QStringList texts;
+        for (const KitLabel* label : faces->currentFace()->findChildren<KitLabel*>())
+            texts << label->text();
+        if (!text.isEmpty())
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u'|')));
+        QVERIFY(!faces->currentFace()->findChild<PrimaryButton*>());
+        if (state == u"bands")
+            QVERIFY(faces->currentFace()->findChild<QWidget*>(QStringLiteral("on-a")));
     }
 
     void theReorderSheetSavesItsDraft()

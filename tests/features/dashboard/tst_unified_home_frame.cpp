@@ -1,7 +1,7 @@
 #include "features/dashboard/unified_home_frame.h"
 #include "task_runner.h"
+#include "ui/kit/kit_label.h"
 
-#include <QLabel>
 #include <QTest>
 
 namespace {

@@ -4,11 +4,15 @@
 #include "features/inbox/emails_view_model.h"
 #include "features/inbox/inbox_pages.h"
 #include "features/inbox/notifications_view_model.h"
+#include "features/inbox/system_alerts_page.h"
 #include "features/inbox/system_alerts_view_model.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
 #include "ui/content/paginated_list_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 
 #include <QCoro/QCoroTimer>
 #include <QtTest>
@@ -47,6 +51,13 @@ Json notification(const char* id, bool read, Json data = nullptr)
     if (!data.is_null())
         n["data"] = data;
     return n;
+}
+
+// The retry the failed face offers, when it shows.
+PrimaryButton* retryOf(const LoadFaces* faces)
+{
+    return faces->phase() == LoadFaces::Phase::failed ? faces->currentFace()->findChild<PrimaryButton*>()
+                                                      : nullptr;
 }
 
 } // namespace
@@ -421,6 +432,98 @@ private Q_SLOTS:
         (void)full.grab(); // paints a row through the list item's own code
         Q_EMIT full.list()->rowActivated(0);
         QCOMPARE(_pushed, QStringList({ "/conversation/c%2F1" }));
+    }
+
+    // Each list page: a failed first load shows the failure with its retry,
+    // which loads again; an empty answer then shows the empty face.
+    void pageFacesFailThenRetryToEmpty_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("emails") << "emails"
+                                << "I couldn't load your mail just now."
+                                << "No emails here yet";
+        QTest::newRow("notifications") << "notifications"
+                                       << "I couldn't load your notifications just now."
+                                       << "No notifications";
+        QTest::newRow("system alerts") << "alerts"
+                                       << "Something went wrong reaching the server. Your accounts are "
+                                          "probably fine. I just can't confirm it right now."
+                                       << "No alerts";
+    }
+    void pageFacesFailThenRetryToEmpty()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, failure);
+        QFETCH(QString, empty);
+        int fetches = 0;
+        std::unique_ptr<QWidget> shown;
+        if (page == u"emails") {
+            _host.onSequence("GET", "/inbox/threads",
+                { FakeReply::json(503, Json { { "error", "down" } }), FakeReply::json(200, threadPage({})) });
+            shown = std::make_unique<EmailsPage>(services());
+        } else if (page == u"notifications") {
+            _host.onSequence("GET", "/push-notification",
+                { FakeReply::json(500, Json { { "error", "x" } }), FakeReply::json(200, Json::array()) });
+            shown = std::make_unique<NotificationsPage>(services());
+        } else {
+            SystemAlertsViewModel::Services s;
+            s.fetch = [&fetches]() -> QCoro::Task<ConnectionHealthSnapshot> {
+                ConnectionHealthSnapshot report;
+                report.unavailable = ++fetches == 1;
+                co_return report;
+            };
+            shown = std::make_unique<SystemAlertsPage>(s);
+        }
+        shown->resize(800, 600);
+        shown->show();
+        auto* faces = shown->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(faces->currentFace()->isVisible());
+        QStringList texts;
+        for (const KitLabel* l : faces->currentFace()->findChildren<KitLabel*>())
+            texts << l->text();
+        QVERIFY2(texts.contains(failure), qPrintable(texts.join(u'|')));
+        PrimaryButton* retry = retryOf(faces);
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::empty);
+        texts.clear();
+        for (const KitLabel* l : faces->currentFace()->findChildren<KitLabel*>())
+            texts << l->text();
+        QVERIFY2(texts.contains(empty), qPrintable(texts.join(u'|')));
+        // The unfiltered empty inbox offers to connect a mailbox; the others offer nothing.
+        auto* action = faces->currentFace()->findChild<PrimaryButton*>();
+        QCOMPARE(action ? action->text() : QString(),
+            page == u"emails" ? QStringLiteral("Connect an account") : QString());
+        if (page == u"alerts")
+            QCOMPARE(fetches, 2);
+        else
+            QCOMPARE(_host.count(), 2);
+    }
+
+    // A reload of the notifications keeps the rows that show the same, so
+    // the focus in them and the scroll stay.
+    void notificationsReloadKeepsTheirRows()
+    {
+        _host.onJson("GET", "/push-notification", 200,
+            Json::array({ notification("1", false), notification("2", true) }));
+        NotificationsPage page(services());
+        page.resize(800, 600);
+        page.show();
+        QTRY_COMPARE(page.rows().size(), 2);
+        QPointer<CleanNotificationListItem> first = page.rows().first();
+        QPointer<CleanNotificationListItem> second = page.rows().at(1);
+        _host.onJson("GET", "/push-notification", 200,
+            Json::array({ notification("1", true), notification("2", true) }));
+        page.viewModel()->load();
+        QTRY_COMPARE(page.rows().size(), 2);
+        QTRY_VERIFY(page.rows().first()->content().read);
+        QVERIFY(!first); // its read state changed: made again
+        QCOMPARE(page.rows().at(1), second.data()); // the same: kept
     }
 
     void showOlderKeepsTheRowsOnShow()

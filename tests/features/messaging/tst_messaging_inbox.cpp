@@ -1,9 +1,14 @@
 #include "data/direct_messages/message_times.h"
 #include "fake_host.h"
 #include "features/messaging/messaging_inbox_view_model.h"
+#include "features/messaging/messaging_page.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/lazy_row_column.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 
 #include <QtTest>
 
@@ -230,6 +235,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!vm.state().accountsError && !vm.state().loadingAccounts);
         QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "ig-t", "fb-p1", "fb-old" }));
         QTRY_COMPARE(_console.filter("error: Error loading WhatsApp conversations: ").size(), 1);
+    }
+
+    // The page: failed accounts show the failure with "Retry", which loads
+    // the accounts again; the conversations then show in the faces' content.
+    void pageFailureRetriesIntoTheList()
+    {
+        _host.clearRoutes();
+        for (const char* path : { "/sm-accounts", "/sm-accounts/*" })
+            _host.on("GET", path, [](const FakeRequest&, FakeResponder& responder) {
+                responder.json(500, Json { { "error", "x" } });
+            });
+        MessagingPage page(services());
+        page.resize(900, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QCOMPARE(faces->content(), page.list());
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QCOMPARE(page.shownMessage(), QStringLiteral("Failed to load accounts"));
+        QStringList texts;
+        for (const KitLabel* l : faces->currentFace()->findChildren<KitLabel*>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("Failed to load accounts")));
+        auto* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+
+        _host.clearRoutes();
+        serveDefaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QTRY_COMPARE(page.list()->count(), 4);
+        QVERIFY(page.shownMessage().isEmpty());
     }
 
     void filtersLabelsAndOptions()

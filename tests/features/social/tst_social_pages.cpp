@@ -9,6 +9,8 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/social/post_card.h"
 #include "ui/social/profile_header.h"
 #include "ui/social/social_post_list.h"
@@ -282,6 +284,42 @@ private Q_SLOTS:
         QTRY_VERIFY(page.accountCards().at(1)->geometry().top() == first->geometry().top());
         page.viewModel()->togglePlatform(QStringLiteral("FACEBOOK"));
         QCOMPARE(page.accountCards().size(), 1);
+    }
+
+    // A failed load offers "Retry", which loads again; a refresh that brings
+    // the same accounts keeps their cards (and the focus in them).
+    void yourActivityRetriesAndKeepsItsCards()
+    {
+        int calls = 0;
+        SocialServices services;
+        services.accounts = [&calls](QString) -> QCoro::Task<QList<SMAccount>> {
+            if (++calls == 1)
+                throw std::runtime_error("down");
+            SMAccount a;
+            a.id = QStringLiteral("a1");
+            a.platform = QStringLiteral("INSTAGRAM");
+            a.displayName = QStringLiteral("Acme");
+            co_return QList<SMAccount> { a };
+        };
+        YourActivityPage page(services);
+        page.resize(1000, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(page.accountCards().isEmpty());
+        TextActionButton* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        Q_EMIT retry->activated();
+        QTRY_COMPARE(page.accountCards().size(), 1);
+        QCOMPARE(calls, 2);
+        QPointer<QWidget> card = page.accountCards().first();
+        card->setFocus();
+        page.viewModel()->refresh();
+        QTRY_COMPARE(calls, 3);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(page.accountCards(), QList<QWidget*> { card.data() });
     }
 };
 
