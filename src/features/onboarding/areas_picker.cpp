@@ -3,8 +3,8 @@
 #include "base/async.h"
 #include "net/dio_client.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
@@ -265,6 +265,16 @@ AreasPickerCard::AreasPickerCard(SubstepCommit onCommit, AreasPickerModel::Gener
         std::move(generate), std::move(connect), FeaturePresenter::kitOver(this), this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    _content = new QWidget;
+    auto* content = new QVBoxLayout(_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    _faces = new LoadFaces(_content);
+    _faces->setLoadingFace(new OnboardingSkeleton);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    // The walker's step keeps one primary action: the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    QObject::connect(_faces, &LoadFaces::retryRequested, _model, &AreasPickerModel::load);
+    column->addWidget(_faces);
     QObject::connect(_model, &AreasPickerModel::changed, this, &AreasPickerCard::render);
     _model->load();
     render();
@@ -281,105 +291,100 @@ void AreasPickerCard::proceed()
 
 void AreasPickerCard::render()
 {
-    delete _body;
     const AreasPickerState& state = _model->state();
     if (state.loading) {
-        _body = new OnboardingSkeleton(this);
-    } else if (_model->showsError()) {
-        OnboardingCardFrame::Options options;
-        options.heading = QStringLiteral("I couldn't load your options just now.");
-        options.objectName = QStringLiteral("areas-picker-error");
-        auto* frame = new OnboardingCardFrame(options, this);
-        auto* retry = new TextActionButton(QStringLiteral("Retry"), frame);
-        QObject::connect(retry, &TextActionButton::activated, _model, &AreasPickerModel::load);
-        frame->setContent(retry);
-        _body = frame;
-    } else {
-        OnboardingCardFrame::Options options;
-        options.heading = QStringLiteral("What do you want me to track for you?");
-        options.rationale = QStringLiteral("Pick as many as you like. You can change this later.");
-        options.primaryText = QStringLiteral("Continue");
-        auto* frame = new OnboardingCardFrame(options, this);
-        frame->setPrimaryEnabled(_model->canContinue());
-        QObject::connect(frame, &OnboardingCardFrame::primaryActivated, this, &AreasPickerCard::proceed);
-        QPointer<AreasPickerModel> model(_model);
-        int row = 0;
-        for (const OperationalAreaOption& area : state.areas) {
-            if (!AreasPickerModel::visible(area))
-                continue;
-            const bool checked = state.checked.contains(area.key);
-            const QColor accent = QColor::fromRgba(AppTheme::accent);
-            const QColor fill = checked ? AppTheme::withAlpha(accent, 0.08)
-                                        : (row++ % 2 ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
-            const QString key = area.key;
-            std::function<void()> tap;
-            if (area.available)
-                tap = [model, key] {
-                    if (model)
-                        model->toggleArea(key);
-                };
-            auto* box = new Tappable(
-                tap, fill, checked ? AppTheme::withAlpha(accent, 0.5) : AppTheme::bdrLight(this), frame);
-            box->setObjectName(QStringLiteral("area-row-") + area.key);
-            auto* lines = new QVBoxLayout(box);
-            Zoom::setMargins(box, lines, 14, 10, 14, 10);
-            Zoom::setSpacing(box, lines, 6);
-            auto* head = new QHBoxLayout;
-            head->addWidget(
-                new KitLabel(checked ? QStringLiteral("☑") : QStringLiteral("☐"), KitText::subtitle,
-                    area.available ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), box));
-            head->addWidget(
-                new KitLabel(area.title, checked ? KitText::subtitle.withWeight(600) : KitText::subtitle,
-                    area.available ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), box),
-                1);
-            lines->addLayout(head);
-            lines->addWidget(new KitLabel(area.available
-                    ? area.question
-                    : QStringLiteral("I don't have anything to watch here for you yet."),
-                KitText::small, ink(&AppTheme::txtSecondary), box));
-            if (checked && !area.connectors.isEmpty()) {
-                auto* chips = new QHBoxLayout;
-                for (const AreaConnector& connector : area.connectors) {
-                    const bool done = _model->connected(connector);
-                    const bool busy = state.connecting == connector.provider;
-                    std::function<void()> connectTap;
-                    if (!done && !busy)
-                        connectTap = [model, connector] {
-                            if (model)
-                                model->connectConnector(connector);
-                        };
-                    chips->addWidget(chip(box, connector.displayName,
-                        done       ? KitIcon::check
-                            : busy ? KitIcon::refresh
-                                   : KitIcon::plus,
-                        done, connectTap));
-                }
-                chips->addStretch(1);
-                lines->addLayout(chips);
-                lines->addWidget(new KitLabel(
-                    QStringLiteral("Don't use any of these? Keep it checked — I'll work from what "
-                                   "I can see, and you can bring a spreadsheet on the next step."),
-                    KitText::captionLight, ink(&AppTheme::txtSecondary), box));
-            }
-            if (checked && !area.goals.isEmpty()) {
-                lines->addWidget(new KitLabel(QStringLiteral("Anything you want to track here?"),
-                    KitText::captionSemiBold, ink(&AppTheme::txtSecondary), box));
-                auto* goals = new QHBoxLayout;
-                for (const AreaPickGoal& goal : area.goals) {
-                    const bool picked = state.selectedGoals.contains(goal.id);
-                    const QString id = goal.id;
-                    goals->addWidget(
-                        chip(box, goal.title, picked ? KitIcon::check : KitIcon::plus, picked, [model, id] {
-                            if (model)
-                                model->toggleGoal(id);
-                        }));
-                }
-                goals->addStretch(1);
-                lines->addLayout(goals);
-            }
-            frame->setContent(box);
-        }
-        _body = frame;
+        _faces->setLoading();
+        return;
     }
-    layout()->addWidget(_body);
+    if (_model->showsError()) {
+        _faces->setFailed(QStringLiteral("I couldn't load your options just now."));
+        return;
+    }
+    delete _body;
+    OnboardingCardFrame::Options options;
+    options.heading = QStringLiteral("What do you want me to track for you?");
+    options.rationale = QStringLiteral("Pick as many as you like. You can change this later.");
+    options.primaryText = QStringLiteral("Continue");
+    auto* frame = new OnboardingCardFrame(options, _content);
+    frame->setPrimaryEnabled(_model->canContinue());
+    QObject::connect(frame, &OnboardingCardFrame::primaryActivated, this, &AreasPickerCard::proceed);
+    QPointer<AreasPickerModel> model(_model);
+    int row = 0;
+    for (const OperationalAreaOption& area : state.areas) {
+        if (!AreasPickerModel::visible(area))
+            continue;
+        const bool checked = state.checked.contains(area.key);
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        const QColor fill = checked ? AppTheme::withAlpha(accent, 0.08)
+                                    : (row++ % 2 ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
+        const QString key = area.key;
+        std::function<void()> tap;
+        if (area.available)
+            tap = [model, key] {
+                if (model)
+                    model->toggleArea(key);
+            };
+        auto* box = new Tappable(
+            tap, fill, checked ? AppTheme::withAlpha(accent, 0.5) : AppTheme::bdrLight(this), frame);
+        box->setObjectName(QStringLiteral("area-row-") + area.key);
+        auto* lines = new QVBoxLayout(box);
+        Zoom::setMargins(box, lines, 14, 10, 14, 10);
+        Zoom::setSpacing(box, lines, 6);
+        auto* head = new QHBoxLayout;
+        head->addWidget(new KitLabel(checked ? QStringLiteral("☑") : QStringLiteral("☐"), KitText::subtitle,
+            area.available ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), box));
+        head->addWidget(
+            new KitLabel(area.title, checked ? KitText::subtitle.withWeight(600) : KitText::subtitle,
+                area.available ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), box),
+            1);
+        lines->addLayout(head);
+        lines->addWidget(
+            new KitLabel(area.available ? area.question
+                                        : QStringLiteral("I don't have anything to watch here for you yet."),
+                KitText::small, ink(&AppTheme::txtSecondary), box));
+        if (checked && !area.connectors.isEmpty()) {
+            auto* chips = new QHBoxLayout;
+            for (const AreaConnector& connector : area.connectors) {
+                const bool done = _model->connected(connector);
+                const bool busy = state.connecting == connector.provider;
+                std::function<void()> connectTap;
+                if (!done && !busy)
+                    connectTap = [model, connector] {
+                        if (model)
+                            model->connectConnector(connector);
+                    };
+                chips->addWidget(chip(box, connector.displayName,
+                    done       ? KitIcon::check
+                        : busy ? KitIcon::refresh
+                               : KitIcon::plus,
+                    done, connectTap));
+            }
+            chips->addStretch(1);
+            lines->addLayout(chips);
+            lines->addWidget(
+                new KitLabel(QStringLiteral("Don't use any of these? Keep it checked — I'll work from what "
+                                            "I can see, and you can bring a spreadsheet on the next step."),
+                    KitText::captionLight, ink(&AppTheme::txtSecondary), box));
+        }
+        if (checked && !area.goals.isEmpty()) {
+            lines->addWidget(new KitLabel(QStringLiteral("Anything you want to track here?"),
+                KitText::captionSemiBold, ink(&AppTheme::txtSecondary), box));
+            auto* goals = new QHBoxLayout;
+            for (const AreaPickGoal& goal : area.goals) {
+                const bool picked = state.selectedGoals.contains(goal.id);
+                const QString id = goal.id;
+                goals->addWidget(
+                    chip(box, goal.title, picked ? KitIcon::check : KitIcon::plus, picked, [model, id] {
+                        if (model)
+                            model->toggleGoal(id);
+                    }));
+            }
+            goals->addStretch(1);
+            lines->addLayout(goals);
+        }
+        frame->setContent(box);
+    }
+    _body = frame;
+    _content->layout()->addWidget(_body);
+    _faces->showContent();
 }

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class LoadFaces;
+
 struct AreasPickerState {
     QList<OperationalAreaOption> areas;
     QStringList checked; // in the order they were checked
@@ -72,5 +74,9 @@ private:
 
     SubstepCommit _onCommit;
     AreasPickerModel* _model;
+    // The skeleton and the load failure stand in for the rows until the
+    // options are read; the rows' frame is made again on each change.
+    LoadFaces* _faces = nullptr;
+    QWidget* _content = nullptr;
     QWidget* _body = nullptr;
 };

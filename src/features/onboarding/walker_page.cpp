@@ -12,7 +12,6 @@
 #include "shell/page_top_bar.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/ingestion_progress_strip.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_flavor_strip.h"
@@ -24,7 +23,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,10 +57,8 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     }
     _viewModel = new WalkerViewModel(_services.navigationFor(this), _services, this);
 
-    auto* body = new QWidget;
-    _stack = new QStackedLayout(body);
-
-    _loading = new QWidget(body);
+    _faces = new LoadFaces;
+    _loading = new QWidget;
     _loading->setObjectName(QStringLiteral("walker-loading"));
     auto* loadingColumn = new QVBoxLayout(_loading);
     loadingColumn->setContentsMargins(0, 0, 0, 0);
@@ -75,9 +71,8 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
         loadingColumn->addWidget(new OnboardingFlavorStrip(
             flavor, OnboardingFlavorStrip::defaultInterval, OnboardingTimers::system(), {}, _loading));
     loadingColumn->addStretch(1);
-    _stack->addWidget(_loading);
 
-    _substep = new QWidget(body);
+    _substep = new QWidget;
     _substep->setObjectName(QStringLiteral("walker-substep"));
     auto* substepColumn = new QVBoxLayout(_substep);
     substepColumn->setContentsMargins(0, 0, 0, 0);
@@ -91,25 +86,14 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     _slot = new KeyedSlot(_substep);
     substepColumn->addWidget(_slot);
     substepColumn->addStretch(1);
-    _stack->addWidget(_substep);
 
-    _errorView = new QWidget(body);
-    _errorView->setObjectName(QStringLiteral("walker-error"));
-    auto* errorColumn = new QVBoxLayout(_errorView);
-    errorColumn->addStretch(1);
-    auto* heading = new KitLabel(
-        QStringLiteral("Something stalled."), KitText::heading, ink(&AppTheme::txtPrimary), _errorView);
-    heading->setAlignment(Qt::AlignHCenter);
-    errorColumn->addWidget(heading);
-    _errorText = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), _errorView);
-    _errorText->setAlignment(Qt::AlignHCenter);
-    errorColumn->addWidget(_errorText);
-    auto* retry = new TextActionButton(QStringLiteral("Retry"), _errorView);
-    retry->setObjectName(QStringLiteral("walker-retry"));
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch(1);
-    _stack->addWidget(_errorView);
-    connect(retry, &TextActionButton::activated, _viewModel, &WalkerViewModel::retry);
+    _faces->setLoadingFace(_loading);
+    _faces->setContent(_substep);
+    _faces->setFailedTitle(QStringLiteral("Something stalled."));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    // The step's own card carries the primary actions; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &WalkerViewModel::retry);
 
     OnboardingProgressStrip::Options strip;
     strip.progress = WalkerProgress {}; // fed from the page's own read
@@ -122,7 +106,7 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     frame.showBack = true;
     frame.onBack = [this] { _viewModel->back(); };
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(body, kMaxWidth, KitInsets::all(kInset));
+    auto* scroll = new CenteredScrollView(_faces, kMaxWidth, KitInsets::all(kInset));
     _chrome = new OnboardingChromeShell(scroll, frame, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -135,17 +119,35 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
 
 QWidget* OnboardingWalkerPage::currentView() const
 {
-    return _stack->currentWidget();
+    return _faces->currentFace();
 }
 
-void OnboardingWalkerPage::showView(QWidget* view)
+QWidget* OnboardingWalkerPage::errorView() const
+{
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->currentFace() : nullptr;
+}
+
+KitLabel* OnboardingWalkerPage::errorText() const
+{
+    QWidget* view = errorView();
+    if (!view)
+        return nullptr;
+    for (KitLabel* label : view->findChildren<KitLabel*>()) {
+        if (label->text() == _errorMessage)
+            return label;
+    }
+    return nullptr;
+}
+
+void OnboardingWalkerPage::showPhase(LoadFaces::Phase phase, const QString& text)
 {
     // Only the view shown counts for the scroll height (a stacked layout
     // otherwise takes the tallest, the skeleton).
-    for (QWidget* each : { _loading, _substep, _errorView })
-        each->setSizePolicy(
-            QSizePolicy::Preferred, each == view ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    _stack->setCurrentWidget(view);
+    _loading->setSizePolicy(QSizePolicy::Preferred,
+        phase == LoadFaces::Phase::loading ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    _substep->setSizePolicy(QSizePolicy::Preferred,
+        phase == LoadFaces::Phase::content ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    _faces->setPhase(phase, text);
 }
 
 void OnboardingWalkerPage::render()
@@ -156,11 +158,11 @@ void OnboardingWalkerPage::render()
         _progress->setProgress(state.walker->progress);
     switch (_viewModel->view()) {
     case WalkerView::loading:
-        showView(_loading);
+        showPhase(LoadFaces::Phase::loading);
         return;
     case WalkerView::error:
-        _errorText->setText(state.error.value_or(QString()));
-        showView(_errorView);
+        _errorMessage = state.error.value_or(QString());
+        showPhase(LoadFaces::Phase::failed, _errorMessage);
         return;
     case WalkerView::substep:
         break;
@@ -177,7 +179,7 @@ void OnboardingWalkerPage::render()
     if (decision->rendering == walker::Rendering::moduleCard && !key.startsWith(u"text-edit-"))
         key += QLatin1Char('#') + QString::number(state.commits);
     _slot->show(key, [this](QWidget* parent) { return makeRendering(parent); });
-    showView(_substep);
+    showPhase(LoadFaces::Phase::content);
 }
 
 QWidget* OnboardingWalkerPage::makeRendering(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/onboarding/onboarding_services.h"
+#include "ui/kit/load_faces.h"
 
 #include <QWidget>
 
@@ -10,15 +11,14 @@ class KitLabel;
 class OnboardingChromeShell;
 class OnboardingFlavorStrip;
 class OnboardingProgressStrip;
-class QStackedLayout;
 class WalkerViewModel;
 
-// "/onboarding/walker": the hub of the guided onboarding. A stacked view of
-// the loading skeleton (with the persona's flavour line), the current
-// substep (its heading, description and card), and the error view with
-// "Retry", inside the onboarding frame with the progress and ingestion
-// strips. Alt+Left, the Back key and the mouse's back button step back one
-// beat.
+// "/onboarding/walker": the hub of the guided onboarding. The kit's load
+// faces over the loading skeleton (with the persona's flavour line), the
+// current substep (its heading, description and card), and the failure
+// ("Something stalled.") with a quiet "Retry", inside the onboarding frame
+// with the progress and ingestion strips. Alt+Left, the Back key and the
+// mouse's back button step back one beat.
 class OnboardingWalkerPage : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +30,10 @@ public:
     QWidget* currentView() const;
     QWidget* loadingView() const { return _loading; }
     QWidget* substepView() const { return _substep; }
-    QWidget* errorView() const { return _errorView; }
-    KitLabel* errorText() const { return _errorText; }
+    // The failure while it shows, and its label with the message; none
+    // otherwise.
+    QWidget* errorView() const;
+    KitLabel* errorText() const;
     OnboardingProgressStrip* progressStrip() const { return _progress; }
 
 protected:
@@ -40,19 +42,18 @@ protected:
 
 private:
     void render();
-    void showView(QWidget* view);
+    void showPhase(LoadFaces::Phase phase, const QString& text = {});
     QWidget* makeRendering(QWidget* parent);
 
     OnboardingServices _services;
     WalkerViewModel* _viewModel = nullptr;
     OnboardingChromeShell* _chrome = nullptr;
     OnboardingProgressStrip* _progress = nullptr;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _loading = nullptr;
     QWidget* _substep = nullptr;
-    QWidget* _errorView = nullptr;
     KitLabel* _title = nullptr;
     KitLabel* _description = nullptr;
     KeyedSlot* _slot = nullptr;
-    KitLabel* _errorText = nullptr;
+    QString _errorMessage;
 };

@@ -6,9 +6,8 @@
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -29,12 +28,22 @@ OnboardingAreaCardsPage::OnboardingAreaCardsPage(
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = connect_parts::loadFaces(content);
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, _model, &AreaCardsViewModel::load);
+    auto* back = new PrimaryButton(QStringLiteral("Go back"));
+    back->setObjectName(QStringLiteral("area-go-back"));
+    connect(back, &PrimaryButton::activated, _model, &AreaCardsViewModel::goBack);
+    ElegantEmptyState::Content empty;
+    empty.title = QStringLiteral("Tell me what to track first and I will fill this in.");
+    _faces->setEmptyContent(empty);
+    _faces->setEmptyAction(back);
     OnboardingChromeShell::Options frame;
     frame.showProgress = true;
     frame.showBack = true;
     frame.beatId.emplace(QStringLiteral("cards"));
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -45,116 +54,101 @@ OnboardingAreaCardsPage::OnboardingAreaCardsPage(
 
 void OnboardingAreaCardsPage::render()
 {
-    connect_parts::clear(_contentColumn);
     const AreaCardsState& state = _model->state();
+    if (state.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (state.loadError) {
+        _faces->setFailed(QStringLiteral("I couldn't load your cards just now."));
+        return;
+    }
+    if (!state.envelope || state.envelope->areas.isEmpty()) {
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    }
+    connect_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(body, column, 14);
     QPointer<AreaCardsViewModel> model(_model);
-    auto centred = [&](const QString& line, QWidget* action) {
-        Zoom::addSpacing(body, column, 40);
-        auto* text = new KitLabel(line, KitText::subtitle, ink(&AppTheme::txtSecondary), body);
-        text->setAlignment(Qt::AlignHCenter);
-        column->addWidget(text);
-        column->addWidget(action, 0, Qt::AlignHCenter);
+    const CardsEnvelope& envelope = *state.envelope;
+    column->addWidget(connect_parts::heroHeader(QStringLiteral("Here's what I'll watch for you"),
+        QStringLiteral(
+            "Untick anything you would rather I left alone. A tick on the right means I opened the "
+            "link and it answered; you can change how often I check.")));
+    if (envelope.planNote && envelope.planNote->hasContent())
+        column->addWidget(planNoteCard(*envelope.planNote, body));
+    const auto isRuleTicked = [model](const CardDecision& rule) {
+        return model && area_cards::isRuleTicked(rule, model->state().untickedRuleIds);
     };
-    if (state.loading) {
-        Zoom::addSpacing(body, column, 24);
-        column->addWidget(new OnboardingSkeleton(body));
-    } else if (state.loadError) {
-        auto* retry = new TextActionButton(QStringLiteral("Retry"), body);
-        retry->setObjectName(QStringLiteral("area-retry"));
-        connect(retry, &TextActionButton::activated, this, [model] {
+    const auto onToggleRule = [model](const CardDecision& rule) {
+        if (model)
+            model->toggleRule(rule);
+    };
+    QPointer<OnboardingAreaCardsPage> page(this);
+    AreaRuleExpansion expansion;
+    expansion.isOpen = [page](const QString& key) { return page && page->_openRules.contains(key); };
+    expansion.setOpen = [page](const QString& key, bool open) {
+        if (!page)
+            return;
+        if (open)
+            page->_openRules.insert(key);
+        else
+            page->_openRules.remove(key);
+    };
+    if (QWidget* shared
+        = sharedRulesSection(envelope.sharedRules, isRuleTicked, onToggleRule, expansion, body))
+        column->addWidget(shared);
+    for (const AreaCard& card : envelope.areas) {
+        AreaCardView::Inputs inputs;
+        inputs.card = area_cards::withLocalState(card, state);
+        inputs.onToggleRow = [model](const CardRow& row) {
             if (model)
-                model->load();
-        });
-        centred(QStringLiteral("I couldn't load your cards just now."), retry);
-    } else if (!state.envelope || state.envelope->areas.isEmpty()) {
-        auto* back = new PrimaryButton(QStringLiteral("Go back"), body);
-        back->setObjectName(QStringLiteral("area-go-back"));
-        connect(back, &PrimaryButton::activated, this, [model] {
-            if (model)
-                model->goBack();
-        });
-        centred(QStringLiteral("Tell me what to track first and I will fill this in."), back);
-    } else {
-        const CardsEnvelope& envelope = *state.envelope;
-        column->addWidget(connect_parts::heroHeader(QStringLiteral("Here's what I'll watch for you"),
-            QStringLiteral(
-                "Untick anything you would rather I left alone. A tick on the right means I opened the "
-                "link and it answered; you can change how often I check.")));
-        if (envelope.planNote && envelope.planNote->hasContent())
-            column->addWidget(planNoteCard(*envelope.planNote, body));
-        const auto isRuleTicked = [model](const CardDecision& rule) {
-            return model && area_cards::isRuleTicked(rule, model->state().untickedRuleIds);
+                model->toggleRow(row);
         };
-        const auto onToggleRule = [model](const CardDecision& rule) {
+        inputs.onAnswerGap = [model](const CardRow& row) {
             if (model)
-                model->toggleRule(rule);
+                model->answerGap(row);
         };
-        QPointer<OnboardingAreaCardsPage> page(this);
-        AreaRuleExpansion expansion;
-        expansion.isOpen = [page](const QString& key) { return page && page->_openRules.contains(key); };
-        expansion.setOpen = [page](const QString& key, bool open) {
-            if (!page)
-                return;
-            if (open)
-                page->_openRules.insert(key);
-            else
-                page->_openRules.remove(key);
-        };
-        if (QWidget* shared
-            = sharedRulesSection(envelope.sharedRules, isRuleTicked, onToggleRule, expansion, body))
-            column->addWidget(shared);
-        for (const AreaCard& card : envelope.areas) {
-            AreaCardView::Inputs inputs;
-            inputs.card = area_cards::withLocalState(card, state);
-            inputs.onToggleRow = [model](const CardRow& row) {
-                if (model)
-                    model->toggleRow(row);
-            };
-            inputs.onAnswerGap = [model](const CardRow& row) {
-                if (model)
-                    model->answerGap(row);
-            };
-            inputs.onRetryResearch = [model] {
-                if (model)
-                    model->retryResearch();
-            };
-            inputs.onCadenceChanged = [model](const CardRow& row, const CardCadenceChoice& choice) {
-                if (model)
-                    model->changeCadence(row, choice);
-            };
-            inputs.isRuleTicked = isRuleTicked;
-            inputs.onToggleRule = onToggleRule;
-            inputs.researching = envelope.researching;
-            inputs.retrying = state.retrying;
-            inputs.autoStartRequested = state.researchKicked;
-            inputs.startStalled = state.notStartedCount > 0;
-            inputs.ruleExpansion = expansion;
-            column->addWidget(new AreaCardView(inputs, body));
-        }
-        if (area_cards::isDiscoveryIncomplete(state.envelope)) {
-            auto* note = new KitLabel(
-                QStringLiteral("I'm still finding things to watch. This unlocks once I'm done."),
-                KitText::small, ink(&AppTheme::txtTertiary), body);
-            note->setAlignment(Qt::AlignRight);
-            column->addWidget(note);
-        }
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
-        auto* next
-            = new PrimaryButton(state.saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"), body);
-        next->setObjectName(QStringLiteral("area-continue"));
-        next->setEnabled(_model->canContinue());
-        connect(next, &PrimaryButton::activated, this, [model] {
+        inputs.onRetryResearch = [model] {
             if (model)
-                model->continueOn();
-        });
-        row->addWidget(next);
-        column->addLayout(row);
+                model->retryResearch();
+        };
+        inputs.onCadenceChanged = [model](const CardRow& row, const CardCadenceChoice& choice) {
+            if (model)
+                model->changeCadence(row, choice);
+        };
+        inputs.isRuleTicked = isRuleTicked;
+        inputs.onToggleRule = onToggleRule;
+        inputs.researching = envelope.researching;
+        inputs.retrying = state.retrying;
+        inputs.autoStartRequested = state.researchKicked;
+        inputs.startStalled = state.notStartedCount > 0;
+        inputs.ruleExpansion = expansion;
+        column->addWidget(new AreaCardView(inputs, body));
     }
+    if (area_cards::isDiscoveryIncomplete(state.envelope)) {
+        auto* note
+            = new KitLabel(QStringLiteral("I'm still finding things to watch. This unlocks once I'm done."),
+                KitText::small, ink(&AppTheme::txtTertiary), body);
+        note->setAlignment(Qt::AlignRight);
+        column->addWidget(note);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* next
+        = new PrimaryButton(state.saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"), body);
+    next->setObjectName(QStringLiteral("area-continue"));
+    next->setEnabled(_model->canContinue());
+    connect(next, &PrimaryButton::activated, this, [model] {
+        if (model)
+            model->continueOn();
+    });
+    row->addWidget(next);
+    column->addLayout(row);
     column->addStretch(1);
     _contentColumn->addWidget(body);
+    _faces->showContent();
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AreaCardsViewModel;
+class LoadFaces;
 class QVBoxLayout;
 
 // "/onboarding/area-cards": one card per area the assistant will watch, the
@@ -24,6 +25,9 @@ private:
 
     ConnectBeatServices _services;
     AreaCardsViewModel* _model = nullptr;
+    // The skeleton, the load failure and the nothing-to-watch face stand in
+    // for the cards until there are areas to show.
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     // The rule accordions the leader opened, kept across redraws.
     QSet<QString> _openRules;

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -116,7 +117,14 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     for (const qreal height : { 40.0, 56.0, 40.0 })
         shimmerCard->bodyLayout()->addWidget(brandKitBlock(height, std::nullopt));
     shimmer->addWidget(shimmerCard);
-    column->addWidget(_shimmer);
+    shimmer->addStretch(1);
+
+    // The form, or the done card once it is saved or skipped; the shimmer
+    // stands in for them while the kit is read.
+    auto* loaded = new QWidget;
+    auto* loadedColumn = new QVBoxLayout(loaded);
+    loadedColumn->setContentsMargins(0, 0, 0, 0);
+    loadedColumn->setSpacing(ZoomScope::px(this, 16));
 
     _form = new QWidget;
     auto* form = new QVBoxLayout(_form);
@@ -194,7 +202,11 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     doneLayout->addWidget(_doneText, 1);
     done->setChild(doneRow);
     _done = done;
-    column->addWidget(_done);
+    loadedColumn->addWidget(_done);
+    loadedColumn->addStretch(1);
+    _faces = new LoadFaces(loaded);
+    _faces->setLoadingFace(_shimmer);
+    column->addWidget(_faces);
     column->addStretch(1);
 
     connect(_name, &ElegantTextField::textChanged, _vm, &BrandKitBeatViewModel::setName);
@@ -245,7 +257,10 @@ void OnboardingBrandKitPage::pickLogo()
 void OnboardingBrandKitPage::render()
 {
     const BrandKitBeatState& s = _vm->state();
-    _shimmer->setVisible(s.loading);
+    if (s.loading)
+        _faces->setLoading();
+    else
+        _faces->showContent();
     _done->setVisible(!s.loading && s.done);
     _form->setVisible(!s.loading && !s.done);
     _doneText->setText(s.skipped ? QStringLiteral("Skipped for now. Add it anytime from Setup.")

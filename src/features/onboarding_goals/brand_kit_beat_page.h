@@ -7,6 +7,7 @@
 class BrandKitBeatViewModel;
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class TextActionButton;
 class QVBoxLayout;
@@ -30,6 +31,8 @@ public:
 private:
     GoalsBeatServices _services;
     BrandKitBeatViewModel* _vm = nullptr;
+    // The shimmer stands in for the form and the done card while loading.
+    LoadFaces* _faces = nullptr;
     QWidget* _shimmer = nullptr;
     QWidget* _form = nullptr;
     QWidget* _done = nullptr;

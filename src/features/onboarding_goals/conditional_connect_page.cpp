@@ -5,8 +5,8 @@
 #include "features/onboarding_goals/connect_beat_parts.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/load_faces.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -30,13 +30,15 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = connect_parts::loadFaces(content);
+    connect(_faces, &LoadFaces::retryRequested, _model, &ConditionalConnectViewModel::bootstrap);
     OnboardingChromeShell::Options frame;
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.onBack = [this] { _services.navigationFor(this).navigate(QStringLiteral("/onboarding/walker")); };
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -47,84 +49,80 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
 
 void OnboardingConditionalConnectPage::render()
 {
-    connect_parts::clear(_contentColumn);
     const ConditionalConnectState& state = _model->state();
+    _strip->setProgress(_model->progress());
+    if (state.emptyCommitFailed) {
+        _faces->setFailedTitle(QStringLiteral("We couldn't save this step just now."));
+        _faces->setFailed(state.error.value_or(QString()));
+        return;
+    }
+    if (state.error && state.gaps.isEmpty() && !state.loading) {
+        _faces->setFailedTitle(QStringLiteral("We couldn't pull up the accounts you still need to connect."));
+        _faces->setFailed(*state.error);
+        return;
+    }
+    if (state.loading || state.gaps.isEmpty()) {
+        _faces->setLoading();
+        return;
+    }
+    connect_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(body, column, 12);
     QPointer<ConditionalConnectViewModel> model(_model);
-    auto retry = [model] {
-        if (model)
-            model->bootstrap();
-    };
-    if (state.emptyCommitFailed) {
-        Zoom::addSpacing(body, column, 40);
-        column->addWidget(connect_parts::errorView(
-            QStringLiteral("We couldn't save this step just now."), state.error.value_or(QString()), retry));
-    } else if (state.error && state.gaps.isEmpty() && !state.loading) {
-        Zoom::addSpacing(body, column, 40);
-        column->addWidget(connect_parts::errorView(
-            QStringLiteral("We couldn't pull up the accounts you still need to connect."), *state.error,
-            retry));
-    } else if (state.loading || state.gaps.isEmpty()) {
-        Zoom::addSpacing(body, column, 24);
-        column->addWidget(new OnboardingSkeleton(body));
-    } else {
-        column->addWidget(
-            connect_parts::heroHeader(QStringLiteral("One last thing: these unlock what you asked for"),
-                QStringLiteral(
-                    "The outcomes you picked rely on these accounts. Connect them now and we can deliver "
-                    "everything you asked for end-to-end.")));
-        Zoom::addSpacing(body, column, 8);
-        const QSet<QString> satisfied = _model->satisfiedGroups();
-        const bool running = _model->anythingRunning();
-        for (const ConditionalConnectionGap& gap : state.gaps) {
-            if (gap.isAssisted()) {
-                const QString category = gap.category.value_or(QString());
-                AssistedGapTile::Inputs tile;
-                tile.gap = gap;
-                tile.requested = _model->isRequested(gap);
-                tile.requesting = state.requestingCategory == category;
-                tile.busy = running;
-                tile.onRequest = [model, category] {
-                    if (model)
-                        model->requestAssisted(category);
-                };
-                column->addWidget(new AssistedGapTile(tile, body));
-                continue;
-            }
-            GapTile::Inputs tile;
+    column->addWidget(connect_parts::heroHeader(
+        QStringLiteral("One last thing: these unlock what you asked for"),
+        QStringLiteral("The outcomes you picked rely on these accounts. Connect them now and we can deliver "
+                       "everything you asked for end-to-end.")));
+    Zoom::addSpacing(body, column, 8);
+    const QSet<QString> satisfied = _model->satisfiedGroups();
+    const bool running = _model->anythingRunning();
+    for (const ConditionalConnectionGap& gap : state.gaps) {
+        if (gap.isAssisted()) {
+            const QString category = gap.category.value_or(QString());
+            AssistedGapTile::Inputs tile;
             tile.gap = gap;
-            tile.connected = _model->isGapConnected(gap.provider);
-            tile.covered = _model->isCovered(gap, satisfied);
-            tile.connecting = _model->snapshot()->connecting() == gap.provider;
+            tile.requested = _model->isRequested(gap);
+            tile.requesting = state.requestingCategory == category;
             tile.busy = running;
-            const QString key = gap.provider;
-            tile.onConnect = [model, key] {
+            tile.onRequest = [model, category] {
                 if (model)
-                    model->connectGap(key);
+                    model->requestAssisted(category);
             };
-            column->addWidget(new GapTile(tile, body));
+            column->addWidget(new AssistedGapTile(tile, body));
+            continue;
         }
-        const bool canContinue = _model->canContinue();
-        column->addWidget(connect_parts::continueFooter(
-            canContinue || state.submitting
-                ? QString()
-                : QStringLiteral("Wire each account so we can deliver what you asked for. If now isn't the "
-                                 "moment, skip and we'll nudge you later."),
-            state.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
-            [model] {
-                if (model)
-                    model->continueOn();
-            },
-            QStringLiteral("Skip for now"), !state.submitting,
-            [model] {
-                if (model)
-                    model->skip();
-            }));
+        GapTile::Inputs tile;
+        tile.gap = gap;
+        tile.connected = _model->isGapConnected(gap.provider);
+        tile.covered = _model->isCovered(gap, satisfied);
+        tile.connecting = _model->snapshot()->connecting() == gap.provider;
+        tile.busy = running;
+        const QString key = gap.provider;
+        tile.onConnect = [model, key] {
+            if (model)
+                model->connectGap(key);
+        };
+        column->addWidget(new GapTile(tile, body));
     }
-    _strip->setProgress(_model->progress());
+    const bool canContinue = _model->canContinue();
+    column->addWidget(connect_parts::continueFooter(
+        canContinue || state.submitting
+            ? QString()
+            : QStringLiteral("Wire each account so we can deliver what you asked for. If now isn't the "
+                             "moment, skip and we'll nudge you later."),
+        state.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
+        [model] {
+            if (model)
+                model->continueOn();
+        },
+        QStringLiteral("Skip for now"), !state.submitting,
+        [model] {
+            if (model)
+                model->skip();
+        }));
     column->addStretch(1);
     _contentColumn->addWidget(body);
+    _faces->showContent();
 }

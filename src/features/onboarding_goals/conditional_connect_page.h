@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ConditionalConnectViewModel;
+class LoadFaces;
 class OnboardingProgressStrip;
 class QVBoxLayout;
 
@@ -24,5 +25,7 @@ private:
     ConnectBeatServices _services;
     ConditionalConnectViewModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    // The skeleton and the failures stand in for the gaps until they are read.
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
 };

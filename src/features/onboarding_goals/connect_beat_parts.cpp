@@ -3,8 +3,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -13,27 +15,18 @@
 #include <QVBoxLayout>
 
 namespace connect_parts {
-QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry)
+LoadFaces* loadFaces(QWidget* content)
 {
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("connect-error"));
-    auto* column = new QVBoxLayout(view);
-    Zoom::setSpacing(view, column, 8);
-    auto* head = new KitLabel(sentence, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary), view);
-    head->setAlignment(Qt::AlignHCenter);
-    column->addWidget(head);
-    if (!failure.isEmpty()) {
-        auto* detail = new KitLabel(failure, KitText::small, ink(&AppTheme::txtTertiary), view);
-        detail->setAlignment(Qt::AlignHCenter);
-        detail->setMaxLines(3);
-        column->addWidget(detail);
-    }
-    Zoom::addSpacing(view, column, 12);
-    auto* button = new PrimaryButton(QStringLiteral("Retry"), view);
-    button->setObjectName(QStringLiteral("connect-retry"));
-    QObject::connect(button, &PrimaryButton::activated, view, [retry] { retry(); });
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    return view;
+    auto* faces = new LoadFaces(content);
+    auto* loading = new QWidget;
+    auto* column = new QVBoxLayout(loading);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::addSpacing(loading, column, 24);
+    column->addWidget(new OnboardingSkeleton(loading));
+    column->addStretch(1);
+    faces->setLoadingFace(loading);
+    faces->setRetryLabel(QStringLiteral("Retry"));
+    return faces;
 }
 
 QWidget* heroHeader(const QString& title, const QString& line)
@@ -82,28 +75,6 @@ QWidget* continueFooter(const QString& hint, const QString& buttonText, bool ena
     QObject::connect(button, &PrimaryButton::activated, view, [onContinue] { onContinue(); });
     row->addWidget(button, 0, Qt::AlignVCenter);
     column->addLayout(row);
-    return view;
-}
-
-QWidget* messageView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
-    std::function<void()> action)
-{
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("connect-message"));
-    auto* column = new QVBoxLayout(view);
-    Zoom::setSpacing(view, column, 8);
-    auto* head = new KitLabel(heading, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary), view);
-    head->setAlignment(Qt::AlignHCenter);
-    column->addWidget(head);
-    auto* text = new KitLabel(line, KitText::small, ink(&AppTheme::txtTertiary), view);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    Zoom::addSpacing(view, column, 12);
-    auto* button = new PrimaryButton(buttonText, view);
-    button->setObjectName(QStringLiteral("connect-message-action"));
-    button->setEnabled(enabled);
-    QObject::connect(button, &PrimaryButton::activated, view, [action] { action(); });
-    column->addWidget(button, 0, Qt::AlignHCenter);
     return view;
 }
 

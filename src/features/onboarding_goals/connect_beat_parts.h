@@ -5,14 +5,16 @@
 
 #include <functional>
 
+class LoadFaces;
 class QVBoxLayout;
 
 // The small views the connect, subjects, conditional connect and area cards
 // pages share.
 namespace connect_parts {
-// The centred error view: the sentence, the failure's text (three lines at
-// most) and "Retry".
-QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry);
+// The kit's load faces over `content` as these pages show them: the
+// onboarding skeleton 24 pixels down while loading, a failure with "Retry"
+// (the page names the failure's sentence as its title).
+LoadFaces* loadFaces(QWidget* content);
 // The page heading with the line under it (none when empty).
 QWidget* heroHeader(const QString& title, const QString& line);
 // The right-aligned footer: a hint line (none when empty) above one row of
@@ -20,9 +22,6 @@ QWidget* heroHeader(const QString& title, const QString& line);
 QWidget* continueFooter(const QString& hint, const QString& buttonText, bool enabled,
     std::function<void()> onContinue, const QString& skipText = {}, bool skipEnabled = false,
     std::function<void()> onSkip = {});
-// A centred message: a heading, a line and one primary button.
-QWidget* messageView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
-    std::function<void()> action);
 // Deletes every item of `column` for a rebuild; the keyboard focus inside it
 // goes to the rebuilt widget at the same place (KitLayouts::FocusPlace), so a
 // choice made from the keyboard does not lose the leader's place.

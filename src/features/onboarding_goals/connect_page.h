@@ -7,7 +7,9 @@
 #include <optional>
 
 class ConnectBeatViewModel;
+class LoadFaces;
 class OnboardingProgressStrip;
+class PrimaryButton;
 class QVBoxLayout;
 
 // "/onboarding/connect": the accounts the leader's persona needs, each
@@ -25,6 +27,10 @@ private:
     ConnectBeatServices _services;
     ConnectBeatViewModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    // The skeleton, the load failure and the nothing-to-connect face stand
+    // in for the tiles until there are accounts to show.
+    LoadFaces* _faces = nullptr;
+    PrimaryButton* _keepGoing = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     // The company page the last drawn picker showed as chosen.
     std::optional<QString> _drawnCompany;

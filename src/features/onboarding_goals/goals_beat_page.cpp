@@ -7,6 +7,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -201,7 +202,6 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     skeletonLine(120, 14);
     skeletonCards(2);
     _skeleton = skeleton;
-    column->addWidget(_skeleton);
 
     // The waiting state while proposals are personalised.
     _crafting = new QWidget;
@@ -218,24 +218,16 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     bar->setBlockWidth(200);
     bar->setBorderRadius(2);
     crafting->addWidget(bar, 0, Qt::AlignCenter);
-    column->addWidget(_crafting);
 
-    // The error view.
-    _error = new QWidget;
-    auto* error = new QVBoxLayout(_error);
-    error->setSpacing(ZoomScope::px(this, 12));
-    auto* errorTitle = new KitLabel(QStringLiteral("We couldn't load your goal suggestions."),
-        KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary));
-    errorTitle->setAlignment(Qt::AlignCenter);
-    error->addWidget(errorTitle);
-    _errorText = new KitLabel({}, KitText::small, ink(&AppTheme::txtTertiary));
-    _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setMaxLines(3);
-    error->addWidget(_errorText);
-    auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-    connect(retry, &PrimaryButton::activated, _vm, &GoalsBeatViewModel::retry);
-    error->addWidget(retry, 0, Qt::AlignCenter);
-    column->addWidget(_error);
+    // Both wait in the loading face: the skeleton while the state is read,
+    // the crafting line while the proposals are drafted.
+    auto* waiting = new QWidget;
+    auto* waitingColumn = new QVBoxLayout(waiting);
+    waitingColumn->setContentsMargins(0, 0, 0, 0);
+    waitingColumn->setSpacing(0);
+    waitingColumn->addWidget(_skeleton);
+    waitingColumn->addWidget(_crafting);
+    waitingColumn->addStretch(1);
 
     // The proposals.
     _body = new QWidget;
@@ -339,7 +331,12 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     footerRow->addWidget(_continue, 0, Qt::AlignVCenter);
     body->addWidget(footer);
     body->addSpacing(ZoomScope::px(this, 24));
-    column->addWidget(_body);
+    _faces = new LoadFaces(_body);
+    _faces->setLoadingFace(waiting);
+    _faces->setFailedTitle(QStringLiteral("We couldn't load your goal suggestions."));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &GoalsBeatViewModel::retry);
+    column->addWidget(_faces);
     column->addStretch(1);
 
     OnboardingProgressStrip::Options strip;
@@ -544,13 +541,15 @@ void OnboardingGoalsPage::render()
     const bool body = !loading && !crafting && !error;
     _skeleton->setVisible(loading);
     _crafting->setVisible(crafting);
-    _error->setVisible(error);
-    _errorText->setText(s.loadError.value_or(QString()));
-    _body->setVisible(body);
+    if (loading || crafting)
+        _faces->setLoading();
+    else if (error)
+        _faces->setFailed(s.loadError.value_or(QString()));
     if (s.progress)
         _strip->setProgress(s.progress);
     if (!body)
         return;
+    _faces->showContent();
 
     _title->setText(s.title);
     _banner->setVisible(s.personalizingBanner);

@@ -8,6 +8,7 @@
 
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class QVBoxLayout;
 class OnboardingProgressStrip;
@@ -45,10 +46,11 @@ private:
     GoalsBeatServices _services;
     GoalsBeatViewModel* _vm = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    // The skeleton or the crafting line, and the load failure, stand in for
+    // the proposals until they are read.
+    LoadFaces* _faces = nullptr;
     QWidget* _skeleton = nullptr;
     QWidget* _crafting = nullptr;
-    QWidget* _error = nullptr;
-    KitLabel* _errorText = nullptr;
     QWidget* _body = nullptr;
     KitLabel* _title = nullptr;
     QWidget* _banner = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -354,22 +355,6 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _skeleton = new OnboardingSkeleton;
-    column->addWidget(_skeleton);
-
-    _loadError = new QWidget;
-    auto* error = new QVBoxLayout(_loadError);
-    error->addStretch(1);
-    auto* errorText = new KitLabel(strategize::loadFailed, KitText::body, ink(&AppTheme::txtSecondary));
-    errorText->setAlignment(Qt::AlignCenter);
-    error->addWidget(errorText);
-    error->addSpacing(ZoomScope::px(this, 16));
-    auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-    connect(retry, &PrimaryButton::activated, _vm, &StrategizeViewModel::retry);
-    error->addWidget(retry, 0, Qt::AlignCenter);
-    error->addStretch(1);
-    column->addWidget(_loadError, 1);
-
     _content = new QWidget;
     auto* content = new QVBoxLayout(_content);
     content->setContentsMargins(0, 0, 0, 0);
@@ -458,7 +443,11 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     connect(_continue, &PrimaryButton::activated, _vm, &StrategizeViewModel::onCommit);
     footerLayout->addWidget(_continue);
     content->addWidget(footer);
-    column->addWidget(_content, 1);
+    _faces = new LoadFaces(_content);
+    _faces->setLoadingFace(new OnboardingSkeleton);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &StrategizeViewModel::retry);
+    column->addWidget(_faces, 1);
 
     OnboardingChromeShell::Options frame;
     frame.showProgress = true;
@@ -483,11 +472,15 @@ OnboardingStrategizePage::~OnboardingStrategizePage() = default;
 void OnboardingStrategizePage::render()
 {
     const StrategizeState& s = _vm->state();
-    _skeleton->setVisible(s.loading);
-    _loadError->setVisible(!s.loading && s.loadError.has_value());
-    _content->setVisible(!s.loading && !s.loadError);
-    if (s.loading || s.loadError)
+    if (s.loading) {
+        _faces->setLoading();
         return;
+    }
+    if (s.loadError) {
+        _faces->setFailed(strategize::loadFailed);
+        return;
+    }
+    _faces->showContent();
     renderHeader();
     renderBody();
     _commitError->setText(s.commitError.value_or(QString()));

@@ -11,6 +11,7 @@ class ActiveGoalLabel;
 class ElegantToneChip;
 class GoalDotsRow;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class QBoxLayout;
 class QHBoxLayout;
@@ -63,8 +64,9 @@ private:
 
     GoalsBeatServices _services;
     StrategizeViewModel* _vm = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _loadError = nullptr;
+    // The skeleton and the load failure stand in for the content until the
+    // goals are read.
+    LoadFaces* _faces = nullptr;
     QWidget* _content = nullptr;
     QWidget* _expanded = nullptr;
     QWidget* _collapsed = nullptr;

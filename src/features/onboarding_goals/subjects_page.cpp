@@ -10,9 +10,9 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -122,13 +122,16 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectBeatServices services, QWi
     _footerColumn->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(_footerColumn);
     outer->addStretch(1);
+    _faces = connect_parts::loadFaces(content);
+    _faces->setFailedTitle(QStringLiteral("We couldn't load the suggestions yet."));
+    connect(_faces, &LoadFaces::retryRequested, _model, &SubjectsBeatViewModel::bootstrap);
     OnboardingChromeShell::Options frame;
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.onBack = [this] { _services.navigationFor(this).navigate(QStringLiteral("/onboarding/walker")); };
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -148,33 +151,24 @@ void OnboardingSubjectsPage::addTypedItem()
 
 void OnboardingSubjectsPage::render()
 {
+    const SubjectsBeatState& state = _model->state();
+    _strip->setProgress(state.progress);
+    if (state.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (state.loadError && state.proposals.isEmpty()) {
+        _faces->setFailed(*state.loadError);
+        return;
+    }
     connect_parts::clear(_contentColumn);
     connect_parts::clear(_footerColumn);
-    const SubjectsBeatState& state = _model->state();
+    _addBox->setVisible(state.allowCustom);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(body, column, 10);
     QPointer<SubjectsBeatViewModel> model(_model);
-    _strip->setProgress(state.progress);
-    const bool showContent = !state.loading && !(state.loadError && state.proposals.isEmpty());
-    _addBox->setVisible(showContent && state.allowCustom);
-    if (state.loading) {
-        Zoom::addSpacing(body, column, 24);
-        column->addWidget(new OnboardingSkeleton(body));
-        _contentColumn->addWidget(body);
-        return;
-    }
-    if (state.loadError && state.proposals.isEmpty()) {
-        Zoom::addSpacing(body, column, 40);
-        column->addWidget(connect_parts::errorView(
-            QStringLiteral("We couldn't load the suggestions yet."), *state.loadError, [model] {
-                if (model)
-                    model->bootstrap();
-            }));
-        _contentColumn->addWidget(body);
-        return;
-    }
     column->addWidget(connect_parts::heroHeader(state.title,
         QStringLiteral(
             "Pick what matters to you. For each one, we will show you what accounts you can wire up "
@@ -272,4 +266,5 @@ void OnboardingSubjectsPage::render()
             if (model)
                 model->skip();
         }));
+    _faces->showContent();
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class ElegantTextField;
+class LoadFaces;
 class OnboardingProgressStrip;
 class QVBoxLayout;
 class SubjectsBeatViewModel;
@@ -27,6 +28,9 @@ private:
     ConnectBeatServices _services;
     SubjectsBeatViewModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    // The skeleton and the load failure stand in for the suggestions, the
+    // field and the footer until the suggestions are read.
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     QWidget* _addBox = nullptr;
     ElegantTextField* _addField = nullptr;

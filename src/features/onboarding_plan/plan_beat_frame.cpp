@@ -13,6 +13,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/onboarding/onboarding_timers.h"
@@ -155,8 +156,10 @@ PlanBeatFrame::PlanBeatFrame(
     , _underOnboarding(routePath.startsWith(QLatin1String("/onboarding/")))
 {
     setObjectName(QStringLiteral("PlanBeatFrame"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    // What shows once the plan is read: the page's body, the done card and
+    // the commit area; the faces stand in its place before.
+    auto* loaded = new QWidget;
+    auto* column = new QVBoxLayout(loaded);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ZoomScope::px(this, 16));
 
@@ -186,31 +189,7 @@ PlanBeatFrame::PlanBeatFrame(
         for (const QList<PlanSkeletonBlock>& blocks : std::as_const(cards))
             skeleton->addWidget(plan_beat::skeletonCard(blocks, _texts.skeletonLook));
     }
-    column->addWidget(_skeleton);
-
-    // The no-goals card: no action.
-    auto* noGoals = new ElegantCard(CardStyles::form);
-    noGoals->setAccentColour(QColor(AppTheme::accent));
-    noGoals->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
-    noGoals->bodyLayout()->addWidget(new KitLabel(_texts.noGoalsTitle, KitText::subtitle.withWeight(700)));
-    noGoals->bodyLayout()->addWidget(
-        new KitLabel(_texts.noGoalsBody, KitText::small, ink(&AppTheme::txtSecondary)));
-    _noGoals = noGoals;
-    column->addWidget(_noGoals);
-
-    // The load error card.
-    auto* errorCard = new ElegantCard(CardStyles::form);
-    errorCard->setAccentColour(QColor(AppTheme::accent));
-    errorCard->bodyLayout()->setSpacing(ZoomScope::px(this, 8));
-    errorCard->bodyLayout()->addWidget(
-        new KitLabel(_texts.loadErrorTitle, KitText::subtitle.withWeight(600)));
-    errorCard->bodyLayout()->addWidget(
-        new KitLabel(plan_beat::loadErrorBody, KitText::small, ink(&AppTheme::txtSecondary)));
-    _retry = new PrimaryButton(QStringLiteral("Try again"));
-    connect(_retry, &PrimaryButton::activated, this, &PlanBeatFrame::retryRequested);
-    errorCard->bodyLayout()->addWidget(_retry, 0, Qt::AlignLeft);
-    _loadError = errorCard;
-    column->addWidget(_loadError);
+    skeleton->addStretch(1);
 
     _bodyWidget = new QWidget;
     _bodyLayout = new QVBoxLayout(_bodyWidget);
@@ -266,6 +245,18 @@ PlanBeatFrame::PlanBeatFrame(
     column->addWidget(_commitArea);
     column->addStretch(1);
 
+    _faces = new LoadFaces(loaded);
+    _faces->setLoadingFace(_skeleton);
+    _faces->setFailedTitle(_texts.loadErrorTitle);
+    // The no-goals face has no action: the goals are set on an earlier beat.
+    _faces->setEmptyContent({ _texts.noGoalsTitle, _texts.noGoalsBody });
+    connect(_faces, &LoadFaces::retryRequested, this, &PlanBeatFrame::retryRequested);
+    auto* content = new QWidget;
+    auto* outerColumn = new QVBoxLayout(content);
+    outerColumn->setContentsMargins(0, 0, 0, 0);
+    outerColumn->addWidget(_faces);
+    outerColumn->addStretch(1);
+
     OnboardingProgressStrip::Options strip;
     strip.api = services.walkerApi();
     strip.userName = services.currentUserName();
@@ -297,15 +288,36 @@ PlanBeatFrame::PlanBeatFrame(
 void PlanBeatFrame::setView(View view, bool generating)
 {
     _view = view;
-    _skeleton->setVisible(view == View::skeleton);
     _generating->setVisible(view == View::skeleton && generating && !_texts.generatingLine.isEmpty());
-    _loadError->setVisible(view == View::loadError);
-    _noGoals->setVisible(view == View::noGoals);
-    _bodyWidget->setVisible(view == View::body);
+    // Only the face shown counts for the scroll height (the stack otherwise
+    // takes the tallest, the skeleton or a long body).
+    _skeleton->setSizePolicy(
+        QSizePolicy::Preferred, view == View::skeleton ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    _faces->content()->setSizePolicy(
+        QSizePolicy::Preferred, view == View::body ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    switch (view) {
+    case View::skeleton:
+        _faces->setLoading();
+        break;
+    case View::noGoals:
+        _faces->setPhase(LoadFaces::Phase::empty);
+        break;
+    case View::loadError:
+        _faces->setFailed(plan_beat::loadErrorBody);
+        break;
+    case View::body:
+        _faces->showContent();
+        break;
+    }
     if (view != View::body) {
         _done->hide();
         _commitArea->hide();
     }
+}
+
+PrimaryButton* PlanBeatFrame::retryButton() const
+{
+    return _view == View::loadError ? _faces->currentFace()->findChild<PrimaryButton*>() : nullptr;
 }
 
 bool PlanBeatFrame::showsGeneratingLine() const

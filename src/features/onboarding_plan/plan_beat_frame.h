@@ -17,6 +17,7 @@ struct TextFieldStyle;
 class CircularLoader;
 class ElegantAdvisoryCard;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class QVBoxLayout;
 
@@ -104,10 +105,11 @@ TextFieldStyle addFieldStyle();
 // The one frame of the plan-review pages: the onboarding chrome with the
 // progress strip, the skip action where the page has one and the back
 // control only under "/onboarding/", a centred column at most 1,008 pixels
-// wide holding the skeleton, the load error card with "Try again", the
-// page's own body, the done card and the commit area (the error advisory
-// above one row: a note filling the free width, when the page gives one,
-// and the primary button at its end, which shows a spinner while busy).
+// wide holding the kit's load faces (the skeleton, the load error card with
+// "Try again", the no-goals face) in place of the page's own body, the done
+// card and the commit area (the error advisory above one row: a note filling
+// the free width, when the page gives one, and the primary button at its
+// end, which shows a spinner while busy).
 class PlanBeatFrame : public QWidget {
     Q_OBJECT
 public:
@@ -140,7 +142,8 @@ public:
     bool showsCommit() const;
     QString commitError() const;
     PrimaryButton* commitButton() const { return _commit; }
-    PrimaryButton* retryButton() const { return _retry; }
+    // The load failure's retry while the failure shows; none otherwise.
+    PrimaryButton* retryButton() const;
     bool showsBack() const { return _underOnboarding; }
     // The commit button had the keyboard's focus when it went busy: the
     // focus waits on the frame (where no key does anything) and goes back to
@@ -168,11 +171,11 @@ private:
     PlanBeatTexts _texts;
     bool _underOnboarding = false;
     View _view = View::skeleton;
+    // The skeleton, the load failure and the no-goals face stand in for
+    // the body, the done card and the commit area until the plan is read.
+    LoadFaces* _faces = nullptr;
     QWidget* _skeleton = nullptr;
     KitLabel* _generating = nullptr;
-    QWidget* _loadError = nullptr;
-    QWidget* _noGoals = nullptr;
-    PrimaryButton* _retry = nullptr;
     QWidget* _bodyWidget = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     QWidget* _done = nullptr;

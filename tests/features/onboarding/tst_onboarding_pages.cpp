@@ -9,6 +9,7 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "walker_fixture.h"
@@ -389,6 +390,54 @@ private Q_SLOTS:
         plain.load();
         QTRY_VERIFY(!plain.state().loading);
         QCOMPARE(json::dump(plain.editedOutputs()), QByteArray(R"({"areas":["a"]})"));
+    }
+
+    // The picker's options that fail to load show the kit's failure with a
+    // quiet Retry in the step, none of the rows; Retry asks again and the
+    // rows show in the faces.
+    void areasPickerCardRetriesAFailedLoad()
+    {
+        const Json reply
+            = Json::parse(R"({"areas": [{"key": "press", "title": "Press", "available": true}]})");
+        int generations = 0;
+        AreasPickerModel::Generate generate = [&reply, &generations]() -> QCoro::Task<ModulePickerCatalog> {
+            if (++generations == 1)
+                throw std::runtime_error("HTTP 503 generate unavailable");
+            const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(reply);
+            co_return catalog;
+        };
+        AreasPickerModel::Connect connect = [](const AreaConnector&) -> QCoro::Task<ConnectOutcome> {
+            co_return ConnectOutcome::connected;
+        };
+        AreasPickerCard card([](const SubstepResult&) {}, generate, connect);
+        card.resize(800, 600);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* faces = card.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QWidget* failure = faces->currentFace();
+        QVERIFY(!card.findChild<QWidget*>(u"area-row-press"_qs));
+        bool said = false;
+        for (KitLabel* label : failure->findChildren<KitLabel*>())
+            said = said
+                || (label->isVisible() && label->text() == u"I couldn't load your options just now."_qs);
+        QVERIFY(said);
+        QList<TextActionButton*> retries;
+        for (TextActionButton* button : failure->findChildren<TextActionButton*>()) {
+            if (button->isVisible())
+                retries << button;
+        }
+        QCOMPARE(retries.size(), 1);
+        QCOMPARE(retries.first()->text(), u"Retry"_qs);
+        for (PrimaryButton* button : failure->findChildren<PrimaryButton*>())
+            QVERIFY(!button->isVisible());
+
+        QTest::mouseClick(retries.first(), Qt::LeftButton);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(generations, 2);
+        QWidget* row = card.findChild<QWidget*>(u"area-row-press"_qs);
+        QVERIFY(row && row->isVisible());
     }
 
     void modulePickerPageCommitsOnceThroughTheSharedClient()

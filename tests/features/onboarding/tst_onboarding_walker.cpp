@@ -19,6 +19,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "walker_fixture.h"
@@ -644,6 +645,55 @@ private Q_SLOTS:
         QCOMPARE(page.slot()->child(), card);
         QCOMPARE(card->question()->field()->text(), u"My own words"_qs);
         QCOMPARE(page.progressStrip()->stepLabel()->text(), u"Step 3 of 10"_qs);
+    }
+
+    // The failure says "Something stalled." over the message with a quiet
+    // Retry, the step's card hidden; the click reads again and the same
+    // card comes back.
+    void theFailuresQuietRetryReadsAgain()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
+        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
+            FakeOnboardingTransport::json(500, Json::object()));
+        OnboardingWalkerPage page(fixture.services());
+        page.resize(1000, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        auto* card = qobject_cast<TextEditCard*>(page.slot()->child());
+        QVERIFY(card);
+        card->submit(QuestionResponse { {}, u"My own words"_qs, std::nullopt });
+        QTRY_COMPARE(page.currentView(), page.errorView());
+        QWidget* failure = page.errorView();
+        QVERIFY(failure->isVisible());
+        QVERIFY(!page.substepView()->isVisible());
+        QStringList shown;
+        for (KitLabel* label : failure->findChildren<KitLabel*>()) {
+            if (label->isVisible())
+                shown << label->text();
+        }
+        QVERIFY(shown.contains(u"Something stalled."_qs));
+        QVERIFY(shown.contains(u"Could not save your changes. Tap Retry to try again."_qs));
+        QList<TextActionButton*> retries;
+        for (TextActionButton* button : failure->findChildren<TextActionButton*>()) {
+            if (button->isVisible())
+                retries << button;
+        }
+        QCOMPARE(retries.size(), 1);
+        QCOMPARE(retries.first()->text(), u"Retry"_qs);
+        const auto reads = [&fixture] {
+            return std::count_if(fixture.transport->requests.cbegin(), fixture.transport->requests.cend(),
+                [](const OnboardingRequest& r) {
+                    return r.method == "GET" && r.path == u"/onboarding/state";
+                });
+        };
+        const auto before = reads();
+        QTest::mouseClick(retries.first(), Qt::LeftButton);
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        QVERIFY(reads() > before);
+        QCOMPARE(page.slot()->child(), card);
     }
 
     void reviewsHoldTheReadUntilResolved()

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 
 #include <QGraphicsEffect>
@@ -24,6 +25,15 @@ const QString scrapePath = QStringLiteral("/onboarding/scrape/trigger");
 const QString companiesPath = QStringLiteral("/onboarding/linkedin/companies");
 const QString selectPath = QStringLiteral("/onboarding/linkedin/select-company");
 const QString connectCommitPath = QStringLiteral("/onboarding/substep/connect/connect/commit");
+
+// The face `page` shows for `phase`, when it shows that phase.
+QWidget* shownFace(QWidget& page, LoadFaces::Phase phase)
+{
+    auto* faces = page.findChild<LoadFaces*>();
+    if (!faces || faces->phase() != phase || !faces->currentFace()->isVisibleTo(&page))
+        return nullptr;
+    return faces->currentFace();
+}
 
 FakeOnboardingTransport::Reply okReply(const Json& body)
 {
@@ -545,7 +555,7 @@ private Q_SLOTS:
 
         ConnectPageRig empty(Json { { "connections", Json::array() } });
         OnboardingConnectPage emptyPage(empty.fixture.services());
-        QTRY_VERIFY(emptyPage.findChild<QWidget*>(QStringLiteral("connect-message")));
+        QTRY_VERIFY(shownFace(emptyPage, LoadFaces::Phase::empty));
     }
 
     // A page choice made from the keyboard rebuilds the page; the focus comes
@@ -603,16 +613,16 @@ private Q_SLOTS:
         OnboardingConnectPage page(rig.fixture.services());
         QTRY_VERIFY(!page.model()->state().loading);
         QVERIFY(page.model()->state().error);
-        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("connect-error")));
+        QTRY_VERIFY(shownFace(page, LoadFaces::Phase::failed));
         QVERIFY(!page.findChild<ProviderTile*>());
         QCOMPARE(rig.fixture.count("POST", scrapePath), 0);
 
         rig.fixture.productsFail = false;
-        auto* retry = page.findChild<PrimaryButton*>(QStringLiteral("connect-retry"));
+        auto* retry = shownFace(page, LoadFaces::Phase::failed)->findChild<PrimaryButton*>();
         QVERIFY(retry);
         Q_EMIT retry->activated();
         QTRY_VERIFY(page.findChild<ProviderTile*>(QStringLiteral("connect-tile-gmail")));
-        QTRY_VERIFY(!page.findChild<QWidget*>(QStringLiteral("connect-error")));
+        QTRY_VERIFY(!shownFace(page, LoadFaces::Phase::failed));
         QVERIFY(page.model()->isConnected(QStringLiteral("gmail")));
     }
 
