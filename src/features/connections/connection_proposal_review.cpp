@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/decision_group_card.h"
 #include "ui/style/zoom_scope.h"
@@ -257,8 +258,37 @@ ConnectionProposalReviewPage::ConnectionProposalReviewPage(
               if (model)
                   model->goBack();
           });
-    _body = column.body;
-    _bodyLayout = column.layout;
+    _body = new QWidget;
+    _bodyLayout = new QVBoxLayout(_body);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_body, _bodyLayout, 16);
+    // While it loads: a heading, a line, then two cards of three and two lines.
+    auto* skeleton = new QWidget;
+    auto* skeletonColumn = new QVBoxLayout(skeleton);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(skeleton, skeletonColumn, 16);
+    const auto bar = [](qreal height, QWidget* parent) {
+        auto* block = new ShimmerLoader(height, parent);
+        block->setPeriod(connectionsShimmerPeriodMs);
+        return block;
+    };
+    skeletonColumn->addWidget(bar(24, skeleton));
+    skeletonColumn->addWidget(bar(14, skeleton));
+    for (int bars : { 3, 2 }) {
+        auto* card = new ElegantCard(skeleton);
+        for (int i = 0; i < bars; ++i)
+            card->bodyLayout()->addWidget(bar(14, card));
+        skeletonColumn->addWidget(card);
+    }
+    skeletonColumn->addStretch(1);
+    _faces = new LoadFaces(_body);
+    _faces->setLoadingFace(skeleton);
+    _faces->setFailedTitle(QStringLiteral("I had trouble loading these rules."));
+    ElegantEmptyState::Content nothing;
+    nothing.title = QStringLiteral("Nothing to review for this connection yet.");
+    _faces->setEmptyContent(nothing);
+    connect(_faces, &LoadFaces::retryRequested, _vm, &ProposalReviewViewModel::reload);
+    column.layout->addWidget(_faces);
 
     connect(_vm, &ProposalReviewViewModel::changed, this, &ConnectionProposalReviewPage::render);
     connect(_vm, &ProposalReviewViewModel::groupChanged, this, [this](int group) {
@@ -291,131 +321,89 @@ void ConnectionProposalReviewPage::render()
     _shown = shape;
     _cards.clear();
     _commit = nullptr;
+    switch (body) {
+    case ProposalReviewBody::skeleton:
+        _faces->setLoading();
+        return;
+    case ProposalReviewBody::notFound:
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    case ProposalReviewBody::loadError:
+        _faces->setFailed(QStringLiteral("Check your connection and try again."));
+        return;
+    case ProposalReviewBody::proposal:
+        break;
+    }
     while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
         if (item->widget())
             item->widget()->deleteLater();
         delete item;
     }
     QPointer<ProposalReviewViewModel> model(_vm);
-    switch (body) {
-    case ProposalReviewBody::skeleton: {
-        const auto bar = [](qreal height, QWidget* parent) {
-            auto* block = new ShimmerLoader(height, parent);
-            block->setPeriod(connectionsShimmerPeriodMs);
-            return block;
+    const ConnectionProposalResponse& proposal = *s.proposal;
+    _bodyLayout->addWidget(new KitLabel(
+        QStringLiteral("The rules I'll follow here"), KitText::title, ink(&AppTheme::txtPrimary), _body));
+    if (!proposal.focusNote.isEmpty())
+        _bodyLayout->addWidget(
+            new KitLabel(proposal.focusNote, KitText::body, ink(&AppTheme::txtSecondary), _body));
+    if (s.degraded)
+        _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
+            QStringLiteral("I'm still learning about this account. These will get sharper."),
+            ElegantTone::warning, _body));
+    for (int g = 0; g < proposal.groups.size(); ++g) {
+        DecisionGroupCard::Callbacks callbacks;
+        callbacks.onToggleRow = [model, g](int row) {
+            if (model)
+                model->toggleRow(g, row);
         };
-        _bodyLayout->addWidget(bar(24, _body));
-        _bodyLayout->addWidget(bar(14, _body));
-        for (int bars : { 3, 2 }) {
-            auto* card = new ElegantCard(_body);
-            for (int i = 0; i < bars; ++i)
-                card->bodyLayout()->addWidget(bar(14, card));
-            _bodyLayout->addWidget(card);
-        }
-        break;
+        callbacks.onBulkRatify = [model, g] {
+            if (model)
+                model->bulkRatify(g);
+        };
+        callbacks.onRowPatched = [model, g](int row, const RowPatchResult& result) {
+            if (model)
+                model->rowPatched(g, row, result);
+        };
+        callbacks.onReload = [model] {
+            if (model)
+                model->reload();
+        };
+        auto* card = new DecisionGroupCard(proposal.groups[g], s.committed, callbacks, _body);
+        _cards.append(card);
+        _bodyLayout->addWidget(card);
     }
-    case ProposalReviewBody::notFound: {
-        auto* card = new ElegantCard(_body);
-        card->setObjectName(QStringLiteral("proposal-not-found"));
-        auto* line = new QWidget(card);
+    if (proposal.groups.isEmpty())
+        _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
+            QStringLiteral("I don't have enough to work with yet. Try again shortly."), ElegantTone::info,
+            _body));
+    if (s.committed) {
+        const QColor green = QColor::fromRgba(AppTheme::successGreen);
+        auto* done = new ElegantCard(_body);
+        done->setObjectName(QStringLiteral("proposal-done"));
+        done->setAccentColour(green);
+        auto* line = new QWidget(done);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         Zoom::setSpacing(line, row, 12);
         row->addWidget(
-            new KitLabel(QStringLiteral("ⓘ"), KitText::subtitle, ink(&AppTheme::txtTertiary), line));
-        row->addWidget(new KitLabel(QStringLiteral("Nothing to review for this connection yet."),
-                           KitText::body, ink(&AppTheme::txtPrimary), line),
-            1);
-        card->setChild(line);
-        _bodyLayout->addWidget(card);
-        break;
-    }
-    case ProposalReviewBody::loadError: {
-        auto* card = new ElegantCard(_body);
-        card->setObjectName(QStringLiteral("proposal-load-error"));
-        card->setAccentColour(QColor::fromRgba(AppTheme::accent));
-        TextSpec strong = KitText::body;
-        strong.weight = 600;
-        card->bodyLayout()->addWidget(new KitLabel(
-            QStringLiteral("I had trouble loading these rules."), strong, ink(&AppTheme::txtPrimary), card));
-        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("Check your connection and try again."),
-            KitText::small, ink(&AppTheme::txtSecondary), card));
-        auto* retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::primary, card);
-        connect(retry, &CleanButton::activated, this, [model] {
+            new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), line));
+        row->addWidget(new KitLabel(_vm->doneLine(), KitText::body, ink(&AppTheme::txtPrimary), line), 1);
+        done->setChild(line);
+        _bodyLayout->addWidget(done);
+    } else if (_vm->showsCommitArea()) {
+        if (s.commitError)
+            _bodyLayout->addWidget(new ElegantAdvisoryCard(
+                QStringLiteral("Error"), *s.commitError, ElegantTone::critical, _body));
+        _commit = new CleanButton(_vm->commitLabel(), CleanButtonVariant::primary, _body);
+        _commit->setObjectName(QStringLiteral("proposal-commit"));
+        _commit->setEnabled(!s.committing);
+        _commit->setLoading(s.committing);
+        connect(_commit, &CleanButton::activated, this, [model] {
             if (model)
-                model->reload();
+                model->commit();
         });
-        card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
-        _bodyLayout->addWidget(card);
-        break;
-    }
-    case ProposalReviewBody::proposal: {
-        const ConnectionProposalResponse& proposal = *s.proposal;
-        _bodyLayout->addWidget(new KitLabel(
-            QStringLiteral("The rules I'll follow here"), KitText::title, ink(&AppTheme::txtPrimary), _body));
-        if (!proposal.focusNote.isEmpty())
-            _bodyLayout->addWidget(
-                new KitLabel(proposal.focusNote, KitText::body, ink(&AppTheme::txtSecondary), _body));
-        if (s.degraded)
-            _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
-                QStringLiteral("I'm still learning about this account. These will get sharper."),
-                ElegantTone::warning, _body));
-        for (int g = 0; g < proposal.groups.size(); ++g) {
-            DecisionGroupCard::Callbacks callbacks;
-            callbacks.onToggleRow = [model, g](int row) {
-                if (model)
-                    model->toggleRow(g, row);
-            };
-            callbacks.onBulkRatify = [model, g] {
-                if (model)
-                    model->bulkRatify(g);
-            };
-            callbacks.onRowPatched = [model, g](int row, const RowPatchResult& result) {
-                if (model)
-                    model->rowPatched(g, row, result);
-            };
-            callbacks.onReload = [model] {
-                if (model)
-                    model->reload();
-            };
-            auto* card = new DecisionGroupCard(proposal.groups[g], s.committed, callbacks, _body);
-            _cards.append(card);
-            _bodyLayout->addWidget(card);
-        }
-        if (proposal.groups.isEmpty())
-            _bodyLayout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
-                QStringLiteral("I don't have enough to work with yet. Try again shortly."), ElegantTone::info,
-                _body));
-        if (s.committed) {
-            const QColor green = QColor::fromRgba(AppTheme::successGreen);
-            auto* done = new ElegantCard(_body);
-            done->setObjectName(QStringLiteral("proposal-done"));
-            done->setAccentColour(green);
-            auto* line = new QWidget(done);
-            auto* row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 0, 0, 0);
-            Zoom::setSpacing(line, row, 12);
-            row->addWidget(
-                new KitLabel(QStringLiteral("✓"), KitText::subtitle, fixedInk(AppTheme::successGreen), line));
-            row->addWidget(new KitLabel(_vm->doneLine(), KitText::body, ink(&AppTheme::txtPrimary), line), 1);
-            done->setChild(line);
-            _bodyLayout->addWidget(done);
-        } else if (_vm->showsCommitArea()) {
-            if (s.commitError)
-                _bodyLayout->addWidget(new ElegantAdvisoryCard(
-                    QStringLiteral("Error"), *s.commitError, ElegantTone::critical, _body));
-            _commit = new CleanButton(_vm->commitLabel(), CleanButtonVariant::primary, _body);
-            _commit->setObjectName(QStringLiteral("proposal-commit"));
-            _commit->setEnabled(!s.committing);
-            _commit->setLoading(s.committing);
-            connect(_commit, &CleanButton::activated, this, [model] {
-                if (model)
-                    model->commit();
-            });
-            _bodyLayout->addWidget(_commit, 0, Qt::AlignRight);
-        }
-        break;
-    }
+        _bodyLayout->addWidget(_commit, 0, Qt::AlignRight);
     }
     _bodyLayout->addStretch(1);
+    _faces->showContent();
 }

@@ -14,6 +14,7 @@
 
 class CleanButton;
 class DecisionGroupCard;
+class LoadFaces;
 class QVBoxLayout;
 
 // What the review page reaches outside itself; a default-constructed value
@@ -97,6 +98,7 @@ private:
     void render();
 
     ProposalReviewViewModel* _vm;
+    LoadFaces* _faces;
     QWidget* _body;
     QVBoxLayout* _bodyLayout;
     QList<DecisionGroupCard*> _cards;

@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/manual_cadence_picker.h"
@@ -117,9 +118,34 @@ ConnectionSettingsPage::ConnectionSettingsPage(
     Zoom::setMargins(_tabsBar, bar, 16, 12, 16, 0);
     _tabsBar->hide();
     stack->addWidget(_tabsBar);
-    _scroll = KitLayouts::plainScrollArea(new QScrollArea(content));
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea);
     _scroll->setObjectName(QStringLiteral("settings-scroll"));
-    stack->addWidget(_scroll, 1);
+    // While it loads: a heading of two lines, then two cards of two lines
+    // each, in the body's column.
+    auto* skeleton = new QWidget;
+    auto* skeletonRow = new QHBoxLayout(skeleton);
+    skeletonRow->setContentsMargins(0, 0, 0, 0);
+    auto* skeletonBody = new QWidget(skeleton);
+    auto* skeletonColumn = new QVBoxLayout(skeletonBody);
+    Zoom::setMargins(skeletonBody, skeletonColumn, 16, 12, 16, 48);
+    Zoom::setSpacing(skeletonBody, skeletonColumn, 20);
+    skeletonBody->setMaximumWidth(ZoomScope::px(skeletonBody, 720));
+    skeletonColumn->addWidget(new ShimmerLoader(22, skeletonBody));
+    skeletonColumn->addWidget(new ShimmerLoader(14, skeletonBody));
+    for (int i = 0; i < 2; ++i) {
+        auto* card = settingsCard(skeletonBody, QStringLiteral("settings-skeleton"));
+        card->bodyLayout()->addWidget(new ShimmerLoader(16, card));
+        card->bodyLayout()->addWidget(new ShimmerLoader(14, card));
+        skeletonColumn->addWidget(card);
+    }
+    skeletonColumn->addStretch(1);
+    skeletonRow->addStretch(1);
+    skeletonRow->addWidget(skeletonBody, 1000);
+    skeletonRow->addStretch(1);
+    _faces = new LoadFaces(_scroll, content);
+    _faces->setLoadingFace(skeleton);
+    _faces->setFailedTitle(QStringLiteral("I couldn't load this"));
+    stack->addWidget(_faces, 1);
     _content = new QWidget;
     _content->setAutoFillBackground(false);
     // The body takes the width up to its cap, centred by the stretches.
@@ -147,6 +173,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
 
+    connect(_faces, &LoadFaces::retryRequested, _vm, &ConnectionSettingsViewModel::retry);
     connect(_vm, &ViewModel::changed, this, &ConnectionSettingsPage::render);
     render();
     _vm->open();
@@ -196,38 +223,35 @@ void ConnectionSettingsPage::render()
             _tabs->hide();
             _tabs->deleteLater();
         }
+        _body = nullptr;
         _tabsBar->setVisible(_vm->body() == ConnectionSettingsBody::tabs);
+        switch (_vm->body()) {
+        case ConnectionSettingsBody::skeleton:
+            _faces->setLoading();
+            refreshInPlace();
+            return;
+        case ConnectionSettingsBody::error:
+            _faces->setFailed(QStringLiteral("Please try again in a moment."));
+            refreshInPlace();
+            return;
+        case ConnectionSettingsBody::empty:
+            _faces->setEmpty({ QStringLiteral("I'm not watching this one yet"),
+                QStringLiteral("Once ") + _vm->args().title
+                    + QStringLiteral(" starts sending me events, this is where you'll tune how often I tell "
+                                     "you about them.") });
+            refreshInPlace();
+            return;
+        case ConnectionSettingsBody::tabs:
+        case ConnectionSettingsBody::rulesStep:
+        case ConnectionSettingsBody::form:
+            break;
+        }
         _body = new QWidget(_content);
         auto* column = new QVBoxLayout(_body);
         Zoom::setMargins(_body, column, 16, 12, 16, 48);
         Zoom::setSpacing(_body, column, 20);
         _body->setMaximumWidth(ZoomScope::px(_body, 720));
         switch (_vm->body()) {
-        case ConnectionSettingsBody::skeleton: {
-            // A heading of two lines, then two cards of two lines each.
-            column->addWidget(new ShimmerLoader(22, _body));
-            column->addWidget(new ShimmerLoader(14, _body));
-            for (int i = 0; i < 2; ++i) {
-                auto* card = settingsCard(_body, QStringLiteral("settings-skeleton"));
-                card->bodyLayout()->addWidget(new ShimmerLoader(16, card));
-                card->bodyLayout()->addWidget(new ShimmerLoader(14, card));
-                column->addWidget(card);
-            }
-            break;
-        }
-        case ConnectionSettingsBody::error: {
-            auto* card
-                = settingsCard(_body, QStringLiteral("settings-error"), QColor::fromRgba(AppTheme::accent));
-            card->bodyLayout()->addWidget(
-                settingsText(QStringLiteral("I couldn't load this"), KitText::title, card));
-            card->bodyLayout()->addWidget(
-                settingsText(QStringLiteral("Please try again in a moment."), KitText::small, card, true));
-            auto* retry = new PrimaryButton(QStringLiteral("Try again"), card);
-            connect(retry, &PrimaryButton::activated, _vm, &ConnectionSettingsViewModel::retry);
-            card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
-            column->addWidget(card);
-            break;
-        }
         case ConnectionSettingsBody::tabs:
             buildTabs(column, _body);
             break;
@@ -251,24 +275,17 @@ void ConnectionSettingsPage::render()
             }
             break;
         }
-        case ConnectionSettingsBody::empty: {
-            auto* card = settingsCard(_body, QStringLiteral("settings-empty"));
-            card->bodyLayout()->addWidget(
-                settingsText(QStringLiteral("I'm not watching this one yet"), KitText::title, card));
-            card->bodyLayout()->addWidget(settingsText(QStringLiteral("Once ") + _vm->args().title
-                    + QStringLiteral(
-                        " starts sending me events, this is where you'll tune how often I tell you "
-                        "about them."),
-                KitText::small, card, true));
-            column->addWidget(card);
-            break;
-        }
         case ConnectionSettingsBody::form:
             buildForm(column, _body);
+            break;
+        case ConnectionSettingsBody::skeleton:
+        case ConnectionSettingsBody::error:
+        case ConnectionSettingsBody::empty:
             break;
         }
         column->addStretch(1);
         _contentLayout->insertWidget(1, _body, 1000);
+        _faces->showContent();
         focus.restore();
     }
     refreshInPlace();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class AppScaffold;
+class LoadFaces;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -48,6 +49,7 @@ private:
     ConnectionSettingsViewModel* _vm;
     AppScaffold* _scaffold = nullptr;
     QWidget* _tabsBar = nullptr;
+    LoadFaces* _faces = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _content = nullptr;
     QHBoxLayout* _contentLayout = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -323,8 +324,35 @@ VendorLocationReconciliationPage::VendorLocationReconciliationPage(
               if (model)
                   model->goBack();
           });
-    _body = column.body;
-    _bodyLayout = column.layout;
+    _body = new QWidget;
+    _bodyLayout = new QVBoxLayout(_body);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_body, _bodyLayout, 12);
+    // While it loads: a title, a line, then three cards.
+    auto* skeleton = new QWidget;
+    auto* skeletonColumn = new QVBoxLayout(skeleton);
+    skeletonColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(skeleton, skeletonColumn, 12);
+    const auto bar = [](qreal height, QWidget* parent) {
+        auto* block = new ShimmerLoader(height, parent);
+        block->setPeriod(connectionsShimmerPeriodMs);
+        return block;
+    };
+    auto* title = bar(28, skeleton);
+    title->setBlockWidth(320);
+    skeletonColumn->addWidget(title);
+    skeletonColumn->addWidget(bar(16, skeleton));
+    for (int i = 0; i < 3; ++i) {
+        auto* card = new ElegantCard(skeleton);
+        card->bodyLayout()->addWidget(bar(56, card));
+        skeletonColumn->addWidget(card);
+    }
+    skeletonColumn->addStretch(1);
+    _faces = new LoadFaces(_body);
+    _faces->setLoadingFace(skeleton);
+    _faces->setFailedTitle(QStringLiteral("I had trouble loading your locations."));
+    connect(_faces, &LoadFaces::retryRequested, _vm, &VendorLocationViewModel::reload);
+    column.layout->addWidget(_faces);
     connect(_vm, &VendorLocationViewModel::changed, this, &VendorLocationReconciliationPage::render);
     render();
     _vm->reload();
@@ -357,6 +385,15 @@ void VendorLocationReconciliationPage::render()
     _shown = shape;
     _selects.clear();
     _confirm = nullptr;
+    if (body == VendorLocationBody::skeleton) {
+        _faces->setLoading();
+        return;
+    }
+    if (body == VendorLocationBody::loadError) {
+        _faces->setFailed(QStringLiteral("Check your connection and try again."));
+        return;
+    }
+    _faces->showContent();
     while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
         if (item->widget())
             item->widget()->deleteLater();
@@ -378,23 +415,6 @@ void VendorLocationReconciliationPage::render()
         _bodyLayout->addWidget(card);
     };
     switch (body) {
-    case VendorLocationBody::skeleton: {
-        const auto bar = [](qreal height, QWidget* parent) {
-            auto* block = new ShimmerLoader(height, parent);
-            block->setPeriod(connectionsShimmerPeriodMs);
-            return block;
-        };
-        auto* title = bar(28, _body);
-        title->setBlockWidth(320);
-        _bodyLayout->addWidget(title);
-        _bodyLayout->addWidget(bar(16, _body));
-        for (int i = 0; i < 3; ++i) {
-            auto* card = new ElegantCard(_body);
-            card->bodyLayout()->addWidget(bar(56, card));
-            _bodyLayout->addWidget(card);
-        }
-        break;
-    }
     case VendorLocationBody::notFound:
         messageCard(QStringLiteral("vendor-location-not-found"),
             QStringLiteral("I couldn't find that connection."), ElegantTone::warning);
@@ -403,23 +423,9 @@ void VendorLocationReconciliationPage::render()
         messageCard(QStringLiteral("vendor-location-unsupported"),
             QStringLiteral("This account doesn't have locations to confirm."), ElegantTone::info);
         break;
-    case VendorLocationBody::loadError: {
-        auto* card = new ElegantCard(_body);
-        card->setObjectName(QStringLiteral("vendor-location-load-error"));
-        card->setAccentColour(QColor::fromRgba(AppTheme::accent));
-        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("I had trouble loading your locations."),
-            KitText::subtitle, ink(&AppTheme::txtPrimary), card));
-        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("Check your connection and try again."),
-            KitText::small, ink(&AppTheme::txtSecondary), card));
-        auto* retry = new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::primary, card);
-        connect(retry, &CleanButton::activated, this, [model] {
-            if (model)
-                model->reload();
-        });
-        card->bodyLayout()->addWidget(retry, 0, Qt::AlignLeft);
-        _bodyLayout->addWidget(card);
+    case VendorLocationBody::skeleton:
+    case VendorLocationBody::loadError:
         break;
-    }
     case VendorLocationBody::empty:
     case VendorLocationBody::rows: {
         _bodyLayout->addWidget(new KitLabel(QStringLiteral("Which of your branches is each one?"),

@@ -14,6 +14,7 @@
 
 class CleanButton;
 class ElegantSelect;
+class LoadFaces;
 class QVBoxLayout;
 
 // What the locations page reaches outside itself; a default-constructed
@@ -97,6 +98,7 @@ private:
     void render();
 
     VendorLocationViewModel* _vm;
+    LoadFaces* _faces;
     QWidget* _body;
     QVBoxLayout* _bodyLayout;
     QList<ElegantSelect*> _selects;

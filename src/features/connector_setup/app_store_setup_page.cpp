@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -106,23 +107,22 @@ QWidget* AppStoreConnectSetupPage::buildPickAppsStep()
     Zoom::setSpacing(_appsHolder, _appsColumn, 8);
     _callError = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed));
 
-    _emptyApps = new QWidget;
-    auto* empty = new QVBoxLayout(_emptyApps);
-    Zoom::setSpacing(_emptyApps, empty, 8);
-    empty->addWidget(new KitIconView(KitIcon::info, 32, ink(&AppTheme::txtSecondary)), 0, Qt::AlignHCenter);
-    auto* none = new KitLabel(
-        QStringLiteral("No apps found on this account"), KitText::subtitle, ink(&AppTheme::txtPrimary));
-    none->setAlignment(Qt::AlignHCenter);
-    empty->addWidget(none);
-    auto* hint
-        = new KitLabel(QStringLiteral("Make sure the API key has Access set to Admin (or higher) and that "
-                                      "there's at least one published app."),
-            TextSpec { 16, 400, 0.2, 1.5 }, ink(&AppTheme::txtSecondary));
-    hint->setAlignment(Qt::AlignHCenter);
-    empty->addWidget(hint);
+    // The step's list of apps, or the empty face when the account has none.
+    auto* apps = new QWidget;
+    auto* appsColumn = new QVBoxLayout(apps);
+    Zoom::setMargins(apps, appsColumn, 0, 0, 0, 0);
+    Zoom::setSpacing(apps, appsColumn, 12);
+    appsColumn->addWidget(_appsLead);
+    appsColumn->addWidget(_appsHolder);
+    appsColumn->addWidget(_callError);
+    _appsFaces = new LoadFaces(apps);
+    _appsFaces->setEmptyContent({ QStringLiteral("No apps found on this account"),
+        QStringLiteral("Make sure the API key has Access set to Admin (or higher) and that there's at least "
+                       "one published app."),
+        KitIcon::info });
 
-    return store_wizard_parts::stepPage(QStringLiteral("Pick which apps to track"), QString(),
-        { _appsLead, _appsHolder, _callError, _emptyApps });
+    return store_wizard_parts::stepPage(
+        QStringLiteral("Pick which apps to track"), QString(), { _appsFaces });
 }
 
 void AppStoreConnectSetupPage::rebuildApps()
@@ -167,8 +167,10 @@ void AppStoreConnectSetupPage::render()
     _skeleton.render(*_model);
     rebuildApps();
     const bool hasApps = !state.apps.isEmpty();
-    _appsLead->setVisible(hasApps);
-    _emptyApps->setVisible(!hasApps);
+    if (hasApps)
+        _appsFaces->showContent();
+    else
+        _appsFaces->setPhase(LoadFaces::Phase::empty);
     _callError->setVisible(hasApps && state.callError.has_value());
     _callError->setText(state.callError.value_or(QString()));
 }

@@ -9,6 +9,7 @@
 
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
 class QVBoxLayout;
 class SetupWizardFrame;
 
@@ -31,7 +32,8 @@ public:
     // The app cards of the last step, in list order.
     QList<QWidget*> appCards() const { return _appCards; }
     KitLabel* callError() const { return _callError; }
-    QWidget* emptyApps() const { return _emptyApps; }
+    // The last step's apps, or its empty face when the account has none.
+    LoadFaces* appsFaces() const { return _appsFaces; }
 
 private:
     QWidget* buildCredentialsStep();
@@ -46,7 +48,7 @@ private:
     QWidget* _appsHolder = nullptr;
     QVBoxLayout* _appsColumn = nullptr;
     QWidget* _appsLead = nullptr;
-    QWidget* _emptyApps = nullptr;
+    LoadFaces* _appsFaces = nullptr;
     KitLabel* _callError = nullptr;
     QList<QWidget*> _appCards;
     QList<AscApp> _shownApps;

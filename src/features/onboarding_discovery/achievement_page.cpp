@@ -5,10 +5,10 @@
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -119,12 +119,34 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = discovery_parts::beatFaces(content,
+        QStringLiteral("We couldn't load the outcomes we'd pitch to you."),
+        QStringLiteral("I'll line up your outcomes as I get to know you."),
+        QStringLiteral(
+            "Nothing to pick just yet. I'll keep learning from your accounts and the research, and "
+            "surface outcomes on your dashboard as they take shape."));
+    connect(_faces, &LoadFaces::retryRequested, this, &OnboardingAchievementPage::retry);
+    // Under the empty face's text: its button, then a quiet "Try again".
+    auto* emptyActions = new QWidget;
+    auto* actionColumn = new QVBoxLayout(emptyActions);
+    actionColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(emptyActions, actionColumn, 8);
+    _emptyAction = discovery_parts::emptyAction(this, [self] {
+        if (self)
+            self->skip();
+    });
+    actionColumn->addWidget(_emptyAction, 0, Qt::AlignHCenter);
+    _emptyRetry = new TextActionButton(QStringLiteral("Try again"), emptyActions);
+    _emptyRetry->setObjectName(QStringLiteral("achievement-try-again"));
+    connect(_emptyRetry, &TextActionButton::activated, this, &OnboardingAchievementPage::retry);
+    actionColumn->addWidget(_emptyRetry, 0, Qt::AlignHCenter);
+    _faces->setEmptyAction(emptyActions);
     OnboardingChromeShell::Options frame;
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -210,108 +232,88 @@ void OnboardingAchievementPage::render()
 {
     // The state read of the bootstrap carries the progress: no second read.
     _strip->setProgress(_model->progress());
+    const bool saving = _model->saving();
+    switch (_model->view()) {
+    case BeatPageModel::View::loading:
+        _faces->setLoading();
+        return;
+    case BeatPageModel::View::error:
+        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
+        return;
+    case BeatPageModel::View::empty:
+        _emptyAction->setText(_model->label(QStringLiteral("Continue")));
+        _emptyAction->setEnabled(!saving);
+        _emptyRetry->setEnabled(!saving);
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    case BeatPageModel::View::content:
+        break;
+    }
     discovery_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(body, column, 8);
     QPointer<OnboardingAchievementPage> self(this);
-    const bool saving = _model->saving();
-    switch (_model->view()) {
-    case BeatPageModel::View::loading:
-        Zoom::addSpacing(body, column, 24);
-        column->addWidget(new OnboardingSkeleton(body));
-        break;
-    case BeatPageModel::View::error:
-        column->addWidget(
-            discovery_parts::errorView(QStringLiteral("We couldn't load the outcomes we'd pitch to you."),
-                _model->loadError().value_or(QString()), [self] {
-                    if (self)
-                        self->retry();
-                }));
-        break;
-    case BeatPageModel::View::empty: {
-        column->addWidget(
-            discovery_parts::emptyView(QStringLiteral("I'll line up your outcomes as I get to know you."),
-                QStringLiteral(
-                    "Nothing to pick just yet. I'll keep learning from your accounts and the research, and "
-                    "surface outcomes on your dashboard as they take shape."),
-                _model->label(QStringLiteral("Continue")), !saving, [self] {
-                    if (self)
-                        self->skip();
-                }));
-        auto* again = new TextActionButton(QStringLiteral("Try again"), body);
-        again->setObjectName(QStringLiteral("achievement-try-again"));
-        again->setEnabled(!saving);
-        connect(again, &TextActionButton::activated, this, &OnboardingAchievementPage::retry);
-        column->addWidget(again, 0, Qt::AlignHCenter);
-        break;
-    }
-    case BeatPageModel::View::content: {
-        column->addWidget(discovery_parts::heroHeader(
-            QStringLiteral("Pick what you want me to work on for you"),
-            QStringLiteral(
-                "Tick what you want off your plate. If it's all of it, tap \"Do it all for me\" up top.")));
-        if (const QString match = _picks.matchLine(); !match.isEmpty())
-            column->addWidget(new KitLabel(match, KitText::small, ink(&AppTheme::txtSecondary), body));
-        auto* all = new TickRow(
-            _picks.doItAll(),
-            [self] {
+    column->addWidget(discovery_parts::heroHeader(QStringLiteral("Pick what you want me to work on for you"),
+        QStringLiteral(
+            "Tick what you want off your plate. If it's all of it, tap \"Do it all for me\" up top.")));
+    if (const QString match = _picks.matchLine(); !match.isEmpty())
+        column->addWidget(new KitLabel(match, KitText::small, ink(&AppTheme::txtSecondary), body));
+    auto* all = new TickRow(
+        _picks.doItAll(),
+        [self] {
+            if (self)
+                self->setDoItAll(!self->_picks.doItAll());
+        },
+        body);
+    all->setObjectName(QStringLiteral("achievement-do-it-all"));
+    auto* allText = new QVBoxLayout(all);
+    Zoom::setMargins(all, allText, 44, 12, 14, 12);
+    allText->addWidget(new KitLabel(QStringLiteral("Do it all for me"), KitText::subtitle.withWeight(700),
+        ink(&AppTheme::txtPrimary), all));
+    allText->addWidget(new KitLabel(_picks.doItAllLine(), KitText::small, ink(&AppTheme::txtSecondary), all));
+    column->addWidget(all);
+    const QList<AchievementProposalEntry>& proposals = _picks.proposals();
+    for (int i = 0; i < proposals.size(); ++i) {
+        const AchievementProposalEntry& proposal = proposals.at(i);
+        auto* row = new TickRow(
+            _picks.isTicked(i),
+            [self, i] {
                 if (self)
-                    self->setDoItAll(!self->_picks.doItAll());
+                    self->setTicked(i, !self->_picks.isTicked(i));
             },
             body);
-        all->setObjectName(QStringLiteral("achievement-do-it-all"));
-        auto* allText = new QVBoxLayout(all);
-        Zoom::setMargins(all, allText, 44, 12, 14, 12);
-        allText->addWidget(new KitLabel(QStringLiteral("Do it all for me"), KitText::subtitle.withWeight(700),
-            ink(&AppTheme::txtPrimary), all));
-        allText->addWidget(
-            new KitLabel(_picks.doItAllLine(), KitText::small, ink(&AppTheme::txtSecondary), all));
-        column->addWidget(all);
-        const QList<AchievementProposalEntry>& proposals = _picks.proposals();
-        for (int i = 0; i < proposals.size(); ++i) {
-            const AchievementProposalEntry& proposal = proposals.at(i);
-            auto* row = new TickRow(
-                _picks.isTicked(i),
-                [self, i] {
-                    if (self)
-                        self->setTicked(i, !self->_picks.isTicked(i));
-                },
-                body);
-            row->setObjectName(QStringLiteral("achievement-row-%1").arg(i));
-            auto* text = new QVBoxLayout(row);
-            Zoom::setMargins(row, text, 44, 12, 14, 12);
-            auto* titleLine = new QHBoxLayout;
-            titleLine->addWidget(
-                new KitLabel(proposal.title, KitText::subtitle, ink(&AppTheme::txtPrimary), row), 1);
-            if (proposal.confidence > 0)
-                titleLine->addWidget(new ConfidenceDot(proposal.confidence, row), 0, Qt::AlignVCenter);
-            text->addLayout(titleLine);
-            if (!proposal.rationale.isEmpty())
-                text->addWidget(
-                    new KitLabel(proposal.rationale, KitText::small, ink(&AppTheme::txtSecondary), row));
-            column->addWidget(row);
-        }
-        if (_saveError)
-            column->addWidget(new KitLabel(QStringLiteral("Couldn't save your picks. Try again in a moment."),
-                KitText::small, fixedInk(AppTheme::errorRed), body));
-        auto* footer = new QHBoxLayout;
-        Zoom::setMargins(body, footer, 0, 12, 0, 0);
-        footer->addStretch(1);
-        if (!canContinue() && !saving)
-            footer->addWidget(new KitLabel(QStringLiteral("Pick at least one to continue."), KitText::small,
-                ink(&AppTheme::txtTertiary), body));
-        auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), body);
-        continueButton->setObjectName(QStringLiteral("achievement-continue"));
-        continueButton->setEnabled(canContinue());
-        connect(
-            continueButton, &PrimaryButton::activated, this, &OnboardingAchievementPage::continueWithPicks);
-        footer->addWidget(continueButton);
-        column->addLayout(footer);
-        break;
+        row->setObjectName(QStringLiteral("achievement-row-%1").arg(i));
+        auto* text = new QVBoxLayout(row);
+        Zoom::setMargins(row, text, 44, 12, 14, 12);
+        auto* titleLine = new QHBoxLayout;
+        titleLine->addWidget(
+            new KitLabel(proposal.title, KitText::subtitle, ink(&AppTheme::txtPrimary), row), 1);
+        if (proposal.confidence > 0)
+            titleLine->addWidget(new ConfidenceDot(proposal.confidence, row), 0, Qt::AlignVCenter);
+        text->addLayout(titleLine);
+        if (!proposal.rationale.isEmpty())
+            text->addWidget(
+                new KitLabel(proposal.rationale, KitText::small, ink(&AppTheme::txtSecondary), row));
+        column->addWidget(row);
     }
-    }
+    if (_saveError)
+        column->addWidget(new KitLabel(QStringLiteral("Couldn't save your picks. Try again in a moment."),
+            KitText::small, fixedInk(AppTheme::errorRed), body));
+    auto* footer = new QHBoxLayout;
+    Zoom::setMargins(body, footer, 0, 12, 0, 0);
+    footer->addStretch(1);
+    if (!canContinue() && !saving)
+        footer->addWidget(new KitLabel(QStringLiteral("Pick at least one to continue."), KitText::small,
+            ink(&AppTheme::txtTertiary), body));
+    auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), body);
+    continueButton->setObjectName(QStringLiteral("achievement-continue"));
+    continueButton->setEnabled(canContinue());
+    connect(continueButton, &PrimaryButton::activated, this, &OnboardingAchievementPage::continueWithPicks);
+    footer->addWidget(continueButton);
+    column->addLayout(footer);
     column->addStretch(1);
     _contentColumn->addWidget(body);
+    _faces->showContent();
 }

@@ -7,8 +7,11 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class LoadFaces;
 class OnboardingProgressStrip;
+class PrimaryButton;
 class QVBoxLayout;
+class TextActionButton;
 
 // "/onboarding/achievement-proposal": the outcomes to hand over, all ticked
 // with "Do it all for me"; Continue commits the picked types
@@ -40,6 +43,9 @@ private:
     OnboardingDiscoveryServices _services;
     BeatPageModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    LoadFaces* _faces = nullptr;
+    PrimaryButton* _emptyAction = nullptr;
+    TextActionButton* _emptyRetry = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     AchievementPicks _picks;
     std::optional<QString> _saveError;

@@ -4,11 +4,11 @@
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/competitor_card.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -39,11 +39,20 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(OnboardingDiscoveryServices
     _content = new QWidget;
     _contentColumn = new QVBoxLayout(_content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = discovery_parts::beatFaces(_content, QStringLiteral("We couldn't load your competitors yet."),
+        QStringLiteral("We didn't find any competitors to suggest yet."),
+        QStringLiteral("You can always add some to keep an eye on later."));
+    _emptyAction = discovery_parts::emptyAction(this, [self] {
+        if (self)
+            self->skip();
+    });
+    _faces->setEmptyAction(_emptyAction);
+    connect(_faces, &LoadFaces::retryRequested, this, &OnboardingCompetitorsPage::retry);
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -102,62 +111,52 @@ QCoro::Task<> OnboardingCompetitorsPage::doCommit(Json outputs, QString failureT
 void OnboardingCompetitorsPage::render()
 {
     _strip->setProgress(_model->progress());
+    switch (_model->view()) {
+    case BeatPageModel::View::loading:
+        _faces->setLoading();
+        return;
+    case BeatPageModel::View::error:
+        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
+        return;
+    case BeatPageModel::View::empty:
+        _emptyAction->setText(_model->label(QStringLiteral("Continue")));
+        _emptyAction->setEnabled(!_model->saving());
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    case BeatPageModel::View::content:
+        break;
+    }
     discovery_parts::clear(_contentColumn);
     _body = new QWidget;
     auto* column = new QVBoxLayout(_body);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_body, column, 8);
     QPointer<OnboardingCompetitorsPage> self(this);
-    switch (_model->view()) {
-    case BeatPageModel::View::loading:
-        Zoom::addSpacing(_body, column, 24);
-        column->addWidget(new OnboardingSkeleton(_body));
-        break;
-    case BeatPageModel::View::error:
-        column->addWidget(discovery_parts::errorView(QStringLiteral("We couldn't load your competitors yet."),
-            _model->loadError().value_or(QString()), [self] {
-                if (self)
-                    self->retry();
-            }));
-        break;
-    case BeatPageModel::View::empty:
+    column->addWidget(discovery_parts::heroHeader(_title, competitors::introLine));
+    Zoom::addSpacing(_body, column, 8);
+    for (int i = 0; i < _proposals.size(); ++i) {
+        const QString id = _proposals.at(i).id;
         column->addWidget(
-            discovery_parts::emptyView(QStringLiteral("We didn't find any competitors to suggest yet."),
-                QStringLiteral("You can always add some to keep an eye on later."),
-                _model->label(QStringLiteral("Continue")), !_model->saving(), [self] {
-                    if (self)
-                        self->skip();
-                }));
-        break;
-    case BeatPageModel::View::content: {
-        column->addWidget(discovery_parts::heroHeader(_title, competitors::introLine));
-        Zoom::addSpacing(_body, column, 8);
-        for (int i = 0; i < _proposals.size(); ++i) {
-            const QString id = _proposals.at(i).id;
-            column->addWidget(
-                new CompetitorCard(_proposals.at(i), _selected.contains(id), i % 2 == 1, [self, id] {
-                    if (self)
-                        self->toggle(id);
-                }));
-        }
-        auto* footer = new QHBoxLayout;
-        Zoom::setMargins(_body, footer, 0, 12, 0, 0);
-        footer->addStretch(1);
-        auto* skipButton = new TextActionButton(QStringLiteral("Skip for now"), _body);
-        skipButton->setObjectName(QStringLiteral("competitors-skip"));
-        skipButton->setEnabled(!_model->saving());
-        connect(skipButton, &TextActionButton::activated, this, &OnboardingCompetitorsPage::skip);
-        footer->addWidget(skipButton);
-        auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), _body);
-        continueButton->setObjectName(QStringLiteral("competitors-continue"));
-        continueButton->setEnabled(!_model->saving() && !_model->loading());
-        connect(
-            continueButton, &PrimaryButton::activated, this, &OnboardingCompetitorsPage::continueWithPicks);
-        footer->addWidget(continueButton);
-        column->addLayout(footer);
-        break;
+            new CompetitorCard(_proposals.at(i), _selected.contains(id), i % 2 == 1, [self, id] {
+                if (self)
+                    self->toggle(id);
+            }));
     }
-    }
+    auto* footer = new QHBoxLayout;
+    Zoom::setMargins(_body, footer, 0, 12, 0, 0);
+    footer->addStretch(1);
+    auto* skipButton = new TextActionButton(QStringLiteral("Skip for now"), _body);
+    skipButton->setObjectName(QStringLiteral("competitors-skip"));
+    skipButton->setEnabled(!_model->saving());
+    connect(skipButton, &TextActionButton::activated, this, &OnboardingCompetitorsPage::skip);
+    footer->addWidget(skipButton);
+    auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), _body);
+    continueButton->setObjectName(QStringLiteral("competitors-continue"));
+    continueButton->setEnabled(!_model->saving() && !_model->loading());
+    connect(continueButton, &PrimaryButton::activated, this, &OnboardingCompetitorsPage::continueWithPicks);
+    footer->addWidget(continueButton);
+    column->addLayout(footer);
     column->addStretch(1);
     _contentColumn->addWidget(_body);
+    _faces->showContent();
 }

@@ -8,7 +8,9 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class LoadFaces;
 class OnboardingProgressStrip;
+class PrimaryButton;
 class QVBoxLayout;
 
 // "/onboarding/competitors": the competitors research proposed, all ticked
@@ -40,6 +42,8 @@ private:
     OnboardingDiscoveryServices _services;
     BeatPageModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    LoadFaces* _faces = nullptr;
+    PrimaryButton* _emptyAction = nullptr;
     QWidget* _content = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     QWidget* _body = nullptr;

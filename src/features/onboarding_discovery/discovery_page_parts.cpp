@@ -3,7 +3,9 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -12,6 +14,37 @@
 #include <QVBoxLayout>
 
 namespace discovery_parts {
+LoadFaces* beatFaces(QWidget* content, const QString& sentence, const QString& heading, const QString& line)
+{
+    auto* faces = new LoadFaces(content);
+    auto* loading = new QWidget;
+    auto* column = new QVBoxLayout(loading);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::addSpacing(loading, column, 24);
+    column->addWidget(new OnboardingSkeleton(loading));
+    column->addStretch(1);
+    faces->setLoadingFace(loading);
+    faces->setFailedTitle(sentence);
+    faces->setRetryLabel(QStringLiteral("Retry"));
+    if (!heading.isEmpty())
+        faces->setEmptyContent({ heading, line });
+    return faces;
+}
+
+PrimaryButton* emptyAction(QObject* context, std::function<void()> action)
+{
+    auto* button = new PrimaryButton(QString());
+    button->setObjectName(QStringLiteral("discovery-empty-action"));
+    QObject::connect(button, &PrimaryButton::activated, context, [action] { action(); });
+    return button;
+}
+
+void showFailure(LoadFaces* faces, const QString& failure)
+{
+    faces->setFailed(failure);
+    faces->currentFace()->setObjectName(QStringLiteral("discovery-error"));
+}
+
 QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry)
 {
     auto* view = new QWidget;
@@ -28,27 +61,6 @@ QWidget* errorView(const QString& sentence, const QString& failure, std::functio
     auto* button = new PrimaryButton(QStringLiteral("Retry"), view);
     button->setObjectName(QStringLiteral("discovery-retry"));
     QObject::connect(button, &PrimaryButton::activated, view, [retry] { retry(); });
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    return view;
-}
-
-QWidget* emptyView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
-    std::function<void()> action)
-{
-    auto* view = new QWidget;
-    view->setObjectName(QStringLiteral("discovery-empty"));
-    auto* column = new QVBoxLayout(view);
-    Zoom::setSpacing(view, column, 12);
-    auto* head = new KitLabel(heading, KitText::title, ink(&AppTheme::txtPrimary), view);
-    head->setAlignment(Qt::AlignHCenter);
-    column->addWidget(head);
-    auto* text = new KitLabel(line, KitText::small, ink(&AppTheme::txtSecondary), view);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    auto* button = new PrimaryButton(buttonText, view);
-    button->setObjectName(QStringLiteral("discovery-empty-action"));
-    button->setEnabled(enabled);
-    QObject::connect(button, &PrimaryButton::activated, view, [action] { action(); });
     column->addWidget(button, 0, Qt::AlignHCenter);
     return view;
 }

@@ -8,16 +8,25 @@
 
 #include <functional>
 
+class LoadFaces;
+class PrimaryButton;
 class QVBoxLayout;
 
 // The small views the discovery beat pages share.
 namespace discovery_parts {
-// The centred error view: the sentence, the failure's text (three lines at
-// most) and "Retry".
+// The faces of a beat page around its `content`: the onboarding skeleton
+// while loading, the failure under `sentence` with "Retry" (retryRequested()
+// of the faces), and the empty face under `heading` and `line`.
+LoadFaces* beatFaces(
+    QWidget* content, const QString& sentence, const QString& heading = {}, const QString& line = {});
+// The empty face's one primary button ("discovery-empty-action"), running
+// `action`; the page sets its label and whether it is enabled on each render.
+PrimaryButton* emptyAction(QObject* context, std::function<void()> action);
+// Shows the failure's text (the face is named "discovery-error").
+void showFailure(LoadFaces* faces, const QString& failure);
+// The centred error view of the research page (which keeps its own faces):
+// the sentence, the failure's text (three lines at most) and "Retry".
 QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry);
-// The centred empty view: a heading, a line and one primary button.
-QWidget* emptyView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
-    std::function<void()> action);
 // The page heading with the line under it.
 QWidget* heroHeader(const QString& title, const QString& line);
 // The beat model's calls of `page`: the navigation and the after-frame runs

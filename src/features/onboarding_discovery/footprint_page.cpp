@@ -10,10 +10,11 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -50,12 +51,14 @@ OnboardingFootprintPage::OnboardingFootprintPage(OnboardingDiscoveryServices ser
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = discovery_parts::beatFaces(content, QStringLiteral("We couldn't load your location details."));
+    connect(_faces, &LoadFaces::retryRequested, this, &OnboardingFootprintPage::retry);
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.beatId = policy.beatId;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -152,6 +155,17 @@ void OnboardingFootprintPage::updateContinue()
 void OnboardingFootprintPage::render()
 {
     _strip->setProgress(_model->progress());
+    if (_model->view() == BeatPageModel::View::loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (_model->view() == BeatPageModel::View::error) {
+        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
+        return;
+    }
+    // The rows are made again on each render: the focus goes back to the
+    // same control of the new rows (a head office ticked from the keyboard).
+    const KitLayouts::FocusPlace focus(this);
     discovery_parts::clear(_contentColumn);
     _continue = nullptr;
     auto* body = new QWidget;
@@ -160,17 +174,7 @@ void OnboardingFootprintPage::render()
     Zoom::setSpacing(body, column, 8);
     QPointer<OnboardingFootprintPage> self(this);
     const bool saving = _model->saving();
-    if (_model->view() == BeatPageModel::View::loading) {
-        Zoom::addSpacing(body, column, 24);
-        column->addWidget(new OnboardingSkeleton(body));
-    } else if (_model->view() == BeatPageModel::View::error) {
-        column->addWidget(
-            discovery_parts::errorView(QStringLiteral("We couldn't load your location details."),
-                _model->loadError().value_or(QString()), [self] {
-                    if (self)
-                        self->retry();
-                }));
-    } else if (_single) {
+    if (_single) {
         auto* card = new ElegantCard(body);
         card->setObjectName(QStringLiteral("footprint-single"));
         card->setPadding(KitInsets::symmetric(20, 18));
@@ -270,4 +274,6 @@ void OnboardingFootprintPage::render()
     }
     column->addStretch(1);
     _contentColumn->addWidget(body);
+    _faces->showContent();
+    focus.restore();
 }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class LoadFaces;
 class OnboardingProgressStrip;
 class PrimaryButton;
 class QVBoxLayout;
@@ -49,6 +50,7 @@ private:
     OnboardingDiscoveryServices _services;
     BeatPageModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     PrimaryButton* _continue = nullptr;
     LocationListModel _rows;

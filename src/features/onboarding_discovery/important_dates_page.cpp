@@ -9,12 +9,12 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
-#include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -112,11 +112,31 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = discovery_parts::beatFaces(content, QStringLiteral("We couldn't load your important dates yet."),
+        QStringLiteral("We didn't find any important dates to suggest yet."),
+        QStringLiteral("You can add your own dates to get reminders for, or skip for now."));
+    connect(_faces, &LoadFaces::retryRequested, this, &OnboardingImportantDatesPage::retry);
+    // Under the empty face's text: its button, then adding a date of one's own.
+    auto* emptyActions = new QWidget;
+    auto* actionColumn = new QVBoxLayout(emptyActions);
+    actionColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(emptyActions, actionColumn, 8);
+    _emptyAction = discovery_parts::emptyAction(this, [self] {
+        if (self)
+            self->skip();
+    });
+    actionColumn->addWidget(_emptyAction, 0, Qt::AlignHCenter);
+    auto* addOwn
+        = new CleanButton(QStringLiteral("Add your own date"), CleanButtonVariant::outline, emptyActions);
+    addOwn->setObjectName(QStringLiteral("dates-add"));
+    connect(addOwn, &CleanButton::activated, this, &OnboardingImportantDatesPage::openForm);
+    actionColumn->addWidget(addOwn, 0, Qt::AlignHCenter);
+    _faces->setEmptyAction(emptyActions);
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new OnboardingChromeShell(scroll, frame, this));
@@ -320,13 +340,28 @@ QWidget* OnboardingImportantDatesPage::buildForm(QWidget* parent)
 void OnboardingImportantDatesPage::render()
 {
     _strip->setProgress(_model->progress());
+    const bool saving = _model->saving();
+    switch (_model->view()) {
+    case BeatPageModel::View::loading:
+        _faces->setLoading();
+        return;
+    case BeatPageModel::View::error:
+        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
+        return;
+    case BeatPageModel::View::empty:
+        _emptyAction->setText(_model->label(QStringLiteral("Continue")));
+        _emptyAction->setEnabled(!saving);
+        _faces->setPhase(LoadFaces::Phase::empty);
+        return;
+    case BeatPageModel::View::content:
+        break;
+    }
     discovery_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(body, column, 8);
     QPointer<OnboardingImportantDatesPage> self(this);
-    const bool saving = _model->saving();
     auto addButton = [this, body] {
         auto* button
             = new CleanButton(QStringLiteral("Add your own date"), CleanButtonVariant::outline, body);
@@ -334,108 +369,81 @@ void OnboardingImportantDatesPage::render()
         connect(button, &CleanButton::activated, this, &OnboardingImportantDatesPage::openForm);
         return button;
     };
-    switch (_model->view()) {
-    case BeatPageModel::View::loading:
-        Zoom::addSpacing(body, column, 24);
-        column->addWidget(new OnboardingSkeleton(body));
-        break;
-    case BeatPageModel::View::error:
-        column->addWidget(
-            discovery_parts::errorView(QStringLiteral("We couldn't load your important dates yet."),
-                _model->loadError().value_or(QString()), [self] {
-                    if (self)
-                        self->retry();
-                }));
-        break;
-    case BeatPageModel::View::empty:
-        column->addWidget(
-            discovery_parts::emptyView(QStringLiteral("We didn't find any important dates to suggest yet."),
-                QStringLiteral("You can add your own dates to get reminders for, or skip for now."),
-                _model->label(QStringLiteral("Continue")), !saving, [self] {
-                    if (self)
-                        self->skip();
-                }));
-        column->addWidget(addButton(), 0, Qt::AlignHCenter);
-        break;
-    case BeatPageModel::View::content: {
-        column->addWidget(discovery_parts::heroHeader(_title,
-            QStringLiteral("We'll remind you before these dates come up. Keep the ones that matter and add "
-                           "any we missed.")));
-        const QList<DateProposal>& proposals = _dates.proposals();
-        for (int i = 0; i < proposals.size(); ++i) {
-            const DateProposal& proposal = proposals.at(i);
-            const QString id = proposal.id;
-            auto* card = new DateCard(
-                _dates.isTicked(id), i % 2 == 1,
-                [self, id] {
-                    if (self)
-                        self->toggle(id);
-                },
-                body);
-            card->setObjectName(QStringLiteral("dates-proposal"));
-            auto* text = new QVBoxLayout(card);
-            Zoom::setMargins(card, text, 44, 12, 14, 12);
-            Zoom::setSpacing(card, text, 2);
-            text->addWidget(line(proposal.title, KitText::subtitle, ink(&AppTheme::txtPrimary), card));
-            QString when = important_dates::dateText(proposal.date);
-            if (proposal.priority == u"urgent" || proposal.priority == u"high")
-                when += QStringLiteral("  ·  ") + proposal.priority.left(1).toUpper()
-                    + proposal.priority.mid(1);
-            text->addWidget(line(when, KitText::small, ink(&AppTheme::txtSecondary), card));
-            if (const QString detail = important_dates::detailLine(proposal); !detail.isEmpty())
-                text->addWidget(line(detail, KitText::small, ink(&AppTheme::txtTertiary), card));
-            if (proposal.notes)
-                text->addWidget(line(*proposal.notes, KitText::small, ink(&AppTheme::txtSecondary), card));
-            column->addWidget(card);
-        }
-        for (const CustomDate& custom : _dates.customDates()) {
-            auto* card = new ElegantCard(body);
-            card->setObjectName(QStringLiteral("dates-custom"));
-            card->setPadding(KitInsets::symmetric(14, 12));
-            auto* row = new QHBoxLayout;
-            auto* text = new QVBoxLayout;
-            auto* head = line(custom.title + QStringLiteral("  ·  Added by you"), KitText::subtitle,
-                ink(&AppTheme::txtPrimary), card);
-            head->setMaxLines(1);
-            text->addWidget(head);
-            text->addWidget(line(important_dates::dateText(custom.date) + QStringLiteral(" · ")
-                    + important_dates::recurrenceLine(important_dates::wireValue(custom.recurrence)),
-                KitText::small, ink(&AppTheme::txtSecondary), card));
-            if (custom.notes)
-                text->addWidget(line(*custom.notes, KitText::small, ink(&AppTheme::txtSecondary), card));
-            row->addLayout(text, 1);
-            auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), card);
-            const QString id = custom.id;
-            connect(remove, &ElegantIconButton::activated, this, [self, id] {
+    column->addWidget(discovery_parts::heroHeader(_title,
+        QStringLiteral("We'll remind you before these dates come up. Keep the ones that matter and add "
+                       "any we missed.")));
+    const QList<DateProposal>& proposals = _dates.proposals();
+    for (int i = 0; i < proposals.size(); ++i) {
+        const DateProposal& proposal = proposals.at(i);
+        const QString id = proposal.id;
+        auto* card = new DateCard(
+            _dates.isTicked(id), i % 2 == 1,
+            [self, id] {
                 if (self)
-                    self->removeCustom(id);
-            });
-            row->addWidget(remove, 0, Qt::AlignTop);
-            card->bodyLayout()->addLayout(row);
-            column->addWidget(card);
-        }
-        if (_formOpen)
-            column->addWidget(buildForm(body));
-        else
-            column->addWidget(addButton(), 0, Qt::AlignLeft);
-        auto* footer = new QHBoxLayout;
-        Zoom::setMargins(body, footer, 0, 12, 0, 0);
-        footer->addStretch(1);
-        auto* skipButton = new TextActionButton(QStringLiteral("Skip for now"), body);
-        skipButton->setObjectName(QStringLiteral("dates-skip"));
-        skipButton->setEnabled(!saving);
-        connect(skipButton, &TextActionButton::activated, this, &OnboardingImportantDatesPage::skip);
-        footer->addWidget(skipButton);
-        auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), body);
-        continueButton->setObjectName(QStringLiteral("dates-continue"));
-        continueButton->setEnabled(!saving && !_model->loading());
-        connect(continueButton, &PrimaryButton::activated, this,
-            &OnboardingImportantDatesPage::continueWithPicks);
-        footer->addWidget(continueButton);
-        column->addLayout(footer);
-        break;
+                    self->toggle(id);
+            },
+            body);
+        card->setObjectName(QStringLiteral("dates-proposal"));
+        auto* text = new QVBoxLayout(card);
+        Zoom::setMargins(card, text, 44, 12, 14, 12);
+        Zoom::setSpacing(card, text, 2);
+        text->addWidget(line(proposal.title, KitText::subtitle, ink(&AppTheme::txtPrimary), card));
+        QString when = important_dates::dateText(proposal.date);
+        if (proposal.priority == u"urgent" || proposal.priority == u"high")
+            when += QStringLiteral("  ·  ") + proposal.priority.left(1).toUpper() + proposal.priority.mid(1);
+        text->addWidget(line(when, KitText::small, ink(&AppTheme::txtSecondary), card));
+        if (const QString detail = important_dates::detailLine(proposal); !detail.isEmpty())
+            text->addWidget(line(detail, KitText::small, ink(&AppTheme::txtTertiary), card));
+        if (proposal.notes)
+            text->addWidget(line(*proposal.notes, KitText::small, ink(&AppTheme::txtSecondary), card));
+        column->addWidget(card);
     }
+    for (const CustomDate& custom : _dates.customDates()) {
+        auto* card = new ElegantCard(body);
+        card->setObjectName(QStringLiteral("dates-custom"));
+        card->setPadding(KitInsets::symmetric(14, 12));
+        auto* row = new QHBoxLayout;
+        auto* text = new QVBoxLayout;
+        auto* head = line(custom.title + QStringLiteral("  ·  Added by you"), KitText::subtitle,
+            ink(&AppTheme::txtPrimary), card);
+        head->setMaxLines(1);
+        text->addWidget(head);
+        text->addWidget(line(important_dates::dateText(custom.date) + QStringLiteral(" · ")
+                + important_dates::recurrenceLine(important_dates::wireValue(custom.recurrence)),
+            KitText::small, ink(&AppTheme::txtSecondary), card));
+        if (custom.notes)
+            text->addWidget(line(*custom.notes, KitText::small, ink(&AppTheme::txtSecondary), card));
+        row->addLayout(text, 1);
+        auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), card);
+        const QString id = custom.id;
+        connect(remove, &ElegantIconButton::activated, this, [self, id] {
+            if (self)
+                self->removeCustom(id);
+        });
+        row->addWidget(remove, 0, Qt::AlignTop);
+        card->bodyLayout()->addLayout(row);
+        column->addWidget(card);
     }
+    if (_formOpen)
+        column->addWidget(buildForm(body));
+    else
+        column->addWidget(addButton(), 0, Qt::AlignLeft);
+    auto* footer = new QHBoxLayout;
+    Zoom::setMargins(body, footer, 0, 12, 0, 0);
+    footer->addStretch(1);
+    auto* skipButton = new TextActionButton(QStringLiteral("Skip for now"), body);
+    skipButton->setObjectName(QStringLiteral("dates-skip"));
+    skipButton->setEnabled(!saving);
+    connect(skipButton, &TextActionButton::activated, this, &OnboardingImportantDatesPage::skip);
+    footer->addWidget(skipButton);
+    auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), body);
+    continueButton->setObjectName(QStringLiteral("dates-continue"));
+    continueButton->setEnabled(!saving && !_model->loading());
+    connect(
+        continueButton, &PrimaryButton::activated, this, &OnboardingImportantDatesPage::continueWithPicks);
+    footer->addWidget(continueButton);
+    column->addLayout(footer);
     column->addStretch(1);
     _contentColumn->addWidget(body);
+    _faces->showContent();
 }

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 class ElegantTextField;
+class LoadFaces;
 class OnboardingProgressStrip;
+class PrimaryButton;
 class QVBoxLayout;
 
 // "/onboarding/important-dates": the dates the assistant proposes, by
@@ -50,6 +52,8 @@ private:
     OnboardingDiscoveryServices _services;
     BeatPageModel* _model = nullptr;
     OnboardingProgressStrip* _strip = nullptr;
+    LoadFaces* _faces = nullptr;
+    PrimaryButton* _emptyAction = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     ImportantDatesModel _dates;
     QString _title = important_dates::defaultTitle;

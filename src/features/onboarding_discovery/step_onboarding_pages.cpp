@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/onboarding_step_list_skeleton.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
@@ -628,6 +629,19 @@ OnboardingStepsPage::OnboardingStepsPage(OnboardingDiscoveryServices services,
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(0, 0, 0, 0);
+    loadingColumn->addWidget(new OnboardingSkeleton(loading));
+    auto* loadingLine = new KitLabel(
+        QStringLiteral("Loading onboarding…"), KitText::small, ink(&AppTheme::txtTertiary), loading);
+    loadingLine->setAlignment(Qt::AlignHCenter);
+    loadingColumn->addWidget(loadingLine);
+    loadingColumn->addStretch(1);
+    _faces = new LoadFaces(content);
+    _faces->setLoadingFace(loading);
+    _faces->setFailedTitle(QStringLiteral("Something went wrong"));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
@@ -665,7 +679,11 @@ OnboardingStepsPage::OnboardingStepsPage(OnboardingDiscoveryServices services,
     });
     bar->addWidget(options);
     outer->addLayout(bar);
-    outer->addWidget(new CenteredScrollView(content, 720, KitInsets::symmetric(24, 20)), 1);
+    outer->addWidget(new CenteredScrollView(_faces, 720, KitInsets::symmetric(24, 20)), 1);
+    connect(_faces, &LoadFaces::retryRequested, this, [self] {
+        if (self)
+            runDetached(self->_provider->initialize());
+    });
     connect(_provider, &OnboardingProvider::changed, this, &OnboardingStepsPage::render);
     render();
     runDetached(_provider->initialize());
@@ -689,27 +707,18 @@ void OnboardingStepsPage::render()
                 self->_services.navigationFor(self).navigate(QStringLiteral("/onboarding/summary"));
         });
     }
-    discovery_parts::clear(_column);
-    _input = nullptr;
-    QPointer<OnboardingStepsPage> self(this);
     if (_provider->isLoading()) {
-        _column->addWidget(new OnboardingSkeleton);
-        auto* line = new KitLabel(
-            QStringLiteral("Loading onboarding…"), KitText::small, ink(&AppTheme::txtTertiary));
-        line->setAlignment(Qt::AlignHCenter);
-        _column->addWidget(line);
-        _column->addStretch(1);
+        _faces->setLoading();
         return;
     }
     if (step_view::showsErrorState(*_provider)) {
-        _column->addWidget(discovery_parts::errorView(
-            QStringLiteral("Something went wrong"), _provider->error().value_or(QString()), [self] {
-                if (self)
-                    runDetached(self->_provider->initialize());
-            }));
-        _column->addStretch(1);
+        discovery_parts::showFailure(_faces, _provider->error().value_or(QString()));
         return;
     }
+    discovery_parts::clear(_column);
+    _input = nullptr;
+    _faces->showContent();
+    QPointer<OnboardingStepsPage> self(this);
     const QList<OnboardingStep> steps = _provider->steps();
     if (_provider->config() && status) {
         auto* header = new QWidget;
@@ -989,9 +998,35 @@ OnboardingSummaryPage::OnboardingSummaryPage(OnboardingDiscoveryServices service
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(0, 0, 0, 0);
+    loadingColumn->addWidget(new OnboardingStepListSkeleton(5, loading));
+    loadingColumn->addStretch(1);
+    _faces = new LoadFaces(content);
+    _faces->setLoadingFace(loading);
+    _faces->setFailedTitle(QStringLiteral("Could not load summary"));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    QPointer<OnboardingSummaryPage> self(this);
+    connect(_faces, &LoadFaces::retryRequested, this, [self] {
+        if (self)
+            runDetached(self->_model->load());
+    });
+    // A failed summary need not hold the leader back: the way home stands
+    // under the failure.
+    _anyway = new PrimaryButton(QStringLiteral("Continue Anyway"));
+    _anyway->setObjectName(QStringLiteral("summary-continue-anyway"));
+    _anyway->hide();
+    connect(_anyway, &PrimaryButton::activated, this, &OnboardingSummaryPage::goHome);
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->addWidget(_faces);
+    pageColumn->addWidget(_anyway, 0, Qt::AlignHCenter);
+    pageColumn->addStretch(1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new CenteredScrollView(content, 720, KitInsets::symmetric(24, 20)));
+    outer->addWidget(new CenteredScrollView(page, 720, KitInsets::symmetric(24, 20)));
     connect(_model, &OnboardingSummaryModel::changed, this, &OnboardingSummaryPage::render);
     render();
     runDetached(_model->load());
@@ -1010,27 +1045,18 @@ void OnboardingSummaryPage::goHome()
 
 void OnboardingSummaryPage::render()
 {
-    discovery_parts::clear(_column);
-    QPointer<OnboardingSummaryPage> self(this);
+    _anyway->setVisible(!_model->loading() && _model->error());
     if (_model->loading()) {
-        _column->addWidget(new OnboardingStepListSkeleton(5));
-        _column->addStretch(1);
+        _faces->setLoading();
         return;
     }
     if (_model->error()) {
-        auto* view
-            = discovery_parts::errorView(QStringLiteral("Could not load summary"), *_model->error(), [self] {
-                  if (self)
-                      runDetached(self->_model->load());
-              });
-        _column->addWidget(view);
-        auto* anyway = new PrimaryButton(QStringLiteral("Continue Anyway"));
-        anyway->setObjectName(QStringLiteral("summary-continue-anyway"));
-        connect(anyway, &PrimaryButton::activated, this, &OnboardingSummaryPage::goHome);
-        _column->addWidget(anyway, 0, Qt::AlignHCenter);
-        _column->addStretch(1);
+        discovery_parts::showFailure(_faces, *_model->error());
         return;
     }
+    discovery_parts::clear(_column);
+    _faces->showContent();
+    QPointer<OnboardingSummaryPage> self(this);
     const OnboardingSummary& summary = *_model->summary();
     auto* success = new ElegantCard;
     success->setPadding(KitInsets::all(24));

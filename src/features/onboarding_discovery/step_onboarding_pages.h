@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class LoadFaces;
+class PrimaryButton;
 class QVBoxLayout;
 
 // The summary's load: one first load and, when it brought no supporter
@@ -74,6 +76,7 @@ private:
 
     OnboardingDiscoveryServices _services;
     OnboardingProvider* _provider = nullptr;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
     QPointer<OnboardingInputField> _input;
     QString _inputKey;
@@ -99,5 +102,7 @@ private:
 
     OnboardingDiscoveryServices _services;
     OnboardingSummaryModel* _model = nullptr;
+    LoadFaces* _faces = nullptr;
+    PrimaryButton* _anyway = nullptr;
     QVBoxLayout* _column = nullptr;
 };

@@ -8,11 +8,11 @@
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 #include "ui/kit/centered_scroll_view.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/vertical_accents.h"
 #include "ui/style/zoom_scope.h"
@@ -100,10 +100,11 @@ VerticalOnboardingFlow::VerticalOnboardingFlow(OnboardingDiscoveryServices servi
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
+    _faces = new LoadFaces(content);
     QPointer<VerticalOnboardingFlow> self(this);
     lay(this,
         framed(
-            this, content, true,
+            this, _faces, true,
             [self] {
                 if (self)
                     self->goBack();
@@ -126,16 +127,16 @@ void VerticalOnboardingFlow::goBack()
 
 void VerticalOnboardingFlow::render()
 {
-    discovery_parts::clear(_column);
     VerticalOnboardingProvider& provider = _services.vertical();
+    if (!provider.isHydrated()) {
+        _faces->setLoading();
+        return;
+    }
+    discovery_parts::clear(_column);
+    _faces->showContent();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    if (!provider.isHydrated()) {
-        column->addWidget(new CircularLoader(body), 0, Qt::AlignCenter);
-        _column->addWidget(body);
-        return;
-    }
     const VerticalOnboardingState state = provider.state();
     const vertical_onboarding::VerticalConfig& config = provider.config();
     QPointer<VerticalOnboardingProvider> holder(&provider);

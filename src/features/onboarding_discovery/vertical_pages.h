@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class LoadFaces;
 class QVBoxLayout;
 
 // "/onboarding/vertical": the vertical selection, then the vertical's one
@@ -21,6 +22,7 @@ private:
     void render();
 
     OnboardingDiscoveryServices _services;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _column = nullptr;
     bool _leaving = false;
 };

@@ -19,6 +19,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -173,6 +174,16 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     body->setObjectName(u"profileBody"_s);
     _column = new QVBoxLayout(body);
     _column->setContentsMargins(16, 16, 16, 32);
+    // The content is rebuilt in its host on each render; the faces keep the
+    // host across loads.
+    _contentHost = new QWidget;
+    _contentHost->setObjectName(u"profileContent"_s);
+    _contentLayout = new QVBoxLayout(_contentHost);
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _faces = new LoadFaces(_contentHost);
+    _faces->setRetryLabel(u"Retry"_s);
+    connect(_faces, &LoadFaces::retryRequested, this, [this] { runDetached(_model->load()); });
+    _column->addWidget(_faces);
 
     auto* refresh = new ElegantIconButton(KitIcon::refresh, u"Refresh"_s);
     refresh->setObjectName(u"profileRefresh"_s);
@@ -242,23 +253,36 @@ void ProfilePage::back()
 
 void ProfilePage::render()
 {
-    // Keep the competitors section (its own state) out of the old content.
-    if (_competitors)
-        _competitors->setParent(nullptr);
-    _researchPreview = nullptr;
-    if (_content) {
-        _column->removeWidget(_content);
-        delete _content;
-    }
     const ProfileHubState& state = _model->state();
-    if (state.isLoading)
-        _content = buildSkeleton();
-    else if (!state.profile)
-        _content = buildError();
-    else
+    if (state.isLoading) {
+        // The skeleton takes the form of the layout it stands for.
+        if (!_skeletonExpanded || *_skeletonExpanded != _expanded) {
+            _skeletonExpanded = _expanded;
+            _faces->setLoadingFace(buildSkeleton());
+        }
+        _faces->setLoading();
+    } else if (!state.profile) {
+        _faces->setFailed(u"Failed to load profile data"_s);
+        _faces->currentFace()->setObjectName(u"profileError"_s);
+    } else {
+        // Keep the competitors section (its own state) out of the old content.
+        if (_competitors)
+            _competitors->setParent(nullptr);
+        _researchPreview = nullptr;
+        if (_content) {
+            _contentLayout->removeWidget(_content);
+            delete _content;
+        }
         _content = buildContent();
-    _column->addWidget(_content);
+        _contentLayout->addWidget(_content);
+        _faces->showContent();
+    }
     _rendered = true;
+}
+
+QWidget* ProfilePage::content() const
+{
+    return _faces->currentFace();
 }
 
 QWidget* ProfilePage::buildSkeleton()
@@ -311,29 +335,9 @@ QWidget* ProfilePage::buildSkeleton()
     return box;
 }
 
-QWidget* ProfilePage::buildError()
-{
-    auto* box = new QWidget;
-    box->setObjectName(u"profileError"_s);
-    auto* column = new QVBoxLayout(box);
-    column->addStretch(1);
-    column->addWidget(
-        new KitIconView(KitIcon::alertCircle, 40, ink(&AppTheme::txtSecondary)), 0, Qt::AlignHCenter);
-    auto* text = new KitLabel(u"Failed to load profile data"_s, KitText::subtitle);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    auto* retry = new CleanButton(u"Retry"_s, CleanButtonVariant::primary);
-    retry->setObjectName(u"profileRetry"_s);
-    connect(retry, &CleanButton::activated, this, [this] { runDetached(_model->load()); });
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
-}
-
 QWidget* ProfilePage::buildContent()
 {
     auto* box = new QWidget;
-    box->setObjectName(u"profileContent"_s);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);

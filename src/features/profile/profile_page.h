@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class LoadFaces;
 class ProfileHubViewModel;
 class QVBoxLayout;
 class AppScaffold;
@@ -23,7 +26,8 @@ public:
     bool isExpandedLayout() const { return _expanded; }
     // The widgets tests look at (null when not shown).
     KitLabel* researchPreviewLabel() const { return _researchPreview; }
-    QWidget* content() const { return _content; }
+    // The face on show: the skeleton, the error or the content's host.
+    QWidget* content() const;
     QWidget* competitorsSlot() const { return _competitors; }
 
     // The Add Tracker dialog; a chosen type opens its form.
@@ -43,13 +47,18 @@ private:
     QWidget* buildPrompts();
     QWidget* buildDecisions();
     QWidget* buildSkeleton();
-    QWidget* buildError();
 
     ProfileServices _services;
     ProfileHubViewModel* _model;
     AppScaffold* _scaffold = nullptr;
     QVBoxLayout* _column = nullptr;
+    LoadFaces* _faces = nullptr;
+    QWidget* _contentHost = nullptr;
+    QVBoxLayout* _contentLayout = nullptr;
+    // The content built last, in its host.
     QPointer<QWidget> _content;
+    // The layout form the loading face was built for.
+    std::optional<bool> _skeletonExpanded;
     QPointer<QWidget> _competitors;
     KitLabel* _researchPreview = nullptr;
     bool _expanded = false;

@@ -5,11 +5,11 @@
 #include "features/profile/research_context_view_model.h"
 #include "shell/app_scaffold.h"
 #include "shell/leave_guard.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 
@@ -207,16 +207,16 @@ ResearchContextRoutePage::ResearchContextRoutePage(ProfileServices services, QWi
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* spinner = new CircularLoader;
-    column->addWidget(spinner, 0, Qt::AlignCenter);
+    auto* faces = new LoadFaces;
+    column->addWidget(faces);
     QPointer<ResearchContextRoutePage> self(this);
     runDetached([](QPointer<ResearchContextRoutePage> page, ProfileServices s,
-                    QPointer<CircularLoader> wait) -> QCoro::Task<> {
+                    QPointer<LoadFaces> faces) -> QCoro::Task<> {
         const QString text = co_await loadResearchContextText(s);
-        if (!page)
+        if (!page || !faces)
             co_return;
-        delete wait.data();
         page->_page = new ResearchContextPage(text, s);
-        page->layout()->addWidget(page->_page);
-    }(self, services, spinner));
+        faces->setContent(page->_page);
+        faces->showContent();
+    }(self, services, faces));
 }

@@ -7,9 +7,11 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
 #include "ui/style/fixed_colours.h"
@@ -18,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -336,43 +337,29 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, OAuthAssetSource so
     header->addLayout(headings, 1);
     root->addLayout(header);
 
-    auto* bodyHolder = new QWidget(this);
-    _bodyStack = new QStackedLayout(bodyHolder);
-
-    _placeholders = new AssetListBlock(bodyHolder);
+    _placeholders = new AssetListBlock;
     auto* placeholderLayout = new QVBoxLayout(_placeholders);
     placeholderLayout->setContentsMargins(0, 0, 0, 0);
     placeholderLayout->setSpacing(0);
     for (int i = 0; i < 3; ++i)
         placeholderLayout->addWidget(new AssetPlaceholderRow(_placeholders));
     placeholderLayout->addStretch();
-    _bodyStack->addWidget(_placeholders);
 
-    _errorPane = new QWidget(bodyHolder);
-    auto* errorLayout = new QVBoxLayout(_errorPane);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorLayout->setSpacing(px(pickerStyle.sectionGap) / 2);
-    _errorText = new KitLabel({}, pickerSubtitleSpec, ink(&AppTheme::txtPrimary), _errorPane);
-    _errorText->setObjectName(QStringLiteral("oauthAssetLoadError"));
-    _retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::outline, _errorPane);
-    _retry->setObjectName(QStringLiteral("oauthAssetRetry"));
-    errorLayout->addWidget(_errorText);
-    errorLayout->addWidget(_retry, 0, Qt::AlignLeft);
-    errorLayout->addStretch();
-    _bodyStack->addWidget(_errorPane);
-
-    _emptyText = new KitLabel({}, pickerSubtitleSpec, ink(&AppTheme::txtSecondary), bodyHolder);
-    _emptyText->setObjectName(QStringLiteral("oauthAssetEmpty"));
-    _emptyText->setText(QStringLiteral("I didn't find any ") + _style.label
-        + QStringLiteral(" Pages you manage on this account. You can connect again later if that changes."));
-    _bodyStack->addWidget(_emptyText);
-
-    _list = new AssetListBlock(bodyHolder);
+    _list = new AssetListBlock;
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(0, 0, 0, 0);
     _listLayout->setSpacing(0);
-    _bodyStack->addWidget(_list);
-    root->addWidget(bodyHolder);
+    _faces = new LoadFaces(_list, this);
+    _faces->setLoadingFace(_placeholders);
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    // The footer carries the sheet's primary action; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    _emptySentence = QStringLiteral("I didn't find any ") + _style.label
+        + QStringLiteral(" Pages you manage on this account. You can connect again later if that changes.");
+    ElegantEmptyState::Content empty;
+    empty.title = _emptySentence;
+    _faces->setEmptyContent(empty);
+    root->addWidget(_faces);
 
     _attachErrorText
         = new KitLabel({}, pickerSubtitleSpec, KitInk { nullptr, pickerStyle.errorColour }, this);
@@ -391,7 +378,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, OAuthAssetSource so
     footer->addWidget(_primary);
     root->addLayout(footer);
 
-    connect(_retry, &CleanButton::activated, this, &OAuthAssetPickerBody::load);
+    connect(_faces, &LoadFaces::retryRequested, this, &OAuthAssetPickerBody::load);
     connect(_skip, &CleanButton::activated, this, &OAuthAssetPickerBody::skip);
     connect(_primary, &PrimaryButton::activated, this, [this] {
         if (!_loading && !_loadError && _assets.isEmpty())
@@ -422,8 +409,15 @@ QString OAuthAssetPickerBody::messageText() const
     if (_loadError)
         return *_loadError;
     if (_assets.isEmpty())
-        return _emptyText->text();
+        return _emptySentence;
     return {};
+}
+
+TextActionButton* OAuthAssetPickerBody::retryButton() const
+{
+    if (_faces->phase() != LoadFaces::Phase::failed)
+        return nullptr;
+    return _faces->currentFace()->findChild<TextActionButton*>();
 }
 
 QList<OAuthAssetRow*> OAuthAssetPickerBody::rows() const
@@ -561,14 +555,13 @@ void OAuthAssetPickerBody::rebuildRows()
 void OAuthAssetPickerBody::render()
 {
     if (_loading)
-        _bodyStack->setCurrentWidget(_placeholders);
+        _faces->setLoading();
     else if (_loadError)
-        _bodyStack->setCurrentWidget(_errorPane);
+        _faces->setFailed(*_loadError);
     else if (_assets.isEmpty())
-        _bodyStack->setCurrentWidget(_emptyText);
+        _faces->setPhase(LoadFaces::Phase::empty);
     else
-        _bodyStack->setCurrentWidget(_list);
-    _errorText->setText(_loadError.value_or(QString()));
+        _faces->showContent();
 
     for (OAuthAssetRow* row : rows())
         row->setSelected(_selected.contains(row->asset().id));

@@ -17,9 +17,10 @@
 class CleanButton;
 class KitAnimation;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
-class QStackedLayout;
 class QVBoxLayout;
+class TextActionButton;
 
 // How the asset picker ended. The order is part of the contract (the
 // connect flow reads it).
@@ -107,7 +108,8 @@ public:
     QList<OAuthAssetRow*> rows() const;
     PrimaryButton* primaryButton() const { return _primary; }
     CleanButton* skipButton() const { return _skip; }
-    CleanButton* retryButton() const { return _retry; }
+    // The failure's retry (null while no failure shows).
+    TextActionButton* retryButton() const;
 
     void load();
     void toggle(const QString& assetId);
@@ -136,12 +138,9 @@ private:
     QList<OAuthAvailableAsset> _assets;
     QStringList _selected;
 
-    QStackedLayout* _bodyStack;
+    LoadFaces* _faces;
     QWidget* _placeholders;
-    QWidget* _errorPane;
-    KitLabel* _errorText;
-    CleanButton* _retry;
-    KitLabel* _emptyText;
+    QString _emptySentence;
     QWidget* _list;
     QVBoxLayout* _listLayout;
     KitLabel* _attachErrorText;

@@ -2,6 +2,10 @@
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 #include "ui/onboarding/decision_group_card.h"
 
 #include <QApplication>
@@ -219,6 +223,54 @@ private Q_SLOTS:
         QCOMPARE(first->countText(), QStringLiteral("2 of 2"));
         page.viewModel()->goBack();
         QCOMPARE(_w->backs, 1);
+    }
+
+    // A failed load shows the failure under its heading and "Try again"
+    // loads once more into the same content; a connection without a
+    // proposal says so on the empty face.
+    void pageFacesFollowTheLoad_data()
+    {
+        QTest::addColumn<QString>("loadThrows");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("broken") << "broken" << int(LoadFaces::Phase::failed)
+                                << QStringLiteral("I had trouble loading these rules.");
+        QTest::newRow("not found") << "not found" << int(LoadFaces::Phase::empty)
+                                   << QStringLiteral("Nothing to review for this connection yet.");
+    }
+    void pageFacesFollowTheLoad()
+    {
+        QFETCH(QString, loadThrows);
+        QFETCH(int, phase);
+        QFETCH(QString, text);
+        _w->loadThrows = loadThrows;
+        _w->proposal = reviewProposal();
+        ConnectionProposalReviewPage page(QStringLiteral("c1"), reviewServices(_w));
+        page.resize(900, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QWidget* content = faces->content();
+        QTRY_COMPARE(int(faces->phase()), phase);
+        QStringList texts;
+        for (const ElegantSectionLabel* label : faces->currentFace()->findChildren<ElegantSectionLabel*>())
+            texts << label->text();
+        for (const KitLabel* label : faces->currentFace()->findChildren<KitLabel*>())
+            texts << label->text();
+        QVERIFY2(texts.contains(text), qPrintable(texts.join(u" | ")));
+        PrimaryButton* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        if (phase == int(LoadFaces::Phase::empty)) {
+            QVERIFY(!retry);
+            return;
+        }
+        QVERIFY(retry && retry->isVisibleTo(&page));
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        _w->loadThrows.clear();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(page.groupCards().size(), 2);
+        QCOMPARE(_w->loads, 2);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(faces->content(), content);
     }
 
     // Esc, Alt+Left and the mouse's back button go back as the bar's back

@@ -3,6 +3,8 @@
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_select.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 
 #include <QTest>
 
@@ -244,6 +246,29 @@ private Q_SLOTS:
         QCOMPARE(page.selects().first(), select); // not rebuilt for a choice
         runTask(page.viewModel()->doAddBranch());
         QCOMPARE(_w->calls.mid(1), (QStringList { "add-branch", "load" }));
+    }
+
+    // A failed load shows the failure with its heading; "Try again" loads
+    // once more and the rows come in the same content.
+    void pageRetriesAFailedLoad()
+    {
+        _w->loadThrows = QStringLiteral("broken");
+        VendorLocationReconciliationPage page(QStringLiteral("c1"), locationServices(_w));
+        page.resize(900, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QWidget* content = faces->content();
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        PrimaryButton* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry && retry->isVisibleTo(&page));
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        _w->loadThrows.clear();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(!page.selects().isEmpty());
+        QCOMPARE(_w->calls, (QStringList { "load", "load" }));
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
+        QCOMPARE(faces->content(), content);
     }
 };
 

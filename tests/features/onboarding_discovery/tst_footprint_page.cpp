@@ -5,6 +5,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -57,6 +58,42 @@ private Q_SLOTS:
         QTRY_COMPARE(f.navigations, QStringList({ u"/onboarding/walker"_qs }));
         QCOMPARE(json::dump(f.transport->last("POST", commitPath)->body),
             QByteArray(R"({"editedOutputs":{"locations":[{"name":"Delhi"},{"name":"Pune","isHq":true}]}})"));
+    }
+
+    // Ticking a head office, adding or removing a row makes the rows again:
+    // the control that had the focus has it again in the new rows.
+    void theFocusStaysOnTheRebuiltControl()
+    {
+        DiscoveryPageFixture f;
+        f.serveState(footprint(Json { { "maxLocations", 4 },
+                         { "locations", Json::array({ { { "name", "Delhi" } }, { { "name", "Pune" } } }) } }),
+            "footprint");
+        OnboardingFootprintPage page(f.services());
+        page.resize(1100, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        const auto hqOf = [&page](int row) -> TextActionButton* {
+            auto* card = page.findChild<QWidget*>(u"footprint-row-%1"_qs.arg(row));
+            return card ? card->findChild<TextActionButton*>(u"footprint-hq"_qs) : nullptr;
+        };
+        QPointer<TextActionButton> hq = hqOf(1);
+        QVERIFY(hq);
+        hq->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(hq->hasFocus());
+        Q_EMIT hq->activated();
+        QTRY_VERIFY(hqOf(1) && hqOf(1) != hq.data());
+        QTRY_VERIFY(hqOf(1)->hasFocus());
+        QPointer<TextActionButton> add = page.findChild<TextActionButton*>(u"footprint-add"_qs);
+        QVERIFY(add);
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->hasFocus());
+        Q_EMIT add->activated();
+        QTRY_VERIFY(page.findChild<QWidget*>(u"footprint-row-2"_qs));
+        auto* again = page.findChild<TextActionButton*>(u"footprint-add"_qs);
+        QVERIFY(again && again != add.data());
+        QTRY_VERIFY(again->hasFocus());
     }
 
     void singlePlaceConfirmsWithASkip()

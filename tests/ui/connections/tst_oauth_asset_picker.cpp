@@ -6,6 +6,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
