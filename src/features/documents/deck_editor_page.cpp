@@ -3,13 +3,10 @@
 #include "base/async_then.h"
 #include "shell/page_top_bar.h"
 #include "ui/artifact_panel/panel_chrome.h"
-#include "ui/kit/circular_loader.h"
-#include "ui/kit/kit_icon_view.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/kit_style.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/studio/editor_web_view.h"
 #include "ui/studio/studio_dialogs.h"
 #include "ui/style/app_theme.h"
@@ -22,7 +19,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QStackedLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -63,41 +59,19 @@ DeckEditorPage::DeckEditorPage(DeckArtifact* deck, DocumentsServices services, Q
     _bar->setActions({ _export, gap, _save });
     column->addWidget(_bar);
 
-    auto* body = new QWidget(this);
-    _stack = new QStackedLayout(body);
-    _stack->setStackingMode(QStackedLayout::StackAll);
-    _viewHolder = new QWidget(body);
+    _viewHolder = new QWidget;
     auto* holder = new QVBoxLayout(_viewHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    _stack->addWidget(_viewHolder);
-    _loading = new QWidget(body);
-    auto* loading = new QVBoxLayout(_loading);
-    loading->addStretch(1);
-    loading->addWidget(new CircularLoader(_loading), 0, Qt::AlignHCenter);
-    loading->addWidget(new KitLabel(QStringLiteral("Loading presentation…"), KitText::small,
-                           ink(&AppTheme::txtSecondary), _loading),
-        0, Qt::AlignHCenter);
-    loading->addStretch(1);
-    _stack->addWidget(_loading);
-    _failed = new QWidget(body);
-    auto* failed = new QVBoxLayout(_failed);
-    failed->addStretch(1);
-    failed->addWidget(
-        new KitIconView(KitIcon::alertCircle, 40, ink(&AppTheme::txtTertiary), _failed), 0, Qt::AlignHCenter);
-    failed->addWidget(
-        new KitLabel(QStringLiteral("Couldn't load this presentation. Ask for it again in chat."),
-            KitText::body, ink(&AppTheme::txtSecondary), _failed),
-        0, Qt::AlignHCenter);
-    auto* retry = new TextActionButton(QStringLiteral("Try again"), _failed);
-    retry->setIcon(KitIcon::refresh);
-    connect(retry, &TextActionButton::activated, this, [this] {
+    // The editor page loads only while its view shows: the spinner covers it.
+    _faces = new LoadFaces(_viewHolder, this);
+    _faces->setContentUnderLoading(true);
+    // The top bar carries the primary action; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, this, [this] {
         _model->retryLoad();
         createView();
     });
-    failed->addWidget(retry, 0, Qt::AlignHCenter);
-    failed->addStretch(1);
-    _stack->addWidget(_failed);
-    column->addWidget(body, 1);
+    column->addWidget(_faces, 1);
 
     connect(_model, &DeckEditorViewModel::changed, this, &DeckEditorPage::render);
     qApp->installEventFilter(this);
@@ -162,11 +136,12 @@ void DeckEditorPage::render()
     _save->setEnabled(_model->canSave());
     _save->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Save"));
     _export->setEnabled(!state.exporting);
-    _viewHolder->setVisible(!state.loadFailed);
-    _loading->setVisible(state.loading && !state.loadFailed);
-    _failed->setVisible(state.loadFailed);
-    if (state.loading && !state.loadFailed)
-        _loading->raise();
+    if (state.loadFailed)
+        _faces->setFailed(QStringLiteral("Couldn't load this presentation. Ask for it again in chat."));
+    else if (state.loading)
+        _faces->setLoading(QStringLiteral("Loading presentation…"));
+    else
+        _faces->showContent();
 }
 
 void DeckEditorPage::back()

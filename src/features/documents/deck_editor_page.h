@@ -8,10 +8,10 @@
 #include <QWidget>
 
 class EditorWebView;
+class LoadFaces;
 class PageTopBar;
 class PrimaryButton;
 class PanelIconButton;
-class QStackedLayout;
 
 // "/documents/deck/:fileId/editor": the deck's page in the editor web view
 // under the application's top bar (title, Export, Save). Ctrl+C and Ctrl+V
@@ -45,9 +45,7 @@ private:
     PageTopBar* _bar = nullptr;
     PanelIconButton* _export = nullptr;
     PrimaryButton* _save = nullptr;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _viewHolder = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _failed = nullptr;
     EditorWebView* _view = nullptr;
 };

@@ -4,11 +4,8 @@
 #include "features/image_editor/image_library_picker.h"
 #include "shell/page_top_bar.h"
 #include "ui/kit/circular_loader.h"
-#include "ui/kit/kit_icon_view.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/studio/editor_web_view.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -16,7 +13,6 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QPainter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 static void initEditorResources()
@@ -60,43 +56,19 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices s
     _bar->setActions({ _saveSpinner, _done });
     column->addWidget(_bar);
 
-    auto* body = new QWidget(this);
-    _stack = new QStackedLayout(body);
-    _stack->setStackingMode(QStackedLayout::StackAll);
-    _viewHolder = new QWidget(body);
+    _viewHolder = new QWidget;
     auto* holder = new QVBoxLayout(_viewHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    _stack->addWidget(_viewHolder);
-
-    _loading = new QWidget(body);
-    _loading->setAutoFillBackground(true);
-    auto* loading = new QVBoxLayout(_loading);
-    loading->addStretch(1);
-    loading->addWidget(new CircularLoader(_loading), 0, Qt::AlignHCenter);
-    loading->addWidget(new KitLabel(QStringLiteral("Opening the image for editing…"), KitText::small,
-                           ink(&AppTheme::txtSecondary), _loading),
-        0, Qt::AlignHCenter);
-    loading->addStretch(1);
-    _stack->addWidget(_loading);
-
-    _failed = new QWidget(body);
-    auto* failed = new QVBoxLayout(_failed);
-    failed->addStretch(1);
-    failed->addWidget(
-        new KitIconView(KitIcon::image, 40, ink(&AppTheme::txtTertiary), _failed), 0, Qt::AlignHCenter);
-    _failedText = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), _failed);
-    _failedText->setAlignment(Qt::AlignHCenter);
-    failed->addWidget(_failedText, 0, Qt::AlignHCenter);
-    auto* retry = new TextActionButton(QStringLiteral("Try again"), _failed, TextActionButtonStyles::accent);
-    retry->setIcon(KitIcon::refresh);
-    connect(retry, &TextActionButton::activated, this, [this] {
+    // The editor page loads only while its view shows: the spinner covers it.
+    _faces = new LoadFaces(_viewHolder, this);
+    _faces->setContentUnderLoading(true);
+    // The top bar carries the primary action; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, this, [this] {
         _model->retryLoad();
         createView();
     });
-    failed->addWidget(retry, 0, Qt::AlignHCenter);
-    failed->addStretch(1);
-    _stack->addWidget(_failed);
-    column->addWidget(body, 1);
+    column->addWidget(_faces, 1);
 
     connect(_model, &ImageEditorViewModel::changed, this, &ImageEditorPage::render);
     connect(&ThemeController::instance(), &ThemeController::changed, this,
@@ -159,15 +131,12 @@ void ImageEditorPage::render()
     _done->setEnabled(!state.saving);
     _done->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Done"));
     _saveSpinner->setVisible(state.saving);
-    const bool failed = state.hasError && !state.errorMessage.isEmpty();
-    _failedText->setText(state.errorMessage);
-    _viewHolder->setVisible(!failed);
-    _loading->setVisible(state.loading && !failed);
-    _failed->setVisible(failed);
-    if (state.loading && !failed)
-        _loading->raise();
-    if (failed)
-        _failed->raise();
+    if (state.hasError && !state.errorMessage.isEmpty())
+        _faces->setFailed(state.errorMessage);
+    else if (state.loading)
+        _faces->setLoading(QStringLiteral("Opening the image for editing…"));
+    else
+        _faces->showContent();
 }
 
 void ImageEditorPage::back()

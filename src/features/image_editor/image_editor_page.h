@@ -8,10 +8,9 @@
 
 class CircularLoader;
 class EditorWebView;
-class KitLabel;
+class LoadFaces;
 class PageTopBar;
 class PrimaryButton;
-class QStackedLayout;
 
 // "/documents/image/:fileId/editor": the application's own image editor
 // page ("vesk-editor:/image_editor.html") in the editor web view under the
@@ -43,11 +42,8 @@ private:
     PageTopBar* _bar = nullptr;
     PrimaryButton* _done = nullptr;
     CircularLoader* _saveSpinner = nullptr;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _viewHolder = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _failed = nullptr;
-    KitLabel* _failedText = nullptr;
     EditorWebView* _view = nullptr;
     RouterLeaveCheck _leaveCheck;
 };

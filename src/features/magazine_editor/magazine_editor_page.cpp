@@ -22,6 +22,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -264,22 +265,6 @@ MagazineEditorPage::MagazineEditorPage(
     _model = new MagazineEditorViewModel(artifact, _services, this);
     _stack = new QStackedLayout(this);
 
-    _loading = new QWidget(this);
-    auto* loading = new QVBoxLayout(_loading);
-    loading->setContentsMargins(0, 0, 0, 0);
-    _loadingBar = new PageTopBar(_loading);
-    _loadingBar->setTitle(QStringLiteral("Magazine issue"));
-    _loadingBar->setShowBack(true);
-    _loadingBar->setOnBack([this] { pop(); });
-    loading->addWidget(_loadingBar);
-    loading->addStretch(1);
-    loading->addWidget(new CircularLoader(_loading), 0, Qt::AlignHCenter);
-    loading->addWidget(
-        text(QStringLiteral("Opening…"), KitText::small, ink(&AppTheme::txtSecondary), _loading), 0,
-        Qt::AlignHCenter);
-    loading->addStretch(1);
-    _stack->addWidget(_loading);
-
     _editor = new QWidget(this);
     auto* column = new QVBoxLayout(_editor);
     column->setContentsMargins(0, 0, 0, 0);
@@ -305,10 +290,17 @@ MagazineEditorPage::MagazineEditorPage(
     tabRow->addStretch(1);
     tabRow->addWidget(_tabs);
     tabRow->addStretch(1);
-    column->addLayout(tabRow);
-    _body = KitLayouts::plainScrollArea(new QScrollArea(_editor));
+    auto* issue = new QWidget;
+    auto* issueColumn = new QVBoxLayout(issue);
+    issueColumn->setContentsMargins(0, 0, 0, 0);
+    issueColumn->setSpacing(0);
+    issueColumn->addLayout(tabRow);
+    _body = KitLayouts::plainScrollArea(new QScrollArea(issue));
     _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    column->addWidget(_body, 1);
+    issueColumn->addWidget(_body, 1);
+    // The bar stays while the issue opens: back works from the first moment.
+    _faces = new LoadFaces(issue, _editor);
+    column->addWidget(_faces, 1);
     _stack->addWidget(_editor);
 
     // Several changes in one step bring one rebuild.
@@ -349,11 +341,16 @@ void MagazineEditorPage::render()
         _stack->setCurrentWidget(_failed);
         return;
     }
-    if (state.loading || !state.spec) {
-        _stack->setCurrentWidget(_loading);
+    _stack->setCurrentWidget(_editor);
+    const bool opened = !state.loading && state.spec;
+    _export->setVisible(opened);
+    _download->setVisible(opened);
+    if (!opened) {
+        _bar->setTitle(QStringLiteral("Magazine issue"));
+        _faces->setLoading(QStringLiteral("Opening…"));
         return;
     }
-    _stack->setCurrentWidget(_editor);
+    _faces->showContent();
     _bar->setTitle(_model->issueTitle());
     _export->setEnabled(!_model->isBusy(QStringLiteral("export")));
     _export->setIcon(_model->isBusy(QStringLiteral("export")) ? KitIcon::refresh : KitIcon::fileText);

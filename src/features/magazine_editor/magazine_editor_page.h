@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class ElegantSegmentedControl;
+class LoadFaces;
 class PageTopBar;
 class PanelIconButton;
 class QScrollArea;
@@ -44,11 +45,10 @@ private:
     MagazineEditorServices _services;
     MagazineEditorViewModel* _model = nullptr;
     QStackedLayout* _stack = nullptr;
-    QWidget* _loading = nullptr;
     QWidget* _editor = nullptr;
     QWidget* _failed = nullptr;
     PageTopBar* _bar = nullptr;
-    PageTopBar* _loadingBar = nullptr;
+    LoadFaces* _faces = nullptr;
     PanelIconButton* _export = nullptr;
     PanelIconButton* _download = nullptr;
     ElegantSegmentedControl* _tabs = nullptr;

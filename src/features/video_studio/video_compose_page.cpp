@@ -3,7 +3,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/primary_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/studio/editor_web_view.h"
 #include "ui/studio/studio_scaffold.h"
 #include "ui/style/app_theme.h"
@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 static void initVideoComposerResources()
@@ -39,34 +38,13 @@ VideoComposePage::VideoComposePage(VideoComposePageArgs args, VideoStudioService
     _frame->setCrashHandle(_model->crashHandle());
     column->addWidget(_frame);
 
-    auto* body = new QWidget;
-    _stack = new QStackedLayout(body);
-    _stack->setStackingMode(QStackedLayout::StackAll);
-    _viewHolder = new QWidget(body);
+    _viewHolder = new QWidget;
     auto* holder = new QVBoxLayout(_viewHolder);
     holder->setContentsMargins(0, 0, 0, 0);
-    _stack->addWidget(_viewHolder);
-
-    _cover = new QWidget(body);
-    _cover->setAutoFillBackground(true);
-    auto* cover = new QVBoxLayout(_cover);
-    cover->addStretch(1);
-    cover->addWidget(new CircularLoader(_cover), 0, Qt::AlignHCenter);
-    cover->addStretch(1);
-    _stack->addWidget(_cover);
-
-    _failed = new QWidget(body);
-    _failed->setAutoFillBackground(true);
-    auto* failed = new QVBoxLayout(_failed);
-    failed->addStretch(1);
-    _failedText = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), _failed);
-    _failedText->setAlignment(Qt::AlignHCenter);
-    failed->addWidget(_failedText, 0, Qt::AlignHCenter);
-    auto* retry = new PrimaryButton(QStringLiteral("Try again"), _failed);
-    connect(retry, &PrimaryButton::activated, this, [this] { _model->retryLoad(); });
-    failed->addWidget(retry, 0, Qt::AlignHCenter);
-    failed->addStretch(1);
-    _stack->addWidget(_failed);
+    // The composer loads only while its view shows: the spinner covers it.
+    _faces = new LoadFaces(_viewHolder);
+    _faces->setContentUnderLoading(true);
+    connect(_faces, &LoadFaces::retryRequested, this, [this] { _model->retryLoad(); });
 
     // The build's chip: a turning ring in the media accent and its stage.
     _chip = new QWidget;
@@ -80,7 +58,7 @@ VideoComposePage::VideoComposePage(VideoComposePageArgs args, VideoStudioService
     _chip->hide();
 
     StudioScaffoldParts parts;
-    parts.body = body;
+    parts.body = _faces;
     parts.actions = { _chip };
     _frame->setParts(std::move(parts));
 
@@ -164,14 +142,12 @@ void VideoComposePage::createView()
 void VideoComposePage::render()
 {
     const VideoComposeState& state = _model->state();
-    _failedText->setText(state.message.isEmpty() ? QStringLiteral("Something went wrong.") : state.message);
-    _failed->setVisible(state.failed);
-    _cover->setVisible(!state.failed && state.loading);
-    _viewHolder->setVisible(!state.failed);
     if (state.failed)
-        _failed->raise();
+        _faces->setFailed(state.message.isEmpty() ? QStringLiteral("Something went wrong.") : state.message);
     else if (state.loading)
-        _cover->raise();
+        _faces->setLoading();
+    else
+        _faces->showContent();
     _chip->setVisible(state.rendering);
     QString phase = state.renderPhase.value_or(QStringLiteral("Building"));
     if (state.renderProgress)

@@ -9,7 +9,7 @@
 class CircularLoader;
 class EditorWebView;
 class KitLabel;
-class QStackedLayout;
+class LoadFaces;
 class StudioScaffold;
 
 // "/documents/video/:fileId/compose": the application's own composer page
@@ -41,11 +41,8 @@ private:
     VideoStudioServices _services;
     VideoComposeViewModel* _model = nullptr;
     StudioScaffold* _frame = nullptr;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _viewHolder = nullptr;
-    QWidget* _cover = nullptr;
-    QWidget* _failed = nullptr;
-    KitLabel* _failedText = nullptr;
     QWidget* _chip = nullptr;
     KitLabel* _chipText = nullptr;
     EditorWebView* _view = nullptr;

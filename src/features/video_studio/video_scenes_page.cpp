@@ -2,7 +2,6 @@
 
 #include "base/async_then.h"
 #include "shell/page_top_bar.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -10,12 +9,14 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -75,7 +76,7 @@ private:
 
 namespace {
 
-enum SceneBodyKind { sceneLoading, sceneError, sceneNoComposition, sceneNotEditable, sceneList };
+enum SceneBodyKind { sceneNoComposition, sceneNotEditable, sceneList };
 
 constexpr const char* dragRowProperty = "sceneRow";
 
@@ -185,8 +186,17 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(16, 12, 16, 12);
     _listLayout->setSpacing(8);
+    _head = new QWidget;
+    _headLayout = new QVBoxLayout(_head);
+    _headLayout->setContentsMargins(0, 0, 0, 0);
+    _headLayout->setSpacing(8);
+    _head->hide();
+    _listLayout->addWidget(_head);
+    _listLayout->addStretch(1);
     scroll->setWidget(_list);
-    column->addWidget(scroll, 1);
+    _faces = new LoadFaces(scroll);
+    connect(_faces, &LoadFaces::retryRequested, this, [this] { runDetached(_model->load()); });
+    column->addWidget(_faces, 1);
 
     _bottom = new QWidget(this);
     auto* bottom = new QVBoxLayout(_bottom);
@@ -249,22 +259,21 @@ QWidget* VideoScenesPage::messageCard(const QString& text, int icon, QWidget* bu
     return card;
 }
 
-void VideoScenesPage::rebuildBody()
+void VideoScenesPage::rebuildHead(int kind)
 {
-    _rowWidgets.clear();
-    while (QLayoutItem* item = _listLayout->takeAt(0)) {
+    while (QLayoutItem* item = _headLayout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             widget->deleteLater();
         delete item;
     }
     const VideoScenesState& state = _model->state();
-    if (!state.loading && !state.error && state.hasComposition && !state.music.isEmpty()) {
-        _listLayout->addWidget(
+    if (state.hasComposition && !state.music.isEmpty()) {
+        _headLayout->addWidget(
             new KitLabel(QStringLiteral("Music"), KitText::overline, ink(&AppTheme::txtSecondary)));
         auto* note = new KitLabel(
             QStringLiteral("Reordering scenes doesn't move music start times. Adjust those on desktop."),
             KitText::small, ink(&AppTheme::txtTertiary));
-        _listLayout->addWidget(note);
+        _headLayout->addWidget(note);
         for (const VideoMusicRow& music : state.music) {
             auto* card = new ElegantCard;
             auto* row = new QWidget;
@@ -274,84 +283,126 @@ void VideoScenesPage::rebuildBody()
             line->addWidget(new KitLabel(music.name, KitText::body, ink(&AppTheme::txtPrimary)), 1);
             line->addWidget(new KitLabel(music.gain, KitText::small, ink(&AppTheme::txtSecondary)));
             card->setChild(row);
-            _listLayout->addWidget(card);
+            _headLayout->addWidget(card);
         }
     }
-    if (state.loading) {
-        _listLayout->addStretch(1);
-        _listLayout->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
-        _listLayout->addStretch(1);
-        return;
-    }
-    if (state.error) {
-        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
-        connect(retry, &PrimaryButton::activated, this, [this] { runDetached(_model->load()); });
-        _listLayout->addWidget(messageCard(*state.error, int(KitIcon::alertCircle), retry));
-        _listLayout->addStretch(1);
-        return;
-    }
-    if (!state.hasComposition) {
-        _listLayout->addWidget(
+    if (kind == sceneNoComposition) {
+        _headLayout->addWidget(
             messageCard(QStringLiteral("This video hasn't been set up for scene editing yet. Edit it on "
                                        "desktop first, then come back here for quick changes."),
                 int(KitIcon::info), nullptr));
-        _listLayout->addStretch(1);
-        return;
-    }
-    if (!state.editable) {
-        _listLayout->addWidget(messageCard(
+    } else if (kind == sceneNotEditable) {
+        _headLayout->addWidget(messageCard(
             QStringLiteral(
                 "I can't edit this here. It has more than one video track, transitions, text, captions, or "
                 "timing hand-arranged between clips. Edit the full timeline on desktop; I can still build "
                 "it as it stands."),
             int(KitIcon::alertTriangle), nullptr));
-        _listLayout->addStretch(1);
-        return;
     }
-    for (int index = 0; index < state.rows.size(); ++index) {
-        const VideoSceneRow& scene = state.rows.at(index);
-        auto* card = new ElegantCard;
-        card->setTappable(true);
-        card->setObjectName(QStringLiteral("sceneRow_") + scene.key);
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* handle = new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary));
-        handle->setCursor(Qt::OpenHandCursor);
-        handle->setProperty(dragRowProperty, index);
-        handle->installEventFilter(this);
-        line->addWidget(handle);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(new KitLabel(scene.title, KitText::body, ink(&AppTheme::txtPrimary)));
-        auto* meta = new QHBoxLayout;
-        meta->addWidget(new KitLabel(scene.length, KitText::small, ink(&AppTheme::txtSecondary)));
-        if (scene.speedChip)
-            meta->addWidget(new ElegantToneChip(*scene.speedChip, ElegantTone::info));
-        meta->addStretch(1);
-        texts->addLayout(meta);
-        line->addLayout(texts, 1);
-        line->addWidget(new KitIconView(KitIcon::pencil, 16, ink(&AppTheme::txtTertiary)));
-        card->setChild(row);
-        connect(card, &ElegantCard::activated, this, [this, index] { editClip(index); });
-        _listLayout->addWidget(card);
-        _rowWidgets << card;
+    // Empty, it takes no room and no spacing.
+    _head->setVisible(_headLayout->count() > 0);
+}
+
+VideoScenesPage::SceneRowParts VideoScenesPage::makeSceneRow(const QString& key)
+{
+    SceneRowParts parts;
+    parts.key = key;
+    auto* card = new ElegantCard;
+    card->setTappable(true);
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* handle = new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary));
+    handle->setCursor(Qt::OpenHandCursor);
+    handle->installEventFilter(this);
+    line->addWidget(handle);
+    auto* texts = new QVBoxLayout;
+    parts.title = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtPrimary));
+    texts->addWidget(parts.title);
+    parts.meta = new QHBoxLayout;
+    parts.length = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
+    parts.meta->addWidget(parts.length);
+    parts.meta->addStretch(1);
+    texts->addLayout(parts.meta);
+    line->addLayout(texts, 1);
+    line->addWidget(new KitIconView(KitIcon::pencil, 16, ink(&AppTheme::txtTertiary)));
+    card->setChild(row);
+    // The row's place is read at the tap: a reorder moves the row itself.
+    connect(card, &ElegantCard::activated, this, [this, card] {
+        const qsizetype index = _rowWidgets.indexOf(card);
+        if (index >= 0)
+            editClip(int(index));
+    });
+    parts.card = card;
+    parts.handle = handle;
+    return parts;
+}
+
+void VideoScenesPage::syncRows(const QList<VideoSceneRow>& scenes)
+{
+    QHash<QString, QList<SceneRowParts>> kept;
+    for (const SceneRowParts& row : std::as_const(_rows))
+        kept[row.key] << row;
+    QList<SceneRowParts> rows;
+    for (int index = 0; index < scenes.size(); ++index) {
+        const VideoSceneRow& scene = scenes.at(index);
+        QList<SceneRowParts>& same = kept[scene.key];
+        SceneRowParts row = same.isEmpty() ? makeSceneRow(scene.key) : same.takeFirst();
+        row.card->setObjectName(QStringLiteral("sceneRow_") + scene.key);
+        row.title->setText(scene.title);
+        row.length->setText(scene.length);
+        if (scene.speedChip && row.chip) {
+            row.chip->setText(*scene.speedChip);
+        } else if (scene.speedChip) {
+            row.chip = new ElegantToneChip(*scene.speedChip, ElegantTone::info);
+            row.meta->insertWidget(1, row.chip);
+        } else if (row.chip) {
+            row.meta->removeWidget(row.chip);
+            row.chip->hide();
+            row.chip->deleteLater();
+            row.chip = nullptr;
+        }
+        row.handle->setProperty(dragRowProperty, index);
+        rows << row;
     }
-    _listLayout->addStretch(1);
+    for (const QList<SceneRowParts>& gone : std::as_const(kept)) {
+        for (const SceneRowParts& row : gone) {
+            _listLayout->removeWidget(row.card);
+            row.card->hide();
+            row.card->deleteLater();
+        }
+    }
+    // The rows sit between the head and the closing stretch, in order.
+    _rowWidgets.clear();
+    for (const SceneRowParts& row : std::as_const(rows))
+        _listLayout->removeWidget(row.card);
+    for (const SceneRowParts& row : std::as_const(rows)) {
+        _listLayout->insertWidget(int(_rowWidgets.size()) + 1, row.card);
+        _rowWidgets << row.card;
+    }
+    _rows = rows;
 }
 
 void VideoScenesPage::render()
 {
     const VideoScenesState& state = _model->state();
-    const int kind = state.loading ? sceneLoading
-        : state.error              ? sceneError
-        : !state.hasComposition    ? sceneNoComposition
-        : !state.editable          ? sceneNotEditable
-                                   : sceneList;
-    if (kind != _shownKind || state.rows != _shownRows || state.music != _shownMusic) {
+    if (state.loading) {
+        _faces->setLoading();
+    } else if (state.error) {
+        _faces->setFailed(*state.error);
+    } else {
+        // A reload that brings the same scenes leaves the list as it was.
+        const int kind = !state.hasComposition ? sceneNoComposition
+            : !state.editable                  ? sceneNotEditable
+                                               : sceneList;
+        if (kind != _shownKind || state.music != _shownMusic)
+            rebuildHead(kind);
+        if (kind != _shownKind || state.rows != _shownRows)
+            syncRows(kind == sceneList ? state.rows : QList<VideoSceneRow> {});
         _shownKind = kind;
         _shownRows = state.rows;
         _shownMusic = state.music;
-        rebuildBody();
+        _faces->showContent();
     }
     _bottom->setVisible(!state.loading && !state.error && state.hasComposition);
     _progress->setVisible(state.building);

@@ -6,12 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
+class ElegantCard;
+class ElegantToneChip;
+class LoadFaces;
 class PageTopBar;
 class PrimaryButton;
+class QHBoxLayout;
 class QVBoxLayout;
+class KitLabel;
 class TextActionButton;
 class VideoSceneBuildBar;
-class KitLabel;
 
 // "/documents/video/:fileId/scenes": the clips of a recipe's video track as
 // rows to drag into a new order and tap to trim, its music named above,
@@ -44,7 +48,22 @@ protected:
 
 private:
     void render();
-    void rebuildBody();
+    // The music and the page's notices over the rows.
+    void rebuildHead(int kind);
+    // One scene's row, kept while its clip stays.
+    struct SceneRowParts {
+        QString key;
+        ElegantCard* card = nullptr;
+        KitLabel* title = nullptr;
+        KitLabel* length = nullptr;
+        QHBoxLayout* meta = nullptr;
+        ElegantToneChip* chip = nullptr;
+        QWidget* handle = nullptr;
+    };
+    SceneRowParts makeSceneRow(const QString& key);
+    // Brings the kept rows in line with the scenes: moved, updated, added or
+    // dropped, never all made again, so focus and scroll stay.
+    void syncRows(const QList<VideoSceneRow>& scenes);
     void back();
     void build();
     QWidget* messageCard(const QString& text, int icon, QWidget* button);
@@ -53,8 +72,12 @@ private:
     VideoStudioServices _services;
     VideoScenesViewModel* _model = nullptr;
     PageTopBar* _bar = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _list = nullptr;
     QVBoxLayout* _listLayout = nullptr;
+    QWidget* _head = nullptr;
+    QVBoxLayout* _headLayout = nullptr;
+    QList<SceneRowParts> _rows;
     QWidget* _bottom = nullptr;
     VideoSceneBuildBar* _progress = nullptr;
     KitLabel* _stage = nullptr;

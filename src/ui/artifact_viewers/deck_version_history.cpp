@@ -10,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/list_item_format.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/shimmer_loader.h"
@@ -92,9 +93,26 @@ DeckVersionHistoryBody::DeckVersionHistoryBody(DeckArtifact* artifact, QPointer<
         new KitLabel(QStringLiteral("Every version stays here — reverting never deletes history, it just "
                                     "makes an older version the latest."),
             KitText::small, ink(&AppTheme::txtSecondary), this));
-    _list = new QVBoxLayout;
+    auto* rows = new QWidget(this);
+    _list = new QVBoxLayout(rows);
+    _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(4);
-    column->addLayout(_list);
+    _faces = new LoadFaces(rows, this);
+    auto* placeholders = new QWidget;
+    auto* lines = new QVBoxLayout(placeholders);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    for (int i = 0; i < 3; ++i)
+        lines->addWidget(new ShimmerLoader(44, placeholders));
+    lines->addStretch(1);
+    _faces->setLoadingFace(placeholders);
+    // A sheet's quiet link, as its rows' actions are.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    ElegantEmptyState::Content empty;
+    empty.title = QStringLiteral("No earlier versions yet.");
+    _faces->setEmptyContent(empty);
+    connect(_faces, &LoadFaces::retryRequested, this, &DeckVersionHistoryBody::fetch);
+    column->addWidget(_faces);
     column->addStretch(1);
     fetch();
 }
@@ -137,40 +155,29 @@ TextActionButton* DeckVersionHistoryBody::revertButton(int index) const
 
 QString DeckVersionHistoryBody::errorText() const
 {
-    return _errorLabel ? _errorLabel->text() : QString();
+    return _state == LoadState::error ? _error.value_or(QStringLiteral("Couldn't load version history."))
+                                      : QString();
 }
 
 void DeckVersionHistoryBody::rebuild()
 {
-    KitLayouts::clear(_list);
-    _openButtons.clear();
-    _revertButtons.clear();
-    _errorLabel = nullptr;
     switch (_state) {
     case LoadState::loading:
-        for (int i = 0; i < 3; ++i)
-            _list->addWidget(new ShimmerLoader(44, this));
+        _faces->setLoading();
         return;
-    case LoadState::empty: {
-        auto* label = new KitLabel(
-            QStringLiteral("No earlier versions yet."), KitText::body, ink(&AppTheme::txtSecondary), this);
-        label->setAlignment(Qt::AlignHCenter);
-        _list->addWidget(label);
+    case LoadState::empty:
+        _faces->setPhase(LoadFaces::Phase::empty);
         return;
-    }
-    case LoadState::error: {
-        _errorLabel = new KitLabel(_error.value_or(QStringLiteral("Couldn't load version history.")),
-            KitText::body, ink(&AppTheme::txtSecondary), this);
-        _errorLabel->setAlignment(Qt::AlignHCenter);
-        _list->addWidget(_errorLabel);
-        auto* retry = new TextActionButton(QStringLiteral("Try again"), this, TextActionButtonStyles::accent);
-        connect(retry, &TextActionButton::activated, this, &DeckVersionHistoryBody::fetch);
-        _list->addWidget(retry, 0, Qt::AlignHCenter);
+    case LoadState::error:
+        _faces->setFailed(errorText());
         return;
-    }
     case LoadState::loaded:
         break;
     }
+    KitLayouts::clear(_list);
+    _openButtons.clear();
+    _revertButtons.clear();
+    _faces->showContent();
     const bool busy = _reverting.has_value();
     for (int i = 0; i < _versions.size(); ++i) {
         const DeckVersion& version = _versions[i];

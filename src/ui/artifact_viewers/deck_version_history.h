@@ -8,7 +8,7 @@
 
 class ArtifactPanelController;
 class DeckArtifact;
-class KitLabel;
+class LoadFaces;
 class QVBoxLayout;
 class TextActionButton;
 
@@ -47,10 +47,10 @@ private:
     QList<DeckVersion> _versions;
     std::optional<QString> _reverting;
     std::optional<QString> _error;
+    LoadFaces* _faces = nullptr;
     QVBoxLayout* _list = nullptr;
     QList<TextActionButton*> _openButtons;
     QList<TextActionButton*> _revertButtons;
-    KitLabel* _errorLabel = nullptr;
 };
 
 namespace DeckVersionHistorySheet {

@@ -5,6 +5,7 @@
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -14,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -134,15 +135,16 @@ ImageArtifactView::ImageArtifactView(ImageArtifact* artifact, ArtifactPanelContr
     , _backendArtifactId(std::move(backendArtifactId))
     , _refreshUrl(std::move(refreshUrl))
 {
-    _stack = new QStackedLayout(this);
-    _loading = new ViewerLoading(QStringLiteral("Loading image…"), this);
-    _zoom = new ImageZoomView(this);
-    _error = new ViewerMessage(KitIcon::image, this);
-    _error->setMessage(QStringLiteral("Couldn't load image"));
-    _error->setRetryVisible(false);
-    _stack->addWidget(_loading);
-    _stack->addWidget(_zoom);
-    _stack->addWidget(_error);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _zoom = new ImageZoomView;
+    _faces = new LoadFaces(_zoom, this);
+    // The download's share shows while it comes in.
+    _loading = new ViewerLoading(QStringLiteral("Loading image…"));
+    _faces->setLoadingFace(_loading);
+    // A new picture comes with the artifact's next change; nothing to retry.
+    _faces->setRetryLabel(QString());
+    column->addWidget(_faces);
     if (_artifact)
         connect(_artifact, &Artifact::changed, this, &ImageArtifactView::load);
     load();
@@ -159,13 +161,13 @@ void ImageArtifactView::setState(State state)
     switch (state) {
     case State::loading:
     case State::healing:
-        _stack->setCurrentWidget(_loading);
+        _faces->setLoading();
         break;
     case State::shown:
-        _stack->setCurrentWidget(_zoom);
+        _faces->showContent();
         break;
     case State::failed:
-        _stack->setCurrentWidget(_error);
+        _faces->setFailed(QStringLiteral("Couldn't load image"));
         break;
     }
 }

@@ -8,11 +8,10 @@
 
 class ArtifactPanelController;
 class ImageArtifact;
+class LoadFaces;
 class PanelActionButton;
-class QStackedLayout;
 class TextActionButton;
 class ViewerLoading;
-class ViewerMessage;
 
 // The image fitted into the panel, zoomable (0.5 to 6 times the fitted
 // size, wheel or pinch) and pannable by dragging.
@@ -79,10 +78,9 @@ private:
     bool _healAttempted = false;
     int _generation = 0;
     QString _loadedUrl;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     ViewerLoading* _loading = nullptr;
     ImageZoomView* _zoom = nullptr;
-    ViewerMessage* _error = nullptr;
 };
 
 // The image's header controls: "Edit" (opens the image editor page; only

@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QSlider>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -441,10 +441,9 @@ AudioEditButton* MediaArtifactView::editButton() const
 
 void MediaArtifactView::build(bool video)
 {
-    _stack = new QStackedLayout(this);
-    _loading = new ViewerLoading(
-        video ? QStringLiteral("Loading video…") : QStringLiteral("Loading audio…"), this);
-    _stage = new QWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _stage = new QWidget;
     auto* column = new QVBoxLayout(_stage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -463,12 +462,12 @@ void MediaArtifactView::build(bool video)
         _audioCard = new AudioPlayerCard(_controller, _stage);
         column->addWidget(_audioCard, 1);
     }
-    _error = new ViewerMessage(KitIcon::circlePlay, this);
-    _error->setMessage(video ? QStringLiteral("Couldn't play video") : QStringLiteral("Couldn't play audio"));
-    _error->setRetryVisible(false);
-    _stack->addWidget(_loading);
-    _stack->addWidget(_stage);
-    _stack->addWidget(_error);
+    _faces = new LoadFaces(_stage, this);
+    _faces->setLoadingFace(
+        new ViewerLoading(video ? QStringLiteral("Loading video…") : QStringLiteral("Loading audio…")));
+    // A failed player comes back with the artifact's next change; nothing to retry.
+    _faces->setRetryLabel(QString());
+    outer->addWidget(_faces);
 }
 
 void MediaArtifactView::sync()
@@ -496,20 +495,24 @@ void MediaArtifactView::sync()
             return;
         }
         _state = State::failed;
-        _stack->setCurrentWidget(_error);
+        _faces->setFailed(
+            _video ? QStringLiteral("Couldn't play video") : QStringLiteral("Couldn't play audio"));
         return;
     }
     if (ready && !failed) {
         _healAttempted = false;
         _state = State::playing;
-        _stack->setCurrentWidget(_stage);
+        _faces->showContent();
         return;
     }
     _state = State::loading;
     // The audio's card shows its own first load (the circle spins); a
     // renewal or a reload shows the loading view.
     const bool firstLoad = _audio && !failed && !_audio->isReloading();
-    _stack->setCurrentWidget(firstLoad ? _stage : _loading);
+    if (firstLoad)
+        _faces->showContent();
+    else
+        _faces->setLoading();
 }
 
 void MediaArtifactView::heal()
@@ -517,7 +520,7 @@ void MediaArtifactView::heal()
     _healAttempted = true;
     _healing = true;
     _state = State::loading;
-    _stack->setCurrentWidget(_loading);
+    _faces->setLoading();
     runDetached([](QPointer<MediaArtifactView> self) -> QCoro::Task<> {
         const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
             self->_controller, self->_backendArtifactId, self->_refreshUrl);

@@ -17,12 +17,10 @@ class CircularLoader;
 class ElegantCard;
 class ElegantIconButton;
 class KitLabel;
+class LoadFaces;
 class MediaPlayerController;
 class QSlider;
-class QStackedLayout;
 class VideoArtifact;
-class ViewerLoading;
-class ViewerMessage;
 
 // Under a video: the progress to drag and seek, then the position at the
 // left, play or pause in the middle and the length at the right, with
@@ -156,13 +154,11 @@ private:
     bool _healAttempted = false;
     bool _healing = false;
     QPointer<MediaPlayerController> _surfaceFor;
-    QStackedLayout* _stack = nullptr;
-    ViewerLoading* _loading = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _stage = nullptr;
     QWidget* _surface = nullptr;
     MediaTransportBar* _transport = nullptr;
     AudioPlayerCard* _audioCard = nullptr;
-    ViewerMessage* _error = nullptr;
 };
 
 namespace artifact_viewers {

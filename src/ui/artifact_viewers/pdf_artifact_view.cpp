@@ -5,6 +5,7 @@
 #include "ui/artifact_viewers/pdf_pages.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,17 +72,15 @@ PdfArtifactView::PdfArtifactView(PdfArtifact* artifact, ArtifactPanelController*
     buttons->addStretch(1);
     column->addWidget(strip);
 
-    auto* body = new QWidget(this);
-    _stack = new QStackedLayout(body);
-    _loading = new ViewerLoading(QStringLiteral("Loading PDF…"), body);
-    _pages = PdfPagesLoader::create(body);
-    _message = new ViewerMessage(KitIcon::fileText, body);
-    connect(_message, &ViewerMessage::retry, this, &PdfArtifactView::retry);
-    _stack->addWidget(_loading);
+    _faces = new LoadFaces(nullptr, this);
+    _faces->setLoadingFace(new ViewerLoading(QStringLiteral("Loading PDF…")));
+    // The strip above carries the document's actions; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, this, &PdfArtifactView::retry);
+    _pages = PdfPagesLoader::create(_faces);
     if (_pages)
-        _stack->addWidget(_pages->widget());
-    _stack->addWidget(_message);
-    column->addWidget(body, 1);
+        _faces->setContent(_pages->widget());
+    column->addWidget(_faces, 1);
 
     if (_pages) {
         _pages->setStatusChanged([this](PdfPages::Status status) {
@@ -113,12 +111,22 @@ int PdfArtifactView::pageCount() const
 
 QString PdfArtifactView::message() const
 {
-    return _state == State::failed || _state == State::expired ? _message->message() : QString();
+    switch (_state) {
+    case State::failed:
+        return pdfFailedMessage;
+    case State::expired:
+        return pdfExpiredMessage;
+    case State::loading:
+    case State::shown:
+        break;
+    }
+    return QString();
 }
 
 TextActionButton* PdfArtifactView::retryButton() const
 {
-    return _message->retryButton();
+    QWidget* face = _faces->phase() == LoadFaces::Phase::failed ? _faces->currentFace() : nullptr;
+    return face ? face->findChild<TextActionButton*>() : nullptr;
 }
 
 bool PdfArtifactView::canHeal() const
@@ -131,19 +139,15 @@ void PdfArtifactView::setState(State state)
     _state = state;
     switch (state) {
     case State::loading:
-        _stack->setCurrentWidget(_loading);
+        _faces->setLoading();
         break;
     case State::shown:
         if (_pages)
-            _stack->setCurrentWidget(_pages->widget());
+            _faces->showContent();
         break;
     case State::failed:
-        _message->setMessage(pdfFailedMessage);
-        _stack->setCurrentWidget(_message);
-        break;
     case State::expired:
-        _message->setMessage(pdfExpiredMessage);
-        _stack->setCurrentWidget(_message);
+        _faces->setFailed(message());
         break;
     }
 }

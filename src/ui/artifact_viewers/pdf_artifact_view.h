@@ -6,12 +6,10 @@
 #include <optional>
 
 class ArtifactPanelController;
+class LoadFaces;
 class PdfArtifact;
 class PdfPages;
-class QStackedLayout;
 class TextActionButton;
-class ViewerLoading;
-class ViewerMessage;
 
 // The panel body of a PDF artifact: the document rendered by QtPdf (pages,
 // scrolling and zoom, from the PDF module loaded on first use), under a strip of "Download", "Open in
@@ -58,9 +56,7 @@ private:
 
     // Null when the PDF module cannot be loaded (the view then says it failed).
     PdfPages* _pages = nullptr;
-    QStackedLayout* _stack = nullptr;
-    ViewerLoading* _loading = nullptr;
-    ViewerMessage* _message = nullptr;
+    LoadFaces* _faces = nullptr;
     TextActionButton* _download = nullptr;
     TextActionButton* _open = nullptr;
     TextActionButton* _copy = nullptr;

@@ -10,8 +10,9 @@
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_flow_layout.h"
-#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,45 +122,47 @@ SagaReviewGridView::SagaReviewGridView(
     , _conversationId(std::move(conversationId))
 {
     setAutoFillBackground(true);
-    _stack = new QStackedLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _review = buildReview();
+    _faces = new LoadFaces(_review, this);
+    column->addWidget(_faces);
 
-    _skeleton = new QWidget(this);
-    auto* skeleton = new QVBoxLayout(_skeleton);
+    auto* skeletonFace = new QWidget;
+    auto* skeleton = new QVBoxLayout(skeletonFace);
     skeleton->setContentsMargins(24, 24, 24, 24);
     skeleton->setSpacing(12);
-    auto* titleBlock = new ShimmerLoader(24, _skeleton);
+    auto* titleBlock = new ShimmerLoader(24, skeletonFace);
     titleBlock->setBlockWidth(220);
     skeleton->addWidget(titleBlock);
-    skeleton->addWidget(new ShimmerLoader(72, _skeleton));
+    skeleton->addWidget(new ShimmerLoader(72, skeletonFace));
     for (int i = 0; i < 5; ++i)
-        skeleton->addWidget(new ShimmerLoader(48, _skeleton));
+        skeleton->addWidget(new ShimmerLoader(48, skeletonFace));
     skeleton->addStretch(1);
-    _stack->addWidget(_skeleton);
-
-    _error = new QWidget(this);
-    auto* error = new QVBoxLayout(_error);
-    error->setContentsMargins(24, 24, 24, 24);
-    error->addStretch(1);
-    error->addWidget(new KitIconView(KitIcon::alertTriangle, 32, ink(&AppTheme::txtTertiary), _error), 0,
-        Qt::AlignHCenter);
-    _errorText = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), _error);
-    _errorText->setAlignment(Qt::AlignHCenter);
-    error->addWidget(_errorText);
-    _retry = new TextActionButton(QStringLiteral("Try again"), _error, TextActionButtonStyles::accent);
-    connect(_retry, &TextActionButton::activated, this, [this] {
+    _faces->setLoadingFace(skeletonFace);
+    // The review's bar carries the primary actions; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, this, [this] {
         if (_artifact)
             runDetached(_artifact->refresh());
     });
-    error->addWidget(_retry, 0, Qt::AlignHCenter);
-    error->addStretch(1);
-    _stack->addWidget(_error);
-
-    _review = buildReview();
-    _stack->addWidget(_review);
 
     if (_artifact)
         connect(_artifact, &SagaReviewGridArtifact::changed, this, &SagaReviewGridView::rebuild);
     rebuild();
+}
+
+QString SagaReviewGridView::errorText() const
+{
+    if (!_artifact || _artifact->response() || _artifact->isLoading())
+        return QString();
+    return _artifact->error().value_or(QStringLiteral("Couldn't load this review."));
+}
+
+TextActionButton* SagaReviewGridView::retryButton() const
+{
+    QWidget* face = _faces->phase() == LoadFaces::Phase::failed ? _faces->currentFace() : nullptr;
+    return face ? face->findChild<TextActionButton*>() : nullptr;
 }
 
 QWidget* SagaReviewGridView::buildReview()
@@ -294,16 +296,15 @@ void SagaReviewGridView::rebuild()
     if (!response) {
         if (_artifact->isLoading()) {
             _body = Body::skeleton;
-            _stack->setCurrentWidget(_skeleton);
+            _faces->setLoading();
         } else {
             _body = Body::error;
-            _errorText->setText(_artifact->error().value_or(QStringLiteral("Couldn't load this review.")));
-            _stack->setCurrentWidget(_error);
+            _faces->setFailed(errorText());
         }
         return;
     }
     _body = Body::review;
-    _stack->setCurrentWidget(_review);
+    _faces->showContent();
     _counts->setText(saga_review_labels::countsLine(*response));
     const QString notShown = saga_review_labels::notShownLine(*response);
     _notShown->setText(notShown);

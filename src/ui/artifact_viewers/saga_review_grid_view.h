@@ -8,9 +8,9 @@
 
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 class SagaReviewGridArtifact;
 class SagaReviewSectionBlock;
@@ -39,9 +39,11 @@ public:
     KitLabel* countsLabel() const { return _counts; }
     KitLabel* notShownLabel() const { return _notShown; }
     KitLabel* progressLabel() const { return _progress; }
-    KitLabel* errorLabel() const { return _errorText; }
+    // The failure's message while the failure shows, else empty.
+    QString errorText() const;
     KitLabel* rightsLabel() const { return _rights; }
-    TextActionButton* retryButton() const { return _retry; }
+    // The failure's "Try again" while it shows.
+    TextActionButton* retryButton() const;
     TextActionButton* selectAllButton() const { return _selectAll; }
     TextActionButton* clearButton() const { return _clear; }
     KitLabel* selectedLabel() const { return _selectedCount; }
@@ -70,11 +72,7 @@ private:
     bool _busy = false;
     bool _reworkOpen = false;
 
-    QStackedLayout* _stack = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _error = nullptr;
-    KitLabel* _errorText = nullptr;
-    TextActionButton* _retry = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _review = nullptr;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _sectionsLayout = nullptr;

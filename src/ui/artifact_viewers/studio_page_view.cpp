@@ -4,10 +4,11 @@
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/load_faces.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEvent>
-#include <QStackedLayout>
+#include <QVBoxLayout>
 
 StudioPageView::StudioPageView(
     StudioDocumentArtifact* artifact, ArtifactPanelController* controller, Texts texts, QWidget* parent)
@@ -16,14 +17,18 @@ StudioPageView::StudioPageView(
     , _controller(controller)
     , _texts(std::move(texts))
 {
-    _stack = new QStackedLayout(this);
-    _page = new QWidget(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _page = new QWidget;
     _page->installEventFilter(this);
-    _loading = new ViewerLoading(_texts.loading, _page);
-    _message = new ViewerMessage(KitIcon::fileText, this);
-    connect(_message, &ViewerMessage::retry, this, &StudioPageView::retry);
-    _stack->addWidget(_page);
-    _stack->addWidget(_message);
+    _faces = new LoadFaces(_page, this);
+    // The page loads only while its view shows: the loading face covers it.
+    _faces->setContentUnderLoading(true);
+    _faces->setLoadingFace(new ViewerLoading(_texts.loading));
+    // The panel's header carries the document's actions; the retry stays quiet.
+    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    connect(_faces, &LoadFaces::retryRequested, this, &StudioPageView::retry);
+    column->addWidget(_faces);
 }
 
 QString StudioPageView::currentUrl() const
@@ -35,7 +40,16 @@ QString StudioPageView::currentUrl() const
 
 QString StudioPageView::message() const
 {
-    return _state == State::failed || _state == State::expired ? _message->message() : QString();
+    switch (_state) {
+    case State::failed:
+        return _texts.failed;
+    case State::expired:
+        return _texts.expired;
+    case State::loading:
+    case State::ready:
+        break;
+    }
+    return QString();
 }
 
 ArtifactPageSource StudioPageView::pageSource() const
@@ -62,19 +76,16 @@ void StudioPageView::setState(State state)
     _state = state;
     switch (state) {
     case State::loading:
+        _faces->setLoading();
+        break;
     case State::ready:
-        _stack->setCurrentWidget(_page);
+        _faces->showContent();
         break;
     case State::failed:
-        _message->setMessage(_texts.failed);
-        _stack->setCurrentWidget(_message);
-        break;
     case State::expired:
-        _message->setMessage(_texts.expired);
-        _stack->setCurrentWidget(_message);
+        _faces->setFailed(message());
         break;
     }
-    _loading->setVisible(state == State::loading);
     if (_overlay)
         _overlay->setVisible(state == State::ready);
     layoutOverlay();
@@ -156,8 +167,6 @@ void StudioPageView::layoutOverlay()
     const QRect area = _page->rect();
     if (_web)
         _web->widget()->setGeometry(area);
-    _loading->setGeometry(area);
-    _loading->raise();
     if (_overlay) {
         _overlay->setGeometry(area);
         _overlay->raise();

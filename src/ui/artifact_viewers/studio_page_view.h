@@ -8,10 +8,8 @@
 #include <optional>
 
 class ArtifactPanelController;
-class QStackedLayout;
+class LoadFaces;
 class StudioDocumentArtifact;
-class ViewerLoading;
-class ViewerMessage;
 
 // A deck or magazine page in a web view: loading overlay, a message with
 // "Try again" when the page failed, and one renewal of an expired link
@@ -65,9 +63,7 @@ private:
     bool _expiryHandled = false;
     std::optional<QString> _urlOverride;
     QWidget* _page = nullptr;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     ArtifactWebView* _web = nullptr;
-    ViewerLoading* _loading = nullptr;
-    ViewerMessage* _message = nullptr;
     QWidget* _overlay = nullptr;
 };

@@ -5,10 +5,8 @@
 #include "data/artifacts/document_format_detector.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
-#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/toast.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -109,44 +107,6 @@ QString ViewerLoading::percentText() const
 }
 
 void ViewerLoading::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), AppTheme::documentCanvas(this));
-}
-
-ViewerMessage::ViewerMessage(KitIcon icon, QWidget* parent)
-    : QWidget(parent)
-{
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addStretch(1);
-    column->addWidget(new KitIconView(icon, 40, ink(&AppTheme::txtTertiary), this), 0, Qt::AlignHCenter);
-    column->addSpacing(12);
-    _message = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), this);
-    _message->setAlignment(Qt::AlignHCenter);
-    column->addWidget(_message);
-    _retry = new TextActionButton(QStringLiteral("Try again"), this, TextActionButtonStyles::accent);
-    _retry->setIcon(KitIcon::refresh);
-    connect(_retry, &TextActionButton::activated, this, &ViewerMessage::retry);
-    column->addWidget(_retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-}
-
-void ViewerMessage::setMessage(const QString& message)
-{
-    _message->setText(message);
-}
-
-QString ViewerMessage::message() const
-{
-    return _message->text();
-}
-
-void ViewerMessage::setRetryVisible(bool visible)
-{
-    _retry->setVisible(visible);
-}
-
-void ViewerMessage::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), AppTheme::documentCanvas(this));
 }

@@ -15,7 +15,6 @@
 class ArtifactPanelController;
 class CircularLoader;
 class KitLabel;
-class TextActionButton;
 class ViewerProgressRing;
 
 // A centred spinner over the document canvas with a line under it
@@ -41,27 +40,6 @@ private:
     CircularLoader* _spinner = nullptr;
     ViewerProgressRing* _ring = nullptr;
     std::optional<qreal> _progress;
-};
-
-// A centred icon, a message and, when given a retry, "Try again".
-class ViewerMessage : public QWidget {
-    Q_OBJECT
-public:
-    ViewerMessage(KitIcon icon, QWidget* parent = nullptr);
-    void setMessage(const QString& message);
-    QString message() const;
-    void setRetryVisible(bool visible);
-    TextActionButton* retryButton() const { return _retry; }
-
-Q_SIGNALS:
-    void retry();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    KitLabel* _message = nullptr;
-    TextActionButton* _retry = nullptr;
 };
 
 namespace artifact_viewers {

@@ -8,11 +8,16 @@
 #include "recording_presenter.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/studio/editor_web_view.h"
 
 #include <QCoroSignal>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -492,6 +497,53 @@ private Q_SLOTS:
             routed.router.reset();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The page's faces: the view loads while shown, under the spinner; a
+    // failed load shows the page's sentence and "Try again", which makes a
+    // new view that loads under the spinner again; a loaded page shows the
+    // view alone.
+    void deckPageFaces()
+    {
+        QList<QPointer<FakeView>> views;
+        EditorWebViewLoader::setFactoryForTesting([&views](QWidget* parent) {
+            auto* view = new FakeView(parent);
+            views << view;
+            return static_cast<EditorWebView*>(view);
+        });
+        DocumentsServices s;
+        s.client = _f->client.get();
+        DeckEditorPage page(_deck.get(), s);
+        page.resize(800, 600);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(views.first()->isVisible());
+        QVERIFY(faces->currentFace()->isVisible());
+
+        views.first()->fakeChannel.loaded(false);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(!views.first()->isVisible());
+        const QString sentence = QStringLiteral("Couldn't load this presentation. Ask for it again in chat.");
+        const QList<KitLabel*> labels = faces->currentFace()->findChildren<KitLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+            [&](KitLabel* label) { return label->isVisible() && label->text() == sentence; }));
+        auto* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(views.size(), 2);
+        QVERIFY(!views.first());
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(views.last()->isVisible());
+
+        views.last()->fakeChannel.loaded(true);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
+        QVERIFY(views.last()->isVisible());
+        QVERIFY(
+            !faces->findChild<TextActionButton*>() || !faces->findChild<TextActionButton*>()->isVisible());
     }
 };
 

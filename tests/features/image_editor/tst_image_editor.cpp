@@ -1,14 +1,22 @@
 #include "fake_wait.h"
+#include "features/image_editor/image_editor_page.h"
 #include "features/image_editor/image_editor_view_model.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/studio/editor_web_view.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +76,16 @@ private:
     }
 };
 
+// The editor's view as the page makes it: a widget on a fake channel.
+class FakeView : public QWidget, public EditorWebView {
+public:
+    using QWidget::QWidget;
+    FakeChannel fakeChannel;
+    QWidget* widget() override { return this; }
+    EditorScriptChannel* channel() override { return &fakeChannel; }
+    void open(const EditorPageSource&, OpenExternal) override { }
+};
+
 const QByteArray pngBytes = QByteArray::fromBase64(
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
 
@@ -98,7 +116,7 @@ class TstImageEditor : public QObject {
 
     QString url(const char* path) const { return _f->api.url(QString::fromLatin1(path)).toString(); }
 
-    std::unique_ptr<ImageEditorViewModel> model(bool withRecipe = false, int exportTimeoutMs = 20000)
+    ImageEditorServices services(bool withRecipe = false)
     {
         _documents.insert(QStringLiteral("img1"),
             document(QStringLiteral("img1"), QStringLiteral("Poster.png"), url("/files/poster.png"),
@@ -118,6 +136,12 @@ class TstImageEditor : public QObject {
             _shown << QStringLiteral("ask:") + q;
             co_return _leaveChoice;
         };
+        return s;
+    }
+
+    std::unique_ptr<ImageEditorViewModel> model(bool withRecipe = false, int exportTimeoutMs = 20000)
+    {
+        ImageEditorServices s = services(withRecipe);
         ImageEditorPageArgs args { QStringLiteral("img1"), url("/files/poster.png"), QStringLiteral("Poster"),
             QStringLiteral("c1") };
         ImageEditorHooks hooks;
@@ -552,6 +576,53 @@ private Q_SLOTS:
     // Leaving the editor goes back to the page under it, or, when it was
     // opened with nothing under it, to the user's home: the walker while the
     // owner's onboarding is unfinished, else the home of the window's width.
+    // The page's faces: the editor page loads shown, under the spinner; a
+    // failed load says so with "Try again", which makes a new view that
+    // loads under the spinner again; once the editor is ready it shows alone.
+    void pageFaces()
+    {
+        QList<QPointer<FakeView>> views;
+        EditorWebViewLoader::setFactoryForTesting([&views](QWidget* parent) {
+            auto* view = new FakeView(parent);
+            views << view;
+            return static_cast<EditorWebView*>(view);
+        });
+        const auto unset = qScopeGuard([] { EditorWebViewLoader::setFactoryForTesting({}); });
+        ImageEditorPageArgs args { QStringLiteral("img1"), url("/files/poster.png"), QStringLiteral("Poster"),
+            QStringLiteral("c1") };
+        auto page = std::make_unique<ImageEditorPage>(args, services());
+        page->resize(800, 600);
+        page->show();
+        auto* faces = page->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(views.first()->isVisible());
+        QVERIFY(faces->currentFace()->isVisible());
+
+        views.first()->fakeChannel.loaded(false);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(!views.first()->isVisible());
+        const QList<KitLabel*> labels = faces->currentFace()->findChildren<KitLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](KitLabel* label) {
+            return label->isVisible()
+                && label->text() == QStringLiteral("Couldn't load the image editor. Try again.");
+        }));
+        auto* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(views.size(), 2);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(views.last()->isVisible());
+
+        views.last()->fakeChannel.loaded(true);
+        QTRY_VERIFY(page->viewModel()->initSent());
+        views.last()->fakeChannel.postJson(Json { { "type", "ready" } });
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
+        QVERIFY(views.last()->isVisible());
+    }
+
     void leavingGoesBackOrHome_data()
     {
         QTest::addColumn<bool>("pageUnder");

@@ -1,9 +1,14 @@
 #include "data/artifacts/fake_video_tools.h"
 #include "fake_host.h"
+#include "features/video_studio/video_compose_page.h"
 #include "features/video_studio/video_compose_view_model.h"
 #include "signed_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
+#include "ui/studio/editor_web_view.h"
 #include "ui/studio/studio_crash_recovery_handle.h"
 
 #include "base/async.h"
@@ -13,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +96,16 @@ private:
                     { "base64", json::toStd(match.captured(2)) },
                     { "mime", json::parse(match.captured(3)).value_or(Json()) } } } };
     }
+};
+
+// The composer's view as the page makes it: a widget on the fake channel.
+class ComposerView : public QWidget, public EditorWebView {
+public:
+    using QWidget::QWidget;
+    ComposerChannel composer;
+    QWidget* widget() override { return this; }
+    EditorScriptChannel* channel() override { return &composer; }
+    void open(const EditorPageSource&, OpenExternal) override { }
 };
 
 Document composeRecord(const QString& id, const QString& fileName, std::optional<QString> url,
@@ -535,6 +552,52 @@ private Q_SLOTS:
         QFETCH(uint, argb);
         QFETCH(QString, token);
         QCOMPARE(VideoComposeViewModel::colourToken(argb), token);
+    }
+
+    // The page's faces: the composer loads while shown, under the spinner;
+    // a failed load shows its sentence and "Try again", which loads the
+    // composer again under the spinner; once it started the page shows the
+    // composer alone.
+    void composePageFaces()
+    {
+        FakeVideoToolsScope tools;
+        seedTrip(true);
+        QPointer<ComposerView> view;
+        EditorWebViewLoader::setFactoryForTesting([&view](QWidget* parent) {
+            view = new ComposerView(parent);
+            return static_cast<EditorWebView*>(view.data());
+        });
+        auto page = std::make_unique<VideoComposePage>(
+            VideoComposePageArgs { QStringLiteral("v1"), QStringLiteral("Trip"), QStringLiteral("c1") },
+            services());
+        EditorWebViewLoader::setFactoryForTesting({});
+        page->resize(900, 600);
+        page->show();
+        QVERIFY(view);
+        auto* faces = page->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(view->isVisible());
+        QVERIFY(faces->currentFace()->isVisible());
+
+        view->composer.loaded(false);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(!view->isVisible());
+        const QList<KitLabel*> labels = faces->currentFace()->findChildren<KitLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](KitLabel* label) {
+            return label->isVisible() && label->text() == QStringLiteral("Couldn't load the video composer.");
+        }));
+        auto* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QCOMPARE(view->composer.reloads, 1);
+        QTRY_VERIFY(view->isVisible());
+
+        view->composer.post(Json { { "type", "ready" } });
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QVERIFY(view->isVisible());
     }
 };
 

@@ -9,6 +9,8 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -413,6 +415,36 @@ private Q_SLOTS:
         QTRY_COMPARE(_pops, 1);
         QCOMPARE(_toasts, QStringList { "Video built|" });
         QCOMPARE(page.viewModel()->documentId(), QStringLiteral("b2"));
+    }
+
+    // A reorder moves the rows the page has: the same widgets in the new
+    // order, the focused one keeping the focus and the list its scroll.
+    void reorderKeepsTheRows()
+    {
+        seed(scenesRecipe(threeClips));
+        VideoScenesPage page(
+            VideoComposePageArgs { QStringLiteral("v1"), QStringLiteral("Trip"), std::nullopt }, services());
+        page.resize(800, 180);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(page.rowWidgets().size(), 3);
+        const QList<QWidget*> before = page.rowWidgets();
+        auto* scroll = page.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const int scrolled = scroll->verticalScrollBar()->value();
+        before.first()->setFocus(Qt::TabFocusReason);
+        QVERIFY(before.first()->hasFocus());
+
+        page.dropRow(0, 3);
+        QApplication::processEvents();
+        const QList<QWidget*> after = page.rowWidgets();
+        QCOMPARE(after, (QList<QWidget*> { before.at(1), before.at(2), before.at(0) }));
+        QCOMPARE(after.last()->objectName(), QStringLiteral("sceneRow_a"));
+        QVERIFY(before.first()->hasFocus());
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
     }
 
     // Without a recipe there is a card and no bottom bar.

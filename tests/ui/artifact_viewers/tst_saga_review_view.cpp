@@ -176,7 +176,7 @@ private Q_SLOTS:
         view.resize(_window->size());
         view.show();
         QTRY_COMPARE(view.body(), SagaReviewGridView::Body::error);
-        QCOMPARE(view.errorLabel()->text(), SagaReviewGridArtifact::loadFailedMessage);
+        QCOMPARE(view.errorText(), SagaReviewGridArtifact::loadFailedMessage);
         _source->steady = sagaResponse(sagaPage(voiceRows(2)));
         clickOn(view.retryButton());
         QTRY_COMPARE(view.body(), SagaReviewGridView::Body::review);

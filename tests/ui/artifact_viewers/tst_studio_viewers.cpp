@@ -5,6 +5,8 @@
 #include "ui/artifact_viewers/deck_artifact_view.h"
 #include "ui/artifact_viewers/deck_version_history.h"
 #include "ui/artifact_viewers/studio_header_actions.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "viewer_test_util.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The panel these tests drive: their own, made on first use (after the test
 // set-up) and kept for the whole run.
@@ -241,6 +245,51 @@ private Q_SLOTS:
         QCOMPARE(view->state(), StudioPageView::State::ready);
     }
 
+    // The page loads shown, under the loading face; a failed load says its
+    // sentence on the failure face, whose "Try again" makes a new web view
+    // that again loads under the loading face; a ready page shows alone.
+    void failureFaceRetries_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deck") << int(DocumentFormat::deck) << 404
+                              << "Couldn't load this presentation. Try again.";
+        QTest::newRow("magazine") << int(DocumentFormat::magazine) << 500
+                                  << "Couldn't load this issue. Try again.";
+    }
+    void failureFaceRetries()
+    {
+        QFETCH(int, format);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        auto* view = open(DocumentFormat(format), QStringLiteral("https://x.test/page.html"));
+        QVERIFY(view);
+        auto* faces = view->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(lastView()->isVisible());
+        QVERIFY(faces->currentFace()->isVisible());
+
+        lastView()->settle(false, status);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(!lastView()->isVisible());
+        const QList<KitLabel*> labels = faces->currentFace()->findChildren<KitLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+            [&](KitLabel* label) { return label->isVisible() && label->text() == message; }));
+        auto* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry && retry->isVisible());
+        clickOn(retry);
+        QCOMPARE(_views.size(), 2);
+        QCOMPARE(view->state(), StudioPageView::State::loading);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_VERIFY(lastView()->isVisible());
+
+        lastView()->settle(true);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
+        QVERIFY(lastView()->isVisible());
+    }
+
     void magazineLoadsAsIs()
     {
         auto* view = open(DocumentFormat::magazine, QStringLiteral("https://x.test/i.magazine.html#p4"));
@@ -399,6 +448,43 @@ private Q_SLOTS:
         QCOMPARE(reopened->backendArtifactId(), QStringLiteral("v4"));
         QCOMPARE(reopened->fingerprint(), QStringLiteral("deck:v4:h4"));
         QCOMPARE(controller().current()->title, QStringLiteral("Pitch"));
+    }
+
+    // The history's faces: a failure shows the server's sentence and a
+    // "Try again" that asks again; no versions shows the empty face; the
+    // rows show once there are versions.
+    void versionHistoryFaces()
+    {
+        QVERIFY(open(DocumentFormat::deck, foreignUrl("/v1.quiro.html")));
+        auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
+        _f->api.onJson("GET", "/documents/:id/versions", 500, Json { { "message", "History is resting" } });
+        DeckVersionHistoryBody body(deck, _window.get(), &controller(), QStringLiteral("Pitch"), [] {});
+        _window->layout()->addWidget(&body);
+        body.show();
+        auto* faces = body.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        const auto shows = [&](const QString& text) {
+            const QList<KitLabel*> labels = faces->currentFace()->findChildren<KitLabel*>();
+            return std::any_of(labels.begin(), labels.end(),
+                [&](KitLabel* label) { return label->isVisible() && label->text() == text; });
+        };
+        QVERIFY(shows(QStringLiteral("History is resting")));
+        auto* retry = faces->currentFace()->findChild<TextActionButton*>();
+        QVERIFY(retry && retry->isVisible());
+
+        _f->api.onJson("GET", "/documents/:id/versions", 200, Json { { "data", Json::array() } });
+        clickOn(retry);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::empty);
+        QCOMPARE(_f->api.count("GET", "/documents/:id/versions"), 2);
+        QVERIFY(shows(QStringLiteral("No earlier versions yet.")));
+
+        _f->api.onJson("GET", "/documents/:id/versions", 200,
+            Json { { "data", Json::array({ { { "artifactId", "v1" } }, { { "artifactId", "v2" } } }) } });
+        body.fetch();
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        QVERIFY(body.openButton(0) && body.openButton(0)->isVisible());
+        _window->layout()->removeWidget(&body);
     }
 
     void versionHistoryFailures()
