@@ -7,10 +7,10 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "shell/team_switching_parts.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/clean_container.h"
 #include "ui/style/zoom_scope.h"
@@ -216,12 +216,8 @@ TeamSelectorRoutePage::TeamSelectorRoutePage(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _progress = new QWidget(this);
-    auto* centre = new QHBoxLayout(_progress);
-    centre->addStretch(1);
-    centre->addWidget(new CircularLoader(_progress));
-    centre->addStretch(1);
-    layout->addWidget(_progress);
+    _faces = new LoadFaces(nullptr, this);
+    layout->addWidget(_faces);
     QPointer<TeamSelectorRoutePage> guard(this);
     runDetached([](QPointer<TeamSelectorRoutePage> page) -> QCoro::Task<> {
         const std::optional<SessionContext> session = co_await loadSession();
@@ -233,10 +229,9 @@ TeamSelectorRoutePage::TeamSelectorRoutePage(QWidget* parent)
 void TeamSelectorRoutePage::showSession(const std::optional<SessionContext>& session)
 {
     if (session && !session->hasOwnWorkspace) {
-        _selector = new TeamSelectorPage(*session, nullptr, this);
-        layout()->replaceWidget(_progress, _selector);
-        _progress->deleteLater();
-        _progress = nullptr;
+        _selector = new TeamSelectorPage(*session);
+        _faces->setContent(_selector);
+        _faces->showContent();
         return;
     }
     afterFrame(this, [this] {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CleanContainer;
+class LoadFaces;
 class TeamContextViewModel;
 
 // A card of the selector page: the initial on brand blue at 10 %, the
@@ -62,8 +63,8 @@ private:
     QWidget* _empty = nullptr;
 };
 
-// The page of "/team-selector": a centred progress indicator while the
-// session context loads; then the selector for a user without a workspace
+// The page of "/team-selector": the kit's loading face while the session
+// context loads; then the selector for a user without a workspace
 // of their own, else (or when no context came) a move, after the frame and
 // while still shown, to the home of the window's width.
 class TeamSelectorRoutePage : public QWidget {
@@ -80,5 +81,5 @@ private:
     void showSession(const std::optional<SessionContext>& session);
 
     QPointer<TeamSelectorPage> _selector;
-    QWidget* _progress = nullptr;
+    LoadFaces* _faces = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
@@ -629,6 +630,42 @@ UpdateDetailByIdPage::UpdateDetailByIdPage(QString id, BriefingsServices service
     _viewModel = new UpdateByIdViewModel(std::move(id), std::move(services), this);
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
+
+    QVBoxLayout* c = nullptr;
+    QWidget* skeleton = columnHost(&c, 12);
+    c->setContentsMargins(24, 16, 24, 16);
+    auto* head = new QHBoxLayout;
+    auto* icon = new ShimmerLoader(40);
+    icon->setBlockWidth(40);
+    icon->setBorderRadius(20);
+    head->addWidget(icon);
+    auto* lines = new QVBoxLayout;
+    for (qreal w : { 0.3, 0.8, 0.6 }) {
+        auto* bar = new ShimmerLoader(12);
+        bar->setBlockWidth(w * 600);
+        bar->setBorderRadius(4);
+        lines->addWidget(bar);
+    }
+    head->addLayout(lines, 1);
+    c->addLayout(head);
+    auto* image = new ShimmerLoader(180);
+    image->setBorderRadius(12);
+    c->addWidget(image);
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = new ShimmerLoader(12);
+        bar->setBorderRadius(4);
+        c->addWidget(bar);
+    }
+    c->addStretch(1);
+    _faces = new LoadFaces;
+    _faces->setLoadingFace(skeleton);
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &UpdateByIdViewModel::load);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    _frame = new AppScaffold(_viewModel->title(), _faces, options);
+    _layout->addWidget(_frame);
+
     connect(_viewModel, &ViewModel::changed, this, &UpdateDetailByIdPage::render);
     installScreenContext(this);
     render();
@@ -649,73 +686,30 @@ Json UpdateDetailByIdPage::serialize(const SocialUpdate& update) const
 void UpdateDetailByIdPage::render()
 {
     const UpdateByIdViewModel::Body body = _viewModel->body();
-    if (_shownBody == body)
+    if (_shownBody == body || _detail)
         return;
     _shownBody = body;
-    if (_shown)
-        _shown->deleteLater();
-    _detail = nullptr;
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.fullBleed = true;
+    const UpdateByIdState& state = _viewModel->state();
     switch (body) {
-    case UpdateByIdViewModel::Body::loading: {
-        QVBoxLayout* c = nullptr;
-        QWidget* skeleton = columnHost(&c, 12);
-        c->setContentsMargins(24, 16, 24, 16);
-        auto* head = new QHBoxLayout;
-        auto* icon = new ShimmerLoader(40);
-        icon->setBlockWidth(40);
-        icon->setBorderRadius(20);
-        head->addWidget(icon);
-        auto* lines = new QVBoxLayout;
-        for (qreal w : { 0.3, 0.8, 0.6 }) {
-            auto* bar = new ShimmerLoader(12);
-            bar->setBlockWidth(w * 600);
-            bar->setBorderRadius(4);
-            lines->addWidget(bar);
-        }
-        head->addLayout(lines, 1);
-        c->addLayout(head);
-        auto* image = new ShimmerLoader(180);
-        image->setBorderRadius(12);
-        c->addWidget(image);
-        for (int i = 0; i < 4; ++i) {
-            auto* bar = new ShimmerLoader(12);
-            bar->setBorderRadius(4);
-            c->addWidget(bar);
-        }
-        c->addStretch(1);
-        _shown = new AppScaffold(_viewModel->title(), skeleton, options);
+    case UpdateByIdViewModel::Body::loading:
+        _faces->setLoading();
         break;
-    }
     case UpdateByIdViewModel::Body::update:
-        _detail = new UpdateDetailPage(*_viewModel->state().update, _viewModel->services());
-        _shown = _detail;
-        break;
+        // The update's own page, with its own bar, takes the frame's place
+        // for good: nothing loads again once it is shown.
+        _detail = new UpdateDetailPage(*state.update, _viewModel->services());
+        _layout->replaceWidget(_frame, _detail);
+        _frame->hide();
+        _frame->deleteLater();
+        _frame = nullptr;
+        _faces = nullptr;
+        return;
     case UpdateByIdViewModel::Body::unavailable:
-    case UpdateByIdViewModel::Body::error: {
-        QVBoxLayout* c = nullptr;
-        QWidget* centre = columnHost(&c, 16);
-        c->setContentsMargins(24, 48, 24, 24);
-        KitLabel* message = label(_viewModel->state().message.value_or(QStringLiteral("Update not found.")),
-            KitText::body, &AppTheme::txtSecondary);
-        message->setAlignment(Qt::AlignHCenter);
-        c->addWidget(message);
-        if (!_viewModel->state().notFound) {
-            auto* retry = new PrimaryButton(QStringLiteral("Retry"));
-            retry->setObjectName(QStringLiteral("retry"));
-            QPointer<UpdateByIdViewModel> vm(_viewModel);
-            connect(retry, &PrimaryButton::activated, retry, [vm] {
-                if (vm)
-                    vm->load();
-            });
-            c->addWidget(retry, 0, Qt::AlignHCenter);
-        }
-        c->addStretch(1);
-        _shown = new AppScaffold(_viewModel->title(), centre, options);
+    case UpdateByIdViewModel::Body::error:
+        // A missing update is not asked for again.
+        _faces->setRetryLabel(state.notFound ? QString() : QStringLiteral("Retry"));
+        _faces->setFailed(state.message.value_or(QStringLiteral("Update not found.")));
         break;
     }
-    }
-    _layout->addWidget(_shown);
+    _frame->setTitle(_viewModel->title());
 }

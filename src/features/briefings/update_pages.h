@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class AppScaffold;
+class LoadFaces;
 class QVBoxLayout;
 
 // "How this developed": the story timeline of an update.
@@ -74,6 +76,8 @@ public:
     explicit UpdateDetailByIdPage(QString id, BriefingsServices services = {}, QWidget* parent = nullptr);
     UpdateByIdViewModel* viewModel() const { return _viewModel; }
     UpdateDetailPage* detail() const { return _detail; }
+    // The loading and failure faces; null once the update shows.
+    LoadFaces* faces() const { return _faces; }
 
 protected:
     QString moduleId() const override { return QStringLiteral("updates.detail"); }
@@ -85,7 +89,9 @@ private:
 
     UpdateByIdViewModel* _viewModel;
     QVBoxLayout* _layout;
-    QWidget* _shown = nullptr;
+    // The bar and the faces until the update comes, then the update's page.
+    AppScaffold* _frame = nullptr;
+    LoadFaces* _faces = nullptr;
     UpdateDetailPage* _detail = nullptr;
     std::optional<UpdateByIdViewModel::Body> _shownBody;
 };

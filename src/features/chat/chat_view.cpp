@@ -21,7 +21,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
-#include "ui/kit/primary_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -287,35 +287,19 @@ void ChatView::buildWidgets()
     barBox->addWidget(_errorBar);
     _column->addLayout(barBox);
 
+    // The area holds the faces and, over them, the jump button.
     _area = new QWidget(this);
-    _stack = new QStackedLayout(_area);
-    _stack->setStackingMode(QStackedLayout::StackOne);
+    auto* areaBox = new QVBoxLayout(_area);
+    areaBox->setContentsMargins(0, 0, 0, 0);
     _transcript = new TranscriptView(_area);
     _transcript->setMaxContentWidth(_inputs.maxContentWidth);
     _transcript->setSource(_source, _rowContext);
-    _skeleton = new ChatSkeleton(_inputs.maxContentWidth, _area);
-    _empty = new ChatEmptyState(_area);
-    _errorState = new QWidget(_area);
-    _errorState->setObjectName(QStringLiteral("chatErrorState"));
-    {
-        auto* box = new QVBoxLayout(_errorState);
-        box->setContentsMargins(24, 24, 24, 24);
-        box->addStretch(1);
-        _errorStateText = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary), _errorState);
-        _errorStateText->setAlignment(Qt::AlignHCenter);
-        box->addWidget(_errorStateText);
-        box->addSpacing(16);
-        auto* retryButton = new PrimaryButton(QStringLiteral("Retry"), _errorState);
-        retryButton->setObjectName(QStringLiteral("errorStateRetry"));
-        retryButton->setFillWidth(true);
-        connect(retryButton, &PrimaryButton::activated, this, &ChatView::retry);
-        box->addWidget(retryButton);
-        box->addStretch(1);
-    }
-    _stack->addWidget(_transcript);
-    _stack->addWidget(_skeleton);
-    _stack->addWidget(_empty);
-    _stack->addWidget(_errorState);
+    _faces = new LoadFaces(_transcript, _area);
+    _faces->setLoadingFace(new ChatSkeleton(_inputs.maxContentWidth, _faces));
+    _faces->setEmptyFace(new ChatEmptyState(_faces));
+    _faces->setRetryLabel(QStringLiteral("Retry"));
+    connect(_faces, &LoadFaces::retryRequested, this, &ChatView::retry);
+    areaBox->addWidget(_faces);
     _column->addWidget(_area, 1);
 
     _jump = new ChatJumpButton(_area, [this] { jumpToBottom(); });
@@ -688,16 +672,20 @@ void ChatView::render()
         return;
     const ChatViewState& state = _model->state();
     const Face face = state.face;
-    if (face != _shownFace) {
-        _shownFace = face;
-        QWidget* shown = face == Face::skeleton ? _skeleton
-            : face == Face::empty               ? _empty
-            : face == Face::error               ? _errorState
-                                                : static_cast<QWidget*>(_transcript);
-        _stack->setCurrentWidget(shown);
+    switch (face) {
+    case Face::skeleton:
+        _faces->setLoading();
+        break;
+    case Face::empty:
+        _faces->setPhase(LoadFaces::Phase::empty);
+        break;
+    case Face::error:
+        _faces->setFailed(state.error ? *state.error : QStringLiteral("Something went wrong"));
+        break;
+    case Face::transcript:
+        _faces->showContent();
+        break;
     }
-    if (face == Face::error)
-        _errorStateText->setText(state.error ? *state.error : QStringLiteral("Something went wrong"));
     if (state.errorBar)
         _errorBarText->setText(*state.error);
     _errorBar->setVisible(state.errorBar);

@@ -18,7 +18,7 @@
 class ChatService;
 class ChatServiceConversationDataSource;
 class KitLabel;
-class PrimaryButton;
+class LoadFaces;
 class QStackedLayout;
 class QVBoxLayout;
 class TranscriptView;
@@ -153,18 +153,13 @@ private:
     QWidget* _errorBar = nullptr;
     KitLabel* _errorBarText = nullptr;
     QWidget* _area = nullptr;
-    QStackedLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
     TranscriptView* _transcript = nullptr;
-    QWidget* _skeleton = nullptr;
-    QWidget* _empty = nullptr;
-    QWidget* _errorState = nullptr;
-    KitLabel* _errorStateText = nullptr;
     QWidget* _jump = nullptr;
     QWidget* _prompts = nullptr;
     QVBoxLayout* _promptsColumn = nullptr;
     QStringList _promptLabels;
 
-    Face _shownFace = Face::skeleton;
     bool _started = false;
     bool _deactivated = false;
     bool _sessionListening = false;

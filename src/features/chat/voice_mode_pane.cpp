@@ -3,9 +3,9 @@
 #include "data/voice/speech_service.h"
 #include "features/chat/message_actions.h"
 #include "ui/kit/elegant_text_field.h"
-#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/voice/voice_conversation_surface.h"
@@ -16,7 +16,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -109,28 +108,12 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
         column->addWidget(_warning);
     column->addWidget(_surface);
 
-    auto* area = new QWidget(this);
-    _stack = new QStackedLayout(area);
-    _empty = parts.emptyState ? parts.emptyState(area) : new QWidget(area);
-    _error = new QWidget(area);
-    _error->setObjectName(QStringLiteral("voiceErrorState"));
-    {
-        auto* box = new QVBoxLayout(_error);
-        box->setContentsMargins(24, 24, 24, 24);
-        box->addStretch(1);
-        auto* icon = new KitIconView(KitIcon::alertCircle, 48, ink(&AppTheme::txtSecondary), _error);
-        box->addWidget(icon, 0, Qt::AlignHCenter);
-        box->addSpacing(12);
-        auto* title = new KitLabel(errorTitle, KitText::title, ink(&AppTheme::txtPrimary), _error);
-        title->setAlignment(Qt::AlignHCenter);
-        box->addWidget(title);
-        box->addSpacing(8);
-        auto* hint = new KitLabel(errorHint, KitText::small, ink(&AppTheme::txtSecondary), _error);
-        hint->setAlignment(Qt::AlignHCenter);
-        box->addWidget(hint);
-        box->addStretch(1);
-    }
-    _scroll = new QScrollArea(area);
+    _faces = new LoadFaces(nullptr, this);
+    _faces->setEmptyFace(parts.emptyState ? parts.emptyState(_faces) : new QWidget);
+    // The voice service's failure offers no retry: the surface starts again.
+    _faces->setFailedTitle(errorTitle);
+    _faces->setRetryLabel(QString());
+    _scroll = new QScrollArea(_faces);
     _scroll->setObjectName(QStringLiteral("voiceTurns"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
@@ -143,10 +126,9 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
     _rows->addStretch(1);
     _scroll->setWidget(_rowsBox);
     _scroll->viewport()->setAutoFillBackground(false);
-    _stack->addWidget(_empty);
-    _stack->addWidget(_scroll);
-    _stack->addWidget(_error);
-    column->addWidget(area, 1);
+    _faces->setContent(_scroll);
+    _faces->setPhase(LoadFaces::Phase::empty);
+    column->addWidget(_faces, 1);
 
     auto* inputRow = new QHBoxLayout;
     inputRow->setContentsMargins(20, 8, 20, 10);
@@ -260,7 +242,12 @@ void VoiceModePane::refresh()
     Face face = state == SpeechState::error ? Face::error : _rowTexts.isEmpty() ? Face::empty : Face::turns;
     if (face != _face) {
         _face = face;
-        _stack->setCurrentWidget(face == Face::error ? _error : face == Face::turns ? _scroll : _empty);
+        if (face == Face::error) {
+            _faces->setFailed(errorHint);
+            _faces->currentFace()->setObjectName(QStringLiteral("voiceErrorState"));
+        } else {
+            _faces->setPhase(face == Face::turns ? LoadFaces::Phase::content : LoadFaces::Phase::empty);
+        }
     }
     if (_warning)
         _warning->setVisible(_warningVisible && _rowTexts.isEmpty());

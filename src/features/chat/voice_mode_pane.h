@@ -9,9 +9,9 @@
 
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
 class MessageActionButton;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 class SpeechService;
 class TextActionButton;
@@ -75,9 +75,7 @@ private:
     VoiceConversationSurface* _surface;
     QWidget* _warning = nullptr;
     bool _warningVisible = true;
-    QStackedLayout* _stack = nullptr;
-    QWidget* _empty = nullptr;
-    QWidget* _error = nullptr;
+    LoadFaces* _faces = nullptr;
     QScrollArea* _scroll = nullptr;
     QWidget* _rowsBox = nullptr;
     QVBoxLayout* _rows = nullptr;

@@ -9,10 +9,8 @@
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
-#include "ui/kit/kit_icon_view.h"
-#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
-#include "ui/kit/primary_button.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/composer_capabilities.h"
 
@@ -37,8 +35,12 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
 
     _stage = new QWidget;
     _stage->installEventFilter(this);
-    _scroll = KitLayouts::plainScrollArea(new QScrollArea(_stage));
+    _scroll = KitLayouts::plainScrollArea(new QScrollArea);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _faces = new LoadFaces(_scroll, _stage);
+    _faces->setLoadingFace(buildSkeleton());
+    _faces->setRetryLabel(QStringLiteral("Try Again"));
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &PendingActionDetailViewModel::reload);
 
     _draftEditor = new ElegantTextField(this);
     _draftEditor->setLines(4, 16);
@@ -106,6 +108,11 @@ int PendingActionDetailPage::composerPadding() const
     return _composerHeight > 0 ? _composerHeight + 16 : 220;
 }
 
+QWidget* PendingActionDetailPage::content() const
+{
+    return _faces->phase() == LoadFaces::Phase::content ? _content.data() : _faces->currentFace();
+}
+
 QWidget* PendingActionDetailPage::reviewPart(const QString& id) const
 {
     for (const ShownPart& shown : _parts) {
@@ -144,12 +151,16 @@ bool PendingActionDetailPage::renderContent()
     const PendingActionDetailState& s = _viewModel->state();
     const Face face = s.isLoading ? Face::skeleton : s.loadError ? Face::error : Face::review;
     if (face != Face::review) {
-        if (face == _face && _content)
+        if (face == Face::skeleton)
+            _faces->setLoading();
+        else
+            _faces->setFailed(s.loadError.value_or(QStringLiteral("Something went wrong")));
+        if (face == _face)
             return false;
+        // The review comes back whole: what it showed before is built again.
         _face = face;
         _parts.clear();
         reclaimEditors(nullptr);
-        showContent(face == Face::skeleton ? buildSkeleton() : buildError());
         return true;
     }
     const ReviewSections next = pending_reviews::sections(
@@ -193,6 +204,7 @@ bool PendingActionDetailPage::renderContent()
         _parts << ShownPart { part.id, part.inputs, widget };
     }
     showContent(next.inColumn ? review_parts::reviewColumn(widgets, next.bottom) : widgets.value(0));
+    _faces->showContent();
     return true;
 }
 
@@ -263,7 +275,7 @@ void PendingActionDetailPage::applyComposer()
 bool PendingActionDetailPage::placeComposer()
 {
     const QRect area = _stage->rect();
-    _scroll->setGeometry(area);
+    _faces->setGeometry(area);
     if (!_composer->isVisible())
         return false;
     const int width = std::min(area.width(), ZoomScope::px(this, 1280));
@@ -330,28 +342,4 @@ QWidget* PendingActionDetailPage::buildSkeleton()
     QWidget* skeleton = review_parts::card({ bar(220, 18), bar(0, 14), bar(0, 14), buttons });
     skeleton->setObjectName(QStringLiteral("pendingActionSkeleton"));
     return review_parts::reviewColumn({ skeleton });
-}
-
-QWidget* PendingActionDetailPage::buildError()
-{
-    auto* host = new QWidget;
-    host->setObjectName(QStringLiteral("pendingActionError"));
-    auto* layout = new QVBoxLayout(host);
-    const int pad = ZoomScope::px(host, 24);
-    layout->setContentsMargins(pad, pad, pad, pad);
-    layout->setSpacing(ZoomScope::px(host, 16));
-    layout->addStretch(1);
-    layout->addWidget(
-        new KitIconView(KitIcon::alertCircle, 64, fixedInk(AppTheme::errorRed, 0.5)), 0, Qt::AlignHCenter);
-    auto* message
-        = new KitLabel(_viewModel->state().loadError.value_or(QStringLiteral("Something went wrong")),
-            KitText::heading.withWeight(600));
-    message->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(message);
-    auto* retry = new PrimaryButton(QStringLiteral("Try Again"));
-    retry->setFillWidth(true);
-    connect(retry, &PrimaryButton::activated, _viewModel, [vm = _viewModel] { vm->reload(); });
-    layout->addWidget(retry);
-    layout->addStretch(1);
-    return host;
 }

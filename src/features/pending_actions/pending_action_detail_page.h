@@ -16,6 +16,7 @@ class AppScaffold;
 class Composer;
 class ElegantIconButton;
 class ElegantTextField;
+class LoadFaces;
 class PendingActionDetailViewModel;
 class QScrollArea;
 
@@ -31,7 +32,8 @@ public:
 
     PendingActionDetailViewModel* viewModel() const { return _viewModel; }
     // The review, the skeleton or the error view now shown.
-    QWidget* content() const { return _content; }
+    QWidget* content() const;
+    LoadFaces* faces() const { return _faces; }
     // The widget of one part of the review now shown ("request", "preview",
     // "decision" of a post; "review" for a review built as a whole); null
     // when no such part is shown.
@@ -69,7 +71,6 @@ private:
     void replacePart(ShownPart& shown, const ReviewSection& part);
     void reclaimEditors(const QWidget* leaving);
     QWidget* buildSkeleton();
-    QWidget* buildError();
     // Places the composer over the content; true when its height changed.
     bool placeComposer();
     void applyComposer();
@@ -80,7 +81,8 @@ private:
     PendingActionDetailViewModel* _viewModel = nullptr;
     AppScaffold* _scaffold = nullptr;
     QWidget* _stage = nullptr; // content and, over it, the composer
-    QScrollArea* _scroll = nullptr;
+    LoadFaces* _faces = nullptr;
+    QScrollArea* _scroll = nullptr; // the review's, the content of the faces
     QPointer<QWidget> _content;
     Composer* _composer = nullptr;
     ElegantTextField* _draftEditor = nullptr;

@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -99,6 +98,19 @@ PendingActionReviewList::PendingActionReviewList(PendingActionsServices services
     outer->setSpacing(0);
     _scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* host = new QWidget;
+    _layout = new QVBoxLayout(host);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(ZoomScope::px(host, 12));
+    _toggle = new TextActionButton(QStringLiteral("Select"));
+    connect(
+        _toggle, &TextActionButton::activated, _model, [model = _model] { model->toggleSelectionMode(); });
+    _toggleRow = buttonRow({ _toggle });
+    _toggleRow->setParent(host);
+    _toggleRow->hide();
+    _moreLoader = new CircularLoader(host);
+    _moreLoader->hide();
+    _scroll->setWidget(host);
     outer->addWidget(_scroll, 1);
     _bulkBarHost = new QWidget(this);
     auto* barLayout = new QVBoxLayout(_bulkBarHost);
@@ -335,48 +347,104 @@ QWidget* PendingActionReviewList::buildBulkBar()
     return card;
 }
 
+QString PendingActionReviewList::rowKey(const PendingReviewRow& row)
+{
+    return row.group ? QStringLiteral("group:") + row.group->key
+                     : QStringLiteral("item:") + PendingReviewListModel::idOf(*row.item);
+}
+
+QString PendingActionReviewList::rowSignature(const PendingReviewRow& row) const
+{
+    // Everything the builders read: the records and, per action, its
+    // decision under way, its tick, its fold and its age as worded now.
+    QStringList parts { QString::number(_model->selectionMode()) };
+    const auto itemPart = [this](const Json& record) -> QString {
+        const QString id = PendingReviewListModel::idOf(record);
+        return QString::fromStdString(record.dump()) + u'|' + QString::number(int(_model->rowAction(id)))
+            + u'|' + QString::number(_model->selectedIds().contains(id)) + u'|'
+            + QString::number(_model->isExpanded(id)) + u'|'
+            + pending_wording::relativeAge(text(record, "createdAt"));
+    };
+    if (row.group) {
+        parts << QString::number(_model->approvingGroupKey() == row.group->key)
+              << QString::number(_model->isBulkBusy());
+        for (const Json& item : row.group->items)
+            parts << itemPart(item);
+    } else {
+        parts << itemPart(*row.item);
+    }
+    return parts.join(u'\n');
+}
+
 void PendingActionReviewList::renderNow()
 {
-    const int scrollValue = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
-    auto* host = new QWidget;
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(ZoomScope::px(host, 12));
-    if (!_model->items().isEmpty()) {
-        if (!_hasController) {
-            auto* toggle = new TextActionButton(
-                _model->selectionMode() ? QStringLiteral("Done") : QStringLiteral("Select"));
-            connect(toggle, &TextActionButton::activated, _model,
-                [model = _model] { model->toggleSelectionMode(); });
-            layout->addWidget(buttonRow({ toggle }));
+    // The layout is filled again in the rows' order; the widgets stay in
+    // the host until they are reused or dropped.
+    while (QLayoutItem* item = _layout->takeAt(0))
+        delete item;
+    // A row whose record and state did not change keeps its widget and the
+    // focus in it; a changed row is built again. The rows' host stays in
+    // the scroll area, which so keeps its position.
+    QHash<QString, ShownRow> previous = std::move(_shownRows);
+    _shownRows.clear();
+    QList<QWidget*> dropped;
+    const bool hasItems = !_model->items().isEmpty();
+    _toggleRow->setVisible(hasItems && !_hasController);
+    if (hasItems && !_hasController) {
+        _toggle->setText(_model->selectionMode() ? QStringLiteral("Done") : QStringLiteral("Select"));
+        _layout->addWidget(_toggleRow);
+    }
+    if (hasItems) {
+        for (const PendingReviewRow& row : _model->rows()) {
+            QString key = rowKey(row);
+            while (_shownRows.contains(key))
+                key += u'#';
+            const QString signature = rowSignature(row);
+            ShownRow shown = previous.take(key);
+            if (!shown.widget || shown.signature != signature) {
+                if (shown.widget)
+                    dropped << shown.widget;
+                shown = { signature, row.group ? buildGroup(*row.group) : buildCard(*row.item) };
+            }
+            _layout->addWidget(shown.widget);
+            shown.widget->show();
+            _shownRows.insert(key, shown);
         }
-        for (const PendingReviewRow& row : _model->rows())
-            layout->addWidget(row.group ? buildGroup(*row.group) : buildCard(*row.item));
-        if (_model->hasMore()) {
-            auto* loader = new CircularLoader;
-            layout->addWidget(loader, 0, Qt::AlignHCenter);
-            if (!_loadMoreAsked) {
-                _loadMoreAsked = true;
-                QTimer::singleShot(0, this, [this] {
-                    if (_model->hasMore() && _model->callbacksLoadMore())
-                        _model->callbacksLoadMore()();
-                });
+    }
+    for (const ShownRow& gone : std::as_const(previous)) {
+        if (gone.widget)
+            dropped << gone.widget;
+    }
+    const bool more = hasItems && _model->hasMore();
+    _moreLoader->setVisible(more);
+    if (more) {
+        _layout->addWidget(_moreLoader, 0, Qt::AlignHCenter);
+        if (!_loadMoreAsked) {
+            _loadMoreAsked = true;
+            QTimer::singleShot(0, this, [this] {
+                if (_model->hasMore() && _model->callbacksLoadMore())
+                    _model->callbacksLoadMore()();
+            });
+        }
+    }
+    _layout->addStretch(1);
+    // A tapped button goes with the row it was in: the list keeps the focus
+    // rather than letting it wander to the page's next field.
+    if (QWidget* focused = QApplication::focusWidget()) {
+        for (QWidget* row : std::as_const(dropped)) {
+            if (row == focused || row->isAncestorOf(focused)) {
+                setFocus(Qt::OtherFocusReason);
+                break;
             }
         }
     }
-    layout->addStretch(1);
-    // A tapped button goes with the rows it was in: the list keeps the focus
-    // rather than letting it wander to the page's next field.
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        setFocus(Qt::OtherFocusReason);
-    QWidget* old = _scroll->takeWidget();
-    _scroll->setWidget(host);
-    if (old)
-        old->deleteLater();
-    QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
-        if (scroll)
-            scroll->verticalScrollBar()->setValue(scrollValue);
-    });
+    for (QWidget* row : std::as_const(dropped)) {
+        // Out of the list at once; later, as its own button may be what
+        // asked for this render.
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
     QLayoutItem* item = nullptr;
     while ((item = _bulkBarHost->layout()->takeAt(0))) {
         if (item->widget())

@@ -4,10 +4,14 @@
 
 #include "features/pending_actions/pending_review_list_model.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
+class CircularLoader;
 class QScrollArea;
 class QVBoxLayout;
+class TextActionButton;
 
 // The loaded pending actions as reviewable rows: one card per action and
 // one engagement card per post for comment replies, decided one at a time or
@@ -24,7 +28,15 @@ public:
     void renderNow();
 
 private:
+    // A row's widget and what it was built from.
+    struct ShownRow {
+        QString signature;
+        QPointer<QWidget> widget;
+    };
+
     void scheduleRender();
+    static QString rowKey(const PendingReviewRow& row);
+    QString rowSignature(const PendingReviewRow& row) const;
     // A card or threaded row tapped: nothing while it is busy, a tick in
     // selection mode, else its detail page.
     void rowTapped(const Json& record, const QString& id);
@@ -38,7 +50,11 @@ private:
     PendingReviewListModel* _model = nullptr;
     bool _hasController = false;
     QScrollArea* _scroll = nullptr;
-    QVBoxLayout* _layout = nullptr;
+    QVBoxLayout* _layout = nullptr; // the rows, in the scroll area, kept across renders
+    QWidget* _toggleRow = nullptr;
+    TextActionButton* _toggle = nullptr;
+    CircularLoader* _moreLoader = nullptr; // the footer while a further page loads
+    QHash<QString, ShownRow> _shownRows; // by row key
     QWidget* _bulkBarHost = nullptr;
     TurnCoalescer _render { this, [this] { renderNow(); } };
     bool _loadMoreAsked = false;

@@ -2,14 +2,10 @@
 
 #include "base/async.h"
 #include "features/pending_actions/pending_action_review_list.h"
-#include "ui/kit/circular_loader.h"
-#include "ui/kit/elegant_empty_state.h"
-#include "ui/kit/primary_button.h"
+#include "ui/kit/load_faces.h"
 
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,15 +38,11 @@ PendingQueueView::PendingQueueView(Options options, PendingActionsServices servi
             runDetached(model->loadMore());
     };
     _list = new PendingActionReviewList(services, callbacks, _options.selectionController);
-    _stack = new QStackedLayout(this);
-    auto* spinnerHost = new QWidget;
-    auto* spinnerLayout = new QVBoxLayout(spinnerHost);
-    auto* loader = new CircularLoader;
-    loader->setColour(QColor::fromRgba(AppTheme::accent));
-    spinnerLayout->addWidget(loader, 0, Qt::AlignCenter);
-    _spinner = spinnerHost;
-    _stack->addWidget(_spinner);
-    _stack->addWidget(_list);
+    _faces = new LoadFaces(_list);
+    connect(_faces, &LoadFaces::retryRequested, _model, [model = _model] { runDetached(model->refresh()); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_faces);
     connect(_model, &PendingQueueModel::changed, this, &PendingQueueView::scheduleRender);
     renderNow();
     runDetached(_model->refresh());
@@ -80,31 +72,25 @@ void PendingQueueView::scheduleRender()
 
 void PendingQueueView::renderNow()
 {
-    if (_message) {
-        _stack->removeWidget(_message);
-        _message->deleteLater();
-    }
     _messageTitle.clear();
     if (_model->isLoading()) {
-        _stack->setCurrentWidget(_spinner);
+        _faces->setLoading();
+        return;
+    }
+    if (const std::optional<QString> error = _model->error()) {
+        _messageTitle = *error;
+        _faces->setFailedTitle(*error);
+        _faces->setFailed(QStringLiteral("Pull down to try again."));
         return;
     }
     const QList<Json> visible = _model->visible();
-    if (!_model->error() && !visible.isEmpty()) {
+    if (!visible.isEmpty()) {
         _list->setItems(visible, _model->hasMore());
-        _stack->setCurrentWidget(_list);
+        _faces->showContent();
         return;
     }
     ElegantEmptyState::Content content;
-    QWidget* action = nullptr;
-    if (_model->error()) {
-        content.title = *_model->error();
-        content.body = QStringLiteral("Pull down to try again.");
-        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
-        connect(
-            retry, &PrimaryButton::activated, _model, [model = _model] { runDetached(model->refresh()); });
-        action = retry;
-    } else if (!_model->searchQuery().trimmed().isEmpty()) {
+    if (!_model->searchQuery().trimmed().isEmpty()) {
         content.title = QStringLiteral("Nothing matches your search");
         content.body = QStringLiteral("Try a different word, or clear the search.");
     } else {
@@ -112,7 +98,5 @@ void PendingQueueView::renderNow()
         content.body = _options.emptyBody;
     }
     _messageTitle = content.title;
-    _message = new ElegantEmptyState(content, action);
-    _stack->addWidget(_message);
-    _stack->setCurrentWidget(_message);
+    _faces->setEmpty(content);
 }

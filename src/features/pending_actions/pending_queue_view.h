@@ -7,14 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class LoadFaces;
 class PendingActionReviewList;
 class PendingSelectionController;
-class QStackedLayout;
 
 // The paged queue a page embeds (the approvals and amplify pages): the
 // actions of a scope, filtered by the page's search text, shown through the
-// review list, or a spinner, the error block with "Try again", or an empty
-// state. A new scope starts a fresh load.
+// review list, or the faces of loading, a failure with "Try again" and the
+// empty state. A new scope starts a fresh load.
 class PendingQueueView : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,8 @@ public:
 
     PendingQueueModel* model() const { return _model; }
     PendingActionReviewList* list() const { return _list; }
+    // The faces around the list: loading, the failure, the empty state.
+    LoadFaces* faces() const { return _faces; }
     void setScope(const PendingQueueScope& scope) { _model->setScope(scope); }
     void setSearchQuery(const QString& query) { _model->setSearchQuery(query); }
     // The message block shown now ("" while the list or the spinner shows).
@@ -49,9 +51,7 @@ private:
     Options _options;
     PendingQueueModel* _model = nullptr;
     PendingActionReviewList* _list = nullptr;
-    QStackedLayout* _stack = nullptr;
-    QWidget* _spinner = nullptr;
-    QPointer<QWidget> _message;
+    LoadFaces* _faces = nullptr;
     QString _messageTitle;
     TurnCoalescer _render { this, [this] { renderNow(); } };
     bool _coveredSinceShown = false;

@@ -5,10 +5,10 @@
 #include "net/dio_client.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_waveform.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/voice_palette.h"
@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,18 +136,6 @@ VoiceConversationPage::VoiceConversationPage(
     });
     _model = new VoiceConversationViewModel(speech ? speech : sharedSpeech(), std::move(effects), this);
 
-    _loading = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(_loading);
-    loadingColumn->addStretch(1);
-    auto* ring = new CircularLoader;
-    ring->setObjectName(QStringLiteral("voice-starting-ring"));
-    ring->setColour(QColor::fromRgba(AppTheme::secondary)); // the voice purple
-    loadingColumn->addWidget(ring, 0, Qt::AlignHCenter);
-    auto* starting = new KitLabel(QStringLiteral("Starting..."), KitText::body, ink(&AppTheme::txtSecondary));
-    starting->setAlignment(Qt::AlignHCenter);
-    loadingColumn->addWidget(starting);
-    loadingColumn->addStretch(1);
-
     // The waveform fills the view; the status near the top, the
     // instruction and the mute control near the bottom and the close
     // control at the top right lie over it.
@@ -183,10 +170,7 @@ VoiceConversationPage::VoiceConversationPage(
     overlay->addWidget(_muteDisc, 0, Qt::AlignHCenter);
     activeGrid->addLayout(overlay, 0, 0);
 
-    auto* voiceArea = new QWidget;
-    _faces = new QStackedLayout(voiceArea);
-    _faces->addWidget(_loading);
-    _faces->addWidget(_active);
+    _faces = new LoadFaces(_active);
 
     // The typed fallback: the shared composer, its voice button starting
     // the conversation instead of dictation.
@@ -209,7 +193,7 @@ VoiceConversationPage::VoiceConversationPage(
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(voiceArea, 1);
+    column->addWidget(_faces, 1);
     column->addWidget(bar);
 
     connect(_model, &ViewModel::changed, this, &VoiceConversationPage::render);
@@ -220,7 +204,10 @@ VoiceConversationPage::VoiceConversationPage(
 void VoiceConversationPage::render()
 {
     const bool ready = _model->state().ready;
-    _faces->setCurrentWidget(ready ? _active : _loading);
+    if (ready)
+        _faces->showContent();
+    else
+        _faces->setLoading(QStringLiteral("Starting..."));
     const SpeechService* speech = _model->speech();
     const SpeechState state = speech ? speech->state() : SpeechState::idle;
     const VoicePresentation look = voice_conversation::presentationFor(state, BrandConfig::appName());

@@ -11,8 +11,8 @@ class ElegantIconButton;
 class Composer;
 class ElegantWaveform;
 class KitLabel;
+class LoadFaces;
 class QHBoxLayout;
-class QStackedLayout;
 
 // The round backdrop of one of the page's controls: a filled circle with a
 // one-pixel ring, the control's button centred on it. No fill colour: the
@@ -57,6 +57,8 @@ public:
     class VoiceControlDisc* closeDisc() const { return _closeDisc; }
     ElegantWaveform* waveform() const { return _waveform; }
     Composer* composer() const { return _composer; }
+    // "Starting..." until the conversation is ready, then the waveform.
+    LoadFaces* faces() const { return _faces; }
 
     // The speech service the page uses when none is given: the application's
     // shared one, made and installed here when no page made it yet.
@@ -75,8 +77,7 @@ private:
     void dockComposer();
 
     VoiceConversationViewModel* _model;
-    QStackedLayout* _faces = nullptr;
-    QWidget* _loading = nullptr;
+    LoadFaces* _faces = nullptr;
     QWidget* _active = nullptr;
     ElegantWaveform* _waveform = nullptr;
     KitLabel* _status = nullptr;

@@ -4,11 +4,11 @@
 #include "data/core/format_utils.h"
 #include "ui/content/content_fonts.h"
 #include "ui/content/framed_dialog.h"
-#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -199,20 +199,26 @@ QString DocumentPickerSheet::kindOf(const Document& document)
 QList<DocumentPickerEntry> DocumentPickerSheet::visible(
     const QList<Document>& documents, const QString& searchText, const QSet<QString>& kinds)
 {
-    const QString query = searchText.trimmed().toLower();
     QList<DocumentPickerEntry> out;
     for (const Document& d : documents) {
-        const QString kind = kindOf(d);
-        if (kind.isEmpty())
-            continue;
-        if (!kinds.isEmpty() && !kinds.contains(kind))
-            continue;
-        if (!query.isEmpty() && !d.fileName.toLower().contains(query)
-            && !d.summary.value_or(QString()).toLower().contains(query))
-            continue;
-        out.append({ d, kind });
+        DocumentPickerEntry entry { d, kindOf(d) };
+        if (matches(entry, searchText, kinds))
+            out.append(std::move(entry));
     }
     return out;
+}
+
+bool DocumentPickerSheet::matches(
+    const DocumentPickerEntry& entry, const QString& searchText, const QSet<QString>& kinds)
+{
+    if (entry.kind.isEmpty())
+        return false;
+    if (!kinds.isEmpty() && !kinds.contains(entry.kind))
+        return false;
+    const QString query = searchText.trimmed().toLower();
+    const Document& d = entry.document;
+    return query.isEmpty() || d.fileName.toLower().contains(query)
+        || d.summary.value_or(QString()).toLower().contains(query);
 }
 
 BoundArtifact DocumentPickerSheet::toBoundArtifact(const DocumentPickerEntry& entry)
@@ -236,8 +242,6 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     , _search(new QLineEdit)
     , _title(new QLabel(QStringLiteral("Bring a document into this conversation")))
     , _searchBox(new QWidget)
-    , _loader(new CircularLoader(nullptr, CircularLoaderStyle { 18, 1.5, AppTheme::accent }))
-    , _message(new QLabel)
     , _scroll(new QScrollArea)
     , _rowsLayout(nullptr)
 {
@@ -291,12 +295,6 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     auto listArea = new QWidget;
     auto listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(_loader, 1, Qt::AlignCenter);
-    _message->setObjectName(QStringLiteral("listMessage"));
-    _message->setTextFormat(Qt::PlainText);
-    _message->setAlignment(Qt::AlignCenter);
-    _message->setWordWrap(true);
-    listLayout->addWidget(_message, 1);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -305,7 +303,11 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(this, _rowsLayout, 4);
     _scroll->setWidget(rowsHost);
-    listLayout->addWidget(_scroll, 1);
+    _faces = new LoadFaces(_scroll);
+    // The sheet offers no second load: it is closed and opened again.
+    _faces->setRetryLabel(QString());
+    _faces->setFailedTitle(QStringLiteral("Could not load documents."));
+    listLayout->addWidget(_faces, 1);
     column->addWidget(listArea, 1);
 
     connect(_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
@@ -335,6 +337,7 @@ QCoro::Task<> DocumentPickerSheet::doLoad(DocumentFetch fetch)
         _documents = std::move(*documents);
     _error = error;
     _loading = false;
+    buildRows();
     rebuild();
 }
 
@@ -351,56 +354,68 @@ void DocumentPickerSheet::toggleKind(const QString& kind)
 
 QString DocumentPickerSheet::messageText() const
 {
-    return _message->isVisibleTo(this) ? _message->text() : QString();
+    return _messageText;
 }
 
 QList<DocumentPickerRow*> DocumentPickerSheet::rows() const
 {
-    return _scroll->widget()->findChildren<DocumentPickerRow*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<DocumentPickerRow*> shown;
+    for (DocumentPickerRow* row : std::as_const(_rows)) {
+        if (!row->isHidden())
+            shown.append(row);
+    }
+    return shown;
 }
 
-void DocumentPickerSheet::rebuild()
+void DocumentPickerSheet::buildRows()
 {
-    KitLayouts::clear(_rowsLayout);
-    _loader->setVisible(_loading);
-    if (_loading) {
-        _message->hide();
-        _scroll->hide();
-        return;
-    }
-    const QColor messageColour = _error ? AppTheme::warningClr(this) : AppTheme::txtSecondary(this);
-    QPalette pal = _message->palette();
-    pal.setColor(QPalette::WindowText, messageColour);
-    _message->setPalette(pal);
-    _message->setFont(pixelFont(14, QFont::Light));
-    if (_error) {
-        _message->setText(QStringLiteral("Could not load documents.\n") + *_error);
-        _message->show();
-        _scroll->hide();
-        return;
-    }
-    const QList<DocumentPickerEntry> entries = visible(_documents, _search->text(), _kinds);
-    if (entries.isEmpty()) {
-        // Any text counts here, blanks included: the user typed something.
-        const bool filtered = !_search->text().isEmpty() || !_kinds.isEmpty();
-        _message->setText(filtered
-                ? QStringLiteral("No matches.")
-                : QStringLiteral("No supported documents in your library yet.\n"
-                                 "Upload a CSV, Markdown, or Excel file via the Documents page."));
-        _message->show();
-        _scroll->hide();
-        return;
-    }
-    _message->hide();
-    _scroll->show();
+    // The library is loaded once: its rows are made once, and the search
+    // and the kinds only show or hide them, so the list keeps its scroll.
     const QDateTime now = QDateTime::currentDateTime();
-    for (const DocumentPickerEntry& entry : entries) {
+    for (const DocumentPickerEntry& entry : visible(_documents, {}, {})) {
         auto row = new DocumentPickerRow(entry, now);
         connect(row, &DocumentPickerRow::picked, this,
             [this](const DocumentPickerEntry& e) { Q_EMIT picked(toBoundArtifact(e)); });
         _rowsLayout->addWidget(row);
+        _rows.append(row);
     }
     _rowsLayout->addStretch(1);
+}
+
+void DocumentPickerSheet::rebuild()
+{
+    _messageText.clear();
+    if (_loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (_error) {
+        _messageText = QStringLiteral("Could not load documents.\n") + *_error;
+        _faces->setFailed(*_error);
+        return;
+    }
+    int shown = 0;
+    for (DocumentPickerRow* row : std::as_const(_rows)) {
+        const bool match = matches(row->entry(), _search->text(), _kinds);
+        row->setVisible(match);
+        shown += match ? 1 : 0;
+    }
+    if (shown > 0) {
+        _faces->showContent();
+        return;
+    }
+    // Any text counts here, blanks included: the user typed something.
+    const bool filtered = !_search->text().isEmpty() || !_kinds.isEmpty();
+    ElegantEmptyState::Content empty;
+    if (filtered) {
+        empty.title = QStringLiteral("No matches.");
+        _messageText = empty.title;
+    } else {
+        empty.title = QStringLiteral("No supported documents in your library yet.");
+        empty.body = QStringLiteral("Upload a CSV, Markdown, or Excel file via the Documents page.");
+        _messageText = empty.title + u'\n' + empty.body;
+    }
+    _faces->setEmpty(empty);
 }
 
 void DocumentPickerSheet::themeChanged()

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-class CircularLoader;
 class KitAnimation;
+class LoadFaces;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -111,8 +111,10 @@ public:
     QSet<QString> selectedKinds() const { return _kinds; }
     void toggleKind(const QString& kind);
     QLineEdit* searchField() const { return _search; }
-    // The centred message in place of the list (empty while rows are shown).
+    // The failure or empty message in place of the list (empty while rows
+    // are shown).
     QString messageText() const;
+    // The rows listed now, in library order.
     QList<DocumentPickerRow*> rows() const;
 
 Q_SIGNALS:
@@ -124,7 +126,10 @@ protected:
     void themeChanged() override;
 
 private:
+    static bool matches(
+        const DocumentPickerEntry& entry, const QString& searchText, const QSet<QString>& kinds);
     QCoro::Task<> doLoad(DocumentFetch fetch);
+    void buildRows();
     void rebuild();
 
     QList<Document> _documents;
@@ -135,8 +140,9 @@ private:
     QLabel* _title;
     QWidget* _searchBox;
     QList<DocumentKindChip*> _chips;
-    CircularLoader* _loader;
-    QLabel* _message;
+    LoadFaces* _faces = nullptr;
     QScrollArea* _scroll;
     QVBoxLayout* _rowsLayout;
+    QList<DocumentPickerRow*> _rows; // every listable document's, made once
+    QString _messageText;
 };

@@ -5,6 +5,10 @@
 #include "features/briefings/update_pages.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +73,59 @@ private Q_SLOTS:
         _r.players.first()->reportPosition(61'000);
         QCOMPARE(page.narration()->secondLine()->text(), QStringLiteral("1:01 / 1:05"));
         QCOMPARE(page.narration()->firstLine()->text(), QStringLiteral("Listen to your brief"));
+    }
+
+    // The page of an update by id: a failed load offers "Retry", which loads
+    // again and puts the update's own page in place of the faces; a missing
+    // update is said without a retry.
+    void updateByIdFaces_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("retry");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failed") << 500 << "Retry"
+                                << "Couldn't load this update. Check your connection and try again.";
+        QTest::newRow("missing") << 404 << ""
+                                 << "This update is no longer available.";
+    }
+    void updateByIdFaces()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, retry);
+        QFETCH(QString, message);
+        bool healthy = false;
+        _f->api.on("GET", "/content/item/:id", [&healthy, status](const FakeRequest&, FakeResponder& r) {
+            if (!healthy) {
+                r.reply(status, { { "Content-Type", "application/json" } }, "{}");
+                return;
+            }
+            const Json body { { "data", { { "id", "u1" }, { "title", "T" } } } };
+            r.reply(200, { { "Content-Type", "application/json" } }, QByteArray::fromStdString(body.dump()));
+        });
+        UpdateDetailByIdPage page(QStringLiteral("u1"), services());
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.faces());
+        QCOMPARE(page.faces()->phase(), LoadFaces::Phase::failed);
+        QWidget* face = page.faces()->currentFace();
+        QStringList texts;
+        for (const KitLabel* label : face->findChildren<KitLabel*>())
+            texts << label->text();
+        QVERIFY2(texts.contains(message), qPrintable(texts.join(u'|')));
+        auto* button = face->findChild<PrimaryButton*>();
+        QVERIFY(!face->findChild<TextActionButton*>());
+        if (retry.isEmpty()) {
+            QVERIFY(!button);
+            return;
+        }
+        QVERIFY(button);
+        QCOMPARE(button->text(), retry);
+        healthy = true;
+        Q_EMIT button->activated();
+        QTRY_VERIFY(page.detail());
+        QVERIFY(!page.faces());
+        QTRY_VERIFY(page.detail()->isVisible());
     }
 
     void updateSections_data()

@@ -22,6 +22,7 @@
 #include "ui/composer/suggestion_strip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/primary_button.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -468,6 +469,30 @@ private Q_SLOTS:
         _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
         view.retry();
         QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+    }
+
+    // The error state's own "Retry" opens the conversation again, in place
+    // of the error state.
+    void errorStateRetryReopens()
+    {
+        _f->host.onJson("GET", "/conversations/:id", 500, Json { { "error", "down" } });
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ChatView view(inputs, _f->services());
+        view.resize(600, 500);
+        view.show();
+        QTRY_COMPARE(view.face(), ChatView::Face::error);
+        QVERIFY(!view.transcript()->isVisible());
+        PrimaryButton* retry = nullptr;
+        for (PrimaryButton* button : view.findChildren<PrimaryButton*>()) {
+            if (button->isVisible() && button->text() == QStringLiteral("Retry"))
+                retry = button;
+        }
+        QVERIFY(retry);
+        _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        QVERIFY(view.transcript()->isVisible());
     }
 
     void editCycle()

@@ -9,8 +9,12 @@
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -369,6 +373,57 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &list);
     }
 
+    // A render keeps the widget of every row whose record and state did
+    // not change, with the focus in it, and the scroll position; a changed
+    // row is built again, a row that went leaves the list.
+    void aRenderRebuildsOnlyTheRowsThatChanged()
+    {
+        PendingActionReviewList list(_f.services(), {});
+        list.resize(820, 400);
+        QList<Json> items;
+        for (int i = 0; i < 8; ++i)
+            items << action(QStringLiteral("e%1").arg(i), "EMAIL_REPLY", 10 + i,
+                Json { { "draftReplyText", json::toStd(QStringLiteral("Draft %1").arg(i)) } });
+        list.setItems(items, false);
+        list.renderNow();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const auto cardOf = [&list](const QString& draft) -> QWidget* {
+            for (KitLabel* label : list.findChildren<KitLabel*>()) {
+                if (label->text() == draft)
+                    return label->parentWidget();
+            }
+            return nullptr;
+        };
+        const QPointer<QWidget> kept = cardOf(QStringLiteral("Draft 6"));
+        const QPointer<QWidget> changed = cardOf(QStringLiteral("Draft 1"));
+        QVERIFY(kept && changed);
+        PrimaryButton* approve = nullptr;
+        for (QWidget* w = kept; w && !approve; w = w->parentWidget())
+            approve = w->findChild<PrimaryButton*>();
+        QVERIFY(approve);
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        approve->setFocus();
+        QCOMPARE(QApplication::focusWidget(), approve);
+        auto* bar = list.findChild<QScrollArea*>()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+
+        items[1]["payload"]["draftReplyText"] = "Draft 1, edited";
+        items.removeAt(3);
+        list.setItems(items, false);
+        list.renderNow();
+        QCOMPARE(cardOf(QStringLiteral("Draft 6")), kept.data());
+        QCOMPARE(QApplication::focusWidget(), approve);
+        QTRY_VERIFY(!changed);
+        QVERIFY(cardOf(QStringLiteral("Draft 1, edited")));
+        QVERIFY(!cardOf(QStringLiteral("Draft 3")));
+        fakeSettle();
+        QCOMPARE(bar->value(), scrolled);
+    }
+
     // A card opens its detail wherever it is pressed: its title, its body, its age line.
     void aCardOpensFromEveryTextOnIt_data()
     {
@@ -529,6 +584,25 @@ private Q_SLOTS:
         QCOMPARE(view.messageTitle(), QString());
         view.setSearchQuery(QStringLiteral("zzz"));
         QTRY_COMPARE(view.messageTitle(), QStringLiteral("Nothing matches your search"));
+    }
+
+    // "Try again" on the failure asks for the queue again, and the list,
+    // the same one, comes back in its place.
+    void theFailuresButtonLoadsAgain()
+    {
+        _f.host.onSequence("GET", QStringLiteral("/pending-actions"),
+            { FakeReply::json(200, Json { { "status", "error" } }),
+                FakeReply::json(200, queuePage({ "x" }, 1)) });
+        PendingQueueView view({}, _f.services());
+        QTRY_COMPARE(view.faces()->phase(), LoadFaces::Phase::failed);
+        auto* retry = view.faces()->currentFace()->findChild<PrimaryButton*>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Try again"));
+        Q_EMIT retry->activated();
+        QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 2));
+        QTRY_COMPARE(view.faces()->phase(), LoadFaces::Phase::content);
+        QCOMPARE(view.faces()->currentFace(), view.list());
+        QCOMPARE(view.list()->model()->items().size(), 1);
     }
 };
 

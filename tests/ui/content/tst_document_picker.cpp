@@ -197,6 +197,29 @@ private slots:
         QCOMPARE(picked.first().first().value<BoundArtifact>().fileName, QStringLiteral("plan.md"));
     }
 
+    // Filtering shows and hides the rows made when the library came: the
+    // same rows come back, so the list keeps its place.
+    void filteringKeepsTheRows()
+    {
+        PendingFetch fetch;
+        *fetch.docs = { doc("q3-report.csv"), doc("plan.md"), doc("notes.md") };
+        DocumentPickerSheet sheet(fetch.fn());
+        sheet.resize(480, 500);
+        sheet.show();
+        QTRY_VERIFY(!sheet.isLoading());
+        const QList<DocumentPickerRow*> all = sheet.rows();
+        QCOMPARE(all.size(), 3);
+        sheet.searchField()->setText(QStringLiteral("plan"));
+        QCOMPARE(sheet.rows(), QList<DocumentPickerRow*> { all.at(1) });
+        sheet.searchField()->setText(QStringLiteral("zzz"));
+        QVERIFY(sheet.rows().isEmpty());
+        sheet.toggleKind(QStringLiteral("markdown"));
+        sheet.searchField()->clear();
+        QCOMPARE(sheet.rows(), (QList<DocumentPickerRow*> { all.at(1), all.at(2) }));
+        sheet.toggleKind(QStringLiteral("markdown"));
+        QCOMPARE(sheet.rows(), all);
+    }
+
     void emptyLibraryMessages()
     {
         PendingFetch fetch;
