@@ -127,20 +127,14 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
             "surface outcomes on your dashboard as they take shape."));
     connect(_faces, &LoadFaces::retryRequested, this, &OnboardingAchievementPage::retry);
     // Under the empty face's text: its button, then a quiet "Try again".
-    auto* emptyActions = new QWidget;
-    auto* actionColumn = new QVBoxLayout(emptyActions);
-    actionColumn->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(emptyActions, actionColumn, 8);
     _emptyAction = discovery_parts::emptyAction(this, [self] {
         if (self)
             self->skip();
     });
-    actionColumn->addWidget(_emptyAction, 0, Qt::AlignHCenter);
-    _emptyRetry = new TextActionButton(QStringLiteral("Try again"), emptyActions);
+    _emptyRetry = new TextActionButton(QStringLiteral("Try again"));
     _emptyRetry->setObjectName(QStringLiteral("achievement-try-again"));
     connect(_emptyRetry, &TextActionButton::activated, this, &OnboardingAchievementPage::retry);
-    actionColumn->addWidget(_emptyRetry, 0, Qt::AlignHCenter);
-    _faces->setEmptyAction(emptyActions);
+    _faces->setEmptyAction(discovery_parts::actionColumn({ _emptyAction, _emptyRetry }));
     OnboardingChromeShell::Options frame;
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
@@ -233,22 +227,9 @@ void OnboardingAchievementPage::render()
     // The state read of the bootstrap carries the progress: no second read.
     _strip->setProgress(_model->progress());
     const bool saving = _model->saving();
-    switch (_model->view()) {
-    case BeatPageModel::View::loading:
-        _faces->setLoading();
+    _emptyRetry->setEnabled(!saving);
+    if (!discovery_parts::showView(_faces, *_model, _emptyAction))
         return;
-    case BeatPageModel::View::error:
-        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
-        return;
-    case BeatPageModel::View::empty:
-        _emptyAction->setText(_model->label(QStringLiteral("Continue")));
-        _emptyAction->setEnabled(!saving);
-        _emptyRetry->setEnabled(!saving);
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case BeatPageModel::View::content:
-        break;
-    }
     discovery_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

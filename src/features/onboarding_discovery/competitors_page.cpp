@@ -111,21 +111,8 @@ QCoro::Task<> OnboardingCompetitorsPage::doCommit(Json outputs, QString failureT
 void OnboardingCompetitorsPage::render()
 {
     _strip->setProgress(_model->progress());
-    switch (_model->view()) {
-    case BeatPageModel::View::loading:
-        _faces->setLoading();
+    if (!discovery_parts::showView(_faces, *_model, _emptyAction))
         return;
-    case BeatPageModel::View::error:
-        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
-        return;
-    case BeatPageModel::View::empty:
-        _emptyAction->setText(_model->label(QStringLiteral("Continue")));
-        _emptyAction->setEnabled(!_model->saving());
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case BeatPageModel::View::content:
-        break;
-    }
     discovery_parts::clear(_contentColumn);
     _body = new QWidget;
     auto* column = new QVBoxLayout(_body);

@@ -45,6 +45,37 @@ void showFailure(LoadFaces* faces, const QString& failure)
     faces->currentFace()->setObjectName(QStringLiteral("discovery-error"));
 }
 
+bool showView(LoadFaces* faces, const BeatPageModel& model, PrimaryButton* emptyAction)
+{
+    switch (model.view()) {
+    case BeatPageModel::View::loading:
+        faces->setLoading();
+        return false;
+    case BeatPageModel::View::error:
+        showFailure(faces, model.loadError().value_or(QString()));
+        return false;
+    case BeatPageModel::View::empty:
+        emptyAction->setText(model.label(QStringLiteral("Continue")));
+        emptyAction->setEnabled(!model.saving());
+        faces->setPhase(LoadFaces::Phase::empty);
+        return false;
+    case BeatPageModel::View::content:
+        break;
+    }
+    return true;
+}
+
+QWidget* actionColumn(const QList<QWidget*>& actions)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(holder, column, 8);
+    for (QWidget* action : actions)
+        column->addWidget(action, 0, Qt::AlignHCenter);
+    return holder;
+}
+
 QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry)
 {
     auto* view = new QWidget;

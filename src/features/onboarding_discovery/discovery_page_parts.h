@@ -24,6 +24,13 @@ LoadFaces* beatFaces(
 PrimaryButton* emptyAction(QObject* context, std::function<void()> action);
 // Shows the failure's text (the face is named "discovery-error").
 void showFailure(LoadFaces* faces, const QString& failure);
+// Shows the face of the model's view: the skeleton, the failure, or the
+// empty face with `emptyAction` labelled by the model ("Continue") and
+// enabled unless it saves. Returns true for the content view, whose
+// widgets the page builds itself.
+bool showView(LoadFaces* faces, const BeatPageModel& model, PrimaryButton* emptyAction);
+// The empty face's actions, one under the other, centred.
+QWidget* actionColumn(const QList<QWidget*>& actions);
 // The centred error view of the research page (which keeps its own faces):
 // the sentence, the failure's text (three lines at most) and "Retry".
 QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry);

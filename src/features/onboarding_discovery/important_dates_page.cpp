@@ -117,21 +117,14 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
         QStringLiteral("You can add your own dates to get reminders for, or skip for now."));
     connect(_faces, &LoadFaces::retryRequested, this, &OnboardingImportantDatesPage::retry);
     // Under the empty face's text: its button, then adding a date of one's own.
-    auto* emptyActions = new QWidget;
-    auto* actionColumn = new QVBoxLayout(emptyActions);
-    actionColumn->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(emptyActions, actionColumn, 8);
     _emptyAction = discovery_parts::emptyAction(this, [self] {
         if (self)
             self->skip();
     });
-    actionColumn->addWidget(_emptyAction, 0, Qt::AlignHCenter);
-    auto* addOwn
-        = new CleanButton(QStringLiteral("Add your own date"), CleanButtonVariant::outline, emptyActions);
+    auto* addOwn = new CleanButton(QStringLiteral("Add your own date"), CleanButtonVariant::outline);
     addOwn->setObjectName(QStringLiteral("dates-add"));
     connect(addOwn, &CleanButton::activated, this, &OnboardingImportantDatesPage::openForm);
-    actionColumn->addWidget(addOwn, 0, Qt::AlignHCenter);
-    _faces->setEmptyAction(emptyActions);
+    _faces->setEmptyAction(discovery_parts::actionColumn({ _emptyAction, addOwn }));
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
@@ -341,21 +334,8 @@ void OnboardingImportantDatesPage::render()
 {
     _strip->setProgress(_model->progress());
     const bool saving = _model->saving();
-    switch (_model->view()) {
-    case BeatPageModel::View::loading:
-        _faces->setLoading();
+    if (!discovery_parts::showView(_faces, *_model, _emptyAction))
         return;
-    case BeatPageModel::View::error:
-        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
-        return;
-    case BeatPageModel::View::empty:
-        _emptyAction->setText(_model->label(QStringLiteral("Continue")));
-        _emptyAction->setEnabled(!saving);
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case BeatPageModel::View::content:
-        break;
-    }
     discovery_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
