@@ -4,7 +4,6 @@
 #include "features/dashboard/handle_reorder_column.h"
 #include "features/dashboard/widget_catalog.h"
 #include "ui/kit/circular_loader.h"
-#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -254,15 +253,7 @@ void ReorderWidgetsSheet::render()
 
 KitLabel* ReorderWidgetsSheet::message() const
 {
-    if (_faces->phase() != LoadFaces::Phase::failed && _faces->phase() != LoadFaces::Phase::empty)
-        return nullptr;
-    // The failure's message or the empty sheet's title: the face's first
-    // label that is not a heading.
-    for (KitLabel* label : _faces->currentFace()->findChildren<KitLabel*>()) {
-        if (!qobject_cast<ElegantSectionLabel*>(label))
-            return label;
-    }
-    return nullptr;
+    return _faces->faceText();
 }
 
 QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfigViewModel& config,

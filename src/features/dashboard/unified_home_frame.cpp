@@ -3,7 +3,6 @@
 #include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
-#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
@@ -75,14 +74,7 @@ UnifiedHomeFrame::UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent
 
 KitLabel* UnifiedHomeFrame::errorText() const
 {
-    if (_faces->phase() != LoadFaces::Phase::failed)
-        return nullptr;
-    // The failure's message: its one label that is not the heading.
-    for (KitLabel* label : _faces->currentFace()->findChildren<KitLabel*>()) {
-        if (!qobject_cast<ElegantSectionLabel*>(label))
-            return label;
-    }
-    return nullptr;
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->faceText() : nullptr;
 }
 
 QString UnifiedHomeFrame::stateName() const

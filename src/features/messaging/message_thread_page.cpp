@@ -4,7 +4,6 @@
 #include "shell/app_scaffold.h"
 #include "ui/composer/dm_thread_port.h"
 #include "ui/kit/elegant_row_skeleton.h"
-#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
@@ -235,14 +234,7 @@ QString MessageThreadPage::shownState() const
 
 KitLabel* MessageThreadPage::errorLabel() const
 {
-    if (_faces->phase() != LoadFaces::Phase::failed)
-        return nullptr;
-    // The failure's message: its one label that is not the heading.
-    for (KitLabel* label : _faces->currentFace()->findChildren<KitLabel*>()) {
-        if (!qobject_cast<ElegantSectionLabel*>(label))
-            return label;
-    }
-    return nullptr;
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->faceText() : nullptr;
 }
 
 void MessageThreadPage::showEvent(QShowEvent* event)

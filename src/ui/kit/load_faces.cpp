@@ -215,6 +215,17 @@ QWidget* LoadFaces::currentFace() const
     return _loading;
 }
 
+KitLabel* LoadFaces::faceText() const
+{
+    if (_phase != Phase::failed && _phase != Phase::empty)
+        return nullptr;
+    for (KitLabel* label : currentFace()->findChildren<KitLabel*>()) {
+        if (!qobject_cast<ElegantSectionLabel*>(label))
+            return label;
+    }
+    return nullptr;
+}
+
 void LoadFaces::rebuildFailed(const QString& message)
 {
     _failedMessage = message;

@@ -71,6 +71,10 @@ public:
     Phase phase() const { return _phase; }
     // The widget standing for the current phase.
     QWidget* currentFace() const;
+    // The first text of the failed or empty face on show that is not a
+    // heading (the failure's message, the empty face's title); none in the
+    // other phases.
+    KitLabel* faceText() const;
 
 Q_SIGNALS:
     void retryRequested();
