@@ -4,7 +4,6 @@
 #include "data/onboarding/onboarding_errors.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/plan_read.h"
-#include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_wording.h"
 
 #include <QPointer>
@@ -151,7 +150,7 @@ qint64 watch_plan::defaultCadenceMinutes(const QString& kind)
 
 std::optional<QString> watch_plan::cadenceChipLabel(const WatchRow& row)
 {
-    return PlanCadenceChip::labelFor(chipOptions(row.cadenceOptions), row.cadenceMinutes);
+    return planCadenceLabel(chipOptions(row.cadenceOptions), row.cadenceMinutes);
 }
 
 QList<PlanCadenceOption> watch_plan::chipOptions(const QList<CadenceOption>& options)

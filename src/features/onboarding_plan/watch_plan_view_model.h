@@ -4,7 +4,7 @@
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
 #include "features/onboarding_plan/plan_poller.h"
-#include "ui/onboarding/plan_cadence_chip.h"
+#include "ui/onboarding/plan_cadence_option.h"
 
 #include <QCoro/QCoroTask>
 

@@ -53,25 +53,11 @@ PlanCadenceChip::PlanCadenceChip(QWidget* parent)
     setCadence({}, 0);
 }
 
-std::optional<QString> PlanCadenceChip::labelFor(
-    const QList<PlanCadenceOption>& options, std::optional<qint64> minutes)
-{
-    if (options.isEmpty())
-        return std::nullopt;
-    if (!minutes)
-        return QStringLiteral("as it happens");
-    for (const PlanCadenceOption& option : options) {
-        if (option.minutes == minutes)
-            return option.label;
-    }
-    return QString::number(*minutes) + QLatin1Char('m');
-}
-
 void PlanCadenceChip::setCadence(const QList<PlanCadenceOption>& options, std::optional<qint64> minutes)
 {
     _options = options;
     _minutes = minutes;
-    const std::optional<QString> label = labelFor(options, minutes);
+    const std::optional<QString> label = planCadenceLabel(options, minutes);
     _chip->setText(label.value_or(QString()));
     _chip->setVisible(label.has_value());
     _asItHappens->setVisible(!label.has_value());
@@ -79,7 +65,7 @@ void PlanCadenceChip::setCadence(const QList<PlanCadenceOption>& options, std::o
 
 QString PlanCadenceChip::text() const
 {
-    return labelFor(_options, _minutes).value_or(_asItHappens->text());
+    return planCadenceLabel(_options, _minutes).value_or(_asItHappens->text());
 }
 
 void PlanCadenceChip::openMenu()

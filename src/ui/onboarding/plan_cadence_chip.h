@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/onboarding/plan_cadence_option.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -10,12 +12,6 @@
 class ElegantToneChip;
 class KitLabel;
 
-// One cadence a plan row offers.
-struct PlanCadenceOption {
-    QString label;
-    qint64 minutes = 0;
-};
-
 // The cadence chip of a plan row: a neutral chip with the label of the
 // option of the row's minutes (or "720m" when none matches) that opens an
 // anchored menu of the options, the current one marked; without options the
@@ -24,11 +20,6 @@ class PlanCadenceChip : public QWidget {
     Q_OBJECT
 public:
     explicit PlanCadenceChip(QWidget* parent = nullptr);
-
-    // The option's label, the minutes with "m" when none matches, "as it
-    // happens" for no minutes; none without options.
-    static std::optional<QString> labelFor(
-        const QList<PlanCadenceOption>& options, std::optional<qint64> minutes);
 
     void setCadence(const QList<PlanCadenceOption>& options, std::optional<qint64> minutes);
     QString text() const;
