@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/ads/ads_page_view_model.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_table.h"
 
 #include <QPointer>
 #include <QSet>

@@ -50,26 +50,26 @@ QString percent(double fraction)
     return QString::number(hundredths / 100.0, 'f', 2) + QLatin1Char('%');
 }
 
-ElegantTone ctrTone(double ctrPercent)
+Tone ctrTone(double ctrPercent)
 {
     if (ctrPercent >= 2.5)
-        return ElegantTone::success;
+        return Tone::success;
     if (ctrPercent > 0.5)
-        return ElegantTone::neutral;
-    return ElegantTone::warning;
+        return Tone::neutral;
+    return Tone::warning;
 }
 
-ElegantTone statusTone(CampaignStatus status)
+Tone statusTone(CampaignStatus status)
 {
     switch (campaign_status::bucket(status)) {
     case CampaignStatusBucket::active:
-        return ElegantTone::success;
+        return Tone::success;
     case CampaignStatusBucket::inReview:
-        return ElegantTone::warning;
+        return Tone::warning;
     case CampaignStatusBucket::rejected:
-        return ElegantTone::critical;
+        return Tone::critical;
     default:
-        return ElegantTone::neutral;
+        return Tone::neutral;
     }
 }
 
@@ -423,7 +423,7 @@ QList<Advisory> recommendations(const SynthesisInput& input)
         advice << Advisory { QStringLiteral("This week"),
             QStringLiteral("Shift some ") + w + QStringLiteral(" budget to ") + b + QStringLiteral(" \u2014 ")
                 + b + QStringLiteral("'s CTR is more than double ") + w + QStringLiteral("'s right now."),
-            ElegantTone::warning };
+            Tone::warning };
     }
     for (const PlatformRollup& rollup : candidates) {
         if (rollup.spend < 100) {
@@ -432,7 +432,7 @@ QList<Advisory> recommendations(const SynthesisInput& input)
                     + QStringLiteral(
                         " spend is small \u2014 either grow it or pause it so it stops muddying the "
                         "signal."),
-                ElegantTone::info };
+                Tone::info };
         }
     }
     return advice;

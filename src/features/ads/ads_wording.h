@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/tone.h"
 #include "data/insights/ads_records.h"
 #include "data/insights/ads_view_model.h"
-#include "ui/kit/elegant_surface.h"
-#include "ui/kit/elegant_table.h"
+#include "ui/kit/elegant_table_sort.h"
 #include "ui/kit/kit_icons.h"
 
 #include <QList>
@@ -24,10 +24,10 @@ QString compact(qint64 count);
 QString percent(double fraction);
 // The tone of a click-through rate given in percent: success from 2.5,
 // neutral above 0.5, warning for 0.5 and below.
-ElegantTone ctrTone(double ctrPercent);
+Tone ctrTone(double ctrPercent);
 // The tone of a status bucket: running success, in review warning,
 // rejected critical, any other neutral.
-ElegantTone statusTone(CampaignStatus status);
+Tone statusTone(CampaignStatus status);
 // A campaign that reached nobody, spent nothing and is neither running nor
 // in review: its figures read "—".
 bool isDormant(const AdCampaignMetrics& campaign);
@@ -86,7 +86,7 @@ struct SynthesisInput {
 struct Advisory {
     QString title;
     QString body;
-    ElegantTone tone = ElegantTone::info;
+    Tone tone = Tone::info;
     bool operator==(const Advisory&) const = default;
 };
 QStringList observations(const SynthesisInput& input);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/elegant_table_sort.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 
@@ -12,15 +13,6 @@
 
 class QScrollBar;
 class QTimer;
-
-enum class ElegantSortDirection { ascending, descending };
-
-// The sorted column and its direction.
-struct ElegantTableSort {
-    int column = 0;
-    ElegantSortDirection direction = ElegantSortDirection::descending;
-    bool operator==(const ElegantTableSort&) const = default;
-};
 
 // How wide a column is: its cells' intrinsic width, a fixed width, or a share
 // of what the content-sized and fixed columns and the gaps leave.

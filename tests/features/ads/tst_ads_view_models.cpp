@@ -4,6 +4,8 @@
 #include "features/ads/ads_page_view_model.h"
 #include "features/ads/ads_wording.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_table.h"
 
 #include <QSet>
 #include <QSignalSpy>
