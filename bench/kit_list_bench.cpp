@@ -65,6 +65,9 @@ int main(int argc, char** argv)
         ThemeController::instance().setDark(true, false);
     const QString shots = qEnvironmentVariable("KIT_LIST_BENCH_SHOTS");
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 400;
+    // KIT_LIST_BENCH_ROWS sets the list's length (1,000 unless given).
+    const int rows = std::max(1, qEnvironmentVariableIntValue("KIT_LIST_BENCH_ROWS"));
+    const int items = qEnvironmentVariableIsSet("KIT_LIST_BENCH_ROWS") ? rows : 1000;
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -74,12 +77,15 @@ int main(int argc, char** argv)
     inner->setContentsMargins(0, 0, 0, 0);
     auto* list = new CenteredListView;
     list->setPadding({ 16, 16, 16, 32 });
-    list->setItems(1000, buildItem);
+    QElapsedTimer filling;
+    filling.start();
+    list->setItems(items, buildItem);
     inner->addWidget(list);
     layout->addWidget(scope);
     window.resize(1280, 900);
     window.show();
     QApplication::processEvents();
+    const double firstFrameMs = filling.nsecsElapsed() / 1e6;
 
     QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
     // Touch the target once, as a window's backing store already is.
@@ -104,8 +110,9 @@ int main(int argc, char** argv)
     }
     std::sort(times.begin(), times.end());
     const auto at = [&](double q) { return times[size_t(q * (times.size() - 1))]; };
-    std::printf("kit_list_bench: 1000 list items, %d frames at 1280x900, scroll 48 px/frame\n", frames);
+    std::printf("kit_list_bench: %d list items, %d frames at 1280x900, scroll 48 px/frame\n", items, frames);
     std::printf("rows built at the end: %lld\n", static_cast<long long>(list->builtRows().size()));
+    bench::report("kit list filled and shown", firstFrameMs, "ms", bench::targets::pageSwitchMs);
     bench::report("kit list frame, median", at(0.5), "ms", bench::targets::frameMs);
     bench::report("kit list frame, p95", at(0.95), "ms", bench::targets::frameMs);
     bench::report("kit list frame, max", times.back(), "ms", bench::targets::frameMs);
