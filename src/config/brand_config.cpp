@@ -31,6 +31,11 @@ QString BrandConfig::appName()
     return g_brandKey == kNuvoro ? QStringLiteral("Nuvoro Vesk") : QStringLiteral("Tarvenix");
 }
 
+QString BrandConfig::shortName()
+{
+    return g_brandKey == kNuvoro ? QStringLiteral("Nuvoro") : QStringLiteral("Tarvenix");
+}
+
 QString BrandConfig::displayNameFor(const QString& brandKey)
 {
     return brandKey.toLower() == kDefaultBrand ? QStringLiteral("Tarvenix") : QStringLiteral("Nuvoro Vesk");

@@ -10,6 +10,9 @@ public:
 
     static QString brandKey();
     static QString appName();
+    // The brand's name alone, for sentences that name the product in passing
+    // ("How Nuvoro uses AI"): "Nuvoro" for the Nuvoro brand, "Tarvenix" otherwise.
+    static QString shortName();
     static QString displayNameFor(const QString& brandKey);
     static QString storeLink(const QString& brandKey);
     static QString callbackUrlScheme();

@@ -128,8 +128,8 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
         KitIcon::maximize, QStringLiteral("Expand to full window"), ShellIconButtonStyles::strip, _strip);
     connect(expand, &ShellIconButton::activated, this, [this] { _hooks.expand(this); });
     strip->addWidget(expand);
-    auto* close = new ShellIconButton(
-        KitIcon::close, QStringLiteral("Close Nuvoro Vesk"), ShellIconButtonStyles::strip, _strip);
+    auto* close = new ShellIconButton(KitIcon::close, QStringLiteral("Close ") + BrandConfig::appName(),
+        ShellIconButtonStyles::strip, _strip);
     connect(close, &ShellIconButton::activated, this, [this] { _hooks.closeWindow(); });
     strip->addWidget(close);
     column->addWidget(_strip);

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 // The page of "/compact": the whole window as a small assistant. A 36-pixel
 // strip (brand monogram, the desktop-context status chip, "Expand to full
-// window", "Close Nuvoro Vesk") that drags the window, the last two messages
+// window", "Close <app name>") that drags the window, the last two messages
 // of the chat, and the composer ("Ask about what you're looking at").
 //
 // After its first frame the page borrows the chat service bound to the
@@ -41,7 +41,7 @@ public:
         std::function<QWidget*(QWidget* parent)> statusChip;
         // "Expand to full window"; default: CompactModeController::exit.
         std::function<void(QWidget* context)> expand;
-        // "Close Nuvoro Vesk"; default: the window manager closes the window.
+        // "Close <app name>"; default: the window manager closes the window.
         std::function<void()> closeWindow;
     };
 

@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "buses/widget_failure_bus.h"
+#include "config/brand_config.h"
 #include "shell/right_tooltip.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -253,7 +254,8 @@ void UpdateToastObserver::onAvailableChanged()
     options.message = messageFor(update->notes);
     options.variant = ToastVariant::info;
     options.duration = std::chrono::seconds(12);
-    const QString title = QStringLiteral("Nuvoro Vesk ") + update->version + QStringLiteral(" is ready");
+    const QString title
+        = BrandConfig::appName() + QLatin1Char(' ') + update->version + QStringLiteral(" is ready");
     const QString message = options.message;
     options.builder = [title, message](
                           std::function<void()> dismiss) { return updateToastCard(title, message, dismiss); };
@@ -295,7 +297,7 @@ QString UpdateProgressCard::titleText() const
         return QStringLiteral("Update ready");
     case UpdatePhase::downloading:
         return update && !update->version.isEmpty()
-            ? QStringLiteral("Downloading Nuvoro Vesk ") + update->version
+            ? QStringLiteral("Downloading ") + BrandConfig::appName() + QLatin1Char(' ') + update->version
             : QStringLiteral("Downloading update");
     case UpdatePhase::error:
         return QStringLiteral("Update failed");
@@ -453,10 +455,11 @@ void ForceUpdateGate::sync()
     titleFont.setPixelSize(20);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    const QString text = update && !update->version.isEmpty()
-        ? QStringLiteral("Version ") + update->version
-            + QStringLiteral(" includes critical improvements. Please update to keep using Nuvoro Vesk.")
-        : QStringLiteral("This version is no longer supported. Please update to keep using Nuvoro Vesk.");
+    const QString lead = update && !update->version.isEmpty()
+        ? QStringLiteral("Version ") + update->version + QStringLiteral(" includes critical improvements.")
+        : QStringLiteral("This version is no longer supported.");
+    const QString text
+        = lead + QStringLiteral(" Please update to keep using ") + BrandConfig::appName() + QLatin1Char('.');
     auto* body = new QLabel(text, _blocker);
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);

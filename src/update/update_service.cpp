@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "config/brand_config.h"
 #include "config/build_config.h"
 #include "config/env_config.h"
 #include "logging/file_logger.h"
@@ -35,11 +36,20 @@ const QString kVerificationFailed = QStringLiteral("File verification failed. Pl
 const QString kApplyFailed
     = QStringLiteral("Something went wrong while applying the update. Please try again.");
 const QString kStartFailed = QStringLiteral("Couldn't start the installer. Please try again.");
-const QString kExitFailed = QStringLiteral(
-    "Couldn't exit the app to finish the update. Quit Nuvoro Vesk fully, then run the update again.");
-const QString kAppRunning
-    = QStringLiteral("Nuvoro Vesk was still running, so the update could not be installed. "
-                     "Close it completely — or restart your PC — and try again.");
+
+// These two name the running brand's product, so they are built when shown.
+QString exitFailedText()
+{
+    return QStringLiteral("Couldn't exit the app to finish the update. Quit ") + BrandConfig::appName()
+        + QStringLiteral(" fully, then run the update again.");
+}
+
+QString appRunningText()
+{
+    return BrandConfig::appName()
+        + QStringLiteral(" was still running, so the update could not be installed. "
+                         "Close it completely — or restart your PC — and try again.");
+}
 
 QString downloadHost()
 {
@@ -291,7 +301,7 @@ void UpdateService::surfaceLastUpdateFailureIfAny()
         if (!QFile::remove(path))
             return;
         if (reason == QLatin1String("app_running"))
-            setProgress(UpdateProgress::failed(kAppRunning));
+            setProgress(UpdateProgress::failed(appRunningText()));
         else
             setProgress(UpdateProgress::failed(
                 QStringLiteral(
@@ -520,7 +530,7 @@ QCoro::Task<> UpdateService::applyPlatform(QString path)
     debugPrint(kTag
         + QStringLiteral(
             "_applyWindows: still alive 45s after exit attempts — installer has aborted by now."));
-    setProgress(UpdateProgress::failed(kExitFailed));
+    setProgress(UpdateProgress::failed(exitFailedText()));
 }
 
 QCoro::Task<> UpdateService::runTestDriver()

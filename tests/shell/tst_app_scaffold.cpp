@@ -1,6 +1,7 @@
 #include "data/chat/chat_fixture.h"
 
 #include "account_state/auth_state.h"
+#include "config/brand_config.h"
 #include "fake_wait.h"
 #include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
@@ -214,7 +215,11 @@ private slots:
         _chat->reset();
     }
 
-    void cleanup() { QTRY_COMPARE(ModalPresence::instance().count(), 0); }
+    void cleanup()
+    {
+        BrandConfig::resetForTesting();
+        QTRY_COMPARE(ModalPresence::instance().count(), 0);
+    }
 
     // --- Layout by window width ------------------------------------------------
 
@@ -1033,6 +1038,7 @@ private slots:
     void compactStripButtons()
     {
         CompactModeController::instance().resetForTesting();
+        BrandConfig::initialize(); // the Nuvoro brand, whose texts these are
         CompactAssistantPage page;
         page.show();
         QCOMPARE(page.strip()->height(), CompactAssistantPage::stripHeight);

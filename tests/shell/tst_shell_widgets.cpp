@@ -1,6 +1,7 @@
 #include "account_state/auth_state.h"
 #include "buses/area_freshness_bus.h"
 #include "buses/menu_counts_bus.h"
+#include "config/brand_config.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "logging/console_log_service.h"
 #include "navigation/navigation_history.h"
@@ -10,6 +11,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "platform/memory_window_manager.h"
 #include "shell/app_router.h"
+#include "shell/compact_assistant_page.h"
 #include "shell/debug_console.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/desktop_shell.h"
@@ -19,6 +21,7 @@
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
+#include "shell/shell_icon_button.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
 #include "shell/user_avatar_slot.h"
@@ -141,6 +144,11 @@ private slots:
         AreaFreshnessBus::instance().setSourcesForTesting(
             []() -> QCoro::Task<std::optional<FreshnessBeacon>> { co_return std::nullopt; },
             [] { return std::optional<QString>(); });
+    }
+    void cleanup()
+    {
+        BrandConfig::resetForTesting();
+        UpdateSource::setOverride(nullptr);
     }
 
     void captionButtonsCallWindowManager()
@@ -305,6 +313,7 @@ private slots:
 
     void updateToastFace()
     {
+        BrandConfig::initialize();
         FakeUpdateSource source;
         UpdateSource::setOverride(&source);
         QWidget window;
@@ -332,6 +341,64 @@ private slots:
         QCOMPARE(source.prepares, 1);
         QTRY_VERIFY(host->toastStack()->toasts().isEmpty());
         UpdateSource::setOverride(nullptr);
+    }
+
+    // The update notices and the compact strip name the running brand's product.
+    void shellTextsNameTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Nuvoro brand") << true << QStringLiteral("Nuvoro Vesk");
+        QTest::newRow("Tarvenix brand") << false << QStringLiteral("Tarvenix");
+    }
+    void shellTextsNameTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, name);
+        if (nuvoro)
+            BrandConfig::initialize();
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        QWidget window;
+        window.resize(900, 700);
+        auto* page = new QWidget(&window);
+        OverlayHost::install(&window);
+        auto* card = new UpdateProgressCard(&window);
+        window.show();
+        new UpdateToastObserver(page);
+        source.announce(QStringLiteral("2.0.0"), true);
+        OverlayHost* host = OverlayHost::of(page);
+        QTRY_COMPARE(host->toastStack()->toasts().size(), 1);
+        QCOMPARE(
+            host->toastStack()->toasts().first()->item().title, name + QStringLiteral(" 2.0.0 is ready"));
+        source.setProgress(UpdateProgress::downloading(0.5));
+        QCOMPARE(card->titleText(), QStringLiteral("Downloading ") + name + QStringLiteral(" 2.0.0"));
+
+        const auto blockerTexts = [](const ForceUpdateGate& gate) {
+            QStringList texts;
+            for (const QLabel* label : gate.blocker()->findChildren<QLabel*>())
+                texts << label->text();
+            return texts;
+        };
+        source.required = true;
+        ForceUpdateGate gate(new QWidget);
+        QVERIFY(gate.blocker());
+        QVERIFY(blockerTexts(gate).contains(
+            QStringLiteral("Version 2.0.0 includes critical improvements. Please update to keep using ")
+            + name + QLatin1Char('.')));
+        source.update = std::nullopt;
+        emit source.availableUpdateChanged();
+        QVERIFY(blockerTexts(gate).contains(
+            QStringLiteral("This version is no longer supported. Please update to keep using ") + name
+            + QLatin1Char('.')));
+
+        CompactAssistantPage::Hooks hooks;
+        hooks.createChatService = [](QObject*) -> ChatService* { return nullptr; };
+        CompactAssistantPage compact(hooks);
+        QStringList tooltips;
+        for (const ShellIconButton* button : compact.strip()->findChildren<ShellIconButton*>())
+            tooltips << button->toolTip();
+        QVERIFY(tooltips.contains(QStringLiteral("Close ") + name));
     }
 
     void toastMessage_data()

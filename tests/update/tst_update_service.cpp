@@ -1,3 +1,4 @@
+#include "config/brand_config.h"
 #include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "platform/platform_folders.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
         PlatformFolders::overrideForTesting({}, {}, {});
         _host.reset();
         _temp.reset();
+        BrandConfig::resetForTesting();
     }
 
     void versionComparison_data()
@@ -340,8 +342,28 @@ private Q_SLOTS:
         QVERIFY(!_service->availableUpdate());
     }
 
+    // The texts name the running brand's product.
+    void verifiedDownloadStartsTheInstaller_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("exitFailed");
+        QTest::newRow("Nuvoro brand")
+            << true
+            << QStringLiteral(
+                   "Couldn't exit the app to finish the update. Quit Nuvoro Vesk fully, then run the "
+                   "update again.");
+        QTest::newRow("Tarvenix brand")
+            << false
+            << QStringLiteral("Couldn't exit the app to finish the update. Quit Tarvenix fully, then run the "
+                              "update again.");
+    }
+
     void verifiedDownloadStartsTheInstaller()
     {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, exitFailed);
+        if (nuvoro)
+            BrandConfig::initialize();
         _host->onReply("GET", "/files/setup", FakeReply::text(200, kInstaller, "application/octet-stream"));
         serveManifest(manifest("1.5.0",
             entry(_host->url(QStringLiteral("/files/setup")).toString(), digestOf(kInstaller).toUpper())));
@@ -371,9 +393,7 @@ private Q_SLOTS:
         // The hard exit was refused: the window is asked to close and, after
         // the grace period, the user is told.
         QCOMPARE(int(_service->progress().phase), int(UpdatePhase::error));
-        QCOMPARE(_service->progress().error.value_or(QString()),
-            QStringLiteral("Couldn't exit the app to finish the update. Quit Nuvoro Vesk fully, then run the "
-                           "update again."));
+        QCOMPARE(_service->progress().error.value_or(QString()), exitFailed);
         QVERIFY(NetFixture::fileLog().contains(
             QStringLiteral("[UpdateService] _applyWindows: hard exit failed: refused")));
     }
@@ -517,6 +537,7 @@ private Q_SLOTS:
     void failureMarkerOfAnEarlierRun_data()
     {
         QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<bool>("nuvoro");
         QTest::addColumn<QString>("message");
 
         const QString generic
@@ -524,18 +545,25 @@ private Q_SLOTS:
                              "from ")
             + UpdateService::downloadPageAddress() + '.';
         QTest::newRow("app running")
-            << QByteArray(R"({"reason":"app_running"})")
+            << QByteArray(R"({"reason":"app_running"})") << true
             << "Nuvoro Vesk was still running, so the update could not be installed. Close "
                "it completely — or restart your PC — and try again.";
-        QTest::newRow("other reason") << QByteArray(R"({"reason":"disk_full"})") << generic;
-        QTest::newRow("reason not a string") << QByteArray(R"({"reason":1})") << generic;
-        QTest::newRow("not JSON") << QByteArray("garbage") << generic;
+        QTest::newRow("app running, Tarvenix brand")
+            << QByteArray(R"({"reason":"app_running"})") << false
+            << "Tarvenix was still running, so the update could not be installed. Close "
+               "it completely — or restart your PC — and try again.";
+        QTest::newRow("other reason") << QByteArray(R"({"reason":"disk_full"})") << false << generic;
+        QTest::newRow("reason not a string") << QByteArray(R"({"reason":1})") << false << generic;
+        QTest::newRow("not JSON") << QByteArray("garbage") << false << generic;
     }
 
     void failureMarkerOfAnEarlierRun()
     {
         QFETCH(QByteArray, marker);
+        QFETCH(bool, nuvoro);
         QFETCH(QString, message);
+        if (nuvoro)
+            BrandConfig::initialize();
         const QString path = QDir(tempDir()).filePath(QStringLiteral("nuvoro_update_failed.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -1,5 +1,7 @@
 #include "features/connector_setup/api_key_provider_pages.h"
 
+#include "config/brand_config.h"
+
 namespace {
 
 const QString apiKeyComeBackTitle = QStringLiteral("Come back here and paste it");
@@ -114,7 +116,8 @@ ApiKeyConnectorSpec bolna()
         { QStringLiteral("Sign in to your Bolna dashboard"), QStringLiteral("platform.bolna.ai") },
         { QStringLiteral("Click your profile → API Keys"),
             QStringLiteral("Open your profile menu to find the API Keys section.") },
-        { QStringLiteral("Create a new API key"), QStringLiteral("Generate a new key for Nuvoro Vesk.") },
+        { QStringLiteral("Create a new API key"),
+            QStringLiteral("Generate a new key for ") + BrandConfig::appName() + QLatin1Char('.') },
         { apiKeyComeBackTitle, QStringLiteral("Copy the key and paste it on the next screen.") },
     };
     s.securityNote = QStringLiteral("Your key is stored encrypted in your account.");

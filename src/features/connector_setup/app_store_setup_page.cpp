@@ -1,5 +1,6 @@
 #include "features/connector_setup/app_store_setup_page.h"
 
+#include "config/brand_config.h"
 #include "features/connector_setup/setup_wizard_frame.h"
 #include "features/connector_setup/store_wizard_parts.h"
 #include "shell/app_scaffold.h"
@@ -48,9 +49,8 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
             { QStringLiteral("Open Users and Access"),
                 QStringLiteral("From the top nav. Pick the Integrations tab → API Keys.") },
             { QStringLiteral("Generate an API key"),
-                QStringLiteral(
-                    "Click the + button. Give it a name (e.g. \"Nuvoro Vesk reviews\"). Set Access to "
-                    "Admin so we can read review responses.") },
+                QStringLiteral("Click the + button. Give it a name (e.g. \"") + BrandConfig::appName()
+                    + QStringLiteral(" reviews\"). Set Access to Admin so we can read review responses.") },
             { QStringLiteral("Download the .p8 file"),
                 QStringLiteral(
                     "Right after creation — this is your one chance to download it. Lose it and you "

@@ -1,6 +1,7 @@
 #include "features/connector_setup/key_form_pages.h"
 
 #include "base/async.h"
+#include "config/brand_config.h"
 #include "features/connector_setup/custom_streams_page.h"
 #include "features/connector_setup/setup_clipboard.h"
 #include "features/connector_setup/setup_wizard_frame.h"
@@ -283,7 +284,8 @@ KeyFormSpec jira()
         { QStringLiteral("Open the Atlassian API tokens page"),
             QStringLiteral("id.atlassian.com/manage-profile/security/api-tokens") },
         { QStringLiteral("Click \"Create API token\""),
-            QStringLiteral("Give it a name you'll recognise, like \"Nuvoro\".") },
+            QStringLiteral("Give it a name you'll recognise, like \"") + BrandConfig::shortName()
+                + QStringLiteral("\".") },
         { QStringLiteral("Copy the token right away"),
             QStringLiteral("Atlassian shows it only once — copy it before you close the dialog.") },
         { QStringLiteral("Note your site address and email"),
@@ -345,7 +347,7 @@ KeyFormSpec wordPress()
             QStringLiteral("Go to Users → Profile (your own profile page).") },
         { QStringLiteral("Find \"Application Passwords\""),
             QStringLiteral("Scroll down to that section near the bottom of the profile page.") },
-        { QStringLiteral("Name it \"Nuvoro\" and add it"),
+        { QStringLiteral("Name it \"") + BrandConfig::shortName() + QStringLiteral("\" and add it"),
             QStringLiteral(
                 "Giving it a name you recognise makes it easy to revoke later without guessing.") },
         { QStringLiteral("Copy the code right away"),
@@ -556,8 +558,8 @@ KeyFormSpec razorpayByok()
                 "longer string next to it.") },
     };
     spec.instructionsNote = QStringLiteral("I store the key pair encrypted in your tenant. Revoke them "
-                                           "anytime from your Razorpay dashboard — Nuvoro "
-                                           "Vesk will surface the failure on next call.");
+                                           "anytime from your Razorpay dashboard — ")
+        + BrandConfig::appName() + QStringLiteral(" will surface the failure on next call.");
     spec.formTitle = QStringLiteral("Paste the keys");
     spec.formLead = QStringLiteral("I'll test them against Razorpay before saving.");
     spec.fields = {

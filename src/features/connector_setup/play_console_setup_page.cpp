@@ -75,10 +75,10 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
                     "In the project, open APIs & Services → Library → search \"Google Play Android "
                     "Developer API\" → click Enable.") },
             { QStringLiteral("Create a Service Account"),
-                QStringLiteral(
-                    "IAM & Admin → Service Accounts → Create. Name it something like \"Nuvoro Vesk "
-                    "reviews\". Don't need to grant project roles — Play Console handles permissions "
-                    "separately.") },
+                QStringLiteral("IAM & Admin → Service Accounts → Create. Name it something like \"")
+                    + BrandConfig::appName()
+                    + QStringLiteral(" reviews\". Don't need to grant project roles — Play Console handles "
+                                     "permissions separately.") },
             { QStringLiteral("Generate a JSON key"),
                 QStringLiteral(
                     "On the new Service Account → Keys tab → Add Key → Create new key → JSON. Download "

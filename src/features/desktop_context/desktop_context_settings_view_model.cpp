@@ -41,7 +41,7 @@ QString DesktopContextSettingsViewModel::title()
 
 QString DesktopContextSettingsViewModel::introDescription()
 {
-    return BrandConfig::appName()
+    return BrandConfig::shortName()
         + QStringLiteral(
             " can read the text on whatever app or page you have open, so you can ask about it without "
             "pasting anything. You choose what's off-limits, how long anything is kept, and you can turn "

@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_pages.h"
 
+#include "config/brand_config.h"
 #include "features/onboarding/ai_consent_view_model.h"
 #include "features/onboarding/back_keys.h"
 #include "features/onboarding/completion_wording.h"
@@ -364,13 +365,13 @@ AiConsentPage::AiConsentPage(bool isGate, bool showChrome, OnboardingServices se
     auto* badge = new KitIconView(KitIcon::sparkles, 28, fixedInk(AppTheme::accent), content);
     badge->setObjectName(QStringLiteral("ai-consent-badge"));
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    auto* title = new KitLabel(
-        QStringLiteral("How Nuvoro uses AI"), KitText::heading, ink(&AppTheme::txtPrimary), content);
+    const QString brand = BrandConfig::shortName();
+    auto* title = new KitLabel(QStringLiteral("How ") + brand + QStringLiteral(" uses AI"), KitText::heading,
+        ink(&AppTheme::txtPrimary), content);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    auto* lead = new KitLabel(
-        QStringLiteral(
-            "To do its work, Nuvoro sends parts of your information to AI services run by other companies."),
+    auto* lead = new KitLabel(QStringLiteral("To do its work, ") + brand
+            + QStringLiteral(" sends parts of your information to AI services run by other companies."),
         KitText::body, ink(&AppTheme::txtSecondary), content);
     lead->setAlignment(Qt::AlignHCenter);
     column->addWidget(lead);
@@ -380,7 +381,7 @@ AiConsentPage::AiConsentPage(bool isGate, bool showChrome, OnboardingServices se
               "Emails and calendar entries from accounts you connect, including sender, subject, body and "
               "attendees"),
             QStringLiteral("Messages and comments from connected accounts"),
-            QStringLiteral("Posts and articles Nuvoro researches for you"),
+            QStringLiteral("Posts and articles ") + brand + QStringLiteral(" researches for you"),
             QStringLiteral("Notes and documents you write or upload"),
             QStringLiteral("Voice recordings when you use voice features") }));
     column->addWidget(consentSection(content, QStringLiteral("Who receives it"), QString(),
@@ -389,10 +390,10 @@ AiConsentPage::AiConsentPage(bool isGate, bool showChrome, OnboardingServices se
             QStringLiteral(
                 "Microsoft Azure and Google both turn your voice recordings into text, depending on which "
                 "feature you use"),
-            QStringLiteral(
-                "Google also turns spoken replies into audio, indexes your notes, emails and messages so "
-                "Nuvoro can search them, and receives the search queries Nuvoro sends for live web "
-                "research, alongside Perplexity"),
+            QStringLiteral("Google also turns spoken replies into audio, indexes your notes, emails and "
+                           "messages so ")
+                + brand + QStringLiteral(" can search them, and receives the search queries ") + brand
+                + QStringLiteral(" sends for live web research, alongside Perplexity"),
             QStringLiteral(
                 "Alohaa and Bolna handle voice calls, and HeyGen handles video, only if you use those "
                 "features") }));

@@ -203,7 +203,7 @@ PrivacySettingsPage::PrivacySettingsPage(SettingsServices services, QWidget* par
         QStringLiteral("Get help or contact support"),
         [this] { _services.pushLocation(QStringLiteral("/settings/contact")); });
     _rows << new SettingsRow(KitIcon::sparkles, QStringLiteral("AI and your data"),
-        QStringLiteral("See what ") + BrandConfig::appName() + QStringLiteral(" shares, and who with"),
+        QStringLiteral("See what ") + BrandConfig::shortName() + QStringLiteral(" shares, and who with"),
         [this] { _services.pushLocation(QStringLiteral("/settings/ai-and-your-data")); });
     _narrowRows = new QWidget;
     auto* rowColumn = new QVBoxLayout(_narrowRows);

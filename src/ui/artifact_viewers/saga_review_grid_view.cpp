@@ -1,6 +1,7 @@
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 
 #include "base/async.h"
+#include "config/brand_config.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/chat/chat_resume_event.h"
 #include "ui/artifact_viewers/saga_review_labels.h"
@@ -233,7 +234,8 @@ QWidget* SagaReviewGridView::buildBar()
     auto* selected = new QBoxLayout(QBoxLayout::LeftToRight);
     _selectedCount = new KitLabel(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), _selectionBar);
     selected->addWidget(_selectedCount, 1);
-    _reworkToggle = new TextActionButton(QStringLiteral("Ask Nuvoro to rework"), _selectionBar);
+    _reworkToggle = new TextActionButton(
+        QStringLiteral("Ask ") + BrandConfig::shortName() + QStringLiteral(" to rework"), _selectionBar);
     connect(_reworkToggle, &TextActionButton::activated, this, [this] {
         _reworkOpen = !_reworkOpen;
         syncBar();

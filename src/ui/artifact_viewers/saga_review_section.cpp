@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/json.h"
+#include "config/brand_config.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "ui/artifact_viewers/saga_review_labels.h"
 #include "ui/artifact_viewers/saga_review_row.h"
@@ -68,7 +69,7 @@ QWidget* briefSummary(const Json& brief, QWidget* parent)
             column->addWidget(new KitLabel(*text, KitText::small, ink(&AppTheme::txtPrimary), box));
         }
     };
-    part("persona", QStringLiteral("How Nuvoro will sound"));
+    part("persona", QStringLiteral("How ") + BrandConfig::shortName() + QStringLiteral(" will sound"));
     part("goal", QStringLiteral("What this call is for"));
     const Json* guardrails = json::find(brief, "guardrails");
     if (guardrails && guardrails->is_array() && !guardrails->empty()) {

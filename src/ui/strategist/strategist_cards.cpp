@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/provider_icon_assets.h"
+#include "config/brand_config.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/chat_payload_kind.h"
@@ -65,8 +66,8 @@ QWidget* strategistRibbon(const QString& title)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ZoomScope::px(texts, 1));
     column->addWidget(cardText(title, KitText::subtitle.withWeight(600)));
-    column->addWidget(
-        cardText(QStringLiteral("Nuvoro · just now"), KitText::captionLight, ink(&AppTheme::txtSecondary)));
+    column->addWidget(cardText(BrandConfig::shortName() + QStringLiteral(" · just now"),
+        KitText::captionLight, ink(&AppTheme::txtSecondary)));
     return cardRow({ new StrategistAvatar, texts }, 12);
 }
 

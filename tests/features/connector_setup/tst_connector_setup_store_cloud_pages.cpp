@@ -1,8 +1,10 @@
 #include "config/brand_config.h"
 #include "connector_setup_fixture.h"
+#include "features/connector_setup/api_key_provider_pages.h"
 #include "features/connector_setup/app_store_setup_page.h"
 #include "features/connector_setup/cloud_connect_page.h"
 #include "features/connector_setup/custom_streams_page.h"
+#include "features/connector_setup/key_form_pages.h"
 #include "features/connector_setup/play_console_setup_page.h"
 #include "features/connector_setup/setup_wizard_frame.h"
 #include "features/connector_setup/store_cloud_setup_pages.h"
@@ -52,6 +54,8 @@ class TstConnectorSetupStoreCloudPages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { BrandConfig::resetForTesting(); }
+
     void storeAndCloudPagesAreRegistered()
     {
         SetupPageRegistry registry;
@@ -198,6 +202,50 @@ private Q_SLOTS:
         QVERIFY(texts().contains(QStringLiteral(
             "The dotted identifier of your app in Play Console — for example com.nuvoro.vesk.")));
         BrandConfig::resetForTesting();
+    }
+
+    // The walkthroughs name the running brand: its app name where a sentence
+    // names the product, its short name where they suggest a label.
+    void walkthroughsNameTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Nuvoro brand") << true << QStringLiteral("Nuvoro Vesk") << QStringLiteral("Nuvoro");
+        QTest::newRow("Tarvenix brand") << false << QStringLiteral("Tarvenix") << QStringLiteral("Tarvenix");
+    }
+    void walkthroughsNameTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, app);
+        QFETCH(QString, label);
+        if (nuvoro)
+            BrandConfig::initialize();
+        const auto stepTexts = [](const QList<ApiKeySetupStep>& steps) {
+            QStringList texts;
+            for (const ApiKeySetupStep& step : steps)
+                texts << step.title << step.body;
+            return texts;
+        };
+        QVERIFY(stepTexts(ApiKeyProviderSpecs::bolna().steps)
+                    .contains(QStringLiteral("Generate a new key for ") + app + QLatin1Char('.')));
+        QVERIFY(stepTexts(KeyFormSpecs::jira().steps)
+                    .contains(QStringLiteral("Give it a name you'll recognise, like \"") + label
+                        + QStringLiteral("\".")));
+        QVERIFY(stepTexts(KeyFormSpecs::wordPress().steps)
+                    .contains(QStringLiteral("Name it \"") + label + QStringLiteral("\" and add it")));
+        QCOMPARE(KeyFormSpecs::razorpayByok().instructionsNote,
+            QStringLiteral("I store the key pair encrypted in your tenant. Revoke them anytime from your "
+                           "Razorpay dashboard — ")
+                + app + QStringLiteral(" will surface the failure on next call."));
+        AppStoreConnectSetupPage appStore;
+        QVERIFY(pagesTexts(&appStore).contains(QStringLiteral("Click the + button. Give it a name (e.g. \"")
+            + app + QStringLiteral(" reviews\"). Set Access to Admin so we can read review responses.")));
+        GooglePlayConsoleSetupPage play;
+        QVERIFY(pagesTexts(&play).contains(
+            QStringLiteral("IAM & Admin → Service Accounts → Create. Name it something like \"") + app
+            + QStringLiteral(" reviews\". Don't need to grant project roles — Play Console handles "
+                             "permissions separately.")));
     }
 
     // The AWS page end to end: pick, grant, the fields per keystroke (the

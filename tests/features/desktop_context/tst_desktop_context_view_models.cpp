@@ -45,6 +45,26 @@ private Q_SLOTS:
             BrandConfig::appName() + QLatin1Char(' ')));
     }
 
+    // The Nuvoro brand's intro reads "Nuvoro", not the full app name.
+    void introNamesTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("Nuvoro brand") << true << QStringLiteral("Nuvoro can read the text on whatever app");
+        QTest::newRow("Tarvenix brand")
+            << false << QStringLiteral("Tarvenix can read the text on whatever app");
+    }
+    void introNamesTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, start);
+        if (nuvoro)
+            BrandConfig::initialize();
+        const QString intro = DesktopContextSettingsViewModel::introDescription();
+        BrandConfig::resetForTesting();
+        QVERIFY2(intro.startsWith(start), qPrintable(intro));
+    }
+
     void seenLineAndDates()
     {
         QCOMPARE(DesktopContextSettingsViewModel::formatDate(QDateTime(QDate(2026, 3, 5), QTime(23, 0))),

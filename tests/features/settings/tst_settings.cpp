@@ -616,6 +616,27 @@ private Q_SLOTS:
         QVERIFY(!shown.contains(QStringLiteral("HIDDEN")));
     }
 
+    // The Nuvoro brand's row reads "Nuvoro", not the full app name.
+    void privacyRowNamesTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("Nuvoro brand") << true << QStringLiteral("See what Nuvoro shares, and who with");
+        QTest::newRow("Tarvenix brand") << false << QStringLiteral("See what Tarvenix shares, and who with");
+    }
+    void privacyRowNamesTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, subtitle);
+        if (nuvoro)
+            BrandConfig::initialize();
+        Recorder r;
+        PrivacySettingsPage page(r.services());
+        BrandConfig::resetForTesting();
+        QCOMPARE(page.rows().size(), 4);
+        QCOMPARE(page.rows().at(3)->subtitle(), subtitle);
+    }
+
     void narrowPrivacyRowsAndTheme()
     {
         Recorder r;

@@ -1,3 +1,4 @@
+#include "config/brand_config.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/saga_review_fixture.h"
 #include "task_runner.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/theme_provider.h"
 #include "viewer_test_util.h"
 
@@ -103,6 +105,7 @@ private Q_SLOTS:
         _view = nullptr;
         _window.reset();
         _env.reset();
+        BrandConfig::resetForTesting();
     }
 
     void labels_data()
@@ -287,6 +290,32 @@ private Q_SLOTS:
             if (stacked)
                 QVERIFY(right(button) > _window->width() - 40);
         }
+    }
+
+    // The brief's persona label and the rework button name the running brand.
+    void reviewNamesTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("persona");
+        QTest::addColumn<QString>("rework");
+        QTest::newRow("Nuvoro brand")
+            << true << QStringLiteral("How Nuvoro will sound") << QStringLiteral("Ask Nuvoro to rework");
+        QTest::newRow("Tarvenix brand")
+            << false << QStringLiteral("How Tarvenix will sound") << QStringLiteral("Ask Tarvenix to rework");
+    }
+    void reviewNamesTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, persona);
+        QFETCH(QString, rework);
+        if (nuvoro)
+            BrandConfig::initialize();
+        open(showcasePage());
+        QStringList texts;
+        for (const KitLabel* label : _view->findChildren<KitLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains(persona));
+        QCOMPARE(_view->reworkToggle()->text(), rework);
     }
 
     void sendTheRestAnswersTheChat()

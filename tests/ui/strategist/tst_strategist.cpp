@@ -1,5 +1,6 @@
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "config/brand_config.h"
 #include "config/env_config.h"
 #include "data/chat/message.h"
 #include "data/planning/strategy.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
 #include "ui/strategist/strategist_chips.h"
@@ -309,6 +311,30 @@ private Q_SLOTS:
         lockedName.clear();
         sheet.lockIn();
         QVERIFY(lockedName.isEmpty());
+    }
+
+    // The draft's byline names the running brand.
+    void theBylineNamesTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QString>("byline");
+        QTest::newRow("Nuvoro brand") << true << QStringLiteral("Nuvoro · just now");
+        QTest::newRow("Tarvenix brand") << false << QStringLiteral("Tarvenix · just now");
+    }
+    void theBylineNamesTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QString, byline);
+        if (nuvoro)
+            BrandConfig::initialize();
+        const StrategyDraftPayloadV2 payload = *StrategyDraftPayloadV2::fromJson(
+            Json { { "proposedName", "Plan" }, { "proposedNarrative", "Note" } });
+        StrategyDraftV2Sheet sheet(payload, false, {}, {});
+        BrandConfig::resetForTesting();
+        QStringList texts;
+        for (const KitLabel* label : sheet.findChildren<KitLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains(byline));
     }
 
     void questionCardsByPayload()
