@@ -21,6 +21,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
@@ -435,10 +436,21 @@ AdsPage::AdsPage(AdsServices services, QWidget* parent)
     _model->setPresenter(_model->services().presenter.orKitOver(this));
 
     auto content = new QWidget;
-    _stack = new QVBoxLayout(content);
+    auto page = new QVBoxLayout(content);
     // Narrow windows give the body no side band: keep it off the edges.
-    Zoom::setMargins(content, _stack, 16, 16, 16, 24);
+    Zoom::setMargins(content, page, 16, 16, 16, 24);
+    // The body is made again after every skeleton, in a holder the faces keep.
+    auto holder = new QWidget;
+    _stack = new QVBoxLayout(holder);
+    _stack->setContentsMargins(0, 0, 0, 0);
     _stack->setSpacing(0);
+    _faces = new LoadFaces(holder);
+    _skeleton = buildSkeleton();
+    // Its fixed-width bars would hold the body (kept beside it, hidden) at
+    // their width on narrow windows.
+    _skeleton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _faces->setLoadingFace(_skeleton);
+    page->addWidget(_faces);
     _context = new ContextualListView(content, _model->snapshot());
 
     _reload = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
@@ -469,6 +481,11 @@ AdsPage::AdsPage(AdsServices services, QWidget* parent)
         },
         Qt::QueuedConnection);
     KitKeys::installRefreshKeys(this, [this] { _model->reload(); });
+}
+
+QWidget* AdsPage::skeleton() const
+{
+    return _faces->phase() == LoadFaces::Phase::loading ? _skeleton : nullptr;
 }
 
 bool AdsPage::isSectionInert() const
@@ -650,16 +667,6 @@ void AdsPage::renderSynthesis()
 void AdsPage::render()
 {
     const bool skeleton = _model->showsSkeleton() || !_model->ads();
-    QWidget* wanted = skeleton ? _skeleton : _body;
-    if (!wanted) {
-        wanted = skeleton ? buildSkeleton() : buildBody();
-        if (skeleton) {
-            _skeleton = wanted;
-        } else {
-            _body = wanted;
-        }
-        _stack->addWidget(wanted);
-    }
     if (skeleton && _body) {
         // The body gives way to the skeleton: its filter and sort start afresh.
         _body->hide();
@@ -676,11 +683,11 @@ void AdsPage::render()
         _emptyCard = nullptr;
         _emptyText = nullptr;
     }
-    if (!skeleton && _skeleton) {
-        // Gone at once, its shimmer with it: nothing in it sent the change.
-        delete _skeleton;
-        _skeleton = nullptr;
+    if (!skeleton && !_body) {
+        _body = buildBody();
+        _stack->addWidget(_body);
     }
+    _faces->setPhase(skeleton ? LoadFaces::Phase::loading : LoadFaces::Phase::content);
     _reload->setEnabled(_model->canReload());
     // The assistant's list follows the ads data (a new list each load), not
     // the filter or the sort.

@@ -16,6 +16,7 @@ class ElegantSegmentedControl;
 class ElegantTable;
 class ElegantIconButton;
 class KitLabel;
+class LoadFaces;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QScrollArea;
@@ -74,7 +75,8 @@ public:
     ElegantListControls* listControls() const { return _controls; }
     ElegantIconButton* reloadButton() const { return _reload; }
     QWidget* synthesis() const { return _synthesis; }
-    QWidget* skeleton() const { return _skeleton; }
+    // The placeholder while it shows; none once the body is there.
+    QWidget* skeleton() const;
     QWidget* body() const { return _body; }
     ElegantCard* errorBanner() const { return _error; }
     KitLabel* sectionCaption() const { return _caption; }
@@ -91,7 +93,8 @@ private:
 
     AdsPageViewModel* _model;
     ContextualListView* _context = nullptr;
-    QVBoxLayout* _stack = nullptr;
+    LoadFaces* _faces = nullptr;
+    QVBoxLayout* _stack = nullptr; // the body's holder
     QWidget* _skeleton = nullptr;
     QWidget* _body = nullptr;
     ElegantCard* _error = nullptr;

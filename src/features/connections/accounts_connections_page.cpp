@@ -21,6 +21,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/connection_action_inks.h"
@@ -622,10 +623,6 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     _issuesLayout->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_issues, _issuesLayout, 8);
     column->addWidget(_issues);
-    _loading = new CircularLoader(body);
-    _loading->setColour(QColor::fromRgba(AppTheme::accent));
-    column->addWidget(_loading, 0, Qt::AlignHCenter);
-
     ElegantListControls::Settings settings;
     settings.embedded = true;
     // One row holds the search field (never narrower than its hint) and the
@@ -641,13 +638,14 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
     _catalogueLayout = new OnePassLayout<QVBoxLayout>(_catalogue);
     _catalogueLayout->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_catalogue, _catalogueLayout, 20);
-    column->addWidget(_catalogue);
-
+    // The catalogue's faces: the spinner while the page loads, and the
+    // empty state when the search or filters leave nothing.
+    _faces = new LoadFaces(_catalogue, body);
     auto* clear = new CleanButton(QStringLiteral("Clear filters"), CleanButtonVariant::outline);
-    _empty = new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("Nothing matches"),
-                                       QStringLiteral("Clear the search or filters.") },
-        clear, body);
-    column->addWidget(_empty);
+    _faces->setEmptyContent(ElegantEmptyState::Content {
+        QStringLiteral("Nothing matches"), QStringLiteral("Clear the search or filters.") });
+    _faces->setEmptyAction(clear);
+    column->addWidget(_faces);
 
     // The own environment: the cameras row, when there are feeds.
     _cameras = new QWidget(body);
@@ -784,7 +782,6 @@ void AccountsConnectionsPage::render()
     const AccountsConnectionsState& s = _vm->state();
     if (_search->text() != s.search)
         _search->setText(s.search);
-    _loading->setVisible(s.loading);
     _controls->setVisible(!s.loading);
     _cameras->setVisible(!s.loading && _vm->showCamerasRow());
     renderIssues();
@@ -938,7 +935,6 @@ void AccountsConnectionsPage::renderCatalogue()
         _header->setTextSpec(ManageAccountsSheetBody::sectionTitleSpec(expanded));
     _grid = layout_breakpoint::isExpanded(this);
     _intro->setText(introText(_grid));
-    _catalogue->setVisible(!s.loading);
     const QList<AccountsSection> sections = s.loading ? QList<AccountsSection> {} : _vm->sections();
     // Rows and sections that stay shown are not hidden first: only what
     // leaves is hidden afterwards, so nothing is laid out twice.
@@ -997,7 +993,12 @@ void AccountsConnectionsPage::renderCatalogue()
     for (QWidget* frame : _sectionFrames)
         if (!keep.contains(frame))
             frame->hide();
-    _empty->setVisible(!s.loading && sections.isEmpty() && _vm->hasActiveListControls());
+    if (s.loading)
+        _faces->setLoading();
+    else if (sections.isEmpty() && _vm->hasActiveListControls())
+        _faces->setPhase(LoadFaces::Phase::empty);
+    else
+        _faces->showContent();
 }
 
 void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
@@ -1015,8 +1016,8 @@ void AccountsConnectionsPage::placeCatalogue(bool orderAllTabs)
         }
     };
     hold(_catalogueLayout);
-    if (QWidget* body = _catalogue->parentWidget())
-        hold(body->layout());
+    hold(_faces->layout());
+    hold(_body->layout());
     qDeleteAll(_systemRows);
     _systemRows.clear();
     QList<QWidget*> placed; // in the order shown

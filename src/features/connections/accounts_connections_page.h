@@ -15,6 +15,7 @@ class ElegantToneChip;
 class ElegantListControls;
 class KitLabel;
 class KitTextController;
+class LoadFaces;
 class QGridLayout;
 class TextActionButton;
 class QVBoxLayout;
@@ -122,13 +123,12 @@ private:
     KitTextController* _search;
     KitLabel* _header;
     KitLabel* _intro;
-    CircularLoader* _loading;
     QWidget* _issues;
     QVBoxLayout* _issuesLayout;
     ElegantListControls* _controls;
     QWidget* _catalogue;
     QVBoxLayout* _catalogueLayout;
-    QWidget* _empty;
+    LoadFaces* _faces;
     QWidget* _cameras;
     bool _grid = false; // the catalogue is laid out as the two-column grid
     QList<AccountsEntryRow*> _rows; // one per enabled entry, in catalogue order

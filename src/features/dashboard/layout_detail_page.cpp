@@ -6,11 +6,13 @@
 #include "navigation/route_utils.h"
 #include "platform/window_manager.h"
 #include "shell/app_scaffold.h"
-#include "ui/kit/clean_button.h"
-#include "ui/kit/elegant_card.h"
-#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/page_intro_card.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 
@@ -73,12 +75,8 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
           std::move(layoutId), std::move(subjectId), std::move(title), std::move(services), this))
     , _heading(new QLabel)
     , _introHolder(new QWidget)
-    , _loading(loadingSections())
-    , _message(new QWidget)
-    , _messageIcon(new KitIconView(KitIcon::cloud, 22, ink(&AppTheme::txtSecondary)))
-    , _messageTitle(new QLabel)
-    , _messageText(new QLabel)
-    , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
+    , _failure(new FriendlyErrorView({ LayoutDetailViewModel::errorText(),
+          QStringLiteral("The connection dropped or the server had trouble. Try again.") }))
     , _tileArea(new QWidget)
 {
     setObjectName(QStringLiteral("layoutDetailPage"));
@@ -94,36 +92,18 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
     auto* introLayout = new QVBoxLayout(_introHolder);
     introLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_introHolder);
-    column->addWidget(_loading);
-
-    // The message card: an icon, a title and a line, and "Try again" when
-    // the load failed.
-    auto* cardBody = new QWidget;
-    auto* cardColumn = new QVBoxLayout(cardBody);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(8);
-    cardColumn->addWidget(_messageIcon, 0, Qt::AlignLeft);
-    _messageTitle->setFont(pageFont(16, QFont::DemiBold));
-    _messageTitle->setTextFormat(Qt::PlainText);
-    _messageTitle->setWordWrap(true);
-    _messageText->setFont(pageFont(14, QFont::Normal));
-    _messageText->setTextFormat(Qt::PlainText);
-    _messageText->setWordWrap(true);
-    _messageText->setForegroundRole(QPalette::PlaceholderText);
-    cardColumn->addWidget(_messageTitle);
-    cardColumn->addWidget(_messageText);
-    cardColumn->addWidget(_retry, 0, Qt::AlignLeft);
-    auto* card = new ElegantCard(cardBody, CardStyles::standard, nullptr);
-    auto* messageLayout = new QVBoxLayout(_message);
-    messageLayout->setContentsMargins(0, 0, 0, 0);
-    messageLayout->addWidget(card);
-    column->addWidget(_message);
 
     new QVBoxLayout(_tileArea);
     _tileArea->layout()->setContentsMargins(0, 0, 0, 0);
     // The columns follow the body's own width, known once the scaffold laid it out.
     _tileArea->installEventFilter(this);
-    column->addWidget(_tileArea);
+    _faces = new LoadFaces(_tileArea);
+    _faces->setLoadingFace(loadingSections());
+    _faces->setFailedFace(_failure);
+    _faces->setEmptyContent({ QStringLiteral("Nothing to show here yet"),
+        QStringLiteral("Once there's something worth reading, it'll appear here."),
+        KitIcon::layoutDashboard });
+    column->addWidget(_faces);
     column->addStretch(1);
 
     AppScaffoldOptions options;
@@ -135,7 +115,7 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
-    connect(_retry, &CleanButton::activated, _viewModel, &LayoutDetailViewModel::load);
+    connect(_failure, &FriendlyErrorView::retryRequested, _viewModel, &LayoutDetailViewModel::load);
     connect(_viewModel, &LayoutDetailViewModel::changed, this, &LayoutDetailPage::render);
     connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,
         [this](const QString& state) {
@@ -150,6 +130,18 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
 QList<LayoutTileView*> LayoutDetailPage::tiles() const
 {
     return _tiles;
+}
+
+KitLabel* LayoutDetailPage::messageTitle() const
+{
+    if (_faces->phase() == LoadFaces::Phase::failed)
+        return _failure->findChild<ElegantSectionLabel*>();
+    return _faces->phase() == LoadFaces::Phase::empty ? _faces->faceText() : nullptr;
+}
+
+PrimaryButton* LayoutDetailPage::retryButton() const
+{
+    return _failure->actionButton();
 }
 
 int LayoutDetailPage::bodyWidth() const
@@ -184,18 +176,16 @@ void LayoutDetailPage::render()
     }
     const bool showError = !state.loading && state.error.has_value();
     const bool empty = !state.loading && !showError && state.layout && state.layout->sections.isEmpty();
-    _loading->setVisible(state.loading);
-    _message->setVisible(showError || empty);
-    _retry->setVisible(showError);
-    if (showError) {
-        _messageIcon->setIcon(KitIcon::cloud);
-        _messageTitle->setText(LayoutDetailViewModel::errorText());
-        _messageText->setText(QStringLiteral("The connection dropped or the server had trouble. Try again."));
-    } else if (empty) {
-        _messageIcon->setIcon(KitIcon::layoutDashboard);
-        _messageTitle->setText(QStringLiteral("Nothing to show here yet"));
-        _messageText->setText(QStringLiteral("Once there's something worth reading, it'll appear here."));
-    }
+    // The failure's face stays built with the page; only a failed load offers its retry.
+    retryButton()->setVisible(showError);
+    if (state.loading)
+        _faces->setLoading();
+    else if (showError)
+        _faces->setPhase(LoadFaces::Phase::failed);
+    else if (empty)
+        _faces->setPhase(LoadFaces::Phase::empty);
+    else
+        _faces->showContent();
     rebuildTiles();
 }
 
@@ -206,11 +196,8 @@ void LayoutDetailPage::rebuildTiles()
     _tiles.clear();
     _widgets.clear();
     _columns = 0;
-    if (state.loading || state.error || !state.layout || state.layout->sections.isEmpty()) {
-        _tileArea->hide();
+    if (state.loading || state.error || !state.layout || state.layout->sections.isEmpty())
         return;
-    }
-    _tileArea->show();
     const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
     const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout, bodyWidth());
     _lastExpanded = expanded;

@@ -7,10 +7,12 @@
 #include <QSet>
 #include <QWidget>
 
-class CleanButton;
-class KitIconView;
+class FriendlyErrorView;
+class KitLabel;
 class LayoutTileView;
+class LoadFaces;
 class PageIntroCard;
+class PrimaryButton;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -28,8 +30,10 @@ public:
     QList<LayoutTileView*> tiles() const;
     // 1 or 2 (wide, large and other sections); 0 while no tile is shown.
     int columnCount() const { return _columns; }
-    QLabel* messageTitle() const { return _messageTitle; }
-    CleanButton* retryButton() const { return _retry; }
+    // The title of the failure or the empty face on show; none otherwise.
+    KitLabel* messageTitle() const;
+    // "Try again": built with the page, shown only while the load failed.
+    PrimaryButton* retryButton() const;
     // Opens a tile's drill route; false when it leads nowhere (or back to
     // this very page).
     bool activateTile(int index);
@@ -60,12 +64,8 @@ private:
     QWidget* _introHolder;
     QPointer<PageIntroCard> _intro;
     QString _introId;
-    QWidget* _loading;
-    QWidget* _message;
-    KitIconView* _messageIcon;
-    QLabel* _messageTitle;
-    QLabel* _messageText;
-    CleanButton* _retry;
+    LoadFaces* _faces;
+    FriendlyErrorView* _failure;
     QWidget* _tileArea;
     QList<LayoutTileView*> _tiles;
     QList<HomeWidget> _widgets;

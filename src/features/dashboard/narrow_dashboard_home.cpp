@@ -11,13 +11,15 @@
 #include "features/dashboard/reorder_widgets_sheet.h"
 #include "features/dashboard/tile_audio.h"
 #include "features/dashboard/widget_settings_save.h"
-#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "workspace/floating_composer_metrics.h"
 
 #include <QHash>
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -27,9 +29,9 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     : QWidget(parent)
     , _services(services)
     , _viewModel(new DashboardViewModel(std::move(services), this))
-    , _carousel(new MobileWidgetCarousel(this))
-    , _status(new QLabel(this))
-    , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
+    , _carousel(new MobileWidgetCarousel)
+    , _faces(nullptr)
+    , _emptyLine(nullptr)
     , _audio(nullptr)
 {
     _services.presenter = _services.presenter.orKitOver(this);
@@ -48,15 +50,21 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this,
         keepClearOfComposer);
     column->setSpacing(12);
-    _status->setWordWrap(true);
-    _status->setAlignment(Qt::AlignCenter);
-    _status->setObjectName(QStringLiteral("narrowHomeStatus"));
-    column->addWidget(_carousel, 1);
-    column->addStretch(0);
-    column->addWidget(_status);
-    column->addWidget(_retry, 0, Qt::AlignHCenter);
-    column->addStretch(0);
-    connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
+    // The carousel shows and hides itself as its tiles come and go: it sits
+    // in a holder of its own, which the faces switch.
+    auto* cards = new QWidget;
+    auto* cardsColumn = new QVBoxLayout(cards);
+    cardsColumn->setContentsMargins(0, 0, 0, 0);
+    cardsColumn->addWidget(_carousel);
+    _faces = new LoadFaces(cards);
+    ElegantEmptyState::Content nothing;
+    nothing.title = QStringLiteral("Nothing needs you right now.");
+    auto* empty = new ElegantEmptyState(nothing);
+    _emptyLine = empty->findChild<KitLabel*>();
+    _faces->setEmptyFace(empty);
+    _faces->showContent();
+    column->addWidget(_faces, 1);
+    connect(_faces, &LoadFaces::retryRequested, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
     connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {
         _services.presenter.success(text);
@@ -178,22 +186,32 @@ void NarrowDashboardHome::render()
     _carousel->setInputs(std::move(inputs));
 
     const bool loading = state.loading && visible.isEmpty();
-    if (state.failureCopy) {
-        // The failure card takes the carousel's place.
-        _carousel->hide();
-        _status->setText(*state.failureCopy + QStringLiteral("\n\nPull down to try again."));
-        _status->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtPrimary(this).name()));
-        _status->show();
-        _retry->setVisible(!state.reportingFailure);
-    } else if (!visible.isEmpty() || loading) {
-        _status->hide();
-        _retry->hide();
-    } else {
-        _status->setText(state.error ? *state.error : QStringLiteral("Nothing needs you right now."));
-        _status->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary(this).name()));
-        _status->show();
-        _retry->setVisible(state.error.has_value());
+    // A failure says what became of its report; it offers a retry once the
+    // report is through.
+    const bool offersRetry = !state.failureCopy || !state.reportingFailure;
+    if (offersRetry != _offersRetry) {
+        _offersRetry = offersRetry;
+        _faces->setRetryLabel(offersRetry ? QStringLiteral("Try again") : QString());
     }
+    if (state.failureCopy)
+        _faces->setFailed(*state.failureCopy + QStringLiteral("\n\nPull down to try again."));
+    else if (!visible.isEmpty() || loading)
+        _faces->showContent();
+    else if (state.error)
+        _faces->setFailed(*state.error);
+    else
+        _faces->setPhase(LoadFaces::Phase::empty);
+}
+
+KitLabel* NarrowDashboardHome::statusLabel() const
+{
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->faceText() : _emptyLine;
+}
+
+PrimaryButton* NarrowDashboardHome::retryButton() const
+{
+    return _faces->phase() == LoadFaces::Phase::failed ? _faces->currentFace()->findChild<PrimaryButton*>()
+                                                       : nullptr;
 }
 
 void NarrowDashboardHome::openReorderSheet()

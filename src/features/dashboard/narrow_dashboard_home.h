@@ -6,16 +6,18 @@
 #include <QSet>
 #include <QWidget>
 
-class CleanButton;
 class DashboardViewModel;
 class DigestAudioPlayer;
+class KitLabel;
+class LoadFaces;
+class PrimaryButton;
 class WidgetOrchestrator;
 class MobileWidgetCarousel;
-class QLabel;
 
 // The narrow window's home: the dashboard's tiles one card at a time in the
-// carousel, with the empty and failure texts in its place when there are no
-// tiles to page through.
+// carousel (which draws its own placeholder while the first tiles load),
+// with the failure or the empty face in its place when there are no tiles
+// to page through.
 class NarrowDashboardHome : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +32,10 @@ public:
 
     DashboardViewModel* viewModel() const { return _viewModel; }
     MobileWidgetCarousel* carousel() const { return _carousel; }
-    QLabel* statusLabel() const { return _status; }
-    CleanButton* retryButton() const { return _retry; }
+    // The failure's message while it shows, else the empty face's line.
+    KitLabel* statusLabel() const;
+    // The failure's "Try again"; none while no failure offers one.
+    PrimaryButton* retryButton() const;
 
 private:
     void render();
@@ -41,8 +45,9 @@ private:
     DashboardServices _services;
     DashboardViewModel* _viewModel;
     MobileWidgetCarousel* _carousel;
-    QLabel* _status;
-    CleanButton* _retry;
+    LoadFaces* _faces;
+    KitLabel* _emptyLine;
+    bool _offersRetry = true;
     QSet<QString> _dismissing;
     DigestAudioPlayer* _audio;
 };

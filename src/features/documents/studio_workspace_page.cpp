@@ -13,21 +13,14 @@
 #include "ui/artifact_panel/markdown_views.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_viewers/publish_convert_actions.h"
-#include "ui/kit/circular_loader.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
-#include "ui/kit/text_action_button.h"
 #include "ui/studio/studio_missing_artifact_page.h"
 #include "ui/studio/studio_scaffold.h"
-#include "ui/style/app_theme.h"
-#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,19 +29,6 @@ constexpr qreal kToolIcon = 20;
 
 enum class DownloadTarget { native, pdf, docx };
 enum class KebabAction { saveAsNew, discard };
-
-// A page that paints the theme's background behind its children.
-class Backdrop : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppTheme::bg(this));
-    }
-};
 
 } // namespace
 
@@ -62,9 +42,8 @@ StudioWorkspacePage::StudioWorkspacePage(
     // the screen: its engine stays the one the ask dock talks to.
     _chatAtOpening = _services.chat();
     _model = new StudioWorkspaceViewModel(std::move(fileId), std::move(payload), _services, this);
-    _stack = new QStackedLayout(this);
-    _loading = buildLoading();
-    _stack->addWidget(_loading);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     _frame = new StudioScaffold(
         QStringLiteral("Document"), nullptr, _services.dialogs, QStringLiteral("Save"), this);
     _frame->setOnReload([model = QPointer(_model)]() -> QCoro::Task<> {
@@ -72,7 +51,7 @@ StudioWorkspacePage::StudioWorkspacePage(
             co_await model->reload();
     });
     _frame->setLeave([this] { _services.popPage(this); });
-    _stack->addWidget(_frame);
+    column->addWidget(_frame);
     connect(_model, &StudioWorkspaceViewModel::changed, this, &StudioWorkspacePage::render);
     connect(_model, &StudioWorkspaceViewModel::leaveRequested, this, [this] { _services.popPage(this); });
     if (ArtifactPanelController* panel = _model->controller())
@@ -96,33 +75,22 @@ void StudioWorkspacePage::showEvent(QShowEvent* event)
 
 QString StudioWorkspacePage::face() const
 {
-    if (_stack->currentWidget() == _frame)
+    switch (_frame->faces()->phase()) {
+    case LoadFaces::Phase::content:
         return QStringLiteral("studio");
-    if (_missing && _stack->currentWidget() == _missing)
+    case LoadFaces::Phase::failed:
         return QStringLiteral("missing");
+    case LoadFaces::Phase::loading:
+    case LoadFaces::Phase::empty:
+        break;
+    }
     return QStringLiteral("loading");
 }
 
-QWidget* StudioWorkspacePage::buildLoading()
+void StudioWorkspacePage::showOpening()
 {
-    auto* page = new Backdrop(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* bar = new PageTopBar(page);
-    bar->setTitle(QStringLiteral("Studio"));
-    bar->setShowBack(true);
-    bar->setOnBack([this] { _services.popPage(this); });
-    column->addWidget(bar);
-    column->addStretch(1);
-    auto* spinner = new CircularLoader(page);
-    column->addWidget(spinner, 0, Qt::AlignHCenter);
-    Zoom::addSpacing(page, column, 12);
-    column->addWidget(
-        new KitLabel(QStringLiteral("Opening…"), KitText::small, ink(&AppTheme::txtSecondary), page), 0,
-        Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
+    _frame->setTitle(QStringLiteral("Studio"));
+    _frame->setPhase(LoadFaces::Phase::loading, QStringLiteral("Opening…"));
 }
 
 void StudioWorkspacePage::onPanelChanged()
@@ -132,7 +100,7 @@ void StudioWorkspacePage::onPanelChanged()
         return;
     }
     // Never during a build: right after the frame, then render.
-    _stack->setCurrentWidget(_loading);
+    showOpening();
     QPointer<StudioWorkspaceViewModel> model = _model;
     _services.later(this, [model] {
         if (model)
@@ -144,10 +112,9 @@ void StudioWorkspacePage::render()
 {
     const StudioWorkspaceState& state = _model->state();
     if (state.error) {
-        if (!_missing || static_cast<StudioMissingArtifactPage*>(_missing)->message() != *state.error) {
-            delete _missing;
-            auto* missing = new StudioMissingArtifactPage(
-                QStringLiteral("Document"), KitIcon::fileText, *state.error, this);
+        auto* shown = qobject_cast<StudioMissingArtifactFace*>(_frame->faces()->currentFace());
+        if (!shown || shown->message() != *state.error) {
+            auto* missing = new StudioMissingArtifactFace(KitIcon::fileText, *state.error);
             if (state.retryable) {
                 QPointer<StudioWorkspaceViewModel> model = _model;
                 missing->setRetry([model] {
@@ -155,16 +122,15 @@ void StudioWorkspacePage::render()
                         model->retry();
                 });
             }
-            missing->topBar()->setOnBack([this] { _services.popPage(this); });
-            _missing = missing;
-            _stack->addWidget(_missing);
+            _frame->faces()->setFailedFace(missing);
         }
         _frame->setSession(nullptr);
-        _stack->setCurrentWidget(_missing);
+        _frame->setTitle(QStringLiteral("Document"));
+        _frame->setPhase(LoadFaces::Phase::failed);
         return;
     }
     if (state.loading || !_model->session() || !_model->panelShowsSession()) {
-        _stack->setCurrentWidget(_loading);
+        showOpening();
         return;
     }
     _frame->setTitle(state.title);
@@ -172,7 +138,7 @@ void StudioWorkspacePage::render()
     if (_builtFor != _model->buffer() || _builtEditing != state.editing
         || _builtManuscript != state.isManuscript)
         rebuildFrameParts();
-    _stack->setCurrentWidget(_frame);
+    _frame->setPhase(LoadFaces::Phase::content);
 }
 
 void StudioWorkspacePage::rebuildFrameParts()

@@ -8,13 +8,12 @@
 
 class StudioScaffold;
 class StudioWorkspaceViewModel;
-class QStackedLayout;
 class MarkdownBuffer;
 
-// "/documents/manuscript/:fileId/editor": the manuscript studio. Shows the
-// loading face, the missing-document page, or the studio frame over the
-// panel's buffer with its tools, the ask dock and, for a project's
-// manuscript, the "About this work" rail.
+// "/documents/manuscript/:fileId/editor": the manuscript studio: the studio
+// frame over the panel's buffer with its tools, the ask dock and, for a
+// project's manuscript, the "About this work" rail. Under the frame's bar it
+// shows the opening face or the missing document until the buffer is there.
 class StudioWorkspacePage : public QWidget {
     Q_OBJECT
 public:
@@ -37,13 +36,10 @@ private:
     QWidget* buildBody(MarkdownBuffer* buffer);
     QList<QWidget*> buildActions(MarkdownBuffer* buffer);
     QWidget* buildAskDock();
-    QWidget* buildLoading();
+    void showOpening();
 
     DocumentsServices _services;
     StudioWorkspaceViewModel* _model = nullptr;
-    QStackedLayout* _stack = nullptr;
-    QWidget* _loading = nullptr;
-    QWidget* _missing = nullptr;
     StudioScaffold* _frame = nullptr;
     bool _started = false;
     // The chat engine bound to the composer when the studio was opened.

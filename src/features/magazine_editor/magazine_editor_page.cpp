@@ -36,7 +36,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -263,18 +262,16 @@ MagazineEditorPage::MagazineEditorPage(
         };
     }
     _model = new MagazineEditorViewModel(artifact, _services, this);
-    _stack = new QStackedLayout(this);
 
-    _editor = new QWidget(this);
-    auto* column = new QVBoxLayout(_editor);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _bar = new PageTopBar(_editor);
+    _bar = new PageTopBar(this);
     _bar->setShowBack(true);
     _bar->setOnBack([this] { pop(); });
-    _export = new PanelIconButton(KitIcon::fileText, QStringLiteral("Export PDF"), 20, _editor);
+    _export = new PanelIconButton(KitIcon::fileText, QStringLiteral("Export PDF"), 20, this);
     _export->setAction([this] { runDetached(_model->exportPdf()); });
-    _download = new PanelIconButton(KitIcon::download, QStringLiteral("Download"), 20, _editor);
+    _download = new PanelIconButton(KitIcon::download, QStringLiteral("Download"), 20, this);
     _download->setAction([this] { runDetached(_model->download()); });
     _bar->setActions({ _export, _download });
     column->addWidget(_bar);
@@ -282,7 +279,7 @@ MagazineEditorPage::MagazineEditorPage(
         { int(MagazineEditorTab::stories), QStringLiteral("Stories") },
         { int(MagazineEditorTab::adSpaces), QStringLiteral("Ad spaces") },
         { int(MagazineEditorTab::design), QStringLiteral("Design") } };
-    _tabs = new ElegantSegmentedControl(tabs, _editor);
+    _tabs = new ElegantSegmentedControl(tabs, this);
     connect(_tabs, &ElegantSegmentedControl::valueChosen, this,
         [this](const QVariant& value) { _model->selectTab(MagazineEditorTab(value.toInt())); });
     auto* tabRow = new QHBoxLayout;
@@ -298,10 +295,10 @@ MagazineEditorPage::MagazineEditorPage(
     _body = KitLayouts::plainScrollArea(new QScrollArea(issue));
     _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     issueColumn->addWidget(_body, 1);
-    // The bar stays while the issue opens: back works from the first moment.
-    _faces = new LoadFaces(issue, _editor);
+    // The bar stays while the issue opens or when it cannot: back works
+    // from the first moment.
+    _faces = new LoadFaces(issue, this);
     column->addWidget(_faces, 1);
-    _stack->addWidget(_editor);
 
     // Several changes in one step bring one rebuild.
     connect(_model, &MagazineEditorViewModel::changed, this, [this] {
@@ -332,19 +329,17 @@ void MagazineEditorPage::pop()
 void MagazineEditorPage::render()
 {
     const MagazineEditorState& state = _model->state();
-    if (state.errorText) {
-        if (!_failed) {
-            _failed = new StudioMissingArtifactPage(
-                QStringLiteral("Magazine issue"), KitIcon::newspaper, *state.errorText, this);
-            _stack->addWidget(_failed);
-        }
-        _stack->setCurrentWidget(_failed);
-        return;
-    }
-    _stack->setCurrentWidget(_editor);
-    const bool opened = !state.loading && state.spec;
+    const bool opened = !state.errorText && !state.loading && state.spec;
     _export->setVisible(opened);
     _download->setVisible(opened);
+    if (state.errorText) {
+        _bar->setTitle(QStringLiteral("Magazine issue"));
+        auto* shown = qobject_cast<StudioMissingArtifactFace*>(_faces->currentFace());
+        if (!shown || shown->message() != *state.errorText)
+            _faces->setFailedFace(new StudioMissingArtifactFace(KitIcon::newspaper, *state.errorText));
+        _faces->setPhase(LoadFaces::Phase::failed);
+        return;
+    }
     if (!opened) {
         _bar->setTitle(QStringLiteral("Magazine issue"));
         _faces->setLoading(QStringLiteral("Opening…"));

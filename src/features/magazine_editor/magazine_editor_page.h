@@ -10,7 +10,6 @@ class LoadFaces;
 class PageTopBar;
 class PanelIconButton;
 class QScrollArea;
-class QStackedLayout;
 
 // "/documents/magazine/:fileId/editor": the issue under its top bar (title,
 // back, Export PDF, Download) with four tabs: the page wall, the stories
@@ -44,9 +43,6 @@ private:
 
     MagazineEditorServices _services;
     MagazineEditorViewModel* _model = nullptr;
-    QStackedLayout* _stack = nullptr;
-    QWidget* _editor = nullptr;
-    QWidget* _failed = nullptr;
     PageTopBar* _bar = nullptr;
     LoadFaces* _faces = nullptr;
     PanelIconButton* _export = nullptr;

@@ -5,6 +5,8 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -239,13 +241,43 @@ ResearchConfirmCard::ResearchConfirmCard(OnboardingWalkerApi api, QString module
         [api, moduleId, substepId](
             Json outputs) { return commitOn(api, std::move(outputs), moduleId, substepId); },
         std::move(onDone), this);
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(this, column, 12);
+    _hooks = new QWidget;
+    auto* hooksColumn = new QVBoxLayout(_hooks);
+    hooksColumn->setContentsMargins(0, 0, 0, 0);
+    _hooks->hide();
+    column->addWidget(_hooks);
+
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(loading, loadingColumn, 12);
+    loadingColumn->addWidget(new OnboardingSkeleton(loading));
+    if (_persona && !_persona->flavorLines.isEmpty())
+        loadingColumn->addWidget(
+            new OnboardingFlavorStrip(FlavorPersona { _persona->id, _persona->flavorLines },
+                OnboardingFlavorStrip::defaultInterval, OnboardingTimers::system(), {}, loading));
+    OnboardingCardFrame::Options failed;
+    failed.heading = _title;
+    failed.rationale = QStringLiteral("We couldn't load this step right now.");
+    failed.primaryText = QStringLiteral("Retry");
+    _failure = new OnboardingCardFrame(failed);
+    _failure->errorLabel()->setMaxLines(3);
+    auto* content = new QWidget;
+    _bodyColumn = new QVBoxLayout(content);
+    _bodyColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = new LoadFaces(content);
+    _faces->setLoadingFace(loading);
+    _faces->setFailedFace(_failure);
+    column->addWidget(_faces);
     _free = new ElegantTextField(this);
     _free->setObjectName(QStringLiteral("research-free-text"));
     _free->setKeyboard(ElegantTextField::Keyboard::multiline);
     _free->setLines(3, 6);
     _free->hide();
+    connect(_failure, &OnboardingCardFrame::primaryActivated, _model, &ResearchConfirmModel::fetch);
     connect(_model, &ResearchConfirmModel::changed, this, &ResearchConfirmCard::render);
     _model->fetch();
     render();
@@ -255,115 +287,112 @@ void ResearchConfirmCard::render()
 {
     const ResearchConfirmState& now = _model->state();
     const QString key = researchBodyKeyOf(now, _model->noSignal());
-    if (_body && key == _bodyKey) {
+    if (_rendered && key == _bodyKey) {
         for (auto it = _chips.cbegin(); it != _chips.cend(); ++it) {
             if (auto* chip = static_cast<CandidateChip*>(it.value().data()))
                 chip->setPicked(now.picked.contains(it.key()));
         }
         return;
     }
+    _rendered = true;
     _bodyKey = key;
+    const ResearchConfirmState& state = _model->state();
+    KitLayouts::clear(_hooks->layout(), KitLayouts::Removal::now);
+    if (state.result)
+        _hooks->layout()->addWidget(
+            new PamperingHookStrip(PamperingHook::listFromJson(state.result->pamperingHooks),
+                PamperingHookStrip::researchMinConfidence));
+    _hooks->setVisible(state.result.has_value());
+    if (state.loading) {
+        _faces->setLoading();
+        return;
+    }
+    if (state.error) {
+        _failure->setError(*state.error);
+        _faces->setFailed(*state.error);
+        return;
+    }
     _chips.clear();
     // The free-text box survives the redraw with its text.
     _free->setParent(this);
     _free->hide();
     delete _body;
-    _body = new QWidget(this);
+    _body = new QWidget;
     auto* column = new QVBoxLayout(_body);
     column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(_body, column, 12);
-    const ResearchConfirmState& state = _model->state();
-    if (state.result)
-        column->addWidget(new PamperingHookStrip(PamperingHook::listFromJson(state.result->pamperingHooks),
-            PamperingHookStrip::researchMinConfidence, _body));
     OnboardingCardFrame::Options options;
-    if (state.loading) {
-        column->addWidget(new OnboardingSkeleton(_body));
-        if (_persona && !_persona->flavorLines.isEmpty())
-            column->addWidget(new OnboardingFlavorStrip(FlavorPersona { _persona->id, _persona->flavorLines },
-                OnboardingFlavorStrip::defaultInterval, OnboardingTimers::system(), {}, _body));
-    } else if (state.error) {
-        options.heading = _title;
-        options.rationale = QStringLiteral("We couldn't load this step right now.");
-        options.primaryText = QStringLiteral("Retry");
-        auto* frame = new OnboardingCardFrame(options, _body);
-        frame->setError(*state.error);
-        frame->errorLabel()->setMaxLines(3);
-        connect(frame, &OnboardingCardFrame::primaryActivated, _model, &ResearchConfirmModel::fetch);
-        column->addWidget(frame);
-    } else {
-        options.heading = QStringLiteral("Here's what we found about you");
-        options.rationale = QStringLiteral(
-            "We did a quick web look-up to save you the typing. Tap chips to keep, untap to drop.");
-        options.primaryText = QStringLiteral("Continue");
-        options.busyText = QStringLiteral("Saving…");
-        auto* frame = new OnboardingCardFrame(options, _body);
-        frame->setBusy(state.committing);
-        const QString summary = state.result && state.result->summary ? *state.result->summary : QString();
-        if (!summary.isEmpty())
-            frame->setContent(
-                new KitLabel(summary, TextSpec { 15, 400, 0.2, 1.5, true }, ink(&AppTheme::txtSecondary)));
-        else if (_description && !_description->isEmpty())
-            frame->setContent(new KitLabel(*_description, KitText::small, ink(&AppTheme::txtSecondary)));
-        const bool hasCandidates = state.result && !state.result->candidates.isEmpty();
-        if (hasCandidates) {
-            frame->setContent(new KitLabel(QStringLiteral("What we found. Tap to keep what's right"),
-                KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
-            auto* chips = new QWidget;
-            auto* line = new QHBoxLayout(chips);
-            line->setContentsMargins(0, 0, 0, 0);
-            QPointer<ResearchConfirmModel> model(_model);
-            for (const SubstepCandidate& candidate : state.result->candidates) {
-                const QString id = candidate.id;
-                auto* chip = new CandidateChip(
-                    candidate.label, state.picked.contains(id),
-                    [model, id] {
-                        if (model)
-                            model->toggle(id);
-                    },
-                    chips);
-                line->addWidget(chip);
-                _chips.insert(id, chip);
-            }
-            line->addStretch(1);
-            frame->setContent(chips);
-        }
-        if (_model->noSignal())
-            frame->setContent(
-                new KitLabel(QStringLiteral("We couldn't find some basics: hometown, birth year, current "
-                                            "role. If those matter to you, drop them in below."),
-                    KitText::small, ink(&AppTheme::txtPrimary)));
-        frame->setContent(new KitLabel(hasCandidates ? QStringLiteral("Anything we missed?")
-                                                     : QStringLiteral("Tell us what you'd like us to know"),
+    options.heading = QStringLiteral("Here's what we found about you");
+    options.rationale = QStringLiteral(
+        "We did a quick web look-up to save you the typing. Tap chips to keep, untap to drop.");
+    options.primaryText = QStringLiteral("Continue");
+    options.busyText = QStringLiteral("Saving…");
+    auto* frame = new OnboardingCardFrame(options, _body);
+    frame->setBusy(state.committing);
+    const QString summary = state.result && state.result->summary ? *state.result->summary : QString();
+    if (!summary.isEmpty())
+        frame->setContent(
+            new KitLabel(summary, TextSpec { 15, 400, 0.2, 1.5, true }, ink(&AppTheme::txtSecondary)));
+    else if (_description && !_description->isEmpty())
+        frame->setContent(new KitLabel(*_description, KitText::small, ink(&AppTheme::txtSecondary)));
+    const bool hasCandidates = state.result && !state.result->candidates.isEmpty();
+    if (hasCandidates) {
+        frame->setContent(new KitLabel(QStringLiteral("What we found. Tap to keep what's right"),
             KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
-        _free->setHint(hasCandidates
-                ? QStringLiteral("Add anything else worth knowing, or tap the mic to dictate.")
-                : QStringLiteral("Tell us in your own words, or tap the mic to dictate."));
-        auto* freeRow = new QWidget;
-        auto* freeLine = new QHBoxLayout(freeRow);
-        freeLine->setContentsMargins(0, 0, 0, 0);
-        freeLine->addWidget(_free, 1);
-        _free->show();
-        QPointer<ElegantTextField> field(_free);
-        auto* dictation = new VoiceDictationControl(
-            TranscriptionService::instance(), objectName(),
-            [field] { return field ? field->text() : QString(); }, 24, freeRow);
-        connect(dictation, &VoiceDictationControl::transcriptReady, _free, [field](const QString& text) {
-            if (field)
-                field->setText(text);
-        });
-        QPointer<ResearchConfirmCard> self(this);
-        connect(dictation, &VoiceDictationControl::errorRaised, this, [self](const QString& message) {
-            if (self)
-                FeaturePresenter::kitOver(self).error(message);
-        });
-        freeLine->addWidget(dictation, 0, Qt::AlignBottom);
-        frame->setContent(freeRow);
-        connect(frame, &OnboardingCardFrame::primaryActivated, this, [self] {
-            if (self)
-                self->_model->commit(self->_free->text());
-        });
-        column->addWidget(frame);
+        auto* chips = new QWidget;
+        auto* line = new QHBoxLayout(chips);
+        line->setContentsMargins(0, 0, 0, 0);
+        QPointer<ResearchConfirmModel> model(_model);
+        for (const SubstepCandidate& candidate : state.result->candidates) {
+            const QString id = candidate.id;
+            auto* chip = new CandidateChip(
+                candidate.label, state.picked.contains(id),
+                [model, id] {
+                    if (model)
+                        model->toggle(id);
+                },
+                chips);
+            line->addWidget(chip);
+            _chips.insert(id, chip);
+        }
+        line->addStretch(1);
+        frame->setContent(chips);
     }
-    _column->addWidget(_body);
+    if (_model->noSignal())
+        frame->setContent(
+            new KitLabel(QStringLiteral("We couldn't find some basics: hometown, birth year, current "
+                                        "role. If those matter to you, drop them in below."),
+                KitText::small, ink(&AppTheme::txtPrimary)));
+    frame->setContent(new KitLabel(hasCandidates ? QStringLiteral("Anything we missed?")
+                                                 : QStringLiteral("Tell us what you'd like us to know"),
+        KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    _free->setHint(hasCandidates
+            ? QStringLiteral("Add anything else worth knowing, or tap the mic to dictate.")
+            : QStringLiteral("Tell us in your own words, or tap the mic to dictate."));
+    auto* freeRow = new QWidget;
+    auto* freeLine = new QHBoxLayout(freeRow);
+    freeLine->setContentsMargins(0, 0, 0, 0);
+    freeLine->addWidget(_free, 1);
+    _free->show();
+    QPointer<ElegantTextField> field(_free);
+    auto* dictation = new VoiceDictationControl(
+        TranscriptionService::instance(), objectName(), [field] { return field ? field->text() : QString(); },
+        24, freeRow);
+    connect(dictation, &VoiceDictationControl::transcriptReady, _free, [field](const QString& text) {
+        if (field)
+            field->setText(text);
+    });
+    QPointer<ResearchConfirmCard> self(this);
+    connect(dictation, &VoiceDictationControl::errorRaised, this, [self](const QString& message) {
+        if (self)
+            FeaturePresenter::kitOver(self).error(message);
+    });
+    freeLine->addWidget(dictation, 0, Qt::AlignBottom);
+    frame->setContent(freeRow);
+    connect(frame, &OnboardingCardFrame::primaryActivated, this, [self] {
+        if (self)
+            self->_model->commit(self->_free->text());
+    });
+    column->addWidget(frame);
+    _bodyColumn->addWidget(_body);
+    _faces->showContent();
 }

@@ -15,6 +15,8 @@
 
 class ElegantTextField;
 class KitLabel;
+class LoadFaces;
+class OnboardingCardFrame;
 class QVBoxLayout;
 
 struct ResearchConfirmState {
@@ -76,8 +78,12 @@ private:
     std::optional<QString> _description;
     std::optional<PersonaRole> _persona;
     ResearchConfirmModel* _model;
-    QVBoxLayout* _column;
+    QWidget* _hooks = nullptr; // the confident hooks over every face, once found
+    LoadFaces* _faces;
+    OnboardingCardFrame* _failure;
+    QVBoxLayout* _bodyColumn;
     QWidget* _body = nullptr;
+    bool _rendered = false;
     ElegantTextField* _free; // kept across redraws, with what the leader typed
     // The body's key when it was drawn, and its chips by candidate id.
     QString _bodyKey;

@@ -5,6 +5,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -28,23 +29,30 @@ TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMe
     _viewModel = new TeamSwitchingViewModel(
         navigation, std::move(target), std::move(destination), std::move(services), this);
 
-    auto* column = new QVBoxLayout(this);
+    // The failure's own face: a way back to the team that was restored sits
+    // under the retry.
+    auto* failed = new QWidget;
+    auto* column = new QVBoxLayout(failed);
+    column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
-    _loader = new CircularLoader(this);
-    column->addWidget(_loader, 0, Qt::AlignHCenter);
-    _warning = new KitIconView(KitIcon::alertTriangle, kSwitchingIcon, ink(&AppTheme::txtSecondary), this);
-    column->addWidget(_warning, 0, Qt::AlignHCenter);
+    column->addWidget(
+        new KitIconView(KitIcon::alertTriangle, kSwitchingIcon, ink(&AppTheme::txtSecondary), failed), 0,
+        Qt::AlignHCenter);
     column->addSpacing(ZoomScope::px(this, kSwitchingGap));
-    _message = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), this);
+    _message = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary), failed);
     _message->setAlignment(Qt::AlignHCenter);
     _message->setMaximumWidth(ZoomScope::px(this, kSwitchingTextWidth));
     column->addWidget(_message, 0, Qt::AlignHCenter);
     column->addSpacing(ZoomScope::px(this, kSwitchingGap));
-    _retry = new PrimaryButton(QStringLiteral("Try again"), this);
+    _retry = new PrimaryButton(QStringLiteral("Try again"), failed);
     column->addWidget(_retry, 0, Qt::AlignHCenter);
-    _stay = new TextActionButton(QString(), this);
+    _stay = new TextActionButton(QString(), failed);
     column->addWidget(_stay, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    _faces = new LoadFaces(nullptr, this);
+    _faces->setFailedFace(failed);
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(_faces);
 
     connect(_retry, &PrimaryButton::activated, _viewModel, &TeamSwitchingViewModel::retry);
     connect(_stay, &TextActionButton::activated, _viewModel, &TeamSwitchingViewModel::stay);
@@ -54,17 +62,34 @@ TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMe
     render();
 }
 
+KitLabel* TeamSwitchingPage::message() const
+{
+    if (_faces->phase() == LoadFaces::Phase::failed)
+        return _message;
+    return _faces->currentFace()->findChild<KitLabel*>();
+}
+
+CircularLoader* TeamSwitchingPage::loader() const
+{
+    return _faces->phase() == LoadFaces::Phase::loading ? _faces->currentFace()->findChild<CircularLoader*>()
+                                                        : nullptr;
+}
+
 void TeamSwitchingPage::render()
 {
     const TeamSwitchingState& state = _viewModel->state();
     const bool failed = !state.attempting && state.error.has_value();
-    _loader->setVisible(!failed);
-    _warning->setVisible(failed);
+    // Only a failed attempt offers the retry: its face stays built under
+    // the loader of the next attempt.
     _retry->setVisible(failed);
-    _stay->setVisible(failed);
-    _message->setText(failed ? *state.error : _viewModel->loaderText());
     _stay->setText(_viewModel->stayLabel());
-    if (failed && isVisible())
+    if (!failed) {
+        _faces->setLoading(_viewModel->loaderText());
+        return;
+    }
+    _message->setText(*state.error);
+    _faces->setFailed(*state.error);
+    if (isVisible())
         afterFrame(this, [this] { _retry->setFocus(Qt::OtherFocusReason); });
 }
 

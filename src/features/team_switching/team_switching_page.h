@@ -8,16 +8,17 @@
 #include <optional>
 
 class CircularLoader;
-class KitIconView;
 class KitLabel;
+class LoadFaces;
 class PrimaryButton;
 class TeamSwitchingViewModel;
 class TextActionButton;
 
 // "/switching": a full-window page on the theme's background that carries
-// out a team switch. While the attempt runs it shows a progress ring and
-// "Switching to <target>..."; after a failure a warning icon, the message,
-// "Try again" and a button that stays on the team that was restored.
+// out a team switch. While the attempt runs it shows the kit's progress ring
+// over "Switching to <target>..."; after a failure its own face: a warning
+// icon, the message, "Try again" and a button that stays on the team that
+// was restored.
 class TeamSwitchingPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,10 +26,11 @@ public:
         TeamSwitchingServices services = {}, QWidget* parent = nullptr);
 
     TeamSwitchingViewModel* viewModel() const { return _viewModel; }
-    KitLabel* message() const { return _message; }
+    // The line on show: the attempt's or the failure's.
+    KitLabel* message() const;
     PrimaryButton* retryButton() const { return _retry; }
     TextActionButton* stayButton() const { return _stay; }
-    CircularLoader* loader() const { return _loader; }
+    CircularLoader* loader() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,8 +39,7 @@ private:
     void render();
 
     TeamSwitchingViewModel* _viewModel = nullptr;
-    CircularLoader* _loader = nullptr;
-    KitIconView* _warning = nullptr;
+    LoadFaces* _faces = nullptr;
     KitLabel* _message = nullptr;
     PrimaryButton* _retry = nullptr;
     TextActionButton* _stay = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_panel/xlsx_viewer.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -176,6 +177,14 @@ ArtifactPanel::ArtifactPanel(
     _leaseBanner->hide();
     _readOnlyBanner->hide();
     _errorBanner->hide();
+    // The viewers take turns in one holder under the faces; the loading and
+    // failed faces are the panel's own placeholders.
+    auto* viewers = new QWidget;
+    _viewerColumn = new QVBoxLayout(viewers);
+    _viewerColumn->setContentsMargins(0, 0, 0, 0);
+    _faces = new LoadFaces(viewers, this);
+    _faces->showContent();
+    _column->addWidget(_faces, 1);
 
     connect(&controller, &ArtifactPanelController::changed, this, [this] {
         debugPrint(tag(_controller) + QStringLiteral("notified, open=")
@@ -186,7 +195,7 @@ ArtifactPanel::ArtifactPanel(
         afterFrame(this, [this] { syncNow(); });
     });
     connect(_viewMode, &ArtifactViewModeController::changed, this, [this] {
-        if (auto* rail = qobject_cast<DocumentOutlineRail*>(_body.data()))
+        if (auto* rail = qobject_cast<DocumentOutlineRail*>(_viewer.data()))
             rail->setEditing(_viewMode->value() == ArtifactViewMode::edit);
     });
     debugPrint(tag(_controller) + QStringLiteral("listener attached"));
@@ -239,20 +248,26 @@ void ArtifactPanel::syncViewModeForDoc()
     }
 }
 
-void ArtifactPanel::setBody(QWidget* body)
+QWidget* ArtifactPanel::body() const
 {
-    if (_body == body)
-        return;
-    if (_body) {
-        _column->removeWidget(_body);
-        _body->hide();
-        _body->deleteLater();
-    }
-    _body = body;
-    if (body) {
-        body->setParent(this);
-        _column->addWidget(body, 1);
-        body->show();
+    if (_faces->phase() == LoadFaces::Phase::content)
+        return _viewer;
+    return _faces->currentFace();
+}
+
+void ArtifactPanel::setViewer(QWidget* viewer)
+{
+    if (_viewer != viewer) {
+        if (_viewer) {
+            _viewerColumn->removeWidget(_viewer);
+            _viewer->hide();
+            _viewer->deleteLater();
+        }
+        _viewer = viewer;
+        if (viewer) {
+            _viewerColumn->addWidget(viewer, 1);
+            viewer->show();
+        }
     }
 }
 
@@ -322,23 +337,28 @@ void ArtifactPanel::rebuild()
     case State::hidden:
         _bodyFor = nullptr;
         _bodyKind.clear();
-        setBody(nullptr);
+        setViewer(nullptr);
+        _faces->showContent();
         break;
     case State::showing: {
         Artifact* artifact = current->artifact.data();
         if (!artifact) {
             _bodyFor = nullptr;
             _bodyKind = QStringLiteral("empty");
-            setBody(new QWidget(this));
+            setViewer(new QWidget);
+            _faces->showContent();
             break;
         }
-        if (_bodyFor == artifact && _bodyKind == QLatin1String("viewer") && _body
-            && !viewerIsBehind(artifact))
+        if (_bodyFor == artifact && _bodyKind == QLatin1String("viewer") && _viewer
+            && !viewerIsBehind(artifact)) {
+            _faces->showContent();
             break;
+        }
         _bodyFor = artifact;
         noteViewerSource(artifact);
         _bodyKind = QStringLiteral("viewer");
-        setBody(createViewer(artifact));
+        setViewer(createViewer(artifact));
+        _faces->showContent();
         break;
     }
     case State::loading: {
@@ -346,27 +366,31 @@ void ArtifactPanel::rebuild()
         const QString label
             = _controller.loadingTitle().isEmpty() ? QStringLiteral("Document") : _controller.loadingTitle();
         const QString kind = QStringLiteral("loading:") + label;
-        if (_bodyKind == kind && _body)
-            break;
-        _bodyKind = kind;
-        QWidget* spinner = createPanelBusySpinner(QColor(AppTheme::accent), this);
-        QWidget* body
-            = centredPlaceholder(spinner, QStringLiteral("Loading ") + label + QStringLiteral("…"), this);
-        body->setObjectName(QStringLiteral("loadingPlaceholder"));
-        setBody(body);
+        if (_bodyKind != kind) {
+            _bodyKind = kind;
+            QWidget* spinner = createPanelBusySpinner(QColor(AppTheme::accent), this);
+            QWidget* face
+                = centredPlaceholder(spinner, QStringLiteral("Loading ") + label + QStringLiteral("…"), this);
+            face->setObjectName(QStringLiteral("loadingPlaceholder"));
+            _faces->setLoadingFace(face);
+        }
+        setViewer(nullptr);
+        _faces->setLoading();
         break;
     }
     case State::failed: {
         _bodyFor = nullptr;
         const QString kind = QStringLiteral("failed:") + *_controller.loadError();
-        if (_bodyKind == kind && _body)
-            break;
-        _bodyKind = kind;
-        QWidget* body
-            = centredPlaceholder(iconLabel(KitIcon::alertTriangle, AppTheme::warningClr(this), this),
-                *_controller.loadError(), this);
-        body->setObjectName(QStringLiteral("errorPlaceholder"));
-        setBody(body);
+        if (_bodyKind != kind) {
+            _bodyKind = kind;
+            QWidget* face
+                = centredPlaceholder(iconLabel(KitIcon::alertTriangle, AppTheme::warningClr(this), this),
+                    *_controller.loadError(), this);
+            face->setObjectName(QStringLiteral("errorPlaceholder"));
+            _faces->setFailedFace(face);
+        }
+        setViewer(nullptr);
+        _faces->setPhase(LoadFaces::Phase::failed);
         break;
     }
     }

@@ -12,13 +12,15 @@ class Artifact;
 class ArtifactPanelController;
 class ArtifactPanelHeader;
 class ArtifactViewModeController;
+class LoadFaces;
 class QLabel;
 class QVBoxLayout;
 
 // The right-hand artifact panel: the header, at most two banner rows (the
 // write lease held by someone else, or changes that cannot be saved in
 // place; and an error above an open artifact) and the body: the viewer of
-// the open artifact, the loading placeholder or the error placeholder.
+// the open artifact, or the loading or error placeholder as the faces
+// (LoadFaces) over it.
 //
 // The panel reads the controller and never writes it. A notification
 // rebuilds it after the current frame. The viewer is chosen by the exact
@@ -39,7 +41,7 @@ public:
     ArtifactViewModeController* viewMode() const { return _viewMode; }
     ArtifactPanelHeader* header() const { return _header; }
     // The viewer or placeholder shown, null when hidden.
-    QWidget* body() const { return _body; }
+    QWidget* body() const;
     // The banner texts shown, top to bottom.
     QStringList bannerTexts() const;
     // Applies what a notification would after the frame (tests).
@@ -51,7 +53,8 @@ protected:
 private:
     void syncViewModeForDoc();
     void rebuild();
-    void setBody(QWidget* body);
+    // Puts `viewer` (or none) on the faces' content; the one before goes.
+    void setViewer(QWidget* viewer);
     QWidget* createViewer(Artifact* artifact);
     bool viewerIsBehind(Artifact* artifact) const;
     void noteViewerSource(Artifact* artifact);
@@ -67,7 +70,9 @@ private:
     QWidget* _errorBanner;
     QLabel* _errorText;
     QVBoxLayout* _column;
-    QPointer<QWidget> _body;
+    LoadFaces* _faces;
+    QVBoxLayout* _viewerColumn;
+    QPointer<QWidget> _viewer;
     QPointer<Artifact> _bodyFor;
     QString _bodyKind;
     // What a deck or magazine viewer was built from: a save that gives the

@@ -12,11 +12,43 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+StudioMissingArtifactFace::StudioMissingArtifactFace(KitIcon icon, const QString& message, QWidget* parent)
+    : QWidget(parent)
+    , _message(message)
+{
+    auto* body = new QVBoxLayout(this);
+    Zoom::setMargins(this, body, 32, 32, 32, 32);
+    body->setSpacing(0);
+    body->addStretch(1);
+    body->addWidget(new KitIconView(icon, 40, ink(&AppTheme::txtTertiary), this), 0, Qt::AlignHCenter);
+    Zoom::addSpacing(this, body, 12);
+    auto* text = new KitLabel(message, KitText::body, ink(&AppTheme::txtSecondary), this);
+    text->setObjectName(QStringLiteral("missingArtifactMessage"));
+    text->setAlignment(Qt::AlignHCenter);
+    body->addWidget(text, 0, Qt::AlignHCenter);
+    body->addStretch(1);
+    _body = body;
+}
+
+void StudioMissingArtifactFace::setRetry(std::function<void()> retry)
+{
+    if (!_retry) {
+        _retry = new TextActionButton(QStringLiteral("Try again"), this);
+        _retry->setObjectName(QStringLiteral("missingArtifactRetry"));
+        _retry->setIcon(KitIcon::refresh);
+        _body->insertWidget(_body->count() - 1, _retry, 0, Qt::AlignHCenter);
+    }
+    disconnect(_retry, nullptr, this, nullptr);
+    connect(_retry, &TextActionButton::activated, this, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
+}
+
 StudioMissingArtifactPage::StudioMissingArtifactPage(
     const QString& kindLabel, KitIcon icon, const QString& message, QWidget* parent)
     : QWidget(parent)
     , _kindLabel(kindLabel)
-    , _message(message)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,34 +65,13 @@ StudioMissingArtifactPage::StudioMissingArtifactPage(
             router->pop();
     });
     column->addWidget(_bar);
-
-    auto* body = new QVBoxLayout;
-    Zoom::setMargins(this, body, 32, 32, 32, 32);
-    body->addStretch(1);
-    body->addWidget(new KitIconView(icon, 40, ink(&AppTheme::txtTertiary), this), 0, Qt::AlignHCenter);
-    Zoom::addSpacing(this, body, 12);
-    auto* text = new KitLabel(message, KitText::body, ink(&AppTheme::txtSecondary), this);
-    text->setObjectName(QStringLiteral("missingArtifactMessage"));
-    text->setAlignment(Qt::AlignHCenter);
-    body->addWidget(text, 0, Qt::AlignHCenter);
-    body->addStretch(1);
-    _body = body;
-    column->addLayout(body, 1);
+    _face = new StudioMissingArtifactFace(icon, message, this);
+    column->addWidget(_face, 1);
 }
 
 void StudioMissingArtifactPage::setRetry(std::function<void()> retry)
 {
-    if (!_retry) {
-        _retry = new TextActionButton(QStringLiteral("Try again"), this);
-        _retry->setObjectName(QStringLiteral("missingArtifactRetry"));
-        _retry->setIcon(KitIcon::refresh);
-        _body->insertWidget(_body->count() - 1, _retry, 0, Qt::AlignHCenter);
-    }
-    disconnect(_retry, nullptr, this, nullptr);
-    connect(_retry, &TextActionButton::activated, this, [retry = std::move(retry)] {
-        if (retry)
-            retry();
-    });
+    _face->setRetry(std::move(retry));
 }
 
 void StudioMissingArtifactPage::paintEvent(QPaintEvent*)

@@ -8,13 +8,30 @@
 #include <functional>
 
 class PageTopBar;
-class KitLabel;
 class QVBoxLayout;
 class TextActionButton;
 
+// What an editor shows when it has nothing to open: the icon above the
+// message, centred, and "Try again" under them once setRetry() is called.
+// The face of a studio frame's failure, and the body of the missing page.
+class StudioMissingArtifactFace : public QWidget {
+    Q_OBJECT
+public:
+    StudioMissingArtifactFace(KitIcon icon, const QString& message, QWidget* parent = nullptr);
+
+    QString message() const { return _message; }
+    // Offers "Try again" under the message, running `retry`.
+    void setRetry(std::function<void()> retry);
+
+private:
+    QString _message;
+    QVBoxLayout* _body = nullptr;
+    TextActionButton* _retry = nullptr;
+};
+
 // The full page an editor route shows when it has nothing to open: the top
 // bar with the kind ("Document", "Presentation"), whose back pops the route
-// when it can, and the icon above the message, centred.
+// when it can, over the missing face.
 class StudioMissingArtifactPage : public QWidget {
     Q_OBJECT
 public:
@@ -22,9 +39,9 @@ public:
         const QString& kindLabel, KitIcon icon, const QString& message, QWidget* parent = nullptr);
 
     QString kindLabel() const { return _kindLabel; }
-    QString message() const { return _message; }
+    QString message() const { return _face->message(); }
     PageTopBar* topBar() const { return _bar; }
-    // Offers "Try again" under the message, running `retry`.
+    StudioMissingArtifactFace* face() const { return _face; }
     void setRetry(std::function<void()> retry);
 
 protected:
@@ -32,8 +49,6 @@ protected:
 
 private:
     QString _kindLabel;
-    QString _message;
     PageTopBar* _bar = nullptr;
-    QVBoxLayout* _body = nullptr;
-    TextActionButton* _retry = nullptr;
+    StudioMissingArtifactFace* _face = nullptr;
 };

@@ -22,25 +22,42 @@ StudioScaffold::StudioScaffold(
     _model = new StudioFrameModel(title, dialogs.orKitOver(this), this);
     _model->setLeave([this] { leaveRoute(); });
 
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     _bar = new PageTopBar(this);
     _bar->setShowBack(true);
     _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setOnBack([this] { _model->requestBack(); });
-    _column->addWidget(_bar);
+    column->addWidget(_bar);
 
-    _save = PrimaryButton::topBar(_saveLabel, this);
+    _actions = new QWidget(this);
+    _actionRow = new QHBoxLayout(_actions);
+    _actionRow->setContentsMargins(0, 0, 0, 0);
+    // The bar's own spacing between actions.
+    Zoom::setSpacing(_actions, _actionRow, 4);
+    auto* gap = new QWidget(_actions);
+    gap->setFixedWidth(ZoomScope::px(this, 12));
+    _actionRow->addWidget(gap);
+    _saveSpinner = new CircularLoader(_actions, CircularLoaderStyle { 16, 2 });
+    _saveSpinner->hide();
+    _actionRow->addWidget(_saveSpinner);
+    _save = PrimaryButton::topBar(_saveLabel, _actions);
     _save->setObjectName(QStringLiteral("studioSave"));
     connect(_save, &PrimaryButton::activated, _model, &StudioFrameModel::requestSave);
-    _saveSpinner = new CircularLoader(this, CircularLoaderStyle { 16, 2 });
-    _saveSpinner->hide();
+    _actionRow->addWidget(_save);
+    _bar->setActions({ _actions });
 
+    auto* stage = new QWidget(this);
+    _stage = new QVBoxLayout(stage);
+    _stage->setContentsMargins(0, 0, 0, 0);
+    _stage->setSpacing(0);
     _row = new QHBoxLayout;
     _row->setContentsMargins(0, 0, 0, 0);
     _row->setSpacing(0);
-    _column->addLayout(_row, 1);
+    _stage->addLayout(_row, 1);
+    _stageHolder = stage;
+    column->addWidget(stage, 1);
 
     connect(_model, &StudioFrameModel::changed, this, &StudioScaffold::render);
     _model->setSession(session);
@@ -88,18 +105,35 @@ void StudioScaffold::setParts(StudioScaffoldParts parts)
     if (_parts.rightRail)
         _row->addWidget(_parts.rightRail);
     if (_parts.askDock)
-        _column->addWidget(_parts.askDock);
-    QList<QPointer<QWidget>> actions;
+        _stage->addWidget(_parts.askDock);
+    int at = 0;
     for (QWidget* action : std::as_const(_parts.actions)) {
-        action->setParent(this);
-        actions << action;
+        action->setParent(_actions);
+        _actionRow->insertWidget(at++, action);
+        action->show();
     }
-    auto* gap = new QWidget(this);
-    gap->setFixedWidth(ZoomScope::px(this, 12));
-    _parts.actions << gap;
-    actions << gap << _saveSpinner << _save;
-    _bar->setActions(actions);
-    render(); // the bar shows what it places; the spinner only while saving
+    render();
+}
+
+LoadFaces* StudioScaffold::faces()
+{
+    // Made on first use: the frame of a page that opens nothing first keeps
+    // its stage right under the bar.
+    if (!_faces) {
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        const int at = column->indexOf(_stageHolder);
+        column->removeWidget(_stageHolder);
+        _faces = new LoadFaces(_stageHolder, this);
+        _faces->showContent();
+        column->insertWidget(at, _faces, 1);
+    }
+    return _faces;
+}
+
+void StudioScaffold::setPhase(LoadFaces::Phase phase, const QString& text)
+{
+    faces()->setPhase(phase, text);
+    render();
 }
 
 void StudioScaffold::render()
@@ -108,6 +142,7 @@ void StudioScaffold::render()
     _save->setEnabled(_model->canSave());
     _save->setText(_model->saving() ? QStringLiteral("Saving") : _saveLabel);
     _saveSpinner->setVisible(_model->saving());
+    _actions->setVisible(!_faces || _faces->phase() == LoadFaces::Phase::content);
 }
 
 void StudioScaffold::leaveRoute()

@@ -16,6 +16,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -555,6 +557,42 @@ private Q_SLOTS:
 
     // The page builds one row per entry once, then shows, hides and moves
     // them as the controls change; a row's Connect runs the flow.
+    // The catalogue's faces: the spinner until the load ends, the empty
+    // state when the search leaves nothing, whose "Clear filters" brings
+    // back the same rows.
+    void catalogueFacesFollowTheLoadAndTheSearch()
+    {
+        ConnectionsServices services = accountsServices(_w);
+        const auto fetch = services.fetchConnections;
+        services.fetchConnections = [fetch]() -> QCoro::Task<QList<OAuthConnection>> {
+            QTimer late;
+            late.setSingleShot(true);
+            late.start(30);
+            co_await late;
+            co_return co_await fetch();
+        };
+        AccountsConnectionsPage page(services);
+        page.resize(1000, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        const QList<AccountsEntryRow*> rows = page.visibleRows();
+        QVERIFY(!rows.isEmpty());
+
+        page.viewModel()->setSearch(QStringLiteral("no such thing"));
+        QCOMPARE(faces->phase(), LoadFaces::Phase::empty);
+        QVERIFY(faces->faceText());
+        QCOMPARE(faces->faceText()->text(), QStringLiteral("Nothing matches"));
+        auto* clear = faces->currentFace()->findChild<CleanButton*>();
+        QVERIFY(clear && clear->isVisibleTo(&page));
+        Q_EMIT clear->activated();
+        QCOMPARE(faces->phase(), LoadFaces::Phase::content);
+        QVERIFY(page.viewModel()->state().search.isEmpty());
+        QCOMPARE(page.visibleRows(), rows);
+    }
+
     void pageKeepsItsRowsAcrossSearches()
     {
         _w->connections = { accountsOAuth("linkedin", true) };

@@ -4,7 +4,8 @@
 #include "features/dashboard/layout_detail_view_model.h"
 #include "features/dashboard/layout_tile_view.h"
 #include "task_runner.h"
-#include "ui/kit/clean_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
 
 #include <QLabel>
 #include <QTest>
@@ -359,6 +360,23 @@ private Q_SLOTS:
         QCOMPARE(page.messageTitle()->text(), QStringLiteral("Nothing to show here yet"));
         QVERIFY(page.retryButton()->isHidden());
         QVERIFY(page.tiles().isEmpty());
+    }
+
+    void theFailureRetriesIntoTheTiles()
+    {
+        FakeLayoutBackend backend;
+        backend.layouts = { std::nullopt, layoutOf(Json::array({ section("", "a") })) };
+        LayoutDetailPage page(QStringLiteral("ops"), std::nullopt, QStringLiteral("Ops"), backend.services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().error.has_value(); }));
+        QCOMPARE(page.messageTitle()->text(), LayoutDetailViewModel::errorText());
+        QVERIFY(page.retryButton()->isVisible());
+        Q_EMIT page.retryButton()->activated();
+        QVERIFY(fakeWaitFor([&] { return page.tiles().size() == 1; }));
+        QCOMPARE(backend.layoutCalls, 2);
+        QVERIFY(fakeWaitFor([&] { return page.tiles().at(0)->isVisible(); }));
+        QVERIFY(!page.messageTitle());
     }
 
     void aTileLeadingBackToThisPageIsNotFollowed_data()

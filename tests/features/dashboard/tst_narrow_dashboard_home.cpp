@@ -9,7 +9,8 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
-#include "ui/kit/clean_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
 #include "workspace/floating_composer_metrics.h"
 
 #include <QLabel>
@@ -209,6 +210,22 @@ private Q_SLOTS:
         QCOMPARE(_reports.size(), 1);
         QVERIFY(home.retryButton()->isVisible());
         QVERIFY(!home.carousel()->isVisible());
+    }
+
+    // The retry that brings tiles gives the cards back their place.
+    void aRetryAfterAFailureShowsTheCards()
+    {
+        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        NarrowDashboardHome home(services());
+        home.resize(420, 800);
+        home.show();
+        QVERIFY(fakeWaitFor([&] { return home.retryButton() && home.retryButton()->isVisible(); }));
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r1") } })
+            + DashboardFixture::complete());
+        Q_EMIT home.retryButton()->activated();
+        QVERIFY(fakeWaitFor([&] { return home.carousel()->visibleWidgets().size() == 1; }));
+        QVERIFY(fakeWaitFor([&] { return home.carousel()->isVisible(); }));
+        QVERIFY(!home.statusLabel()->isVisible());
     }
 };
 

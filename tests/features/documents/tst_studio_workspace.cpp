@@ -5,6 +5,7 @@
 #include "features/documents/studio_workspace_tools.h"
 #include "features/documents/studio_workspace_view_model.h"
 #include "net/net_fixture.h"
+#include "shell/page_top_bar.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/composer/composer.h"
@@ -335,7 +336,7 @@ private Q_SLOTS:
         // The panel closes elsewhere: the page says so.
         _panel->close();
         QTRY_COMPARE(page.face(), QStringLiteral("missing"));
-        auto* missing = page.findChild<StudioMissingArtifactPage*>();
+        auto* missing = page.findChild<StudioMissingArtifactFace*>();
         QCOMPARE(missing->message(), StudioWorkspaceViewModel::goneAway);
     }
 
@@ -380,6 +381,42 @@ private Q_SLOTS:
         without.show();
         QTRY_COMPARE(without.face(), QStringLiteral("studio"));
         QVERIFY(!without.findChild<StudioAskDock*>());
+    }
+
+    // One bar over every face: while the document opens and once it is
+    // gone, the bar names the page and goes back, without the studio's
+    // tools or Save, which stand only over the studio.
+    void theBarShowsTheToolsOnlyOverTheStudio()
+    {
+        openInPanel(QStringLiteral("plain text"));
+        ManuscriptOpenPayload payload;
+        payload.openItemId = _panel->current()->id;
+        DocumentsServices s = services();
+        s.boundChat = []() -> QObject* { return nullptr; };
+        int pops = 0;
+        s.pop = [&](QWidget*) { ++pops; };
+        StudioWorkspacePage page(QStringLiteral("p9"), payload, s);
+        page.resize(1000, 700);
+        const auto title = [&page] { return page.frame()->topBar()->displayedTitle().section(u'|', 0, 0); };
+        QCOMPARE(page.face(), QStringLiteral("loading"));
+        QCOMPARE(title(), QStringLiteral("Studio "));
+        QVERIFY(!page.frame()->saveButton()->isVisibleTo(&page));
+        page.show();
+        QTRY_COMPARE(page.face(), QStringLiteral("studio"));
+        QCOMPARE(title(), QStringLiteral("Panel doc "));
+        QWidget* toggle = page.findChild<QWidget*>(QStringLiteral("studioViewToggle"));
+        QVERIFY(toggle && toggle->isVisibleTo(&page));
+        QVERIFY(page.frame()->saveButton()->isVisibleTo(&page));
+
+        _panel->close();
+        QTRY_COMPARE(page.face(), QStringLiteral("missing"));
+        QCOMPARE(title(), QStringLiteral("Document "));
+        QVERIFY(!toggle->isVisibleTo(&page));
+        QVERIFY(!page.frame()->saveButton()->isVisibleTo(&page));
+        QVERIFY(page.frame()->topBar()->showsBack());
+        page.frame()->topBar()->goBack();
+        settle();
+        QCOMPARE(pops, 1);
     }
 
     void failedOpenOffersTryAgain()

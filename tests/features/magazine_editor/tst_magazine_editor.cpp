@@ -5,10 +5,14 @@
 #include "features/magazine_editor/story_drag_list.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
+#include "shell/page_top_bar.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/load_faces.h"
+#include "ui/studio/studio_missing_artifact_page.h"
 
 #include <QDropEvent>
 #include <QListWidget>
@@ -527,6 +531,30 @@ private Q_SLOTS:
         const int rightGap = view.right() - wall.right();
         QVERIFY2(qAbs(leftGap - rightGap) <= 1,
             qPrintable(QStringLiteral("gaps %1 and %2").arg(leftGap).arg(rightGap)));
+    }
+
+    // An issue that cannot open says why under the page's bar, which keeps
+    // its back and drops the issue's own actions.
+    void anIssueThatCannotOpenSaysSoUnderTheBar()
+    {
+        _f->foreign.clearRoutes();
+        _f->foreign.onReply("GET", "/specs/spec.json", FakeReply::text(200, "[1]", "application/json"));
+        MagazineEditorPage page(_issue.get(), services());
+        page.resize(1000, 700);
+        page.show();
+        auto* faces = page.findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        auto* face = qobject_cast<StudioMissingArtifactFace*>(faces->currentFace());
+        QVERIFY(face && face->isVisibleTo(&page));
+        QCOMPARE(face->message(), page.viewModel()->state().errorText.value_or(QString()));
+        auto* bar = page.findChild<PageTopBar*>();
+        QVERIFY(bar && bar->isVisibleTo(&page) && bar->showsBack());
+        QCOMPARE(bar->displayedTitle().section(u'|', 0, 0), QStringLiteral("Magazine issue "));
+        const QList<PanelIconButton*> actions = page.findChildren<PanelIconButton*>();
+        QVERIFY(!actions.isEmpty());
+        for (PanelIconButton* action : actions)
+            QVERIFY(!action->isVisibleTo(&page));
     }
 
     void thePageListsStoriesAndADropSendsTheMove()

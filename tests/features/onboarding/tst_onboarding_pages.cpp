@@ -1,3 +1,4 @@
+#include "config/brand_config.h"
 #include "data/account/ai_consent_status.h"
 #include "features/onboarding/ai_consent_view_model.h"
 #include "features/onboarding/areas_picker.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_card_frame.h"
 #include "walker_fixture.h"
 
 #include <QApplication>
@@ -542,6 +544,31 @@ private Q_SLOTS:
         QTRY_COMPARE(lyon->findChild<KitLabel*>()->colour(), resting);
     }
 
+    // A failed look-up says so under the step's heading; Retry looks again
+    // and the chips take the failure's place.
+    void researchCardRetriesAFailedLookUp()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->onSequence("POST", u"/onboarding/substep/research/press/generate"_qs,
+            { FakeOnboardingTransport::failWith(u"look-up down"_qs),
+                FakeOnboardingTransport::json(200,
+                    Json::parse(R"({"candidates": [{"id": "a", "label": "Baker", "confidence": 0.9}]})")) });
+        ResearchConfirmCard card(
+            OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fixture.transport)),
+            u"research"_qs, u"press"_qs, u"Press"_qs, std::nullopt, std::nullopt, [] {});
+        card.show();
+        QTRY_VERIFY(card.model()->state().error.has_value());
+        auto* failure = card.findChild<OnboardingCardFrame*>();
+        QVERIFY(failure && failure->isVisible());
+        QCOMPARE(failure->headingLabel()->text(), u"Press"_qs);
+        QCOMPARE(failure->error(), u"look-up down"_qs);
+        QVERIFY(card.findChildren<QWidget*>(u"research-candidate"_qs).isEmpty());
+        Q_EMIT failure->primaryActivated();
+        QTRY_COMPARE(card.findChildren<QWidget*>(u"research-candidate"_qs).size(), qsizetype(1));
+        QVERIFY(!failure->isVisible());
+        QVERIFY(card.freeText()->isVisible());
+    }
+
     void consentPageOutsideTheGateHasNoDecisionRow()
     {
         OnboardingFixture fixture;
@@ -551,6 +578,50 @@ private Q_SLOTS:
         AiConsentPage gate(true, true, fixture.services());
         QVERIFY(gate.agreeButton());
         QCOMPARE(gate.agreeButton()->text(), u"Agree and continue"_qs);
+    }
+
+    // The page names the running brand; the Nuvoro brand reads "Nuvoro".
+    void consentPageNamesTheBrand_data()
+    {
+        QTest::addColumn<bool>("nuvoro");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Nuvoro brand")
+            << true
+            << QStringList { u"How Nuvoro uses AI"_qs,
+                   u"To do its work, Nuvoro sends parts of your information to AI "
+                   u"services run by other companies."_qs,
+                   u"Posts and articles Nuvoro researches for you"_qs,
+                   u"Google also turns spoken replies into audio, indexes your notes, "
+                   u"emails and messages so Nuvoro can search them, and receives the "
+                   u"search queries Nuvoro sends for live web research, alongside "
+                   u"Perplexity"_qs };
+        QTest::newRow("Tarvenix brand")
+            << false
+            << QStringList { u"How Tarvenix uses AI"_qs,
+                   u"To do its work, Tarvenix sends parts of your information to AI "
+                   u"services run by other companies."_qs,
+                   u"Posts and articles Tarvenix researches for you"_qs,
+                   u"Google also turns spoken replies into audio, indexes your "
+                   u"notes, emails and messages so Tarvenix can search them, and "
+                   u"receives the search queries Tarvenix sends for live web "
+                   u"research, alongside Perplexity"_qs };
+    }
+
+    void consentPageNamesTheBrand()
+    {
+        QFETCH(bool, nuvoro);
+        QFETCH(QStringList, texts);
+        if (nuvoro)
+            BrandConfig::initialize();
+        OnboardingFixture fixture;
+        AiConsentPage page(false, false, fixture.services());
+        QStringList shown;
+        for (const KitLabel* label : page.findChildren<KitLabel*>())
+            shown << label->text();
+        BrandConfig::resetForTesting();
+        for (const QString& text : texts)
+            QVERIFY2(shown.contains(text), qPrintable(text));
+        QVERIFY(!shown.join(u' ').contains(nuvoro ? u"Tarvenix"_qs : u"Nuvoro"_qs));
     }
 };
 
