@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // In this order: the order decides prefix matches.
-constexpr std::array<std::pair<const char*, const char*>, 27> kRoutePermissions = { {
+constexpr std::array<std::pair<const char*, const char*>, 30> kRoutePermissions = { {
     { "/tasks", "task_view" },
     { "/calendar", "calendar_view" },
     { "/analytics", "analytics_access" },
@@ -39,6 +39,9 @@ constexpr std::array<std::pair<const char*, const char*>, 27> kRoutePermissions 
     { "/goals", "goals_view" },
     { "/profile/brand-kit", "brand_kit_view" },
     { "/profile/what-i-make", "skill_usage" },
+    { "/profile/research-context", "research_view" },
+    { "/profile/playbooks", "playbook_view" },
+    { "/profile/memory", "memory_view" },
     { "/configurations/whatsapp-templates", "messaging_view" },
     { "/configurations/email-templates", "messaging_view" },
     { "/configurations/sms-templates", "messaging_view" },

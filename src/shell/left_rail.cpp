@@ -1,8 +1,10 @@
 #include "shell/left_rail.h"
 
+#include "auth/permission_utils.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "navigation/router.h"
+#include "shell/menu_list_column.h"
 #include "shell/right_tooltip.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_slots.h"
@@ -10,19 +12,33 @@
 #include "shell/user_avatar_slot.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/roving_focus_group.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_session.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 using AppTheme::accent;
+
+// Where Setup goes: the first entry of the setup menu that the acting member
+// sees and whose page lets them in (About You, unless research is withheld).
+QString setupRoute(const QString& fallback)
+{
+    for (const MenuSection& section : filterMenuSectionsByPermission(menu_sections::setupMenuSections())) {
+        for (const MenuItem& item : section.items) {
+            const std::optional<QString> needed = PermissionUtils::getRequiredPermission(item.route);
+            if (!item.route.isEmpty() && (!needed || PermissionUtils::hasPermission(*needed)))
+                return item.route;
+        }
+    }
+    return fallback;
+}
 
 class RailIcon : public KitWidget {
 public:
@@ -57,7 +73,7 @@ protected:
         Router* router = Router::of(this) ? Router::of(this) : appRouter();
         if (!router)
             return;
-        router->go(_entry.route);
+        router->go(_mode == ShellMode::setup ? setupRoute(_entry.route) : _entry.route);
         // A new conversation starts with the caret in the composer.
         if (_mode == ShellMode::conversation)
             AppState::composerSession().focus();
@@ -154,7 +170,10 @@ QString LeftRail::environmentShortName()
 
 LeftRail::LeftRail(QWidget* parent)
     : QWidget(parent)
+    , _focus(new RovingFocusGroup(this))
 {
+    // Tab lands on the button last used, at first the selected mode's icon.
+    _focus->setPreferred([this]() -> QWidget* { return _selected ? iconFor(*_selected) : nullptr; });
     setFixedWidth(ZoomScope::px(this, railWidth));
     auto* column = new QVBoxLayout(this);
     Zoom::setMargins(this, column, 0, 12, 1, 0);
@@ -190,54 +209,22 @@ LeftRail::LeftRail(QWidget* parent)
     Zoom::addSpacing(this, column, 0);
     if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
         setLocation(router->currentLocation());
-    syncTabStop();
+    _focus->sync();
 }
 
 void LeftRail::addButton(QWidget* button)
 {
-    _buttons.append(button);
-    button->installEventFilter(this);
+    _focus->add(button);
 }
 
 QList<QWidget*> LeftRail::buttons() const
 {
-    QList<QWidget*> list;
-    for (const QPointer<QWidget>& button : _buttons) {
-        if (button)
-            list << button;
-    }
-    return list;
-}
-
-QList<QWidget*> LeftRail::reachableButtons() const
-{
-    QList<QWidget*> list;
-    for (QWidget* button : buttons()) {
-        if (!button->isHidden() && button->isEnabled())
-            list << button;
-    }
-    return list;
+    return _focus->members();
 }
 
 QWidget* LeftRail::tabStop() const
 {
-    const QList<QWidget*> reachable = reachableButtons();
-    if (_lastFocused && reachable.contains(_lastFocused.data()))
-        return _lastFocused;
-    if (_selected) {
-        if (QWidget* icon = iconFor(*_selected); icon && reachable.contains(icon))
-            return icon;
-    }
-    return reachable.isEmpty() ? nullptr : reachable.first();
-}
-
-void LeftRail::syncTabStop()
-{
-    // Only the stop takes Tab focus; the others are reached with the arrow
-    // keys (or a click).
-    QWidget* stop = tabStop();
-    for (QWidget* button : buttons())
-        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    return _focus->tabStop();
 }
 
 bool LeftRail::event(QEvent* event)
@@ -245,60 +232,6 @@ bool LeftRail::event(QEvent* event)
     if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
         setFixedWidth(ZoomScope::px(this, railWidth));
     return QWidget::event(event);
-}
-
-bool LeftRail::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* button = qobject_cast<QWidget*>(watched);
-    if (!button)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        _lastFocused = button;
-        syncTabStop();
-        break;
-    case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-    case QEvent::EnabledChange:
-        syncTabStop();
-        break;
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            break;
-        const QList<QWidget*> reachable = reachableButtons();
-        const qsizetype at = reachable.indexOf(button);
-        if (at < 0 || reachable.isEmpty())
-            break;
-        qsizetype target = -1;
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Left:
-            target = (at + reachable.size() - 1) % reachable.size();
-            break;
-        case Qt::Key_Down:
-        case Qt::Key_Right:
-            target = (at + 1) % reachable.size();
-            break;
-        case Qt::Key_Home:
-            target = 0;
-            break;
-        case Qt::Key_End:
-            target = reachable.size() - 1;
-            break;
-        default:
-            break;
-        }
-        if (target < 0)
-            break;
-        // Moved from the keyboard, as Tab would: the target shows its ring.
-        reachable.at(target)->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* LeftRail::iconFor(ShellMode mode) const
@@ -315,7 +248,7 @@ void LeftRail::setLocation(const QString& location)
     _selected = shell_mode::modeForPath(location);
     for (const auto& [mode, icon] : _icons)
         static_cast<RailIcon*>(icon)->setSelected(_selected == mode);
-    syncTabStop();
+    _focus->sync();
 }
 
 void LeftRail::paintEvent(QPaintEvent*)

@@ -3,12 +3,12 @@
 #include "navigation/shell_mode.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class KitWidget;
+class RovingFocusGroup;
 
 // The 72-pixel rail at the left of the expanded shell: one icon per mode
 // (dashboard, conversation, notifications; then setup, command centre,
@@ -38,17 +38,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Its width follows the zoom.
     bool event(QEvent* event) override;
 
 private:
     void addButton(QWidget* button);
-    QList<QWidget*> reachableButtons() const;
-    void syncTabStop();
 
     std::optional<ShellMode> _selected;
     QList<QPair<ShellMode, QWidget*>> _icons;
-    QList<QPointer<QWidget>> _buttons;
-    QPointer<QWidget> _lastFocused;
+    RovingFocusGroup* _focus;
 };

@@ -8,9 +8,11 @@
 #include "shell/shell_routing.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/roving_focus_group.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -231,12 +233,20 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     Zoom::setMargins(this, outer, 0, 0, 1, 0);
     auto* scroll = new QScrollArea(this);
+    _scroll = scroll;
     // No Tab stop of its own: focus goes to the controls inside.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    _focus = new RovingFocusGroup(this);
+    _focus->setPreferred([this] { return selectedTile(); });
+    // An entry reached with the arrow keys scrolls into view, as after Tab.
+    connect(_focus, &RovingFocusGroup::memberFocused, this, [this](QWidget* member) {
+        if (_content->isAncestorOf(member))
+            _scroll->ensureWidgetVisible(member);
+    });
     _content = new QWidget;
     _content->setAutoFillBackground(false);
     _list = new QVBoxLayout(_content);
@@ -258,6 +268,16 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
 
 void MenuListColumn::rebuild()
 {
+    // Fresh rows keep the keyboard's place: the entry focused last, and the
+    // focus itself when it was on one of the old rows (parked on the column
+    // meanwhile, so that it does not wander off as they go).
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && _content->isAncestorOf(focused);
+    QWidget* last = hadFocus ? focused : _focus->lastFocused();
+    const QString lastName = last ? last->objectName() : QString();
+    if (hadFocus)
+        _content->setFocus(Qt::OtherFocusReason);
+    _focus->clear();
     while (QLayoutItem* item = _list->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->setProperty("_stale", true);
@@ -279,6 +299,8 @@ void MenuListColumn::rebuild()
             section, section.headerRoute && *section.headerRoute == path, newData, _content);
         header->setObjectName(QStringLiteral("header:") + section.title);
         _list->addWidget(header);
+        if (header->isClickable())
+            _focus->add(header);
         for (const MenuItem& item : section.items) {
             const qint64 count
                 = (item.countKey && counts.isLoaded()) ? counts.counts().byKey(*item.countKey) : 0;
@@ -286,10 +308,51 @@ void MenuListColumn::rebuild()
                 menu_sections::isSelected(section, item.route, location), count, _content);
             tile->setObjectName(item.label);
             _list->addWidget(tile);
+            _focus->add(tile);
         }
         Zoom::addSpacing(this, _list, 12);
     }
     _list->addStretch(1);
+    // Rows made now join the end of the window's Tab chain; they go back to
+    // the column's place in it, after the last control before the column
+    // (Qt orders only widgets that take the focus), so Tab leaves them to
+    // what follows the column.
+    QWidget* previous = previousInFocusChain();
+    while (previous && previous != window() && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    if (previous && previous != window() && !isAncestorOf(previous)) {
+        for (QWidget* member : _focus->members()) {
+            QWidget::setTabOrder(previous, member);
+            previous = member;
+        }
+    }
+    // Shown at once rather than on the layout's next turn, so that the
+    // keyboard's place can be given back to them now.
+    if (_content->isVisible()) {
+        for (int i = 0; i < _list->count(); ++i) {
+            if (QWidget* w = _list->itemAt(i)->widget())
+                w->show();
+        }
+    }
+    for (QWidget* member : _focus->members()) {
+        if (!lastName.isEmpty() && member->objectName() == lastName) {
+            _focus->setLastFocused(member);
+            break;
+        }
+    }
+    if (hadFocus) {
+        if (QWidget* stop = _focus->tabStop())
+            stop->setFocus(Qt::TabFocusReason);
+    }
+}
+
+QWidget* MenuListColumn::selectedTile() const
+{
+    for (QWidget* member : _focus->members()) {
+        if (auto* tile = dynamic_cast<MenuItemTile*>(member); tile && tile->selected())
+            return tile;
+    }
+    return nullptr;
 }
 
 void MenuListColumn::followLocation()
@@ -310,6 +373,7 @@ void MenuListColumn::followLocation()
             header->setCurrent(header->section().headerRoute && *header->section().headerRoute == path);
         }
     }
+    _focus->sync();
 }
 
 QWidget* MenuListColumn::tileFor(const QString& label) const

@@ -8,7 +8,9 @@
 #include <functional>
 
 class QPainter;
+class QScrollArea;
 class QVBoxLayout;
+class RovingFocusGroup;
 
 // The entries the acting team member may see: filterByPermission with the
 // team permissions (everything when not acting for a team).
@@ -39,6 +41,11 @@ private:
 // menu counts bus (loaded when the column is made, unless it already is) and
 // area headers that link to their insight page and carry the area freshness
 // bus's "new data" dot (the column listens to that bus while it exists).
+//
+// From the keyboard the column is one stop of the Tab chain: Tab lands on the
+// entry last used (at first the selected one), the arrow keys move between
+// its entries and tappable headers (Home and End to the ends), Enter and
+// Space open.
 class MenuListColumn : public QWidget {
     Q_OBJECT
 public:
@@ -65,10 +72,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* selectedTile() const;
+
     Sections _sections;
     QList<MenuSection> _shown;
+    QScrollArea* _scroll = nullptr;
     QWidget* _content = nullptr;
     QVBoxLayout* _list = nullptr;
+    RovingFocusGroup* _focus = nullptr;
 };
 
 // The middle column of the setup mode.

@@ -116,6 +116,15 @@ private Q_SLOTS:
                                           << "brand_kit_view";
         QTest::newRow("profile itself") << "/profile"
                                         << "";
+        // The setup menu's pages behind the flags that show their entries.
+        QTest::newRow("about you") << "/profile/research-context"
+                                   << "research_view";
+        QTest::newRow("a playbook below the list") << "/profile/playbooks/library/growth"
+                                                   << "playbook_view";
+        QTest::newRow("memory") << "/profile/memory"
+                                << "memory_view";
+        QTest::newRow("what you run needs nothing") << "/profile/operates-subjects"
+                                                    << "";
         QTest::newRow("reports need nothing") << "/reports"
                                               << "";
         QTest::newRow("subjects need nothing") << "/subjects"
@@ -169,6 +178,10 @@ private Q_SLOTS:
             << true << "/associates"
             << "/dashboard"
             << "Access denied|You don't have permission to access view team|3000";
+        QTest::newRow("member without the research flag")
+            << true << "/profile/research-context"
+            << "/dashboard"
+            << "Access denied|You don't have permission to access research_view|3000";
     }
     void routeCheck()
     {

@@ -5,6 +5,7 @@
 #include "buses/widget_failure_bus.h"
 #include "fake_wait.h"
 #include "navigation/menu_sections.h"
+#include "navigation/router.h"
 #include "navigation/shell_mode.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
@@ -13,11 +14,14 @@
 #include "shell/update_notices.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/style/app_theme.h"
 
 #include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -297,6 +301,107 @@ private slots:
         MenuListColumn again([] { return menu_sections::notificationsMenuSections(); });
         QCOMPARE(again.badgeFor(QStringLiteral("Notifications")), 12);
         QCOMPARE(server.fetches, 1);
+    }
+
+    // The column is one stop of the Tab chain: Tab lands on the selected
+    // entry, the arrow keys walk its entries and tappable headers (each with
+    // the ring), Enter opens the one in focus, Tab leaves and comes back to
+    // it, also after the rows were rebuilt.
+    void menuColumnIsOneTabStopWalkedWithArrows()
+    {
+        CountsServer server;
+        MenuCountsBus::instance().setFetchForTesting(server.fetch());
+        const auto plain = [](const RouteState&) -> QWidget* { return new QWidget; };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/two");
+        for (const char* path : { "/one", "/two", "/area", "/three" })
+            options.routes.push_back(Route::page(QString::fromLatin1(path), plain));
+        Router router(std::move(options));
+        setAppRouter(&router);
+        struct Restore {
+            ~Restore() { setAppRouter(nullptr); }
+        } restore;
+        const auto entry = [](const char* label, const char* route) {
+            MenuItem item;
+            item.label = QString::fromLatin1(label);
+            item.route = QString::fromLatin1(route);
+            item.iconAsset = QStringLiteral("notes.svg");
+            return item;
+        };
+        const QList<MenuSection> sections = {
+            { QStringLiteral("FIRST"), { entry("One", "/one"), entry("Two", "/two") }, std::nullopt,
+                std::nullopt },
+            { QStringLiteral("AREA"), { entry("Three", "/three") }, QStringLiteral("/area"), std::nullopt },
+        };
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        auto* column = new MenuListColumn([sections] { return sections; }, &window);
+        auto* after = new QLineEdit(&window);
+        row->addWidget(before);
+        row->addWidget(column);
+        row->addWidget(after);
+        window.resize(700, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        before->setFocus(Qt::OtherFocusReason);
+        const auto focusRing = [](QWidget* widget) {
+            KitPaint::forgetLastFocusRingWidget();
+            widget->repaint();
+            return KitPaint::lastFocusRingWidget() == widget;
+        };
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Two")));
+        QVERIFY(focusRing(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Two")));
+
+        // Down to the tappable header and on (the plain one is passed by),
+        // round to the top; Up, Home and End.
+        const QList<QWidget*> walk = { column->headerFor(QStringLiteral("AREA")),
+            column->tileFor(QStringLiteral("Three")), column->tileFor(QStringLiteral("One")) };
+        for (QWidget* next : walk) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), next);
+            QVERIFY(focusRing(next));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Three")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("One")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Three")));
+
+        // Enter opens it; the focus stays.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(router.currentLocation(), QStringLiteral("/three"));
+        QVERIFY(column->isTileSelected(QStringLiteral("Three")));
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Three")));
+
+        // Fresh rows (new counts) keep the focus on the same entry.
+        column->rebuild();
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Three")));
+        QVERIFY(focusRing(QApplication::focusWidget()));
+
+        // Tab leaves from there and Shift+Tab comes back to it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Three")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+
+        // One stop among the rows at any time.
+        int tabStops = 0;
+        for (QWidget* w : column->findChildren<QWidget*>()) {
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+                ++tabStops;
+        }
+        QCOMPARE(tabStops, 1);
     }
 
     void beaconReply_data()

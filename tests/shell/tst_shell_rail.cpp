@@ -1,4 +1,7 @@
+#include "account_state/team_context_view_model.h"
+#include "navigation/router.h"
 #include "navigation/shell_mode.h"
+#include "platform/memory_preferences_store.h"
 #include "platform/memory_window_manager.h"
 #include "shell/left_rail.h"
 #include "shell/right_tooltip.h"
@@ -223,6 +226,60 @@ private slots:
         QVERIFY(selectedFill != hoverFill);
         // The accent at 14 % leans red against the plain card colour.
         QVERIFY(selectedFill.red() - selectedFill.blue() > hoverFill.red() - hoverFill.blue());
+    }
+
+    // Setup opens About You, unless the acting member may not see it: then
+    // the first setup page the member may open.
+    void setupOpensTheFirstSetupPageTheMemberMayOpen_data()
+    {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QStringList>("withheld"); // flags the member lacks
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("acting for nobody") << false << QStringList() << "/profile/research-context";
+        QTest::newRow("member with every flag") << true << QStringList() << "/profile/research-context";
+        QTest::newRow("member without research")
+            << true << QStringList { "research_view" } << "/profile/playbooks";
+        QTest::newRow("member without research, playbooks and memory")
+            << true << QStringList { "research_view", "playbook_view", "memory_view" }
+            << "/profile/operates-subjects";
+    }
+    void setupOpensTheFirstSetupPageTheMemberMayOpen()
+    {
+        QFETCH(bool, member);
+        QFETCH(QStringList, withheld);
+        QFETCH(QString, landed);
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        const auto plain = [](const RouteState&) -> QWidget* { return new QWidget; };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/dashboard");
+        for (const char* path : { "/dashboard", "/profile/research-context", "/profile/playbooks",
+                 "/profile/memory", "/profile/operates-subjects" })
+            options.routes.push_back(Route::page(QString::fromLatin1(path), plain));
+        Router router(std::move(options));
+        setAppRouter(&router);
+        // Put back even when a check fails.
+        struct Restore {
+            ~Restore()
+            {
+                TeamContextViewModel::instance().clearAndNavigateToPersonal();
+                setAppRouter(nullptr);
+            }
+        } restore;
+        TeamContextViewModel& team = TeamContextViewModel::instance();
+        if (member) {
+            TeamMemberPermissions permissions = TeamMemberPermissions::all(true);
+            for (const QString& key : withheld)
+                permissions.set(*TeamMemberPermissions::flagForKey(key), false);
+            SessionTeamMembership membership;
+            membership.leaderId = QStringLiteral("L1");
+            membership.permissions = permissions;
+            team.setCurrentTeam(membership.leaderId, membership);
+        }
+        LeftRail rail;
+        rail.show();
+        QWidget* setup = rail.iconFor(ShellMode::setup);
+        QTest::keyClick(setup, Qt::Key_Return);
+        QCOMPARE(router.currentLocation(), landed);
     }
 };
 

@@ -247,6 +247,45 @@ private slots:
         QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
     }
 
+    // The setup menu's pages behind a permission are guarded like the
+    // others: About You (also where it slides in alone), playbooks and
+    // memory; "What you run" is open.
+    void setupPagesAreGuarded_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("guard"); // empty: no guard
+        QTest::newRow("about you") << "/profile/research-context"
+                                   << "/profile/research-context";
+        QTest::newRow("research context alone") << "/profile/relevance"
+                                                << "/profile/research-context";
+        QTest::newRow("playbooks") << "/profile/playbooks"
+                                   << "/profile/playbooks";
+        QTest::newRow("playbook library") << "/profile/playbooks/library"
+                                          << "/profile/playbooks";
+        QTest::newRow("library shelf") << "/profile/playbooks/library/growth"
+                                       << "/profile/playbooks";
+        QTest::newRow("one playbook") << "/profile/playbooks/p1"
+                                      << "/profile/playbooks";
+        QTest::newRow("memory") << "/profile/memory"
+                                << "/profile/memory";
+        QTest::newRow("what you run") << "/profile/operates-subjects"
+                                      << "";
+    }
+    void setupPagesAreGuarded()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, guard);
+        registerAll();
+        QStringList asked;
+        auto router = routerFor(true, [&](const QString& guardPath) -> std::optional<QString> {
+            asked << guardPath;
+            return guardPath == guard ? std::optional<QString>(QStringLiteral("/dashboard")) : std::nullopt;
+        });
+        router->go(location);
+        QCOMPARE(router->currentLocation(), guard.isEmpty() ? location : QStringLiteral("/dashboard"));
+        QCOMPARE(asked.contains(guard), !guard.isEmpty());
+    }
+
     // The supporter network's shell pages go through the router's guard;
     // the support link pages are open to everyone.
     void supporterPagesAreGuarded_data()

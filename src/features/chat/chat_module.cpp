@@ -18,6 +18,10 @@ FeatureModule chatModule()
         RouteRegistry::setPage(QStringLiteral("/conversation/:id"), [](const RouteState& state) -> QWidget* {
             return new ConversationPage(ConversationPage::Inputs::fromRoute(state));
         });
+        // A conversation that does not exist yet (notifications of a new
+        // conversation that name none come here).
+        RouteRegistry::setPage(QStringLiteral("/chat"),
+            [](const RouteState&) -> QWidget* { return new ConversationPage(ConversationPage::Inputs {}); });
     };
     return module;
 }

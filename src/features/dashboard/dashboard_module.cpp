@@ -6,6 +6,7 @@
 #include "features/dashboard/mobile_home_page.h"
 #include "features/dashboard/unified_home_frame.h"
 #include "navigation/route_registry.h"
+#include "ui/kit/page_width_band.h"
 
 FeatureModule dashboardModule()
 {
@@ -14,6 +15,9 @@ FeatureModule dashboardModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/dashboard"), [](const RouteState&) { return new DashboardPage; });
+        // The same dashboard for a scope, inside the page-width band.
+        RouteRegistry::setPage(QStringLiteral("/scope"),
+            [](const RouteState&) -> QWidget* { return new PageWidthBand(new DashboardPage); });
         RouteRegistry::setPage(QStringLiteral("/insight/:layoutId"), [](const RouteState& route) {
             const auto query = [&route](const char* key) -> std::optional<QString> {
                 const QString value = route.queryParameters.value(QString::fromLatin1(key));

@@ -49,6 +49,9 @@ FeatureModule profileModule()
             QStringLiteral("/profile"), [](const RouteState&) -> QWidget* { return new ProfilePage; });
         RouteRegistry::setPage(QStringLiteral("/profile/research-context"),
             [](const RouteState&) -> QWidget* { return new ResearchContextRoutePage; });
+        // The research context on its own: the page reads the text itself.
+        RouteRegistry::setPage(QStringLiteral("/profile/relevance"),
+            [](const RouteState&) -> QWidget* { return new ResearchContextPage; });
         RouteRegistry::setPage(QStringLiteral("/unified-home/profile"),
             [](const RouteState&) -> QWidget* { return new LeaderProfilePage(leaderProfileServices()); });
         RouteRegistry::setPage(QStringLiteral("/profile/brand-kit"),
