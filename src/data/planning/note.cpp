@@ -54,7 +54,12 @@ Json Note::toJson() const
 
 QString Note::contentPreview() const
 {
-    return content.size() <= 100 ? content : content.left(100) + QStringLiteral("...");
+    return previewOf(content);
+}
+
+QString Note::previewOf(const QString& text)
+{
+    return text.size() <= 100 ? text : text.left(100) + QStringLiteral("...");
 }
 
 QString Note::formattedCreatedAt(const QDateTime& now) const

@@ -45,6 +45,8 @@ struct Note {
 
     // The content up to 100 characters, else its first 100 and "...".
     QString contentPreview() const;
+    // The same cut of any text (a list shows the content's plain text).
+    static QString previewOf(const QString& text);
     // "3d ago", "5h ago", "12m ago", "Just now" (also for a future time).
     QString formattedCreatedAt(const QDateTime& now = QDateTime::currentDateTime()) const;
 

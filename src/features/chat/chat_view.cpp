@@ -44,6 +44,8 @@ constexpr int jumpSize = 36;
 constexpr int jumpMargin = 16;
 constexpr int jumpGap = 8;
 constexpr int emptyMonogram = 120;
+// The engine's error for a conversation the server does not know.
+const QString sessionNotFound = QStringLiteral("session_not_found");
 
 // The two placeholder exchanges shown while a conversation loads.
 class ChatSkeleton : public KitWidget {
@@ -679,9 +681,19 @@ void ChatView::render()
     case Face::empty:
         _faces->setPhase(LoadFaces::Phase::empty);
         break;
-    case Face::error:
-        _faces->setFailed(state.error ? *state.error : QStringLiteral("Something went wrong"));
+    case Face::error: {
+        // A conversation the server no longer has does not come back by
+        // trying again: its face says so, without the retry.
+        const bool gone = state.error == sessionNotFound;
+        if (gone != _notFoundFace) {
+            _notFoundFace = gone;
+            _faces->setRetryLabel(gone ? QString() : QStringLiteral("Retry"));
+        }
+        _faces->setFailed(gone ? QStringLiteral("This conversation is no longer available.")
+                : state.error  ? *state.error
+                               : QStringLiteral("Something went wrong"));
         break;
+    }
     case Face::transcript:
         _faces->showContent();
         break;

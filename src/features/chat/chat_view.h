@@ -50,6 +50,8 @@ struct ChatViewInputs {
 // - A failure while messages are shown (a failed turn, a failed edit) is a
 //   bar with "Retry" over the transcript, which stays; only a chat without
 //   messages shows the error state in its place.
+// - A conversation the server no longer has ("session_not_found") shows a
+//   not-found face that says so, with no "Retry".
 class ChatView : public QWidget {
     Q_OBJECT
 public:
@@ -164,5 +166,6 @@ private:
     bool _deactivated = false;
     bool _sessionListening = false;
     bool _olderLoading = false;
+    bool _notFoundFace = false; // the error face says the conversation is gone
     QMetaObject::Connection _sessionConnection;
 };

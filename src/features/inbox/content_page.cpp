@@ -8,6 +8,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/elegant_empty_state.h"
+#include "ui/markdown/markdown_plain_text.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -37,22 +38,17 @@ ContentPage::ContentPage(Fetch fetch, std::function<void(const QString& location
     settings.skeletonCount = 5;
     settings.listInsets = QMargins(0, 8, 0, 8);
     QPointer<ContentPage> self(this);
-    // Rows are CleanChatListItem's own painting: a row widget, parented to the
-    // list so it reads the list's theme and zoom, paints into the cell.
-    auto paint
-        = [self](QPainter& painter, const QRect& rect, const Conversation& item, int, const PagedRowState&) {
-              if (!self || !self->_list)
-                  return;
-              CleanChatListItem stamp(rowOf(item), self->_list);
-              stamp.setAttribute(Qt::WA_DontShowOnScreen);
-              stamp.resize(rect.size());
-              stamp.render(&painter, rect.topLeft(), QRegion(), QWidget::DrawChildren);
-          };
+    // Rows are painted by CleanChatListItem's own painter with the list as
+    // their context (its theme and zoom); no widget is made per row.
+    auto paint = [self](QPainter& painter, const QRect& rect, const Conversation& item, int,
+                     const PagedRowState& state) {
+        if (self && self->_list)
+            CleanChatListItem::paintRow(painter, self->_list, rect, self->shownRow(item), state.hovered);
+    };
     auto height = [self](const Conversation& item, int, int width) {
         if (!self || !self->_list)
             return 88;
-        const CleanChatListItem stamp(rowOf(item), self->_list);
-        return stamp.heightForWidth(width);
+        return CleanChatListItem::heightFor(self->_list, self->shownRow(item), width);
     };
     _list = new PaginatedListView<Conversation>(std::move(fetch), paint, height, settings);
     _list->setEmptyState(
@@ -70,13 +66,40 @@ ContentPage::ContentPage(Fetch fetch, std::function<void(const QString& location
     outer->addWidget(new AppScaffold(QStringLiteral("Content"), _list, options));
 }
 
-CleanChatListItem::Content ContentPage::rowOf(const Conversation& conversation)
+namespace {
+
+CleanChatListItem::Content rowWithoutPreview(const Conversation& conversation)
 {
     CleanChatListItem::Content content;
     content.title = conversation.title;
-    if (conversation.messages && !conversation.messages->isEmpty())
-        content.preview = conversation.messages->last().content;
     content.time = conversation.updatedAt;
+    return content;
+}
+
+// The last message's text as written (markdown), empty when there is none.
+QString lastMessageText(const Conversation& conversation)
+{
+    return conversation.messages && !conversation.messages->isEmpty() ? conversation.messages->last().content
+                                                                      : QString();
+}
+
+} // namespace
+
+CleanChatListItem::Content ContentPage::rowOf(const Conversation& conversation)
+{
+    CleanChatListItem::Content content = rowWithoutPreview(conversation);
+    content.preview = markdown_plain::previewText(lastMessageText(conversation));
+    return content;
+}
+
+CleanChatListItem::Content ContentPage::shownRow(const Conversation& conversation) const
+{
+    CleanChatListItem::Content content = rowWithoutPreview(conversation);
+    const QString text = lastMessageText(conversation);
+    auto it = _plainPreviews.constFind(text);
+    if (it == _plainPreviews.cend())
+        it = _plainPreviews.insert(text, markdown_plain::previewText(text));
+    content.preview = *it;
     return content;
 }
 

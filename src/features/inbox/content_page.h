@@ -5,6 +5,7 @@
 #include "ui/kit/clean_chat_list_item.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -12,7 +13,8 @@
 template<typename T> class PaginatedListView;
 
 // "/content": the leader's past conversations with the assistant, 20 a page,
-// each opening the whole conversation.
+// each opening the whole conversation. A row's preview is its last message
+// as plain text.
 class ContentPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,5 +29,9 @@ public:
     static QString routeOf(const Conversation& conversation);
 
 private:
+    // rowOf() for painting: each preview's plain text is worked out once.
+    CleanChatListItem::Content shownRow(const Conversation& conversation) const;
+
     PaginatedListView<Conversation>* _list = nullptr;
+    mutable QHash<QString, QString> _plainPreviews; // by the message's markdown
 };

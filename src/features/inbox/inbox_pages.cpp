@@ -24,6 +24,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -673,9 +674,28 @@ void NotificationsPage::render()
         _bodyWidgets.append(banner);
     }
     _faces->showContent();
+    // A row that has the focus is made again when what it shows changes
+    // (Enter or a click marks it read). The focus waits on the column while
+    // the rows are replaced, so that it does not move on out of the page,
+    // and then goes to the same notification's new row, with the ring when
+    // the old one showed it.
+    QString focusedId;
+    bool focusRing = false;
+    if (auto* focused = qobject_cast<CleanNotificationListItem*>(QApplication::focusWidget());
+        focused && focused->parentWidget() == _list && _shown) {
+        for (int i = 0; i < _list->count() && i < _shown->size(); ++i) {
+            if (_list->builtRow(i) == focused) {
+                focusedId = _shown->at(i).id;
+                focusRing = focused->showsFocusRing();
+                _list->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     // Only the rows in view are built; each row's height is measured once
     // (by id, read state and width) and kept for the toggles that follow.
     auto shown = std::make_shared<const QList<NotificationModel>>(visible);
+    _shown = shown;
     _rowCount = int(shown->size());
     // A row whose notification shows the same is kept, so a refresh or a
     // toggle leaves the focus and the scroll where they were.
@@ -701,4 +721,14 @@ void NotificationsPage::render()
                 c.read ? QStringLiteral("1") : QStringLiteral("0") }
                 .join(QChar(0x1F));
         });
+    if (focusedId.isNull())
+        return;
+    _list->layoutNow();
+    for (int i = 0; i < _rowCount; ++i) {
+        if (shown->at(i).id != focusedId)
+            continue;
+        if (QWidget* row = _list->builtRow(i))
+            row->setFocus(focusRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        break;
+    }
 }

@@ -129,6 +129,7 @@ private:
 
     NotificationsViewModel* _vm;
     LazyRowColumn* _list = nullptr;
+    std::shared_ptr<const QList<NotificationModel>> _shown; // the rows' notifications
     QHash<QString, int> _rowHeights; // by id and read state, at _rowHeightsWidth
     int _rowHeightsWidth = -1;
     ElegantIconButton* _filter = nullptr;

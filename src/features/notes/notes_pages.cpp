@@ -27,12 +27,14 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/markdown/markdown_plain_text.h"
 #include "ui/memory_review/memory_review_sheet.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -111,11 +113,21 @@ NotesServices withPageDefaults(NotesServices s, QWidget* page)
 }
 
 // The painted note card: title (and the lock of a private note), preview,
-// up to three tags and the age; a selected card has the accent border.
+// up to three tags and the age; a selected card has the accent border. The
+// preview is the content's plain text, cut as Note::contentPreview cuts.
 struct NoteRowPainter {
     const QWidget* context;
     bool selecting = false;
     std::function<bool(const QString&)> isSelected;
+    mutable QHash<QString, QString> previews; // by the content's markdown
+
+    QString preview(const Note& note) const
+    {
+        auto it = previews.constFind(note.content);
+        if (it == previews.cend())
+            it = previews.insert(note.content, Note::previewOf(markdown_plain::previewText(note.content)));
+        return *it;
+    }
 
     static constexpr int padding = 16;
     static constexpr int gap = 12;
@@ -156,7 +168,7 @@ struct NoteRowPainter {
             KitIcons::paint(
                 p, QRectF(right - 16, y + 2, 16, 16), KitIcon::lock, AppTheme::txtSecondary(context));
         y += KitPaint::lineHeight(context, KitText::subtitle) + 4;
-        KitPaint::drawText(p, context, KitText::small, note.contentPreview(), QPointF(x, y), width,
+        KitPaint::drawText(p, context, KitText::small, preview(note), QPointF(x, y), width,
             AppTheme::txtSecondary(context), 2);
         y += KitPaint::lineHeight(context, KitText::small) * 2 + 8;
         qreal chipX = x;

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/list_item_format.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -45,12 +46,48 @@ QString CleanChatListItem::timeLabel() const
     return ListItemFormat::relativeTime(_content.time);
 }
 
-qreal CleanChatListItem::columnWidth(qreal width) const
+namespace {
+
+qreal columnWidth(qreal zoom, qreal width)
 {
-    return width
-        - pxf(2 * chatStyle.padding + chatStyle.icon + chatStyle.iconGap + chatStyle.chevronGap
-            + chatStyle.chevron);
+    const auto& s = chatStyle;
+    return width - zoom * (2 * s.padding + s.icon + s.iconGap + s.chevronGap + s.chevron);
 }
+
+// The row at the origin, `size` large; `overlay` is the hover or press tint.
+void paintChatRow(QPainter& p, const QWidget* context, const QSizeF& size,
+    const CleanChatListItem::Content& content, const QColor& overlay)
+{
+    const auto& s = chatStyle;
+    const qreal zoom = ZoomScope::factorAt(context);
+    if (overlay.alpha() > 0)
+        p.fillPath(KitPaint::roundedRect(QRectF(QPointF(), size), zoom * s.radius), overlay);
+    const qreal pad = zoom * s.padding;
+    const QRectF icon(pad, pad + zoom * s.iconTop, zoom * s.icon, zoom * s.icon);
+    const QColor secondary = AppTheme::txtSecondary(context);
+    if (!KitIcons::paintSvg(p, icon, content.iconAsset, secondary))
+        KitIcons::paint(p, icon, KitIcon::messageCircle, secondary);
+
+    const QString time = ListItemFormat::relativeTime(content.time);
+    const qreal x = icon.right() + zoom * s.iconGap;
+    const qreal colW = columnWidth(zoom, size.width());
+    const qreal timeW = KitPaint::textWidth(context, s.time, time);
+    const qreal titleH = KitPaint::lineHeight(context, s.title);
+    const qreal titleW = qMax<qreal>(0, colW - timeW - zoom * s.timeGap);
+    KitPaint::drawText(
+        p, context, s.title, content.title, QPointF(x, pad), titleW, AppTheme::txtPrimary(context), 1);
+    const qreal timeH = KitPaint::lineHeight(context, s.time);
+    KitPaint::drawText(p, context, s.time, time, QPointF(x + colW - timeW, pad + (titleH - timeH) / 2),
+        timeW + 1, AppTheme::txtTertiary(context), 1);
+    if (!content.preview.isEmpty())
+        KitPaint::drawText(p, context, s.preview, content.preview,
+            QPointF(x, pad + titleH + zoom * s.previewGap), colW, secondary, 2);
+    const qreal chev = zoom * s.chevron;
+    KitIcons::paint(p, QRectF(x + colW + zoom * s.chevronGap, pad + zoom * s.chevronTop, chev, chev),
+        KitIcon::chevronRight, AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.5));
+}
+
+} // namespace
 
 QSize CleanChatListItem::sizeHint() const
 {
@@ -59,50 +96,38 @@ QSize CleanChatListItem::sizeHint() const
 
 int CleanChatListItem::heightForWidth(int width) const
 {
-    qreal h = KitPaint::lineHeight(this, chatStyle.title);
-    if (!_content.preview.isEmpty())
-        h += pxf(chatStyle.previewGap)
-            + KitPaint::measureText(this, chatStyle.preview, _content.preview, columnWidth(width), 2)
+    return heightFor(this, _content, width);
+}
+
+int CleanChatListItem::heightFor(const QWidget* context, const Content& content, int width)
+{
+    const auto& s = chatStyle;
+    const qreal zoom = ZoomScope::factorAt(context);
+    qreal h = KitPaint::lineHeight(context, s.title);
+    if (!content.preview.isEmpty())
+        h += zoom * s.previewGap
+            + KitPaint::measureText(context, s.preview, content.preview, columnWidth(zoom, width), 2)
                   .height();
-    h = qMax(h, pxf(chatStyle.iconTop + chatStyle.icon));
-    return int(std::ceil(h + pxf(2 * chatStyle.padding)));
+    h = qMax(h, zoom * (s.iconTop + s.icon));
+    return int(std::ceil(h + zoom * 2 * s.padding));
 }
 
 void CleanChatListItem::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QString time = timeLabel();
     // No opaque background of its own: painted directly (see KitWidget::paintCached).
-    paintRow(p, time);
+    paintChatRow(p, this, size(), _content, KitPaint::interactionOverlay(this, isHovered(), isPressed()));
     if (showsFocusRing())
         KitPaint::focusRing(p, this, rect(), pxf(chatStyle.radius));
 }
 
-void CleanChatListItem::paintRow(QPainter& p, const QString& time) const
+void CleanChatListItem::paintRow(
+    QPainter& p, const QWidget* context, const QRect& rect, const Content& content, bool hovered)
 {
-    const auto& s = chatStyle;
-    KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(s.radius)));
-    const qreal pad = pxf(s.padding);
-    const QRectF icon(pad, pad + pxf(s.iconTop), pxf(s.icon), pxf(s.icon));
-    const QColor secondary = AppTheme::txtSecondary(this);
-    if (!KitIcons::paintSvg(p, icon, _content.iconAsset, secondary))
-        KitIcons::paint(p, icon, KitIcon::messageCircle, secondary);
-
-    const qreal x = icon.right() + pxf(s.iconGap);
-    const qreal colW = columnWidth(width());
-    const qreal timeW = KitPaint::textWidth(this, s.time, time);
-    const qreal titleH = KitPaint::lineHeight(this, s.title);
-    const qreal titleW = qMax<qreal>(0, colW - timeW - pxf(s.timeGap));
-    KitPaint::drawText(
-        p, this, s.title, _content.title, QPointF(x, pad), titleW, AppTheme::txtPrimary(this), 1);
-    const qreal timeH = KitPaint::lineHeight(this, s.time);
-    KitPaint::drawText(p, this, s.time, time, QPointF(x + colW - timeW, pad + (titleH - timeH) / 2),
-        timeW + 1, AppTheme::txtTertiary(this), 1);
-    if (!_content.preview.isEmpty())
-        KitPaint::drawText(p, this, s.preview, _content.preview, QPointF(x, pad + titleH + pxf(s.previewGap)),
-            colW, secondary, 2);
-    const qreal chev = pxf(s.chevron);
-    KitIcons::paint(p, QRectF(x + colW + pxf(s.chevronGap), pad + pxf(s.chevronTop), chev, chev),
-        KitIcon::chevronRight, AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.5));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(rect.topLeft());
+    paintChatRow(p, context, rect.size(), content, KitPaint::interactionOverlay(context, hovered, false));
+    p.restore();
 }

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+class QPainter;
+
 // A conversation row: its SVG icon, the title with the relative time of its
 // last update, an optional two-line preview and a chevron. Emits activated().
 class CleanChatListItem : public KitWidget {
@@ -25,6 +27,13 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // The row as the widget draws it, for lists that paint their rows in
+    // place of holding a widget each: into `rect`, with the theme and zoom
+    // of `context` and the hover tint when `hovered`.
+    static void paintRow(
+        QPainter& p, const QWidget* context, const QRect& rect, const Content& content, bool hovered);
+    static int heightFor(const QWidget* context, const Content& content, int width);
+
 Q_SIGNALS:
     void activated();
 
@@ -33,7 +42,5 @@ protected:
     void clicked() override { Q_EMIT activated(); }
 
 private:
-    qreal columnWidth(qreal width) const;
-    void paintRow(QPainter& p, const QString& time) const;
     Content _content;
 };

@@ -25,6 +25,9 @@ public:
 
     const Content& content() const { return _content; }
     void setRead(bool read);
+    // Whether it holds focus that the keyboard brought (it shows the ring);
+    // a list that makes the row again gives the new one focus the same way.
+    using KitWidget::showsFocusRing;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

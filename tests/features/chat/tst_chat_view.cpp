@@ -22,7 +22,9 @@
 #include "ui/composer/suggestion_strip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -493,6 +495,39 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(view.face(), ChatView::Face::transcript);
         QVERIFY(view.transcript()->isVisible());
+    }
+
+    // A conversation the server no longer has (404): the not-found face says
+    // so, with no Retry that could not bring it back. The engine keeps its
+    // code, which other views test for.
+    void goneConversationShowsTheNotFoundFace()
+    {
+        _f->host.onJson("GET", "/conversations/:id", 404, Json { { "error", "not found" } });
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("gone");
+        ChatView view(inputs, _f->services());
+        view.resize(600, 500);
+        view.show();
+        QTRY_COMPARE(view.face(), ChatView::Face::error);
+        QCOMPARE(view.errorText(), QStringLiteral("session_not_found"));
+        QVERIFY(!view.showsErrorBar());
+        const LoadFaces* faces = nullptr;
+        for (const LoadFaces* f : view.findChildren<LoadFaces*>()) {
+            if (f->phase() == LoadFaces::Phase::failed)
+                faces = f;
+        }
+        QVERIFY(faces);
+        QVERIFY(faces->currentFace()->isVisible());
+        QVERIFY(faces->faceText());
+        QCOMPARE(faces->faceText()->text(), QStringLiteral("This conversation is no longer available."));
+        QStringList buttons;
+        for (const QWidget* w : faces->currentFace()->findChildren<QWidget*>()) {
+            if (const auto* b = qobject_cast<const PrimaryButton*>(w); b && b->isVisible())
+                buttons << b->text();
+            if (const auto* b = qobject_cast<const TextActionButton*>(w); b && b->isVisible())
+                buttons << b->text();
+        }
+        QVERIFY2(buttons.isEmpty(), qPrintable(buttons.join(u'|')));
     }
 
     void editCycle()

@@ -10,11 +10,18 @@
 #include "signed_in_session.h"
 #include "test_environment.h"
 #include "ui/content/paginated_list_view.h"
+#include "ui/kit/clean_notification_list_item.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 
 #include <QCoro/QCoroTimer>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -58,6 +65,14 @@ PrimaryButton* retryOf(const LoadFaces* faces)
 {
     return faces->phase() == LoadFaces::Phase::failed ? faces->currentFace()->findChild<PrimaryButton*>()
                                                       : nullptr;
+}
+
+// Whether `widget` draws the kit's focus ring when it paints now.
+bool drawsFocusRing(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 } // namespace
@@ -434,6 +449,78 @@ private Q_SLOTS:
         QCOMPARE(_pushed, QStringList({ "/conversation/c%2F1" }));
     }
 
+    // The Content list paints its rows itself at the compact width: every
+    // row in view shows its title, also after the pointer moves over a row
+    // and it repaints hovered. A preview shows the message's plain text.
+    void contentRowsPaintTheirTitles()
+    {
+        QList<Conversation> conversations;
+        for (int i = 0; i < 6; ++i) {
+            Conversation c;
+            c.id = QStringLiteral("c%1").arg(i);
+            c.title = QStringLiteral("Weekly plan number %1").arg(i);
+            Message last;
+            last.content = QStringLiteral("Here is **the plan** for week %1").arg(i);
+            c.messages = QList<Message> { last };
+            c.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+            conversations << c;
+        }
+        ContentPage page(
+            [conversations](int, int) -> QCoro::Task<PaginatedResponse<Conversation>> {
+                PaginatedResponse<Conversation> answer;
+                answer.items = conversations;
+                co_return answer;
+            },
+            [](const QString&) {});
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(page.list()->items().size(), 6);
+        QListView* view = page.list()->listView();
+        QWidget* viewport = view->viewport();
+        // The screen's picture of the window: what the paint events drew.
+        auto shot = [&page] {
+            QApplication::processEvents();
+            return page.windowHandle()->screen()->grabWindow(page.winId()).toImage();
+        };
+        auto titleInk = [&](const QImage& image, int row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0));
+            const QPoint origin = viewport->mapTo(&page, cell.topLeft());
+            const QColor ground = image.pixelColor(origin + QPoint(4, 4));
+            // The title's line: right of the icon, under the row's padding.
+            const QRect title(origin + QPoint(58, 22), QSize(120, 14));
+            int ink = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y) {
+                for (int x = title.left(); x <= title.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    ink += qAbs(c.lightness() - ground.lightness()) > 80 ? 1 : 0;
+                }
+            }
+            return ink;
+        };
+        auto rowsInView = [&] {
+            QList<int> rows;
+            for (int i = 0; i < 6; ++i) {
+                const QRect cell = view->visualRect(view->model()->index(i, 0));
+                if (cell.isValid() && viewport->rect().contains(cell))
+                    rows << i;
+            }
+            return rows;
+        };
+        QTRY_VERIFY(rowsInView().size() >= 3);
+        QImage image = shot();
+        for (int row : rowsInView())
+            QVERIFY2(titleInk(image, row) > 20, qPrintable(QStringLiteral("row %1").arg(row)));
+        const QRect first = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseMove(viewport, first.center());
+        QTest::qWait(50);
+        image = shot();
+        for (int row : rowsInView())
+            QVERIFY2(titleInk(image, row) > 20, qPrintable(QStringLiteral("hovered, row %1").arg(row)));
+        QCOMPARE(
+            ContentPage::rowOf(conversations.first()).preview, QStringLiteral("Here is the plan for week 0"));
+    }
+
     // Each list page: a failed first load shows the failure with its retry,
     // which loads again; an empty answer then shows the empty face.
     void pageFacesFailThenRetryToEmpty_data()
@@ -503,6 +590,63 @@ private Q_SLOTS:
             QCOMPARE(fetches, 2);
         else
             QCOMPARE(_host.count(), 2);
+    }
+
+    // Enter on a notification row marks it read; the row is made again,
+    // and the focus stays on that notification's row, with the ring when
+    // the keyboard brought it there and without it after a click.
+    void enterOnARowKeepsTheFocusThere_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("tabbed to") << true;
+        QTest::newRow("clicked") << false;
+    }
+    void enterOnARowKeepsTheFocusThere()
+    {
+        QFETCH(bool, byKeyboard);
+        _host.onJson("GET", "/push-notification", 200,
+            Json::array({ notification("1", false), notification("2", false), notification("3", false) }));
+        InboxServices s = services();
+        QStringList marked;
+        s.markRead = [&marked](QString id) -> QCoro::Task<> {
+            marked.append(id);
+            co_return;
+        };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* page = new NotificationsPage(s);
+        column->addWidget(page, 1);
+        // What follows the page in the focus chain (the window's menu buttons).
+        column->addWidget(new QPushButton(QStringLiteral("After")));
+        window.resize(800, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(page->rows().size(), 3);
+        auto focusedRow
+            = [] { return qobject_cast<CleanNotificationListItem*>(QApplication::focusWidget()); };
+        if (byKeyboard) {
+            for (int i = 0; i < 30 && !focusedRow(); ++i)
+                QTest::keyClick(
+                    QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(page->rows().at(1), Qt::LeftButton);
+            QTRY_COMPARE(marked.size(), 1); // a click marks it read too
+            QTRY_COMPARE(focusedRow() ? focusedRow()->content().title : QString(), QStringLiteral("Title 2"));
+        }
+        CleanNotificationListItem* row = focusedRow();
+        QVERIFY(row);
+        const QString title = row->content().title;
+        QCOMPARE(drawsFocusRing(row), byKeyboard);
+        if (byKeyboard)
+            QVERIFY(!row->content().read);
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_VERIFY(focusedRow() && focusedRow()->content().read);
+        QCOMPARE(focusedRow()->content().title, title);
+        QCOMPARE(drawsFocusRing(focusedRow()), byKeyboard);
+        QVERIFY(marked.contains(title.section(u' ', 1)));
+        fakeSettle();
+        QCOMPARE(focusedRow() ? focusedRow()->content().title : QString(), title);
     }
 
     // A reload of the notifications keeps the rows that show the same, so

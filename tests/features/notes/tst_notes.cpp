@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 
 #include <QCoro/QCoroSignal>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -118,6 +119,40 @@ private Q_SLOTS:
     void cleanup() { _f.reset(); }
 
     // --- The notes list.
+    // A note card previews the content's plain text, cut after 100
+    // characters: a note in markdown paints exactly as one holding its words.
+    void theCardPreviewsThePlainText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("headings") << "# Brand voice\nWarm and short.\n## Greetings\nSay hello by name."
+                                  << "Brand voice Warm and short. Greetings Say hello by name.";
+        QTest::newRow("bold") << "Grow the **supporter base**"
+                              << "Grow the supporter base";
+        QTest::newRow("table") << "| Day | Post |\n|---|---|\n| Mon | Launch |"
+                               << "Day \u00B7 Post \u00B7 Mon \u00B7 Launch";
+        QTest::newRow("cut after the markup is gone")
+            << QString(QStringLiteral("## ") + QString(120, QLatin1Char('x')))
+            << QString(120, QLatin1Char('x'));
+    }
+    void theCardPreviewsThePlainText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, plain);
+        _f->api.onJson("GET", "/notes", 200,
+            notesPage(
+                { noteJson("n1", "Brand voice", {}, markdown), noteJson("n2", "Brand voice", {}, plain) }));
+        NotesPage page(services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.list()->items().size(), 2);
+        QListView* view = page.list()->listView();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect first = view->visualRect(view->model()->index(0, 0));
+        const QRect second = view->visualRect(view->model()->index(1, 0));
+        QCOMPARE(first.size(), second.size());
+        QVERIFY(shot.copy(first) == shot.copy(second));
+    }
 
     void theSearchWaitsForAQuietBox()
     {

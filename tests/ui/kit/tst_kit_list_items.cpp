@@ -8,6 +8,7 @@
 #include "ui/kit/list_item_format.h"
 #include "ui/kit/provider_icons.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 
 class TestKitListItems : public QObject {
@@ -184,6 +185,46 @@ private Q_SLOTS:
         const QImage u = renderWidget(unread), r = renderWidget(read);
         QVERIFY(near(u.pixelColor(unread->width() - 3, 3), AppTheme::bgSecondary(unread)));
         QCOMPARE(r.pixelColor(read->width() - 3, 3).alpha(), 0);
+    }
+
+    // Lists that paint their conversation rows (no widget per row) draw
+    // exactly what the row widget draws, resting and hovered, at any zoom.
+    void paintedChatRowMatchesTheWidget_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("zoom 1") << 1.0 << QStringLiteral("Drafted the post for Tuesday");
+        QTest::newRow("zoom 1.25, long preview") << 1.25 << QStringLiteral("word ").repeated(60);
+        QTest::newRow("no preview") << 1.0 << QString();
+    }
+    void paintedChatRowMatchesTheWidget()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(QString, preview);
+        KitHost host(420, 400, zoom);
+        const CleanChatListItem::Content content { QStringLiteral("Plan launch"), preview,
+            QStringLiteral("assets/icons/conversation.svg"), QDateTime::currentDateTime().addSecs(-120) };
+        auto* row = host.add(new CleanChatListItem(content));
+        host.show();
+        QCOMPARE(CleanChatListItem::heightFor(row, content, row->width()), row->height());
+        auto painted = [&](bool hovered) {
+            QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            CleanChatListItem::paintRow(p, row, row->rect(), content, hovered);
+            return image;
+        };
+        const QPointF at(40, 20);
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
+        QApplication::sendEvent(row, &leave);
+        const QImage resting = renderWidget(row);
+        QCOMPARE(painted(false), resting);
+        QHoverEvent enter(QEvent::HoverEnter, at, row->mapToGlobal(at), QPointF(-1, -1));
+        QApplication::sendEvent(row, &enter);
+        QVERIFY(row->isHovered());
+        const QImage hovered = renderWidget(row);
+        QVERIFY(hovered != resting);
+        QCOMPARE(painted(true), hovered);
     }
 
     // Card rows keep an image of their drawing between paints; it must follow

@@ -1,6 +1,7 @@
 #include "test_environment.h"
 
 #include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_plain_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -117,6 +118,40 @@ class TestMarkdownDocument : public QObject {
     Q_OBJECT
 
 private slots:
+    // Previews show a text's words without its markup, on one line.
+    void previewText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Here is the plan"
+                               << "Here is the plan";
+        QTest::newRow("emphasis") << "Grow the **supporter base** by _May_, ~~not~~ `now`"
+                                  << "Grow the supporter base by May, not now";
+        QTest::newRow("headings and paragraphs")
+            << "# Brand voice\nWarm and short.\n## Greetings\nSay hello by name."
+            << "Brand voice Warm and short. Greetings Say hello by name.";
+        QTest::newRow("table") << "| Day | Post |\n|---|---|\n| Mon | **Launch** |\n| Tue | Recap |"
+                               << "Day \u00B7 Post \u00B7 Mon \u00B7 Launch \u00B7 Tue \u00B7 Recap";
+        QTest::newRow("lists, tasks and quote") << "- one\n- [x] two\n\n1. three\n\n> four"
+                                                << "one two three four";
+        QTest::newRow("link, image and rule") << "See [the site](https://x.test).\n\n---\n\n![a chart](c.png)"
+                                              << "See the site. a chart";
+        QTest::newRow("code as written") << "Run:\n\n```sh\nmake  run\n```"
+                                         << "Run: make run";
+        QTest::newRow("hard break and spaces") << "one  \ntwo\n\n\n   three"
+                                               << "one two three";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only a rule") << "---"
+                                     << "";
+    }
+    void previewText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, expected);
+        QCOMPARE(markdown_plain::previewText(markdown), expected);
+    }
+
     void blockStructure_data()
     {
         QTest::addColumn<QString>("markdown");
