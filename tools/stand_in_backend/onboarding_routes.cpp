@@ -34,7 +34,10 @@
 // answer type the client does not know; the words "goal", "strategy" and
 // "oauth" in the story bring a goal proposal, a strategy proposal and a
 // LinkedIn connect), then the areas of the module picker, then the team
-// invites, then completes; an Admin
+// invites, then completes. The key and the file can wait: a skipped commit
+// passes over them, and a leader who goes home while the walk waits on one
+// finds the walk past them on coming back. A reset starts the new leader's
+// walk over as it began. An Admin
 // invitation from an account without a workspace of its own is refused.
 // Everything lives in memory for the life of the backend.
 
@@ -206,6 +209,9 @@ struct Walk {
     bool walkerOnly = false; // the seeded new leader: the walker's own substeps, team invites, done
     QList<Json> ownSubsteps; // the module substeps still to answer, in order
     int ownTotal = 0;
+    // The leader went home while the walk waited on a substep that can wait;
+    // the next read of the state passes over it.
+    bool leftWhileWaiting = false;
     int beat = 0; // index into kBeats; kBeatCount: nothing left
     bool personaSet = false;
     QString professionType = QStringLiteral("founder");
@@ -511,6 +517,28 @@ QList<Json> walkerOwnSubsteps()
     };
 }
 
+// An own substep asking for what the leader may not have at hand, an outside
+// service's key or a file: the walk can go on without it.
+bool canWait(const Json& substep)
+{
+    const QString type = json::lenientString(substep, "answerType").value_or(QString());
+    return type == QLatin1String("api-key-paste") || type == QLatin1String("file-upload");
+}
+
+// The leader is back after going home at a substep that can wait: the walk
+// passes over it, and over those that can wait right after it, as skipped.
+void passOverWhatCanWait(Walk& walk, const StandInBackend& backend, const QString& email)
+{
+    walk.leftWhileWaiting = false;
+    while (!walk.ownSubsteps.isEmpty() && canWait(walk.ownSubsteps.first())) {
+        const Json substep = walk.ownSubsteps.takeFirst();
+        backend.print(QStringLiteral("[stand-in] Skipped ")
+            + json::lenientString(substep, "moduleId").value_or(QString()) + u'/'
+            + json::lenientString(substep, "substepId").value_or(QString()) + QStringLiteral(" for ") + email
+            + QStringLiteral(" (left it for later)"));
+    }
+}
+
 bool revisitable(const Walk& walk, int index)
 {
     if (walk.walkerOnly)
@@ -691,6 +719,31 @@ QString zoneLabel(const QString& zone)
     return labels.value(zone, zone);
 }
 
+// The walk of `account` as it begins: nothing left for a finished
+// onboarding, the walker's own substeps for the seeded new leader, taken up
+// at the beat an unfinished workspace names, else from the first beat.
+Walk startingWalk(const StandInAccount& account)
+{
+    Walk walk;
+    walk.finished = accountFinished(account);
+    startSteps(walk);
+    if (!walk.finished && account.id == QLatin1String("user-new-leader")) {
+        walk.walkerOnly = true;
+        walk.personaSet = true;
+        walk.ownSubsteps = walkerOwnSubsteps();
+        walk.ownTotal = int(walk.ownSubsteps.size());
+        walk.beat = beatIndex(QStringLiteral("module-picker"));
+    }
+    if (const int stopped = stoppedAtBeat(account); !walk.finished && stopped > 0)
+        resumeAt(walk, stopped);
+    if (walk.finished) {
+        walk.beat = kBeatCount;
+        walk.stepsCompleted = true;
+        walk.completed = true;
+    }
+    return walk;
+}
+
 } // namespace
 
 void registerOnboardingRoutes(StandInBackend& backend)
@@ -705,26 +758,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                   if (caller.refusal)
                       return *caller.refusal;
                   auto found = walks->find(caller.account->id);
-                  if (found == walks->end()) {
-                      Walk walk;
-                      walk.finished = accountFinished(*caller.account);
-                      startSteps(walk);
-                      if (!walk.finished && caller.account->id == QLatin1String("user-new-leader")) {
-                          walk.walkerOnly = true;
-                          walk.personaSet = true;
-                          walk.ownSubsteps = walkerOwnSubsteps();
-                          walk.ownTotal = int(walk.ownSubsteps.size());
-                          walk.beat = beatIndex(QStringLiteral("module-picker"));
-                      }
-                      if (const int stopped = stoppedAtBeat(*caller.account); !walk.finished && stopped > 0)
-                          resumeAt(walk, stopped);
-                      if (walk.finished) {
-                          walk.beat = kBeatCount;
-                          walk.stepsCompleted = true;
-                          walk.completed = true;
-                      }
-                      found = walks->insert(caller.account->id, walk);
-                  }
+                  if (found == walks->end())
+                      found = walks->insert(caller.account->id, startingWalk(*caller.account));
                   return handler(*caller.account, found.value(), request);
               });
           };
@@ -733,11 +768,27 @@ void registerOnboardingRoutes(StandInBackend& backend)
     };
 
     // ----- The walker.
-    on("GET", QStringLiteral("/onboarding/state"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
-        if (walk.atBeat("goal-proposal") && !walk.goalProposalsSince.isValid())
-            walk.goalProposalsSince = QDateTime::currentDateTimeUtc();
-        return ok(walkerState(walk));
-    });
+    on("GET", QStringLiteral("/onboarding/state"),
+        [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            if (walk.leftWhileWaiting)
+                passOverWhatCanWait(walk, backend, account.email);
+            if (walk.atBeat("goal-proposal") && !walk.goalProposalsSince.isValid())
+                walk.goalProposalsSince = QDateTime::currentDateTimeUtc();
+            return ok(walkerState(walk));
+        });
+    // "Skip for now" takes the leader home, whose tiles read the dashboard's
+    // configuration and stream: a walk waiting on a substep that can wait is
+    // left for later. The dashboard's own routes, registered after these,
+    // answer the read.
+    for (const QString& home : { QStringLiteral("/dashboard/config"), QStringLiteral("/dashboard/stream") }) {
+        api.on("GET", home, [&backend, walks](const StandInRequest& request) {
+            const StandInBackend::Caller caller = backend.authenticate(request);
+            const auto found = caller.account ? walks->find(caller.account->id) : walks->end();
+            if (found != walks->end() && !found->ownSubsteps.isEmpty() && canWait(found->ownSubsteps.first()))
+                found->leftWhileWaiting = true;
+            return StandInReply::passOn();
+        });
+    }
     on("GET", QStringLiteral("/onboarding/walker/beat/:beat"),
         [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
             const int index = beatIndex(param(request, "beat"));
@@ -773,12 +824,17 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 const Json* outputs = json::find(body, "editedOutputs");
                 if (!outputs || !outputs->is_object() || outputs->empty())
                     return refusal(422, "editedOutputs must be a non-empty object.");
+                // The walker's skipped commit (the outputs holding `skipped`
+                // true, or the status "SKIPPED") passes over the substep.
+                const Json* status = json::find(body, "status");
+                const bool skipped = isTrue(*outputs, "skipped")
+                    || (status && status->is_string() && status->get<std::string>() == "SKIPPED");
                 // A pasted key the stand-in does not take, and a file answer
                 // that names no file, are refused: the client only claims them.
-                if (module == QLatin1String("payments")
+                if (!skipped && module == QLatin1String("payments")
                     && !json::lenientString(*outputs, "apiKey").value_or(QString()).startsWith(u"sk_"))
                     return refusal(422, "That key was not accepted.");
-                if (module == QLatin1String("menu")
+                if (!skipped && module == QLatin1String("menu")
                     && json::lenientString(*outputs, "fileName").value_or(QString()).isEmpty())
                     return refusal(422, "No file was named.");
                 // An account said to be connected must be one.
@@ -790,6 +846,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                         return refusal(422, "That account is not connected yet.");
                 }
                 walk.ownSubsteps.removeFirst();
+                if (skipped)
+                    backend.print(QStringLiteral("[stand-in] Skipped ") + module + u'/' + substep
+                        + QStringLiteral(" for ") + account.email);
                 if (module == QLatin1String("story")) {
                     // Words in the story bring the substeps that need a server
                     // of their own to show: a goal, a strategy, a connect.
@@ -959,9 +1018,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
     on("POST", QStringLiteral("/onboarding/reset"),
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
-            walk = Walk {};
-            startSteps(walk);
             account.sessionContext["ownWorkspace"] = ownerWorkspace(false);
+            walk = startingWalk(account);
             backend.print(QStringLiteral("[stand-in] Onboarding reset for ") + account.email);
             return statusReply(walk, account.id);
         });
@@ -1153,6 +1211,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                             { "defaultCadenceMinutes", 360 },
                                             { "cadenceOptions",
                                                 Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
+                                                    Json { { "label", "Every 6 hours" }, { "value", 360 } },
                                                     Json { { "label", "Daily" }, { "value", 1440 } } }) },
                                             { "forGoalIds", Json::array({ "sg-growth" }) } },
                                           Json { { "candidateId", "wc-2" },
@@ -1168,6 +1227,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                               { "cadenceOptions",
                                                   Json::array({ Json {
                                                                     { "label", "Hourly" }, { "value", 60 } },
+                                                      Json { { "label", "Twice a day" }, { "value", 720 } },
                                                       Json { { "label", "Daily" }, { "value", 1440 } } }) },
                                               { "forGoalIds", Json::array({ "sg-growth", "sg-gone" }) } },
                                             Json { { "candidateId", "wc-4" }, { "label", "@rivalbakes" },
@@ -1631,7 +1691,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                     { { "morningNote", true },
                         { "weeklyReview", { { "day", "Monday" }, { "enabled", true }, { "goalCount", 2 } } },
                         { "monthly", { { "enabled", false }, { "goalCount", 0 } } },
-                        { "contentDrafts", { { "days", Json::array({ "Tuesday", "Friday" }) } } },
+                        { "contentDrafts", { { "days", Json::array({ "Tuesday" }) } } },
                         { "instantAlerts", true } } },
                 { "blockers", blockers }, { "activated", done },
                 { "activatedAt", done ? Json(json::toStd(walk.activatedAt)) : Json(nullptr) },

@@ -99,7 +99,10 @@ bool isTrackableUrl(const QString& text)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    return (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+    // A site alone ("https://example.com") names no feed or page: the
+    // address needs its path.
+    return (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty()
+        && url.path().startsWith(u'/');
 }
 
 } // namespace tracker_types

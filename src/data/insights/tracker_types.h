@@ -53,7 +53,8 @@ TrackerType forKey(const QString& key);
 std::optional<TrackerType> find(const QString& key);
 
 // Whether a tracker address is acceptable: its trimmed text parses as an
-// http or https address with a host.
+// http or https address with a host and an absolute path ("https://a.example"
+// is refused, "https://a.example/" and "https://a.example/rss" are taken).
 bool isTrackableUrl(const QString& text);
 
 } // namespace tracker_types

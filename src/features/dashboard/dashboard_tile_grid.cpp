@@ -4,12 +4,15 @@
 #include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/elegant_section_label.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +38,8 @@ DashboardTileGrid::DashboardTileGrid(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
+    // One Tab stop for the whole grid; the arrows move within it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
@@ -67,6 +72,19 @@ void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
     _drag = {};
     _pulse->setActive(std::any_of(_tiles.begin(), _tiles.end(),
         [](const WidgetTileInputs& tile) { return tile.has(TileFlag::isRefreshing); }));
+    // The keyboard's place stays on its tile when that tile is still shown
+    // (a refresh, a move), else on the tile now at its index.
+    if (_focusTile >= 0) {
+        const auto same = std::find_if(_tiles.begin(), _tiles.end(),
+            [this](const WidgetTileInputs& tile) { return tile.widget.id == _focusTileId; });
+        if (same != _tiles.end()) {
+            _focusTile = int(same - _tiles.begin());
+        } else {
+            _focusTile = _tiles.isEmpty() ? -1 : std::min(_focusTile, int(_tiles.size()) - 1);
+            _focusTarget = 0;
+            _focusTileId = _focusTile >= 0 ? _tiles.at(_focusTile).widget.id : QString();
+        }
+    }
     relayout();
 }
 
@@ -149,6 +167,8 @@ void DashboardTileGrid::relayout()
         y = *std::max_element(heights.begin(), heights.end()) - gap + margin;
     }
     _contentHeight = y;
+    if (_focusTile >= 0)
+        _focusTarget = std::clamp(_focusTarget, 0, std::max(0, int(focusTargetsOf(_focusTile).size()) - 1));
     updateScrollBar();
     syncChildren();
     viewport()->update();
@@ -235,6 +255,8 @@ void DashboardTileGrid::syncChildren()
                 button->setAccessibleName(QStringLiteral("More options"));
                 button->setStyleSheet(
                     QStringLiteral("QToolButton { background: transparent; border: none; }"));
+                // The keyboard reaches the menu as a place of its tile.
+                button->setFocusPolicy(Qt::NoFocus);
                 connect(button, &QToolButton::clicked, this, [this, button] {
                     const int index = int(_buttons.indexOf(button));
                     if (index >= 0)
@@ -275,6 +297,10 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
         painter.translate(_rects.at(i).topLeft() - QPoint(0, scroll));
         _layouts.at(i).paint(painter, this, _hover.tile == i ? _hover.hit : WidgetTileHit {}, _pulse->veil());
         painter.restore();
+    }
+    if (showsFocusRing()) {
+        if (const std::optional<WidgetTileFocusTarget> place = focusedPlace())
+            KitPaint::focusRing(painter, this, place->rect, place->radius);
     }
     if (_drag.moving && _drag.from >= 0 && _drag.from < _layouts.size()) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -321,6 +347,10 @@ DashboardTileGrid::HitAt DashboardTileGrid::hitAt(const QPoint& viewportPos) con
 
 void DashboardTileGrid::mousePressEvent(QMouseEvent* event)
 {
+    if (_keyboardFocus) {
+        _keyboardFocus = false;
+        viewport()->update();
+    }
     if (event->button() == Qt::LeftButton) {
         const HitAt hit = hitAt(event->position().toPoint());
         if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::dragHandle) {
@@ -402,61 +432,72 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     const HitAt hit = hitAt(event->position().toPoint());
     if (hit.tile < 0)
         return;
-    switch (hit.hit.kind) {
+    // The keyboard goes on from what was clicked.
+    const QList<WidgetTileFocusTarget> targets = focusTargetsOf(hit.tile);
+    const auto clicked = std::find_if(targets.begin(), targets.end(),
+        [&hit](const WidgetTileFocusTarget& target) { return target.hit == hit.hit; });
+    setFocusPlace(hit.tile, clicked != targets.end() ? int(clicked - targets.begin()) : 0, false);
+    activate(hit.tile, hit.hit, event->globalPosition().toPoint());
+}
+
+void DashboardTileGrid::activate(int tile, const WidgetTileHit& hit, const QPoint& globalPos)
+{
+    if (tile < 0 || tile >= _tiles.size() || tile >= _layouts.size())
+        return;
+    switch (hit.kind) {
     case WidgetTileHit::Kind::row:
-        Q_EMIT rowActivated(hit.tile, hit.hit.index);
+        Q_EMIT rowActivated(tile, hit.index);
         break;
     case WidgetTileHit::Kind::footer:
-        Q_EMIT footerActivated(hit.tile);
+        Q_EMIT footerActivated(tile);
         break;
     case WidgetTileHit::Kind::suggestion:
-        Q_EMIT suggestionActivated(hit.tile, hit.hit.index);
+        Q_EMIT suggestionActivated(tile, hit.index);
         break;
     case WidgetTileHit::Kind::more:
-        Q_EMIT menuRequested(hit.tile, event->globalPosition().toPoint());
+        Q_EMIT menuRequested(tile, globalPos);
         break;
     case WidgetTileHit::Kind::settings:
-        Q_EMIT settingsRequested(hit.tile);
+        Q_EMIT settingsRequested(tile);
         break;
     case WidgetTileHit::Kind::bringBack:
-        Q_EMIT bringBackRequested(hit.tile);
+        Q_EMIT bringBackRequested(tile);
         break;
     case WidgetTileHit::Kind::tile:
-        Q_EMIT tileActivated(hit.tile);
+        Q_EMIT tileActivated(tile);
         break;
     case WidgetTileHit::Kind::queueSend:
     case WidgetTileHit::Kind::queueHold:
-        Q_EMIT queueDecisionRequested(
-            hit.tile, hit.hit.index, hit.hit.kind == WidgetTileHit::Kind::queueSend);
+        Q_EMIT queueDecisionRequested(tile, hit.index, hit.kind == WidgetTileHit::Kind::queueSend);
         break;
     case WidgetTileHit::Kind::bulk:
-        Q_EMIT bulkRequested(hit.tile, hit.hit.index);
+        Q_EMIT bulkRequested(tile, hit.index);
         break;
     case WidgetTileHit::Kind::audioToggle: {
-        const std::optional<HomeWidgetPreviewItem> item = _layouts.at(hit.tile).audioItemAt(hit.hit);
-        const std::optional<WidgetTileAudioState>& audio = _tiles.at(hit.tile).audio;
+        const std::optional<HomeWidgetPreviewItem> item = _layouts.at(tile).audioItemAt(hit);
+        const std::optional<WidgetTileAudioState>& audio = _tiles.at(tile).audio;
         if (item && audio && audio->onToggle)
             audio->onToggle(*item);
         break;
     }
     case WidgetTileHit::Kind::playbarRead:
-        if (const auto& playbar = _layouts.at(hit.tile).playbar())
-            Q_EMIT linkActivated(hit.tile, tile_audio::digestRoute(*playbar));
+        if (const auto& playbar = _layouts.at(tile).playbar())
+            Q_EMIT linkActivated(tile, tile_audio::digestRoute(*playbar));
         break;
     case WidgetTileHit::Kind::tracker:
-        Q_EMIT trackerActivated(hit.tile, hit.hit.index);
+        Q_EMIT trackerActivated(tile, hit.index);
         break;
     case WidgetTileHit::Kind::poster:
-        if (const auto visual = HomeWidgetPreview::previewVisual(_tiles.at(hit.tile).widget);
+        if (const auto visual = HomeWidgetPreview::previewVisual(_tiles.at(tile).widget);
             visual && visual->embedUrl)
-            Q_EMIT posterActivated(hit.tile, *visual->embedUrl);
+            Q_EMIT posterActivated(tile, *visual->embedUrl);
+        break;
+    case WidgetTileHit::Kind::memoryCapture:
+        Q_EMIT memoryCaptureActivated(tile, hit.index);
         break;
     case WidgetTileHit::Kind::audioSeek:
     case WidgetTileHit::Kind::dragHandle:
     case WidgetTileHit::Kind::trend:
-    case WidgetTileHit::Kind::memoryCapture:
-        Q_EMIT memoryCaptureActivated(hit.tile, hit.hit.index);
-        break;
     case WidgetTileHit::Kind::chart:
     case WidgetTileHit::Kind::none:
         break;
@@ -528,4 +569,176 @@ void DashboardTileGrid::changeEvent(QEvent* event)
         _layouts.clear();
         relayout();
     }
+}
+
+QList<int> DashboardTileGrid::readingOrder() const
+{
+    QList<int> order;
+    for (const DashboardGridSection& section : _sections)
+        order << section.tiles;
+    for (int i = 0; i < _tiles.size(); ++i) {
+        if (!order.contains(i))
+            order << i;
+    }
+    return order;
+}
+
+QList<WidgetTileFocusTarget> DashboardTileGrid::focusTargetsOf(int tile) const
+{
+    if (tile < 0 || tile >= _layouts.size())
+        return {};
+    return _layouts.at(tile).focusTargets();
+}
+
+std::optional<WidgetTileFocusTarget> DashboardTileGrid::focusedPlace() const
+{
+    const QList<WidgetTileFocusTarget> targets = focusTargetsOf(_focusTile);
+    if (_focusTarget < 0 || _focusTarget >= targets.size() || _focusTile >= _rects.size())
+        return std::nullopt;
+    WidgetTileFocusTarget place = targets.at(_focusTarget);
+    place.rect.translate(_rects.at(_focusTile).topLeft() - QPoint(0, verticalScrollBar()->value()));
+    return place;
+}
+
+QRect DashboardTileGrid::focusRect() const
+{
+    const std::optional<WidgetTileFocusTarget> place = focusedPlace();
+    return place ? place->rect.toAlignedRect() : QRect();
+}
+
+bool DashboardTileGrid::showsFocusRing() const
+{
+    return hasFocus() && _keyboardFocus && focusedPlace().has_value();
+}
+
+void DashboardTileGrid::setFocusPlace(int tile, int target, bool fromKeyboard)
+{
+    if (tile < 0 || tile >= _tiles.size())
+        return;
+    _focusTile = tile;
+    _focusTarget = std::max(target, 0);
+    _focusTileId = _tiles.at(tile).widget.id;
+    if (fromKeyboard) {
+        _keyboardFocus = true;
+        scrollToFocus();
+    }
+    viewport()->update();
+}
+
+void DashboardTileGrid::stepFocus(int delta)
+{
+    const QList<int> order = readingOrder();
+    const qsizetype at = order.indexOf(_focusTile);
+    if (at < 0) {
+        setFocusPlace(order.first(), 0, true);
+        return;
+    }
+    int tile = _focusTile;
+    int target = _focusTarget + delta;
+    if (target >= focusTargetsOf(tile).size()) {
+        if (at + 1 < order.size()) {
+            tile = order.at(at + 1);
+            target = 0;
+        } else {
+            target = _focusTarget;
+        }
+    } else if (target < 0) {
+        if (at > 0) {
+            tile = order.at(at - 1);
+            target = int(focusTargetsOf(tile).size()) - 1;
+        } else {
+            target = 0;
+        }
+    }
+    setFocusPlace(tile, target, true);
+}
+
+void DashboardTileGrid::scrollToFocus()
+{
+    const std::optional<WidgetTileFocusTarget> place = focusedPlace();
+    if (!place)
+        return;
+    // The place with a gap around it, in content coordinates. A place taller
+    // than the view (a whole tile) is scrolled to only when its top is not in
+    // the upper half of the view.
+    QScrollBar* bar = verticalScrollBar();
+    const int gap = _style->gridGap;
+    const int view = viewport()->height();
+    const QRect rect = place->rect.toAlignedRect().translated(0, bar->value()).adjusted(0, -gap, 0, gap);
+    if (rect.top() < bar->value()) {
+        bar->setValue(rect.top());
+    } else if (rect.bottom() + 1 > bar->value() + view) {
+        if (rect.height() <= view)
+            bar->setValue(rect.bottom() + 1 - view);
+        else if (rect.top() > bar->value() + view / 2)
+            bar->setValue(rect.top());
+    }
+}
+
+void DashboardTileGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (_tiles.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QAbstractScrollArea::keyPressEvent(event);
+    const QList<int> order = readingOrder();
+    const qsizetype found = order.indexOf(_focusTile);
+    const int at = int(std::max<qsizetype>(found, 0));
+    switch (event->key()) {
+    case Qt::Key_Down:
+        stepFocus(1);
+        break;
+    case Qt::Key_Up:
+        stepFocus(-1);
+        break;
+    case Qt::Key_Right:
+        setFocusPlace(order.at(found < 0 ? 0 : std::min(at + 1, int(order.size()) - 1)), 0, true);
+        break;
+    case Qt::Key_Left:
+        setFocusPlace(order.at(std::max(at - 1, 0)), 0, true);
+        break;
+    case Qt::Key_Home:
+        setFocusPlace(order.first(), 0, true);
+        break;
+    case Qt::Key_End:
+        setFocusPlace(order.last(), 0, true);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            if (const std::optional<WidgetTileFocusTarget> place = focusedPlace()) {
+                const int tile = _focusTile;
+                _keyboardFocus = true;
+                viewport()->update();
+                activate(tile, place->hit, viewport()->mapToGlobal(place->rect.bottomLeft().toPoint()));
+            }
+        }
+        break;
+    default:
+        return QAbstractScrollArea::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void DashboardTileGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+    if ((_focusTile < 0 || _focusTile >= _tiles.size()) && !_tiles.isEmpty()) {
+        // The first tile on screen.
+        const QList<int> visible = visibleTiles();
+        const QList<int> order = readingOrder();
+        const auto first
+            = std::find_if(order.begin(), order.end(), [&visible](int t) { return visible.contains(t); });
+        setFocusPlace(first != order.end() ? *first : order.first(), 0, false);
+    }
+    if (_keyboardFocus)
+        scrollToFocus();
+    viewport()->update();
+}
+
+void DashboardTileGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    _keyboardFocus = false;
+    viewport()->update();
 }

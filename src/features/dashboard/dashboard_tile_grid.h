@@ -60,6 +60,17 @@ public:
     // Lays out at the viewport's width now (tests and benchmarks).
     void relayout();
 
+    // The grid is one Tab stop. The keyboard's place in it is a tile and an
+    // index into that tile's focusTargets(): Up and Down walk the places
+    // from tile to tile, Left and Right (Home, End) go to the previous and
+    // next (first, last) tile, Enter or Space does what a click there does.
+    // The kit's ring shows around the place while focus came from the keyboard.
+    int focusedTile() const { return _focusTile; }
+    int focusedTarget() const { return _focusTarget; }
+    // The focused place in the viewport; empty without one.
+    QRect focusRect() const;
+    bool showsFocusRing() const;
+
 Q_SIGNALS:
     void tileActivated(int index);
     void rowActivated(int index, int row);
@@ -88,6 +99,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -97,6 +111,15 @@ private:
         WidgetTileHit hit;
     };
     HitAt hitAt(const QPoint& viewportPos) const;
+    // What a click (or Enter) on `hit` of `tile` does; `globalPos` places a menu.
+    void activate(int tile, const WidgetTileHit& hit, const QPoint& globalPos);
+    // The tiles section by section, as they read on screen.
+    QList<int> readingOrder() const;
+    QList<WidgetTileFocusTarget> focusTargetsOf(int tile) const;
+    std::optional<WidgetTileFocusTarget> focusedPlace() const; // in the viewport
+    void setFocusPlace(int tile, int target, bool fromKeyboard);
+    void stepFocus(int delta);
+    void scrollToFocus();
     void syncChildren();
     void updateScrollBar();
 
@@ -124,4 +147,8 @@ private:
     QList<QPointer<QToolButton>> _buttons; // one per tile index on screen, else null
     QList<QToolButton*> _spareButtons;
     RefreshPulse* _pulse; // runs while a tile is refreshing
+    int _focusTile = -1; // none until the grid first takes focus
+    int _focusTarget = 0;
+    QString _focusTileId; // the same tile is found again when the tiles are set anew
+    bool _keyboardFocus = false;
 };

@@ -371,3 +371,80 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
     }
     return { WidgetTileHit::Kind::tile, -1 };
 }
+
+QList<WidgetTileFocusTarget> WidgetTileLayout::focusTargets() const
+{
+    using Kind = WidgetTileHit::Kind;
+    QList<WidgetTileFocusTarget> targets;
+    if (!_style || !_inputs)
+        return targets;
+    const TileStyle& s = *_style;
+    const double tileRadius = _inputs->has(TileFlag::sectioned) ? s.px(8) : s.radius;
+    targets << WidgetTileFocusTarget { { Kind::tile, -1 }, QRectF(0, 0, _width, _height), tileRadius };
+    // A place is offered only where a click at its centre hits it (a footer
+    // that leads nowhere, a bring-back under way: nothing to press).
+    const auto offer = [&](WidgetTileHit hit, const QRectF& rect, double radius) {
+        if (!rect.isEmpty() && hitTest(rect.center()) == hit)
+            targets << WidgetTileFocusTarget { hit, rect, radius };
+    };
+    offer({ Kind::settings, -1 }, _settingsRect, s.px(8));
+    offer({ Kind::more, -1 }, _moreRect, s.px(8));
+    const auto rowRect = [&s](const QRectF& r) { return r.adjusted(-s.px(6), 1, s.px(6), -1); };
+    for (const Block& block : _blocks) {
+        switch (block.kind) {
+        case Block::Kind::playbar: {
+            const QRectF button = widget_tile_geometry::playbarButton(block.rect, s);
+            offer({ Kind::audioToggle, -1 }, button, button.height() / 2);
+            offer({ Kind::playbarRead, -1 },
+                QRectF(button.right() + s.iconGap, block.rect.top(),
+                    block.rect.right() - button.right() - s.iconGap, block.rect.height()),
+                s.px(8));
+            break;
+        }
+        case Block::Kind::row:
+        case Block::Kind::tracker: {
+            const bool tracker = block.kind == Block::Kind::tracker;
+            const HomeWidgetPreviewItem& item
+                = tracker ? _trackers.at(block.index) : _rows.shown.at(block.index);
+            if (hasAudioButton(item)) {
+                const QRectF button = widget_tile_geometry::rowAudioButton(block.rect, s);
+                offer({ Kind::audioToggle,
+                          tracker ? widget_tile_geometry::trackerAudioBase + block.index : block.index },
+                    button, button.height() / 2);
+            }
+            offer({ tracker ? Kind::tracker : Kind::row, block.index }, rowRect(block.rect), s.px(8));
+            break;
+        }
+        case Block::Kind::memoryCapture:
+            offer({ Kind::memoryCapture, block.index }, rowRect(block.rect), s.px(8));
+            break;
+        case Block::Kind::footer:
+            offer({ Kind::footer, -1 }, block.rect, s.px(8));
+            break;
+        case Block::Kind::bringBack:
+            offer({ Kind::bringBack, -1 }, block.rect, s.px(8));
+            break;
+        case Block::Kind::suggestion:
+            offer({ Kind::suggestion, block.index }, block.rect, s.px(10));
+            break;
+        case Block::Kind::bulk:
+            offer({ Kind::bulk, block.index }, block.rect, s.px(8));
+            break;
+        case Block::Kind::queueItem:
+            if (block.index >= 0) {
+                // "Not now" sits left of the send button.
+                const QRectF hold = widget_tile_geometry::queueButtonRect(block.rect, 1, s);
+                const QRectF send = widget_tile_geometry::queueButtonRect(block.rect, 0, s);
+                offer({ Kind::queueHold, block.index }, hold, hold.height() / 2);
+                offer({ Kind::queueSend, block.index }, send, send.height() / 2);
+            }
+            break;
+        case Block::Kind::stream:
+            offer({ Kind::poster, -1 }, block.rect, s.px(6));
+            break;
+        default:
+            break;
+        }
+    }
+    return targets;
+}

@@ -43,6 +43,14 @@ struct WidgetTileHit {
     friend bool operator==(const WidgetTileHit&, const WidgetTileHit&) = default;
 };
 
+// A place of a laid-out tile the keyboard reaches: what a click there hits,
+// and where its focus ring goes (in the tile's coordinates).
+struct WidgetTileFocusTarget {
+    WidgetTileHit hit;
+    QRectF rect;
+    double radius = 0;
+};
+
 // One tile laid out at a width and painted with QPainter: the compact body
 // (icon, title, a second line, the stage legend) or the rich body (header,
 // chart or stat grid, stage bar, preview rows with their "more" footer, the
@@ -103,6 +111,11 @@ public:
     void paint(
         QPainter& painter, const QWidget* context, WidgetTileHit hover, double refreshVeil = 0.08) const;
     WidgetTileHit hitTest(const QPointF& point) const;
+    // What the keyboard reaches in the tile, top to bottom: the tile itself,
+    // its settings and more buttons, then each row, line and button a click
+    // acts on. Each place is where a click at its centre lands, so Enter on
+    // it does what that click does.
+    QList<WidgetTileFocusTarget> focusTargets() const;
 
 private:
     struct Block {

@@ -6,11 +6,11 @@
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
+#include "ui/kit/clean_update_list_item.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -18,12 +18,15 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -102,64 +105,80 @@ QString summaryOf(const SocialUpdate& u)
     return u.story;
 }
 
-// One update as a card at most 800 pixels wide, centred with gutters of 20.
-// Every text is drawn as plain text.
-void paintUpdate(
-    QWidget* context, QPainter& p, const QRect& rect, const SocialUpdate& u, const PagedRowState& state)
+// The kit's update card of one item: title, summary, platform, date,
+// picture, source, the relevance score and reason, the developments and
+// the video mark.
+CleanUpdateListItem::Content cardContent(const SocialUpdate& u)
 {
-    const int gutter = ZoomScope::px(context, 20);
-    const int width = qMin(rect.width() - 2 * gutter, ZoomScope::px(context, 800));
-    const QRect card(rect.left() + (rect.width() - width) / 2, rect.top() + ZoomScope::px(context, 6), width,
-        rect.height() - ZoomScope::px(context, 12));
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(card, 8, 8);
-    p.fillPath(path, state.hovered ? AppTheme::bgSecondary(context) : AppTheme::bgCard(context));
-    p.setPen(AppTheme::bdrLight(context));
-    p.drawPath(path);
-    const int pad = ZoomScope::px(context, 14);
-    QRect inner = card.adjusted(pad, pad, -pad, -pad);
-    p.setFont(KitPaint::font(context, KitText::captionLight));
-    p.setPen(AppTheme::txtSecondary(context));
-    QStringList meta { u.platformDisplayName(), u.formattedDate() };
-    if (const std::optional<QString> source = u.sourceLabel();
-        source && !source->isEmpty() && !meta.contains(*source))
-        meta << *source;
-    if (u.relevanceScore)
-        meta << QStringLiteral("Relevance ") + QString::number(*u.relevanceScore, 'g', 3);
-    const int metaHeight = ZoomScope::px(context, 18);
-    p.drawText(QRect(inner.left(), inner.top(), inner.width(), metaHeight),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        p.fontMetrics().elidedText(meta.join(QStringLiteral(" · ")), Qt::ElideRight, inner.width()));
-    inner.setTop(inner.top() + metaHeight + ZoomScope::px(context, 4));
-    p.setFont(KitPaint::font(context, KitText::subtitle));
-    p.setPen(AppTheme::txtPrimary(context));
-    const int titleHeight = ZoomScope::px(context, 24);
-    p.drawText(QRect(inner.left(), inner.top(), inner.width(), titleHeight),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        p.fontMetrics().elidedText(u.displayTitle(), Qt::ElideRight, inner.width()));
-    inner.setTop(inner.top() + titleHeight + ZoomScope::px(context, 4));
-    p.setFont(KitPaint::font(context, KitText::small));
-    p.setPen(AppTheme::txtSecondary(context));
-    QString text = summaryOf(u).simplified();
-    const QFontMetrics metrics = p.fontMetrics();
-    // Two lines at most, the second cut with an ellipsis.
-    const int lineHeight = metrics.lineSpacing();
-    int cut = text.size();
-    while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > inner.width())
-        cut = text.lastIndexOf(QLatin1Char(' '), cut - 1);
-    if (cut <= 0)
-        cut = text.size();
-    p.drawText(QRect(inner.left(), inner.top(), inner.width(), lineHeight), Qt::TextSingleLine,
-        metrics.elidedText(text.left(cut), Qt::ElideRight, inner.width()));
-    const QString rest = text.mid(cut).trimmed();
-    if (!rest.isEmpty()) {
-        p.drawText(QRect(inner.left(), inner.top() + lineHeight, inner.width(), lineHeight),
-            Qt::TextSingleLine, metrics.elidedText(rest, Qt::ElideRight, inner.width()));
-    }
-    p.restore();
+    CleanUpdateListItem::Content c;
+    c.title = u.displayTitle();
+    c.summary = summaryOf(u);
+    const std::optional<QString> slug = u.platformIconSlug();
+    c.platform = slug.value_or(QString());
+    c.date = u.formattedDate();
+    if (u.imageUrl && !u.imageUrl->isEmpty())
+        c.thumbnailUrl = QUrl(*u.imageUrl);
+    c.author = u.sourceLabel().value_or(QString());
+    c.importance = u.relevanceScore;
+    c.relevanceReason = u.relevanceReason.value_or(QString());
+    c.developmentCount = int(std::clamp<qint64>(u.developmentCount, 0, std::numeric_limits<int>::max()));
+    c.isVideo = slug == QStringLiteral("youtube");
+    return c;
 }
+
+// One row of the feed: the card at most 800 pixels wide, centred with
+// gutters of at least 20, its height following the width it is given.
+class UpdateCardRow : public QWidget {
+public:
+    explicit UpdateCardRow(CleanUpdateListItem* card)
+        : _card(card)
+    {
+        card->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return _card->heightForWidth(cardWidth(width)) + 2 * ZoomScope::px(this, 6);
+    }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : ZoomScope::px(this, 800);
+        return { w, heightForWidth(w) };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent* event) override
+    {
+        // The card's height changed (a zoom): placed again, and the list
+        // hears that the row's height may have changed.
+        if (event->type() == QEvent::LayoutRequest) {
+            place();
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    int cardWidth(int width) const
+    {
+        return qMax(0, qMin(width - 2 * ZoomScope::px(this, 20), ZoomScope::px(this, 800)));
+    }
+    void place()
+    {
+        const int w = cardWidth(width());
+        _card->setGeometry((width() - w) / 2, ZoomScope::px(this, 6), w, _card->heightForWidth(w));
+    }
+
+    CleanUpdateListItem* _card;
+};
 
 } // namespace
 
@@ -178,13 +197,12 @@ UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
             co_return PaginatedResponse<SocialUpdate> {};
         co_return co_await model->fetchPage(page, limit);
     };
-    QWidget* self = this;
-    _list = new PaginatedListView<SocialUpdate>(
-        fetch,
-        [self](QPainter& p, const QRect& rect, const SocialUpdate& u, int, const PagedRowState& state) {
-            paintUpdate(self, p, rect, u, state);
-        },
-        [self](const SocialUpdate&, int, int) { return ZoomScope::px(self, 124); }, settings);
+    _list = new PaginatedListView<SocialUpdate>(fetch, {}, {}, settings);
+    _list->setRowWidgetBuilder([this](const SocialUpdate& u, int index) -> QWidget* {
+        auto* card = new CleanUpdateListItem(cardContent(u));
+        connect(card, &CleanUpdateListItem::activated, this, [this, index] { openItem(index); });
+        return new UpdateCardRow(card);
+    });
 
     _empty = new LoadFaces;
     _empty->setPhase(LoadFaces::Phase::empty);

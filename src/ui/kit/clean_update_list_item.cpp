@@ -88,6 +88,16 @@ QString CleanUpdateListItem::developmentChipText() const
     return QStringLiteral("+") + QString::number(_content.developmentCount - 1) + QStringLiteral(" more");
 }
 
+QString CleanUpdateListItem::importanceLabel() const
+{
+    return _content.importance ? ListItemFormat::importanceLabel(*_content.importance) : QString();
+}
+
+QString CleanUpdateListItem::scoreText() const
+{
+    return _content.importance ? ListItemFormat::scoreText(*_content.importance) : QString();
+}
+
 void CleanUpdateListItem::setThumbnail(const QImage& image)
 {
     _thumb = image;
@@ -277,15 +287,15 @@ void CleanUpdateListItem::paintCard(QPainter& p) const
         const qreal icon = pxf(s.footerIcon);
         KitIcons::paint(p, QRectF(x, cy - icon / 2, icon, icon), KitIcon::trendingUp, tone);
         x += icon + pxf(s.footerIconGap);
-        const QString label = ListItemFormat::importanceLabel(score);
+        const QString label = importanceLabel();
         const qreal lh = KitPaint::lineHeight(this, s.importance);
         KitPaint::drawText(p, this, s.importance, label, QPointF(x, cy - lh / 2), width() - x, tone, 1);
         x += KitPaint::textWidth(this, s.importance, label) + pxf(6);
-        const QString scoreText = ListItemFormat::scoreText(score);
+        const QString scoreLabel = scoreText();
         const qreal sh = KitPaint::lineHeight(this, s.score);
-        KitPaint::drawText(p, this, s.score, scoreText, QPointF(x, cy - sh / 2), width() - x,
+        KitPaint::drawText(p, this, s.score, scoreLabel, QPointF(x, cy - sh / 2), width() - x,
             AppTheme::txtTertiary(this), 1);
-        x += KitPaint::textWidth(this, s.score, scoreText);
+        x += KitPaint::textWidth(this, s.score, scoreLabel);
         if (!_content.relevanceReason.isEmpty()) {
             x += pxf(8);
             const qreal rh = KitPaint::lineHeight(this, s.reason);

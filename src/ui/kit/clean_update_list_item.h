@@ -35,6 +35,10 @@ public:
     // "+3 more" for four developments; empty for one or none.
     QString developmentChipText() const;
     bool hasFooter() const { return _content.importance.has_value(); }
+    // The footer's importance label ("Critical", "Important", "Routine")
+    // and score ("7.5/10"); empty without a score.
+    QString importanceLabel() const;
+    QString scoreText() const;
     enum class ThumbnailState { none, loading, loaded, failed };
     ThumbnailState thumbnailState() const { return _thumbState; }
     // Sets the picture directly (tests, callers that have it already).

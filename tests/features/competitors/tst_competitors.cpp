@@ -997,7 +997,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("https with path") << " https://news.example/rss.xml " << true;
-        QTest::newRow("http without path") << "http://news.example" << true;
+        QTest::newRow("http without path") << "http://news.example" << false;
+        QTest::newRow("http with path") << "http://news.example/rss" << true;
+        QTest::newRow("only the root path") << "https://news.example/" << true;
+        QTest::newRow("site without path, padded") << "  https://news.example  " << false;
         QTest::newRow("bare path") << "/rss.xml" << false;
         QTest::newRow("no scheme") << "news.example/rss" << false;
         QTest::newRow("file") << "file:///etc/rss" << false;

@@ -6,16 +6,19 @@
 #include "features/dashboard/tile_charts.h"
 #include "features/dashboard/widget_tile.h"
 
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -538,6 +541,146 @@ private Q_SLOTS:
         tiles[0].set(TileFlag::hasDragHandle, false);
         grid.setTiles(tiles);
         QVERIFY(grid.tileLayout(0).dragHandleRect().isEmpty());
+    }
+
+    // The grid is one Tab stop (its tiles' menu buttons are none of their
+    // own): the arrows walk each tile and its rows, then the next tile,
+    // Enter or Space does what a click on the place does, the kit's ring
+    // marks the place, and new tiles keep it on its tile.
+    void theKeyboardWalksTheTilesAndTheirRows()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* grid = new DashboardTileGrid;
+        auto* after = new QLineEdit;
+        column->addWidget(before);
+        column->addWidget(grid, 1);
+        column->addWidget(after);
+        QList<WidgetTileInputs> tiles;
+        for (int i = 0; i < 3; ++i) {
+            WidgetTileInputs inputs { tileWith(
+                Json { { "previewItems", items(2) } }, QStringLiteral("t%1").arg(i)) };
+            inputs.size = WidgetTileSize::medium;
+            inputs.set(TileFlag::canRefresh); // gives the tile its menu
+            tiles << inputs;
+        }
+        window.resize(1000, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setTiles(tiles);
+        QVERIFY(grid->liveChildCount() > 0); // the menu buttons are there
+        QSignalSpy tileSpy(grid, &DashboardTileGrid::tileActivated);
+        QSignalSpy rowSpy(grid, &DashboardTileGrid::rowActivated);
+        QSignalSpy menuSpy(grid, &DashboardTileGrid::menuRequested);
+        const auto ringShown = [grid] {
+            KitPaint::forgetLastFocusRingWidget();
+            grid->viewport()->repaint();
+            return KitPaint::lastFocusRingWidget() == grid;
+        };
+
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(ringShown());
+        QCOMPARE(grid->focusRect(), grid->tileRect(0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(tileSpy.count(), 1);
+        QCOMPARE(tileSpy.last().at(0).toInt(), 0);
+
+        // Down: the tile's menu button, then its rows.
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(menuSpy.count(), 1);
+        QCOMPARE(menuSpy.last().at(0).toInt(), 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Enter);
+        QCOMPARE(rowSpy.count(), 1);
+        QCOMPARE(rowSpy.last(), (QVariantList { 0, 1 }));
+        QVERIFY(ringShown());
+        const QRect row = grid->focusRect();
+        QVERIFY(grid->tileRect(0).contains(row) && row.height() < grid->tileRect(0).height() / 2);
+        // A click there does the same.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(rowSpy.last(), (QVariantList { 0, 1 }));
+        QVERIFY(!grid->showsFocusRing());
+
+        // Past the last row: the next tile; Up goes back into the tile before.
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->focusedTile(), 1);
+        QVERIFY(grid->showsFocusRing());
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(tileSpy.last().at(0).toInt(), 1);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->focusedTile(), 0);
+        QCOMPARE(grid->focusRect(), row);
+        // Right, Left, Home and End go from tile to tile.
+        QTest::keyClick(grid, Qt::Key_End);
+        QCOMPARE(grid->focusedTile(), 2);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(grid->focusedTile(), 1);
+        QCOMPARE(grid->focusRect(), grid->tileRect(1));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->focusedTile(), 1);
+
+        // The tiles set anew in another order: the place stays on its tile.
+        std::swap(tiles[0], tiles[1]);
+        grid->setTiles(tiles);
+        QCOMPARE(grid->focusedTile(), 0);
+        QCOMPARE(grid->focusRect(), grid->tileRect(0));
+
+        // One stop: Tab leaves for the next field, Shift+Tab comes back to the place.
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->focusedTile(), 0);
+        QVERIFY(ringShown());
+    }
+
+    // A click on the trend chart (or its grip) answers none of the tile's
+    // memory captures; a click on a capture does.
+    void onlyACaptureOpensACapture()
+    {
+        DashboardTileGrid grid;
+        grid.resize(1000, 900);
+        grid.show();
+        const Json series = Json::array({ Json { { "label", "Reach" }, { "points", { 1, 2, 3 } } } });
+        WidgetTileInputs inputs { tileWith(
+            Json { { "previewVisual",
+                       Json { { "kind", "multiLine" }, { "multiSeries", series },
+                           { "xAxisLabels", { "Mon", "Tue", "Wed" } } } },
+                { "pendingMemoryCaptures",
+                    Json::array({ Json { { "id", "c0" }, { "title", "Keep this" } },
+                        Json { { "id", "c1" }, { "title", "And this" } } }) } }) };
+        inputs.size = WidgetTileSize::large;
+        inputs.set(TileFlag::hasDragHandle);
+        grid.setTiles({ inputs });
+        const WidgetTileLayout& layout = grid.tileLayout(0);
+        const auto pointOf = [&](WidgetTileHit::Kind kind, int index) -> std::optional<QPoint> {
+            for (int y = 0; y < layout.height(); y += 2) {
+                for (int x = 0; x < layout.width(); x += 4) {
+                    const WidgetTileHit hit = layout.hitTest(QPointF(x, y));
+                    if (hit.kind == kind && (index < 0 || hit.index == index))
+                        return grid.tileRect(0).topLeft() + QPoint(x, y);
+                }
+            }
+            return std::nullopt;
+        };
+        QSignalSpy captures(&grid, &DashboardTileGrid::memoryCaptureActivated);
+        const std::optional<QPoint> trend = pointOf(WidgetTileHit::Kind::trend, 1);
+        const std::optional<QPoint> grip = pointOf(WidgetTileHit::Kind::dragHandle, -1);
+        const std::optional<QPoint> capture = pointOf(WidgetTileHit::Kind::memoryCapture, 1);
+        QVERIFY(trend && grip && capture);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, *trend);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, *grip);
+        QCOMPARE(captures.count(), 0);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, *capture);
+        QCOMPARE(captures.count(), 1);
+        QCOMPARE(captures.last(), (QVariantList { 0, 1 }));
     }
 
     void gridReflowsAndKeepsChildrenOnScreenOnly()

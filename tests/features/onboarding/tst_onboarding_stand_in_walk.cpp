@@ -151,6 +151,65 @@ private Q_SLOTS:
         QVERIFY(completion->firstBriefingAt.has_value());
     }
 
+    // The key and the file can wait: the walker's skipped commit passes over
+    // one, and a leader who goes home ("Skip for now" shows the dashboard)
+    // while the walk waits on one finds the walk past them on coming back.
+    void whatCanWaitIsPassedOverOnceTheLeaderIsBack_data()
+    {
+        QTest::addColumn<bool>("skipTheKey");
+        QTest::addColumn<QString>("leftAt");
+        QTest::newRow("gone home at the key") << false << u"payments"_qs;
+        QTest::newRow("key skipped, gone home at the file") << true << u"menu"_qs;
+    }
+    void whatCanWaitIsPassedOverOnceTheLeaderIsBack()
+    {
+        QFETCH(bool, skipTheKey);
+        QFETCH(QString, leftAt);
+        QVERIFY(_session->signIn(QStringLiteral("newleader@vesk.local")));
+        DioClient& client = DioClient::instance();
+        QCOMPARE(
+            runTask(client.post(u"/onboarding/reset"_qs, RequestBody(Json::object()))).statusCode(), 200);
+        const auto goHome
+            = [&client] { return runTask(client.get(u"/dashboard/config"_qs)).statusCode() == 200; };
+        Recorder recorder;
+        const auto reopen = [&recorder](std::unique_ptr<WalkerViewModel>& model) {
+            model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
+            model->start();
+        };
+        std::unique_ptr<WalkerViewModel> model;
+        reopen(model);
+        QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
+        QCOMPARE(model->currentSubstep()->moduleId, u"brand"_qs);
+        // Going home before the walk reaches what can wait passes over nothing.
+        QVERIFY(goHome());
+        model->commit(outputs(Json { { "picked", "Playful" } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"focus" && !model->state().busy);
+        model->commit(outputs(Json { { "picked", Json::array({ "Newsletter" }) } }));
+        QTRY_COMPARE(model->state().reviews.size(), 1);
+        model->reviewsResolved();
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"story" && !model->state().busy);
+        model->commit(outputs(Json { { "text", "We bake bread." } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"payments" && !model->state().busy);
+        if (skipTheKey) {
+            model->commit(outputs(Json { { "skipped", true } }));
+            QTRY_VERIFY(model->currentSubstep()->moduleId == u"menu" && !model->state().busy);
+        }
+
+        // Opening the walker again without going home keeps the substep.
+        reopen(model);
+        QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
+        QCOMPARE(model->currentSubstep()->moduleId, leftAt);
+
+        QVERIFY(goHome());
+        reopen(model);
+        QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
+        QCOMPARE(model->currentSubstep()->moduleId, u"quiz"_qs);
+        QCOMPARE(int(model->rendering()->rendering), int(walker::Rendering::unknownBanner));
+        QCOMPARE(model->state().walker->progress.completed, 5);
+        QCOMPARE(model->state().walker->progress.total, 8);
+        QVERIFY(recorder.navigations.isEmpty());
+    }
+
     void theWalksFirstStrategyLocksIn()
     {
         QVERIFY(_session->signIn(QStringLiteral("newleader@vesk.local")));

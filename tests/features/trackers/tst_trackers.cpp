@@ -279,7 +279,15 @@ private Q_SLOTS:
         QTest::newRow("site without path") << true << "n"
                                            << "https://a.example"
                                            << ""
-                                           << "";
+                                           << "Please enter a valid URL";
+        QTest::newRow("site without path, narrow") << false << "n"
+                                                   << "https://a.example"
+                                                   << ""
+                                                   << "Please enter a valid URL";
+        QTest::newRow("site with path") << true << "n"
+                                        << " https://a.example/rss "
+                                        << ""
+                                        << "";
         QTest::newRow("bare path") << true << "n"
                                    << "/rss.xml"
                                    << ""

@@ -3,6 +3,8 @@
 #include "features/updates/updates_page.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/clean_update_list_item.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
@@ -279,6 +281,76 @@ private Q_SLOTS:
         QTRY_COMPARE(feed.requests.size(), 3);
         feed.requests.last()->respond(QList<SocialUpdate> {});
         QTRY_VERIFY(!empty->currentFace()->findChild<PrimaryButton*>());
+    }
+
+    // Each row is the kit's update card: the importance and the score out of
+    // ten with the reason in its footer (no footer without a score), the
+    // card at most 800 pixels wide between gutters of at least 20, and a
+    // click on it opens the item.
+    void rowsAreUpdateCardsWithTheirScore_data()
+    {
+        QTest::addColumn<double>("score"); // below 0: none
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("scoreText");
+        QTest::newRow("critical") << 9.0 << "Names you"
+                                  << "Critical"
+                                  << "9/10";
+        QTest::newRow("rounds to 9, still important") << 8.96 << ""
+                                                      << "Important"
+                                                      << "9/10";
+        QTest::newRow("half away from zero") << 7.25 << ""
+                                             << "Important"
+                                             << "7.3/10";
+        QTest::newRow("routine") << 0.5 << "Mentions your district"
+                                 << "Routine"
+                                 << "0.5/10";
+        QTest::newRow("no score") << -1.0 << ""
+                                  << ""
+                                  << "";
+    }
+    void rowsAreUpdateCardsWithTheirScore()
+    {
+        QFETCH(double, score);
+        QFETCH(QString, reason);
+        QFETCH(QString, label);
+        QFETCH(QString, scoreText);
+        KitImageSource::setFetcher({}); // no picture is fetched
+        Feed feed;
+        UpdatesServices services = feed.services();
+        QStringList pushed;
+        services.push = [&pushed](const QString& location) { pushed << location; };
+        UpdatesPage page(services);
+        page.resize(1200, 700);
+        page.show();
+        QTRY_COMPARE(feed.requests.size(), 1);
+        SocialUpdate u = item(7);
+        u.story = QStringLiteral("The council voted.");
+        u.source = QStringLiteral("City Herald");
+        if (score >= 0)
+            u.relevanceScore = score;
+        if (!reason.isEmpty())
+            u.relevanceReason = reason;
+        u.developmentCount = 4;
+        feed.requests.last()->respond(QList<SocialUpdate> { u });
+        QTRY_VERIFY(page.list()->rowWidget(0) && page.list()->rowWidget(0)->isVisible());
+        auto* card = page.list()->rowWidget(0)->findChild<CleanUpdateListItem*>();
+        QVERIFY(card);
+        QCOMPARE(card->content().title, QStringLiteral("Update 7"));
+        QCOMPARE(card->content().summary, QStringLiteral("The council voted."));
+        QCOMPARE(card->content().author, QStringLiteral("City Herald"));
+        QCOMPARE(card->developmentChipText(), QStringLiteral("+3 more"));
+        QCOMPARE(card->hasFooter(), score >= 0);
+        QCOMPARE(card->importanceLabel(), label);
+        QCOMPARE(card->scoreText(), scoreText);
+        QCOMPARE(card->content().relevanceReason, reason);
+
+        QWidget* row = page.list()->rowWidget(0);
+        QVERIFY(card->width() <= 800);
+        QVERIFY(card->x() >= 20 && row->width() - card->geometry().right() - 1 >= 20);
+        QCOMPARE(card->height(), card->heightForWidth(card->width()));
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
+        QCOMPARE(pushed, QStringList { QStringLiteral("/updates/u7") });
     }
 
     void wireQuery()
