@@ -25,6 +25,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/overlays/toast.h"
@@ -109,15 +110,13 @@ QWidget* centredView(QWidget* mark, const QString& title, const QString& line)
     return view;
 }
 
-enum StackPage { statusPage, gridPage, briefingPage, compilingPage, emptyPage };
-
 } // namespace
 
 DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     : QWidget(parent)
     , _viewModel(new DashboardViewModel(services, this))
     , _grid(new DashboardTileGrid)
-    , _stack(new QStackedWidget)
+    , _views(new QStackedWidget)
     , _status(new QLabel)
     , _retry(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::outline))
     , _refresh(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::ghost))
@@ -186,8 +185,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     statusLayout->addWidget(_status);
     statusLayout->addWidget(_retry, 0, Qt::AlignHCenter);
     statusLayout->addStretch(2);
-    _stack->addWidget(statusPage);
-    _stack->addWidget(_grid);
+    _views->addWidget(_grid);
     BriefingServices briefingServices;
     briefingServices.openRoute = [this](const QString& route) { _viewModel->openRoute(route); };
     briefingServices.tileInputs = [this](const HomeWidget& widget) {
@@ -200,16 +198,20 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
         return tile_ordering::shouldRenderHomeWidget(widget, _services.configuration());
     };
     _briefing = new DashboardBriefingView(std::move(briefingServices));
-    _stack->addWidget(_briefing);
+    _views->addWidget(_briefing);
+    // The tiles (briefing or grid) are the faces' content, made once; the
+    // compiling, quiet and failure views are the page's own faces.
+    _faces = new LoadFaces(_views);
     auto* spinner = new CircularLoader;
     spinner->setColour(AppTheme::txtSecondary(this));
-    _stack->addWidget(centredView(spinner, QStringLiteral("Compiling insights"),
+    _faces->setLoadingFace(centredView(spinner, QStringLiteral("Compiling insights"),
         QStringLiteral("Reading your streams, drafting your day")));
-    _stack->addWidget(centredView(new DashboardQuietBadge, QStringLiteral("Quiet for now"),
+    _faces->setFailedFace(statusPage);
+    _faces->setEmptyFace(centredView(new DashboardQuietBadge, QStringLiteral("Quiet for now"),
         QStringLiteral(
             "I'll surface things here as I learn what to track. Tell me what's on your plate to get "
             "started.")));
-    layout->addWidget(_stack, 1);
+    layout->addWidget(_faces, 1);
     // The stored view mode; briefing until the leader picks another.
     _viewMode = fromWire<DashboardViewMode>(
         PreferencesStore::instance().getString(QStringLiteral("dashboard.view_mode")).value_or(QString()),
@@ -343,18 +345,21 @@ void DashboardPage::render()
         // A failed stream is told instead of the tiles until it works again.
         _status->setText(*state.failureCopy);
         _retry->setVisible(!state.reportingFailure);
-        _stack->setCurrentIndex(statusPage);
+        _faces->setPhase(LoadFaces::Phase::failed);
     } else if (state.error && visible.isEmpty()) {
         _status->setText(*state.error);
         _retry->show();
-        _stack->setCurrentIndex(statusPage);
+        _faces->setPhase(LoadFaces::Phase::failed);
     } else if (visible.isEmpty()) {
-        _stack->setCurrentIndex(!state.loaded || state.loading ? compilingPage : emptyPage);
+        _faces->setPhase(
+            !state.loaded || state.loading ? LoadFaces::Phase::loading : LoadFaces::Phase::empty);
     } else if (_viewMode == DashboardViewMode::briefing) {
         _briefing->setTiles(visible);
-        _stack->setCurrentIndex(briefingPage);
+        _views->setCurrentWidget(_briefing);
+        _faces->showContent();
     } else {
-        _stack->setCurrentIndex(gridPage);
+        _views->setCurrentWidget(_grid);
+        _faces->showContent();
     }
     _grid->setListMode(_viewMode == DashboardViewMode::list);
     const DashboardViewMode next = _viewMode == DashboardViewMode::briefing ? DashboardViewMode::grid

@@ -15,6 +15,7 @@ class DashboardViewModel;
 class DigestAudioPlayer;
 class QLabel;
 class QMenu;
+class LoadFaces;
 class QStackedWidget;
 
 // The desktop dashboard: a heading with the refresh, view mode, edit and
@@ -69,7 +70,8 @@ private:
 
     DashboardViewModel* _viewModel;
     DashboardTileGrid* _grid;
-    QStackedWidget* _stack;
+    QStackedWidget* _views; // the briefing and the grid
+    LoadFaces* _faces;
     QLabel* _status;
     CleanButton* _retry;
     CleanButton* _refresh;
