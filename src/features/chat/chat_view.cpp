@@ -47,6 +47,15 @@ constexpr int emptyMonogram = 120;
 // The engine's error for a conversation the server does not know.
 const QString sessionNotFound = QStringLiteral("session_not_found");
 
+// What a person reads for the engine's error: its code for a conversation the
+// server no longer has is not a sentence.
+QString errorMessage(const std::optional<QString>& error)
+{
+    if (!error)
+        return QStringLiteral("Something went wrong");
+    return *error == sessionNotFound ? QStringLiteral("This conversation is no longer available.") : *error;
+}
+
 // The two placeholder exchanges shown while a conversation loads.
 class ChatSkeleton : public KitWidget {
 public:
@@ -126,22 +135,24 @@ public:
         *text = new KitLabel({}, KitText::small, ink(&AppTheme::txtPrimary), this);
         (*text)->setMaxLines(3);
         row->addWidget(*text, 1);
-        auto* retry = new TextActionButton(QStringLiteral("Retry"), this);
-        retry->setObjectName(QStringLiteral("errorBarRetry"));
-        connect(retry, &TextActionButton::activated, this, std::move(onRetry));
-        row->addWidget(retry, 0, Qt::AlignVCenter);
+        _retry = new TextActionButton(QStringLiteral("Retry"), this);
+        _retry->setObjectName(QStringLiteral("errorBarRetry"));
+        connect(_retry, &TextActionButton::activated, this, std::move(onRetry));
+        row->addWidget(_retry, 0, Qt::AlignVCenter);
     }
+
+    void setRetryShown(bool shown) { _retry->setVisible(shown); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(pxf(16), pxf(4), -pxf(16), -pxf(4));
-        painter.fillPath(
-            KitPaint::roundedRect(QRectF(rect()).adjusted(0, 0, 0, 0), pxf(10)), AppTheme::errorBg(this));
-        Q_UNUSED(box);
+        painter.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(10)), AppTheme::errorBg(this));
     }
+
+private:
+    TextActionButton* _retry = nullptr;
 };
 
 // The round button that brings the reader back to the newest message.
@@ -689,17 +700,19 @@ void ChatView::render()
             _notFoundFace = gone;
             _faces->setRetryLabel(gone ? QString() : QStringLiteral("Retry"));
         }
-        _faces->setFailed(gone ? QStringLiteral("This conversation is no longer available.")
-                : state.error  ? *state.error
-                               : QStringLiteral("Something went wrong"));
+        _faces->setFailed(errorMessage(state.error));
         break;
     }
     case Face::transcript:
         _faces->showContent();
         break;
     }
-    if (state.errorBar)
-        _errorBarText->setText(*state.error);
+    if (state.errorBar) {
+        // Over a transcript already shown, a conversation that is gone says
+        // so too, and trying again could not bring it back.
+        _errorBarText->setText(errorMessage(state.error));
+        static_cast<ChatErrorBar*>(_errorBar)->setRetryShown(state.error != sessionNotFound);
+    }
     _errorBar->setVisible(state.errorBar);
     if (_warning)
         _warning->setVisible(state.warningShown);

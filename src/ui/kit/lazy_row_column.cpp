@@ -9,6 +9,16 @@
 
 namespace {
 constexpr int overscan = 400;
+
+// `row` and the widgets inside it, in the order Tab reaches them.
+QList<QWidget*> focusChainOf(QWidget* row)
+{
+    QList<QWidget*> chain { row };
+    for (QWidget* w = row->nextInFocusChain(); w && w != row && row->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        chain << w;
+    return chain;
+}
 } // namespace
 
 LazyRowColumn::LazyRowColumn(QWidget* parent)
@@ -185,11 +195,10 @@ void LazyRowColumn::placeRows()
     view.adjust(0, -overscan, 0, overscan);
     const auto first = std::upper_bound(_offsets.begin(), _offsets.end(), view.top());
     const int from = std::max(0, int(first - _offsets.begin()) - 1);
-    QSet<int> wanted;
-    for (int i = from; i < _count && _offsets[std::size_t(i)] < view.bottom(); ++i)
-        wanted.insert(i);
+    const int to = int(
+        std::lower_bound(_offsets.begin() + from, _offsets.end() - 1, view.bottom()) - _offsets.begin());
     for (auto it = _built.begin(); it != _built.end();) {
-        if (!wanted.contains(it.key())) {
+        if (it.key() < from || it.key() >= to) {
             it.value()->hide();
             it.value()->deleteLater();
             _keyOf.remove(it.value());
@@ -198,7 +207,11 @@ void LazyRowColumn::placeRows()
             ++it;
         }
     }
-    for (int i : std::as_const(wanted)) {
+    // Tab walks the rows top to bottom: a row built later, or kept and moved,
+    // takes its place in the focus chain after the row above it, with the
+    // controls inside it.
+    QWidget* above = nullptr;
+    for (int i = from; i < to; ++i) {
         QWidget* row = _built.value(i);
         if (!row) {
             row = _builder(i);
@@ -212,5 +225,13 @@ void LazyRowColumn::placeRows()
         row->setGeometry(
             0, _offsets[std::size_t(i)], width(), _offsets[std::size_t(i) + 1] - _offsets[std::size_t(i)]);
         row->show();
+        const QList<QWidget*> chain = focusChainOf(row);
+        if (above && above->nextInFocusChain() != row) {
+            for (QWidget* w : chain) {
+                QWidget::setTabOrder(above, w);
+                above = w;
+            }
+        }
+        above = chain.last();
     }
 }

@@ -530,6 +530,38 @@ private Q_SLOTS:
         QVERIFY2(buttons.isEmpty(), qPrintable(buttons.join(u'|')));
     }
 
+    // The conversation goes while it is on screen: the bar over the kept
+    // transcript says so in words, with no Retry; another failure keeps its
+    // text and its Retry.
+    void goneConversationOverTheTranscriptSaysSo()
+    {
+        auto view = openConversation(storedConversation(4));
+        QVERIFY(view);
+        _f->host.onJson("GET", "/conversations/:id", 404, Json { { "error", "not found" } });
+        runDetached(view->chatService()->loadMessages());
+        QTRY_VERIFY(view->showsErrorBar());
+        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QCOMPARE(view->errorText(), QStringLiteral("session_not_found"));
+        auto* bar = view->findChild<QWidget*>(QStringLiteral("chatErrorBar"));
+        QVERIFY(bar);
+        QStringList texts;
+        for (const KitLabel* label : bar->findChildren<KitLabel*>())
+            texts << label->text();
+        QCOMPARE(texts, QStringList { QStringLiteral("This conversation is no longer available.") });
+        auto* retry = bar->findChild<QWidget*>(QStringLiteral("errorBarRetry"));
+        QVERIFY(retry);
+        QVERIFY(!retry->isVisible());
+
+        _f->host.onJson("GET", "/conversations/:id", 500, Json { { "error", "down" } });
+        runDetached(view->chatService()->loadMessages());
+        QTRY_VERIFY(view->errorText() != QStringLiteral("session_not_found"));
+        QTRY_VERIFY(retry->isVisible());
+        texts.clear();
+        for (const KitLabel* label : bar->findChildren<KitLabel*>())
+            texts << label->text();
+        QCOMPARE(texts, QStringList { view->errorText() });
+    }
+
     void editCycle()
     {
         auto view = openConversation(storedConversation(2));

@@ -101,6 +101,55 @@ private Q_SLOTS:
         QCOMPARE(page.column->builtRow(0), top);
         QCOMPARE(page.column->height(), height + 50 * 50);
     }
+
+    // Tab walks the built rows top to bottom, each row's own control right
+    // after it, however the rows came to be built: a row put in at the top
+    // of a keyed list, rows built again after scrolling back up.
+    void tabWalksTheRowsInTheirOrder()
+    {
+        Page page;
+        const auto builder = [](const QStringList& names) {
+            return [names](int index) {
+                auto* row = new QWidget;
+                row->setObjectName(names.at(index));
+                row->setFocusPolicy(Qt::TabFocus);
+                auto* action = new QWidget(row);
+                action->setObjectName(names.at(index) + QStringLiteral(".action"));
+                action->setFocusPolicy(Qt::TabFocus);
+                return row;
+            };
+        };
+        // The names the focus chain reaches from the first row, the first `count`.
+        const auto walk = [&page](int count) {
+            QStringList out;
+            QWidget* w = page.column->builtRow(0);
+            while (w && out.size() < count) {
+                if (w->focusPolicy() & Qt::TabFocus && page.column->isAncestorOf(w))
+                    out << w->objectName();
+                w = w->nextInFocusChain();
+            }
+            return out;
+        };
+        const QStringList expected { QStringLiteral("new"), QStringLiteral("new.action"),
+            QStringLiteral("r0"), QStringLiteral("r0.action"), QStringLiteral("r1"),
+            QStringLiteral("r1.action") };
+
+        const QStringList first = names(50);
+        page.column->setRows(50, builder(first), &Page::height, [first](int i) { return first.at(i); });
+        page.column->layoutNow();
+        QStringList second = first;
+        second.prepend(QStringLiteral("new"));
+        page.column->setRows(51, builder(second), &Page::height, [second](int i) { return second.at(i); });
+        page.column->layoutNow();
+        QCOMPARE(walk(6), expected);
+
+        QTRY_VERIFY(page.area.verticalScrollBar()->maximum() >= 1'500);
+        page.area.verticalScrollBar()->setValue(1'500);
+        QTRY_VERIFY(!page.column->builtRow(0));
+        page.area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(page.column->builtRow(0));
+        QCOMPARE(walk(6), expected);
+    }
 };
 
 VESK_TEST_MAIN(TestLazyRowColumn)
