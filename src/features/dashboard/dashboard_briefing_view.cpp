@@ -9,16 +9,19 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/roving_focus_group.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tile_style.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -62,8 +65,10 @@ ElegantTone kitTone(PreviewTone tone)
 using Style = std::shared_ptr<const TileStyle>;
 
 // A painted one-line row of the rail: the module strip and icon, the count,
-// the label and headline, a chevron turned while expanded.
-class BriefingRow : public QWidget {
+// the label and headline, a chevron turned while expanded. It takes clicks
+// and the keyboard as the kit's widgets do (the kit's ring when focused
+// from the keyboard).
+class BriefingRow : public KitWidget {
 public:
     std::function<void()> onTap;
     BriefingRow(Style style, const HomeWidget& tile, briefing::RailEntry row, QColor colour, bool expanded)
@@ -73,7 +78,7 @@ public:
         , _colour(std::move(colour))
         , _expanded(expanded)
     {
-        setCursor(Qt::PointingHandCursor);
+        setClickable(true);
         setFont(_style->body);
         setFixedHeight(qRound(_style->briefingRowHeight));
         setToolTip(_row.headline ? _row.label + QStringLiteral("  ·  ") + *_row.headline : _row.label);
@@ -138,9 +143,9 @@ protected:
         KitIcons::paint(p, QRectF(-chevron / 2, -chevron / 2, chevron, chevron), KitIcon::chevronRight,
             AppTheme::txtSecondary(this));
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void clicked() override
     {
-        if (onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (onTap)
             onTap();
     }
 
@@ -153,7 +158,7 @@ private:
 };
 
 // A pill of the tab strip.
-class BriefingChip : public QWidget {
+class BriefingChip : public KitWidget {
 public:
     std::function<void()> onTap;
     BriefingChip(const TileStyle& s, QString text, QColor colour, bool active)
@@ -161,7 +166,7 @@ public:
         , _colour(std::move(colour))
         , _active(active)
     {
-        setCursor(Qt::PointingHandCursor);
+        setClickable(true);
         setFont(active ? s.action : s.footer);
         setFixedSize(
             int(QFontMetricsF(font()).horizontalAdvance(_text)) + qRound(s.px(24)), qRound(s.chipHeight));
@@ -179,10 +184,13 @@ protected:
         }
         p.setPen(_active ? _colour : AppTheme::txtTertiary(this));
         p.drawText(rect(), Qt::AlignCenter, _text);
+        // The ring follows the pill, not the kit's rounded rectangle.
+        if (showsFocusRing())
+            KitPaint::focusRing(p, this, QRectF(rect()), height() / 2.0);
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void clicked() override
     {
-        if (onTap && event->button() == Qt::LeftButton)
+        if (onTap)
             onTap();
     }
 
@@ -194,7 +202,7 @@ private:
 
 // A goal row: a card bordered in the status colour with its dot, title,
 // status and days to the horizon.
-class GoalRow : public QWidget {
+class GoalRow : public KitWidget {
 public:
     std::function<void()> onTap;
     GoalRow(Style style, QString title, briefing::GoalStatus status, std::optional<QString> days)
@@ -203,7 +211,7 @@ public:
         , _status(std::move(status))
         , _days(std::move(days))
     {
-        setCursor(Qt::PointingHandCursor);
+        setClickable(true);
         setFont(_style->body);
         setFixedHeight(qRound(_style->goalRowHeight));
     }
@@ -252,9 +260,9 @@ protected:
         KitIcons::paint(p, QRectF(width() - s.px(26), (height() - chevron) / 2.0, chevron, chevron),
             KitIcon::chevronRight, AppTheme::txtSecondary(this));
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void clicked() override
     {
-        if (onTap && event->button() == Qt::LeftButton)
+        if (onTap)
             onTap();
     }
 
@@ -270,12 +278,33 @@ private:
 DashboardBriefingView::DashboardBriefingView(BriefingServices services, QWidget* parent)
     : QScrollArea(parent)
     , _services(std::move(services))
+    , _rows(new RovingFocusGroup(this))
+    , _windows(new RovingFocusGroup(this))
 {
     setObjectName(QStringLiteral("dashboardBriefing"));
+    // No Tab stop of its own: Tab goes to the controls inside.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _style = TileStyle::at(this);
+    // Tab lands on the window shown until another was focused.
+    _windows->setPreferred([this]() -> QWidget* {
+        const QString shown = QStringLiteral("window:") + briefingWindowLabel(_active);
+        const QList<QWidget*> chips = _windows->members();
+        const auto it = std::find_if(chips.cbegin(), chips.cend(),
+            [&shown](const QWidget* chip) { return chip->objectName() == shown; });
+        return it == chips.cend() ? nullptr : *it;
+    });
+    // A row or window reached from the keyboard (or given back after a
+    // rebuild) scrolls into view; one focused by a press stays where it is,
+    // or the release would miss it.
+    for (RovingFocusGroup* group : { _rows, _windows }) {
+        connect(group, &RovingFocusGroup::memberFocused, this, [this](QWidget* member) {
+            if (_content && _content->isAncestorOf(member) && QApplication::mouseButtons() == Qt::NoButton)
+                ensureWidgetVisible(member);
+        });
+    }
 }
 
 bool DashboardBriefingView::event(QEvent* event)
@@ -502,6 +531,7 @@ QWidget* DashboardBriefingView::buildHero(const HomeWidget& tile)
                 connect(plain, &TextActionButton::activated, this, [this, i] { openHeroAction(i); });
                 button = plain;
             }
+            button->setObjectName(QStringLiteral("heroAction:%1").arg(i));
             flow->addWidget(button);
         }
         flow->addStretch(1);
@@ -531,6 +561,7 @@ QWidget* DashboardBriefingView::buildRow(const briefing::RailEntry& row)
     line->setObjectName(QStringLiteral("row:") + tile.id);
     line->onTap = [this, id = tile.id] { toggleRow(id); };
     column->addWidget(line);
+    _rows->add(line);
     if (_expandedId == tile.id) {
         auto* indent = new QHBoxLayout;
         Zoom::setMargins(box, indent, 20, 0, 0, 0);
@@ -556,6 +587,7 @@ QWidget* DashboardBriefingView::buildExpanded(const HomeWidget& tile)
         chip->setObjectName(QStringLiteral("window:") + briefingWindowLabel(window));
         chip->onTap = [this, window] { chooseWindow(window); };
         tabs->addWidget(chip);
+        _windows->add(chip);
     }
     tabs->addStretch(1);
     column->addLayout(tabs);
@@ -594,6 +626,7 @@ QWidget* DashboardBriefingView::buildGoals(const HomeWidget& tile)
         row->setObjectName(QStringLiteral("goal:%1").arg(i));
         row->onTap = [this, i] { openGoal(i); };
         column->addWidget(row);
+        _rows->add(row);
     }
     return box;
 }
@@ -603,6 +636,19 @@ void DashboardBriefingView::rebuild()
     _style = TileStyle::at(this);
     const TileStyle& s = *_style;
     const int scrollTop = verticalScrollBar()->value();
+    // The new content keeps the keyboard's place: the row and the window
+    // focused last, and the focus itself when it was in the old content
+    // (parked on the view meanwhile, so that it does not wander off as the
+    // old content goes).
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && _content && _content->isAncestorOf(focused);
+    const QString focusedName = hadFocus ? focused->objectName() : QString();
+    const QString lastRow = _rows->lastFocused() ? _rows->lastFocused()->objectName() : QString();
+    const QString lastWindow = _windows->lastFocused() ? _windows->lastFocused()->objectName() : QString();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    _rows->clear();
+    _windows->clear();
     auto* content = new QWidget;
     auto* outer = new QHBoxLayout(content);
     Zoom::setMargins(content, outer, 24, 20, 24, 20);
@@ -640,5 +686,47 @@ void DashboardBriefingView::rebuild()
         old->deleteLater();
     setWidget(content);
     _content = content;
+    placeInTabChain(content);
     verticalScrollBar()->setValue(scrollTop);
+    for (RovingFocusGroup* group : { _rows, _windows }) {
+        const QString& last = group == _rows ? lastRow : lastWindow;
+        for (QWidget* member : group->members()) {
+            if (!last.isEmpty() && member->objectName() == last) {
+                group->setLastFocused(member);
+                break;
+            }
+        }
+    }
+    // The focus goes to the control of the same name (a row, a window, a
+    // hero action), as from the keyboard: the ring shows again when the
+    // last input was a key.
+    if (!focusedName.isEmpty()) {
+        const QList<QWidget*> named = content->findChildren<QWidget*>(focusedName);
+        const auto it = std::find_if(
+            named.cbegin(), named.cend(), [](const QWidget* w) { return w->focusPolicy() != Qt::NoFocus; });
+        if (it != named.cend())
+            (*it)->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void DashboardBriefingView::placeInTabChain(QWidget* content)
+{
+    // After the last control before the view (Qt orders only widgets that
+    // take the focus), so Tab goes from there into the content and from the
+    // content on to what follows the view.
+    QWidget* previous = previousInFocusChain();
+    while (previous && previous != window() && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    if (!previous || previous == window() || isAncestorOf(previous))
+        return;
+    QList<QWidget*> stops;
+    for (QWidget* w = content->nextInFocusChain(); w != content && content->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            stops << w;
+    }
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class RovingFocusGroup;
 struct TileStyle;
 
 // What the briefing needs from the page; empty members use the shared
@@ -31,7 +32,10 @@ struct BriefingServices {
 // band per area with a one-line row per tile (a row expands in place into
 // today's tile or a closed period's report), and the goals band. Its lengths
 // and faces are the TileStyle of the zoom in force; a zoom change builds it
-// again at the new one.
+// again at the new one. From the keyboard the rows (modules', then goals')
+// are one Tab stop walked with Up and Down, the expanded row's windows
+// another walked with Left and Right; a rebuild keeps the focus on the
+// widget standing for the same row or window.
 class DashboardBriefingView : public QScrollArea {
     Q_OBJECT
 public:
@@ -61,6 +65,9 @@ protected:
 
 private:
     void rebuild();
+    // Puts the content just built back at the view's place in the window's
+    // Tab chain (a widget put into a window joins the end of its chain).
+    void placeInTabChain(QWidget* content);
     QWidget* buildHero(const HomeWidget& tile);
     QWidget* buildRow(const briefing::RailEntry& row);
     QWidget* buildExpanded(const HomeWidget& tile);
@@ -79,5 +86,7 @@ private:
     std::map<BriefingTimeWindow, ReportLoad> _loads;
     quint64 _expansion = 0; // raised on every expand or collapse
     QWidget* _content = nullptr;
+    RovingFocusGroup* _rows; // the module rows, then the goal rows
+    RovingFocusGroup* _windows; // the expanded row's window chips
     std::shared_ptr<const TileStyle> _style; // the zoom's style the content was built at
 };

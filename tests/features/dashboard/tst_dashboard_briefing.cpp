@@ -1,11 +1,16 @@
 #include "features/dashboard/briefing.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "task_runner.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -32,6 +37,76 @@ Json withAction(const char* tone, const char* title = "Act")
         { "suggestedActions",
             Json::array({ Json { { "title", title }, { "tone", tone }, { "route", "/tasks" } } }) } };
 }
+
+// The briefing in a window between two fields, as on the page: a hero with
+// one action, three module rows (the hero's own among them) and two goals.
+struct KeyboardBriefing {
+    QWidget window;
+    QLineEdit* before = new QLineEdit;
+    DashboardBriefingView* view = nullptr;
+    QLineEdit* after = new QLineEdit;
+    QStringList opened;
+    QList<BriefingTimeWindow> fetched;
+
+    KeyboardBriefing()
+    {
+        BriefingServices services;
+        services.openRoute = [this](const QString& route) { opened << route; };
+        services.fetchReport
+            = [this](HomeWidget, BriefingTimeWindow window) -> QCoro::Task<PeriodActivityReport> {
+            fetched << window;
+            co_return PeriodActivityReport::fromJson(Json { { "status", "ready" }, { "content", "x" } });
+        };
+        services.latestReportId
+            = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        view = new DashboardBriefingView(services);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(view, 1);
+        column->addWidget(after);
+        window.resize(900, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        // Set while shown, as the page does when the tiles arrive.
+        const Json goals
+            = Json::array({ Json { { "id", "g1" }, { "title", "Grow sales" }, { "route", "/goals/g1" } },
+                Json { { "id", "g2" }, { "title", "Hire" }, { "route", "/goals/g2" } } });
+        view->setTiles({ tile("crit", withAction("critical")),
+            tile("tasks", Json { { "previewItems", rows(2) }, { "module", "tasks" } }),
+            tile("notes", Json { { "previewItems", rows(1) }, { "module", "notes" } }),
+            tile("goals", Json { { "previewItems", goals } }) });
+    }
+
+    // The rows as shown, top to bottom: the modules' bands, then the goals.
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (const briefing::RailBand& band : view->bands()) {
+            for (const briefing::RailEntry& row : band.rows)
+                names << QStringLiteral("row:") + view->tiles().at(row.tile).id;
+        }
+        names << QStringLiteral("goal:0") << QStringLiteral("goal:1");
+        return names;
+    }
+    QWidget* member(const QString& name) const { return view->widget()->findChild<QWidget*>(name); }
+    // The name of the focused widget of the content shown now (not of one
+    // that a rebuild is about to delete).
+    QString focused() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && view->widget()->isAncestorOf(focus) ? focus->objectName() : QString();
+    }
+    bool ringShown() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        KitPaint::forgetLastFocusRingWidget();
+        focus->repaint();
+        return KitPaint::lastFocusRingWidget() == focus;
+    }
+    void press(int key) const { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
+};
 
 } // namespace
 
@@ -277,6 +352,246 @@ private Q_SLOTS:
         view.openGoal(1);
         fakeSettle();
         QCOMPARE(opened.size(), 2);
+    }
+
+    void theKeyboardWalksTheRowsTheirWindowsAndTheGoals()
+    {
+        KeyboardBriefing b;
+        QVERIFY(QTest::qWaitForWindowActive(&b.window));
+        const QStringList rows = b.rowNames();
+        QCOMPARE(rows.size(), 5);
+        const QString tasks = QStringLiteral("row:tasks");
+        QVERIFY(rows.indexOf(tasks) < 2);
+
+        // Tab: the hero's action, then the rows as one stop, then on past the view.
+        b.before->setFocus(Qt::OtherFocusReason);
+        b.press(Qt::Key_Tab);
+        QVERIFY(b.member(QStringLiteral("briefingHero"))->isAncestorOf(QApplication::focusWidget()));
+        // Fresh tiles build the content again; the focus stays on the action.
+        b.view->setTiles(b.view->tiles());
+        QVERIFY(b.member(QStringLiteral("briefingHero"))->isAncestorOf(QApplication::focusWidget()));
+        b.press(Qt::Key_Tab);
+        QCOMPARE(b.focused(), rows.first());
+        QVERIFY(b.ringShown());
+        b.press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b.after);
+        b.press(Qt::Key_Backtab);
+        QCOMPARE(b.focused(), rows.first());
+
+        // Down goes row by row, the ring following.
+        while (b.focused() != tasks) {
+            const QString from = b.focused();
+            b.press(Qt::Key_Down);
+            QCOMPARE(b.focused(), rows.at(rows.indexOf(from) + 1));
+            QVERIFY(b.ringShown());
+        }
+        b.view->setTiles(b.view->tiles());
+        QCOMPARE(b.focused(), tasks);
+        QVERIFY(b.ringShown());
+        // Enter expands the row; the focus stays on the row built anew.
+        b.press(Qt::Key_Return);
+        QCOMPARE(b.view->expandedId(), std::optional<QString>(QStringLiteral("tasks")));
+        QCOMPARE(b.focused(), tasks);
+        QVERIFY(b.ringShown());
+
+        // Tab on into its windows, Right to Yesterday, Enter chooses it.
+        b.press(Qt::Key_Tab);
+        QCOMPARE(b.focused(), QStringLiteral("window:Today"));
+        QVERIFY(b.ringShown());
+        b.press(Qt::Key_Right);
+        QCOMPARE(b.focused(), QStringLiteral("window:Yesterday"));
+        b.press(Qt::Key_Enter);
+        QCOMPARE(b.view->activeWindow(), BriefingTimeWindow::yesterday);
+        QVERIFY(fakeWaitFor([&] {
+            const std::optional<ReportLoad> load = b.view->loadFor(BriefingTimeWindow::yesterday);
+            return load && load->status == ReportLoad::Status::loaded;
+        }));
+        QCOMPARE(b.fetched, (QList<BriefingTimeWindow> { BriefingTimeWindow::yesterday }));
+        QCOMPARE(b.focused(), QStringLiteral("window:Yesterday"));
+        QVERIFY(b.ringShown());
+        // The windows built anew walk on from the chosen one.
+        b.press(Qt::Key_Left);
+        QCOMPARE(b.focused(), QStringLiteral("window:Today"));
+        b.press(Qt::Key_Right);
+        QCOMPARE(b.focused(), QStringLiteral("window:Yesterday"));
+
+        // Back to the rows: the stop is still the expanded row.
+        b.press(Qt::Key_Backtab);
+        QCOMPARE(b.focused(), tasks);
+        // End reaches the last goal; Enter opens it.
+        b.press(Qt::Key_End);
+        QCOMPARE(b.focused(), QStringLiteral("goal:1"));
+        QVERIFY(b.ringShown());
+        b.press(Qt::Key_Up);
+        QCOMPARE(b.focused(), QStringLiteral("goal:0"));
+        b.press(Qt::Key_Return);
+        QVERIFY(fakeWaitFor([&] { return b.opened.size() == 1; }));
+        QCOMPARE(b.opened.last(), QStringLiteral("/goals/g1"));
+        QCOMPARE(b.fetched.size(), 1);
+    }
+
+    void aKeyOnTheBriefingDoesWhatAClickDoes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        // "first row" stands for the first in the bands' order, "after" for the field after the view.
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("expanded");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("opened");
+        // Each starts with the tasks row expanded at Today.
+        QTest::newRow("Return on another row expands it") << "row:notes" << int(Qt::Key_Return) << "row:notes"
+                                                          << "notes"
+                                                          << "Today"
+                                                          << "";
+        QTest::newRow("Space on the expanded row collapses it")
+            << "row:tasks" << int(Qt::Key_Space) << "row:tasks"
+            << ""
+            << "Today"
+            << "";
+        QTest::newRow("Space on a window chooses it")
+            << "window:Last week" << int(Qt::Key_Space) << "window:Last week"
+            << "tasks"
+            << "Last week"
+            << "";
+        QTest::newRow("Enter on a goal opens it") << "goal:1" << int(Qt::Key_Enter) << "goal:1"
+                                                  << "tasks"
+                                                  << "Today"
+                                                  << "/goals/g2";
+        QTest::newRow("Down from the last goal wraps to the first row")
+            << "goal:1" << int(Qt::Key_Down) << "first row"
+            << "tasks"
+            << "Today"
+            << "";
+        QTest::newRow("Up from the first row wraps to the last goal")
+            << "first row" << int(Qt::Key_Up) << "goal:1"
+            << "tasks"
+            << "Today"
+            << "";
+        QTest::newRow("Home from a goal to the first row") << "goal:0" << int(Qt::Key_Home) << "first row"
+                                                           << "tasks"
+                                                           << "Today"
+                                                           << "";
+        QTest::newRow("Right from the last window wraps to the first")
+            << "window:Last month" << int(Qt::Key_Right) << "window:Today"
+            << "tasks"
+            << "Today"
+            << "";
+        QTest::newRow("End on a window goes to the last")
+            << "window:Today" << int(Qt::Key_End) << "window:Last month"
+            << "tasks"
+            << "Today"
+            << "";
+        QTest::newRow("Tab from a window leaves the view")
+            << "window:Yesterday" << int(Qt::Key_Tab) << "after"
+            << "tasks"
+            << "Today"
+            << "";
+    }
+
+    void aKeyOnTheBriefingDoesWhatAClickDoes()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(QString, expanded);
+        QFETCH(QString, window);
+        QFETCH(QString, opened);
+        KeyboardBriefing b;
+        QVERIFY(QTest::qWaitForWindowActive(&b.window));
+        b.view->toggleRow(QStringLiteral("tasks"));
+        const QStringList rows = b.rowNames();
+        const auto name = [&rows](const QString& n) { return n == u"first row" ? rows.first() : n; };
+        QWidget* from = b.member(name(start));
+        QVERIFY(from);
+        b.before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(b.before, Qt::Key_Tab); // the last input is a key
+        from->setFocus(Qt::TabFocusReason);
+        b.press(key);
+        QVERIFY(fakeSettle());
+        if (focus == u"after") {
+            QCOMPARE(QApplication::focusWidget(), b.after);
+        } else {
+            QCOMPARE(b.focused(), name(focus));
+            QVERIFY(b.ringShown());
+        }
+        QCOMPARE(b.view->expandedId().value_or(QString()), expanded);
+        QCOMPARE(briefingWindowLabel(b.view->activeWindow()), window);
+        QCOMPARE(b.opened.value(0), opened);
+        QCOMPARE(b.opened.size(), opened.isEmpty() ? 0 : 1);
+    }
+
+    void aClickedRowKeepsTheFocusWithoutTheRing()
+    {
+        // A click rebuilds the view too: the focus stays on the row, shown
+        // without the ring, and the arrows go on from there.
+        KeyboardBriefing b;
+        QVERIFY(QTest::qWaitForWindowActive(&b.window));
+        const QStringList rows = b.rowNames();
+        QWidget* row = b.member(QStringLiteral("row:notes"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QCOMPARE(b.view->expandedId(), std::optional<QString>(QStringLiteral("notes")));
+        QCOMPARE(b.focused(), QStringLiteral("row:notes"));
+        QVERIFY(!b.ringShown());
+        b.press(Qt::Key_Down);
+        QCOMPARE(b.focused(), rows.at(rows.indexOf(QStringLiteral("row:notes")) + 1));
+        QVERIFY(b.ringShown());
+    }
+
+    void theFocusedRowStaysInView()
+    {
+        // A long briefing walked to its end: the row focused there stays in
+        // view when the content is built again, also when rows came above it.
+        DashboardBriefingView view(BriefingServices {});
+        QList<HomeWidget> tiles;
+        for (int i = 0; i < 30; ++i)
+            tiles << tile(("m" + std::to_string(i)).c_str(), Json { { "previewItems", rows(1) } });
+        view.resize(600, 400);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.setTiles(tiles);
+        const auto focusShown = [&view](const QString& name) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !view.widget()->isAncestorOf(focus) || focus->objectName() != name)
+                return false;
+            const QRect shown(focus->mapTo(view.viewport(), QPoint(0, 0)), focus->size());
+            return view.viewport()->rect().contains(shown);
+        };
+        // A click on a row cut by the bottom edge: the row does not scroll
+        // away under the pointer between the press and the release.
+        QWidget* cut = nullptr;
+        for (int i = 0; i < 30 && !cut; ++i) {
+            QWidget* row = view.widget()->findChild<QWidget*>(QStringLiteral("row:m%1").arg(i));
+            const int top = row->mapTo(view.viewport(), QPoint(0, 0)).y();
+            if (top < view.viewport()->height() - 4 && top + row->height() > view.viewport()->height())
+                cut = row;
+        }
+        QVERIFY(cut);
+        // Through the window, at a place of it: the pointer stays where it is.
+        const QPoint top = cut->mapTo(view.viewport(), QPoint(cut->width() / 2, 0));
+        const QPoint at
+            = view.viewport()->mapTo(&view, QPoint(top.x(), (top.y() + view.viewport()->height()) / 2));
+        const QString cutId = cut->objectName().mid(4);
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(view.expandedId(), std::optional<QString>(cutId));
+
+        QWidget* first = view.widget()->findChild<QWidget*>(QStringLiteral("row:m0"));
+        QVERIFY(first);
+        QTest::keyClick(&view, Qt::Key_Shift); // the last input is a key
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_End);
+        QVERIFY(focusShown(QStringLiteral("row:m29")));
+        QVERIFY(view.verticalScrollBar()->value() > 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(view.expandedId(), std::optional<QString>(QStringLiteral("m29")));
+        QVERIFY(focusShown(QStringLiteral("row:m29")));
+        QList<HomeWidget> more;
+        for (int i = 0; i < 10; ++i)
+            more << tile(("n" + std::to_string(i)).c_str(), Json { { "previewItems", rows(1) } });
+        view.setTiles(more + tiles);
+        QVERIFY(focusShown(QStringLiteral("row:m29")));
     }
 };
 
