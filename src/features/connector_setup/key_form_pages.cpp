@@ -13,6 +13,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -78,9 +79,7 @@ QWidget* keyFormTwilioWebhookCard(KeyFormSetupPage& page, const QString& address
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setFont(KitPaint::font(&page, TextSpec { 16, 400, 0, 1.4 }));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::txtPrimary(&page));
-    text->setPalette(palette);
+    followThemeInk(text, &AppTheme::txtPrimary);
     text->setObjectName(QStringLiteral("webhookAddress"));
     row->addWidget(text, 1);
     auto* copy = new ElegantIconButton(KitIcon::copy, QStringLiteral("Copy"));

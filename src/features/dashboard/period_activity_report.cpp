@@ -12,6 +12,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -51,9 +52,7 @@ QLabel* reportLabel(const QString& text, int pixels, QFont::Weight weight, Theme
     QFont font(AppTheme::fontFamily());
     font.setWeight(weight);
     Zoom::setFont(label, font, pixels);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour(label));
-    label->setPalette(palette);
+    followThemeInk(label, colour);
     return label;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/follow_theme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -19,7 +20,8 @@
 
 namespace {
 
-QLabel* checkInLabel(const QString& text, int px, int weight, const QColor& colour, QWidget* parent)
+QLabel* checkInLabel(
+    const QString& text, int px, int weight, std::function<QColor(const QWidget*)> colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     QFont font(AppTheme::fontFamily());
@@ -28,9 +30,7 @@ QLabel* checkInLabel(const QString& text, int px, int weight, const QColor& colo
     label->setFont(font);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    followThemeInk(label, std::move(colour));
     return label;
 }
 
@@ -77,26 +77,25 @@ TrackingHealthSheet::TrackingHealthSheet(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 20);
     column->setSpacing(6);
-    column->addWidget(checkInLabel(_tracker.title, 14, QFont::DemiBold, AppTheme::txtPrimary(this), this));
+    column->addWidget(checkInLabel(_tracker.title, 14, QFont::DemiBold, &AppTheme::txtPrimary, this));
     if (!_tracker.subtitle.isEmpty())
-        column->addWidget(
-            checkInLabel(_tracker.subtitle, 12, QFont::Normal, AppTheme::txtSecondary(this), this));
+        column->addWidget(checkInLabel(_tracker.subtitle, 12, QFont::Normal, &AppTheme::txtSecondary, this));
     column->addSpacing(10);
     _heading = checkInLabel(
         broken ? QStringLiteral("This one looks broken.") : QStringLiteral("This tracker has gone quiet."),
-        16, QFont::DemiBold, AppTheme::txtPrimary(this), this);
+        16, QFont::DemiBold, &AppTheme::txtPrimary, this);
     column->addWidget(_heading);
     QLabel* paragraph = checkInLabel(broken
             ? QStringLiteral("I've been getting errors when I try to pull from it. Want me to flag it for "
                              "someone to look at?")
             : QStringLiteral("Sometimes that's fine — nothing happened in your business that needs tracking. "
                              "Other times it's broken and you don't know yet."),
-        16, QFont::Normal, AppTheme::txtPrimary(this), this);
+        16, QFont::Normal, &AppTheme::txtPrimary, this);
     column->addWidget(paragraph);
     _lastError = nullptr;
     if (_tracker.lastError && !_tracker.lastError->trimmed().isEmpty()) {
         _lastError = checkInLabel(QStringLiteral("Last error: ") + *_tracker.lastError, 13, QFont::Normal,
-            AppTheme::txtSecondary(this), this);
+            &AppTheme::txtSecondary, this);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(13);
         _lastError->setFont(mono);
@@ -108,7 +107,9 @@ TrackingHealthSheet::TrackingHealthSheet(
         column->addSpacing(6);
         column->addWidget(_lastError);
     }
-    _error = checkInLabel(QString(), 12, QFont::Medium, QColor::fromRgba(AppTheme::warningAmber), this);
+    _error = checkInLabel(
+        QString(), 12, QFont::Medium, [](const QWidget*) { return QColor::fromRgba(AppTheme::warningAmber); },
+        this);
     _error->hide();
     column->addWidget(_error);
     column->addSpacing(12);

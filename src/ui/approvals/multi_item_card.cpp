@@ -14,6 +14,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "workspace/artifact_panel/artifact_panel_presence.h"
 
 #include <QEvent>
@@ -314,9 +315,7 @@ QWidget* MultiItemHitlCard::postsList(const QList<Json>& posts, QWidget* parent)
             body->setTextFormat(Qt::PlainText);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             body->setFont(KitPaint::font(box, KitText::small));
-            QPalette palette = body->palette();
-            palette.setColor(QPalette::WindowText, AppTheme::txtSecondary(box));
-            body->setPalette(palette);
+            followThemeInk(body, &AppTheme::txtSecondary);
             column->addWidget(body);
         }
         if (i + 1 < shown || leftOut > 0)

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
@@ -114,9 +115,7 @@ QWidget* centredPlaceholder(QWidget* top, const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::txtSecondary(box));
-    label->setPalette(palette);
+    followThemeInk(label, &AppTheme::txtSecondary);
     column->addSpacing(10);
     column->addWidget(label);
     column->addStretch(1);

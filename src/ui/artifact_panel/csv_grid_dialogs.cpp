@@ -7,6 +7,7 @@
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -70,9 +71,7 @@ void askCsvFilter(QWidget* context, const QStringList& headers, const CsvColumnF
     auto addLabel = [&](const QString& text) {
         auto* label = new QLabel(text, body);
         label->setFont(AppTheme::text(context, TextRole::labelSmall).font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::txtSecondary(context));
-        label->setPalette(palette);
+        followThemeInk(label, &AppTheme::txtSecondary);
         form->addWidget(label);
     };
     QList<TypedElegantSelect<int>::Option> columnOptions { { -1, QStringLiteral("All columns") } };

@@ -13,6 +13,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -52,9 +53,7 @@ QLabel* fieldLabel(const QString& text, const QWidget* context)
     auto label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(pixelFont(14, QFont::DemiBold));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, AppTheme::txtPrimary(context));
-    label->setPalette(pal);
+    followThemeInk(label, &AppTheme::txtPrimary);
     return label;
 }
 
@@ -102,9 +101,8 @@ LabelledTextArea::LabelledTextArea(
     column->addWidget(_edit);
     _counter->setFont(pixelFont(12));
     _counter->setAlignment(Qt::AlignRight);
-    QPalette pal = _counter->palette();
-    pal.setColor(QPalette::WindowText, AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.7));
-    _counter->setPalette(pal);
+    followThemeInk(
+        _counter, [](const QWidget* at) { return AppTheme::withAlpha(AppTheme::txtTertiary(at), 0.7); });
     column->addWidget(_counter);
     connect(_edit, &QPlainTextEdit::textChanged, this, [this] { enforceLimit(); });
     setText(text);

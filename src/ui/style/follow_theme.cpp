@@ -4,6 +4,8 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
+#include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -47,6 +49,15 @@ void followTheme(QWidget* widget, std::function<void()> apply)
 {
     apply();
     QObject::connect(&ThemeController::instance(), &ThemeController::changed, widget, std::move(apply));
+}
+
+void followThemeInk(QWidget* widget, std::function<QColor(const QWidget*)> ink)
+{
+    followTheme(widget, [widget, ink = std::move(ink)] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, ink(widget));
+        widget->setPalette(palette);
+    });
 }
 
 void followZoom(QWidget* widget, std::function<void()> apply)

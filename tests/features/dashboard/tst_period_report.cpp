@@ -4,7 +4,9 @@
 #include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/widget_tile_rules.h"
 #include "task_runner.h"
+#include "ui/style/app_theme.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -121,6 +123,29 @@ private Q_SLOTS:
         PeriodReportCard ready(BriefingTimeWindow::lastMonth, accent,
             ReportLoad { ReportLoad::Status::loaded, reportWith("\u2022 a\n\u2022 b") }, "Tasks", {});
         QCOMPARE(ready.bodyKind(), QStringLiteral("ready"));
+    }
+
+    // The card's texts take the theme's inks again when the theme changes
+    // while it is shown (dark text stayed on the dark card before).
+    void cardTextsFollowTheTheme()
+    {
+        ThemeController::instance().setDark(false, false);
+        PeriodReportCard ready(BriefingTimeWindow::yesterday, QColor(0xD9, 0x75, 0x48),
+            ReportLoad { ReportLoad::Status::loaded, reportWith("\u2022 a\n\u2022 b") }, "Tasks", {});
+        const QString heading
+            = PeriodReportCard::headingFor(reportWith("\u2022 a\n\u2022 b"), BriefingTimeWindow::yesterday);
+        QLabel* title = nullptr;
+        for (QLabel* label : ready.findChildren<QLabel*>()) {
+            if (label->text() == heading)
+                title = label;
+        }
+        QVERIFY(title);
+        const QColor light = title->palette().color(QPalette::WindowText);
+        QCOMPARE(light, AppTheme::txtPrimary(title));
+        ThemeController::instance().setDark(true, false);
+        QCOMPARE(title->palette().color(QPalette::WindowText), AppTheme::txtPrimary(title));
+        QVERIFY(title->palette().color(QPalette::WindowText) != light);
+        ThemeController::instance().setDark(false, false);
     }
 
     void relativeTimesTruncate_data()
