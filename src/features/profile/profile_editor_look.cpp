@@ -108,6 +108,9 @@ void growWithText(QPlainTextEdit* editor, int minimum)
 
 void applyProfileEditorLook(QPlainTextEdit* editor)
 {
+    // The page's one text among its controls: Tab goes on to them (a tab
+    // typed into the leader's text by a keyboard walk would go unseen).
+    editor->setTabChangesFocus(true);
     paintProfileEditor(editor);
     QPointer<QPlainTextEdit> guard(editor);
     QObject::connect(&ThemeController::instance(), &ThemeController::changed, editor, [guard] {

@@ -160,6 +160,26 @@ private Q_SLOTS:
         }
     }
 
+    // Tab in the text moves on to the page's controls and types nothing:
+    // a keyboard walk through the page leaves the leader's text as it was.
+    void tabLeavesTheTextUntouched()
+    {
+        serveGaps();
+        const QString text = u"Runs three bakeries."_s;
+        ResearchContextPage page(text, services());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.activateWindow();
+        QPlainTextEdit* editor = page.editor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(editor->toPlainText(), text);
+        QVERIFY(!editor->hasFocus());
+        QCOMPARE(page.viewModel()->state().text, text);
+    }
+
     // A gap the server sent without a title gets no row: a tile with only
     // "Tell me" in it names nothing to answer. Only untitled gaps: no section.
     void theGapsSectionShowsTitledGapsOnly_data()
