@@ -35,6 +35,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
 
@@ -830,6 +831,50 @@ private slots:
             ZoomProvider::instance().zoomIn();
         }
         ZoomProvider::instance().reset();
+    }
+
+    // The shell's shortcuts (here Ctrl+Shift+D, the theme cycle) answer
+    // only while the wide chrome shows: narrow they are silent, widened again
+    // each press acts once, whichever form the shell was built in.
+    void theShortcutsAnswerOnlyWhileWide_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        const QSize wide(1280, 800);
+        const QSize narrow(800, 700);
+        QTest::newRow("built wide") << QList<QSize> { wide, narrow, wide };
+        QTest::newRow("built narrow") << QList<QSize> { narrow, wide, narrow, wide };
+    }
+    void theShortcutsAnswerOnlyWhileWide()
+    {
+        QFETCH(QList<QSize>, sizes);
+        ThemeProvider& theme = ThemeProvider::instance();
+        const ThemeMode mode = theme.themeMode();
+        SignedInShell signedIn(sizes.first(), [](const RouteState&) -> QWidget* {
+            auto* field = new QLineEdit;
+            field->setObjectName(QStringLiteral("pageField"));
+            return field;
+        });
+        auto [frame, shell] = std::tie(signedIn.frame, signedIn.shell);
+        QVERIFY(shell);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QSignalSpy cycled(&theme, &ThemeProvider::changed);
+        int expected = 0;
+        for (const QSize& size : sizes) {
+            const bool wide = size.width() >= 840;
+            frame->resize(size);
+            QTRY_COMPARE(shell->showsChrome(), wide);
+            auto* field = frame->findChild<QLineEdit*>(QStringLiteral("pageField"));
+            QVERIFY(field);
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            if (wide)
+                ++expected;
+            QCOMPARE(cycled.size(), expected);
+        }
+        theme.setThemeMode(mode);
     }
 
     void artifactWidth()

@@ -16,6 +16,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/follow_theme.h"
 #include "ui/voice/voice_dictation_control.h"
 
 #include <QApplication>
@@ -56,6 +57,17 @@ public:
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
         setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+        // The style sheet keeps the palette the field had when it was applied,
+        // so the ink of the text is taken from the theme on every switch.
+        followTheme(this, [this] {
+            const QPalette theme = AppTheme::paletteFor(AppTheme::themeOf(this));
+            QPalette ink = palette();
+            for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+                for (const auto role : { QPalette::Text, QPalette::PlaceholderText, QPalette::Highlight,
+                         QPalette::HighlightedText })
+                    ink.setColor(group, role, theme.color(group, role));
+            setPalette(ink);
+        });
         document()->setDocumentMargin(4);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });

@@ -11,6 +11,7 @@
 #include "ui/composer/input_bar.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
+#include "ui/style/app_theme.h"
 #include "ui/voice/voice_dictation_control.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -561,6 +563,39 @@ private Q_SLOTS:
         options.isStreaming = false;
         bar->setOptions(options);
         QTRY_VERIFY(paints.byName.value(QStringLiteral("composerAction")) > 0);
+    }
+
+    // The typed text follows a switch of the theme made after the bar was
+    // built, in both bars (the home bar is the narrow window's composer).
+    void theTypedTextFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::newRow("desktop") << false;
+        QTest::newRow("home") << true;
+    }
+    void theTypedTextFollowsTheTheme()
+    {
+        QFETCH(bool, home);
+        ThemeController::instance().setDark(false, false);
+        Sent sent;
+        auto bar = makeBar(home ? InputBarStyle::home : InputBarStyle::desktop, sent);
+        QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+        bar->setText(QStringLiteral("hello there"));
+        QPlainTextEdit* field = bar->field();
+        QCOMPARE(field->palette().color(QPalette::Text), AppTheme::txtPrimary(field));
+        const QColor light = AppTheme::txtPrimary(field);
+
+        ThemeController::instance().setDark(true, false);
+        QCoreApplication::processEvents();
+        const QColor dark = AppTheme::txtPrimary(field);
+        QVERIFY(dark != light);
+        QCOMPARE(field->palette().color(QPalette::Active, QPalette::Text), dark);
+        QCOMPARE(field->palette().color(QPalette::Inactive, QPalette::Text), dark);
+        QCOMPARE(field->palette().color(QPalette::PlaceholderText), AppTheme::txtTertiary(field));
+
+        ThemeController::instance().setDark(false, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(field->palette().color(QPalette::Text), light);
     }
 
     void theBoundFilesStripFollowsTheConversation()
