@@ -64,6 +64,13 @@ public:
     void restartToUpdate() override { runDetached(UpdateService::instance().restartToUpdate()); }
 };
 
+// The brand's monogram in `box`, or the update glyph where the brand has none.
+void paintUpdateMark(QPainter& p, const QRectF& box, const QColor& colour)
+{
+    if (!KitIcons::paintSvg(p, box, BrandConfig::asset(QStringLiteral("monogram.svg")), colour))
+        KitIcons::paint(p, box, KitIcon::arrowUpCircle, colour);
+}
+
 // The brand monogram in a 32-pixel accent circle.
 class BrandMark : public QWidget {
 public:
@@ -81,10 +88,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), 0.12));
         p.drawEllipse(rect());
-        const QRectF glyph(8, 8, 16, 16);
-        if (!KitIcons::paintSvg(
-                p, glyph, QStringLiteral("assets/nuvoro/monogram.svg"), QColor::fromRgba(accent)))
-            KitIcons::paint(p, glyph, KitIcon::arrowUpCircle, QColor::fromRgba(accent));
+        paintUpdateMark(p, QRectF(8, 8, 16, 16), QColor::fromRgba(accent));
     }
 };
 
@@ -343,8 +347,7 @@ void UpdateProgressCard::paintEvent(QPaintEvent*)
     card.borderWidth = 1;
     paintDecoration(p, QRectF(rect()).adjusted(1, 1, -1, -1), card);
     const UpdateProgress progress = UpdateSource::current().progress();
-    KitIcons::paintSvg(
-        p, QRectF(16, 14, 20, 20), QStringLiteral("assets/nuvoro/monogram.svg"), QColor::fromRgba(accent));
+    paintUpdateMark(p, QRectF(16, 14, 20, 20), QColor::fromRgba(accent));
     QFont title = AppTheme::text(this, TextRole::bodyMedium).font;
     title.setPixelSize(14);
     title.setWeight(QFont::DemiBold);

@@ -30,6 +30,7 @@ const QList<FloatingComposerPolicyRow>& floatingComposerPolicyTable()
             "input streams are authored in chat; set-up deep-links here with a provider query"),
         row("/office", P::always, "collaborative authoring (broadcasts, supporters)"),
         row("/conversation", P::always, "the composer adopts the active conversation"),
+        row("/chat", P::always, "a new conversation: the composer is how it starts"),
         row("/messaging", P::always, "outbound replies; the composer sends through the literal-send binding"),
         row("/insight", P::always, "drill-down detail; the page publishes its numbers as screen context"),
         row("/pipeline", P::always, "leads being worked"),

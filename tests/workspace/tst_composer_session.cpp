@@ -96,6 +96,7 @@ private Q_SLOTS:
         QTest::newRow("prefix without slash is another route")
             << "/goals-library" << FloatingComposerPolicy::never;
         QTest::newRow("new conversation") << "/conversation/new" << FloatingComposerPolicy::always;
+        QTest::newRow("new conversation from a notification") << "/chat" << FloatingComposerPolicy::always;
         QTest::newRow("input streams") << "/input-streams" << FloatingComposerPolicy::always;
         QTest::newRow("a query is not part of the path")
             << "/input-streams?provider=x" << FloatingComposerPolicy::never;
