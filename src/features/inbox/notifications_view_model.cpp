@@ -93,7 +93,9 @@ QCoro::Task<> NotificationsViewModel::doTap(QString id)
             + describeException(std::current_exception()));
         co_return;
     }
-    if (!location.isEmpty())
+    // A notice whose place is this list itself leaves the reader where they
+    // are: going there again would make the page anew and drop their place.
+    if (!location.isEmpty() && location != QStringLiteral("/notifications"))
         _services.replace(location);
 }
 

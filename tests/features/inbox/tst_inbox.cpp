@@ -324,7 +324,8 @@ private Q_SLOTS:
                       Json { { "notificationType", "ENGAGEMENT_ALERT" }, { "pendingActionId", "pa-7" } }),
                     notification("n2", true,
                         Json { { "notificationType", "ENGAGEMENT_ALERT" }, { "pendingActionId", "pa-8" } }),
-                    notification("n3", false) }));
+                    notification("n3", false),
+                    notification("n4", false, Json { { "notificationType", "ACCOUNT" } }) }));
         QStringList marked;
         InboxServices s = services();
         s.markRead = [&marked](QString id) -> QCoro::Task<> {
@@ -351,6 +352,13 @@ private Q_SLOTS:
 
         vm.tap(QStringLiteral("n3")); // no payload: marked, no route
         QTRY_COMPARE(marked.size(), 2);
+        fakeSettle();
+        QCOMPARE(_went.size(), 2);
+
+        // One whose place is this list (an account notice without its
+        // connection): marked, and the page stays instead of being made again.
+        vm.tap(QStringLiteral("n4"));
+        QTRY_COMPARE(marked.size(), 3);
         fakeSettle();
         QCOMPARE(_went.size(), 2);
 
