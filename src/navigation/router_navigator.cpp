@@ -1,5 +1,6 @@
 #include "navigation/router_navigator.h"
 
+#include "base/after_frame.h"
 #include "navigation/router.h"
 
 #include <QStackedLayout>
@@ -78,24 +79,98 @@ void RouterNavigator::_replaceTop(QWidget* oldPage, QWidget* newPage)
     _discard(oldPage);
 }
 
+namespace {
+
+// The navigator a shell route's `page` holds for its own pages.
+RouterNavigator* nestedNavigator(const RouterNavigator* navigator, const QWidget* page)
+{
+    for (RouterNavigator* nested : page->findChildren<RouterNavigator*>()) {
+        if (RouterNavigator::of(nested->parentWidget()) == navigator)
+            return nested;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void RouterNavigator::_show(
     QWidget* page, const PageTransition& transition, bool reverse, const PageTransitionHook& hook)
 {
-    if (!page || page == _shown)
+    if (!page)
         return;
-    QPointer<QWidget> from = _shown;
-    _shown = page;
-    _layout->setCurrentWidget(page);
-    Q_EMIT currentPageChanged(page);
-    if (hook)
-        hook(PageTransitionRequest { this, from.data(), page, transition, reverse });
+    if (page != _shown) {
+        QPointer<QWidget> from = _shown;
+        _shown = page;
+        _layout->setCurrentWidget(page);
+        Q_EMIT currentPageChanged(page);
+        if (hook)
+            hook(PageTransitionRequest { this, from.data(), page, transition, reverse });
+    }
+    if (_focusLeft)
+        _focusShownPage(page);
 }
 
 void RouterNavigator::_discard(QWidget* page)
 {
     if (!page)
         return;
+    // Hidden with the focus in it, the page would pass the focus along the
+    // window's chain (to the bars around the pages); the page shown in its
+    // place takes it instead, here or in an enclosing navigator when this
+    // one goes with its shell.
+    QWidget* focus = page->window()->focusWidget();
+    if (focus && (focus == page || page->isAncestorOf(focus))) {
+        for (RouterNavigator* navigator = this; navigator; navigator = of(navigator->parentWidget()))
+            navigator->_expectFocus();
+        focus->clearFocus();
+    }
     _layout->removeWidget(page);
     page->hide();
     page->deleteLater();
+}
+
+void RouterNavigator::_expectFocus()
+{
+    _focusLeft = true;
+    // Only for the change under way.
+    afterFrame(this, [this] { _focusLeft = false; });
+}
+
+void RouterNavigator::_focusShownPage(QWidget* page)
+{
+    for (RouterNavigator* navigator = this; navigator; navigator = of(navigator->parentWidget()))
+        navigator->_focusLeft = false;
+    // Taken meanwhile (a page that focuses a control of its own as it is
+    // shown): it stays there.
+    if (page->window()->focusWidget())
+        return;
+    // A shell's page: the focus goes on to the page its navigator shows,
+    // which a new shell gets later in the same change.
+    if (RouterNavigator* nested = nestedNavigator(this, page)) {
+        if (QWidget* inner = nested->currentPage()) {
+            nested->_focusShownPage(inner);
+        } else {
+            nested->_expectFocus();
+        }
+        return;
+    }
+    // The widget the page sends its focus to, else its first control in
+    // Tab order, else the page itself (Tab then goes on from there).
+    if (page->focusProxy()) {
+        page->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* asked = page->focusWidget(); asked && asked != page && asked->isEnabled()) {
+        asked->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
+            && page->isAncestorOf(widget) && widget->isVisibleTo(page)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    page->setFocus(Qt::OtherFocusReason);
 }

@@ -21,6 +21,11 @@ class Router;
 // Router::replace (pageReplaced). The page named is still alive during the
 // signal. A counter that adds one per push and subtracts one per pop and
 // removal (replace: minus one, plus one) always equals depth().
+//
+// A page that leaves with the keyboard focus in it hands the focus to the
+// page shown in its place (the widget that page's focus goes to, else its
+// first control in Tab order, else the page), not to the next widget in the
+// window's chain; the focus anywhere else stays where it is.
 class RouterNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +62,12 @@ private:
     void _replaceTop(QWidget* oldPage, QWidget* newPage);
     void _show(QWidget* page, const PageTransition& transition, bool reverse, const PageTransitionHook& hook);
     void _discard(QWidget* page);
+    void _expectFocus();
+    void _focusShownPage(QWidget* page);
+
+    // A page left with the focus in it during the current change of the
+    // stack (this navigator's or a nested one's).
+    bool _focusLeft = false;
 
     QPointer<Router> _router;
     QString _key;

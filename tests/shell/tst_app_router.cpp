@@ -14,6 +14,7 @@
 #include "shell/app_router.h"
 #include "shell/app_scaffold.h"
 #include "shell/desktop_shell.h"
+#include "shell/left_rail.h"
 #include "shell/not_found_page.h"
 #include "shell/onboarding_flow.h"
 #include "shell/shell_slots.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -273,6 +276,90 @@ private Q_SLOTS:
         authState().setAuthenticated(true);
         Router* router = build(width);
         QCOMPARE(router->currentLocation(), home);
+    }
+
+    // A page that leaves with the keyboard focus in it hands the focus to the
+    // page shown in its place: to the control that page sends its focus to,
+    // else its first one; a page shown again, to the control it had. Never to
+    // the bars around the pages. Focus on the rail stays there.
+    void theFocusGoesIntoTheNextPage_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("fromRail");
+        QTest::addColumn<bool>("namesItsControl");
+        QTest::addColumn<QString>("landed"); // a control's name, or "rail"
+        QTest::newRow("go") << "go" << false << false << "tasks-first";
+        QTest::newRow("go to a page that names its control") << "go" << false << true << "tasks-field";
+        QTest::newRow("replace") << "replace" << false << false << "notes-first";
+        QTest::newRow("pop") << "pop" << false << false << "dashboard-second";
+        QTest::newRow("go, focus on the rail") << "go" << true << false << "rail";
+        QTest::newRow("pop, focus on the rail") << "pop" << true << false << "rail";
+    }
+    void theFocusGoesIntoTheNextPage()
+    {
+        QFETCH(QString, move);
+        QFETCH(bool, fromRail);
+        QFETCH(bool, namesItsControl);
+        QFETCH(QString, landed);
+        const auto registerPage = [namesItsControl](const QString& name) {
+            RouteRegistry::setPage(QLatin1Char('/') + name, [name, namesItsControl](const RouteState&) {
+                auto* page = new QWidget;
+                auto* column = new QVBoxLayout(page);
+                auto* first = new QPushButton(name + QStringLiteral("-first"));
+                auto* second = new QPushButton(name + QStringLiteral("-second"));
+                auto* field = new QLineEdit;
+                first->setObjectName(first->text());
+                second->setObjectName(second->text());
+                field->setObjectName(name + QStringLiteral("-field"));
+                column->addWidget(first);
+                column->addWidget(second);
+                column->addWidget(field);
+                if (namesItsControl)
+                    page->setFocusProxy(field);
+                return page;
+            });
+        };
+        registerPage(QStringLiteral("dashboard"));
+        registerPage(QStringLiteral("tasks"));
+        registerPage(QStringLiteral("notes"));
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("L1");
+        membership.permissions = TeamMemberPermissions::all(true);
+        TeamContextViewModel::instance().setCurrentTeam(membership.leaderId, membership);
+        authState().setAuthenticated(true);
+        Router* router = build(1280);
+        _window->show();
+        QApplication::setActiveWindow(_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        QTRY_VERIFY(shell->showsChrome());
+        const auto named = [this](const QString& name) { return _window->findChild<QWidget*>(name); };
+        QWidget* rail = shell->rail()->tabStop();
+        QVERIFY(rail && rail->isVisible());
+
+        QString leaving = QStringLiteral("dashboard-first");
+        if (move != QLatin1String("go")) {
+            named(QStringLiteral("dashboard-second"))->setFocus(Qt::TabFocusReason);
+            router->push(QStringLiteral("/tasks")); // result not awaited
+            QCOMPARE(router->currentLocation(), QStringLiteral("/tasks"));
+            leaving = QStringLiteral("tasks-first");
+        }
+        QWidget* from = fromRail ? rail : named(leaving);
+        from->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), from);
+        if (move == QLatin1String("go"))
+            router->go(QStringLiteral("/tasks"));
+        else if (move == QLatin1String("replace"))
+            router->replace(QStringLiteral("/notes"));
+        else
+            router->pop();
+        QWidget* expected = landed == QLatin1String("rail") ? rail : named(landed);
+        QVERIFY(expected);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        fakeSettle(); // the page that left is gone
+        QCOMPARE(QApplication::focusWidget(), expected);
     }
 };
 

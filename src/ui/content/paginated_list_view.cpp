@@ -4,6 +4,7 @@
 #include "ui/content/loading_placeholders.h"
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/friendly_error_view.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
@@ -11,6 +12,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
@@ -37,9 +39,17 @@ private:
     int _count = 0;
 };
 
+namespace {
+// The corner radius of the kit's ring round a focused control, for rows whose
+// painter draws no ring of its own.
+constexpr qreal kRowFocusRingRadius = 6;
+} // namespace
+
 // The list view of the rows: places the row widgets of a list that has them
 // whenever its rows are laid out or scrolled, and keeps the list's side
-// insets around the rows whether or not its scroll bar shows.
+// insets around the rows whether or not its scroll bar shows. By keyboard
+// its current row moves with the arrow keys and opens on Return, Enter or
+// Space, as the kit's controls do.
 class PagedListWidget : public QListView {
 public:
     explicit PagedListWidget(PaginatedListBase* owner)
@@ -48,6 +58,17 @@ public:
         connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitSideInsets(); });
     }
     void relayoutSoon() { scheduleDelayedItemsLayout(); }
+    // The current row shows the ring only while the focus came from the keyboard.
+    bool showsFocusRing() const { return hasFocus() && _keyboardFocus; }
+    // Makes `row` current without scrolling to it: the view stays where it
+    // was scrolled to, as the rows change under it.
+    void setCurrentRowQuietly(int row)
+    {
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
     void setSideInsets(int left, int right)
     {
         _left = left;
@@ -76,6 +97,41 @@ protected:
             fitSideInsets();
         return QListView::event(event);
     }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+        QListView::focusInEvent(event);
+        // Reached without the mouse: a row is current at once (the one that
+        // was, else the first), so the keys act on it.
+        if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && _owner->itemCount() > 0)
+            setCurrentRowQuietly(0);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        _keyboardFocus = false;
+        QListView::focusOutEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (_keyboardFocus) {
+            _keyboardFocus = false;
+            viewport()->update();
+        }
+        QListView::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            && currentIndex().isValid()) {
+            // One row per press: a held key does not open page after page.
+            if (!event->isAutoRepeat())
+                _owner->activateRow(currentIndex().row());
+            event->accept();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
     void updateGeometries() override
     {
         QListView::updateGeometries();
@@ -91,6 +147,7 @@ private:
     PaginatedListBase* _owner;
     int _left = 0;
     int _right = 0;
+    bool _keyboardFocus = false;
 };
 
 class PagedRowDelegate : public QStyledItemDelegate {
@@ -119,9 +176,15 @@ public:
         PagedRowState state;
         state.hovered = option.state & QStyle::State_MouseOver;
         state.selected = option.state & QStyle::State_Selected;
+        state.focused = (option.state & QStyle::State_HasFocus) && _list->_list->showsFocusRing();
+        if (state.focused)
+            KitPaint::forgetLastFocusRingWidget();
         painter->save();
         _list->paintItem(*painter, band, index.row(), state);
         painter->restore();
+        // The painter's own ring, else the kit's.
+        if (state.focused && KitPaint::lastFocusRingWidget() != _list)
+            KitPaint::focusRing(*painter, _list, band, ZoomScope::factorAt(_list) * kRowFocusRingRadius);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -167,12 +230,7 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_faces);
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PaginatedListBase::onScroll);
-    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() < itemCount())
-            Q_EMIT rowActivated(index.row());
-        else if (_moreFailed)
-            retryMore();
-    });
+    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
     KitKeys::installRefreshKeys(this, [this] { reload(); });
     applyInsets();
     rebuildSkeleton();
@@ -181,6 +239,16 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
 QListView* PaginatedListBase::listView() const
 {
     return _list;
+}
+
+void PaginatedListBase::activateRow(int row)
+{
+    if (row < 0)
+        return;
+    if (row < itemCount())
+        Q_EMIT rowActivated(row);
+    else if (_moreFailed)
+        retryMore();
 }
 
 void PaginatedListBase::setRowWidgetFactory(std::function<QWidget*(int index)> build)
@@ -387,6 +455,8 @@ void PaginatedListBase::setLoaded(const PaginationMeta& meta)
     clearRowWidgets(); // page 1 replaced the rows
     rowsChanged();
     _list->verticalScrollBar()->setValue(0);
+    if (_list->currentIndex().isValid())
+        _list->setCurrentRowQuietly(0); // with the view, at the top
     showFace();
 }
 
@@ -438,8 +508,13 @@ void PaginatedListBase::setNextLoaded(const PaginationMeta& meta)
 void PaginatedListBase::rowsChanged()
 {
     const int scroll = _list->verticalScrollBar()->value();
+    const int current = _list->currentIndex().row();
     const QSignalBlocker blocker(_list->verticalScrollBar());
     _model->refresh();
+    // The reset forgets the current row; a walk by keyboard goes on from it
+    // (the loading row it stood on is now the first row of the next page).
+    if (current >= 0 && itemCount() > 0)
+        _list->setCurrentRowQuietly(qMin(current, _model->rowCount() - 1));
     _list->verticalScrollBar()->setValue(scroll);
 }
 

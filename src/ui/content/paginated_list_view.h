@@ -23,6 +23,9 @@ class PagedRowsModel;
 struct PagedRowState {
     bool hovered = false;
     bool selected = false;
+    // The current row of a list that has the focus from the keyboard: the
+    // list draws the kit's ring round it when the painter draws none.
+    bool focused = false;
 };
 
 struct PaginatedListSettings {
@@ -95,7 +98,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
-    // A row was clicked (index into the items).
+    // A row was clicked, or opened by Return, Enter or Space while it was
+    // the current row (index into the items).
     void rowActivated(int index);
 
 protected:
@@ -125,6 +129,9 @@ private:
     friend class PagedRowDelegate;
     friend class PagedRowsModel;
     friend class PagedListWidget;
+    // A click or the keys on `row` of the view: the item's row opens, the
+    // row of a failed further page tries it again.
+    void activateRow(int row);
     QWidget* ensureRowWidget(int index) const;
     int rowWidgetHeight(int index, int width) const;
     // Whether a built row (the one `source` is, or any shown one when

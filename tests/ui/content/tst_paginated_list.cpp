@@ -2,17 +2,21 @@
 #include "ui/content/paginated_list_view.h"
 #include "ui/content/pagination_footer.h"
 #include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 
 #include "fake_wait.h"
 #include "test_environment.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -571,6 +575,87 @@ private slots:
             return qMakePair(view->viewport()->mapTo(list, band.topLeft()).x(), band.width());
         };
         QTRY_COMPARE(drawn(), qMakePair(left, rowWidth));
+    }
+
+    // By keyboard: Tab makes a row current and rings it, the arrows move it,
+    // the key opens it as a click does, and the row walked to stays current
+    // when the next page comes; a click opens its row and shows no ring, and
+    // Tab back in finds the row that was current.
+    void keyboardWalk_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void keyboardWalk()
+    {
+        QFETCH(int, key);
+        FakeServer server;
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("before"), &window);
+        QList<int> focusedRows;
+        auto* list = new PaginatedListView<int>(
+            server.fetch(),
+            [&focusedRows](QPainter&, const QRect&, const int&, int index, const PagedRowState& state) {
+                if (state.focused)
+                    focusedRows << index;
+            },
+            [](const int&, int, int) { return kRowHeight; }, {}, &window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(list);
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        server.last()->respond(20, true, 20);
+        QTRY_COMPARE(list->state(), PaginationState::loaded);
+        QListView* view = list->listView();
+        QSignalSpy opened(list, &PaginatedListBase::rowActivated);
+        const auto ringed = [&] {
+            focusedRows.clear();
+            KitPaint::forgetLastFocusRingWidget();
+            list->grab();
+            return focusedRows;
+        };
+
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(view->currentIndex().row(), 0);
+        QCOMPARE(ringed(), QList<int> { 0 });
+        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(list));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.last().at(0).toInt(), 1);
+        QCOMPARE(ringed(), QList<int> { 1 });
+
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(view->currentIndex().row(), 19);
+        QTRY_COMPARE(server.requests.size(), 2);
+        server.last()->respond(20, false, 20, 20);
+        QTRY_COMPARE(list->items().size(), 40);
+        QCOMPARE(view->currentIndex().row(), 19);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(opened.last().at(0).toInt(), 20);
+
+        const QModelIndex shown = view->indexAt(view->viewport()->rect().center());
+        QVERIFY(shown.isValid() && shown.row() != 20);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(shown).center());
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened.last().at(0).toInt(), shown.row());
+        QCOMPARE(ringed(), QList<int> {});
+
+        QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(ringed(), QList<int> { shown.row() });
     }
 
     void footerWindows_data()
