@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "data/planning/goal_service.h"
+#include "features/onboarding/card_tab_order.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/keyed_slot.h"
 #include "features/onboarding/research_confirm_card.h"
@@ -47,7 +48,9 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingWalkerPage"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the page's background takes the focus, so the back keys
+    // reach the page; no Tab stop, as the page shows no focus of its own.
+    setFocusPolicy(Qt::ClickFocus);
     if (!_services.afterFrame) {
         QPointer<OnboardingWalkerPage> page(this);
         _services.afterFrame = [page](std::function<void()> fn) {
@@ -179,7 +182,15 @@ void OnboardingWalkerPage::render()
     if (decision->rendering == walker::Rendering::moduleCard && !key.startsWith(u"text-edit-"))
         key += QLatin1Char('#') + QString::number(state.commits);
     _slot->show(key, [this](QWidget* parent) { return makeRendering(parent); });
+    card_tab_order::placeMainButtonsLast(_slot);
     showPhase(LoadFaces::Phase::content);
+}
+
+bool OnboardingWalkerPage::focusNextPrevChild(bool next)
+{
+    // A card may build a frame after it is shown (once its data arrives).
+    card_tab_order::placeMainButtonsLast(_slot);
+    return QWidget::focusNextPrevChild(next);
 }
 
 QWidget* OnboardingWalkerPage::makeRendering(QWidget* parent)

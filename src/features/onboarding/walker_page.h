@@ -37,6 +37,9 @@ public:
     OnboardingProgressStrip* progressStrip() const { return _progress; }
 
 protected:
+    // Tab goes through the card as it reads: its choices and fields, then
+    // its main button.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

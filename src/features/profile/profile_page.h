@@ -32,11 +32,13 @@ public:
 
     // The Add Tracker dialog; a chosen type opens its form.
     void openAddTracker();
-    // The back step of a lone hub asks "Exit App".
+    // A back request from the system (not the frame's back arrow): pops, and
+    // on a lone hub asks "Exit App".
     void back();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();

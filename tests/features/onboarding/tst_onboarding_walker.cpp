@@ -14,10 +14,13 @@
 #include "features/onboarding/walker_view_model.h"
 #include "net/dio_client.h"
 #include "net/http_client_adapter.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "shell/page_top_bar.h"
 #include "test_environment.h"
 #include "ui/content/question_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
@@ -73,6 +76,19 @@ struct RecordingAdapter : HttpClientAdapter {
         co_return HttpResponse(request.method, request.path, request.url, 200, {}, QByteArrayLiteral("{}"));
     }
 };
+
+// Whether `widget`, focused by the keyboard, shows it when it paints now:
+// the kit's ring, or the focused border of the field it edits in.
+bool showsFocus(QWidget* widget)
+{
+    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (auto* field = qobject_cast<ElegantTextField*>(above))
+            return field->isEditorFocused();
+    }
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
+}
 
 } // namespace
 
@@ -880,6 +896,92 @@ private Q_SLOTS:
         fakeSettle(); // a quiet window: nothing happens meanwhile
         QVERIFY(fixture.navigations.isEmpty());
         QVERIFY(!fixture.transport->last("POST", u"/onboarding/complete"_qs));
+    }
+
+    // Tab walks a step as it reads: the top bar, then the card's choices or
+    // fields, then the card's main button, and round to the top bar again.
+    // Every stop is on show and shows that it has the focus (the kit's ring,
+    // or a field's focused border); the page itself is no stop.
+    void tabWalksTheStepInReadingOrder_data()
+    {
+        QTest::addColumn<QByteArray>("substepJson");
+        QTest::addColumn<QString>("answer"); // answered first, so that the main button takes the focus
+        QTest::addColumn<QStringList>("cardStops");
+        const Json options { { "question", "Which?" }, { "options", Json::array({ "x", "y", "z" }) } };
+        Json single = options;
+        single["default"] = "y";
+        QTest::newRow("single select")
+            << json::dump(moduleSubstep("single-select", single)) << QString()
+            << QStringList { u"radio-x"_qs, u"radio-y"_qs, u"radio-z"_qs, u"PrimaryButton Continue"_qs };
+        QTest::newRow("multi select")
+            << json::dump(moduleSubstep("multi-select", options)) << u"multi-select-x"_qs
+            << QStringList { u"multi-select-x"_qs, u"multi-select-y"_qs, u"multi-select-z"_qs,
+                   u"PrimaryButton Continue"_qs };
+        QTest::newRow("text") << json::dump(moduleSubstep("text", Json { { "draft", "We bake." } }))
+                              << QString()
+                              << QStringList { u"QPlainTextEdit"_qs, u"PrimaryButton Continue"_qs };
+        QTest::newRow("api key") << json::dump(moduleSubstep("api-key-paste")) << u"api-key-field"_qs
+                                 << QStringList { u"QLineEdit"_qs, u"api-key-reveal-toggle"_qs,
+                                        u"api-key-paste"_qs, u"PrimaryButton Save"_qs };
+        QTest::newRow("unknown answer type") << json::dump(moduleSubstep("Single-Select")) << QString()
+                                             << QStringList { u"PrimaryButton Skip for now"_qs };
+    }
+    void tabWalksTheStepInReadingOrder()
+    {
+        QFETCH(QByteArray, substepJson);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, cardStops);
+        registerKeyAndFileCards(SubstepRendererRegistry::instance());
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(Json::parse(substepJson.toStdString()))));
+        QWidget window;
+        window.resize(1280, 800);
+        auto* page = new OnboardingWalkerPage(fixture.services(), &window);
+        page->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(page->currentView(), page->substepView());
+        QWidget* card = page->slot()->child();
+        QVERIFY(card);
+        if (!answer.isEmpty()) {
+            auto* target = card->findChild<QWidget*>(answer);
+            QVERIFY(target);
+            if (auto* field = qobject_cast<ElegantTextField*>(target))
+                QTest::keyClicks(field->editor(), u"sk-1"_qs);
+            else
+                QTest::keyClick(target, Qt::Key_Space);
+        }
+
+        page->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> stops;
+        QStringList inCard;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            if (!stops.isEmpty() && now == stops.first())
+                break;
+            stops << now;
+            if (card->isAncestorOf(now)) {
+                const auto* button = qobject_cast<PrimaryButton*>(now);
+                inCard << (button                     ? u"PrimaryButton "_qs + button->text()
+                        : now->objectName().isEmpty() ? QString::fromLatin1(now->metaObject()->className())
+                                                      : now->objectName());
+            }
+        }
+        QVERIFY(!stops.isEmpty());
+        QCOMPARE(inCard, cardStops);
+        // The top bar comes first, the card last.
+        QVERIFY(page->chrome()->topBar()->isAncestorOf(stops.first()));
+        QVERIFY(card->isAncestorOf(stops.last()));
+        for (QWidget* stop : std::as_const(stops)) {
+            stop->setFocus(Qt::TabFocusReason);
+            const QString what
+                = QString::fromLatin1(stop->metaObject()->className()) + u' ' + stop->objectName();
+            QVERIFY2(stop != page && stop->isVisible(), qPrintable(what));
+            QVERIFY2(showsFocus(stop), qPrintable(what));
+        }
     }
 
     void categoryPanelSavesOnlyChangesAndMovesOn()

@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "data/artifacts/brand_kit_repository.h"
 #include "fake_wait.h"
 #include "features/profile/brand_kit_view_model.h"
@@ -6,9 +7,13 @@
 #include "features/profile/profile_store.h"
 #include "features/profile/research_context_view_model.h"
 #include "features/profile/rule_preview.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "net/dio_client.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
+#include "shell/app_scaffold.h"
+#include "shell/shell_icon_button.h"
 #include "stand_in/stand_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -447,6 +452,79 @@ private Q_SLOTS:
         fakeSettle();
         QCOMPARE(quit, quits);
         QVERIFY(page->isVisible());
+    }
+
+    // The frame's back arrow leaves the hub as on any page: it pops, and on
+    // a lone hub goes to the home route (the sign-in page without a session)
+    // without asking. A back request from the system pops too, and on a lone
+    // hub asks "Exit App" and stays.
+    void backArrowLeavesSystemBackAsks_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("pushed");
+        QTest::addColumn<QString>("landsOn"); // empty: stays and asks
+        QTest::newRow("arrow, pushed") << u"arrow"_s << true << u"/start"_s;
+        QTest::newRow("arrow, alone") << u"arrow"_s << false << u"/login"_s;
+        QTest::newRow("Escape, pushed") << u"escape"_s << true << u"/start"_s;
+        QTest::newRow("Escape, alone") << u"escape"_s << false << QString();
+        QTest::newRow("Alt+Left, alone") << u"altLeft"_s << false << QString();
+        QTest::newRow("Back key, alone") << u"backKey"_s << false << QString();
+        QTest::newRow("mouse back, alone") << u"mouseBack"_s << false << QString();
+    }
+    void backArrowLeavesSystemBackAsks()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, pushed);
+        QFETCH(QString, landsOn);
+        serveProfile();
+        servePrompts();
+        serveRules(0);
+        ProfileServices s = services();
+        int quit = 0;
+        s.quitApplication = [&quit] { ++quit; };
+        const auto plain = [](const RouteState&) -> QWidget* { return new QWidget; };
+        RouterOptions options;
+        options.initialLocation = pushed ? u"/start"_s : u"/profile"_s;
+        options.routes = { Route::page(u"/start"_s, plain), Route::page(u"/login"_s, plain),
+            Route::page(u"/profile"_s, [s](const RouteState&) -> QWidget* { return new ProfilePage(s); }) };
+        Router router(std::move(options));
+        QWidget* window = router.rootNavigator();
+        OverlayHost* host = OverlayHost::install(window);
+        window->resize(800, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (pushed)
+            runDetached(router.push(u"/profile"_s));
+        QTRY_VERIFY(window->findChild<ProfilePage*>() && window->findChild<ProfilePage*>()->isVisible());
+        auto* scaffold = window->findChild<ProfilePage*>()->findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
+        QCOMPARE(scaffold->leadingButton()->toolTip(), u"Back"_s);
+
+        if (input == u"arrow"_s) {
+            QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+        } else if (input == u"escape"_s) {
+            QTest::keyClick(scaffold, Qt::Key_Escape);
+        } else if (input == u"altLeft"_s) {
+            QTest::keyClick(scaffold, Qt::Key_Left, Qt::AltModifier);
+        } else if (input == u"backKey"_s) {
+            QTest::keyClick(scaffold, Qt::Key_Back);
+        } else {
+            QTest::mouseClick(scaffold, Qt::BackButton);
+        }
+
+        if (landsOn.isEmpty()) {
+            QTRY_VERIFY(host->topEntry());
+            QCOMPARE(host->topEntry()->findChild<KitLabel*>(u"dialogTitle"_s)->text(), u"Exit App"_s);
+            QCOMPARE(router.currentLocation(), u"/profile"_s);
+            QTest::keyClick(host->topEntry(), Qt::Key_Escape);
+            QTRY_VERIFY(!host->topEntry());
+        } else {
+            QTRY_COMPARE(router.currentLocation(), landsOn);
+            fakeSettle();
+            QVERIFY(!host->topEntry());
+        }
+        QCOMPARE(quit, 0);
     }
 
     // "Add" opens the Add Tracker dialog (at most 400 wide, five types
