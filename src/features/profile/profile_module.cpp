@@ -14,6 +14,22 @@
 
 namespace {
 
+// A section needing a permission shows for the leader and for a member the
+// acting membership grants it.
+bool memberMay(const QString& permission)
+{
+    const TeamContextViewModel& team = TeamContextViewModel::instance();
+    return !PermissionUtils::isTeamMember(&team) || PermissionUtils::hasPermission(&team, permission);
+}
+
+// The hub's gates from the signed-in account.
+ProfileServices profileHubServices()
+{
+    ProfileServices services;
+    services.sectionGate = &memberMay;
+    return services;
+}
+
 // The landing page's session, gates and banner from the signed-in account.
 ProfileServices leaderProfileServices()
 {
@@ -21,10 +37,7 @@ ProfileServices leaderProfileServices()
     services.sessionContext = []() -> QCoro::Task<std::optional<SessionContext>> {
         co_return co_await SessionContextCache::getSessionContext(AuthService::instance());
     };
-    services.sectionGate = [](const QString& permission) {
-        const TeamContextViewModel& team = TeamContextViewModel::instance();
-        return !PermissionUtils::isTeamMember(&team) || PermissionUtils::hasPermission(&team, permission);
-    };
+    services.sectionGate = &memberMay;
     services.actingFor = []() -> std::optional<QString> {
         const TeamContextViewModel& team = TeamContextViewModel::instance();
         if (!PermissionUtils::isTeamMember(&team))
@@ -45,8 +58,8 @@ FeatureModule profileModule()
     FeatureModule module;
     module.name = QStringLiteral("profile");
     module.registerRoutes = [] {
-        RouteRegistry::setPage(
-            QStringLiteral("/profile"), [](const RouteState&) -> QWidget* { return new ProfilePage; });
+        RouteRegistry::setPage(QStringLiteral("/profile"),
+            [](const RouteState&) -> QWidget* { return new ProfilePage(profileHubServices()); });
         RouteRegistry::setPage(QStringLiteral("/profile/research-context"),
             [](const RouteState&) -> QWidget* { return new ResearchContextRoutePage; });
         // The research context on its own: the page reads the text itself.

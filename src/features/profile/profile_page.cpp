@@ -372,12 +372,17 @@ QWidget* ProfilePage::buildContent()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     column->addWidget(buildProfileCard());
+    // The leader's research text is theirs to read: a member sees it only
+    // when the acting membership grants research_view, as on About You.
+    const bool research = !_services.sectionGate || _services.sectionGate(u"research_view"_s);
     if (_expanded) {
         column->addWidget(buildTrackers());
         column->addWidget(buildPrompts());
-        column->addWidget(buildResearch(800, 0));
+        if (research)
+            column->addWidget(buildResearch(800, 0));
     } else {
-        column->addWidget(buildResearch(200, 5));
+        if (research)
+            column->addWidget(buildResearch(200, 5));
         column->addWidget(buildTrackers());
         column->addWidget(buildPrompts());
     }

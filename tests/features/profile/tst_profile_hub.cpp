@@ -415,6 +415,43 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.content()->objectName(), u"profileError"_s);
     }
 
+    // The leader's research text shows to the leader and to a member whose
+    // membership grants research_view; to another member not at all, in
+    // either layout (its card would open the editor past the route's guard).
+    void researchNeedsItsPermission_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("narrow, granted") << 700 << true;
+        QTest::newRow("narrow, not granted") << 700 << false;
+        QTest::newRow("wide, granted") << 1200 << true;
+        QTest::newRow("wide, not granted") << 1200 << false;
+    }
+    void researchNeedsItsPermission()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, granted);
+        serveProfile();
+        servePrompts();
+        serveRules(0);
+        _f->api.onJson(
+            "GET", "/user/profile", 200, Json { { "name", "Ada" }, { "researchContext", "Runs a bakery." } });
+        ProfileServices s = services();
+        QStringList asked;
+        s.sectionGate = [&asked, granted](const QString& permission) {
+            asked << permission;
+            return permission != u"research_view"_s || granted;
+        };
+        ProfilePage page(s);
+        page.resize(width, 800);
+        page.show();
+        QTRY_COMPARE(page.content()->objectName(), u"profileContent"_s);
+        QVERIFY(asked.contains(u"research_view"_s));
+        QCOMPARE(page.researchPreviewLabel() != nullptr, granted);
+        QCOMPARE(page.findChild<QWidget*>(u"profileResearch"_s) != nullptr, granted);
+        QVERIFY(page.findChild<QWidget*>(u"profileCategoryRule"_s));
+    }
+
     // Back on a hub that is the only page asks "Exit App": Exit closes the
     // application, Cancel or a dismissal keeps the page.
     void aLoneHubAsksBeforeExiting_data()
