@@ -1,6 +1,8 @@
 #include "ui/kit/overlays/overlay_entry.h"
 
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/overlay_host.h"
 
 #include <QApplication>
@@ -163,10 +165,16 @@ void OverlayEntry::restoreFocus()
             return;
         }
     }
-    if (_previousFocus && _previousFocus->isVisible())
-        _previousFocus->setFocus(Qt::OtherFocusReason);
-    else
+    if (_previousFocus && _previousFocus->isVisible()) {
+        // Closed from the keyboard (Escape, Enter on an action), a kit
+        // control that opened it shows its ring again, so the keyboard's
+        // place is seen; after a click it takes the focus quietly.
+        const bool ring
+            = qobject_cast<KitWidget*>(_previousFocus.data()) && KitFocus::fromKeyboard(Qt::TabFocusReason);
+        _previousFocus->setFocus(ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    } else {
         clearFocus();
+    }
 }
 
 void OverlayEntry::barrierTapped()

@@ -5,6 +5,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/overlays/handoff_sheets.h"
@@ -142,6 +143,40 @@ private Q_SLOTS:
         QCOMPARE(outcome->value, expected);
         QCOMPARE(ModalPresence::instance().count(), 0);
         QCOMPARE(presence.count(), 2);
+    }
+
+    // Closed by Escape, the dialog gives the focus back to the control that
+    // opened it with its ring, as the keyboard left it; closed by a click,
+    // without.
+    void theOpenerTakesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("escape") << true;
+        QTest::newRow("barrier click") << false;
+    }
+    void theOpenerTakesTheFocusBack()
+    {
+        QFETCH(bool, byKey);
+        TestWindow window;
+        auto* column = new QVBoxLayout(&window);
+        auto* opener = new PrimaryButton(QStringLiteral("Open"));
+        column->addWidget(opener);
+        opener->show();
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QTRY_VERIFY(opener->hasFocus());
+        auto outcome
+            = watch(showElegantConfirm(&window, QStringLiteral("Delete note?"), QStringLiteral("Delete")));
+        DialogEntry* dialog = topDialog(window);
+        QVERIFY(dialog);
+        if (byKey)
+            pressEscape(dialog);
+        else
+            clickBarrier(dialog);
+        QTRY_VERIFY(outcome->done);
+        QTRY_VERIFY(opener->hasFocus());
+        KitPaint::forgetLastFocusRingWidget();
+        opener->repaint();
+        QCOMPARE(KitPaint::lastFocusRingWidget() == opener, byKey);
     }
 
     // The features' presenter asks through the same dialog: a destructive
