@@ -1,8 +1,11 @@
 #include "features/onboarding/areas_picker.h"
 
 #include "base/async.h"
+#include "features/onboarding/card_tab_order.h"
 #include "net/dio_client.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
@@ -10,6 +13,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -183,28 +187,40 @@ QCoro::Task<ModulePickerCatalog> generateOn(OnboardingWalkerApi api)
     co_return co_await api.generateModulePicker();
 }
 
-// A tappable row or chip.
-class Tappable : public QWidget {
+// A tappable row or chip: a click, or Space, Return or Enter while it has
+// the focus (a Tab stop while it takes taps), taps it.
+class Tappable : public KitWidget {
 public:
     Tappable(std::function<void()> onTap, QColor fill, QColor border, QWidget* parent, qreal radius = 10)
-        : QWidget(parent)
+        : KitWidget(parent)
         , _onTap(std::move(onTap))
         , _fill(fill)
         , _border(border)
         , _radius(radius)
     {
-        if (_onTap)
-            setCursor(Qt::PointingHandCursor);
+        setClickable(bool(_onTap));
     }
 
 protected:
+    // A chip that takes no tap (connected, connecting) keeps the click from
+    // its row, which would toggle the area.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        KitWidget::mousePressEvent(event);
+        event->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-            auto tap = _onTap; // the tap may remake this widget
-            QMetaObject::invokeMethod(
-                parentWidget(), [tap] { tap(); }, Qt::QueuedConnection);
-        }
+        KitWidget::mouseReleaseEvent(event);
+        event->accept();
+    }
+    void clicked() override
+    {
+        if (!_onTap)
+            return;
+        auto tap = _onTap; // the tap may remake this widget
+        QMetaObject::invokeMethod(
+            parentWidget(), [tap] { tap(); }, Qt::QueuedConnection);
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -214,6 +230,9 @@ protected:
         painter.setBrush(_fill);
         const qreal radius = ZoomScope::px(this, _radius);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        // The ring follows the rounded shape, not the kit's default corners.
+        if (showsFocusRing())
+            KitPaint::focusRing(painter, this, QRectF(rect()), radius);
     }
 
 private:
@@ -223,13 +242,14 @@ private:
     qreal _radius;
 };
 
-QWidget* chip(
-    QWidget* parent, const QString& text, KitIcon icon, bool highlighted, std::function<void()> onTap)
+QWidget* chip(QWidget* parent, const QString& name, const QString& text, KitIcon icon, bool highlighted,
+    std::function<void()> onTap)
 {
     const QColor accent = QColor::fromRgba(AppTheme::accent);
     auto* box = new Tappable(std::move(onTap),
         highlighted ? AppTheme::withAlpha(accent, 0.12) : AppTheme::bgCard(parent),
         highlighted ? AppTheme::withAlpha(accent, 0.6) : AppTheme::bdrLight(parent), parent, 16);
+    box->setObjectName(name);
     auto* line = new QHBoxLayout(box);
     Zoom::setMargins(box, line, 10, 5, 12, 5);
     Zoom::setSpacing(box, line, 6);
@@ -300,6 +320,22 @@ void AreasPickerCard::render()
         _faces->setFailed(QStringLiteral("I couldn't load your options just now."));
         return;
     }
+    // A tap rebuilds the rows: the focus goes back to the rebuilt control of
+    // the same name (else its row, or "Continue"), parked on the card while
+    // the old rows go so that it does not wander off meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && _body && _body->isAncestorOf(focused);
+    QStringList focusNames;
+    bool focusedContinue = false;
+    if (hadFocus) {
+        for (QWidget* w = focused; w && w != _body; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty())
+                focusNames << w->objectName();
+        }
+        const auto* oldFrame = qobject_cast<OnboardingCardFrame*>(_body);
+        focusedContinue = oldFrame && oldFrame->primaryButton() == focused;
+        setFocus(Qt::OtherFocusReason);
+    }
     delete _body;
     OnboardingCardFrame::Options options;
     options.heading = QStringLiteral("What do you want me to track for you?");
@@ -353,11 +389,13 @@ void AreasPickerCard::render()
                         if (model)
                             model->connectConnector(connector);
                     };
-                chips->addWidget(chip(box, connector.displayName,
-                    done       ? KitIcon::check
-                        : busy ? KitIcon::refresh
-                               : KitIcon::plus,
-                    done, connectTap));
+                chips->addWidget(
+                    chip(box, QStringLiteral("area-connector-") + area.key + u'-' + connector.provider,
+                        connector.displayName,
+                        done       ? KitIcon::check
+                            : busy ? KitIcon::refresh
+                                   : KitIcon::plus,
+                        done, connectTap));
             }
             chips->addStretch(1);
             lines->addLayout(chips);
@@ -373,8 +411,8 @@ void AreasPickerCard::render()
             for (const AreaPickGoal& goal : area.goals) {
                 const bool picked = state.selectedGoals.contains(goal.id);
                 const QString id = goal.id;
-                goals->addWidget(
-                    chip(box, goal.title, picked ? KitIcon::check : KitIcon::plus, picked, [model, id] {
+                goals->addWidget(chip(box, QStringLiteral("area-goal-") + area.key + u'-' + goal.id,
+                    goal.title, picked ? KitIcon::check : KitIcon::plus, picked, [model, id] {
                         if (model)
                             model->toggleGoal(id);
                     }));
@@ -384,7 +422,24 @@ void AreasPickerCard::render()
         }
         frame->setContent(box);
     }
+    // The rows and chips come before "Continue" in Tab order, as they read.
+    card_tab_order::placeMainButtonsLast(frame);
     _body = frame;
     _content->layout()->addWidget(_body);
     _faces->showContent();
+    if (!hadFocus)
+        return;
+    QWidget* target = focusedContinue ? frame->primaryButton() : nullptr;
+    for (const QString& name : std::as_const(focusNames)) {
+        if (target)
+            break;
+        const QList<QWidget*> named = frame->findChildren<QWidget*>(name);
+        const auto it = std::find_if(
+            named.cbegin(), named.cend(), [](const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; });
+        if (it != named.cend())
+            target = *it;
+    }
+    // As from the keyboard: the ring shows again when the last input was a key.
+    if (target)
+        target->setFocus(Qt::TabFocusReason);
 }

@@ -4,7 +4,10 @@
 #include "features/onboarding/choice_cards.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/style/app_theme.h"
@@ -14,8 +17,10 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -186,10 +191,14 @@ FileUploadCard::FileUploadCard(
     _area = new QWidget(_frame);
     _area->setObjectName(QStringLiteral("file-upload-drop-target"));
     _area->setCursor(Qt::PointingHandCursor);
+    // A Tab stop that Space, Return and Enter open as a click does.
+    _area->setFocusPolicy(Qt::StrongFocus);
     _area->installEventFilter(this);
     auto* line = new QHBoxLayout(_area);
     Zoom::setMargins(_area, line, 16, 14, 16, 14);
     Zoom::setSpacing(_area, line, 12);
+    _icon = new KitIconView(KitIcon::upload, 22, ink(&AppTheme::txtSecondary), _area);
+    line->addWidget(_icon);
     auto* texts = new QVBoxLayout;
     _line1 = new KitLabel(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), _area);
     _line1->setMaxLines(1);
@@ -213,11 +222,32 @@ FileUploadCard::FileUploadCard(
 
 bool FileUploadCard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _area && event->type() == QEvent::MouseButtonRelease) {
+    if (watched != _area)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
         pick();
         return true;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()
+            && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            pick();
+            return true;
+        }
+        break;
     }
-    if (watched == _area && event->type() == QEvent::Paint) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // The file dialog takes the window's focus and gives it back: the
+        // ring comes back with it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            _areaKeyboardFocus = event->type() == QEvent::FocusIn && KitFocus::fromKeyboard(reason);
+        _area->update();
+        break;
+    }
+    case QEvent::Paint: {
         QPainter painter(_area);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor frame = _chosen ? AppTheme::withAlpha(QColor::fromRgba(AppTheme::primary), 0.32)
@@ -226,7 +256,12 @@ bool FileUploadCard::eventFilter(QObject* watched, QEvent* event)
         painter.setBrush(AppTheme::bgSecondary(this));
         const qreal radius = ZoomScope::px(this, 10);
         painter.drawRoundedRect(QRectF(_area->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        if (_areaKeyboardFocus && _area->hasFocus())
+            KitPaint::focusRing(painter, _area, QRectF(_area->rect()), radius);
         return false;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -265,6 +300,10 @@ QCoro::Task<> FileUploadCard::doPick()
 
 void FileUploadCard::clearChoice()
 {
+    // "Change" hides with the file: its focus goes to the area it stood in,
+    // which now invites a new choice.
+    if (_change->hasFocus())
+        _area->setFocus(Qt::TabFocusReason);
     _chosen.reset();
     refresh();
 }
@@ -290,6 +329,7 @@ void FileUploadCard::refresh()
             _picking ? QStringLiteral("Opening file picker…") : QStringLiteral("Tap to choose a file"));
         _line2->setText(QStringLiteral("Drag and drop also works in your OS file dialog."));
     }
+    _icon->setInk(_chosen ? fixedInk(AppTheme::primary) : ink(&AppTheme::txtSecondary));
     _change->setVisible(_chosen.has_value());
     _frame->setPrimaryEnabled(_chosen.has_value());
     _area->update();

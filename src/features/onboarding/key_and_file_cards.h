@@ -10,6 +10,7 @@
 
 class ElegantIconButton;
 class ElegantTextField;
+class KitIconView;
 class KitLabel;
 class OnboardingCardFrame;
 
@@ -90,6 +91,8 @@ private:
     bool _picking = false;
     OnboardingCardFrame* _frame;
     QWidget* _area;
+    KitIconView* _icon;
+    bool _areaKeyboardFocus = false; // the area's focus came from the keyboard: it shows the ring
     KitLabel* _line1;
     KitLabel* _line2;
     QWidget* _change;

@@ -262,6 +262,14 @@ void TeamInvitesCard::rebuildRows()
             });
         });
     }
+    // The rows are made after the actions below them: Tab goes through the
+    // rows first, as the card reads.
+    if (!_rowWidgets.isEmpty()) {
+        QWidget::setTabOrder(
+            _rowWidgets.last()->findChild<QWidget*>(QStringLiteral("team-invite-remove")), _add);
+        QWidget::setTabOrder(_add, _send);
+        QWidget::setTabOrder(_send, _skip);
+    }
 }
 
 void TeamInvitesCard::render()

@@ -3,17 +3,21 @@
 #include "features/onboarding/ai_consent_view_model.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/completion_wording.h"
+#include "features/onboarding/key_and_file_cards.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/onboarding_pages.h"
 #include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/team_invites.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
+#include "ui/style/app_theme.h"
 #include "walker_fixture.h"
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,6 +46,55 @@ QDateTime local(int y, int m, int d, int h, int min)
 QString iso(const QDateTime& time)
 {
     return time.toUTC().toString(Qt::ISODate);
+}
+
+// Whether `widget` draws the kit's focus ring now.
+bool showsRing(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
+}
+
+// Presses Tab from the focused widget (else `start`) until `name` has the
+// focus; null when it never does before the chain comes round.
+QWidget* tabTo(QWidget* start, const QString& name)
+{
+    QWidget* first = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : start;
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == first)
+            return nullptr;
+        if (now->objectName() == name)
+            return now;
+        if (!first)
+            first = now;
+    }
+    return nullptr;
+}
+
+// The names of the Tab stops inside `root` from its first on, once round
+// (a primary button by its text).
+QStringList tabStopsIn(QWidget* root)
+{
+    QStringList names;
+    QWidget* first = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : root;
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == first)
+            break;
+        if (!first)
+            first = now;
+        if (!root->isAncestorOf(now))
+            continue;
+        const auto* button = qobject_cast<PrimaryButton*>(now);
+        names << (button ? u"PrimaryButton "_qs + button->text() : now->objectName());
+    }
+    return names;
 }
 
 } // namespace
@@ -215,6 +269,30 @@ private Q_SLOTS:
         model.addRow();
         QTRY_COMPARE(removes(), 2);
         QCOMPARE(card.emailFields().size(), 2);
+    }
+
+    // On the page, Tab goes from the top bar through the rows, then to the
+    // actions below them.
+    void teamInvitesTabGoesThroughTheRowsFirst()
+    {
+        OnboardingFixture fixture;
+        QWidget window;
+        auto* page = new TeamInvitesPage(fixture.services(), &window);
+        page->viewModel()->addRow();
+        window.resize(1280, 800);
+        page->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* card = page->card();
+        QStringList stops;
+        for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+            if (card->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                stops << (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName());
+        }
+        QCOMPARE(stops,
+            (QStringList { u"team-invite-email"_qs, u"team-invite-role"_qs, u"team-invite-remove"_qs,
+                u"team-invite-email"_qs, u"team-invite-role"_qs, u"team-invite-remove"_qs,
+                u"team-invites-add"_qs, u"team-invites-send"_qs, u"team-invites-skip"_qs }));
     }
 
     void consentAgreesOnceAndHandsOver()
@@ -440,6 +518,176 @@ private Q_SLOTS:
         QCOMPARE(generations, 2);
         QWidget* row = card.findChild<QWidget*>(u"area-row-press"_qs);
         QVERIFY(row && row->isVisible());
+    }
+
+    // A keyboard alone walks the picker: the rows and their chips are Tab
+    // stops in reading order before "Continue", each shows the ring, and
+    // Space taps as a click does; the rebuilt rows give the focus back to
+    // the control tapped (or to its row when that no longer takes taps).
+    void areasPickerWalksByKeyboard()
+    {
+        const Json reply = Json::parse(R"({"areas": [
+            {"key": "marketing", "title": "Marketing", "available": true, "defaultChecked": true,
+             "connectors": [{"provider": "instagram", "displayName": "Instagram"}],
+             "goals": [{"id": "reach", "title": "Reach more people"}]},
+            {"key": "reviews", "title": "Reviews", "available": true,
+             "goals": [{"id": "reach", "title": "Reach more people"}]},
+            {"key": "press", "title": "Press", "available": false}]})");
+        // Read over the network, so the rows come once the card is in its page.
+        AreasPickerModel::Generate generate = [&reply]() -> QCoro::Task<ModulePickerCatalog> {
+            co_await shortPause();
+            const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(reply);
+            co_return catalog;
+        };
+        QStringList connects;
+        AreasPickerModel::Connect connect
+            = [&connects](const AreaConnector& connector) -> QCoro::Task<ConnectOutcome> {
+            connects << connector.provider;
+            co_await shortPause();
+            co_return ConnectOutcome::connected;
+        };
+        QList<Json> commits;
+        // In a window after a control of the page's (as the top bar is).
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new PrimaryButton(u"Back"_qs, &window);
+        column->addWidget(before);
+        auto* card = new AreasPickerCard(
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; }, generate, connect);
+        column->addWidget(card);
+        window.resize(800, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(card->findChild<QWidget*>(u"area-row-reviews"_qs));
+        before->setFocus(Qt::TabFocusReason);
+        // The row that takes no taps is passed by.
+        QCOMPARE(tabStopsIn(card),
+            (QStringList { u"area-row-marketing"_qs, u"area-connector-marketing-instagram"_qs,
+                u"area-goal-marketing-reach"_qs, u"area-row-reviews"_qs, u"PrimaryButton Continue"_qs }));
+
+        card->setFocus(Qt::OtherFocusReason);
+        QPointer<QWidget> reviews = tabTo(card, u"area-row-reviews"_qs);
+        QVERIFY(reviews);
+        QVERIFY(showsRing(reviews));
+        QTest::keyClick(reviews, Qt::Key_Space);
+        QTRY_VERIFY(!reviews); // the rows were built again
+        QCOMPARE(card->model()->state().checked, (QStringList { u"marketing"_qs, u"reviews"_qs }));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), u"area-row-reviews"_qs);
+        QVERIFY(showsRing(focused));
+
+        // The goal shows under both areas: the focus stays on the one tapped.
+        QWidget* goal = card->findChild<QWidget*>(u"area-goal-reviews-reach"_qs);
+        QVERIFY(goal);
+        goal->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(goal, Qt::Key_Return);
+        QTRY_COMPARE(card->model()->state().selectedGoals, QStringList { u"reach"_qs });
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"area-goal-reviews-reach"_qs);
+
+        // A connecting chip takes no taps: its row keeps the focus.
+        QWidget* instagram = card->findChild<QWidget*>(u"area-connector-marketing-instagram"_qs);
+        QVERIFY(instagram);
+        instagram->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(instagram, Qt::Key_Enter);
+        QTRY_VERIFY(card->model()->state().connecting);
+        QCOMPARE(connects, QStringList { u"instagram"_qs });
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"area-row-marketing"_qs);
+        QTRY_VERIFY(!card->model()->state().connecting);
+
+        // Space on the ticked row unticks it; Continue sends what the keys chose.
+        QWidget* marketing = QApplication::focusWidget();
+        QTest::keyClick(marketing, Qt::Key_Space);
+        QTRY_COMPARE(card->model()->state().checked, QStringList { u"reviews"_qs });
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"area-row-marketing"_qs);
+        auto* frame = card->findChild<OnboardingCardFrame*>();
+        QVERIFY(frame);
+        QWidget* proceed = frame->primaryButton();
+        QVERIFY(proceed);
+        proceed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(proceed, Qt::Key_Space);
+        QTRY_COMPARE(commits.size(), 1);
+        QCOMPARE(json::dump(commits.first()), QByteArray(R"({"areas":["reviews"],"goalIds":["reach"]})"));
+    }
+
+    // A click on a chip that takes no taps stays with the chip: its row is
+    // not toggled by it.
+    void areasPickerDoneChipKeepsTheClickFromItsRow()
+    {
+        const Json reply = Json::parse(R"({"areas": [
+            {"key": "marketing", "title": "Marketing", "available": true, "defaultChecked": true,
+             "connectors": [{"provider": "instagram", "displayName": "Instagram", "connected": true}]}]})");
+        AreasPickerModel::Generate generate = [&reply]() -> QCoro::Task<ModulePickerCatalog> {
+            const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(reply);
+            co_return catalog;
+        };
+        AreasPickerCard card([](const SubstepResult&) {}, generate, {});
+        card.resize(800, 600);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QWidget* done = nullptr;
+        QTRY_VERIFY((done = card.findChild<QWidget*>(u"area-connector-marketing-instagram"_qs)));
+        QCOMPARE(done->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(done, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(card.model()->state().checked, QStringList { u"marketing"_qs });
+    }
+
+    // The file card's area is a Tab stop with the ring; Space, Return and
+    // Enter open the picker as a tap does, and "Change" hands its focus back
+    // to the area when it clears the file.
+    void fileAreaOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+    }
+    void fileAreaOpensFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        int opened = 0;
+        FileUploadCard::Picker picker
+            = [&opened](QStringList) -> QCoro::Task<std::optional<PickedFileHandle>> {
+            ++opened;
+            co_return PickedFileHandle { u"menu.pdf"_qs, 2048 };
+        };
+        FileUploadCard card(
+            SubstepDescriptor {
+                u"m"_qs, u"s"_qs, SubstepAnswerType::fileUpload, Json { { "question", "Your menu" } } },
+            [](const SubstepResult&) {}, picker);
+        card.resize(700, 400);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        card.setFocus(Qt::OtherFocusReason);
+        QWidget* area = tabTo(&card, u"file-upload-drop-target"_qs);
+        QVERIFY(area);
+        QVERIFY(showsRing(area));
+        auto* icon = area->findChild<KitIconView*>();
+        QVERIFY(icon && icon->isVisible());
+        const QColor idle = icon->colour();
+        QTest::keyClick(area, Qt::Key(key));
+        QTRY_VERIFY(card.chosen().has_value());
+        QCOMPARE(opened, 1);
+        QCOMPARE(card.chosen()->fileName, u"menu.pdf"_qs);
+        QCOMPARE(icon->colour(), QColor::fromRgba(AppTheme::primary));
+        QVERIFY(icon->colour() != idle);
+        QCOMPARE(QApplication::focusWidget(), area);
+        // The dialog's window took the focus and gave it back: the ring is back too.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(area, &away);
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(area, &back);
+        QVERIFY(showsRing(area));
+
+        auto* change = card.findChild<QWidget*>(u"file-upload-clear"_qs);
+        QVERIFY(change && change->isVisible());
+        change->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(change, Qt::Key_Space);
+        QVERIFY(!card.chosen());
+        QCOMPARE(opened, 1); // cleared without opening the picker
+        QCOMPARE(QApplication::focusWidget(), area);
+        QVERIFY(showsRing(area));
     }
 
     void modulePickerPageCommitsOnceThroughTheSharedClient()
