@@ -108,6 +108,10 @@ private Q_SLOTS:
     void tabWalksTheRowsInTheirOrder()
     {
         Page page;
+        // The window's focus is the area's, so that activating the window
+        // late (a busy machine) does not focus a row and scroll to it.
+        page.area.setFocusPolicy(Qt::StrongFocus);
+        page.area.setFocus();
         const auto builder = [](const QStringList& names) {
             return [names](int index) {
                 auto* row = new QWidget;
