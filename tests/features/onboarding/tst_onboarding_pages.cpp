@@ -557,7 +557,8 @@ private Q_SLOTS:
         column->addWidget(card);
         window.resize(800, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_VERIFY(card->findChild<QWidget*>(u"area-row-reviews"_qs));
         before->setFocus(Qt::TabFocusReason);
         // The row that takes no taps is passed by.
