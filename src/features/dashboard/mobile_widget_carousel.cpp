@@ -4,27 +4,33 @@
 #include "base/async.h"
 #include "config/brand_config.h"
 #include "data/dashboard/widget_preview.h"
+#include "features/dashboard/keyboard_ring_button.h"
 #include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_accordion_group.h"
 #include "shell/scope_switcher_rows.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -77,7 +83,29 @@ constexpr QRgb carouselAccentBlue = AppTheme::primary;
 constexpr int carouselPageGap = 6;
 constexpr double pullDistance = 90;
 
-// The tile painted at the card's width; taps go to the card's handlers.
+// Keyboard focus moved by the keyboard shows the ring; moved for any other
+// reason (a drag, a rebuild under the pointer) it does not.
+Qt::FocusReason keyboardOrOtherReason()
+{
+    return KitFocus::fromKeyboard(Qt::TabFocusReason) ? Qt::TabFocusReason : Qt::OtherFocusReason;
+}
+
+// Scrolls the scroll area holding `widget` (if any) so that `rect` of it shows.
+void revealInScrollArea(QWidget* widget, const QRect& rect)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto* scroll = qobject_cast<QScrollArea*>(up);
+        if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(widget))
+            continue;
+        const QPoint centre = widget->mapTo(scroll->widget(), rect.center());
+        scroll->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 8, rect.height() / 2 + 8);
+        return;
+    }
+}
+
+// The tile painted at the card's width; taps go to the card's handlers. It is
+// one stop of the Tab chain: its places are the layout's focus targets, which
+// the card walks with Up and Down; Enter or Space does what a click there does.
 class CarouselTileCanvas : public QWidget {
 public:
     explicit CarouselTileCanvas(QWidget* parent)
@@ -88,6 +116,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     std::function<void(WidgetTileHit, QPoint)> onHit;
@@ -99,6 +128,34 @@ public:
         relayout(width());
     }
     const WidgetTileLayout& layout() const { return _layout; }
+
+    int placeCount() const { return int(_layout.focusTargets().size()); }
+    int focusedIndex() const { return _focusTarget; }
+    std::optional<WidgetTileFocusTarget> focusedPlace() const
+    {
+        const QList<WidgetTileFocusTarget> targets = _layout.focusTargets();
+        if (_focusTarget < 0 || _focusTarget >= targets.size())
+            return std::nullopt;
+        return targets.at(_focusTarget);
+    }
+    bool showsFocusRing() const { return hasFocus() && _keyboardFocus && focusedPlace().has_value(); }
+    void setFocusedIndex(int index)
+    {
+        _focusTarget = std::clamp(index, 0, std::max(0, placeCount() - 1));
+        if (hasFocus() && _keyboardFocus)
+            revealPlace();
+        update();
+    }
+    // One place on or back; false past either end.
+    bool stepFocus(int delta)
+    {
+        const int next = _focusTarget + delta;
+        if (next < 0 || next >= placeCount())
+            return false;
+        _keyboardFocus = true;
+        setFocusedIndex(next);
+        return true;
+    }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return WidgetTileLayout(_inputs, w, this).height(); }
@@ -123,6 +180,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         _layout.paint(painter, this, _hover, _pulse->veil());
+        if (showsFocusRing())
+            KitPaint::focusRing(painter, this, focusedPlace()->rect, focusedPlace()->radius);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -137,10 +196,56 @@ protected:
         _hover = {};
         update();
     }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        _keyboardFocus = false;
+        QWidget::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && onHit)
-            onHit(_layout.hitTest(event->position()), event->globalPosition().toPoint());
+        if (event->button() != Qt::LeftButton)
+            return;
+        const WidgetTileHit hit = _layout.hitTest(event->position());
+        // The keyboard goes on from what was clicked.
+        const QList<WidgetTileFocusTarget> targets = _layout.focusTargets();
+        const auto clicked = std::find_if(targets.begin(), targets.end(),
+            [&hit](const WidgetTileFocusTarget& target) { return target.hit == hit; });
+        _focusTarget = clicked != targets.end() ? int(clicked - targets.begin()) : 0;
+        update();
+        if (onHit)
+            onHit(hit, event->globalPosition().toPoint());
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const std::optional<WidgetTileFocusTarget> place = focusedPlace();
+            if (place && !event->isAutoRepeat() && onHit) {
+                _keyboardFocus = true;
+                update();
+                onHit(place->hit, mapToGlobal(place->rect.bottomLeft().toPoint()));
+            }
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    // A menu opened from the tile hands the focus back as it was: the ring
+    // shows again after a menu opened by Enter.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        if (event->reason() != Qt::PopupFocusReason)
+            _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+        setFocusedIndex(_focusTarget);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason)
+            _keyboardFocus = false;
+        update();
     }
 
 private:
@@ -148,13 +253,21 @@ private:
     {
         _layout = WidgetTileLayout(_inputs, std::max(w, 200), this);
         setFixedHeight(_layout.height());
+        _focusTarget = std::clamp(_focusTarget, 0, std::max(0, placeCount() - 1));
         update();
+    }
+    void revealPlace()
+    {
+        if (const std::optional<WidgetTileFocusTarget> place = focusedPlace())
+            revealInScrollArea(this, place->rect.toAlignedRect());
     }
 
     WidgetTileInputs _inputs;
     WidgetTileLayout _layout;
     WidgetTileHit _hover;
     RefreshPulse* _pulse;
+    int _focusTarget = 0;
+    bool _keyboardFocus = false;
 };
 
 QWidget* analysisBody(const HomeWidgetAnalysis& analysis)
@@ -251,7 +364,8 @@ protected:
 
 QToolButton* carouselChevron(const QString& glyph, const QString& tip, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new KeyboardRingButton<QToolButton>(parent);
+    button->setRingRadius(-1);
     button->setText(glyph);
     button->setToolTip(tip);
     button->setAccessibleName(tip);
@@ -328,8 +442,19 @@ void MobileCarouselCard::rebuild()
     inputs.maxItems = _cap;
     _inputs = inputs;
 
+    // The focus comes back to the same place of the new parts; meanwhile the
+    // card holds it, so it does not wander off as the old parts go.
+    QWidget* focused = QApplication::focusWidget();
+    const QList<QWidget*> before = stops(false);
+    const qsizetype focusedStop = focused && isAncestorOf(focused) ? before.indexOf(focused) : -1;
+    const int focusedPlace = _canvas ? static_cast<CarouselTileCanvas*>(_canvas.data())->focusedIndex() : 0;
+    if (focusedStop >= 0)
+        setFocus(Qt::OtherFocusReason);
+
     QList<TileSection> sections;
     auto* canvas = new CarouselTileCanvas(nullptr);
+    _canvas = canvas;
+    _suggestionButtons.clear();
     canvas->setInputs(inputs);
     // Handled after the event: a menu choice or a tap may rebuild this card
     // and so delete the canvas that was clicked.
@@ -353,8 +478,10 @@ void MobileCarouselCard::rebuild()
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(8, 0, 8, 8);
         for (const SuggestedAction& action : suggestions) {
-            auto* button = new QPushButton(action.title + QStringLiteral("  ·  ") + action.actionLabel, box);
+            auto* button = new KeyboardRingButton<QPushButton>(
+                action.title + QStringLiteral("  ·  ") + action.actionLabel, box);
             button->setCursor(Qt::PointingHandCursor);
+            _suggestionButtons << button;
             button->setToolTip(action.description.value_or(QString()));
             const QString route = action.route;
             connect(button, &QPushButton::clicked, this, [this, route] {
@@ -370,10 +497,111 @@ void MobileCarouselCard::rebuild()
             std::nullopt };
     }
     _sections->setSections(std::move(sections));
+    canvas->setFocusedIndex(focusedPlace);
     if (_dragFilter) {
         installEventFilter(_dragFilter);
         for (QWidget* child : findChildren<QWidget*>())
             child->installEventFilter(_dragFilter);
+    }
+    applyFocusPolicies();
+    if (focusedStop >= 0) {
+        const QList<QWidget*> after = stops(false);
+        if (!after.isEmpty())
+            after.at(std::min(focusedStop, after.size() - 1))->setFocus(keyboardOrOtherReason());
+    }
+}
+
+QList<QWidget*> MobileCarouselCard::stops(bool openOnly) const
+{
+    QList<QWidget*> list;
+    const QList<bool> open = _sections->expanded();
+    for (int i = 0; i < _sections->sectionCount(); ++i) {
+        list << _sections->header(i);
+        if (openOnly && !open.value(i))
+            continue;
+        QWidget* body = _sections->body(i);
+        if (body && body == _canvas)
+            list << body;
+        for (const QPointer<QWidget>& button : _suggestionButtons) {
+            if (button && body && body->isAncestorOf(button))
+                list << button;
+        }
+    }
+    return list;
+}
+
+QList<QWidget*> MobileCarouselCard::keyboardStops() const
+{
+    return stops(true);
+}
+
+void MobileCarouselCard::setCurrent(bool current, QWidget* tabAfter)
+{
+    _current = current;
+    _tabAfter = tabAfter;
+    applyFocusPolicies();
+}
+
+void MobileCarouselCard::applyFocusPolicies()
+{
+    // The cards beside the one in view are out of the Tab chain: Tab goes
+    // from the header's controls through this card's places and on past it.
+    const QList<QWidget*> all = stops(false);
+    for (QWidget* stop : all) {
+        const bool header = qobject_cast<QPushButton*>(stop) && !_suggestionButtons.contains(stop);
+        stop->setFocusPolicy(!_current ? Qt::NoFocus : header ? Qt::TabFocus : Qt::StrongFocus);
+    }
+    if (!_current)
+        return;
+    QWidget* previous = _tabAfter && _tabAfter->window() == window() ? _tabAfter.data() : nullptr;
+    for (QWidget* stop : all) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+std::optional<WidgetTileFocusTarget> MobileCarouselCard::focusedTilePlace() const
+{
+    return _canvas ? static_cast<CarouselTileCanvas*>(_canvas.data())->focusedPlace() : std::nullopt;
+}
+
+bool MobileCarouselCard::tileShowsFocusRing() const
+{
+    return _canvas && static_cast<CarouselTileCanvas*>(_canvas.data())->showsFocusRing();
+}
+
+bool MobileCarouselCard::stepFocus(QWidget* from, int delta)
+{
+    const QList<QWidget*> shown = keyboardStops();
+    const qsizetype at = shown.indexOf(from);
+    if (at < 0)
+        return false;
+    if (from == _canvas && static_cast<CarouselTileCanvas*>(from)->stepFocus(delta))
+        return true;
+    const qsizetype next = at + delta;
+    if (next < 0 || next >= shown.size())
+        return false;
+    QWidget* target = shown.at(next);
+    if (target == _canvas) {
+        auto* canvas = static_cast<CarouselTileCanvas*>(target);
+        canvas->setFocusedIndex(delta > 0 ? 0 : canvas->placeCount() - 1);
+    } else {
+        revealInScrollArea(target, target->rect());
+    }
+    // Moved from the keyboard, as Tab would: the ring shows.
+    target->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void MobileCarouselCard::focusTile(Qt::FocusReason reason)
+{
+    const QList<QWidget*> shown = keyboardStops();
+    if (_canvas && shown.contains(_canvas.data())) {
+        static_cast<CarouselTileCanvas*>(_canvas.data())->setFocusedIndex(0);
+        _canvas->setFocus(reason);
+    } else if (!shown.isEmpty()) {
+        shown.first()->setFocus(reason);
     }
 }
 
@@ -523,6 +751,9 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     }
     connect(_prev, &QToolButton::clicked, this, &MobileWidgetCarousel::goPrevious);
     connect(_next, &QToolButton::clicked, this, &MobileWidgetCarousel::goNext);
+    for (QWidget* control :
+        { static_cast<QWidget*>(_prev), static_cast<QWidget*>(_next), static_cast<QWidget*>(_scope) })
+        control->installEventFilter(this);
 
     _body->addWidget(_skeleton);
     _body->addWidget(_pager);
@@ -644,6 +875,53 @@ void MobileWidgetCarousel::setInputs(MobileCarouselInputs inputs)
         layoutPages();
     }
     updateHeader();
+    updateCurrentCard();
+}
+
+void MobileWidgetCarousel::updateCurrentCard()
+{
+    QWidget* focused = QApplication::focusWidget();
+    MobileCarouselCard* shown = card(_currentPage);
+    MobileCarouselCard* holder = nullptr;
+    for (MobileCarouselCard* each : std::as_const(_cards)) {
+        if (focused && each->isAncestorOf(focused))
+            holder = each;
+        each->setCurrent(each == shown, _scope);
+    }
+    if (shown && holder && holder != shown)
+        shown->focusTile(keyboardOrOtherReason());
+}
+
+bool MobileWidgetCarousel::handleKey(QWidget* focused, QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    MobileCarouselCard* shown = card(_currentPage);
+    const bool inCard = shown && shown->isAncestorOf(focused);
+    if (!inCard && !_header->isAncestorOf(focused))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        goPrevious();
+        return true;
+    case Qt::Key_Right:
+        goNext();
+        return true;
+    case Qt::Key_Home:
+        animateTo(0);
+        return true;
+    case Qt::Key_End:
+        animateTo(int(_cards.size()) - 1);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!inCard)
+            return false;
+        shown->stepFocus(focused, event->key() == Qt::Key_Down ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MobileWidgetCarousel::showPullSpinner(double pulled)
@@ -690,6 +968,20 @@ void MobileWidgetCarousel::updateHeader()
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary(this).name()));
     const bool canPrev = !compiling && n > 1 && position > 1;
     const bool canNext = !compiling && n > 1 && position < n;
+    // A chevron that goes while it has the focus hands it to the other one
+    // (or the tile), rather than to whatever follows in the Tab chain.
+    QWidget* focused = QApplication::focusWidget();
+    if ((focused == _prev && !canPrev) || (focused == _next && !canNext)) {
+        QToolButton* other = focused == _prev ? _next : _prev;
+        const bool otherStays = focused == _prev ? canNext : canPrev;
+        if (otherStays) {
+            other->setEnabled(true);
+            other->setVisible(true);
+            other->setFocus(keyboardOrOtherReason());
+        } else if (MobileCarouselCard* shown = card(_currentPage)) {
+            shown->focusTile(keyboardOrOtherReason());
+        }
+    }
     _prev->setVisible(canPrev);
     _next->setVisible(canNext);
     _prev->setEnabled(canPrev);
@@ -783,6 +1075,7 @@ void MobileWidgetCarousel::setOffset(double offset)
     if (page != _currentPage) {
         _currentPage = page;
         updateHeader();
+        updateCurrentCard();
         Q_EMIT currentPageChanged(page);
     }
 }
@@ -800,12 +1093,13 @@ void MobileWidgetCarousel::jumpTo(int page)
 {
     page = mobile_carousel::clampPage(page, int(_cards.size()));
     _offset = page * pageWidth();
-    if (page != _currentPage) {
-        _currentPage = page;
-        Q_EMIT currentPageChanged(page);
-    }
+    const bool moved = page != _currentPage;
+    _currentPage = page;
     layoutPages();
     updateHeader();
+    updateCurrentCard();
+    if (moved)
+        Q_EMIT currentPageChanged(page);
 }
 
 void MobileWidgetCarousel::goNext()
@@ -844,6 +1138,12 @@ bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
     // Dragging sideways anywhere over the cards pages, pulling down refreshes;
     // a drag that did either is not also a tap.
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* focused = qobject_cast<QWidget*>(watched);
+        if (focused && focused->hasFocus() && handleKey(focused, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {

@@ -15,6 +15,7 @@
 class CircularLoader;
 class ElegantIconButton;
 enum class BriefingTimeWindow;
+class QKeyEvent;
 class QLabel;
 class QStackedWidget;
 class ScopeContextViewModel;
@@ -86,12 +87,31 @@ public:
     // Watches every part of the card, also the parts a rebuild makes.
     void setDragFilter(QObject* filter) { _dragFilter = filter; }
 
+    // Only the card in view has its places in the Tab chain, right after
+    // `tabAfter` (the carousel's last header control).
+    void setCurrent(bool current, QWidget* tabAfter);
+    // The places the keyboard reaches, in reading order: each section's
+    // header and, in an open section, the painted tile (one stop whose own
+    // places Up and Down walk) or the suggestions.
+    QList<QWidget*> keyboardStops() const;
+    QWidget* tileCanvas() const { return _canvas; }
+    // The place of the painted tile the keyboard is on (in the tile's
+    // coordinates) and whether its ring shows.
+    std::optional<WidgetTileFocusTarget> focusedTilePlace() const;
+    bool tileShowsFocusRing() const;
+    // Up and Down from `from`, one of the stops: false past either end.
+    bool stepFocus(QWidget* from, int delta);
+    // The focus to the tile itself (its first place), else the first stop.
+    void focusTile(Qt::FocusReason reason);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    QList<QWidget*> stops(bool openOnly) const;
+    void applyFocusPolicies();
     void handleHit(WidgetTileHit hit, QPoint globalPos, const QList<HomeWidgetPreviewItem>& rows,
         const QList<ActionItem>& queueItems);
 
@@ -105,6 +125,10 @@ private:
     QVariantAnimation* _fade = nullptr;
     double _opacity = 1.0;
     QObject* _dragFilter = nullptr;
+    bool _current = false;
+    QPointer<QWidget> _tabAfter;
+    QPointer<QWidget> _canvas;
+    QList<QPointer<QWidget>> _suggestionButtons;
 };
 
 // The narrow home's tiles one card at a time: neighbouring cards peek in at
@@ -153,6 +177,11 @@ private:
     void endPullSpinner();
     void updateHeader();
     void updateBreathing();
+    // Marks the card in view; the focus follows from the card that had it.
+    void updateCurrentCard();
+    // The keyboard: Left and Right (Home, End) page from the header's
+    // controls and the card in view, Up and Down walk that card's places.
+    bool handleKey(QWidget* focused, QKeyEvent* event);
     double pageWidth() const;
 
     MobileCarouselInputs _inputs;

@@ -1,5 +1,6 @@
 #include "features/dashboard/tile_accordion_group.h"
 
+#include "features/dashboard/keyboard_ring_button.h"
 #include "ui/kit/kit_reveal_box.h"
 #include "ui/style/app_theme.h"
 
@@ -57,6 +58,9 @@ TileAccordionGroup::TileAccordionGroup(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     _scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own (it would show no ring): the sections scroll to
+    // the control the keyboard is on.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidget(_column);
@@ -98,7 +102,7 @@ void TileAccordionGroup::rebuild()
         TileSection& section = _sections[i];
         // A flat push button: its label follows the style sheet's left
         // alignment (a tool button centres it whatever the sheet says).
-        auto* header = new QPushButton(_column);
+        auto* header = new KeyboardRingButton<QPushButton>(_column);
         header->setFlat(true);
         header->setFocusPolicy(Qt::TabFocus);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -7,6 +7,7 @@
 #include "features/dashboard/mobile_home_page.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/narrow_dashboard_home.h"
+#include "features/dashboard/tile_accordion_group.h"
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
 #include "shell/mobile_rail.h"
@@ -14,12 +15,15 @@
 #include "ui/composer/interaction_preset.h"
 #include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/theme_provider.h"
 #include "workspace/floating_composer_session.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -50,6 +54,20 @@ private:
 Json rows(const char* id)
 {
     return Json { { "previewItems", Json::array({ Json { { "id", id }, { "title", "Row" } } }) } };
+}
+
+Json routedRow(const char* route)
+{
+    return Json { { "previewItems",
+        Json::array({ Json { { "id", "r1" }, { "title", "Row" }, { "route", route } } }) } };
+}
+
+// Painted now: whether the kit's focus ring was drawn for `widget`.
+bool ringOn(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 SessionTeamMembership membership(const char* leader)
@@ -296,6 +314,59 @@ private Q_SLOTS:
         QCOMPARE(page.emptyTitle(), MobileHomePage::allCaughtUpTitle);
         QCOMPARE(page.emptyBody(), MobileHomePage::allCaughtUpBody);
         QTRY_COMPARE(page.promptsOpacity(), 1.0);
+    }
+
+    // By keyboard alone from the bar: the chevron, the card's header and its
+    // tile, each with the kit's ring; a row opens by Enter, Right pages, and
+    // Tab leaves the carousel after the card in view.
+    void theKeyboardWalksFromTheBarIntoTheTileInView()
+    {
+        QStringList opened;
+        MobileHomeServices s = services();
+        s.dashboard.openLink = [&opened](const QString& link) {
+            opened << link;
+            return true;
+        };
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", routedRow("/tasks/7") } })
+            + DashboardFixture::updateEvent("calendar", Json { { "meta", routedRow("/calendar/3") } })
+            + DashboardFixture::complete());
+        MobileHomePage page({}, s);
+        page.resize(460, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        MobileWidgetCarousel* carousel = page.cards()->carousel();
+        QTRY_COMPARE(carousel->visibleWidgets().size(), 2);
+        QTRY_VERIFY(settled(page));
+        MobileCarouselCard* first = carousel->card(0);
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto press = [&focused](Qt::Key key) { QTest::keyClick(focused(), key); };
+
+        page.inboxButton()->setFocus(Qt::OtherFocusReason);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), carousel->nextButton());
+        QVERIFY(ringOn(focused()));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), first->sections()->header(0));
+        QVERIFY(ringOn(focused()));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), first->tileCanvas());
+        QVERIFY(ringOn(focused()));
+        // The tile's places: itself, its menu, its row.
+        press(Qt::Key_Down);
+        QCOMPARE(first->focusedTilePlace()->hit.kind, WidgetTileHit::Kind::more);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        const QString route
+            = first->widget().id == u"tasks" ? QStringLiteral("/tasks/7") : QStringLiteral("/calendar/3");
+        QTRY_COMPARE(opened, QStringList { route });
+
+        press(Qt::Key_Right);
+        QTRY_COMPARE(carousel->currentPage(), 1);
+        QTRY_COMPARE(focused(), carousel->card(1)->tileCanvas());
+        QVERIFY(ringOn(focused()));
+        press(Qt::Key_Tab);
+        QVERIFY(!carousel->isAncestorOf(focused()));
     }
 
     void theBarGreetsAUserInNoTeamAndShowsThePillToATeamMember()

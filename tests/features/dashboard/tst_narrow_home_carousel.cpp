@@ -5,16 +5,21 @@
 #include "platform/memory_preferences_store.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_reveal_box.h"
 
 #include "ui/style/app_theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using BoolList = QList<bool>;
 
@@ -47,6 +52,14 @@ Json analysedMetadata()
         { "analysis",
             Json { { "headline", "Replies are slowing" }, { "bullets", Json::array({ "Two late" }) } } },
         { "suggestedActions", Json::array({ Json { { "title", "Answer Ana" }, { "route", "/chat" } } }) } };
+}
+
+// Painted now: whether the kit's focus ring was drawn for `widget`.
+bool ringOn(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 QLabel* plainLabel(const QString& text)
@@ -402,6 +415,130 @@ private Q_SLOTS:
         }
         QVERIFY(!opened.isEmpty());
         QCOMPARE(opened.filter(QStringLiteral("/tasks/1")).size(), opened.size());
+    }
+
+    // Tab goes from the header's chevron through the card in view and on past
+    // it (the cards beside it are no stops), each stop with the kit's ring;
+    // Up and Down walk the card's places, the tile's own among them, Left and
+    // Right page, Enter and Space do what a click does.
+    void theKeyboardWalksTheHeaderAndTheCardInView()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* carousel = new MobileWidgetCarousel;
+        auto* after = new QLineEdit;
+        column->addWidget(before);
+        column->addWidget(carousel, 1);
+        column->addWidget(after);
+        QStringList opened;
+        QStringList tapped;
+        Json analysed = analysedMetadata();
+        analysed["previewItems"]
+            = Json::array({ Json { { "id", "r1" }, { "title", "First" }, { "route", "/tasks/1" } },
+                Json { { "id", "r2" }, { "title", "Second" } } });
+        MobileCarouselInputs inputs;
+        inputs.widgets = { carouselTile(QStringLiteral("a"), analysed), carouselTile(QStringLiteral("b")),
+            carouselTile(QStringLiteral("c")) };
+        inputs.onOpenRoute = [&opened](const QString& route) { opened << route; };
+        inputs.onWidgetTap = [&tapped](const HomeWidget& widget) { tapped << widget.id; };
+        inputs.onRefreshWidget = [](const HomeWidget&) {}; // gives the tile its menu
+        carousel->setInputs(inputs);
+        window.resize(420, 900);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MobileCarouselCard* card = carousel->card(0);
+        TileAccordionGroup* sections = card->sections();
+        QWidget* canvas = card->tileCanvas();
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto press = [&focused](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(focused(), key, modifiers);
+        };
+
+        before->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> stops;
+        for (int i = 0; i < 12 && focused() != after; ++i) {
+            press(Qt::Key_Tab);
+            if (focused() != after) {
+                stops << focused();
+                QVERIFY2(ringOn(focused()), focused()->metaObject()->className());
+            }
+        }
+        QCOMPARE(stops,
+            (QList<QWidget*> { carousel->nextButton(), sections->header(0), canvas, sections->header(1),
+                sections->header(2) }));
+
+        // Up from the last header: the closed section, then the tile's places
+        // from its last (a row without a route, its row with one, its menu,
+        // the tile itself), then the first header; no further.
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), sections->header(2));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), sections->header(1));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), canvas);
+        QVERIFY(card->tileShowsFocusRing());
+        QCOMPARE(card->focusedTilePlace()->hit, (WidgetTileHit { WidgetTileHit::Kind::row, 1 }));
+        press(Qt::Key_Up);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(opened, QStringList { QStringLiteral("/tasks/1") });
+        press(Qt::Key_Up);
+        QCOMPARE(card->focusedTilePlace()->hit.kind, WidgetTileHit::Kind::more);
+        press(Qt::Key_Up);
+        press(Qt::Key_Space);
+        QTRY_COMPARE(tapped, QStringList { QStringLiteral("a") });
+        QVERIFY(ringOn(canvas));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), sections->header(0));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), sections->header(0));
+
+        // Down again into the tile at its first place, through it, and Enter
+        // and Space open the sections below; the suggestion is a stop of its own.
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), canvas);
+        QCOMPARE(card->focusedTilePlace()->hit.kind, WidgetTileHit::Kind::tile);
+        for (int i = 0; i < 4; ++i)
+            press(Qt::Key_Down);
+        QCOMPARE(focused(), sections->header(1));
+        press(Qt::Key_Return);
+        QCOMPARE(sections->expanded(), (BoolList { true, true, false }));
+        press(Qt::Key_Down);
+        press(Qt::Key_Space);
+        QCOMPARE(sections->expanded(), (BoolList { true, true, true }));
+        press(Qt::Key_Down);
+        auto* suggestion = qobject_cast<QPushButton*>(focused());
+        QVERIFY(suggestion && suggestion->text().startsWith(QStringLiteral("Answer Ana")));
+        QTRY_VERIFY(ringOn(suggestion)); // once the section has slid open
+        press(Qt::Key_Enter);
+        QCOMPARE(opened.last(), QStringLiteral("/chat"));
+
+        // Right pages on; the focus goes with the page to its tile, and Tab
+        // from there leaves the carousel (the next card is no stop).
+        press(Qt::Key_Right);
+        QTRY_COMPARE(carousel->currentPage(), 1);
+        QTRY_COMPARE(focused(), carousel->card(1)->tileCanvas());
+        QVERIFY(ringOn(focused()));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), after);
+        press(Qt::Key_Backtab);
+        press(Qt::Key_Left);
+        QTRY_COMPARE(carousel->currentPage(), 0);
+        QTRY_COMPARE(focused(), canvas);
+
+        // The chevron pages by Enter; when it goes at the last page, the
+        // other one takes the focus.
+        press(Qt::Key_Backtab);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), carousel->nextButton());
+        press(Qt::Key_Return);
+        QTRY_COMPARE(carousel->currentPage(), 1);
+        QCOMPARE(focused(), carousel->nextButton());
+        press(Qt::Key_Space);
+        QTRY_COMPARE(carousel->currentPage(), 2);
+        QTRY_COMPARE(focused(), carousel->previousButton());
+        QVERIFY(ringOn(focused()));
     }
 
     // Drawn in both themes, wide and narrow; VESK_GRAB_DIR keeps the pictures.
