@@ -49,8 +49,9 @@ public:
     // that draws no app bar of its own (one not framed by AppScaffold).
     QWidget* narrowMenuButton() const { return _narrowMenu; }
     // The page's bottom clearance for the composer: 0 while a modal is open,
-    // without a composer or on wide windows (the composer sits under the
-    // page there), else 88 until the composer reports its height.
+    // without a composer, while it shows nothing (it reports a height of 0)
+    // or on wide windows (the composer sits under the page there), else 88
+    // until the composer reports its height.
     QWidget* composerHost() const { return _composer; }
     // Narrow: the desktop-context status pill at the top right over the page
     // (ShellSlots::floatingStatusPill; it hides itself while capture is

@@ -38,6 +38,7 @@
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/floating_composer_policy.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -100,7 +101,7 @@ struct SignedInShell {
     {
         installComposerSlot();
         RouteRegistry::clearForTesting();
-        for (const char* path : { "/login", "/dashboard", "/conversation/new" })
+        for (const char* path : { "/login", "/dashboard", "/conversation/new", "/notifications" })
             RouteRegistry::setPage(QString::fromLatin1(path), page);
         RouteRegistry::setPage(QStringLiteral("/tasks"), std::move(tasksPage));
         ShellChromeState::instance().resetForTesting();
@@ -753,6 +754,66 @@ private slots:
         QTRY_VERIFY(host->isVisible() && host->showsSurface());
         QTRY_COMPARE(host->height(), before);
         QTRY_COMPARE(host->mapTo(shell, QPoint(0, host->height())).y(), shell->height());
+    }
+
+    // Clicks reach the page wherever the composer draws nothing: everywhere
+    // on a route without it (also after one that showed it), and in the
+    // fade strip above its card; its card takes its own.
+    void theComposerTakesOnlyTheClicksOnItsCard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(800, 700);
+    }
+    void theComposerTakesOnlyTheClicksOnItsCard()
+    {
+        QFETCH(QSize, size);
+        SignedInShell signedIn(size);
+        auto [frame, shell, host] = std::tie(signedIn.frame, signedIn.shell, signedIn.host);
+        QVERIFY(shell && host);
+        QCOMPARE(policyForRoute(QStringLiteral("/notifications")), FloatingComposerPolicy::never);
+        auto pageAt = [&](QPoint point) {
+            QWidget* hit = frame->childAt(point);
+            return hit && hit->objectName() == QLatin1String("page");
+        };
+        auto hostAt = [&](QPoint point) {
+            QWidget* hit = frame->childAt(point);
+            return hit && (hit == host || host->isAncestorOf(hit));
+        };
+        auto hostTop = [&] { return host->mapTo(frame.get(), QPoint(0, 0)).y(); };
+        auto settle = [&] {
+            QTest::qWait(100);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        const int x = frame->width() - 40; // on the page and on the composer in both forms
+        QTRY_VERIFY(host->showsSurface() && host->isVisible() && host->height() > 0);
+        QTRY_COMPARE(host->mapTo(frame.get(), QPoint(0, host->height())).y(), frame->height());
+
+        for (int pass = 0; pass < 2; ++pass) {
+            signedIn.built.router->go(QStringLiteral("/notifications"));
+            QTRY_VERIFY(!host->showsSurface());
+            settle();
+            for (int fromBottom : { 2, 40, 100, 140 }) {
+                const QPoint point(frame->width() / 2, frame->height() - fromBottom);
+                QVERIFY2(pageAt(point),
+                    qPrintable(QStringLiteral("%1 px above the bottom: %2")
+                                   .arg(fromBottom)
+                                   .arg(frame->childAt(point) ? QString::fromLatin1(
+                                            frame->childAt(point)->metaObject()->className())
+                                                              : QStringLiteral("nothing"))));
+            }
+            QCOMPARE(shell->bottomClearance(), 0);
+
+            signedIn.built.router->go(QStringLiteral("/tasks"));
+            QTRY_VERIFY(host->showsSurface() && host->isVisible() && host->height() > 0);
+            QTRY_COMPARE(host->mapTo(frame.get(), QPoint(0, host->height())).y(), frame->height());
+            settle();
+            const int cardTop = hostTop() + (host->isOverlaid() ? 28 : 0);
+            QVERIFY2(pageAt(QPoint(x, cardTop - 2)), "just above the composer's card");
+            QVERIFY2(hostAt(QPoint(x, cardTop + 2)), "the composer's card");
+            QVERIFY(hostAt(QPoint(frame->width() / 2, frame->height() - 10)));
+        }
     }
 
     // At every zoom step the composer stays inside the window, and the

@@ -24,6 +24,7 @@
 #include "workspace/floating_composer_policy.h"
 #include "workspace/floating_composer_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QHBoxLayout>
@@ -44,6 +45,8 @@ QString pathOf(const QString& location)
 }
 
 // The strip over the page that fades into the composer's background.
+// It lies among the host's siblings, just under the host, whose mask leaves
+// the strip's rows out: clicks there reach the page under it.
 class ComposerFadeStrip : public QWidget {
 public:
     explicit ComposerFadeStrip(QWidget* parent)
@@ -103,9 +106,13 @@ FloatingComposerHost::FloatingComposerHost(
     auto* column = new QVBoxLayout(_surface);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _fade = new ComposerFadeStrip(_surface);
-    _fade->hide();
-    column->addWidget(_fade);
+    // The fade strip's room at the top of the surface; the strip itself
+    // lies outside the host (see placeFade).
+    _fadeRoom = new QWidget(_surface);
+    _fadeRoom->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _fadeRoom->setFixedHeight(fadeHeight);
+    _fadeRoom->hide();
+    column->addWidget(_fadeRoom);
 
     auto* area = new QWidget(_surface);
     area->setObjectName(QStringLiteral("floatingComposerArea"));
@@ -180,6 +187,7 @@ FloatingComposerHost::FloatingComposerHost(
 FloatingComposerHost::~FloatingComposerHost()
 {
     disconnect(_chatWatch);
+    delete _fade.data();
 }
 
 FloatingComposerSession& FloatingComposerHost::session() const
@@ -197,7 +205,9 @@ void FloatingComposerHost::setOverlaid(bool overlaid)
     if (overlaid == _overlaid)
         return;
     _overlaid = overlaid;
-    _fade->setVisible(overlaid);
+    _fadeRoom->setVisible(overlaid);
+    applyMask();
+    placeFade();
     reportHeight();
 }
 
@@ -277,6 +287,8 @@ void FloatingComposerHost::sync()
     const bool show = policyForRoute(path) == FloatingComposerPolicy::always
         && ModalPresence::instance().count() == 0 && !session().isHeldBack();
     _surface->setVisible(show);
+    applyMask();
+    placeFade();
 
     const FloatingComposerSession& s = session();
     ComposerInputs inputs = _composer->inputs();
@@ -308,6 +320,38 @@ void FloatingComposerHost::applyDocking()
     }
 }
 
+void FloatingComposerHost::applyMask()
+{
+    // Over the page the fade strip's rows are the page's, not the host's.
+    const bool fade = _overlaid && !_surface->isHidden() && height() > fadeHeight;
+    const QRegion area = fade ? QRegion(0, fadeHeight, width(), height() - fadeHeight) : QRegion();
+    if (area != mask())
+        setMask(area);
+}
+
+void FloatingComposerHost::placeFade()
+{
+    QWidget* parent = parentWidget();
+    if (!_overlaid || !parent || !isVisible() || _surface->isHidden()) {
+        if (_fade)
+            _fade->hide();
+        return;
+    }
+    if (!_fade)
+        _fade = new ComposerFadeStrip(parent);
+    else if (_fade->parentWidget() != parent)
+        _fade->setParent(parent);
+    const QRect place(pos(), QSize(width(), std::min(height(), fadeHeight)));
+    if (_fade->geometry() != place)
+        _fade->setGeometry(place);
+    // Over the page, and under the host (which draws nothing there).
+    const QObjectList& siblings = parent->children();
+    const qsizetype at = siblings.indexOf(this);
+    if (at < 1 || siblings.at(at - 1) != _fade)
+        _fade->stackUnder(this);
+    _fade->show();
+}
+
 void FloatingComposerHost::reportHeight()
 {
     // One measurement per turn of the event loop, however many asked, and
@@ -328,8 +372,18 @@ void FloatingComposerHost::reportHeight()
 
 void FloatingComposerHost::announceHeight()
 {
-    if (!isVisible() || _surface->isHidden())
+    if (!isVisible())
         return;
+    if (_surface->isHidden()) {
+        // Showing nothing, the host asks for no room, so that over the page
+        // it takes none of the page's clicks. The metrics keep the last
+        // measured height for when it shows again.
+        if (_reportedHeight != 0 || height() != 0) {
+            _reportedHeight = 0;
+            Q_EMIT surfaceHeightChanged(0);
+        }
+        return;
+    }
     const int height = _surface->sizeHint().height();
     if (height <= 0)
         return;
@@ -346,6 +400,19 @@ void FloatingComposerHost::announceHeight()
 
 bool FloatingComposerHost::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange: {
+        const bool handled = QWidget::event(event);
+        placeFade();
+        return handled;
+    }
+    default:
+        break;
+    }
     // The content's size hint changed (the field grew, a strip came or
     // went): over the page nothing resizes the host, so it is measured and
     // announced at once, for its placer to move it before the frame that
@@ -360,6 +427,8 @@ bool FloatingComposerHost::event(QEvent* event)
 void FloatingComposerHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    applyMask();
+    placeFade();
     applyDocking();
     reportHeight();
 }
@@ -378,7 +447,7 @@ void FloatingComposerHost::paintEvent(QPaintEvent*)
     if (_surface->isHidden())
         return;
     QPainter p(this);
-    const int top = _fade->isVisible() ? fadeHeight : 0;
+    const int top = _fadeRoom->isVisible() ? fadeHeight : 0;
     p.fillRect(QRect(0, top, width(), height() - top), AppTheme::bg(this));
 }
 

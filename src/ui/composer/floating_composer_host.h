@@ -76,7 +76,8 @@ public:
     FloatingComposerSession& session() const;
     // Whether the route in view shows the composer (and no modal is open).
     bool showsSurface() const;
-    // Over the page (narrow windows): the fade strip shows above the card.
+    // Over the page (narrow windows): the fade strip shows above the card,
+    // and clicks on the strip reach the page under it.
     void setOverlaid(bool overlaid);
     bool isOverlaid() const { return _overlaid; }
     // The home-style bar lies edge to edge along the bottom; the desktop
@@ -93,8 +94,9 @@ public:
     void sync();
 
 Q_SIGNALS:
-    // The shown surface's height, announced only when it differs from the
-    // last one announced or from the host's own height.
+    // The shown surface's height, or 0 while the host shows nothing (it
+    // then wants no room), announced only when it differs from the last one
+    // announced or from the host's own height.
     void surfaceHeightChanged(int height);
 
 protected:
@@ -112,13 +114,17 @@ private:
     void reportHeight();
     void announceHeight();
     void applyDocking();
+    void applyMask();
+    // Places the fade strip above the card while the host is over the page.
+    void placeFade();
     ComposerCapabilities::Ptr effectiveCapabilities() const;
     bool wide() const;
 
     UnboundSend _onUnboundSend;
     FloatingComposerHostServices _services;
     QWidget* _surface = nullptr;
-    QWidget* _fade = nullptr;
+    QWidget* _fadeRoom = nullptr;
+    QPointer<QWidget> _fade;
     QHBoxLayout* _centre = nullptr;
     QWidget* _inner = nullptr;
     LiveSuggestionStrip* _suggestions = nullptr;
