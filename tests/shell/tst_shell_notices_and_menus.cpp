@@ -4,6 +4,7 @@
 #include "buses/menu_counts_bus.h"
 #include "buses/widget_failure_bus.h"
 #include "fake_wait.h"
+#include "focus_ring_probe.h"
 #include "navigation/menu_sections.h"
 #include "navigation/router.h"
 #include "navigation/shell_mode.h"
@@ -346,11 +347,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         before->setFocus(Qt::OtherFocusReason);
-        const auto focusRing = [](QWidget* widget) {
-            KitPaint::forgetLastFocusRingWidget();
-            widget->repaint();
-            return KitPaint::lastFocusRingWidget() == widget;
-        };
+        const auto focusRing = [](QWidget* widget) { return drawsFocusRing(widget); };
 
         QTest::keyClick(before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), column->tileFor(QStringLiteral("Two")));

@@ -1,4 +1,5 @@
 #include "account_state/team_context_view_model.h"
+#include "focus_ring_probe.h"
 #include "navigation/router.h"
 #include "navigation/shell_mode.h"
 #include "platform/memory_preferences_store.h"
@@ -39,12 +40,6 @@ void hover(QWidget* widget, bool inside)
 }
 
 // Whether `widget` draws the kit's focus ring when it paints now.
-bool drawsFocusRing(QWidget* widget)
-{
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
-}
 
 RightTooltip* tooltipOf(QWidget* widget)
 {

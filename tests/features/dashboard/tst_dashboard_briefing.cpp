@@ -1,5 +1,6 @@
 #include "features/dashboard/briefing.h"
 #include "features/dashboard/dashboard_briefing_view.h"
+#include "focus_ring_probe.h"
 #include "task_runner.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
@@ -101,9 +102,7 @@ struct KeyboardBriefing {
         QWidget* focus = QApplication::focusWidget();
         if (!focus)
             return false;
-        KitPaint::forgetLastFocusRingWidget();
-        focus->repaint();
-        return KitPaint::lastFocusRingWidget() == focus;
+        return drawsFocusRing(focus);
     }
     void press(int key) const { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
 };

@@ -8,6 +8,7 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/tile_accordion_group.h"
+#include "focus_ring_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
 #include "shell/mobile_rail.h"
@@ -60,14 +61,6 @@ Json routedRow(const char* route)
 {
     return Json { { "previewItems",
         Json::array({ Json { { "id", "r1" }, { "title", "Row" }, { "route", route } } }) } };
-}
-
-// Painted now: whether the kit's focus ring was drawn for `widget`.
-bool ringOn(QWidget* widget)
-{
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 SessionTeamMembership membership(const char* leader)
@@ -345,13 +338,13 @@ private Q_SLOTS:
         page.inboxButton()->setFocus(Qt::OtherFocusReason);
         press(Qt::Key_Tab);
         QCOMPARE(focused(), carousel->nextButton());
-        QVERIFY(ringOn(focused()));
+        QVERIFY(drawsFocusRing(focused()));
         press(Qt::Key_Tab);
         QCOMPARE(focused(), first->sections()->header(0));
-        QVERIFY(ringOn(focused()));
+        QVERIFY(drawsFocusRing(focused()));
         press(Qt::Key_Tab);
         QCOMPARE(focused(), first->tileCanvas());
-        QVERIFY(ringOn(focused()));
+        QVERIFY(drawsFocusRing(focused()));
         // The tile's places: itself, its menu, its row.
         press(Qt::Key_Down);
         QCOMPARE(first->focusedTilePlace()->hit.kind, WidgetTileHit::Kind::more);
@@ -364,7 +357,7 @@ private Q_SLOTS:
         press(Qt::Key_Right);
         QTRY_COMPARE(carousel->currentPage(), 1);
         QTRY_COMPARE(focused(), carousel->card(1)->tileCanvas());
-        QVERIFY(ringOn(focused()));
+        QVERIFY(drawsFocusRing(focused()));
         press(Qt::Key_Tab);
         QVERIFY(!carousel->isAncestorOf(focused()));
     }

@@ -2,6 +2,7 @@
 #include "fake_wait.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_accordion_group.h"
+#include "focus_ring_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -52,14 +53,6 @@ Json analysedMetadata()
         { "analysis",
             Json { { "headline", "Replies are slowing" }, { "bullets", Json::array({ "Two late" }) } } },
         { "suggestedActions", Json::array({ Json { { "title", "Answer Ana" }, { "route", "/chat" } } }) } };
-}
-
-// Painted now: whether the kit's focus ring was drawn for `widget`.
-bool ringOn(QWidget* widget)
-{
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 QLabel* plainLabel(const QString& text)
@@ -462,7 +455,7 @@ private Q_SLOTS:
             press(Qt::Key_Tab);
             if (focused() != after) {
                 stops << focused();
-                QVERIFY2(ringOn(focused()), focused()->metaObject()->className());
+                QVERIFY2(drawsFocusRing(focused()), focused()->metaObject()->className());
             }
         }
         QCOMPARE(stops,
@@ -488,7 +481,7 @@ private Q_SLOTS:
         press(Qt::Key_Up);
         press(Qt::Key_Space);
         QTRY_COMPARE(tapped, QStringList { QStringLiteral("a") });
-        QVERIFY(ringOn(canvas));
+        QVERIFY(drawsFocusRing(canvas));
         press(Qt::Key_Up);
         QCOMPARE(focused(), sections->header(0));
         press(Qt::Key_Up);
@@ -510,7 +503,7 @@ private Q_SLOTS:
         press(Qt::Key_Down);
         auto* suggestion = qobject_cast<QPushButton*>(focused());
         QVERIFY(suggestion && suggestion->text().startsWith(QStringLiteral("Answer Ana")));
-        QTRY_VERIFY(ringOn(suggestion)); // once the section has slid open
+        QTRY_VERIFY(drawsFocusRing(suggestion)); // once the section has slid open
         press(Qt::Key_Enter);
         QCOMPARE(opened.last(), QStringLiteral("/chat"));
 
@@ -519,7 +512,7 @@ private Q_SLOTS:
         press(Qt::Key_Right);
         QTRY_COMPARE(carousel->currentPage(), 1);
         QTRY_COMPARE(focused(), carousel->card(1)->tileCanvas());
-        QVERIFY(ringOn(focused()));
+        QVERIFY(drawsFocusRing(focused()));
         press(Qt::Key_Tab);
         QCOMPARE(focused(), after);
         press(Qt::Key_Backtab);
@@ -538,7 +531,7 @@ private Q_SLOTS:
         press(Qt::Key_Space);
         QTRY_COMPARE(carousel->currentPage(), 2);
         QTRY_COMPARE(focused(), carousel->previousButton());
-        QVERIFY(ringOn(focused()));
+        QVERIFY(drawsFocusRing(focused()));
     }
 
     // Drawn in both themes, wide and narrow; VESK_GRAB_DIR keeps the pictures.

@@ -6,6 +6,7 @@
 #include "features/inbox/notifications_view_model.h"
 #include "features/inbox/system_alerts_page.h"
 #include "features/inbox/system_alerts_view_model.h"
+#include "focus_ring_probe.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
@@ -68,12 +69,6 @@ PrimaryButton* retryOf(const LoadFaces* faces)
 }
 
 // Whether `widget` draws the kit's focus ring when it paints now.
-bool drawsFocusRing(QWidget* widget)
-{
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "features/onboarding/onboarding_pages.h"
 #include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/team_invites.h"
+#include "focus_ring_probe.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
@@ -49,12 +50,6 @@ QString iso(const QDateTime& time)
 }
 
 // Whether `widget` draws the kit's focus ring now.
-bool showsRing(QWidget* widget)
-{
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
-}
 
 // Presses Tab from the focused widget (else `start`) until `name` has the
 // focus; null when it never does before the chain comes round.
@@ -569,14 +564,14 @@ private Q_SLOTS:
         card->setFocus(Qt::OtherFocusReason);
         QPointer<QWidget> reviews = tabTo(card, u"area-row-reviews"_qs);
         QVERIFY(reviews);
-        QVERIFY(showsRing(reviews));
+        QVERIFY(drawsFocusRing(reviews));
         QTest::keyClick(reviews, Qt::Key_Space);
         QTRY_VERIFY(!reviews); // the rows were built again
         QCOMPARE(card->model()->state().checked, (QStringList { u"marketing"_qs, u"reviews"_qs }));
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
         QCOMPARE(focused->objectName(), u"area-row-reviews"_qs);
-        QVERIFY(showsRing(focused));
+        QVERIFY(drawsFocusRing(focused));
 
         // The goal shows under both areas: the focus stays on the one tapped.
         QWidget* goal = card->findChild<QWidget*>(u"area-goal-reviews-reach"_qs);
@@ -663,7 +658,7 @@ private Q_SLOTS:
         card.setFocus(Qt::OtherFocusReason);
         QWidget* area = tabTo(&card, u"file-upload-drop-target"_qs);
         QVERIFY(area);
-        QVERIFY(showsRing(area));
+        QVERIFY(drawsFocusRing(area));
         auto* icon = area->findChild<KitIconView*>();
         QVERIFY(icon && icon->isVisible());
         const QColor idle = icon->colour();
@@ -679,7 +674,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(area, &away);
         QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
         QCoreApplication::sendEvent(area, &back);
-        QVERIFY(showsRing(area));
+        QVERIFY(drawsFocusRing(area));
 
         auto* change = card.findChild<QWidget*>(u"file-upload-clear"_qs);
         QVERIFY(change && change->isVisible());
@@ -688,7 +683,7 @@ private Q_SLOTS:
         QVERIFY(!card.chosen());
         QCOMPARE(opened, 1); // cleared without opening the picker
         QCOMPARE(QApplication::focusWidget(), area);
-        QVERIFY(showsRing(area));
+        QVERIFY(drawsFocusRing(area));
     }
 
     void modulePickerPageCommitsOnceThroughTheSharedClient()

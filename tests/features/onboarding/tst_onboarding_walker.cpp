@@ -12,6 +12,7 @@
 #include "features/onboarding/walker_decisions.h"
 #include "features/onboarding/walker_page.h"
 #include "features/onboarding/walker_view_model.h"
+#include "focus_ring_probe.h"
 #include "net/dio_client.h"
 #include "net/http_client_adapter.h"
 #include "shell/onboarding_chrome_shell.h"
@@ -85,9 +86,7 @@ bool showsFocus(QWidget* widget)
         if (auto* field = qobject_cast<ElegantTextField*>(above))
             return field->isEditorFocused();
     }
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
+    return drawsFocusRing(widget);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/onboarding_goals/area_cards_page.h"
 #include "features/onboarding_goals/area_cards_view.h"
 #include "features/onboarding_goals/area_cards_view_model.h"
+#include "focus_ring_probe.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
@@ -464,9 +465,7 @@ private Q_SLOTS:
         tick->setFocus(Qt::TabFocusReason);
         QTest::keyClick(tick, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), chip);
-        KitPaint::forgetLastFocusRingWidget();
-        chip->repaint();
-        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(chip));
+        QVERIFY(drawsFocusRing(chip));
         // The ring, drawn on the chip's edge, stands clear of the label.
         auto* label = chip->findChild<KitLabel*>();
         QVERIFY(label);

@@ -1,4 +1,5 @@
 #include "fake_wait.h"
+#include "focus_ring_probe.h"
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/composer/prompt_suggestions.h"
@@ -51,12 +52,6 @@ ContextualListContent notesContent(const QList<Note>& notes)
 }
 
 // Whether `widget` draws the kit's focus ring when it paints now.
-bool drawsFocusRing(QWidget* widget)
-{
-    KitPaint::forgetLastFocusRingWidget();
-    widget->repaint();
-    return KitPaint::lastFocusRingWidget() == widget;
-}
 
 } // namespace
 

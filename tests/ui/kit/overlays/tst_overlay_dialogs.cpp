@@ -1,3 +1,4 @@
+#include "focus_ring_probe.h"
 #include "overlay_test_util.h"
 #include "test_environment.h"
 
@@ -174,9 +175,7 @@ private Q_SLOTS:
             clickBarrier(dialog);
         QTRY_VERIFY(outcome->done);
         QTRY_VERIFY(opener->hasFocus());
-        KitPaint::forgetLastFocusRingWidget();
-        opener->repaint();
-        QCOMPARE(KitPaint::lastFocusRingWidget() == opener, byKey);
+        QCOMPARE(drawsFocusRing(opener), byKey);
     }
 
     // The features' presenter asks through the same dialog: a destructive
