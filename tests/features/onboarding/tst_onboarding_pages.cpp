@@ -39,6 +39,16 @@ QCoro::Task<> shortPause()
     co_await timer;
 }
 
+// A connect that notes the provider and succeeds after a short pause.
+AreasPickerModel::Connect connectingAfterAPause(QStringList& connects)
+{
+    return [&connects](const AreaConnector& connector) -> QCoro::Task<ConnectOutcome> {
+        connects << connector.provider;
+        co_await shortPause();
+        co_return ConnectOutcome::connected;
+    };
+}
+
 QDateTime local(int y, int m, int d, int h, int min)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min));
@@ -407,12 +417,7 @@ private Q_SLOTS:
             co_return catalog;
         };
         QStringList connects;
-        AreasPickerModel::Connect connect
-            = [&connects](const AreaConnector& connector) -> QCoro::Task<ConnectOutcome> {
-            connects << connector.provider;
-            co_await shortPause();
-            co_return ConnectOutcome::connected;
-        };
+        const AreasPickerModel::Connect connect = connectingAfterAPause(connects);
         AreasPickerModel model(generate, connect, FeaturePresenter {});
         model.load();
         QTRY_VERIFY(!model.state().loading);
@@ -535,12 +540,7 @@ private Q_SLOTS:
             co_return catalog;
         };
         QStringList connects;
-        AreasPickerModel::Connect connect
-            = [&connects](const AreaConnector& connector) -> QCoro::Task<ConnectOutcome> {
-            connects << connector.provider;
-            co_await shortPause();
-            co_return ConnectOutcome::connected;
-        };
+        const AreasPickerModel::Connect connect = connectingAfterAPause(connects);
         QList<Json> commits;
         // In a window after a control of the page's (as the top bar is).
         QWidget window;
