@@ -59,8 +59,6 @@ QString iso(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODate);
 }
 
-// Whether `widget` draws the kit's focus ring now.
-
 // Presses Tab from the focused widget (else `start`) until `name` has the
 // focus; null when it never does before the chain comes round.
 QWidget* tabTo(QWidget* start, const QString& name)
@@ -571,6 +569,7 @@ private Q_SLOTS:
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);
         QCOMPARE(focused->objectName(), u"area-row-reviews"_qs);
+        QTRY_VERIFY(focused->isVisible()); // the rebuilt rows show on a later turn
         QVERIFY(drawsFocusRing(focused));
 
         // The goal shows under both areas: the focus stays on the one tapped.
