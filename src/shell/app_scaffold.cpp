@@ -66,7 +66,7 @@ protected:
         if (!back)
             return QObject::eventFilter(watched, event);
         event->accept();
-        _scaffold->goBack();
+        _scaffold->systemBack();
         return true;
     }
 
@@ -831,6 +831,14 @@ void AppScaffold::goBack()
         router->pop();
     else
         router->go(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
+}
+
+void AppScaffold::systemBack()
+{
+    if (_options.onSystemBack)
+        _options.onSystemBack();
+    else
+        goBack();
 }
 
 void AppScaffold::openDrawer()

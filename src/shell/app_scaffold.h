@@ -27,6 +27,10 @@ struct AppScaffoldOptions {
     bool showBack = false;
     // Replaces the default back step (pop, else home).
     std::function<void()> onBack {};
+    // Run for a back request from the keyboard or the mouse's back button
+    // (Esc, Alt+Left, the Back key) in place of the back step; unset: the
+    // back step, as the back arrow takes it.
+    std::function<void()> onSystemBack {};
     int maxContentWidth = 1280;
     bool scrollable = false;
     bool fullBleed = false; // expanded windows: the body as it is, not in a band
@@ -143,6 +147,8 @@ public:
     // The back step: the page's onBack; else pop when the router can, else
     // go to the home route.
     void goBack();
+    // A back request from the system: the page's onSystemBack, else goBack().
+    void systemBack();
     void openDrawer();
     void openIntroHelp();
 

@@ -29,8 +29,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -39,21 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The requests the frame takes for a back step besides its back arrow: Esc,
-// Alt+Left, the Back key and the mouse's back button.
-bool isSystemBack(const QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-            || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)
-            || key->key() == Qt::Key_Back;
-    }
-    if (event->type() == QEvent::MouseButtonPress)
-        return static_cast<const QMouseEvent*>(event)->button() == Qt::BackButton;
-    return false;
-}
 
 constexpr TextSpec hubSectionTitle { 12, 600, 1.2, 1.4 };
 
@@ -211,10 +194,9 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     options.scrollable = true;
     options.actions = { refresh };
     // The frame's back arrow keeps the frame's own step (pop, else home);
-    // only the back keys and the mouse's back button reach back(), through a
-    // filter installed after the frame's so that it sees them first.
+    // only a back request from the system asks before leaving the app.
+    options.onSystemBack = [this] { back(); };
     _scaffold = new AppScaffold(u"Personalize"_s, body, options);
-    _scaffold->installEventFilter(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_scaffold);
@@ -244,16 +226,6 @@ void ProfilePage::resizeEvent(QResizeEvent* event)
         _expanded = expanded;
         render();
     }
-}
-
-bool ProfilePage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _scaffold && isSystemBack(event)) {
-        event->accept();
-        back();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ProfilePage::back()
