@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -105,12 +106,13 @@ const QRE& keywordPattern()
     return pattern;
 }
 
-// Control characters but tab and line feed, zero-width characters,
-// directional marks and the byte-order mark.
+// Control characters but tab and line feed, the soft hyphen, zero-width
+// characters, directional marks, the word joiner and the invisible
+// operators, and the byte-order mark.
 bool isInvisible(char16_t u)
 {
-    return (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F || (u >= 0x200B && u <= 0x200F)
-        || (u >= 0x202A && u <= 0x202E) || u == 0xFEFF;
+    return (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F || u == 0xAD || (u >= 0x200B && u <= 0x200F)
+        || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF;
 }
 
 QString digitsOnly(const QString& text)
@@ -123,15 +125,31 @@ QString digitsOnly(const QString& text)
     return digits;
 }
 
-void addCount(std::vector<std::pair<QString, int>>& counts, const QString& label)
+// What stands between the digit groups of a card number: a blank, a
+// hyphen, one of the spaces that keep a number on one line (no-break,
+// figure, thin, narrow no-break, ideographic), or the line break between
+// the boxes of a form.
+bool isCardSeparator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'-' || u == 0x00A0 || u == 0x2007 || u == 0x2009 || u == 0x202F || u == 0x3000
+        || u == u'\n';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+void addCount(std::vector<std::pair<QString, int>>& counts, const QString& label, int n)
 {
     for (auto& [name, count] : counts) {
         if (name == label) {
-            ++count;
+            count += n;
             return;
         }
     }
-    counts.emplace_back(label, 1);
+    counts.emplace_back(label, n);
 }
 
 QString bracketed(const QString& label)
@@ -139,8 +157,16 @@ QString bracketed(const QString& label)
     return QLatin1Char('[') + label + QLatin1Char(']');
 }
 
-// How a match is replaced: nothing (the match stays), or the replacement.
-using Replacer = std::function<std::optional<QString>(const QRegularExpressionMatch&)>;
+// A match's replacement and the replacements it holds (a run of digits may
+// hold two card numbers).
+struct Replaced {
+    QString text;
+    int count = 1;
+};
+
+// How a match of the subject is replaced: nothing (the match stays), or
+// the replacement.
+using Replacer = std::function<std::optional<Replaced>(const QRegularExpressionMatch&, QStringView subject)>;
 
 // Nothing when the pattern could not run to the end of the text (an
 // invalid pattern or subject, a match limit): the caller must not take the
@@ -154,14 +180,14 @@ std::optional<QString> replaceAll(const QString& text, const QRE& pattern, const
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const std::optional<QString> replacement = replacer(m);
+        const std::optional<Replaced> replacement = replacer(m, text);
         if (!replacement)
             continue;
         any = true;
         out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += *replacement;
+        out += replacement->text;
         last = m.capturedEnd();
-        addCount(counts, label);
+        addCount(counts, label, replacement->count);
     }
     // The iterator holds the attempt after the last match: a failed one
     // ends the loop as "no more matches" would.
@@ -182,16 +208,120 @@ struct Rule {
 Replacer whole(const QString& label)
 {
     const QString text = bracketed(label);
-    return [text](const QRegularExpressionMatch&) { return std::optional<QString>(text); };
+    return [text](const QRegularExpressionMatch&, QStringView) {
+        return std::optional<Replaced>(Replaced { text });
+    };
 }
 
 // Keeps groups 1 and 2 (label and separator) and replaces the value.
 Replacer keepPrefix(const QString& label)
 {
     const QString text = bracketed(label);
-    return [text](const QRegularExpressionMatch& m) {
-        return std::optional<QString>(m.captured(1) + m.captured(2) + text);
+    return [text](const QRegularExpressionMatch& m, QStringView) {
+        return std::optional<Replaced>(Replaced { m.captured(1) + m.captured(2) + text });
     };
+}
+
+// Whether digit groups of these sizes are written as cards are: in fours
+// with a shorter last group (4-4-4-4, 4-4-4-4-3), or 4-6-5 and 4-6-4.
+bool cardShaped(const std::vector<int>& sizes, int first, int last)
+{
+    const int n = last - first + 1;
+    if (n == 3 && sizes[std::size_t(first)] == 4 && sizes[std::size_t(first) + 1] == 6)
+        return sizes[std::size_t(last)] == 5 || sizes[std::size_t(last)] == 4;
+    for (int k = first; k < last; ++k) {
+        if (sizes[std::size_t(k)] != 4)
+            return false;
+    }
+    return sizes[std::size_t(last)] <= 4;
+}
+
+// The card numbers in a run of digit groups: the whole run, or the windows
+// of 13 to 19 digits inside it that begin and end at a group boundary and
+// are grouped as a card (or are one group), that pass the Luhn check; the
+// longest first (the leftmost of equal ones), none overlapping one taken.
+// A run longer than a card (a card beside a date, a quantity or a code)
+// thus loses the card and keeps the rest, and a row of other numbers (a
+// phone number beside a date) is not searched for one. The run with each
+// card replaced; nothing when none passes.
+std::optional<Replaced> redactCardsInRun(QStringView run, const QString& replacement)
+{
+    std::vector<qsizetype> starts; // where each group begins and ends in the run
+    std::vector<qsizetype> ends;
+    std::vector<int> before; // the digits before each group, then all of them
+    std::vector<int> sizes;
+    std::vector<std::uint8_t> digits;
+    for (qsizetype i = 0; i < run.size();) {
+        if (!isAsciiDigit(run[i])) {
+            ++i;
+            continue;
+        }
+        starts.push_back(i);
+        before.push_back(int(digits.size()));
+        for (; i < run.size() && isAsciiDigit(run[i]); ++i)
+            digits.push_back(std::uint8_t(run[i].unicode() - u'0'));
+        ends.push_back(i);
+        sizes.push_back(int(digits.size()) - before.back());
+    }
+    before.push_back(int(digits.size()));
+    const auto luhn = [&digits](int from, int to) {
+        int sum = 0;
+        bool doubleIt = false;
+        for (int k = to - 1; k >= from; --k) {
+            int d = digits[std::size_t(k)];
+            if (doubleIt) {
+                d *= 2;
+                if (d > 9)
+                    d -= 9;
+            }
+            sum += d;
+            doubleIt = !doubleIt;
+        }
+        return sum % 10 == 0;
+    };
+    struct Window {
+        int first;
+        int last;
+        int length;
+    };
+    std::vector<Window> passing;
+    const int groups = int(starts.size());
+    for (int i = 0; i < groups; ++i) {
+        for (int j = i; j < groups; ++j) {
+            const int length = before[std::size_t(j) + 1] - before[std::size_t(i)];
+            if (length > 19)
+                break;
+            if (length < 13)
+                continue;
+            const bool whole = i == 0 && j == groups - 1;
+            if ((whole || i == j || cardShaped(sizes, i, j))
+                && luhn(before[std::size_t(i)], before[std::size_t(j) + 1]))
+                passing.push_back({ i, j, length });
+        }
+    }
+    if (passing.empty())
+        return std::nullopt;
+    std::stable_sort(
+        passing.begin(), passing.end(), [](const Window& a, const Window& b) { return a.length > b.length; });
+    std::vector<bool> used(std::size_t(groups), false);
+    std::vector<Window> taken;
+    for (const Window& w : passing) {
+        if (std::any_of(used.begin() + w.first, used.begin() + w.last + 1, [](bool u) { return u; }))
+            continue;
+        std::fill(used.begin() + w.first, used.begin() + w.last + 1, true);
+        taken.push_back(w);
+    }
+    std::sort(taken.begin(), taken.end(), [](const Window& a, const Window& b) { return a.first < b.first; });
+    Replaced out;
+    out.count = int(taken.size());
+    qsizetype copied = 0;
+    for (const Window& w : taken) {
+        out.text += run.mid(copied, starts[std::size_t(w.first)] - copied);
+        out.text += replacement;
+        copied = ends[std::size_t(w.last)];
+    }
+    out.text += run.mid(copied);
+    return out;
 }
 
 QRE ci(const QString& pattern)
@@ -229,32 +359,82 @@ const std::vector<Rule>& rules()
             { QRE(QStringLiteral("\\b(?:sk|pk|rk)_(?:live|test)_[A-Za-z0-9]{10,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bsk-(?:ant-)?[A-Za-z0-9_-]{20,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bAIza[A-Za-z0-9_-]{35}\\b")), key, whole(key) });
+        // The labels of a secret. A two-word label is written with an
+        // underscore, a hyphen, a blank or nothing between its words.
+        const QString labels = QStringLiteral(
+            "password|passwd|pwd|secret|api[_ -]?key|x-api-key|access[_ -]?token|refresh[_ -]?token|bearer|"
+            "authorization|client[_ -]?secret|private[_ -]?key");
+        // Between a label and its value: the quote that closes a quoted key
+        // (JSON, a dictionary), blanks, a colon (full-width too) or an
+        // equals sign, blanks.
+        const QString separator = QStringLiteral("([\"']?\\s*[:=\\x{FF1A}]\\s*)");
+        const QString value = QStringLiteral("(\"[^\"]*\"|'[^']*'|(?!\\[REDACTED)\\S+)");
         // An authorization value is a scheme and its credential: the
         // labelled-secret rule below would take the scheme word alone.
-        r.push_back({ ci(QStringLiteral("(authorization|auth)(\\s*[:=]\\s*)"
-                                        "((?:bearer|basic|token|digest|negotiate|ntlm|dpop|hoba|mutual|oauth|"
-                                        "jwt|key|api-?key|ssws)\\s+\\S+)")),
+        const QString schemes = QStringLiteral("(?:bearer|basic|token|digest|negotiate|ntlm|dpop|hoba|mutual|"
+                                               "oauth|jwt|key|api-?key|ssws)\\s+");
+        r.push_back({ ci(QStringLiteral("(authorization|auth)") + separator + QStringLiteral("(\"") + schemes
+                          + QStringLiteral("[^\"]*\"|'") + schemes + QStringLiteral("[^']*'|[\"']?") + schemes
+                          + QStringLiteral("\\S+)")),
             secret, keepPrefix(secret) });
-        r.push_back(
-            { ci(QStringLiteral("(password|passwd|pwd|secret|api[_-]?key|x-api-key|access[_-]?token|"
-                                "refresh[_-]?token|bearer|authorization|client[_-]?secret|private[_-]?key)"
-                                "(\\s*[:=]\\s*)(\"[^\"]*\"|'[^']*'|(?!\\[REDACTED)\\S+)")),
-                secret, keepPrefix(secret) });
-        r.push_back({ QRE(QStringLiteral("\\b\\d(?:[ -]?\\d){12,18}\\b")), card,
-            [cardText](const QRegularExpressionMatch& m) -> std::optional<QString> {
-                const QString digits = digitsOnly(m.captured(0));
-                if (digits.size() < 13 || digits.size() > 19 || !desktop_text::luhnValid(digits))
-                    return std::nullopt;
-                return cardText;
+        r.push_back({ ci(QLatin1Char('(') + labels + QLatin1Char(')') + separator + value), secret,
+            keepPrefix(secret) });
+        // A name that ends in a label, as environment files and shell
+        // profiles write them (DB_PASSWORD, GITHUB_TOKEN); one that ends in
+        // _KEY names a secret when it holds SECRET (AWS_SECRET_ACCESS_KEY).
+        // The match begins at the label's underscore, the name before it is
+        // read back from the subject.
+        r.push_back({ ci(QStringLiteral("(_(?:secret|password|passwd|pwd|token|key))(?![A-Za-z0-9_])")
+                          + separator + value),
+            secret,
+            [text = bracketed(secret)](
+                const QRegularExpressionMatch& m, QStringView subject) -> std::optional<Replaced> {
+                if (m.capturedView(1).compare(QLatin1String("_key"), Qt::CaseInsensitive) == 0) {
+                    const auto inName = [](QChar c) {
+                        return isAsciiDigit(c) || c == QLatin1Char('_')
+                            || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
+                    };
+                    qsizetype begin = m.capturedStart();
+                    while (begin > 0 && inName(subject[begin - 1]))
+                        --begin;
+                    if (!subject.mid(begin, m.capturedStart() - begin)
+                             .contains(QLatin1String("secret"), Qt::CaseInsensitive))
+                        return std::nullopt;
+                }
+                return Replaced { m.captured(1) + m.captured(2) + text };
             } });
+        // A label and its value in two nodes of a form, each on its line.
+        r.push_back(
+            { QRE(QStringLiteral("^(") + labels + QStringLiteral(")(\\n)((?!\\[REDACTED)(?![•*]+$)\\S+)$"),
+                  QRE::CaseInsensitiveOption | QRE::MultilineOption),
+                secret, keepPrefix(secret) });
+        // 13 or more digits in groups joined by single separators; the
+        // cards inside are found by redactCardsInRun().
+        const auto cards
+            = [cardText](const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
+            return redactCardsInRun(m.capturedView(0), cardText);
+        };
+        r.push_back({ QRE(QStringLiteral(
+                          "\\b\\d(?:[ \\-\\x{00A0}\\x{2007}\\x{2009}\\x{202F}\\x{3000}]?\\d){12,}\\b")),
+            card, cards });
+        // A card typed into boxes, one group a line, under its label.
+        r.push_back(
+            { QRE(QStringLiteral("((?:card|credit|debit)[^\\d\\n]{0,40}\\n)(\\d{3,6}(?:\\n\\d{3,6}){2,})$"),
+                  QRE::CaseInsensitiveOption | QRE::MultilineOption),
+                card, [cardText](const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
+                    std::optional<Replaced> boxes = redactCardsInRun(m.capturedView(2), cardText);
+                    if (boxes)
+                        boxes->text.prepend(m.captured(1));
+                    return boxes;
+                } });
         r.push_back({ ci(QStringLiteral("(cvv2?|cvc2?|security code)(\\s*[:=]?\\s*)(\\d{3,4})\\b")), plain,
             keepPrefix(plain) });
         r.push_back({ QRE(QStringLiteral("\\b[2-9]\\d{3}[ -]?\\d{4}[ -]?\\d{4}\\b")), id,
-            [idText](const QRegularExpressionMatch& m) -> std::optional<QString> {
+            [idText](const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
                 const QString digits = digitsOnly(m.captured(0));
                 if (digits.size() != 12 || !desktop_text::verhoeffValid(digits))
                     return std::nullopt;
-                return idText;
+                return Replaced { idText };
             } });
         r.push_back({ QRE(QStringLiteral("\\b[A-Z]{5}\\d{4}[A-Z]\\b")), id, whole(id) });
         r.push_back({ QRE(QStringLiteral("\\b[A-Z]{4}0[A-Z0-9]{6}\\b")), id, whole(id) });
@@ -286,7 +466,8 @@ std::optional<QString> redactHighEntropyBlobs(
     bool hintFailed = false;
     std::optional<QString> out = replaceAll(
         text, blob, label,
-        [&text, &replacement, &hintFailed](const QRegularExpressionMatch& m) -> std::optional<QString> {
+        [&text, &replacement, &hintFailed](
+            const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
             if (desktop_text::shannonEntropy(m.captured(0)) <= 3.6)
                 return std::nullopt;
             // The window may begin inside a surrogate pair.
@@ -297,7 +478,7 @@ std::optional<QString> redactHighEntropyBlobs(
             if (!found.isValid())
                 hintFailed = true;
             if (found.hasMatch())
-                return replacement;
+                return Replaced { replacement };
             return std::nullopt;
         },
         counts);
@@ -427,11 +608,40 @@ QString cutAtWord(const QString& normalized, int maxLength)
             break;
         }
     }
-    if (space > 0) {
+    if (space > 0)
         cut.truncate(space);
-        while (!cut.isEmpty() && cut.back().isSpace())
-            cut.chop(1);
+    // A card number must not lose its last groups to the cut and keep the
+    // others, too few digits to be found: when a run of digit groups goes
+    // on past the cut, the groups before it go too, up to the 18 digits a
+    // card could have kept.
+    const auto runGoesOn = [&normalized](qsizetype at) {
+        if (at < normalized.size() && isAsciiDigit(normalized.at(at)))
+            return true;
+        return at + 1 < normalized.size() && isCardSeparator(normalized.at(at))
+            && isAsciiDigit(normalized.at(at + 1));
+    };
+    qsizetype end = cut.size();
+    if (end > 0 && !isAsciiDigit(cut.at(end - 1)) && isCardSeparator(cut.at(end - 1)) && end > 1
+        && isAsciiDigit(cut.at(end - 2)))
+        --end; // the cut fell after a separator
+    if (end > 0 && isAsciiDigit(cut.at(end - 1)) && runGoesOn(end)) {
+        qsizetype back = end;
+        int dropped = 0;
+        while (back > 0 && dropped < 18) {
+            while (back > 0 && isAsciiDigit(cut.at(back - 1))) {
+                --back;
+                ++dropped;
+            }
+            if (back > 1 && isCardSeparator(cut.at(back - 1)) && isAsciiDigit(cut.at(back - 2)))
+                --back;
+            else
+                break;
+        }
+        if (back > 0)
+            cut.truncate(back);
     }
+    while (!cut.isEmpty() && cut.back().isSpace())
+        cut.chop(1);
     return cut;
 }
 
@@ -440,9 +650,13 @@ Sensitivity classify(
 {
     const QString joined = windowTitle + QLatin1Char(' ') + host.value_or(QString()) + QLatin1Char(' ')
         + tabTitle.value_or(QString());
-    if (joined.trimmed().isEmpty())
+    // Titles are matched as read: invisible characters dropped, full-width
+    // letters and the other spaces (no-break, thin...) made plain, runs of
+    // blanks made one.
+    const QString folded = foldForMatching(joined).normalized(QString::NormalizationForm_KC).simplified();
+    if (folded.isEmpty())
         return Sensitivity::normal;
-    const QRegularExpressionMatch found = keywordPattern().match(withoutLoneSurrogates(joined));
+    const QRegularExpressionMatch found = keywordPattern().match(folded);
     // A title that cannot be searched is not taken for a harmless one.
     if (!found.isValid() || found.hasMatch())
         return Sensitivity::sensitive;

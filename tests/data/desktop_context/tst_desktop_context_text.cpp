@@ -105,6 +105,80 @@ private Q_SLOTS:
         QTest::newRow("five asterisks stay") << "pin *****"
                                              << "pin *****"
                                              << "MASKED" << 0;
+        // A card beside other digits: the run is longer than a card, the
+        // card inside it goes and the rest stays.
+        QTest::newRow("card, expiry and code") << card + " 12/27 123"
+                                               << "[REDACTED-CARD] 12/27 123"
+                                               << "REDACTED-CARD" << 1;
+        QTest::newRow("quantity before a card") << "qty 2 " + card << "qty 2 [REDACTED-CARD]"
+                                                << "REDACTED-CARD" << 1;
+        QTest::newRow("two cards in one run") << card + " 5555 5555 5555 4444 end"
+                                              << "[REDACTED-CARD] [REDACTED-CARD] end"
+                                              << "REDACTED-CARD" << 2;
+        QTest::newRow("groups joined by no-break spaces")
+            << QStringLiteral("pay 4111\u00A01111\u00A01111\u00A01111") << "pay [REDACTED-CARD]"
+            << "REDACTED-CARD" << 1;
+        QTest::newRow("groups joined by thin spaces")
+            << QStringLiteral("4111\u20091111\u20091111\u20091111") << "[REDACTED-CARD]"
+            << "REDACTED-CARD" << 1;
+        QTest::newRow("groups joined by ideographic spaces")
+            << QStringLiteral("4111\u30001111\u30001111\u30001111") << "[REDACTED-CARD]"
+            << "REDACTED-CARD" << 1;
+        QTest::newRow("card typed into four boxes") << "Card number\n4111\n1111\n1111\n1111\nExpiry"
+                                                    << "Card number\n[REDACTED-CARD]\nExpiry"
+                                                    << "REDACTED-CARD" << 1;
+        QTest::newRow("word joiner inside a card")
+            << QStringLiteral("4111\u20601111 1111 1111") << "[REDACTED-CARD]"
+            << "REDACTED-CARD" << 1;
+        QTest::newRow("soft hyphen inside a token")
+            << QStringLiteral("ghp_abcdefghij\u00ADklmnopqrstuvwxyz12") << "[REDACTED-TOKEN]"
+            << "REDACTED-TOKEN" << 1;
+        // Keys as JSON, dictionaries and request headers write them.
+        QTest::newRow("json key, double quotes") << R"({"password": "Hunter2Secret!"})"
+                                                 << R"({"password": [REDACTED-SECRET]})"
+                                                 << "REDACTED-SECRET" << 1;
+        QTest::newRow("dictionary key, single quotes") << R"({'password': 'Hunter2Secret!'})"
+                                                       << R"({'password': [REDACTED-SECRET]})"
+                                                       << "REDACTED-SECRET" << 1;
+        QTest::newRow("json authorization header") << R"({"Authorization": "Bearer abcDEF123ghi"})"
+                                                   << R"({"Authorization": [REDACTED-SECRET]})"
+                                                   << "REDACTED-SECRET" << 1;
+        QTest::newRow("json auth key, unquoted value") << R"({"auth":Bearer abcDEF123ghi})"
+                                                       << R"({"auth":[REDACTED-SECRET])"
+                                                       << "REDACTED-SECRET" << 1;
+        // Names that end in a label, as environment files write them.
+        QTest::newRow("aws secret in an environment file")
+            << "AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY\nREGION=eu-west-1"
+            << "AWS_SECRET_ACCESS_KEY=[REDACTED-SECRET]\nREGION=eu-west-1"
+            << "REDACTED-SECRET" << 1;
+        QTest::newRow("exported from a shell profile")
+            << "export AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"
+            << "export AWS_SECRET_ACCESS_KEY=[REDACTED-SECRET]"
+            << "REDACTED-SECRET" << 1;
+        QTest::newRow("secret key setting") << "SECRET_KEY = 'django-insecure-9x!k2'"
+                                            << "SECRET_KEY = [REDACTED-SECRET]"
+                                            << "REDACTED-SECRET" << 1;
+        QTest::newRow("token variable") << "GITHUB_TOKEN=abc123def456"
+                                        << "GITHUB_TOKEN=[REDACTED-SECRET]"
+                                        << "REDACTED-SECRET" << 1;
+        QTest::newRow("password variable counted once") << "DB_PASSWORD=Hunter2Secret"
+                                                        << "DB_PASSWORD=[REDACTED-SECRET]"
+                                                        << "REDACTED-SECRET" << 1;
+        QTest::newRow("a key that is no secret stays") << "CACHE_KEY=user-42"
+                                                       << "CACHE_KEY=user-42"
+                                                       << "REDACTED-SECRET" << 0;
+        QTest::newRow("label and value in two nodes") << "Password\nHunter2Secret!\nSign in"
+                                                      << "Password\n[REDACTED-SECRET]\nSign in"
+                                                      << "REDACTED-SECRET" << 1;
+        QTest::newRow("label over a masked field") << "Password\n••••••••"
+                                                   << "Password\n[MASKED]"
+                                                   << "REDACTED-SECRET" << 0;
+        QTest::newRow("full-width colon")
+            << QStringLiteral("password\uFF1AHunter2Secret!")
+            << QStringLiteral("password\uFF1A[REDACTED-SECRET]") << "REDACTED-SECRET" << 1;
+        QTest::newRow("two-word label with a blank") << "Access token: abc123xyz"
+                                                     << "Access token: [REDACTED-SECRET]"
+                                                     << "REDACTED-SECRET" << 1;
         // \d is ASCII only: Arabic-Indic digits are not a number to redact.
         QTest::newRow("non-ASCII digits")
             << QStringLiteral("ssn ١٢٣-٤٥-٦٧٨٩") << QStringLiteral("ssn ١٢٣-٤٥-٦٧٨٩") << "REDACTED-ID" << 0;
@@ -118,6 +192,29 @@ private Q_SLOTS:
         const RedactionResult result = redact(input);
         QCOMPARE(result.text, output);
         QCOMPARE(result.count(label), count);
+    }
+
+    // What people write every day, numbers beside numbers included, is no
+    // secret: it comes out as it went in.
+    void leavesOrdinaryTextAlone_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("times") << "Stand-up 09:30-09:45, review 14:00 to 15:30 on 2027-01-15";
+        QTest::newRow("room numbers") << "Rooms 1204 1205 1206 1207 1208 are booked";
+        QTest::newRow("phone numbers") << "Call +1 415 555 2671 or +44 20 7946 0958 (ext 4412)";
+        QTest::newRow("phone number beside a date") << "+91 98765 43210 15 01 2027";
+        QTest::newRow("invoice numbers") << "Invoice INV-2027-000123, PO 4500012345, order 1001 1002 1003";
+        QTest::newRow("dates") << "15/01/2027, 2027-01-15 and 15.01.2027";
+        QTest::newRow("a column of numbers, no card label") << "Year\n2019\n2020\n2021\n2022\n2023";
+        QTest::newRow("a label in prose") << "Password\nForgot your password?";
+        QTest::newRow("a name with a key that is none") << "SORT_KEY=created_at PUBLIC_KEY_ID=7";
+    }
+    void leavesOrdinaryTextAlone()
+    {
+        QFETCH(QString, input);
+        const RedactionResult result = redact(input);
+        QCOMPARE(result.text, input);
+        QVERIFY(result.counts.empty());
     }
 
     void countsKeepTheOrderLabelsFirstOccurred()
@@ -303,6 +400,22 @@ private Q_SLOTS:
         QCOMPARE(desktop_context::capText(QStringLiteral("ab") + emoji, 4), QStringLiteral("ab") + emoji);
     }
 
+    // The cut at the length limit must not keep the first groups of a card
+    // (too few digits to be found) and drop the rest.
+    void theCutKeepsNoPartOfACard()
+    {
+        const QString words = QString(7985, QLatin1Char('a'));
+        const QString text = words + QLatin1Char(' ') + card + QStringLiteral(" end");
+        const QString cut = normalize(text, maxVisibleText);
+        QCOMPARE(cut, words);
+        QVERIFY(!redact(cut).text.contains(QStringLiteral("4111")));
+        const QString boxes = words + QStringLiteral(" Card\n4111\n1111\n1111\n1111");
+        QCOMPARE(normalize(boxes, maxVisibleText), words + QStringLiteral(" Card"));
+        // A number that ends before the cut stays.
+        const QString year = QString(7990, QLatin1Char('a')) + QStringLiteral(" 2027 later words");
+        QCOMPARE(normalize(year, maxVisibleText), QString(7990, QLatin1Char('a')) + QStringLiteral(" 2027"));
+    }
+
     void classifiesByWholeWords_data()
     {
         QTest::addColumn<QString>("title");
@@ -329,6 +442,13 @@ private Q_SLOTS:
         QTest::newRow("lone surrogate in the tab")
             << "Firefox"
             << "example.com" << QChar(0xDC00) + QString("Lab Report") << true;
+        QTest::newRow("no-break space inside a keyword")
+            << QStringLiteral("Sign\u00A0in - Example Bank") << ""
+            << "" << true;
+        QTest::newRow("soft hyphen inside a keyword") << QStringLiteral("Pass\u00ADword reset") << ""
+                                                      << "" << true;
+        QTest::newRow("full-width letters") << QStringLiteral("\uFF2C\uFF2F\uFF27\uFF29\uFF2E") << ""
+                                            << "" << true;
         QTest::newRow("ordinary") << "Quarterly plan"
                                   << "docs.example.com"
                                   << "Plan" << false;
