@@ -10,8 +10,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTime>
 #include <QUrl>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,102 +40,108 @@ void logStreamLine(const QString& line)
     runDetached(FileLogger::log(line));
 }
 
-// The "Module update received" lines of one stream, bounded: the first
-// update of a module in each interval is logged as it comes, the others of
-// that interval are counted and told in one line when the interval is over
-// (or the stream ends), so a flooding server adds at most two lines per
-// module per interval.
-class UpdateLogThrottle {
+// The lines of one kind that a stream logs, bounded. In each 5 s window the
+// first event of a key (a module, a message) is logged as it comes and the
+// later ones of that key are counted; at most kMaxKeys keys are told apart,
+// the events of any further key are counted together. The counts are told
+// when the window is over (at the next event of the kind) or the stream
+// ends. A flooding server, or one broken module among healthy ones, thus
+// adds at most 2 × kMaxKeys + 1 lines of a kind per window, and the table
+// never holds more than kMaxKeys keys.
+class StreamLogLimiter {
 public:
-    void received(const QString& module)
-    {
-        rollOver();
-        auto it = _repeats.find(module);
-        if (it == _repeats.end()) {
-            _repeats.insert(module, 0);
-            logStreamLine(kReceived + dashboard_log::serverText(module));
-        } else {
-            ++it.value();
-        }
-    }
+    // `others` ends the line of the keys not told apart ("for other modules").
+    StreamLogLimiter(QString prefix, QString others, DashboardSseClient::LogClock clock)
+        : _prefix(std::move(prefix))
+        , _others(std::move(others))
+        , _clock(std::move(clock))
+    { }
 
-    // Tells the counted repeats and starts a new interval.
-    void flush()
+    // `text` is what the line tells (server text already made loggable).
+    void note(const QString& key, const QString& text)
     {
-        for (auto it = _repeats.cbegin(); it != _repeats.cend(); ++it) {
-            if (it.value() > 0)
-                logStreamLine(kReceived + dashboard_log::serverText(it.key()) + QStringLiteral(" (")
-                    + QString::number(it.value()) + QStringLiteral(" more in ")
-                    + QString::number(qMax<qint64>(1, (_since.elapsed() + 999) / 1000))
-                    + QStringLiteral(" s)"));
-        }
-        _repeats.clear();
-        _since.start();
-    }
-
-private:
-    void rollOver()
-    {
-        if (!_since.isValid())
-            _since.start();
-        else if (_since.elapsed() >= kIntervalMs)
+        const qint64 now = _clock();
+        if (_windowStart && now - *_windowStart >= kWindowMs)
             flush();
-    }
-
-    static constexpr qint64 kIntervalMs = 5000;
-    inline static const QString kReceived = QStringLiteral("[DashboardSSE] Module update received: ");
-    QHash<QString, qint64> _repeats; // module: updates not logged in this interval
-    QElapsedTimer _since;
-};
-
-// The "Failed to parse module-update" lines of one stream, bounded the same
-// way: the first failure of a run is logged in full, the ones after it are
-// counted and told in one line per interval and when the run ends (a good
-// update arrives or the stream ends), so a server that sends nothing but
-// broken updates cannot rotate the rest of the log away.
-class ParseFailureLog {
-public:
-    void failed(const QString& reason)
-    {
-        if (!_since.isValid()) {
-            logStreamLine(kFailed + reason);
-            restart();
+        if (!_windowStart)
+            _windowStart = now;
+        for (Seen& seen : _seen) {
+            if (seen.key == key) {
+                seen.lastText = text;
+                ++seen.repeats;
+                return;
+            }
+        }
+        if (_seen.size() < kMaxKeys) {
+            _seen.push_back({ key, text, 0 });
+            logStreamLine(_prefix + text);
             return;
         }
-        ++_repeats;
-        _lastReason = reason;
-        if (_since.elapsed() >= kIntervalMs)
-            tell();
+        ++_otherEvents;
     }
 
-    // The run is over: tells the failures still counted.
+    // Tells what was counted and starts a new window.
     void flush()
     {
-        tell();
-        _since.invalidate();
+        if (!_windowStart)
+            return;
+        const QString in = QStringLiteral(" in ")
+            + QString::number(qMax<qint64>(1, (_clock() - *_windowStart + 999) / 1000))
+            + QStringLiteral(" s");
+        for (const Seen& seen : _seen) {
+            if (seen.repeats > 0)
+                logStreamLine(_prefix + seen.lastText + QStringLiteral(" (") + QString::number(seen.repeats)
+                    + QStringLiteral(" more") + in + QLatin1Char(')'));
+        }
+        if (_otherEvents > 0)
+            logStreamLine(_prefix + QString::number(_otherEvents) + QStringLiteral(" more ") + _others + in);
+        _seen.clear();
+        _otherEvents = 0;
+        _windowStart.reset();
     }
 
 private:
-    void tell()
+    struct Seen {
+        QString key;
+        QString lastText;
+        qint64 repeats = 0; // events not logged in this window
+    };
+
+    static constexpr qint64 kWindowMs = 5000;
+    static constexpr std::size_t kMaxKeys = 10;
+    QString _prefix;
+    QString _others;
+    DashboardSseClient::LogClock _clock;
+    std::vector<Seen> _seen;
+    qint64 _otherEvents = 0;
+    std::optional<qint64> _windowStart; // none until the window's first event
+};
+
+// The limited lines of one stream, one limiter a kind.
+struct StreamLogs {
+    explicit StreamLogs(const DashboardSseClient::LogClock& clock)
+        : received(QStringLiteral("[DashboardSSE] Module update received: "),
+            QStringLiteral("for other modules"), clock)
+        , parseFailures(QStringLiteral("[DashboardSSE] Failed to parse module-update: "),
+              QStringLiteral("for other reasons"), clock)
+        , moduleErrors(
+              QStringLiteral("[DashboardSSE] Module error: "), QStringLiteral("for other modules"), clock)
+        , serverErrors(
+              QStringLiteral("[DashboardSSE] Server error: "), QStringLiteral("with other messages"), clock)
+    { }
+
+    void flush()
     {
-        if (_repeats > 0)
-            logStreamLine(kFailed + _lastReason + QStringLiteral(" (") + QString::number(_repeats)
-                + QStringLiteral(" more like this since ") + _sinceClock + QStringLiteral(")"));
-        restart();
-    }
-    void restart()
-    {
-        _repeats = 0;
-        _since.start();
-        _sinceClock = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        received.flush();
+        parseFailures.flush();
+        moduleErrors.flush();
+        serverErrors.flush();
     }
 
-    static constexpr qint64 kIntervalMs = 5000;
-    inline static const QString kFailed = QStringLiteral("[DashboardSSE] Failed to parse module-update: ");
-    qint64 _repeats = 0; // failures not logged since _sinceClock
-    QString _lastReason;
-    QString _sinceClock;
-    QElapsedTimer _since; // invalid between runs
+    StreamLogLimiter received; // by module
+    StreamLogLimiter parseFailures; // all under one key: the last reason is told
+    StreamLogLimiter moduleErrors; // by the event's data
+    StreamLogLimiter serverErrors; // by the event's data
 };
 
 } // namespace
@@ -247,8 +255,16 @@ DashboardModuleUpdate DashboardModuleUpdate::fromJson(const Json& json)
     return update;
 }
 
-DashboardSseClient::DashboardSseClient(DioClient* client)
+DashboardSseClient::DashboardSseClient(DioClient* client, LogClock logClock)
     : _client(client)
+    , _logClock(logClock ? std::move(logClock) : LogClock([] {
+        static QElapsedTimer clock = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return clock.elapsed();
+    }))
 { }
 
 QString DashboardSseClient::streamPath(
@@ -283,8 +299,7 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
     const QString path = streamPath(subjectId, modules, fullRefresh);
     logStreamLine(QStringLiteral("[DashboardSSE] Opening ") + path + QStringLiteral(" connection"));
     std::shared_ptr<HttpStream> stream;
-    UpdateLogThrottle updateLog;
-    ParseFailureLog parseFailures;
+    StreamLogs logs(_logClock);
     try {
         stream = co_await _client->openStream(
             QByteArrayLiteral("GET"), path, RequestBody(), eventStreamOptions());
@@ -302,26 +317,25 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
                             throw std::runtime_error("the data is not JSON");
                         update = DashboardModuleUpdate::fromJson(*parsed);
                     } catch (const std::exception& e) {
-                        parseFailures.failed(dashboard_log::serverText(QString::fromUtf8(e.what())));
+                        logs.parseFailures.note(
+                            QString(), dashboard_log::serverText(QString::fromUtf8(e.what())));
                         continue;
                     }
-                    parseFailures.flush();
-                    updateLog.received(update->module);
+                    logs.received.note(update->module, dashboard_log::serverText(update->module));
                     if (!onUpdate(*update)) {
-                        updateLog.flush();
+                        logs.flush();
                         stream->abort();
                         co_return;
                     }
                 } else if (event.event == QLatin1String("module-error")) {
-                    logStreamLine(QStringLiteral("[DashboardSSE] Module error: ")
-                        + dashboard_log::serverText(event.data));
+                    const QString text = dashboard_log::serverText(event.data);
+                    logs.moduleErrors.note(text, text);
                     publishDashboardModuleFailure(event.data);
                 } else if (event.event == QLatin1String("error")) {
-                    logStreamLine(QStringLiteral("[DashboardSSE] Server error: ")
-                        + dashboard_log::serverText(event.data));
+                    const QString text = dashboard_log::serverText(event.data);
+                    logs.serverErrors.note(text, text);
                 } else if (event.event == QLatin1String("complete")) {
-                    parseFailures.flush();
-                    updateLog.flush();
+                    logs.flush();
                     logStreamLine(QStringLiteral("[DashboardSSE] Stream complete"));
                     stream->abort();
                     co_return;
@@ -339,12 +353,10 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
             }
         }
         reader.finish();
-        parseFailures.flush();
-        updateLog.flush();
+        logs.flush();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream ended normally"));
     } catch (const std::exception& e) {
-        parseFailures.flush();
-        updateLog.flush();
+        logs.flush();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream error: ")
             + dashboard_log::serverText(QString::fromUtf8(e.what())));
         throw;

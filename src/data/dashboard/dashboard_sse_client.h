@@ -108,7 +108,12 @@ public:
     // closed and nothing more is delivered).
     using UpdateSink = std::function<bool(const DashboardModuleUpdate& update)>;
 
-    explicit DashboardSseClient(DioClient* client);
+    // Milliseconds on a clock that never goes back: what bounds the
+    // stream's log lines per window (a test passes its own).
+    using LogClock = std::function<qint64()>;
+
+    // Without a clock, the process's monotonic one.
+    explicit DashboardSseClient(DioClient* client, LogClock logClock = {});
 
     // "/dashboard/stream" with "full=true", "subject_id=" and "modules=" (ids
     // joined with bare commas) as they apply; values are percent-encoded.
@@ -128,6 +133,7 @@ public:
 
 private:
     DioClient* _client;
+    LogClock _logClock;
 };
 
 // What the dashboard's streams report beside their updates, for the rest of

@@ -33,18 +33,21 @@ struct RedactionResult {
 // before a pattern runs over it.
 QString withoutLoneSurrogates(const QString& text);
 // Full-width digits made ASCII, control characters (but tab and line feed),
-// zero-width characters, directional marks and the byte-order mark removed;
+// the soft hyphen, zero-width characters, directional marks, the word
+// joiner and invisible operators, and the byte-order mark removed;
 // unpaired surrogates replaced as withoutLoneSurrogates() does.
 QString foldForMatching(const QString& text);
 // Folded, runs of blanks made one, lines trimmed, a line repeated at most
 // three times in a row, the whole trimmed; cut at a word boundary to at
-// most `maxLength` units when given.
+// most `maxLength` units when given, and before the last digit groups when
+// a run of them goes on past the cut (no card keeps part of its digits).
 QString normalize(const QString& text, std::optional<int> maxLength = std::nullopt);
 // A normalised text cut as normalize() cuts it.
 QString cutAtWord(const QString& normalized, int maxLength);
 // Sensitive when the window title, the host or the tab title holds one of
-// the sensitive keywords as a whole word, in any case; sensitive too when
-// the keywords cannot be looked for.
+// the sensitive keywords as a whole word, in any case, once folded (and
+// full-width letters and every kind of space made plain); sensitive too
+// when the keywords cannot be looked for.
 Sensitivity classify(
     const std::optional<QString>& host, const std::optional<QString>& tabTitle, const QString& windowTitle);
 // Secrets and personal numbers replaced by bracketed labels; `failed` when

@@ -207,57 +207,113 @@ private Q_SLOTS:
             QCOMPARE(counted.value(QString::fromStdString(module)), total / int(modules.size()));
     }
 
-    // A flood of updates that cannot be read writes a bounded number of
-    // lines: the first failure of each run in full, then counts of the rest;
-    // a good update ends a run, so its count comes before that update.
+    // One broken module among healthy ones: its unreadable updates come
+    // between good ones. A good update does not start the count again: the
+    // failures are told in full once per 5 s window, then counted, and the
+    // counts told when the window is over or the stream ends.
     void unreadableUpdatesAreLoggedAsACount_data()
     {
         QTest::addColumn<bool>("completes"); // else the server closes the stream
-        QTest::newRow("complete") << true;
-        QTest::newRow("stream ends") << false;
+        QTest::addColumn<int>("msPerUpdate"); // how far the clock goes at each good update
+        QTest::newRow("complete, one window") << true << 0;
+        QTest::newRow("stream ends, one window") << false << 0;
+        QTest::newRow("complete, a window every 50 updates") << true << 100;
     }
     void unreadableUpdatesAreLoggedAsACount()
     {
         QFETCH(bool, completes);
+        QFETCH(int, msPerUpdate);
         const QList<QByteArray> bad { FakeSse::event("module-update", QByteArray("not json")),
             FakeSse::event("module-update", Json { { "data", Json::object() } }) };
-        const int firstRun = 3000;
-        const int secondRun = 2000;
+        const int events = 1000;
         QByteArray body;
-        for (int i = 0; i < firstRun; ++i)
-            body += bad.at(i % 2);
-        body += DashboardFixture::updateEvent("tasks", Json::object());
-        for (int i = 0; i < secondRun; ++i)
-            body += bad.at(i % 2);
+        for (int i = 0; i < events; ++i)
+            body += bad.at(i % 2) + DashboardFixture::updateEvent("tasks", Json { { "n", i } });
         if (completes)
             body += DashboardFixture::complete();
         _f->serveStream(body);
-        DashboardSseClient client(_f->net.client.get());
-        QCOMPARE(streamAll(client).size(), 1);
+        qint64 now = 0;
+        DashboardSseClient client(_f->net.client.get(), [&now] { return now; });
+        int delivered = 0;
+        runTask(client.streamAllModules({}, {}, false, [&](const DashboardModuleUpdate&) {
+            ++delivered;
+            now += msPerUpdate;
+            return true;
+        }));
+        QCOMPARE(delivered, events);
 
         static const QRegularExpression failed(QStringLiteral(
-            "\\[DashboardSSE\\] Failed to parse module-update: .+?(?: \\((\\d+) more like this since "
-            "\\d\\d:\\d\\d:\\d\\d\\))?$"));
-        QList<int> runs { 0 };
-        int lines = 0;
-        bool runOpen = false;
+            "\\[DashboardSSE\\] Failed to parse module-update: .+?(?: \\((\\d+) more in (\\d+) s\\))?$"));
+        QList<int> told; // what each line tells: 0 for a failure in full, else the count
         for (const QString& line : NetFixture::fileLog().split(QLatin1Char('\n'))) {
-            if (line.contains(QStringLiteral("[DashboardSSE] Module update received: tasks"))) {
-                runs << 0;
-                runOpen = false;
-                continue;
-            }
             const QRegularExpressionMatch m = failed.match(line);
             if (!m.hasMatch())
                 continue;
-            ++lines;
-            // A run opens with the failure in full, never with a count.
-            QCOMPARE(m.captured(1).isEmpty(), !runOpen);
-            runOpen = true;
-            runs.last() += m.captured(1).isEmpty() ? 1 : m.captured(1).toInt();
+            told << m.captured(1).toInt();
+            if (!m.captured(2).isEmpty())
+                QVERIFY2(m.captured(2).toInt() <= 5, qPrintable(line));
         }
-        QCOMPARE(runs, (QList<int> { firstRun, secondRun }));
-        QVERIFY2(lines <= 8, qPrintable(QString::number(lines)));
+        const int windows = int(now / 5000) + 1;
+        QVERIFY2(told.size() <= 2 * windows, qPrintable(QString::number(told.size())));
+        QVERIFY(told.size() >= (msPerUpdate > 0 ? windows : 2));
+        QCOMPARE(told.first(), 0); // the first failure is logged in full
+        int failures = 0;
+        for (const int n : told)
+            failures += n == 0 ? 1 : n;
+        QCOMPARE(failures, events);
+    }
+
+    // Module errors, server errors and updates of ever new modules are
+    // bounded the same way: ten keys a window are told apart, the rest are
+    // counted together, and nothing is lost from the counts.
+    void everyKindOfLineIsBounded_data()
+    {
+        QTest::addColumn<int>("msPerEvent"); // how far the clock goes at each reading
+        QTest::newRow("one window") << 0;
+        QTest::newRow("window after window") << 20;
+    }
+    void everyKindOfLineIsBounded()
+    {
+        QFETCH(int, msPerEvent);
+        const int events = 1000;
+        QByteArray body;
+        for (int i = 0; i < events; ++i) {
+            const std::string module = "module_" + std::to_string(i);
+            body += FakeSse::event("module-error", Json { { "module", module }, { "error", "down" } })
+                + FakeSse::event("error", Json { { "message", i % 3 == 0 ? "busy" : "slow" } })
+                + DashboardFixture::updateEvent(module, Json::object());
+        }
+        _f->serveStream(body + DashboardFixture::complete());
+        qint64 now = 0;
+        DashboardSseClient client(_f->net.client.get(), [&now, msPerEvent] { return now += msPerEvent; });
+        QCOMPARE(streamAll(client).size(), events);
+
+        const QStringList kinds { QStringLiteral("Module error"), QStringLiteral("Server error"),
+            QStringLiteral("Module update received") };
+        const int windows = int(now / 5000) + 1;
+        for (const QString& kind : kinds) {
+            const QRegularExpression line(QStringLiteral("\\[DashboardSSE\\] ") + kind
+                + QStringLiteral(": (?:(\\d+) more (?:for other modules|with other messages) in \\d+ s|"
+                                 ".*? \\((\\d+) more in \\d+ s\\)|.*)$"));
+            int lines = 0;
+            int told = 0;
+            for (const QString& logged : NetFixture::fileLog().split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch m = line.match(logged);
+                if (!m.hasMatch())
+                    continue;
+                ++lines;
+                told += !m.captured(1).isEmpty() ? m.captured(1).toInt()
+                    : !m.captured(2).isEmpty()   ? m.captured(2).toInt()
+                                                 : 1;
+            }
+            QCOMPARE(told, events);
+            QVERIFY2(lines <= 21 * windows, qPrintable(kind + QStringLiteral(": ") + QString::number(lines)));
+        }
+        // The server's two messages are told apart, each in full once a window.
+        QVERIFY(NetFixture::fileLog().contains(
+            QStringLiteral("[DashboardSSE] Server error: {\"message\":\"busy\"}")));
+        QVERIFY(NetFixture::fileLog().contains(
+            QStringLiteral("[DashboardSSE] Server error: {\"message\":\"slow\"}")));
     }
 
     void updateRecordReadsItsWireKeys()
