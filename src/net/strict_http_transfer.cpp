@@ -72,6 +72,8 @@ bool StrictHttpTransfer::suits(const HttpRequest& request, bool streaming)
 StrictHttpTransfer::StrictHttpTransfer(const HttpRequest& request, Timeouts timeouts)
     : HttpTransfer(timeouts)
 {
+    _closeWait.setSingleShot(true);
+    connect(&_closeWait, &QTimer::timeout, this, [this] { finishWhole(); });
     if (!watchCanceller(request))
         return;
     enterPhase(Phase::connect);
@@ -157,9 +159,12 @@ void StrictHttpTransfer::read(const QByteArray& bytes)
         fail(HttpErrorKind::unknown, _reader->error());
         return;
     }
+    if (!takeFromReader())
+        return;
     // A whole answer still waits for the close: bytes after it break it.
-    if (takeFromReader())
-        _state->wake();
+    if (_reader->complete() && !_closeWait.isActive())
+        _closeWait.start(closeGrace);
+    _state->wake();
 }
 
 bool StrictHttpTransfer::takeFromReader()
@@ -197,6 +202,7 @@ bool StrictHttpTransfer::finishWhole()
 
 void StrictHttpTransfer::dropConnection()
 {
+    _closeWait.stop();
     if (QTcpSocket* socket = _socket) {
         _socket = nullptr;
         socket->disconnect(this);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -165,7 +166,7 @@ private Q_SLOTS:
 
     // A whole chunked body is read on to the close, to see that nothing
     // follows it; a server that keeps the connection open still delivers it
-    // once the connection has been quiet for the receive time-out.
+    // once the connection has been quiet for a moment.
     void strictFramingEndsAtTheLastChunk()
     {
         _f->foreign.on("GET", "/held", [](const FakeRequest&, FakeResponder& r) {
@@ -185,6 +186,25 @@ private Q_SLOTS:
             QByteArray("hello world"));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), 11);
+    }
+
+    // Bytes that follow a whole answer a little later, on a connection the
+    // server keeps open, break it as well.
+    void strictFramingRefusesLateSurplus()
+    {
+        _f->foreign.on("GET", "/late", [](const FakeRequest&, FakeResponder& r) {
+            r.writeRaw("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+            QTimer::singleShot(200ms, [r]() mutable { r.writeRaw(" and some more"); });
+        });
+        RequestOptions options = RequestOptions::quiet();
+        options.skipAuthInterceptor = true;
+        options.strictFraming = true;
+        options.receiveTimeout = 5s;
+        const std::optional<HttpError> e
+            = failureOf(_f->client->get(_f->foreign.url("/late").toString(), options));
+        QVERIFY(e);
+        QVERIFY(!e->response());
+        QVERIFY2(e->detail().contains(QStringLiteral("past the end")), qPrintable(e->detail()));
     }
 
     // Read off its own connection, a strictly framed answer keeps the
