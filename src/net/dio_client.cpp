@@ -13,6 +13,7 @@
 #include "net/session_terminator.h"
 #include "net/token_refresh.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -272,16 +273,21 @@ QCoro::Task<HttpResponse> DioClient::transport(HttpRequest request)
         throw HttpError(HttpErrorKind::unknown, request.method, request.path, request.url,
             QStringLiteral("No absolute address to send to"));
     }
-    const HttpTransfer::Timeouts timeouts { request.options.connectTimeout.value_or(defaultTimeout),
+    HttpTransfer::Timeouts timeouts { request.options.connectTimeout.value_or(defaultTimeout),
         request.options.sendTimeout.value_or(defaultTimeout),
         request.options.receiveTimeout.value_or(defaultTimeout),
         request.options.deadline.value_or(defaultTimeout),
         request.options.maxBodyBytes.value_or(defaultMaxBodyBytes), request.streaming };
     const bool followsRedirects = request.method == "GET" || request.method == "HEAD";
     HttpRequest current = request;
+    // One deadline for the whole answer: each redirect's exchange has what
+    // the ones before it left.
+    QElapsedTimer fetching;
+    fetching.start();
 
     for (int redirects = 0;; ++redirects) {
-        auto transfer = std::make_unique<HttpTransfer>(*_network, current, timeouts);
+        timeouts.deadlineUsed = std::chrono::milliseconds(fetching.elapsed());
+        std::unique_ptr<HttpTransfer> transfer = HttpTransfer::start(*_network, current, timeouts);
         std::shared_ptr<TransferState> state = transfer->state();
         while (!state->finished && !(request.streaming && state->headersReady))
             co_await state->changed(false);

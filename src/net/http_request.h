@@ -113,8 +113,9 @@ struct RequestOptions {
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // The whole answer (the head, for a stream) must be in within this time
-    // of the request being sent, however its bytes trickle; unset means the
-    // client's (120 s), zero disables it.
+    // of the request being sent, however its bytes trickle and however many
+    // redirects lead to it; unset means the client's (120 s), zero disables
+    // it.
     std::optional<std::chrono::milliseconds> deadline;
     // The longest body kept in memory; a longer answer ends the request with
     // an error. Unset means the client's (32 MiB).
@@ -131,9 +132,9 @@ struct RequestOptions {
     std::shared_ptr<RequestCanceller> canceller;
     // A GET or HEAD without a body, not a stream, whose body must arrive
     // exactly as its framing says: it is read over HTTP/1.1 on a connection
-    // of its own, and a broken chunk or a close before the end fails the
-    // request (Qt's client takes some broken chunked bodies as whole). Other
-    // requests ignore it.
+    // of its own, and a broken chunk, a close before the end or bytes after
+    // it fail the request (Qt's client takes some broken chunked bodies as
+    // whole). Other requests ignore it.
     bool strictFraming = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -125,6 +126,16 @@ private Q_SLOTS:
         QTest::newRow("length, whole") << QByteArray("Content-Length: 5\r\n\r\nhello") << QByteArray("hello");
         QTest::newRow("length, short") << QByteArray("Content-Length: 10\r\n\r\nhello") << QByteArray();
         QTest::newRow("length not a number") << QByteArray("Content-Length: 5x\r\n\r\nhello") << QByteArray();
+        QTest::newRow("length, then more bytes")
+            << QByteArray("Content-Length: 5\r\n\r\nhello, and then 28 more bytes") << QByteArray();
+        QTest::newRow("last chunk, then more bytes")
+            << chunked + "5\r\nhello\r\n0\r\n\r\nextra" << QByteArray();
+        QTest::newRow("chunked with an empty list element")
+            << QByteArray("Transfer-Encoding: chunked,\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+            << QByteArray("hello");
+        QTest::newRow("chunked beside a length")
+            << QByteArray("Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+            << QByteArray();
         QTest::newRow("ended by the close") << QByteArray("\r\nhello") << QByteArray("hello");
         QTest::newRow("head cut short") << QByteArray("Content-Type: te") << QByteArray();
     }
@@ -153,8 +164,9 @@ private Q_SLOTS:
         QVERIFY(!e->detail().isEmpty());
     }
 
-    // A whole chunked body does not wait for the close: a server that keeps
-    // the connection open still delivers it.
+    // A whole chunked body is read on to the close, to see that nothing
+    // follows it; a server that keeps the connection open still delivers it
+    // once the connection has been quiet for a moment.
     void strictFramingEndsAtTheLastChunk()
     {
         _f->foreign.on("GET", "/held", [](const FakeRequest&, FakeResponder& r) {
@@ -174,6 +186,25 @@ private Q_SLOTS:
             QByteArray("hello world"));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), 11);
+    }
+
+    // Bytes that follow a whole answer a little later, on a connection the
+    // server keeps open, break it as well.
+    void strictFramingRefusesLateSurplus()
+    {
+        _f->foreign.on("GET", "/late", [](const FakeRequest&, FakeResponder& r) {
+            r.writeRaw("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+            QTimer::singleShot(200ms, [r]() mutable { r.writeRaw(" and some more"); });
+        });
+        RequestOptions options = RequestOptions::quiet();
+        options.skipAuthInterceptor = true;
+        options.strictFraming = true;
+        options.receiveTimeout = 5s;
+        const std::optional<HttpError> e
+            = failureOf(_f->client->get(_f->foreign.url("/late").toString(), options));
+        QVERIFY(e);
+        QVERIFY(!e->response());
+        QVERIFY2(e->detail().contains(QStringLiteral("past the end")), qPrintable(e->detail()));
     }
 
     // Read off its own connection, a strictly framed answer keeps the
@@ -205,6 +236,26 @@ private Q_SLOTS:
         QVERIFY(e);
         QVERIFY(!e->response());
         QVERIFY2(e->detail().startsWith(detail), qPrintable(e->detail()));
+    }
+
+    // The deadline is for the whole answer: redirects, each well within it,
+    // do not start it again.
+    void redirectsShareOneDeadline()
+    {
+        for (int hop = 1; hop < 5; ++hop) {
+            _f->api.onReply("GET", QStringLiteral("/hop") + QString::number(hop),
+                FakeReply::empty(302)
+                    .withHeader("Location", "/hop" + QByteArray::number(hop + 1))
+                    .after(200));
+        }
+        _f->api.onReply("GET", "/hop5", FakeReply::text(200, "there").after(200));
+        RequestOptions options;
+        options.deadline = 600ms;
+        const std::optional<HttpError> e = failureOf(_f->client->get(QStringLiteral("/hop1"), options));
+        QVERIFY(e);
+        QVERIFY(e->kind() == HttpErrorKind::receiveTimeout);
+        QVERIFY2(e->detail().startsWith(QStringLiteral("No complete answer within 0.6 s")),
+            qPrintable(e->detail()));
     }
 
     void bodyWithinTheCapArrivesWhole()

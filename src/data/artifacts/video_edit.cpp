@@ -439,13 +439,17 @@ std::optional<VideoEditParams> fromComposition(
         params.quarterTurns = int(turns) & 3;
         params.flipH = recipeTrue(transform, "flipH");
         params.flipV = recipeTrue(transform, "flipV");
-        params.cropLeft = recipeNumber(crop, "left").value_or(0.0);
-        params.cropTop = recipeNumber(crop, "top").value_or(0.0);
-        params.cropRight = 1.0 - recipeNumber(crop, "right").value_or(0.0);
-        params.cropBottom = 1.0 - recipeNumber(crop, "bottom").value_or(0.0);
+        // Crop edges inside the picture and at least the overlay's least
+        // share apart; crossed edges keep that sliver from the left or top.
+        params.cropLeft = std::clamp(recipeNumber(crop, "left").value_or(0.0), 0.0, 1.0 - kMinCropShare);
+        params.cropTop = std::clamp(recipeNumber(crop, "top").value_or(0.0), 0.0, 1.0 - kMinCropShare);
+        params.cropRight = std::clamp(
+            1.0 - recipeNumber(crop, "right").value_or(0.0), params.cropLeft + kMinCropShare, 1.0);
+        params.cropBottom = std::clamp(
+            1.0 - recipeNumber(crop, "bottom").value_or(0.0), params.cropTop + kMinCropShare, 1.0);
         params.scale = std::clamp(recipeNumber(transform, "scale").value_or(1.0), kMinScale, kMaxScale);
         params.speed = clampedSpeed(recipeNumber(clip, "speed").value_or(1.0));
-        params.originalVolume = recipeNumber(clip, "gain").value_or(1.0);
+        params.originalVolume = std::clamp(recipeNumber(clip, "gain").value_or(1.0), kMinGain, kMaxGain);
         for (const Json& music : audioClips) {
             const Json& musicMeta = recipeObject(music, "metadata");
             const std::optional<QString> path = recipeText(musicMeta, "localPath");
@@ -460,7 +464,7 @@ std::optional<VideoEditParams> fromComposition(
                 continue;
             }
             params.musicTracks << VideoAudioTrack { *id, *staged, *name,
-                recipeNumber(music, "gain").value_or(1.0) };
+                std::clamp(recipeNumber(music, "gain").value_or(1.0), kMinGain, kMaxGain) };
         }
         return params;
     } catch (const UnreadableRecipe& error) {

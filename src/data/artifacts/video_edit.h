@@ -73,6 +73,13 @@ double clampedSpeed(double speed);
 // The sizes the editor offers; a recipe's scale is read limited to them.
 inline constexpr double kMinScale = 0.1;
 inline constexpr double kMaxScale = 1.0;
+// The gains the editor's volume sliders offer (linear, 0 mutes); a
+// recipe's gains are read limited to them.
+inline constexpr double kMinGain = 0.0;
+inline constexpr double kMaxGain = 2.0;
+// The smallest share of the picture's width and of its height that a crop
+// keeps, as the crop overlay's corners allow.
+inline constexpr double kMinCropShare = 0.05;
 
 // One input of the video tool: only local files may be read, so a path that
 // looks like an address or a protocol is still read as a file.
@@ -93,7 +100,8 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source,
 // `stagingFolder` (the temporary folder) and lists the names of the others in
 // `droppedTracks`. A number that is not finite, a time beyond any video's
 // length or a start not before a closed end gives nothing too; a start below
-// zero reads as 0.
+// zero reads as 0, and speed, scale, gains and crop edges are held to what
+// the editor offers (a crop keeps at least kMinCropShare of each side).
 Json toComposition(
     const VideoEditParams& params, const QString& sourceDocumentId, const VideoSourceInfo& source);
 std::optional<VideoEditParams> fromComposition(const Json& document,

@@ -442,6 +442,66 @@ private Q_SLOTS:
         QCOMPARE(fromComposition(recipeWith(Json { { "speed", 0.01 } }))->speed, 0.5);
     }
 
+    // Gains and crop edges from another writer reach the tool within the
+    // editor's ranges: the volume sliders' 0..2, and a crop that keeps at
+    // least 5 % of each side of the picture. Values inside them are kept.
+    void recipeGainAndCropHeldToTheEditor_data()
+    {
+        QTest::addColumn<QByteArray>("clip"); // the video clip's JSON
+        QTest::addColumn<double>("trackGain");
+        QTest::addColumn<QString>("sourceChain"); // the source's audio chain
+        QTest::addColumn<QString>("musicChain");
+        QTest::addColumn<QString>("crop"); // the crop filter; empty: none
+        QTest::newRow("ordinary values")
+            << QByteArray(R"({"gain": 1.5, "crop": {"left": 0.1, "right": 0.2}})") << 0.5
+            << "[0:a:0]volume=1.5[a0]"
+            << "[1:a:0]volume=0.5[m0]"
+            << "crop=1344:1080:192:0";
+        QTest::newRow("loud gains, crossed crop edges")
+            << QByteArray(R"({"gain": 1e6, "crop": {"left": 0.9, "right": 0.9}})") << 1e6
+            << "[0:a:0]volume=2[a0]"
+            << "[1:a:0]volume=2[m0]"
+            << "crop=96:1080:1728:0";
+        QTest::newRow("gains below silence, edges outside the picture") << QByteArray(
+            R"({"gain": -4, "crop": {"left": -0.5, "top": 0.2, "right": -0.5, "bottom": 0.79}})")
+                                                                        << -1.0 << "[0:a:0]volume=0[a0]"
+                                                                        << "[1:a:0]volume=0[m0]"
+                                                                        << "crop=1920:52:0:216";
+        QTest::newRow("a sliver narrower than the least share")
+            << QByteArray(R"({"crop": {"left": 0.5, "right": 0.49}})") << 1.0 << "[0:a:0]volume=1[a0]"
+            << "[1:a:0]volume=1[m0]"
+            << "crop=96:1080:960:0";
+    }
+    void recipeGainAndCropHeldToTheEditor()
+    {
+        QFETCH(QByteArray, clip);
+        QFETCH(double, trackGain);
+        QFETCH(QString, sourceChain);
+        QFETCH(QString, musicChain);
+        QFETCH(QString, crop);
+        QTemporaryDir staging;
+        QFile staged(staging.filePath("nuvoro_music_a.mp3"));
+        QVERIFY(staged.open(QIODevice::WriteOnly));
+        staged.close();
+        const Json music = Json::array({ Json { { "kind", "audio" },
+            { "clips",
+                Json::array({ Json { { "id", "a" }, { "gain", trackGain },
+                    { "metadata",
+                        Json { { "name", "Song" }, { "localPath", "nuvoro_music_a.mp3" } } } } }) } } });
+        const std::optional<VideoEditParams> params
+            = fromComposition(recipeWith(Json::parse(clip.toStdString()), music), staging.path());
+        QVERIFY(params);
+        QCOMPARE(int(params->musicTracks.size()), 1);
+        const QStringList args = buildFfmpegArgs(
+            VideoEncoder::openH264, source(1920, 1080, 10'000, true), "/in", "/out", *params);
+        const QStringList graph = argsAfter(args, "-filter_complex").split(QLatin1Char(';'));
+        QVERIFY2(graph.contains(sourceChain), qPrintable(graph.join(QLatin1Char(';'))));
+        QVERIFY2(graph.contains(musicChain), qPrintable(graph.join(QLatin1Char(';'))));
+        const QRegularExpressionMatch filter
+            = QRegularExpression(QStringLiteral("crop=[0-9:]+")).match(graph.join(QLatin1Char(';')));
+        QCOMPARE(filter.captured(), crop);
+    }
+
     // A recipe may come from another writer. A number no edit can hold makes
     // it unreadable, with a line saying why; anything else reads into an edit
     // whose span, turn and size are ones a build can make.
