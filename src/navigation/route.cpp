@@ -39,6 +39,12 @@ Route Route::withRedirect(Redirect routeRedirect) &&
     return std::move(*this);
 }
 
+Route Route::withGuard(Redirect routeGuard) &&
+{
+    guard = std::move(routeGuard);
+    return std::move(*this);
+}
+
 Route Route::withPageKey(PageKey key) &&
 {
     pageKey = std::move(key);

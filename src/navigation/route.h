@@ -28,6 +28,12 @@ class RouterNavigator;
 // the location to go to instead, or none (or "" or the same location) to
 // stay.
 //
+// A route may also carry a `guard`: it runs for its level just before the
+// level's redirect, and the location it answers is a refusal: the page asked
+// for is not opened, and the location given instead takes the place of the
+// page on screen (a push or a replace that a guard refuses leaves the visible
+// page, as replace() does, rather than stacking on it).
+//
 // A shell route has no path: it wraps the pages of its child routes (whose
 // paths then count as root paths) in one shell widget with its own nested
 // navigator. The shell widget is built once and kept while navigation stays
@@ -48,6 +54,7 @@ struct Route {
     QString name;
     Builder builder;
     Redirect redirect;
+    Redirect guard;
     // The key that decides whether a go() keeps the page instance already on the
     // stack at that level: the page is kept while the route and the key stay the
     // same (and the navigation hands no new extra to the top page). Default: the
@@ -68,6 +75,7 @@ struct Route {
 
     Route withName(QString routeName) &&;
     Route withRedirect(Redirect routeRedirect) &&;
+    Route withGuard(Redirect routeGuard) &&;
     Route withPageKey(PageKey key) &&;
     Route withTransition(PageTransition pageTransition) &&;
 

@@ -47,13 +47,6 @@ Route::Redirect redirectOnlyFor(const QString& full, const AppRouteContext& cont
             return QStringLiteral("/cameras/") + url_utils::pathSegment(state.pathParameter(param));
         };
     };
-    auto guardElse = [context](QString guardPath, QString fallback) {
-        return [context, guardPath, fallback](const RouteState&) -> std::optional<QString> {
-            if (auto redirect = guardThen(context, guardPath))
-                return redirect;
-            return fallback;
-        };
-    };
     if (full == QLatin1String("/help"))
         return to(QStringLiteral("/contact"));
     if (full == QLatin1String("/onboarding/welcome"))
@@ -76,11 +69,11 @@ Route::Redirect redirectOnlyFor(const QString& full, const AppRouteContext& cont
         };
     }
     if (full == QLatin1String("/goals/:id"))
-        return guardElse(QStringLiteral("/goals"), QStringLiteral("/goals"));
+        return to(QStringLiteral("/goals"));
     if (full == QLatin1String("/reports"))
-        return guardElse(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"));
+        return to(QStringLiteral("/reports/by-subject"));
     if (full == QLatin1String("/reports/special"))
-        return guardElse(QStringLiteral("/reports"), QStringLiteral("/reports/mentions"));
+        return to(QStringLiteral("/reports/mentions"));
     if (full == QLatin1String("/broadcast/notifications") || full == QLatin1String("/pending-actions")) {
         return [](const RouteState& state) -> std::optional<QString> {
             return shell_redirects::approvals(state.query);
@@ -123,14 +116,23 @@ Route::Redirect pageRedirectFor(
     case RouteRedirect::none:
         break;
     }
-    if (row.guardPath.isEmpty())
-        return own;
-    const QString guardPath = row.guardPath;
-    return [context, guardPath, own](const RouteState& state) -> std::optional<QString> {
-        if (auto redirect = guardThen(context, guardPath))
-            return redirect;
-        return own ? own(state) : std::nullopt;
-    };
+    return own;
+}
+
+// The permission guard of a row (the redirect-only rows of a guarded area
+// included): the page to open instead of a refused one.
+Route::Redirect guardFor(const RouteDeclaration& row, const QString& full, const AppRouteContext& context)
+{
+    QString guardPath = row.guardPath;
+    if (guardPath.isEmpty() && row.kind == RouteKind::redirectOnly) {
+        if (full == QLatin1String("/goals/:id"))
+            guardPath = QStringLiteral("/goals");
+        else if (full == QLatin1String("/reports") || full == QLatin1String("/reports/special"))
+            guardPath = QStringLiteral("/reports");
+    }
+    if (guardPath.isEmpty() || !context.guard)
+        return {};
+    return [context, guardPath](const RouteState&) { return guardThen(context, guardPath); };
 }
 
 struct Node {
@@ -151,7 +153,10 @@ std::optional<Route> buildRoute(const Node& node, const AppRouteContext& context
         Route::Redirect redirect = redirectOnlyFor(node.full, context);
         if (!redirect)
             return std::nullopt;
-        return Route::redirectOnly(row.pattern, std::move(redirect), std::move(children));
+        Route route = Route::redirectOnly(row.pattern, std::move(redirect), std::move(children));
+        if (Route::Redirect guard = guardFor(row, node.full, context))
+            route = std::move(route).withGuard(std::move(guard));
+        return route;
     }
     const RouteRegistry::Registered* registered = RouteRegistry::find(node.full);
     Route::Redirect redirect = pageRedirectFor(row, node.full, context);
@@ -167,6 +172,8 @@ std::optional<Route> buildRoute(const Node& node, const AppRouteContext& context
     Route route = Route::page(row.pattern, std::move(builder), std::move(children));
     if (redirect)
         route = std::move(route).withRedirect(std::move(redirect));
+    if (Route::Redirect guard = guardFor(row, node.full, context))
+        route = std::move(route).withGuard(std::move(guard));
     route = std::move(route).withTransition(
         registered && registered->transition ? *registered->transition : transitionFor(row.transition));
     return route;

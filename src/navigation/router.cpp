@@ -122,6 +122,9 @@ struct Router::Impl {
         RouteState state;
         RouteMatch match;
         bool error = false;
+        // A route's guard refused a location on the way: what is shown
+        // instead takes the place of the visible page.
+        bool refused = false;
     };
 
     // One level of the page chain a location asks for.
@@ -401,7 +404,12 @@ struct Router::Impl {
         return Resolution { std::move(state), RouteMatch(), true };
     }
 
-    std::optional<QString> redirectFor(const RouteState& state, const RouteMatch& match) const
+    struct Redirection {
+        QString location;
+        bool refused = false;
+    };
+
+    std::optional<Redirection> redirectFor(const RouteState& state, const RouteMatch& match) const
     {
         const auto differs = [&state](const std::optional<QString>& target) {
             return target && !target->isEmpty() && *target != state.location;
@@ -409,14 +417,20 @@ struct Router::Impl {
         if (redirect) {
             std::optional<QString> target = redirect(state);
             if (differs(target))
-                return target;
+                return Redirection { *target, false };
         }
         for (const RouteMatchLevel& level : match.levels) {
-            if (!level.node->route.redirect)
+            const Route& route = level.node->route;
+            if (route.guard) {
+                std::optional<QString> target = route.guard(levelState(state, level));
+                if (differs(target))
+                    return Redirection { *target, true };
+            }
+            if (!route.redirect)
                 continue;
-            std::optional<QString> target = level.node->route.redirect(levelState(state, level));
+            std::optional<QString> target = route.redirect(levelState(state, level));
             if (differs(target))
-                return target;
+                return Redirection { *target, false };
         }
         return std::nullopt;
     }
@@ -424,10 +438,11 @@ struct Router::Impl {
     Resolution resolve(QString location, const RouteExtra& extra) const
     {
         QStringList trail { location };
+        bool refused = false;
         for (;;) {
             RouteMatch match = table.match(route_location::split(location).path);
             RouteState state = stateFor(location, match, extra);
-            std::optional<QString> next;
+            std::optional<Redirection> next;
             try {
                 next = redirectFor(state, match);
             } catch (...) {
@@ -438,21 +453,22 @@ struct Router::Impl {
             if (!next) {
                 if (match.isEmpty())
                     return failed(std::move(state), QStringLiteral("No route matches ") + location);
-                return Resolution { std::move(state), std::move(match), false };
+                return Resolution { std::move(state), std::move(match), false, refused };
             }
-            if (trail.contains(*next)) {
-                trail << *next;
+            refused = refused || next->refused;
+            if (trail.contains(next->location)) {
+                trail << next->location;
                 return failed(
                     std::move(state), QStringLiteral("Redirect loop: ") + trail.join(QStringLiteral(" → ")));
             }
             if (trail.size() > redirectLimit) {
-                trail << *next;
+                trail << next->location;
                 return failed(std::move(state),
                     QStringLiteral("More than %1 redirects: ").arg(redirectLimit)
                         + trail.join(QStringLiteral(" → ")));
             }
-            trail << *next;
-            location = *next;
+            trail << next->location;
+            location = next->location;
         }
     }
 
@@ -851,8 +867,16 @@ struct Router::Impl {
         return { nullptr, nullptr };
     }
 
-    void doPush(const Resolution& resolution, const CompletionPtr& completion, bool replacing)
+    void doPush(const Resolution& resolution, CompletionPtr completion, bool replacing)
     {
+        if (resolution.refused) {
+            // The page asked for is never shown: its push is over at once, and
+            // the page given instead leaves the current one rather than
+            // stacking on it (Back does not lead to where the refusal began).
+            complete(completion, {});
+            completion = nullptr;
+            replacing = true;
+        }
         Stack* removingStack = nullptr;
         Entry* removing = nullptr;
         if (replacing) {
@@ -1092,7 +1116,24 @@ QCoro::Task<std::any> Router::push(const QString& location, RouteExtra extra)
 {
     auto completion = std::make_shared<Completion>();
     Impl* d = _d.get();
-    d->run([d, location, extra, completion] { d->doPush(d->resolve(location, extra), completion, false); });
+    const bool ask = d->unaskedDepth == 0;
+    d->run([d, location, extra, completion, ask] {
+        Impl::Resolution resolution = d->resolve(location, extra);
+        // A refused push takes the visible page off: that page is asked first.
+        if (resolution.refused && ask && d->hasLeaveChecks()) {
+            auto retry = [d, location, extra, completion] {
+                d->run([d, location, extra, completion] {
+                    d->doPush(d->resolve(location, extra), completion, false);
+                });
+            };
+            const bool popping = d->popTarget().first != nullptr;
+            if (d->holdForLeave(popping ? d->popLeavers() : d->goLeavers(resolution), retry)) {
+                complete(completion, {});
+                return;
+            }
+        }
+        d->doPush(resolution, completion, false);
+    });
     return awaitCompletion(std::move(completion));
 }
 

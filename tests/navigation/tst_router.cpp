@@ -159,6 +159,11 @@ private:
             Route::page(QStringLiteral("/broken"), [](const RouteState&) -> QWidget* { return nullptr; }));
         routes.push_back(Route::page(QStringLiteral("/throws"),
             [](const RouteState&) -> QWidget* { throw std::runtime_error("boom"); }));
+        // /vault refuses everyone and sends them to the dashboard.
+        routes.push_back(Route::page(QStringLiteral("/vault"), page(QStringLiteral("vault")))
+                             .withGuard([](const RouteState&) -> std::optional<QString> {
+                                 return QStringLiteral("/dashboard");
+                             }));
         routes.push_back(Route::redirectOnly(QStringLiteral("/no-page"),
             [](const RouteState&) -> std::optional<QString> { return std::nullopt; }));
         routes.push_back(Route::page(QStringLiteral("/bounce"), [this](const RouteState& state) -> QWidget* {
@@ -700,6 +705,52 @@ private Q_SLOTS:
         // The shell leaves: its navigator reports every page gone first.
         _router->go(QStringLiteral("/contact"));
         QCOMPARE(counter.depth, 0);
+    }
+
+    // A refused location never stacks its replacement on the page it was
+    // asked from: the replacement takes that page's place, so Back does not
+    // lead back to where the refusal began. A redirect that is no refusal
+    // still pushes.
+    void refusedPushTakesThePlaceOfTheVisiblePage_data()
+    {
+        QTest::addColumn<bool>("overAPushedPage");
+        QTest::newRow("over the first page") << false;
+        QTest::newRow("over a pushed page") << true;
+    }
+
+    void refusedPushTakesThePlaceOfTheVisiblePage()
+    {
+        QFETCH(bool, overAPushedPage);
+        start(QStringLiteral("/tasks"), true);
+        QPointer<QWidget> tasks = visible();
+        std::shared_ptr<Outcome> below;
+        if (overAPushedPage)
+            below = watch(_router->push(QStringLiteral("/tasks/7")));
+        QPointer<QWidget> asking = visible();
+
+        auto refused = watch(_router->push(QStringLiteral("/vault")));
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
+        QCOMPARE(visibleKind(), QStringLiteral("dashboard"));
+        QCOMPARE(_builds.value(QStringLiteral("vault")), 0);
+        QTRY_VERIFY(refused->done);
+        QVERIFY(!refused->value.has_value());
+        QTRY_VERIFY(asking.isNull());
+        if (overAPushedPage) {
+            QTRY_VERIFY(below->done);
+            QCOMPARE(shellNavigator()->depth(), 2);
+            _router->pop();
+            QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
+            QCOMPARE(visible(), tasks.data());
+        } else {
+            QCOMPARE(shellNavigator()->depth(), 1);
+            QVERIFY(!_router->canPop());
+        }
+
+        // A plain redirect is no refusal: its target is stacked as asked.
+        _router->go(QStringLiteral("/tasks"));
+        watch(_router->push(QStringLiteral("/farm/shed/3")));
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/cameras/3"));
+        QVERIFY(_router->canPop());
     }
 
     void replaceWithoutAnythingToPopIsGo()

@@ -216,6 +216,17 @@ private slots:
         router->go(QStringLiteral("/tasks/5"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/tasks/5"));
         QVERIFY(asked.contains(QStringLiteral("/tasks")));
+
+        // A refused link followed from a page (a goal in a chat reply) puts
+        // the home page in that page's place: nothing is left to go back to.
+        router->go(QStringLiteral("/conversation/new"));
+        auto followed = router->push(QStringLiteral("/goals/123"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
+        QVERIFY(!router->canPop());
+        // A link that is not refused is stacked on the page as before.
+        auto allowed = router->push(QStringLiteral("/tasks/5"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/tasks/5"));
+        QVERIFY(router->canPop());
     }
 
     // The business pages need their permission: contacts for the pipeline

@@ -1,3 +1,4 @@
+#include "account_state/account_scope.h"
 #include "account_state/auth_state.h"
 #include "fake_wait.h"
 #include "navigation/page_chrome.h"
@@ -367,6 +368,48 @@ private slots:
         panel.toggleVisibility();
         // The factory holds this test's list: later tests must not reach it.
         ConversationFilesSlot::setFactory({});
+    }
+
+    // A member acting for one leader has a conversation in view with its
+    // files on offer; a team switch takes the chat page off (the switching
+    // page) and ends the account scope. Either step alone must leave nothing
+    // of that conversation on offer in the top bar the next team sees.
+    void filesOfTheTeamLeftAreNoLongerOffered_data()
+    {
+        QTest::addColumn<bool>("pageLeaves");
+        QTest::addColumn<bool>("scopeEnds");
+        QTest::newRow("team switch") << true << true;
+        QTest::newRow("the conversation page leaves") << true << false;
+        QTest::newRow("the scope ends under the page") << false << true;
+    }
+
+    void filesOfTheTeamLeftAreNoLongerOffered()
+    {
+        QFETCH(bool, pageLeaves);
+        QFETCH(bool, scopeEnds);
+        ConversationFilesSlot::setFactory(
+            [](const QString& id, int) -> QWidget* { return new QLabel(id + QStringLiteral(": 5 files")); });
+        auto unset = qScopeGuard([] { ConversationFilesSlot::setFactory({}); });
+        ArtifactPanelController& panel = testPanel();
+        const int reset = AccountScope::addReset(QStringLiteral("test panel"), AccountScope::Binding::team,
+            [&panel] { panel.clearAccountState(); });
+        auto unregister = qScopeGuard([reset] { AccountScope::removeReset(reset); });
+        RouterFixture fixture;
+        DesktopMainPaneTopBar bar(&panel);
+
+        panel.setActiveConversation(QStringLiteral("conv-noor"));
+        QTRY_VERIFY(bar.shownActions().contains(bar.filesSlot()));
+
+        if (pageLeaves)
+            panel.setActiveConversation(std::nullopt);
+        if (scopeEnds) {
+            auto ended = AccountScope::end(ScopeEnd::teamSwitch);
+            QVERIFY(fakeSettle());
+        }
+        fixture.router->go(QStringLiteral("/goals"));
+        QTRY_VERIFY(!bar.filesSlot()->hasContent());
+        QTRY_VERIFY(!bar.shownActions().contains(bar.filesSlot()));
+        QVERIFY(!panel.activeConversationId());
     }
 
     void filesSlotEmptyWithoutFactory()

@@ -27,10 +27,11 @@ void ArtifactConversationBindings::setActiveConversation(const std::optional<QSt
         return;
     const std::optional<QString> left = leftConversation ? _conversationId : std::nullopt;
     _conversationId = conversationId;
-    if (!leftConversation) {
-        _presence.notify();
+    // Whatever follows the conversation in view (the files of the top bar)
+    // lets go of the one left at once, whether or not the panel closes.
+    _presence.notify();
+    if (!leftConversation)
         return;
-    }
     const int generation = _presence.generation();
     const auto openedBefore = _presence.openArtifact();
     QPointer<ArtifactPanelPresence> presence(&_presence);
@@ -42,8 +43,10 @@ void ArtifactConversationBindings::setActiveConversation(const std::optional<QSt
         // An editor came over the conversation in the same frame: it was
         // not left after all.
         if (self && self->_coveredByEditor) {
-            if (!self->_conversationId)
+            if (!self->_conversationId) {
                 self->_conversationId = left;
+                presence->notify();
+            }
             return;
         }
         presence->close();
@@ -121,8 +124,9 @@ void ArtifactConversationBindings::recordBinding(const QString& conversationId, 
 void ArtifactConversationBindings::clearAccountState()
 {
     _presence.close();
+    const bool hadConversation = _conversationId.has_value();
     _conversationId.reset();
-    if (_bindings.isEmpty())
+    if (_bindings.isEmpty() && !hadConversation)
         return;
     _bindings.clear();
     _presence.notify();

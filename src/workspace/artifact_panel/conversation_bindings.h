@@ -24,9 +24,9 @@ public:
         ArtifactPanelPresence& presence, ArtifactPanelDependencies& services, QObject* parent = nullptr);
 
     const std::optional<QString>& activeConversationId() const { return _conversationId; }
-    // Records the conversation in view. Going from a conversation to none
-    // closes the panel after the current frame unless something was opened
-    // since.
+    // Records the conversation in view; every change is notified. Going
+    // from a conversation to none closes the panel after the current frame
+    // unless something was opened since.
     void setActiveConversation(const std::optional<QString>& conversationId);
     // A full-window editor of the open item lies over the conversation: the
     // conversation under it has not been left. While covered, leaving it
