@@ -1,3 +1,4 @@
+#include "features/onboarding_goals/strategize_page.h"
 #include "features/onboarding_plan/connection_plan_page.h"
 #include "features/onboarding_plan/decisions_plan_page.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
@@ -79,6 +80,10 @@ private Q_SLOTS:
         QTest::newRow("connection plan") << "connection-plan"
                                          << "/onboarding/strategize"
                                          << "Step 15 of 23";
+        // The beat before the plans: its Back too steps back, not forward.
+        QTest::newRow("strategize") << "strategize"
+                                    << "/onboarding/area-cards"
+                                    << "Step 14 of 23";
     }
     void backOpensThePlanPageBefore()
     {
@@ -97,8 +102,24 @@ private Q_SLOTS:
         OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>(seams));
 
         const OnboardingPlanServices services = fixture.services();
+        // The frame's own strip, for the pages that show it.
+        OnboardingChromeShell::setDefaultProgressStripFactory(
+            [services](const std::optional<QString>& beatId) {
+                OnboardingProgressStrip::Options strip;
+                strip.api = services.walkerApi();
+                strip.beatId = beatId;
+                return new OnboardingProgressStrip(strip);
+            });
+        GoalsBeatServices goals;
+        goals.walkerTransport
+            = [transport] { return std::static_pointer_cast<OnboardingTransport>(transport); };
+        goals.strategizeTransport = goals.walkerTransport;
+        goals.timers = fixture.timers.get();
+        goals.navigation = services.navigation;
         std::vector<Route> routes;
         routes.push_back(Route::page(path, [&](const RouteState&) -> QWidget* {
+            if (beat == QLatin1String("strategize"))
+                return new OnboardingStrategizePage(goals, path);
             if (beat == QLatin1String("review-plan"))
                 return new OnboardingReviewPlanPage(services, path);
             if (beat == QLatin1String("plan-sheets"))
@@ -137,6 +158,7 @@ private Q_SLOTS:
         QTest::mouseClick(chrome->topBar()->backButton(), Qt::LeftButton);
         QTRY_COMPARE(router->currentLocation(), before);
         OnboardingFlow::setInstance({});
+        OnboardingChromeShell::setDefaultProgressStripFactory({});
     }
 };
 
