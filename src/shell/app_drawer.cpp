@@ -336,13 +336,17 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
             addBreak();
         first = false;
         column->addWidget(caption(section.title, list));
+        // The navigation tiles go to their page; the support form opens over
+        // the page the person is on, so that Back returns there (going to it
+        // would put the settings menu, never opened, under it).
+        const bool overCurrent = section.title != QLatin1String("NAVIGATION");
         for (const MenuItem& item : section.items) {
             const QString route = item.route;
             addTile(item.label,
                 new DrawerTile(
                     item.label, QStringLiteral("assets/icons/") + item.iconAsset,
                     fallbackIcon(item.iconAsset), iconTint, ink(&AppTheme::txtPrimary), false,
-                    [this, route] { navigateAndClose(route); }, list));
+                    [this, route, overCurrent] { navigateAndClose(route, overCurrent); }, list));
         }
     }
 
@@ -397,14 +401,18 @@ void AppDrawer::closeDrawer()
         _close();
 }
 
-void AppDrawer::navigateAndClose(const QString& route)
+void AppDrawer::navigateAndClose(const QString& route, bool overCurrent)
 {
     QPointer<Router> router = _router;
     closeDrawer();
     if (!router)
         return;
-    QTimer::singleShot(navigationDelayMs, router, [router, route] {
-        if (router)
+    QTimer::singleShot(navigationDelayMs, router, [router, route, overCurrent] {
+        if (!router)
+            return;
+        if (overCurrent)
+            runDetached(router->push(route));
+        else
             router->go(route);
     });
 }

@@ -48,7 +48,8 @@ public:
     QWidget* tileFor(const QString& label) const;
     QStringList tileLabels() const;
 
-    void navigateAndClose(const QString& route);
+    // `overCurrent`: pushed over the current page, else gone to.
+    void navigateAndClose(const QString& route, bool overCurrent = false);
     void launchExternalUrl(const QString& address);
     void handleLogout();
 

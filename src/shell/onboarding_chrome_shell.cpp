@@ -18,9 +18,9 @@
 
 namespace {
 
-std::function<QWidget*()>& progressStripFactory()
+OnboardingChromeShell::ProgressStripFactory& progressStripFactory()
 {
-    static std::function<QWidget*()> factory;
+    static OnboardingChromeShell::ProgressStripFactory factory;
     return factory;
 }
 
@@ -58,7 +58,7 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     if (_options.progressStrip)
         _strip = _options.progressStrip;
     else if (_options.showProgress && progressStripFactory())
-        _strip = progressStripFactory()();
+        _strip = progressStripFactory()(_options.beatId);
     if (_strip)
         _column->addWidget(_strip);
 
@@ -79,7 +79,7 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     placeIngestionStrip();
 }
 
-void OnboardingChromeShell::setDefaultProgressStripFactory(std::function<QWidget*()> factory)
+void OnboardingChromeShell::setDefaultProgressStripFactory(ProgressStripFactory factory)
 {
     progressStripFactory() = std::move(factory);
 }

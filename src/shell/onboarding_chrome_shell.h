@@ -42,9 +42,10 @@ public:
 
     explicit OnboardingChromeShell(QWidget* child, Options options = Options(), QWidget* parent = nullptr);
 
-    // Makes the default progress strip; unset, `showProgress` shows nothing.
-    // The onboarding service layer installs it.
-    static void setDefaultProgressStripFactory(std::function<QWidget*()> factory);
+    // Makes the default progress strip, given the page's beat id; unset,
+    // `showProgress` shows nothing. The onboarding service layer installs it.
+    using ProgressStripFactory = std::function<QWidget*(const std::optional<QString>& beatId)>;
+    static void setDefaultProgressStripFactory(ProgressStripFactory factory);
 
     bool canGoBack() const { return _canGoBack; }
     bool isBusy() const { return _busy; }

@@ -94,8 +94,13 @@ void OnboardingSkipAction::choose(Choice choice)
 
 void OnboardingSkipAction::skipForNow()
 {
+    const std::optional<SkipNotice> notice = _notice ? _notice() : std::nullopt;
+    // The toast stack belongs to the window, so the notice outlives the page.
+    const QPointer<QWidget> window(this->window());
     OnboardingFlow::instance().endRehearsal();
     goHome();
+    if (notice && window)
+        showInfo(window, notice->title, notice->message);
 }
 
 QCoro::Task<> OnboardingSkipAction::completeAndLeave(QString reason)

@@ -6,6 +6,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // The "Onboarding options" button of the onboarding frame: a menu that lets
 // the user leave onboarding for now, leave it for good ("user_skipped" or
 // "user_already_done"), or sign out. While a completion or sign-out runs the
@@ -30,6 +33,16 @@ public:
     // What a menu entry does.
     void choose(Choice choice);
 
+    // A notice told once home after "Skip for now": what the leader passed
+    // over and where to give it later.
+    struct SkipNotice {
+        QString title;
+        QString message;
+    };
+    // Asked when "Skip for now" is chosen; a page whose step can be given
+    // later sets it (none: nothing is told).
+    void setSkipNotice(std::function<std::optional<SkipNotice>()> notice) { _notice = std::move(notice); }
+
 private:
     void skipForNow();
     QCoro::Task<> completeAndLeave(QString reason);
@@ -39,4 +52,5 @@ private:
 
     ElegantPopupHandle _menu;
     bool _busy = false;
+    std::function<std::optional<SkipNotice>()> _notice;
 };

@@ -799,6 +799,35 @@ private slots:
         QVERIFY(clock.elapsed() >= AppDrawer::navigationDelayMs - 5);
     }
 
+    // "Contact us" opens over the page the person is on: Back returns there,
+    // not to the settings menu under the form's location, never opened.
+    void drawerContactOpensOverThePageAndBackReturns()
+    {
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/unified-home", "/profile", "/settings" })
+            RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
+        RouteRegistry::setPage(QStringLiteral("/settings/contact"), labelPage);
+        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
+            return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("tasks")));
+        });
+        RoutedShell shell;
+        const std::unique_ptr<QWidget>& frame = shell.frame;
+        QTRY_VERIFY(frame->findChild<AppScaffold*>());
+        auto* scaffold = frame->findChild<AppScaffold*>();
+        QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
+        QTest::qWait(400); // the page's fade-in takes the clicks meanwhile
+        QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+        QTRY_VERIFY(openDrawerEntry(frame.get()));
+        auto* drawer = qobject_cast<AppDrawer*>(openDrawerEntry(frame.get())->content());
+        QVERIFY(drawer);
+        QTest::mouseClick(drawer->tileFor(QStringLiteral("Contact us")), Qt::LeftButton);
+        Router* router = shell.built.router;
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/settings/contact"));
+        QVERIFY(router->canPop());
+        router->pop();
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/tasks"));
+    }
+
     void drawerLinksAndLogoutFailures()
     {
         QList<QUrl> opened;

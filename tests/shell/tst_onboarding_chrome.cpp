@@ -422,7 +422,7 @@ private Q_SLOTS:
     void progressStripChoice()
     {
         int made = 0;
-        OnboardingChromeShell::setDefaultProgressStripFactory([&] {
+        OnboardingChromeShell::setDefaultProgressStripFactory([&](const std::optional<QString>&) {
             ++made;
             auto* strip = new QWidget;
             strip->setObjectName(QStringLiteral("defaultStrip"));

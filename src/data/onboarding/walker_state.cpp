@@ -2,6 +2,8 @@
 
 #include "data/onboarding/onboarding_enum.h"
 
+#include <algorithm>
+
 namespace {
 constexpr onboarding::WireValue<WalkerSubstepKind> substepKinds[] = {
     { WalkerSubstepKind::module, "module" },
@@ -67,6 +69,19 @@ const ResearchPieceStatus* WalkerState::researchStatus(const QString& pieceId) c
 std::optional<QString> WalkerState::previousBeatBefore(const QString& beat) const
 {
     return ::previousBeatBefore(beatOrder, revisitableBeats, beat);
+}
+
+WalkerProgress WalkerState::progressAtBeat(const QString& beat) const
+{
+    if (!currentSubstep)
+        return progress;
+    const qsizetype at = beatOrder.indexOf(beat);
+    const qsizetype current = beatOrder.indexOf(currentSubstep->moduleId);
+    if (at < 0 || current < 0 || at >= current)
+        return progress;
+    WalkerProgress earlier = progress;
+    earlier.completed = std::max<qint64>(0, progress.completed - (current - at));
+    return earlier;
 }
 
 WalkerState WalkerState::fromJson(const Json& object)

@@ -64,6 +64,11 @@ struct WalkerState {
     // The last beat before `beat` in the walking order that may be
     // revisited; none when `beat` is not in the order or none before it is.
     std::optional<QString> previousBeatBefore(const QString& beat) const;
+    // The progress as it stood on `beat`'s page: for a beat the walk has
+    // passed (earlier in the order than the current substep's beat), one
+    // unit less for each beat between them, so a page opened again counts
+    // its own step; for any other beat the progress unchanged.
+    WalkerProgress progressAtBeat(const QString& beat) const;
 
     static WalkerState fromJson(const Json& object);
 };

@@ -24,11 +24,13 @@ FeatureModule onboardingModule()
         registerKeyAndFileCards(SubstepRendererRegistry::instance());
         registerOauthCard(SubstepRendererRegistry::instance());
         registerProposalCards(SubstepRendererRegistry::instance());
-        OnboardingChromeShell::setDefaultProgressStripFactory([]() -> QWidget* {
-            OnboardingProgressStrip::Options options;
-            options.userName = OnboardingServices().currentUserName();
-            return new OnboardingProgressStrip(options);
-        });
+        OnboardingChromeShell::setDefaultProgressStripFactory(
+            [](const std::optional<QString>& beatId) -> QWidget* {
+                OnboardingProgressStrip::Options options;
+                options.beatId = beatId;
+                options.userName = OnboardingServices().currentUserName();
+                return new OnboardingProgressStrip(options);
+            });
         RouteRegistry::setPage(QStringLiteral("/onboarding/walker"),
             [](const RouteState&) -> QWidget* { return new OnboardingWalkerPage; });
         RouteRegistry::setPage(

@@ -1,5 +1,7 @@
 #include "features/onboarding/walker_decisions.h"
 
+#include "net/http_error.h"
+
 #include <stdexcept>
 
 namespace walker {
@@ -120,6 +122,46 @@ QList<PendingCategoryReview> pendingCategoryReviews(const Json& reply)
         }
     }
     return reviews;
+}
+
+std::optional<SkipNoticeText> skipNoticeFor(const WalkerCurrentSubstep& substep)
+{
+    if (substep.kind != WalkerSubstepKind::module)
+        return std::nullopt;
+    const ResolvedModule module = resolveModule(substep);
+    const bool key = module.answerType == QLatin1String("api-key-paste");
+    const bool file = module.answerType == QLatin1String("file-upload");
+    if (!key && !file)
+        return std::nullopt;
+    const QString title = substep.title.value_or(QString()).trimmed();
+    SkipNoticeText notice;
+    notice.title = QStringLiteral("Skipped for now: ")
+        + (title.isEmpty() ? (key ? QStringLiteral("your key") : QStringLiteral("your file")) : title);
+    if (key) {
+        const QString provider
+            = json::lenientString(module.config, "providerLabel").value_or(QString()).trimmed();
+        notice.message
+            = (provider.isEmpty() ? QStringLiteral("Add the key")
+                                  : QStringLiteral("Add your ") + provider + QStringLiteral(" key"))
+            + QStringLiteral(" whenever you are ready in Setup, under Your Business.");
+    } else {
+        notice.message
+            = QStringLiteral("Share the file in a chat whenever you are ready; it is kept in Documents.");
+    }
+    return notice;
+}
+
+QString commitFailureText(const std::exception_ptr& failure, const QString& fallback)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        const int status = error.status().value_or(0);
+        const QString message = error.message();
+        if ((status == 400 || status == 409 || status == 422) && !message.isEmpty())
+            return message;
+    } catch (...) { }
+    return fallback;
 }
 
 } // namespace walker

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 // The walker page's choices as pure functions of the walker state.
@@ -68,5 +69,19 @@ RenderDecision renderFor(const WalkerCurrentSubstep& substep, bool reviewsPendin
 // The reviews a commit's reply asks for: the objects of `categoryInferences`
 // whose `needsConfirmation` is the literal true and that read as a review.
 QList<PendingCategoryReview> pendingCategoryReviews(const Json& reply);
+
+// What the leader is told on leaving the walk for now while it waits on a
+// step that can be given later (a pasted key, a file): the title names the
+// step passed over, the message where to give it. None for any other step.
+struct SkipNoticeText {
+    QString title;
+    QString message;
+};
+std::optional<SkipNoticeText> skipNoticeFor(const WalkerCurrentSubstep& substep);
+
+// What the error view says after a failed commit: the server's own words
+// when it refused the answer (400, 409 or 422 with a message, such as a key
+// it did not accept), else `fallback`.
+QString commitFailureText(const std::exception_ptr& failure, const QString& fallback);
 
 } // namespace walker

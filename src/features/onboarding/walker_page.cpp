@@ -10,6 +10,7 @@
 #include "features/onboarding/walker_view_model.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
+#include "shell/onboarding_skip_action.h"
 #include "shell/page_top_bar.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
@@ -111,6 +112,17 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(_faces, kMaxWidth, KitInsets::all(kInset));
     _chrome = new OnboardingChromeShell(scroll, frame, this);
+    if (OnboardingSkipAction* skip = _chrome->skipAction()) {
+        QPointer<WalkerViewModel> model(_viewModel);
+        skip->setSkipNotice([model]() -> std::optional<OnboardingSkipAction::SkipNotice> {
+            const WalkerCurrentSubstep* substep = model ? model->currentSubstep() : nullptr;
+            const std::optional<walker::SkipNoticeText> text
+                = substep ? walker::skipNoticeFor(*substep) : std::nullopt;
+            if (!text)
+                return std::nullopt;
+            return OnboardingSkipAction::SkipNotice { text->title, text->message };
+        });
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_chrome);

@@ -67,7 +67,7 @@ QCoro::Task<> WalkerViewModel::doRefresh()
         co_return;
     _state.walker = std::move(read);
     _state.busy = false;
-    _state.backAvailable = true;
+    _state.backAvailable = backRoute().has_value();
     const walker::ReadDecision decision = walker::afterRead(*_state.walker);
     if (decision.step == walker::NextStep::complete) {
         co_await doComplete();
@@ -146,10 +146,11 @@ QCoro::Task<> WalkerViewModel::doCommit(SubstepResult result)
     } catch (...) {
         if (!guard)
             co_return;
-        _services.writeDebug(QStringLiteral("[OnboardingWalker] commit failed: ")
-            + describeException(std::current_exception()));
+        const std::exception_ptr failure = std::current_exception();
+        _services.writeDebug(
+            QStringLiteral("[OnboardingWalker] commit failed: ") + describeException(failure));
         _state.busy = false;
-        _state.error = commitFailedText;
+        _state.error = walker::commitFailureText(failure, commitFailedText);
         Q_EMIT changed();
         co_return;
     }
@@ -202,16 +203,20 @@ void WalkerViewModel::reviewsResolved()
     runDetached(doRefresh());
 }
 
+std::optional<QString> WalkerViewModel::backRoute() const
+{
+    const WalkerCurrentSubstep* substep = currentSubstep();
+    if (!substep)
+        return std::nullopt;
+    const std::optional<QString> previous = _state.walker->previousBeatBefore(substep->moduleId);
+    return previous ? routeForBeat(*previous) : std::nullopt;
+}
+
 void WalkerViewModel::back()
 {
     if (_state.busy)
         return;
-    std::optional<QString> route;
-    if (const WalkerCurrentSubstep* substep = currentSubstep()) {
-        if (const std::optional<QString> previous = _state.walker->previousBeatBefore(substep->moduleId))
-            route = routeForBeat(*previous);
-    }
-    if (route) {
+    if (const std::optional<QString> route = backRoute()) {
         _navigation.navigate(*route);
         return;
     }

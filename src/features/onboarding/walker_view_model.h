@@ -18,7 +18,9 @@ struct WalkerPageState {
     std::optional<WalkerState> walker; // the last state read
     std::optional<QString> error;
     bool busy = false; // a read, a commit or the completion is under way
-    bool backAvailable = true;
+    // Back leads somewhere: a state is held whose current beat has an
+    // earlier revisitable beat with a page. Hidden until the first read.
+    bool backAvailable = false;
     QList<PendingCategoryReview> reviews;
     int commits = 0; // successful commits (a card is made afresh after each)
 };
@@ -60,6 +62,8 @@ public:
     // What the substep view shows (only while it is the view).
     std::optional<walker::RenderDecision> rendering() const;
     const WalkerCurrentSubstep* currentSubstep() const;
+    // The page of the revisitable beat before the current one, if any.
+    std::optional<QString> backRoute() const;
 
 private:
     QCoro::Task<> doRefresh();

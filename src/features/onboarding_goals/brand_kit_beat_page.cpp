@@ -220,6 +220,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     OnboardingProgressStrip::Options strip;
     strip.api = _services.walkerApi();
     strip.userName = _services.currentUserName();
+    strip.beatId = QStringLiteral("brand-kit");
     OnboardingChromeShell::Options frame;
     frame.progressStrip = new OnboardingProgressStrip(strip);
     frame.showBack = _vm->underOnboarding();

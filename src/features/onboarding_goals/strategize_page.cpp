@@ -453,11 +453,9 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     frame.showProgress = true;
     frame.showBack = true;
     frame.showSkipAction = true;
-    QPointer<OnboardingStrategizePage> self(this);
-    frame.onBack = [self] {
-        if (self)
-            self->_services.navigationFor(self).navigate(QStringLiteral("/onboarding/walker"));
-    };
+    // Back steps to the beat before (the walker would only open the current
+    // beat again, this one or a later plan page).
+    frame.beatId = QStringLiteral("strategize");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new OnboardingChromeShell(root, frame, this));

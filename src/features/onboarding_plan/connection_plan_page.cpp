@@ -222,6 +222,7 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
         this);
 
     PlanBeatTexts texts;
+    texts.beatId = QStringLiteral("connection-plan");
     texts.showSkip = false;
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your access list.");
     // A 1.2 s linear sweep in the fixed light colours, dark theme too.

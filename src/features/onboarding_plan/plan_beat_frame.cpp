@@ -260,20 +260,15 @@ PlanBeatFrame::PlanBeatFrame(
     OnboardingProgressStrip::Options strip;
     strip.api = services.walkerApi();
     strip.userName = services.currentUserName();
+    strip.beatId = _texts.beatId;
     OnboardingChromeShell::Options frame;
     frame.progressStrip = new OnboardingProgressStrip(strip);
     frame.showBack = _underOnboarding;
     frame.showSkipAction = _texts.showSkip;
-    QPointer<PlanBeatFrame> self(this);
-    const OnboardingPlanServices copy = services;
-    if (_texts.backToPreviousBeat) {
-        frame.beatId = _texts.beatId;
-    } else {
-        frame.onBack = [self, copy] {
-            if (self)
-                copy.navigationFor(self).navigate(plan_beat::walkerRoute);
-        };
-    }
+    // Back steps to the plan page before this one (the walker's previous
+    // revisitable beat), never to the walker, which would only open the
+    // current beat again.
+    frame.beatId = _texts.beatId;
     // 24 pixels at the sides, 32 above and below.
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 32));
     auto* outer = new QVBoxLayout(this);

@@ -40,11 +40,10 @@ struct PlanSkeletonLook {
 
 // The texts and shapes one plan-review page gives its frame.
 struct PlanBeatTexts {
+    // The page's beat: back goes to the walker's previous revisitable beat
+    // before it (the chrome's own step) and the progress strip counts its step.
     QString beatId;
     bool showSkip = true;
-    // Back goes to the walker's previous revisitable beat before this one
-    // (the chrome's own step); else straight to the walker.
-    bool backToPreviousBeat = false;
     // The load error card: its heading; the body and button are shared.
     QString loadErrorTitle;
     // The line under the skeleton's header blocks while the server works.

@@ -116,7 +116,6 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("review-plan");
     texts.showSkip = false;
-    texts.backToPreviousBeat = true;
     texts.loadErrorTitle = QStringLiteral("I had trouble loading your schedule.");
     // The theme's secondary surface with a fainter band of it, 1.6 s eased.
     texts.skeletonLook = { 1600, QEasingCurve::InOutSine, true };

@@ -101,8 +101,10 @@ QCoro::Task<> OnboardingProgressStrip::fetchProgress(OnboardingWalkerApi api)
         const WalkerState state = co_await api.getState();
         if (!guard)
             co_return;
-        _fetchedCompleted = state.progress.completed;
-        _fetchedTotal = state.progress.total;
+        const WalkerProgress progress
+            = _options.beatId ? state.progressAtBeat(*_options.beatId) : state.progress;
+        _fetchedCompleted = progress.completed;
+        _fetchedTotal = progress.total;
     } catch (...) {
         if (!guard)
             co_return;

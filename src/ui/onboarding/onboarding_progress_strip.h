@@ -25,7 +25,8 @@ qreal fraction(qint64 completed, qint64 total);
 // How far the walk has come: the greeting, "Setup progress" with "Step n of
 // m" and a bar filled with the brand gradient. Given a progress it shows
 // that; given none it reads the walker state once (on the given client) and
-// shows its progress. Takes no space until it has a total above 0.
+// shows its progress (as it stood on the page's own beat, when given one).
+// Takes no space until it has a total above 0.
 class OnboardingProgressStrip : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
         std::optional<OnboardingWalkerApi> api; // used only without a progress
         std::optional<WalkerProgress> progress;
         std::optional<QString> note;
+        // The beat of the page the strip sits on: a read state counts that
+        // page's step when the walk has gone past it.
+        std::optional<QString> beatId;
         QString userName; // the signed-in user's name, may be empty
     };
 

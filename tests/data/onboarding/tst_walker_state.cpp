@@ -130,6 +130,50 @@ private Q_SLOTS:
         QCOMPARE(state.previousBeatBefore(beat).value_or(QStringLiteral("-")), expected);
     }
 
+    // A page opened again, behind the walk, counts its own step.
+    void progressAtABeat_data()
+    {
+        QTest::addColumn<QString>("current"); // the current substep's module; "" for none
+        QTest::addColumn<QString>("beat");
+        QTest::addColumn<qint64>("walked"); // the state's completed units
+        QTest::addColumn<qint64>("completed");
+        QTest::newRow("the current beat") << "review-plan"
+                                          << "review-plan" << qint64(22) << qint64(22);
+        QTest::newRow("one beat back") << "review-plan"
+                                       << "team-invites" << qint64(22) << qint64(21);
+        QTest::newRow("four beats back") << "review-plan"
+                                         << "plan-sheets" << qint64(22) << qint64(19);
+        QTest::newRow("never below nothing") << "review-plan"
+                                             << "intro" << qint64(4) << qint64(0);
+        QTest::newRow("a beat ahead keeps the walk's") << "plan-sheets"
+                                                       << "review-plan" << qint64(22) << qint64(22);
+        QTest::newRow("a beat not in the order") << "review-plan"
+                                                 << "goals" << qint64(22) << qint64(22);
+        QTest::newRow("a current module outside the order") << "payments"
+                                                            << "plan-sheets" << qint64(22) << qint64(22);
+        QTest::newRow("no current substep") << ""
+                                            << "plan-sheets" << qint64(22) << qint64(22);
+    }
+    void progressAtABeat()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, beat);
+        QFETCH(qint64, walked);
+        QFETCH(qint64, completed);
+        WalkerState state;
+        state.beatOrder = QStringList { "intro", "connect", "research", "plan-sheets", "brand-kit",
+            "team-invites", "review-plan" };
+        state.progress.completed = walked;
+        state.progress.total = 23;
+        if (!current.isEmpty()) {
+            state.currentSubstep.emplace();
+            state.currentSubstep->moduleId = current;
+        }
+        const WalkerProgress at = state.progressAtBeat(beat);
+        QCOMPARE(at.completed, completed);
+        QCOMPARE(at.total, qint64(23));
+    }
+
     void eachBeatHasItsRoute()
     {
         // Every route is "/onboarding/" and the beat id, but for three beats.

@@ -16,18 +16,24 @@
 #include "net/dio_client.h"
 #include "net/http_client_adapter.h"
 #include "shell/onboarding_chrome_shell.h"
+#include "shell/onboarding_skip_action.h"
 #include "shell/page_top_bar.h"
 #include "test_environment.h"
 #include "ui/content/question_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/popup_entry.h"
+#include "ui/kit/overlays/toast_card.h"
+#include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "walker_fixture.h"
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -662,6 +668,105 @@ private Q_SLOTS:
         QCOMPARE(page.progressStrip()->stepLabel()->text(), u"Step 3 of 10"_qs);
     }
 
+    // A refused answer shows the server's own words (a key it did not
+    // accept); any other failure keeps the general sentence.
+    void aRefusedAnswerShowsTheServersWords_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        const QString general = u"Could not save your changes. Tap Retry to try again."_qs;
+        QTest::newRow("a refused key")
+            << 422 << QByteArray(R"({"status":"error","message":"That key was not accepted."})")
+            << u"That key was not accepted."_qs;
+        QTest::newRow("a bad request")
+            << 400 << QByteArray(R"({"message":"No file was named."})") << u"No file was named."_qs;
+        QTest::newRow("a refusal without words") << 422 << QByteArray(R"({"status":"error"})") << general;
+        QTest::newRow("a blank message") << 422 << QByteArray(R"({"message":"  "})") << general;
+        QTest::newRow("a server failure keeps its words for the log")
+            << 500 << QByteArray(R"({"message":"Traceback: KeyError"})") << general;
+        QTest::newRow("signed out") << 401 << QByteArray(R"({"message":"Token expired"})") << general;
+    }
+    void aRefusedAnswerShowsTheServersWords()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        registerKeyAndFileCards(SubstepRendererRegistry::instance());
+        OnboardingFixture fixture;
+        const Json key { { "moduleId", "payments" }, { "substepId", "key" }, { "kind", "module" },
+            { "answerType", "api-key-paste" }, { "title", "Your payments" },
+            { "config", { { "providerLabel", "Stripe" } } } };
+        fixture.transport->on(
+            "GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, stateWith(key)));
+        fixture.transport->on("POST", u"/onboarding/substep/payments/key/commit"_qs,
+            FakeOnboardingTransport::Reply { status, body });
+        OnboardingWalkerPage page(fixture.services());
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        auto* card = qobject_cast<ApiKeyPasteCard*>(page.slot()->child());
+        QVERIFY(card);
+        card->field()->setText(u"pk_live_123"_qs);
+        card->save();
+        QTRY_COMPARE(page.currentView(), page.errorView());
+        QCOMPARE(page.errorText()->text(), shown);
+    }
+
+    // Leaving the walk for now at a key or a file says what was passed over
+    // and where to give it later; at any other step nothing is told.
+    void skippingAKeyOrAFileSaysWhereToGiveItLater_data()
+    {
+        QTest::addColumn<QByteArray>("substep");
+        QTest::addColumn<QString>("title"); // "" for no notice
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a key")
+            << QByteArray(R"({"moduleId":"payments","substepId":"key","kind":"module",
+            "answerType":"api-key-paste","title":"Your payments","config":{"providerLabel":"Stripe"}})")
+            << u"Skipped for now: Your payments"_qs
+            << u"Add your Stripe key whenever you are ready in Setup, under Your Business."_qs;
+        QTest::newRow("a key behind an inner configuration, no title")
+            << QByteArray(R"({"moduleId":"payments","substepId":"key","kind":"module","answerType":"text",
+            "config":{"config":{"answerType":"api-key-paste"}}})")
+            << u"Skipped for now: your key"_qs
+            << u"Add the key whenever you are ready in Setup, under Your Business."_qs;
+        QTest::newRow("a file")
+            << QByteArray(R"({"moduleId":"menu","substepId":"upload","kind":"module",
+            "answerType":"file-upload","title":"Your menu","config":{"question":"Share your current menu"}})")
+            << u"Skipped for now: Your menu"_qs
+            << u"Share the file in a chat whenever you are ready; it is kept in Documents."_qs;
+        QTest::newRow("a question") << QByteArray(R"({"moduleId":"brand","substepId":"tone","kind":"module",
+            "answerType":"text","title":"Your tone"})")
+                                    << QString() << QString();
+    }
+    void skippingAKeyOrAFileSaysWhereToGiveItLater()
+    {
+        QFETCH(QByteArray, substep);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(Json::parse(substep.toStdString()))));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new OnboardingWalkerPage(fixture.services());
+        layout->addWidget(page);
+        OverlayHost::install(&window);
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(page->currentView(), page->substepView());
+        page->chrome()->skipAction()->choose(OnboardingSkipAction::Choice::skipForNow);
+        ToastStack* stack = OverlayHost::of(&window)->toastStack();
+        if (title.isEmpty()) {
+            QVERIFY(!stack || stack->isEmpty());
+            return;
+        }
+        QVERIFY(stack && !stack->isEmpty());
+        auto* toast = qobject_cast<ToastCard*>(stack->toasts().last()->face());
+        QVERIFY(toast);
+        QCOMPARE(toast->titleLabel()->text(), title);
+        QCOMPARE(toast->messageLabel()->text(), message);
+    }
+
     // The failure says "Something stalled." over the message with a quiet
     // Retry, the step's card hidden; the click reads again and the same
     // card comes back.
@@ -840,20 +945,39 @@ private Q_SLOTS:
         QCOMPARE(fixture.navigations.size(), 2);
     }
 
-    void backOnTheFirstBeatHidesBackUntilTheNextRead()
+    // The back control shows only where it leads to a page: a current beat
+    // with an earlier revisitable beat that has one.
+    void backShowsOnlyWhereItLeadsSomewhere_data()
     {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QByteArray>("revisitable");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("an earlier beat with a page")
+            << QByteArray(R"(["intro","connect","brand"])") << QByteArray(R"(["intro","connect"])") << true;
+        QTest::newRow("the first beat") << QByteArray(R"(["brand"])") << QByteArray(R"([])") << false;
+        QTest::newRow("nothing revisitable (the walker's own substeps)")
+            << QByteArray(R"(["intro","connect","brand"])") << QByteArray(R"([])") << false;
+        QTest::newRow("a current module outside the order")
+            << QByteArray(R"(["intro","connect"])") << QByteArray(R"(["intro","connect"])") << false;
+        QTest::newRow("an earlier beat without a page")
+            << QByteArray(R"(["quiz","brand"])") << QByteArray(R"(["quiz"])") << false;
+    }
+    void backShowsOnlyWhereItLeadsSomewhere()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(QByteArray, revisitable);
+        QFETCH(bool, shown);
         OnboardingFixture fixture;
         Json state = stateWith(moduleSubstep("text"));
-        state["beatOrder"] = Json::array({ "brand" });
+        state["beatOrder"] = Json::parse(order.toStdString());
+        state["revisitableBeats"] = Json::parse(revisitable.toStdString());
         fixture.transport->on("GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, state));
-        WalkerViewModel model(fixture.context(), fixture.services());
-        model.start();
-        QTRY_COMPARE(int(model.view()), int(WalkerView::substep));
-        model.back();
-        QVERIFY(!model.state().backAvailable);
-        QVERIFY(fixture.navigations.isEmpty());
-        model.retry();
-        QTRY_VERIFY(model.state().backAvailable);
+        OnboardingWalkerPage page(fixture.services());
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        QCOMPARE(page.viewModel()->state().backAvailable, shown);
+        QCOMPARE(page.chrome()->topBar()->showsBack(), shown);
+        page.viewModel()->back();
+        QCOMPARE(fixture.navigations.size(), shown ? 1 : 0);
     }
 
     void handOverAndPersonaPick_data()

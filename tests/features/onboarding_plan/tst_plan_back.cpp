@@ -1,0 +1,167 @@
+#include "features/onboarding_goals/strategize_page.h"
+#include "features/onboarding_plan/connection_plan_page.h"
+#include "features/onboarding_plan/decisions_plan_page.h"
+#include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_sheets_page.h"
+#include "features/onboarding_plan/review_plan_page.h"
+#include "features/onboarding_plan/rules_plan_page.h"
+#include "features/onboarding_plan/tracking_plan_page.h"
+#include "features/onboarding_plan/watch_plan_page.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "plan_fixture.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "shell/onboarding_flow.h"
+#include "shell/page_top_bar.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+// Back on a plan page, with the walk on its last beat: it opens the plan
+// page before (never the walker, which would only open the last beat
+// again), and each page's strip counts that page's own step.
+namespace {
+
+const QStringList kOrder { "intro", "connect", "research", "module-picker", "footprint", "subjects",
+    "competitors", "important-dates", "achievement-proposal", "conditional-connect", "goal-proposal", "cards",
+    "strategize", "connection-plan", "watch-plan", "tracking-plan", "rules-plan", "decisions-plan",
+    "plan-sheets", "brand-kit", "team-invites", "review-plan" };
+
+// The walk on its last beat, every beat before it answered; two research
+// pieces count in place of the research beat.
+Json lastBeatState()
+{
+    Json order = Json::array();
+    for (const QString& beat : kOrder)
+        order.push_back(json::toStd(beat));
+    Json revisit = order;
+    revisit.erase(revisit.end() - 1);
+    return Json { { "currentSubstep",
+                      { { "moduleId", "review-plan" }, { "substepId", "review" }, { "kind", "meta" } } },
+        { "progress", { { "completed", 22 }, { "total", 23 } } }, { "beatOrder", order },
+        { "revisitableBeats", revisit } };
+}
+
+class Marker : public QWidget { };
+
+} // namespace
+
+class TstPlanBack : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void backOpensThePlanPageBefore_data()
+    {
+        QTest::addColumn<QString>("beat");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("review plan") << "review-plan"
+                                     << "/onboarding/team-invites"
+                                     << "Step 23 of 23";
+        QTest::newRow("plan sheets") << "plan-sheets"
+                                     << "/onboarding/decisions-plan"
+                                     << "Step 20 of 23";
+        QTest::newRow("decisions plan") << "decisions-plan"
+                                        << "/onboarding/rules-plan"
+                                        << "Step 19 of 23";
+        QTest::newRow("rules plan") << "rules-plan"
+                                    << "/onboarding/tracking-plan"
+                                    << "Step 18 of 23";
+        QTest::newRow("tracking plan") << "tracking-plan"
+                                       << "/onboarding/watch-plan"
+                                       << "Step 17 of 23";
+        QTest::newRow("watch plan") << "watch-plan"
+                                    << "/onboarding/connection-plan"
+                                    << "Step 16 of 23";
+        QTest::newRow("connection plan") << "connection-plan"
+                                         << "/onboarding/strategize"
+                                         << "Step 15 of 23";
+        // The beat before the plans: its Back too steps back, not forward.
+        QTest::newRow("strategize") << "strategize"
+                                    << "/onboarding/area-cards"
+                                    << "Step 14 of 23";
+    }
+    void backOpensThePlanPageBefore()
+    {
+        QFETCH(QString, beat);
+        QFETCH(QString, before);
+        QFETCH(QString, step);
+        PlanPageFixture fixture;
+        const QString path = QStringLiteral("/onboarding/") + beat;
+        fixture.path = path;
+        fixture.transport->on(
+            "GET", QStringLiteral("/onboarding/state"), FakeOnboardingTransport::json(200, lastBeatState()));
+        WalkerOnboardingFlow::Seams seams;
+        auto transport = fixture.transport;
+        seams.walkerTransport
+            = [transport] { return std::static_pointer_cast<OnboardingTransport>(transport); };
+        OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>(seams));
+
+        const OnboardingPlanServices services = fixture.services();
+        // The frame's own strip, for the pages that show it.
+        OnboardingChromeShell::setDefaultProgressStripFactory(
+            [services](const std::optional<QString>& beatId) {
+                OnboardingProgressStrip::Options strip;
+                strip.api = services.walkerApi();
+                strip.beatId = beatId;
+                return new OnboardingProgressStrip(strip);
+            });
+        GoalsBeatServices goals;
+        goals.walkerTransport
+            = [transport] { return std::static_pointer_cast<OnboardingTransport>(transport); };
+        goals.strategizeTransport = goals.walkerTransport;
+        goals.timers = fixture.timers.get();
+        goals.navigation = services.navigation;
+        std::vector<Route> routes;
+        routes.push_back(Route::page(path, [&](const RouteState&) -> QWidget* {
+            if (beat == QLatin1String("strategize"))
+                return new OnboardingStrategizePage(goals, path);
+            if (beat == QLatin1String("review-plan"))
+                return new OnboardingReviewPlanPage(services, path);
+            if (beat == QLatin1String("plan-sheets"))
+                return new OnboardingPlanSheetPage(services, path);
+            if (beat == QLatin1String("decisions-plan"))
+                return new OnboardingDecisionsPlanPage(services, path);
+            if (beat == QLatin1String("rules-plan"))
+                return new OnboardingRulesPlanPage(services, path);
+            if (beat == QLatin1String("tracking-plan"))
+                return new OnboardingTrackingPlanPage(services, path);
+            if (beat == QLatin1String("watch-plan"))
+                return new OnboardingWatchPlanPage(services, path);
+            return new OnboardingConnectionPlanPage(services, path);
+        }));
+        for (const QString& other : { before, QStringLiteral("/onboarding/walker") })
+            routes.push_back(Route::page(other, [](const RouteState&) -> QWidget* { return new Marker; }));
+        RouterOptions options;
+        options.initialLocation = path;
+        options.routes = std::move(routes);
+        QWidget window;
+        auto* router = new Router(std::move(options), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->rootNavigator());
+        OverlayHost::install(&window);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* strip = window.findChild<OnboardingProgressStrip*>();
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->shown());
+        QCOMPARE(strip->stepLabel()->text(), step);
+        auto* chrome = window.findChild<OnboardingChromeShell*>();
+        QVERIFY(chrome && chrome->showsBack());
+        QTest::mouseClick(chrome->topBar()->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation(), before);
+        OnboardingFlow::setInstance({});
+        OnboardingChromeShell::setDefaultProgressStripFactory({});
+    }
+};
+
+VESK_TEST_MAIN(TstPlanBack)
+
+#include "tst_plan_back.moc"
