@@ -221,6 +221,9 @@ struct Walk {
     QSet<QString> piecesGenerated;
     QSet<QString> piecesFailed; // the pieces whose result failed once
     bool goalsCommitted = false;
+    // The goals the focus step inferred, by id: their category can be
+    // changed on the goal itself (PATCH /goals/:id).
+    QHash<QString, Json> inferredGoals;
     bool goalsCommitHeld = false; // the slow first commit of picked goals was answered
     QDateTime goalProposalsSince; // the first read of the walker at the goal-proposal beat
     int ingestionReads = 0;
@@ -886,7 +889,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                     walk.ownTotal += int(walk.ownSubsteps.size()) - before;
                 }
                 Json reply { { "committed", true } };
-                if (module == QLatin1String("focus"))
+                if (module == QLatin1String("focus")) {
                     reply["categoryInferences"] = Json::array({
                         Json { { "goalId", "g-newsletter" }, { "goalName", "Grow the newsletter" },
                             { "category", "GROWTH" }, { "confidence", 0.58 }, { "needsConfirmation", true } },
@@ -894,6 +897,19 @@ void registerOnboardingRoutes(StandInBackend& backend)
                             { "category", "RESPONSE" }, { "confidence", 0.93 },
                             { "needsConfirmation", false } },
                     });
+                    const std::string now
+                        = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+                    for (const Json& inference : reply["categoryInferences"]) {
+                        const QString id = json::toQString(inference["goalId"].get<std::string>());
+                        if (walk.inferredGoals.contains(id))
+                            continue;
+                        walk.inferredGoals.insert(id,
+                            Json { { "id", inference["goalId"] }, { "userId", json::toStd(account.id) },
+                                { "name", inference["goalName"] }, { "category", inference["category"] },
+                                { "targetKind", "qualitative" }, { "horizonKind", "ongoing" },
+                                { "status", "pending" }, { "authoredAt", now }, { "updatedAt", now } });
+                    }
+                }
                 return ok(reply);
             }
             if (module == QLatin1String("research")) {
@@ -1837,6 +1853,20 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 return refusal(400, "An answer is required.");
             return data(Json { { "qaHistoryLength", ++walk.qaAnswers } });
         });
+    // A goal the focus step inferred takes changes (its category, above all)
+    // like any goal; other goals are the planning routes' (404 there).
+    on("PATCH", QStringLiteral("/goals/:id"), [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+        const auto found = walk.inferredGoals.find(request.params.value(QStringLiteral("id")));
+        if (found == walk.inferredGoals.end())
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items()) {
+            if (key != "id" && key != "userId")
+                (*found)[key] = value;
+        }
+        (*found)["updatedAt"] = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        return data(*found);
+    });
     // The walk's first strategy is a draft of its own: locking it in activates it.
     on("POST", QStringLiteral("/strategies/st-draft-1/activate"),
         [](StandInAccount&, Walk&, const StandInRequest&) {

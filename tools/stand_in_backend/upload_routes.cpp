@@ -2,7 +2,9 @@
 // client's upload service sends ("files" parts, "fileType", "metadata"),
 // keeps the files in memory per account, answers with the uploaded records
 // (or, for a file the account already uploaded, the document on file), and
-// serves the files back. Also the duplicate prompt's clone and reprocess.
+// serves the files back. Also the duplicate prompt's clone and reprocess,
+// and the support log upload ("/upload/system-logs": the log file and the
+// device, user and log type fields).
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -163,6 +165,29 @@ void registerUploadRoutes(StandInBackend& backend)
         return StandInReply::json(200,
             Json { { "success", true },
                 { "data", Json { { "successful", successful }, { "duplicates", duplicates } } } });
+    });
+
+    api.on("POST", QStringLiteral("/upload/system-logs"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        QHash<QByteArray, FormPart> fields;
+        for (const FormPart& part : parseMultipart(request.header("content-type"), request.body))
+            fields.insert(part.name, part);
+        const auto file = fields.constFind("file");
+        if (file == fields.constEnd() || file->fileName.isEmpty())
+            return StandInReply::error(
+                400, QStringLiteral("no_file"), QStringLiteral("No log file in the upload"));
+        for (const char* name : { "source", "userId", "logType" }) {
+            if (fields.value(name).data.isEmpty())
+                return StandInReply::error(400, QStringLiteral("missing_field"),
+                    QStringLiteral("The upload has no ") + QLatin1String(name));
+        }
+        backend.print(QStringLiteral("[stand-in] system log ") + QString::fromUtf8(file->fileName)
+            + QStringLiteral(" (") + QString::number(file->data.size()) + QStringLiteral(" bytes, ")
+            + QString::fromUtf8(fields.value("logType").data) + QStringLiteral(") from ")
+            + caller.account->email);
+        return StandInReply::json(200, Json { { "success", true } });
     });
 
     api.on("GET", QStringLiteral("/uploads/:id"), [store](const StandInRequest& request) {

@@ -8,6 +8,8 @@
 #include "data/chat/chat_service_internal.h"
 #include "logging/log_redaction.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
+#include "net/http_error.h"
 
 #include <QTimer>
 
@@ -26,6 +28,41 @@ std::function<std::optional<Json>()>& desktopContextProvider()
 QString describe(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
+}
+
+// A send that failed before any answer, said for the person: the chat
+// client's own failures read as the transport failures they are.
+QString failureSentence(const std::exception& e)
+{
+    const auto* chat = dynamic_cast<const ChatHttpError*>(&e);
+    if (!chat)
+        return friendlyErrorMessage(e);
+    const HttpErrorKind kind = chat->kind() == ChatHttpError::Kind::timeout ? HttpErrorKind::receiveTimeout
+        : chat->kind() == ChatHttpError::Kind::cancelled                    ? HttpErrorKind::cancel
+                                                                            : HttpErrorKind::connectionError;
+    return friendlyErrorMessage(HttpError(kind, QByteArrayLiteral("POST"), QString(), QUrl(), describe(e)));
+}
+
+// What a turn the assistant host refused tells the person: the server's own
+// message when its answer gives one, else a sentence for the status. The
+// status line and the body are for the log only.
+QString refusalSentence(const QUrl& url, int status, const QByteArray& body)
+{
+    const QByteArray method = QByteArrayLiteral("POST");
+    const HttpResponse answer(method, url.path(), url, status, HttpHeaders(), body);
+    const Json& decoded = answer.body();
+    if (decoded.is_object()) {
+        const auto message = decoded.find("message");
+        if (message != decoded.end() && message->is_string()) {
+            const QString text = json::toQString(message->get<std::string>()).trimmed();
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    // Only the status speaks: a code in the body is no sentence.
+    const HttpResponse bare(method, url.path(), url, status, HttpHeaders(), QByteArray());
+    return friendlyErrorMessage(
+        HttpError(HttpErrorKind::badResponse, method, url.path(), url, QString(), bare));
 }
 
 } // namespace
@@ -344,7 +381,8 @@ QCoro::Task<bool> ChatService::openTurn(QString placeholderId, quint64 turn, Tur
 {
     QPointer<ChatService> self(this);
     const bool newMessage = steps.kind == StreamKind::turn;
-    QString failure;
+    QString failure; // for the log
+    QString sentence; // for the person
     try {
         const QUrl url(DioClient::url(MicroserviceHost::ai, QStringLiteral("/conversation/respond")));
         HttpHeaders headers = co_await chat_auth_headers::build(url, _client);
@@ -366,8 +404,10 @@ QCoro::Task<bool> ChatService::openTurn(QString placeholderId, quint64 turn, Tur
         failure = (newMessage ? QStringLiteral("Failed to stream response: ")
                               : QStringLiteral("Failed to stream interrupt response: "))
             + QString::number(open.status) + QStringLiteral(", body: ") + redactedExcerpt(open.body);
+        sentence = refusalSentence(url, open.status, open.body);
     } catch (const std::exception& e) {
         failure = describe(e);
+        sentence = failureSentence(e);
     }
 
     if (!self || turn != _turnGeneration || _isDisposed)
@@ -381,10 +421,10 @@ QCoro::Task<bool> ChatService::openTurn(QString placeholderId, quint64 turn, Tur
         steps.failed();
     const QString reason = QStringLiteral("Exception: ") + failure;
     if (newMessage) {
-        setError(QStringLiteral("Failed to send message: ") + reason);
+        setError(QStringLiteral("Failed to send message: ") + sentence);
         debugPrint(QStringLiteral("[ChatService] Failed to send message: ") + reason);
     } else {
-        setError(QStringLiteral("Failed to send interrupt response: ") + reason);
+        setError(QStringLiteral("Failed to send interrupt response: ") + sentence);
         debugPrint(QStringLiteral("[ChatService] Error sending interrupt response: ") + reason);
     }
     finishStreaming();

@@ -588,7 +588,27 @@ void ChatView::leaveVoiceMode()
 void ChatView::retry()
 {
     if (_chat)
-        runDetached(_chat->retry());
+        runDetached(retryTurn());
+}
+
+QCoro::Task<> ChatView::retryTurn()
+{
+    QPointer<ChatView> self(this);
+    QPointer<ChatService> chat = _chat;
+    const std::optional<QString> resent = chat->lastFailedSend()
+        ? std::optional<QString>(chat->lastFailedSend()->text.trimmed())
+        : std::nullopt;
+    co_await chat->retry();
+    if (!self || !chat || !resent)
+        co_return;
+    // Refused or failed again, the turn is on record (or its error still
+    // shows) and the composer keeps it; gone out, it leaves the composer
+    // unless something else was typed there meanwhile.
+    if (chat->lastFailedSend() || chat->error())
+        co_return;
+    FloatingComposerSession& composer = _services.composer();
+    if (composer.draft().trimmed() == *resent)
+        composer.clearDraft();
 }
 
 void ChatView::jumpToBottom()

@@ -87,6 +87,8 @@ public:
     // Reloads the conversation when the rules allow it; true when it did.
     bool refreshMessages();
     void handlePresetTap(const QString& prompt);
+    // Sends the failed turn again (or reloads); a turn that goes out this
+    // way leaves the composer, which kept its text when the send failed.
     void retry();
     // The accordions of the conversation's snapshot and setup facts.
     QWidget* snapshotCard() const { return _snapshotCard; }
@@ -115,6 +117,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QCoro::Task<> retryTurn();
     void syncContextCards();
     void buildWidgets();
     void start();

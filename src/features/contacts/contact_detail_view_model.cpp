@@ -142,7 +142,7 @@ QCoro::Task<> ContactDetailViewModel::doLoad()
         co_return;
     _state.loading = false;
     if (failure)
-        _state.error = describeException(failure); // an older contact stays
+        _state.error = contactsFailureText(failure); // an older contact stays
     else
         _state.contact = std::move(contact);
     Q_EMIT changed();
@@ -182,7 +182,7 @@ QCoro::Task<> ContactDetailViewModel::doDelete()
     if (!self || !deleted)
         co_return;
     const FeaturePresenter presenter = _services.presenter;
-    _services.leave(std::any(), QStringLiteral("/contacts"));
+    _services.leave(std::any(RecordDeleted { id }), QStringLiteral("/contacts"));
     presenter.success(QStringLiteral("Contact deleted"));
 }
 

@@ -70,7 +70,7 @@ QCoro::Task<> ContactEditorViewModel::load()
         co_return;
     _state.loading = false;
     if (failure) {
-        _state.loadError = describeException(failure);
+        _state.loadError = contactsFailureText(failure);
         Q_EMIT changed();
         co_return;
     }

@@ -31,7 +31,7 @@ ContactListViewModel::ContactListViewModel(QString listId, ContactsServices serv
     connect(_members, &PagedLoaderSignals::changed, this, &ViewModel::changed);
     connect(_members, &PagedLoaderSignals::failed, this, [this](std::exception_ptr error, bool) {
         if (_initial) {
-            _state.error = describeException(error);
+            _state.error = contactsFailureText(error);
             Q_EMIT changed();
             return;
         }
@@ -99,7 +99,7 @@ QCoro::Task<> ContactListViewModel::doLoad()
     if (!self || number != _loadNumber)
         co_return;
     if (failure) {
-        _state.error = describeException(failure);
+        _state.error = contactsFailureText(failure);
         _state.loading = false;
         Q_EMIT changed();
         co_return;
@@ -202,7 +202,19 @@ void ContactListViewModel::deleteList()
 
 void ContactListViewModel::openMember(const ContactListMember& member)
 {
-    runDetached(_services.open(contactLocation(member.effectiveContactId())));
+    runDetached(doOpenMember(contactLocation(member.effectiveContactId())));
+}
+
+QCoro::Task<> ContactListViewModel::doOpenMember(QString location)
+{
+    QPointer<ContactListViewModel> self(this);
+    const std::any result = co_await _services.open(location);
+    if (!self || !std::any_cast<RecordDeleted>(&result))
+        co_return;
+    // The contact was deleted there: it is no member any more.
+    const int current = _members->page();
+    const int page = _members->items().size() <= 1 && current > 1 ? current - 1 : current;
+    co_await reloadListAndMembers(page);
 }
 
 QCoro::Task<> ContactListViewModel::loadListMetadata()
@@ -343,7 +355,7 @@ QCoro::Task<> ContactListViewModel::doDeleteList()
         = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete List?"), remove);
     if (!self || !deleted)
         co_return;
-    _services.leave(std::any(), QStringLiteral("/contacts"));
+    _services.leave(std::any(RecordDeleted { listId }), QStringLiteral("/contacts"));
 }
 
 Json ContactListViewModel::serialize(const ContactList& list)

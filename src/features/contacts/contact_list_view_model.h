@@ -69,6 +69,7 @@ private:
     QCoro::Task<> doRemoveSelected();
     QCoro::Task<> doAddMembers(QStringList contactIds);
     QCoro::Task<> doDeleteList();
+    QCoro::Task<> doOpenMember(QString location);
     QCoro::Task<> reloadListAndMembers(int page);
     QCoro::Task<> loadListMetadata();
     // Waits until the members loader has no load running.

@@ -2,6 +2,8 @@
 
 #include "base/debug_print.h"
 
+#include <QPointer>
+
 namespace {
 
 QCoro::Task<PaginatedResponse<Contact>> fetchContacts(ContactService service,
@@ -170,12 +172,28 @@ void ContactsPageViewModel::create(CreateChoice choice)
 
 void ContactsPageViewModel::openContact(const Contact& contact)
 {
-    runDetached(_services.open(contactLocation(contact.id)));
+    runDetached(openRecord(contactLocation(contact.id), ContactsPageState::people));
 }
 
 void ContactsPageViewModel::openList(const ContactList& list)
 {
-    runDetached(_services.open(contactListLocation(list.id)));
+    runDetached(openRecord(contactListLocation(list.id), ContactsPageState::lists));
+}
+
+QCoro::Task<> ContactsPageViewModel::openRecord(QString location, int tab)
+{
+    QPointer<ContactsPageViewModel> self(this);
+    const std::any result = co_await _services.open(location);
+    if (!self || !std::any_cast<RecordDeleted>(&result))
+        co_return;
+    // Deleted there: the tab's page is read again without it, one page back
+    // when it was that page's last row.
+    const auto pageAfterDeletion
+        = [](int current, qsizetype rows) { return rows <= 1 && current > 1 ? current - 1 : current; };
+    if (tab == ContactsPageState::lists)
+        loadLists(pageAfterDeletion(_lists->page(), _lists->items().size()));
+    else
+        loadContacts(pageAfterDeletion(_contacts->page(), _contacts->items().size()));
 }
 
 QString ContactsPageViewModel::searchHint() const

@@ -60,6 +60,8 @@ public:
     QString emptyMessage(int tab) const;
 
 private:
+    // Opens a contact or a list on top; one deleted there leaves `tab`.
+    QCoro::Task<> openRecord(QString location, int tab);
     // Takes a pending search first: when it changed, both tabs start over.
     bool restartForPendingSearch();
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <stdexcept>
+
 namespace {
 
 Router* routerOf(const QPointer<QWidget>& page)
@@ -122,6 +124,17 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
         };
     }
     return s;
+}
+
+QString contactsFailureText(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::invalid_argument& refused) {
+        return QString::fromUtf8(refused.what());
+    } catch (...) { }
+    return friendlyErrorMessage(error);
 }
 
 QCoro::Task<bool> deleteAfterAsking(

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <any>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -56,6 +57,18 @@ struct ContactsServices {
     // overlays over it and the router that shows it.
     ContactsServices forPage(QWidget* page) const;
 };
+
+// What a contact or list page closes with once its record is deleted, so
+// that the page it returns to no longer lists it.
+struct RecordDeleted {
+    QString id;
+};
+
+// A failed load or action said for the person: the server's own message or a
+// sentence for the kind of failure, and the service's own refusal of an
+// argument as it stands; never a request line or a host (the services log
+// those).
+QString contactsFailureText(std::exception_ptr error);
 
 // Asks `title` ("This action cannot be undone.", "Delete") and, on yes,
 // runs `remove`; its failure is told as "Failed to delete" while `owner`

@@ -30,7 +30,7 @@ MemberPickerViewModel::MemberPickerViewModel(ContactsServices services, QObject*
             debugPrint(QStringLiteral("[MultiSelectSheet] loadMore failed: ") + describeException(error));
             return;
         }
-        _state.error = describeException(error);
+        _state.error = contactsFailureText(error);
         Q_EMIT changed();
     });
     connect(_search, &SearchDebounce::searchApplied, this, [this] { _contacts->loadFirst(); });

@@ -801,8 +801,8 @@ private Q_SLOTS:
             !QCoro::waitFor(service.sendInterruptResponse(QStringLiteral("p1"), QStringLiteral("APPROVE"))));
         QCOMPARE(service.error().value_or(QString()),
             QStringLiteral(
-                "Failed to send interrupt response: Exception: Failed to stream interrupt response: "
-                "500, body: boom"));
+                "Failed to send interrupt response: Something went wrong on my end. Give it a moment and try "
+                "again."));
         QVERIFY(service.optimisticResolutions().isEmpty());
         QCOMPARE(service.messages().size(), 1);
         QVERIFY(service.messages().first().isPendingInterrupt());

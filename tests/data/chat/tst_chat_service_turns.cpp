@@ -314,8 +314,8 @@ private Q_SLOTS:
         QVERIFY(!send(service, QStringLiteral(" keep me "), options));
         QVERIFY(service.messages().isEmpty());
         QCOMPARE(service.error().value_or(QString()),
-            QStringLiteral("Failed to send message: Exception: Failed to stream response: 401, body: "
-                           "{\"error\":\"expired\"}"));
+            QStringLiteral("Failed to send message: Your session has timed out. Sign in again to pick up "
+                           "where you left off."));
         QVERIFY(service.lastFailedSend());
         QCOMPARE(service.lastFailedSend()->text, QStringLiteral(" keep me "));
         QCOMPARE(service.lastFailedSend()->attachments.size(), 1);
@@ -332,6 +332,40 @@ private Q_SLOTS:
         QCOMPARE(lastTurnRequest().json()["attachments"].size(), size_t(1));
     }
 
+    // A refused turn is told in a sentence, the server's own when it gives
+    // one; the status and the body go to the log only.
+    void aRefusedTurnIsToldInASentence_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server's message")
+            << 503
+            << QByteArray(
+                   R"({"status":"error","error":"unavailable","message":"The assistant is busy, try again"})")
+            << "The assistant is busy, try again";
+        QTest::newRow("only a code") << 503 << QByteArray(R"({"status":"error","error":"unavailable"})")
+                                     << "Something went wrong on my end. Give it a moment and try again.";
+        QTest::newRow("an HTML page") << 502 << QByteArray("<html><body>Bad gateway</body></html>")
+                                      << "Something went wrong on my end. Give it a moment and try again.";
+        QTest::newRow("blank message") << 429 << QByteArray(R"({"message":"  "})")
+                                       << "We've hit a busy patch. Give it a moment and try again.";
+    }
+    void aRefusedTurnIsToldInASentence()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        ChatService service(&DioClient::instance());
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::text(status, body, "application/json"));
+        QVERIFY(!send(service, QStringLiteral("hello")));
+        QCOMPARE(service.error().value_or(QString()), QStringLiteral("Failed to send message: ") + shown);
+        QVERIFY(_f->logged(QStringLiteral("[ChatService] Failed to send message: Exception: Failed to stream "
+                                          "response: ")
+            + QString::number(status) + QStringLiteral(", body: ")));
+        QVERIFY(service.lastFailedSend());
+    }
+
     void unreachableHostIsASendFailure()
     {
         ChatService service(&DioClient::instance());
@@ -345,7 +379,10 @@ private Q_SLOTS:
         const QString url = _f->host.url().toString();
         EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
         QVERIFY(!sent);
-        QVERIFY(service.error().value_or(QString()).startsWith(QStringLiteral("Failed to send message: ")));
+        QCOMPARE(service.error().value_or(QString()),
+            QStringLiteral(
+                "Failed to send message: I couldn't get through just now. Check your connection and "
+                "try again in a moment."));
         QVERIFY(service.lastFailedSend());
         QVERIFY(service.messages().isEmpty());
     }
@@ -620,9 +657,14 @@ private Q_SLOTS:
         _f->host.onReply("POST", "/conversation/respond", FakeReply::html(502, page));
         QVERIFY(!send(service, QStringLiteral("go")));
         const QString error = service.error().value_or(QString());
-        QVERIFY2(error.size() < 400, qPrintable(error.left(500)));
-        QVERIFY(error.contains(QStringLiteral("502")));
-        QVERIFY(!error.contains(QStringLiteral("sekret")));
+        QVERIFY(!error.contains(QStringLiteral("html")) && !error.contains(QStringLiteral("sekret")));
+        // The log has the status and a cut, redacted body.
+        const QStringList lines
+            = _f->debugLines.filter(QStringLiteral("[ChatService] Failed to send message: "));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().size() < 500, qPrintable(lines.first().left(600)));
+        QVERIFY(lines.first().contains(QStringLiteral("502")));
+        QVERIFY(!lines.first().contains(QStringLiteral("sekret")));
     }
 
     // --- Reasoning timeline ------------------------------------------------------------
@@ -1103,17 +1145,19 @@ private Q_SLOTS:
                 return;
             }
         } else {
-            QString expected = failurePrefix + QStringLiteral("Exception: ");
-            if (outcome == QLatin1String("refused")) {
-                expected += (interruptAnswer ? QStringLiteral("Failed to stream interrupt response: ")
-                                             : QStringLiteral("Failed to stream response: "))
-                    + QStringLiteral("500, body: boom");
-                QCOMPARE(service.error().value_or(QString()), expected);
-            } else {
-                QVERIFY2(service.error().value_or(QString()).startsWith(expected),
-                    qPrintable(service.error().value_or(QString())));
-            }
+            // The person reads a sentence; the log keeps the status and the body.
+            const QString expected = failurePrefix
+                + (outcome == QLatin1String("refused")
+                        ? QStringLiteral("Something went wrong on my end. Give it a moment and try again.")
+                        : QStringLiteral("I couldn't get through just now. Check your connection and try "
+                                         "again in a moment."));
+            QCOMPARE(service.error().value_or(QString()), expected);
             QCOMPARE(_f->loggedCount(logPrefix), 1);
+            if (outcome == QLatin1String("refused"))
+                QVERIFY(_f->logged(logPrefix + QStringLiteral("Exception: ")
+                    + (interruptAnswer ? QStringLiteral("Failed to stream interrupt response: ")
+                                       : QStringLiteral("Failed to stream response: "))
+                    + QStringLiteral("500, body: boom")));
             // What the turn added is undone: the user message of a new
             // message (kept for a retry), the optimistic answer of an interrupt.
             QCOMPARE(service.lastFailedSend().has_value(), !interruptAnswer);

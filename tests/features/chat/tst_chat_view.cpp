@@ -458,6 +458,49 @@ private Q_SLOTS:
         QCOMPARE(view->chatService()->messages().last().content, QStringLiteral("ok"));
     }
 
+    // A failed send leaves its text in the composer; once Retry sends the
+    // turn, the text leaves the composer (so Enter cannot send it again),
+    // unless the person typed something else meanwhile.
+    void aRetriedTurnLeavesTheComposer_data()
+    {
+        QTest::addColumn<QString>("typedMeanwhile");
+        QTest::addColumn<bool>("retryWorks");
+        QTest::addColumn<QString>("draftAfter");
+        QTest::newRow("sent again") << QString() << true << QString();
+        QTest::newRow("something else typed") << u"and more"_qs << true << u"and more"_qs;
+        QTest::newRow("refused again") << QString() << false << u"fail once"_qs;
+    }
+    void aRetriedTurnLeavesTheComposer()
+    {
+        QFETCH(QString, typedMeanwhile);
+        QFETCH(bool, retryWorks);
+        QFETCH(QString, draftAfter);
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        _f->composer.setDraft(u"fail once"_qs);
+        _f->host.onJson(
+            "POST", "/conversation/respond", 503, Json { { "message", "The assistant is busy" } });
+        QVERIFY(!QCoro::waitFor(view->chatService()->sendMessage(u"fail once"_qs)));
+        QTRY_VERIFY(view->showsErrorBar());
+        QCOMPARE(view->errorText(), u"Failed to send message: The assistant is busy"_qs);
+        QCOMPARE(_f->composer.draft(), u"fail once"_qs);
+        if (!typedMeanwhile.isEmpty())
+            _f->composer.setDraft(typedMeanwhile);
+
+        if (retryWorks)
+            _f->host.onReply("POST", "/conversation/respond",
+                FakeReply::stream(200, tokenSteps({ QStringLiteral("ok") }, 0), FakeStreamEnd::End));
+        view->retry();
+        QTRY_COMPARE(_f->host.count("POST", "/conversation/respond"), 2);
+        if (retryWorks) {
+            QVERIFY(streamed(*view));
+            QTRY_VERIFY(!view->showsErrorBar());
+        } else {
+            QTRY_VERIFY(view->chatService()->lastFailedSend().has_value());
+        }
+        QCOMPARE(_f->composer.draft(), draftAfter);
+    }
+
     void failedOpenShowsTheErrorState()
     {
         _f->host.onJson("GET", "/conversations/:id", 500, Json { { "error", "down" } });

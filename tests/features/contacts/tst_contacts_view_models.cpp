@@ -156,6 +156,61 @@ private Q_SLOTS:
         QVERIFY(!_f->net.debugLines.filter(QStringLiteral("Error loading contacts: ")).isEmpty());
     }
 
+    // A record deleted on the page opened from a row is gone when the list
+    // shows again: the tab reads its page again (one back when the row was
+    // the last of its page); a page closed any other way reloads nothing.
+    void aDeletedRecordLeavesItsTab_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("reloaded"); // the page asked for; empty: no reload
+        QTest::newRow("contact deleted") << int(ContactsPageState::people) << true << 2 << "2";
+        QTest::newRow("last contact of its page") << int(ContactsPageState::people) << true << 1 << "1";
+        QTest::newRow("contact closed") << int(ContactsPageState::people) << false << 2 << "";
+        QTest::newRow("list deleted") << int(ContactsPageState::lists) << true << 2 << "2";
+        QTest::newRow("last list of its page") << int(ContactsPageState::lists) << true << 1 << "1";
+        QTest::newRow("list closed") << int(ContactsPageState::lists) << false << 1 << "";
+    }
+    void aDeletedRecordLeavesItsTab()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, deleted);
+        QFETCH(int, rows);
+        QFETCH(QString, reloaded);
+        Json rowItems = Json::array();
+        for (int i = 0; i < rows; ++i)
+            rowItems.push_back(contactItem(QStringLiteral("r") + QString::number(i), QStringLiteral("Row")));
+        api().onJson("GET", "/contacts/combined", 200, page(rowItems, 2, 3));
+        api().onJson("GET", "/contact-lists/combined", 200, page(rowItems, 2, 3));
+        ContactsPageViewModel vm(_f->services());
+        vm.loadContacts(2);
+        vm.loadLists(2);
+        QTRY_VERIFY(vm.contacts().hasLoaded() && vm.lists().hasLoaded());
+        QTRY_VERIFY(!vm.contacts().isLoading() && !vm.lists().isLoading());
+        const char* path = tab == ContactsPageState::lists ? "/contact-lists/combined" : "/contacts/combined";
+        const char* other
+            = tab == ContactsPageState::lists ? "/contacts/combined" : "/contact-lists/combined";
+        if (deleted)
+            _f->pushResult = RecordDeleted { QStringLiteral("r0") };
+        if (tab == ContactsPageState::lists)
+            vm.openList(vm.lists().items().first());
+        else
+            vm.openContact(vm.contacts().items().first());
+        QTRY_COMPARE(_f->pushed.size(), 1);
+        QCOMPARE(_f->pushed.first(),
+            tab == ContactsPageState::lists ? QStringLiteral("/contact-lists/r0")
+                                            : QStringLiteral("/contacts/r0"));
+        if (reloaded.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(api().count("GET", path), 1);
+        } else {
+            QTRY_COMPARE(api().count("GET", path), 2);
+            QCOMPARE(api().lastRequest("GET", path).queryValue(QStringLiteral("page")), reloaded);
+        }
+        QCOMPARE(api().count("GET", other), 1);
+    }
+
     void sheetsAndCreateChoices()
     {
         ContactsPageViewModel vm(_f->services());
@@ -539,6 +594,9 @@ private Q_SLOTS:
         vm.deleteList();
         QTRY_COMPARE(_f->popped.size(), 1);
         QCOMPARE(api().lastRequest("DELETE", "/contact-lists/:id").param(QStringLiteral("id")), listId);
+        const auto* gone = std::any_cast<RecordDeleted>(&_f->popped.first());
+        QVERIFY(gone);
+        QCOMPARE(gone->id, listId);
     }
 
     void listEnvelope()
@@ -630,6 +688,69 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->popped.size(), 1);
         QCOMPARE(_f->shown.last(), QStringLiteral("success:Contact deleted|"));
         QCOMPARE(api().lastRequest("DELETE", "/contacts/:id").param(QStringLiteral("id")), contactId);
+        const auto* gone = std::any_cast<RecordDeleted>(&_f->popped.first());
+        QVERIFY(gone);
+        QCOMPARE(gone->id, contactId);
+    }
+
+    // A failed load of a contact or a list says what happened in a sentence
+    // (the server's own words when it gives them), never the request.
+    void aFailedLoadSpeaksToThePerson_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        const QByteArray gone = R"({"status":"error","error":"not_found","message":"Contact not found"})";
+        const QString busy
+            = QStringLiteral("Something went wrong on my end. Give it a moment and try again.");
+        QTest::newRow("contact gone") << false << 404 << gone << "Contact not found";
+        QTest::newRow("contact, server down") << false << 503 << QByteArray("<html>down</html>") << busy;
+        QTest::newRow("list gone") << true << 404 << QByteArray(R"({"message":"List not found"})")
+                                   << "List not found";
+        QTest::newRow("list, server down") << true << 500 << QByteArray() << busy;
+    }
+    void aFailedLoadSpeaksToThePerson()
+    {
+        QFETCH(bool, list);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        std::optional<QString> error;
+        if (list) {
+            api().onReply("GET", "/contact-lists/:id", FakeReply::text(status, body));
+            ContactListViewModel vm(QStringLiteral("l-2"), _f->services());
+            vm.load();
+            QTRY_VERIFY(!vm.state().loading);
+            error = vm.state().error;
+        } else {
+            api().onReply("GET", "/contacts/:id", FakeReply::text(status, body));
+            ContactDetailViewModel vm(QStringLiteral("ct-2"), _f->services());
+            vm.load();
+            QTRY_VERIFY(!vm.state().loading);
+            error = vm.state().error;
+        }
+        QCOMPARE(error.value_or(QString()), shown);
+    }
+
+    // A member's contact deleted on its page leaves the list's members.
+    void aMemberDeletedOnItsPageLeavesTheList()
+    {
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200,
+            page(Json::array({ member("m1", "c1", "Ada"), member("m2", "c2", "Bo") })));
+        ContactListViewModel vm(QStringLiteral("l1"), _f->services());
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(api().count("GET", "/contact-lists/:id/members"), 1);
+        vm.openMember(vm.visibleMembers().first());
+        QTRY_COMPARE(_f->pushed.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(api().count("GET", "/contact-lists/:id/members"), 1);
+        _f->pushResult = RecordDeleted { QStringLiteral("c1") };
+        vm.openMember(vm.visibleMembers().first());
+        QTRY_COMPARE(api().count("GET", "/contact-lists/:id/members"), 2);
+        QTRY_COMPARE(api().count("GET", "/contact-lists/:id"), 2);
     }
 
     void detailEditReloadsOnlyOnTrue()

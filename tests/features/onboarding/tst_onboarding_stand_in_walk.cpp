@@ -1,5 +1,8 @@
+#include "data/onboarding/onboarding_transport.h"
+#include "data/planning/goal_service.h"
 #include "data/planning/strategy_service.h"
 #include "features/onboarding/areas_picker.h"
+#include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_view_model.h"
@@ -83,6 +86,26 @@ private Q_SLOTS:
         model->commit(outputs(Json { { "picked", Json::array({ "Newsletter" }) } }));
         QTRY_COMPARE(model->state().reviews.size(), 1);
         QCOMPARE(model->state().reviews.first().goalName, u"Grow the newsletter"_qs);
+        // Another category for the inferred goal is saved on the goal, as
+        // the review panel saves it.
+        bool reviewsDone = false;
+        CategoryReviewModel review(
+            model->state().reviews,
+            [](QString goalId, QString category) -> QCoro::Task<> {
+                const std::shared_ptr<DioClient> client
+                    = onboarding::clientFor(onboarding::ClientKind::goalCategory, &DioClient::instance());
+                const GoalService goals(client.get());
+                const Json fields { { "category", json::toStd(category) } };
+                co_await goals.updateGoal(goalId, fields);
+            },
+            [&reviewsDone] { reviewsDone = true; });
+        review.choose(1); // VIGILANCE
+        QTRY_VERIFY(reviewsDone || review.state().error);
+        QCOMPARE(review.state().error, std::optional<QString>());
+        const HttpResponse goal = runTask(DioClient::instance().patch(
+            u"/goals/"_qs + model->state().reviews.first().goalId, RequestBody(Json::object())));
+        QCOMPARE(goal.statusCode(), 200);
+        QCOMPARE(json::dump(goal.body()["data"]["category"]), QByteArray(R"("VIGILANCE")"));
         model->reviewsResolved();
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"story" && !model->state().busy);
 

@@ -1,7 +1,9 @@
 // The media host of a local build: the live state of each demo camera at
 // "/api/metrics" (starting for the first polls, then running with moving
 // counts; CAM_04 answers 500) and the four demo feeds at "/demo_feed/<name>"
-// as small moving picture streams (multipart JPEG frames).
+// as small moving picture streams (multipart JPEG frames). The frames are
+// drawn with shapes only: the program has no GUI application object, so
+// nothing here may reach for fonts.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -24,19 +26,27 @@ QList<QByteArray> framesFor(const QString& feed)
     static QHash<QString, QList<QByteArray>> cache;
     if (const auto it = cache.constFind(feed); it != cache.constEnd())
         return *it;
-    const int hue = (feed.right(1).toInt() * 70) % 360;
+    const int feedNumber = feed.right(1).toInt();
+    const int hue = (feedNumber * 70) % 360;
     QList<QByteArray> frames;
     for (int i = 0; i < kFrames; ++i) {
         QImage image(320, 180, QImage::Format_RGB32);
         image.fill(QColor::fromHsv(hue, 60, 70));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor::fromHsv(hue, 120, 200));
         p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromHsv(hue, 120, 200));
         const int x = (i * 4) % 360 - 40;
         p.drawRoundedRect(QRect(x, 70, 40, 40), 8, 8);
-        p.setPen(Qt::white);
-        p.drawText(QRect(10, 8, 300, 20), Qt::AlignLeft, feed + QStringLiteral(" · demo feed"));
+        // The feed's number as a row of small tags in the corner, and a
+        // "live" dot that blinks.
+        p.setBrush(Qt::white);
+        for (int tag = 0; tag < feedNumber; ++tag)
+            p.drawRect(QRect(10 + tag * 10, 10, 6, 6));
+        if ((i / 12) % 2 == 0) {
+            p.setBrush(QColor(220, 40, 40));
+            p.drawEllipse(QRect(300, 8, 10, 10));
+        }
         p.end();
         QByteArray jpeg;
         QBuffer buffer(&jpeg);

@@ -1,0 +1,83 @@
+#include "stand_in_backend.h"
+#include "test_environment.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+
+// The stand-in's demo camera feeds, asked for in a program with only a
+// QCoreApplication, as the stand-in program itself runs.
+class TstCamerasStandIn : public QObject {
+    Q_OBJECT
+
+    static StandInReply get(StandInBackend& backend, const QString& path, const QString& query = {})
+    {
+        StandInRequest request;
+        request.method = "GET";
+        request.path = path;
+        request.query = QUrlQuery(query);
+        return backend.router(StandInBackend::Host::api).dispatch(request);
+    }
+
+    // The JPEG picture of one multipart piece; a null image when the piece
+    // is not one.
+    static QImage frameOf(const QByteArray& piece)
+    {
+        if (!piece.startsWith("--vesk-frame\r\nContent-Type: image/jpeg\r\n"))
+            return {};
+        const qsizetype head = piece.indexOf("\r\n\r\n");
+        const qsizetype lengthAt = piece.indexOf("Content-Length: ");
+        if (head < 0 || lengthAt < 0)
+            return {};
+        const qsizetype valueAt = lengthAt + qsizetype(qstrlen("Content-Length: "));
+        const int length = piece.mid(valueAt, head - valueAt).toInt();
+        const QByteArray jpeg = piece.mid(head + 4, length);
+        if (jpeg.size() != length || piece.mid(head + 4 + length) != "\r\n")
+            return {};
+        return QImage::fromData(jpeg, "JPEG");
+    }
+
+private Q_SLOTS:
+    void demoFeedsAreMovingPictures_data()
+    {
+        QTest::addColumn<QString>("feed");
+        for (const char* feed : { "demo1", "demo2", "demo3", "demo4" })
+            QTest::newRow(feed) << QString::fromLatin1(feed);
+    }
+    void demoFeedsAreMovingPictures()
+    {
+        QFETCH(QString, feed);
+        StandInBackend backend;
+        const StandInReply reply = get(backend, QStringLiteral("/demo_feed/") + feed);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.streamed);
+        QCOMPARE(reply.contentType, QByteArray("multipart/x-mixed-replace; boundary=vesk-frame"));
+        QVERIFY(reply.pieces.size() > 10);
+        const QImage first = frameOf(reply.pieces.first());
+        const QImage later = frameOf(reply.pieces.at(10));
+        QCOMPARE(first.size(), QSize(320, 180));
+        QCOMPARE(later.size(), QSize(320, 180));
+        QVERIFY(first != later);
+
+        // The stand-in goes on answering: the same feed again, then a camera's state.
+        QCOMPARE(get(backend, QStringLiteral("/demo_feed/") + feed).pieces.size(), reply.pieces.size());
+        QCOMPARE(get(backend, QStringLiteral("/api/metrics"), QStringLiteral("camera=CAM_01")).status, 200);
+    }
+
+    void anUnknownFeedIsNotFound()
+    {
+        StandInBackend backend;
+        QCOMPARE(get(backend, QStringLiteral("/demo_feed/demo9")).status, 404);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestEnvironment testEnvironment;
+    QCoreApplication app(argc, argv);
+    TstCamerasStandIn tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_cameras_stand_in.moc"
