@@ -162,9 +162,7 @@ QCoro::Task<> SupportJoinViewModel::doLoad()
     _state.loading = false;
     const QString notFound = QStringLiteral("Card not found. Please check the link and try again.");
     if (failed)
-        _state.error = missing
-            ? notFound
-            : QStringLiteral("Failed to load card. Please try again.");
+        _state.error = missing ? notFound : QStringLiteral("Failed to load card. Please try again.");
     else if (!card)
         _state.error = notFound;
     _state.card = card;

@@ -449,8 +449,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("entryError");
         QTest::addColumn<QString>("joinError");
-        QTest::newRow("404") << 404
-                             << "We couldn't find that support link. Make sure you copied it in full."
+        QTest::newRow("404") << 404 << "We couldn't find that support link. Make sure you copied it in full."
                              << "Card not found. Please check the link and try again.";
         QTest::newRow("500") << 500 << "Something went wrong. Please try again."
                              << "Failed to load card. Please try again.";
