@@ -238,11 +238,11 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(watched->height(), 30);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         painted.reset();
         goes->hide();
         QTRY_VERIFY(painted.height >= 0);
-        fakeSettle(); // every later turn of the event loop has run
+        QVERIFY(fakeSettle()); // every later turn of the event loop has run
         QCOMPARE(watched->height(), 30);
         QCOMPARE(painted.height, 30);
         QCOMPARE(holder->height(), 30);

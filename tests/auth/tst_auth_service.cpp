@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("GET", "/auth/me"), 2);
         // Once per process.
         run(_f->service->initialize());
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/auth/me"), 2);
         QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 1);
     }

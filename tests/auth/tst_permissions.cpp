@@ -199,7 +199,7 @@ private Q_SLOTS:
         // The toast comes after the frame, never during the redirect.
         QVERIFY(_page.toasts.isEmpty());
         if (toast.isEmpty()) {
-            fakeSettle(); // a quiet window: nothing happens meanwhile
+            QVERIFY(fakeSettle());
             QVERIFY(_page.toasts.isEmpty());
         } else {
             QTRY_COMPARE(_page.toasts, QStringList { toast });
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(PermissionUtils::checkRoutePermission(_page.context(), QStringLiteral("/goals")),
             std::optional<QString>(QStringLiteral("/dashboard")));
         _page.mounted = false;
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(_page.toasts.isEmpty());
     }
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
         authState().setAuthenticated(false);
         writePair(QStringLiteral("crash-99"), QByteArray("{}"), std::nullopt);
         authState().setAuthenticated(true);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_net->api.count("POST", kPath), 10);
     }
 

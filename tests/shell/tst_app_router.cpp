@@ -253,7 +253,7 @@ private Q_SLOTS:
         shell = _window->findChild<DesktopShellV2*>();
         QVERIFY(shell && !shell->showsChrome());
         QTRY_VERIFY(shell->statusPill());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(shell->statusPill()->isHidden());
     }
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QWidget* expected = landed == QLatin1String("rail") ? rail : named(landed);
         QVERIFY(expected);
         QCOMPARE(QApplication::focusWidget(), expected);
-        fakeSettle(); // the page that left is gone
+        QVERIFY(fakeSettle()); // the page that left is gone
         QCOMPARE(QApplication::focusWidget(), expected);
     }
 };

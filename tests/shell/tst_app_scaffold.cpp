@@ -1019,7 +1019,7 @@ private slots:
         page->composer()->bar()->setText(QStringLiteral("   "));
         page->handleSend(QStringLiteral("   "), { uploading, failed });
         QCOMPARE(page->composer()->bar()->text(), QStringLiteral("   "));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
 
         _chat->serveStream(

@@ -120,7 +120,8 @@ private:
     // Lets queued loads run and shows that no further request was made.
     bool noRequestAfter(int n)
     {
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        if (!fakeSettle())
+            return false;
         return listRequests() == n;
     }
     void settle(AppSidebar* sidebar, int requests)
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(held.size(), 1);
         held.first().json(
             200, Json { { "data", { { "items", Json::array({ Json { { "id", "old" } } }) } } } });
-        fakeSettle(); // the late answer lands meanwhile and changes nothing
+        QVERIFY(fakeSettle()); // the late answer lands meanwhile and changes nothing
         QCOMPARE(sidebar->rows().size(), 1);
         QVERIFY(sidebar->rowFor(QStringLiteral("news")));
     }
@@ -688,7 +689,7 @@ private slots:
         }));
         QTest::mouseClick(
             _window->host()->topEntry()->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("DELETE", "/conversations/:id"), 0);
     }
 

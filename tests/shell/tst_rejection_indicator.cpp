@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(indicator->cursor().shape(), Qt::PointingHandCursor);
         QEnterEvent enter(QPointF(7, 7), QPointF(207, 207), QPointF(207, 207));
         QApplication::sendEvent(indicator, &enter);
-        QTest::qWait(RightTooltip::delayMs / 2); // a quiet window: nothing happens meanwhile
+        QTest::qWait(RightTooltip::delayMs / 2);
         QVERIFY(!indicator->tooltip()->isShowing());
         QVERIFY(fakeWaitFor([&] { return indicator->tooltip()->isShowing(); }, 1000));
         const QRect bubble(

@@ -201,7 +201,7 @@ private slots:
         new WidgetFailureToastObserver(context);
         WidgetFailureBus::instance().publish(WidgetFailure::fromJson(parse(R"({"module":"gone"})")));
         delete context;
-        fakeSettle(); // no toast shows up meanwhile
+        QVERIFY(fakeSettle()); // no toast shows up meanwhile
         QVERIFY(toasts().isEmpty());
     }
 
@@ -266,7 +266,7 @@ private slots:
         QTRY_VERIFY(bus.isLoaded());
         QCOMPARE(spy.count(), 1);
         bus.ensureLoaded();
-        fakeSettle(); // no second fetch meanwhile
+        QVERIFY(fakeSettle()); // no second fetch meanwhile
         QCOMPARE(server.fetches, 1);
     }
 
@@ -445,7 +445,7 @@ private slots:
         QTRY_COMPARE(_beaconFetches, 1); // at once, not after 75 seconds
         QObject second;
         bus.addListener(&second);
-        fakeSettle(); // no second fetch meanwhile
+        QVERIFY(fakeSettle()); // no second fetch meanwhile
         QCOMPARE(_beaconFetches, 1);
         first.reset(); // a destroyed listener counts as removed
         QVERIFY(bus.isPolling());

@@ -88,7 +88,7 @@ private slots:
         QTest::qWait(150); // passing over: shorter than the tooltip's delay
         hover(dashboard, false);
         hover(conversation, true);
-        QTest::qWait(RightTooltip::delayMs - 100); // a quiet window: nothing happens meanwhile
+        QTest::qWait(RightTooltip::delayMs - 100);
         QVERIFY(!first->isShowing());
         QVERIFY(!second->isShowing());
         QTRY_VERIFY(second->isShowing());

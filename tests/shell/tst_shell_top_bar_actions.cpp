@@ -433,7 +433,7 @@ private slots:
         panel.open(PanelArtifact { QStringLiteral("a1"), {}, {} });
         panel.setActiveConversation(std::nullopt);
         panel.open(PanelArtifact { QStringLiteral("a2"), {}, {} });
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(panel.openArtifact()->id, QStringLiteral("a2"));
     }
 

@@ -715,7 +715,7 @@ private slots:
         } watch;
         host->installEventFilter(&watch);
         QSignalSpy reports(host, &FloatingComposerHost::surfaceHeightChanged);
-        QTest::qWait(400); // a quiet window: nothing happens meanwhile
+        QTest::qWait(400);
         host->removeEventFilter(&watch);
         QCOMPARE(reports.size(), 0);
         QCOMPARE(watch.placed, 0);
@@ -732,7 +732,7 @@ private slots:
         QTRY_VERIFY(host->height() > before);
         QTest::qWait(200);
         const qsizetype afterGrowth = reports.size();
-        QTest::qWait(300); // a quiet window: nothing happens meanwhile
+        QTest::qWait(300);
         QCOMPARE(reports.size(), afterGrowth);
         if (!shell->showsChrome()) {
             QCOMPARE(host->geometry().bottom(), shell->height() - 1);

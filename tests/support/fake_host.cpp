@@ -208,8 +208,9 @@ bool FakeHost::expectNoRequest(
     const QByteArray& method, const QString& pattern, std::chrono::milliseconds quiet) const
 {
     const int before = count(method, pattern);
-    (void)settle(quiet);
-    return count(method, pattern) == before;
+    // A thread still busy at the cap proves nothing: that is no pass.
+    const bool settled = settle(quiet);
+    return settled && count(method, pattern) == before;
 }
 
 int FakeHost::openConnectionCount() const

@@ -108,11 +108,12 @@ public:
     // --- Quiet checks. Every live host takes part in fakeSettle (see
     // fake_wait.h for what settled means); these are its shorthands.
     // Runs the event loop until the thread and every host have settled.
-    bool settle(std::chrono::milliseconds quiet = fakeSettleQuiet) const;
+    [[nodiscard]] bool settle(std::chrono::milliseconds quiet = fakeSettleQuiet) const;
     // Settles, then tells whether no request matching was recorded
     // meanwhile (a request the code had already queued counts: it arrives
-    // during the settle). `quiet` widens the window for a slower chain.
-    bool expectNoRequest(const QByteArray& method, const QString& pattern,
+    // during the settle); false as well when the thread was still busy at
+    // the cap. `quiet` widens the window for a slower chain.
+    [[nodiscard]] bool expectNoRequest(const QByteArray& method, const QString& pattern,
         std::chrono::milliseconds quiet = fakeSettleQuiet) const;
 
     // TCP connections accepted since start, and those still open.

@@ -35,7 +35,7 @@ inline constexpr std::chrono::milliseconds fakeSettleCap { 5000 };
 // the timer's interval instead. A held or hanging answer is not work either.
 // Gives false, with a warning naming what was busy last, when the thread
 // was still busy at `cap`. Test side only.
-bool fakeSettle(
+[[nodiscard]] bool fakeSettle(
     std::chrono::milliseconds quiet = fakeSettleQuiet, std::chrono::milliseconds cap = fakeSettleCap);
 
 // Work fakeSettle cannot see in the event queue. While a probe lives,

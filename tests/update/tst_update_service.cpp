@@ -662,7 +662,7 @@ private Q_SLOTS:
             QTRY_VERIFY(NetFixture::fileLog().contains(
                 QStringLiteral("[UpdateService] TEST driver: no update available — done.")));
         }
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         const QString log = NetFixture::fileLog();
         QCOMPARE(int(log.count(QStringLiteral("[UpdateService] TEST driver armed (manifest="))), armed);
         QCOMPARE(int(log.count(QStringLiteral("[UpdateService] TEST driver: no update available — done."))),

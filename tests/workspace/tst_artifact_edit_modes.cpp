@@ -144,7 +144,7 @@ private Q_SLOTS:
         // Opening something else does not end the edit session's artifact.
         QPointer<EditableVideoArtifact> held = editable;
         panel().openFromBytes("a\n1\n", "t.csv");
-        // A quiet window: nothing happens meanwhile.
+        // Past the delay a replaced artifact is disposed after, it still lives.
         QTest::qWait(int(ArtifactPanelController::disposeDelay.count()) + 50);
         QVERIFY(held);
         held->dispose();

@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 0);
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(s.draft(), QStringLiteral("c"));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(spy.count(), 1);
 
         // Outside a frame: at once.
@@ -397,7 +397,7 @@ private Q_SLOTS:
             s.setDraft(QStringLiteral("pending"));
         }
         s.dispose();
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         s.setDraft(QStringLiteral("later"));
         s.focus();
         QCOMPARE(heard, 0);

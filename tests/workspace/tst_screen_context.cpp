@@ -112,7 +112,7 @@ private Q_SLOTS:
         // The state itself is current at once; only the announcement waits.
         QCOMPARE(c.builder(), second);
         QTRY_COMPARE(spy.count(), 1);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(spy.count(), 1);
     }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
             c.setBuilder(makeScreenSnapshotBuilder([] { return ScreenSnapshot {}; }));
         }
         c.dispose();
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         c.setBuilder(nullptr);
         QCOMPARE(heard, 0);
     }

@@ -45,6 +45,9 @@ public:
     QString text() const { return _text; }
     bool isCopied() const { return _copied; }
     void copy();
+    // How long "Copied" shows (copiedMs unless a test shortens it).
+    void setCopiedInterval(int ms) { _reset->setInterval(ms); }
+    int copiedInterval() const { return _reset->interval(); }
 
 private:
     void setCopied(bool copied);

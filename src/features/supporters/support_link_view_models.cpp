@@ -4,6 +4,7 @@
 #include "features/supporters/qr_image.h"
 #include "features/supporters/supporters_texts.h"
 #include "net/error_translator.h"
+#include "net/http_error.h"
 #include "platform/platform_folders.h"
 
 #include <QDateTime>
@@ -11,6 +12,24 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryFile>
+
+namespace {
+
+// Whether a card lookup failed because the server answered 404. Only the
+// answer's status tells: the failure's text also holds the address (its
+// port) and the slug or id, where a "404" may stand by chance.
+bool isNotFound(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& e) {
+        return e.status() == 404;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 SupportEntryViewModel::SupportEntryViewModel(SupportersServices services, QObject* parent)
     : StateViewModel(parent)
@@ -46,19 +65,19 @@ QCoro::Task<> SupportEntryViewModel::doResolve()
     _state.error.reset();
     Q_EMIT changed();
     std::optional<supporters::TarvenixCard> card;
-    QString failure;
     bool failed = false;
+    bool notFound = false;
     try {
         const SupporterRepository repository = _services.repository();
         card = co_await repository.getTarvenixCardBySlug(*slug);
     } catch (...) {
         failed = true;
-        failure = describeException(std::current_exception());
+        notFound = isNotFound(std::current_exception());
     }
     if (!self)
         co_return;
     if (failed) {
-        _state.error = failure.contains(QLatin1String("404"))
+        _state.error = notFound
             ? QStringLiteral("We couldn't find that support link. Make sure you copied it in full.")
             : QStringLiteral("Something went wrong. Please try again.");
         _state.resolving = false;
@@ -129,23 +148,21 @@ QCoro::Task<> SupportJoinViewModel::doLoad()
     _state.error.reset();
     Q_EMIT changed();
     std::optional<supporters::TarvenixCard> card;
-    QString failure;
     bool failed = false;
+    bool missing = false;
     try {
         const SupporterRepository repository = _services.repository();
         card = co_await repository.getTarvenixCardById(_cardId);
     } catch (...) {
         failed = true;
-        failure = describeException(std::current_exception());
+        missing = isNotFound(std::current_exception());
     }
     if (!self || number != _loadNumber)
         co_return;
     _state.loading = false;
     const QString notFound = QStringLiteral("Card not found. Please check the link and try again.");
     if (failed)
-        _state.error = failure.contains(QLatin1String("404"))
-            ? notFound
-            : QStringLiteral("Failed to load card. Please try again.");
+        _state.error = missing ? notFound : QStringLiteral("Failed to load card. Please try again.");
     else if (!card)
         _state.error = notFound;
     _state.card = card;

@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(service.isLoading());
 
         held[0].json(500, Json { { "error", "down" } });
-        fakeSettle(); // the failure's answer arrives and is dropped
+        QVERIFY(fakeSettle()); // the failure's answer arrives and is dropped
         QVERIFY(service.isLoading());
         QVERIFY(!service.error());
 

@@ -266,7 +266,7 @@ private Q_SLOTS:
         _f->host.onJson("POST", "/conversation/stop", 200, Json::object());
         QVERIFY(send(service, QStringLiteral("third")));
         const qsizetype withPlaceholder = service.messages().size();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         log.clear();
         QCoro::waitFor(service.stopGeneration());
         QVERIFY(fakeWaitFor([&] { return !log.notices.isEmpty(); }));

@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(ended.front().front().toString(), QStringLiteral("conv-9"));
         runTurn(service, token("Second") + done(), QStringLiteral("two"));
         QTRY_COMPARE(ended.size(), 2);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(ended.size(), 2);
     }
 
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QSignalSpy changed(&service, &ChatService::changed);
         QVERIFY(!send(service, QStringLiteral("   ")));
         QVERIFY(service.messages().isEmpty());
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(_f->host.count(), 0);
     }
@@ -1019,7 +1019,7 @@ private Q_SLOTS:
         service.dispose();
         changed.clear();
         QVERIFY(!QCoro::waitFor(std::move(task)));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(changed.count(), 0);
     }
 
@@ -1029,7 +1029,7 @@ private Q_SLOTS:
         _f->serveStream(token("partial"), FakeStreamEnd::Hold);
         QVERIFY(send(*service, QStringLiteral("hi")));
         delete service;
-        fakeSettle(); // nothing of the old turn runs afterwards
+        QVERIFY(fakeSettle()); // nothing of the old turn runs afterwards
     }
 
     void twoSurfacesAreSeparate()

@@ -137,7 +137,7 @@ private Q_SLOTS:
         runTask(_o->getAllWidgets({ true, false, false }));
         QVERIFY(_f->net.api.waitForRequests("GET", "/dashboard/stream", 1));
         runTask(_o->getAllWidgets());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/dashboard/stream"), 1);
         QCOMPARE(_f->net.api.lastRequest("GET", "/dashboard/stream").queryValue(QStringLiteral("full")),
             QStringLiteral("true"));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         streams[0].write(DashboardFixture::updateEvent("tasks", Json { { "old", true } }));
         streams[1].write(DashboardFixture::updateEvent("calendar", Json::object()));
         QVERIFY(fakeWaitFor([this] { return _o->getModuleData(QStringLiteral("calendar")) != nullptr; }));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!_o->getModuleData(QStringLiteral("tasks")));
         QVERIFY(_o->isStreaming()); // the stale stream's end leaves the new fetch alone
         streams[1].write(DashboardFixture::complete());
@@ -433,7 +433,7 @@ private Q_SLOTS:
             co_return std::nullopt;
         });
         _o->didChangeAppLifecycleState(lifecycleStateName(AppLifecycleState::resumed));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(asked, 0);
         _o->startFreshnessWatch();
         _o->startFreshnessWatch();

@@ -491,7 +491,7 @@ private Q_SLOTS:
         QTRY_COMPARE(events.size(), size_t(3));
         QCOMPARE(QString::fromStdString(events.at(2).at("foreground").at("windowTitle").get<std::string>()),
             QStringLiteral("Bank.kdbx"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(events.size(), size_t(3));
 
         // The front window changes before the host heard of it (so before
@@ -519,7 +519,7 @@ private Q_SLOTS:
         host->stopObserving();
         wm.activate(editor);
         wm.sync(); // the server has sent the host whatever the change gave it
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(events.size(), size_t(5));
     }
 
@@ -626,7 +626,7 @@ private Q_SLOTS:
             u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus"_qs, u"GetId"_qs);
         screenSaver.call(getId);
         QDBusConnection::sessionBus().call(getId);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(kinds.size(), 2);
         QDBusConnection::disconnectFromBus(u"screen_saver"_qs);
     }

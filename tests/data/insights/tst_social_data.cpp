@@ -1,6 +1,7 @@
 #include "data/insights/analytics_view_model.h"
 #include "data/insights/sm_account.h"
 #include "data/insights/sm_account_service.h"
+#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 
@@ -133,19 +134,21 @@ private Q_SLOTS:
     void latestRangeWins()
     {
         _f->api.onJson("GET", "/user/social-media-accounts", 200, Json { { "status", "success" } });
+        constexpr int lateMs = 400; // the month's answer comes this much later
         _f->api.on("GET", "/analytics", [](const FakeRequest& req, FakeResponder& r) {
             const QDate start = QDate::fromString(req.queryValue(QStringLiteral("startDate")), Qt::ISODate);
             const bool month = start.daysTo(QDate::currentDate()) >= 20;
             const Json body { { "data",
                 Json::array(
                     { capture(month ? "old" : "new", "u", "2025-01-01", { { "followers", 10 } }) }) } };
-            r.send(FakeReply::json(200, body).after(month ? 400 : 0));
+            r.send(FakeReply::json(200, body).after(month ? lateMs : 0));
         });
         AnalyticsViewModel vm(_f->client.get());
         vm.loadTabIfNeeded(); // a month, answered late
         vm.setTimeRange(TimeRange::week);
         QTRY_VERIFY(vm.socialLoaded() && !vm.isLoadingSocial());
-        QTest::qWait(600); // a quiet window: nothing happens meanwhile
+        QTest::qWait(lateMs + 200); // the month's answer arrives meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(vm.platforms().first().platform, QStringLiteral("new"));
     }
 

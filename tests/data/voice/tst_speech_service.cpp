@@ -272,7 +272,7 @@ private Q_SLOTS:
         _capture->push(loud);
         for (int i = 0; i < 4; ++i)
             _capture->push(quiet);
-        QTest::qWait(300); // a quiet window: nothing happens meanwhile
+        QTest::qWait(300);
         QCOMPARE(_service->state(), SpeechState::listening); // four quiet chunks start no timer
         _capture->push(quiet);
         QVERIFY(fakeWaitFor([&] { return _service->state() == SpeechState::processing; }, 2000));

@@ -252,7 +252,7 @@ private Q_SLOTS:
         _service->start();
         _service->stop();
         QCOMPARE(_service->state(), TranscriptionState::idle);
-        QTest::qWait(400); // a quiet window: nothing happens meanwhile
+        QTest::qWait(400);
         QCOMPARE(_service->state(), TranscriptionState::idle);
         QCOMPARE(_host->webSockets().size(), 0);
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         FakeWebSocket socket = startRecording();
         for (int i = 0; i < 3; ++i)
             QVERIFY(_capture->push(voicePcm(0)));
-        QTest::qWait(500); // a quiet window: nothing happens meanwhile
+        QTest::qWait(500);
         QCOMPARE(_service->state(), TranscriptionState::recording);
         QVERIFY(_capture->push(voicePcm(3000)));
         QVERIFY(fakeWaitFor([&] { return _service->state() == TranscriptionState::stopping; }, 2000));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(_host->waitForWebSockets(2));
         _host->lastWebSocket().sendText(QStringLiteral(R"({"type":"ready"})"));
         QVERIFY(fakeWaitFor([&] { return _service->state() == TranscriptionState::recording; }));
-        QTest::qWait(500); // a quiet window: nothing happens meanwhile
+        QTest::qWait(500);
         QCOMPARE(_service->state(), TranscriptionState::recording);
     }
 
@@ -369,13 +369,13 @@ private Q_SLOTS:
         // A field already showing the text is left alone.
         QSignalSpy aSpy(&a, &VoiceDictationController::transcriptReady);
         socket.sendText(QStringLiteral(R"({"type":"partial","text":""})"));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(aSpy.count(), 0);
 
         // A disposed controller no longer follows.
         a.dispose();
         socket.sendText(QStringLiteral(R"({"type":"final","text":"eggs"})"));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(barA, QStringLiteral("Note: buy milk"));
     }
 };

@@ -300,7 +300,7 @@ private Q_SLOTS:
         slow.reset();
         QVERIFY(_f->net.api.waitForRequests("PUT", "/ads-management/campaigns/:id", 1));
         QTRY_VERIFY(!_f->model->isActionInFlight(QStringLiteral("meta"), QStringLiteral("c2")));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(_f->toasts.isEmpty());
 
         // A failure without a reason the translation knows: the dialog's fallback.

@@ -382,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!card.saveButton()->isEnabled());
         QVERIFY(card.saveButton()->isBusy());
         QVERIFY(card.saveButton()->text().isEmpty());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(card.saveButton()->width(), width);
     }
 

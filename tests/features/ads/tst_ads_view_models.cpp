@@ -485,7 +485,7 @@ private Q_SLOTS:
         second.open();
         QVERIFY(!second.showsSkeleton());
         QCOMPARE(ids(second.rows()).size(), 3);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count(), requests); // the held figures, no request
         QCOMPARE(second.snapshot().items.size(), 3);
     }
@@ -594,7 +594,7 @@ private Q_SLOTS:
         runDetached(vm->runAction(running, AdsAction::pause));
         vm.reset();
         QTRY_VERIFY(!_f->model->isActionInFlight(QStringLiteral("meta"), QStringLiteral("m-1")));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(_f->toasts.isEmpty());
     }
 

@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTRY_COMPARE(vm.runs().size(), 6);
         QVERIFY(!vm.showsSpinnerRow());
         vm.spinnerRowShown();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(asked.size(), 3);
         vm.open(1);
         QCOMPARE(_r.pushed, QStringList { QStringLiteral("/broadcast/saga/p1-1") });
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(failed.queryValue(QStringLiteral("page")), QStringLiteral("1"));
         held.first().reply(
             200, { { "Content-Type", "application/json" } }, activityBody(QStringLiteral("all"), 5, 1));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(vm.runs().size(), 1);
         QCOMPARE(textOf(vm.runs().first(), "sagaId"), QStringLiteral("f0"));
         QCOMPARE(_f->api.requests().size(), 2);

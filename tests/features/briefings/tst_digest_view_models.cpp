@@ -204,7 +204,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shape(), QStringLiteral("Today a c d Yesterday b e"));
         QCOMPARE(pages, (QList<int> { 1, 2 }));
         vm.scrolled(1000, 1000); // page 2 of 2: no further page
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(pages.size(), 2);
         vm.open(1);
         QCOMPARE(_r.pushed, QStringList { QStringLiteral("/digest/b") });
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(!vm.hasMore());
         QCOMPARE(vm.digests().size(), 1);
         vm.scrolled(1000, 1000);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(calls, 2);
         vm.load(); // pull-to-refresh: paging resumes
         QTRY_COMPARE(calls, 3);

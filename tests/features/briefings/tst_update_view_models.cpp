@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.requests().size(), 1);
         delete vm;
         *released = true;
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.requests().size(), 1);
         delete released;
     }

@@ -92,7 +92,7 @@ private Q_SLOTS:
 
         page.chooseState(QStringLiteral("drafted")); // the current one: nothing
         page.chooseProvider(std::nullopt);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/reviews"), 1);
 
         page.chooseRating(4);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.list()->items().size(), 2);
         held.first().reply(
             200, { { "Content-Type", "application/json" } }, json::dump(reviewsPage(0, 5, std::nullopt)));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(page.list()->items().size(), 2);
         QCOMPARE(page.list()->items().first().reviewId, QStringLiteral("r100"));
     }
@@ -261,7 +261,7 @@ private Q_SLOTS:
         page.openRow(0);
         QTRY_COMPARE(opened.size(), 1);
         QVERIFY(!opened.first().storeId && !opened.first().recordId); // chase-only
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/dashboard/pipeline/resolved"), 1);
         answer = true;
         page.openRow(0);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(
             !_f->net.api.lastRequest("GET", "/dashboard/customers").hasQueryItem(QStringLiteral("bucket")));
         page.chooseBucket(QStringLiteral("everyone-else")); // names no bucket: everyone, already chosen
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/dashboard/customers"), 2);
         CustomersPage odd(QStringLiteral("AT-RISK"), services());
         QTRY_COMPARE(_f->net.api.count("GET", "/dashboard/customers"), 3);

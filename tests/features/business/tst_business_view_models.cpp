@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().loading);
         first.value = 1;
         first.open = true;
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(model.state().data, 2);
     }
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(panel.sideLines().isEmpty());
         QCOMPARE(panel.state().detail->vendorGap, PipelineVendorGap::chaseOnly);
         panel.writeStage(QStringLiteral("Won"), std::nullopt);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("PATCH", "/dashboard/pipeline/row/:store/:record"), 0);
     }
 
@@ -678,7 +678,7 @@ private Q_SLOTS:
         model.setDraftText(QStringLiteral("   "));
         QVERIFY(!model.canApprove());
         model.approve();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/:verb"), 0);
     }
 
@@ -693,7 +693,7 @@ private Q_SLOTS:
         QVERIFY(!model.state().mayManage);
         QVERIFY(!model.canDecide() && !model.canApprove());
         model.skip();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/:verb"), 0);
     }
 

@@ -419,7 +419,7 @@ private Q_SLOTS:
         QVERIFY(selection()->selectedText().startsWith(QStringLiteral("Paragraph 1.\nParagraph 2.")));
         QTest::mouseRelease(r, Qt::LeftButton, {}, below);
         const int stopped = _view->scrollOffset();
-        QTest::qWait(100); // a quiet window: nothing happens meanwhile
+        QTest::qWait(100);
         QCOMPARE(_view->scrollOffset(), stopped);
     }
 

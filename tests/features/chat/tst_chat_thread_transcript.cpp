@@ -150,7 +150,7 @@ private Q_SLOTS:
         call = 1;
         runDetached(source.refresh());
         runTask(source.refresh());
-        QTest::qWait(150); // a quiet window: nothing happens meanwhile
+        QTest::qWait(150);
         QCOMPARE(source.messageAt(1).id, QStringLiteral("m2"));
 
         fail = true;
@@ -394,7 +394,7 @@ private Q_SLOTS:
             return out;
         };
         QVERIFY(fakeWaitFor([&] { return !cards().isEmpty(); }, 3000));
-        fakeSettle(); // no second toast shows up meanwhile
+        QVERIFY(fakeSettle()); // no second toast shows up meanwhile
         QCOMPARE(cards().size(), 1);
         ToastCard* card = cards().first();
         QCOMPARE(card->titleLabel()->text(), title);

@@ -631,7 +631,7 @@ private Q_SLOTS:
         row->startEdit();
         field->setPlainText(QStringLiteral("   "));
         QTest::keyClick(field, Qt::Key_Return);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("POST", "/conversations/:id/messages/:mid/truncate"), 0);
         field->setPlainText(QStringLiteral("A better question"));
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
@@ -721,14 +721,18 @@ private Q_SLOTS:
         QVERIFY(row);
         row->setHovered(true);
         QVERIFY(row->copyButton()->isVisible());
+        QCOMPARE(row->copyButton()->copiedInterval(), CopyMessageButton::copiedMs);
+        // A shorter "Copied" time, so that its restart shows quickly.
+        constexpr int shown = 600;
+        row->copyButton()->setCopiedInterval(shown);
         row->copyButton()->copy();
         QCOMPARE(_f->copied, QStringList { view->chatService()->messages().at(1).content });
         QVERIFY(row->copyButton()->isCopied());
-        QTest::qWait(1000); // a quiet window: nothing happens meanwhile
-        row->copyButton()->copy(); // restarts the 1.5 seconds
-        QTest::qWait(1000); // a quiet window: nothing happens meanwhile
+        QTest::qWait(shown * 2 / 3);
+        row->copyButton()->copy(); // restarts the time
+        QTest::qWait(shown * 2 / 3);
         QVERIFY(row->copyButton()->isCopied());
-        QTRY_VERIFY_WITH_TIMEOUT(!row->copyButton()->isCopied(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!row->copyButton()->isCopied(), shown * 4);
         // Hover gone: the actions hide.
         row->setHovered(false);
         QVERIFY(!row->copyButton()->isVisible());
@@ -789,7 +793,7 @@ private Q_SLOTS:
                 == QLatin1String("[SnapshotDebug] ChatWidget: auto-firing initialQuery with "
                                  "screenSnapshot=tasks/0 modules");
         }));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 1);
         // The page the chat started from shows as its accordion above the transcript.
         QTRY_VERIFY(view.snapshotCard());
@@ -854,10 +858,10 @@ private Q_SLOTS:
         panel.openFromBytes("a\n1\n", "t.csv");
         panel.setCoveredByEditor(true);
         view.hide();
-        fakeSettle(); // the frames after the hide
+        QVERIFY(fakeSettle()); // the frames after the hide
         panel.setCoveredByEditor(false);
         view.show();
-        fakeSettle(); // the frames after the show
+        QVERIFY(fakeSettle()); // the frames after the show
         QVERIFY(panel.current());
         QCOMPARE(panel.activeConversationId(), std::optional<QString>(QStringLiteral("c9")));
         panel.resetForTesting();
@@ -873,7 +877,7 @@ private Q_SLOTS:
         view.resize(600, 500);
         view.show();
         QTRY_COMPARE(view.face(), ChatView::Face::transcript);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
 
@@ -898,7 +902,7 @@ private Q_SLOTS:
         // A resume soon after a pause does not reload.
         QTRY_VERIFY(!view.chatService()->isLoading());
         view.applicationResumed(30);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("GET", "/conversations/:id"), 1);
     }
 
@@ -1010,7 +1014,7 @@ private Q_SLOTS:
         ChatService other(&DioClient::instance());
         _f->composer.attach(&other, QStringLiteral("c2"));
         view->show();
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->composer.chatService(), &other);
         _f->composer.detach(&other);
     }

@@ -220,7 +220,7 @@ private Q_SLOTS:
         view.enterVoiceMode();
         QVERIFY(view.voicePane()->showsWarning());
         view.handleSendMessage(QStringLiteral("Plan my week"), {});
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_fx.host.count("POST", "/conversation/respond"), 0);
         QVERIFY(view.chatService()->messages().isEmpty());
         QVERIFY(!view.voicePane()->showsWarning());
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(surface->notice(),
             VoiceConversationSurface::unavailableNotice + QStringLiteral(": No microphone found"));
         surface->start();
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_speech->state(), SpeechState::idle);
         QCOMPARE(_fx.host.webSockets().size(), 0);
     }

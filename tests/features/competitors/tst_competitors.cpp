@@ -450,7 +450,7 @@ private Q_SLOTS:
         for (const std::optional<bool>& answer : { std::optional<bool>(false), std::optional<bool>() }) {
             _addAnswer = answer;
             vm.add();
-            fakeSettle();
+            QVERIFY(fakeSettle());
         }
         QCOMPARE(_f->api.count("GET", "/competitors"), 1);
         _addAnswer = true;
@@ -668,7 +668,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("GET", "/competitors"), 1);
         JSON_EQ(Json::parse(_f->api.lastRequest("POST", "/competitors").body.toStdString()),
             (Json { { "platform", "TWITTER" }, { "handle", "@new" } })); // no cleaning here
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(vm.state().rows.size(), 3);
 
         // Nothing is sent for an empty handle.

@@ -1487,7 +1487,7 @@ private Q_SLOTS:
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
         scroll->ensureWidgetVisible(row);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         const int before = scroll->verticalScrollBar()->value();
         QVERIFY(before > 0);
         QWidget* pressed = disconnect ? static_cast<QWidget*>(row->disconnectButton()) : row->connectButton();

@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(_vm->canSave(), valid);
         _vm->save();
         if (!valid) {
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QVERIFY(_w->patches.isEmpty());
             QVERIFY(_w->toasts.isEmpty());
             // Typing a good value again turns Save back on.

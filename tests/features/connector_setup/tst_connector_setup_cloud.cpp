@@ -314,7 +314,7 @@ private Q_SLOTS:
         held[1].json(200, cloudRecipeReply("current"));
         QTRY_VERIFY(model->currentRecipe());
         held[0].json(200, cloudRecipeReply("stale"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(model->currentRecipe()->content, QStringLiteral("current"));
 
         // The other order: the stale reply arrives first and is dropped.
@@ -327,7 +327,7 @@ private Q_SLOTS:
         model->go(1);
         QTRY_COMPARE(held.size(), 4);
         held[2].json(200, cloudRecipeReply("stale-2"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!model->currentRecipe());
         QVERIFY(model->state().loadingRecipe);
         held[3].json(200, cloudRecipeReply("alarms-only"));
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QVERIFY(f.net.auth.waitForRequests("POST", "/oauth/aws-key-setup", 1));
         model.reset();
         f.net.auth.stop();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(f.popped.isEmpty());
     }
 

@@ -364,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(page.savedSection()->isHidden());
         page.tapStyle(2);
         page.tapStyle(3);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(*pushed, 0);
         page.tapStyle(1);
         QTRY_COMPARE(*pushed, 1);

@@ -502,11 +502,11 @@ private Q_SLOTS:
         model->back();
         model->primary();
         QCOMPARE(model->state().step, 1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.net.auth.count("POST", "/oauth/wordpress-key-setup"), 1);
         model.reset();
         f.net.auth.stop();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(f.popped.isEmpty());
     }
 
@@ -834,7 +834,7 @@ private Q_SLOTS:
             (QStringList { "Remove this system?",
                 "This removes what's saved for crm.acme.com. You can reconnect it any time.", "Remove" }));
         QTRY_VERIFY(model.state().removing.isEmpty());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(removed->size(), calls);
         QCOMPARE(model.state().saved.size(), left);
         QCOMPARE(toasts->join(QLatin1Char('|')), toast);
@@ -858,7 +858,7 @@ private Q_SLOTS:
             CustomConnectorPickerViewModel model(services);
             model.openSetup(nullptr, [] { return new QWidget; });
             QTRY_COMPARE(*pushed, 1);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QCOMPARE(f.closedWithTrue(), closes);
             QCOMPARE(f.popped.size(), closes);
         }

@@ -355,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(f.net.auth.waitForRequests("POST", "/oauth/asc-key-setup", 1));
         model.reset();
         f.net.auth.stop();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(f.popped.isEmpty());
     }
 

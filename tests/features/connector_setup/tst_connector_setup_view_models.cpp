@@ -245,12 +245,12 @@ private Q_SLOTS:
         model->submit();
         model->primary();
         QCOMPARE(model->state().step, 1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.net.api.count("POST", "/user-connections"), 1);
         // The page closes while the save runs: nothing happens afterwards.
         model.reset();
         f.net.api.stop();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(f.popped.isEmpty());
     }
 

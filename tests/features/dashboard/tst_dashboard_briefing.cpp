@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(opened.last(), QStringLiteral("/goals/g1"));
         // No subject and no route: nothing happens.
         view.openGoal(1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(opened.size(), 2);
     }
 

@@ -207,7 +207,7 @@ private Q_SLOTS:
         serveConfig(Json::array({ customizationJson("a", 0) }), true);
         drawer.toggle(QStringLiteral("c"), true);
         QVERIFY(fakeWaitFor([&] { return _f->net.api.count("PATCH", "/dashboard/config") == 3; }));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(changes, 2);
         QCOMPARE(shapes(drawer.currentBands().last().off), QStringList { "c" });
     }
@@ -433,7 +433,7 @@ private Q_SLOTS:
         if (side) {
             // A tap beside the drawer leaves it open.
             QTest::mouseClick(drawer->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(20, 400));
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QVERIFY(!closed);
         }
         auto* close = drawer->findChild<QWidget*>(QStringLiteral("catalogClose"));

@@ -578,7 +578,7 @@ private Q_SLOTS:
         Q_EMIT page.grid()->tileMoved(indexOf("inbox"), indexOf("tasks"));
         QCOMPARE(order(), before);
         QCOMPARE(messages, QStringList { QStringLiteral("Tiles reorder within their own section") });
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("PATCH", "/dashboard/config"), 0);
         // Within one area it moves and is saved.
         Q_EMIT page.grid()->tileMoved(indexOf("calendar"), indexOf("tasks"));
@@ -761,7 +761,7 @@ private Q_SLOTS:
         };
         // Cancelled: nothing is sent.
         QCOMPARE(chooseReset("cancelButton"), QString());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("DELETE", "/dashboard/config/customizations"), 0);
         // Refused by the server: its word is shown, the tiles stay.
         QCOMPARE(chooseReset("confirmButton"), QString());
@@ -845,7 +845,7 @@ private Q_SLOTS:
         // Another failed stream while the failure is shown is not reported again.
         vm->refresh();
         QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/stream") >= 2; }));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_reports.size(), 1);
         QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
         // An update of the next fetch finds that the queued report went out

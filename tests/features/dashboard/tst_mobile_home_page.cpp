@@ -477,7 +477,7 @@ private Q_SLOTS:
         MobileHomeInputs inputs;
         inputs.conversationId = QStringLiteral("c2");
         MobileHomePage page(inputs, s);
-        fakeSettle(); // the empty answer lands meanwhile and leaves the placeholders
+        QVERIFY(fakeSettle()); // the empty answer lands meanwhile and leaves the placeholders
         QCOMPARE(page.title(), QStringLiteral("Chat"));
         QCOMPARE(page.sourceText(), QStringLiteral("Source: Direct message"));
         QCOMPARE(page.createdText(), QStringLiteral("Created: Unknown"));

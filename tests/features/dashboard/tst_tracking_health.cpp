@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(
             closed.first().first().value<TrackingHealthDecision>(), TrackingHealthDecision::acknowledged);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(_f->net.api.requests().isEmpty());
     }
 

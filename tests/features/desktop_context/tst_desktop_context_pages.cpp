@@ -355,7 +355,7 @@ private Q_SLOTS:
             ? (excluded ? server.excludedDomains : server.allowedDomains)
             : (excluded ? server.excludedApps : server.allowedApps);
         if (stored.isEmpty()) {
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QCOMPARE(h.server.puts, puts);
             QVERIFY(h.toasts.isEmpty());
         } else {

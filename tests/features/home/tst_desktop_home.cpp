@@ -64,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
         QTRY_COMPARE(changed.count(), 1);
         QTest::mouseClick(team, Qt::LeftButton);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(changed.count(), 1); // the same text again: nobody is told
         QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
         // Nothing else happens: no conversation, no focus request.

@@ -204,7 +204,7 @@ private Q_SLOTS:
         b->setTheme(QStringLiteral("dark")); // before "init": nothing goes out
         b->start();
         QTRY_VERIFY(!_f->api.requests("GET", "/files/recipe.json").isEmpty());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(_channel.sent.isEmpty());
         _channel.loaded(true);
         QCOMPARE(_channel.ofType("init").size(), 1);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         for (const QVariant& message : ignored)
             _channel.post(message);
         _channel.handlers.value(QStringLiteral("nuvoroEditor"))(QVariantList {});
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY2(_channel.sent.isEmpty(),
             json::dump(Json(_channel.sent.isEmpty() ? Json() : _channel.sent.first())).constData());
     }

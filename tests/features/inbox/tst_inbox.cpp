@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen.at(1).queryValue(QStringLiteral("cursor")), QStringLiteral("c1"));
         vm.loadMore(); // no cursor: nothing
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_host.requests("GET", QStringLiteral("/inbox/threads")).size(), 2);
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(vm.state().threads.isEmpty());
         QTRY_COMPARE(keysOf(vm.state().threads), QStringList({ "urgent" }));
         held[0].json(200, threadPage({ "older" }, "c2"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "urgent" }));
         QVERIFY(!vm.state().nextCursor);
         QCOMPARE(_host.lastRequest().queryValue(QStringLiteral("classification")),
@@ -347,14 +347,14 @@ private Q_SLOTS:
 
         vm.tap(QStringLiteral("n3")); // no payload: marked, no route
         QTRY_COMPARE(marked.size(), 2);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_went.size(), 2);
 
         // One whose place is this list (an account notice without its
         // connection): marked, and the page stays instead of being made again.
         vm.tap(QStringLiteral("n4"));
         QTRY_COMPARE(marked.size(), 3);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_went.size(), 2);
 
         QVERIFY(!vm.hasUnread());
@@ -648,7 +648,7 @@ private Q_SLOTS:
         QCOMPARE(focusedRow()->content().title, title);
         QCOMPARE(drawsFocusRing(focusedRow()), byKeyboard);
         QVERIFY(marked.contains(title.section(u' ', 1)));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(focusedRow() ? focusedRow()->content().title : QString(), title);
     }
 

@@ -684,7 +684,7 @@ private Q_SLOTS:
             QCOMPARE(storyIds(*page.viewModel()),
                 (QStringList { QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s1") }));
         } else {
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
             QCOMPARE(storyIds(*page.viewModel()),
                 (QStringList { QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3") }));
@@ -756,7 +756,7 @@ private Q_SLOTS:
         QCOMPARE(select(0)->options().size(), magazine_rules::storyTemplates().size());
 
         select(0)->choose(QStringLiteral("gallery-grid"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
 
         select(0)->choose(QStringLiteral("interview-qa"));

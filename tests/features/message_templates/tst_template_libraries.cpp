@@ -207,7 +207,7 @@ private Q_SLOTS:
             TemplateLibraryViewModel second(TemplateLibrary::whatsApp(), services());
             second.open();
             QTRY_VERIFY(!second.state().loading);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QCOMPARE(requests("POST", "/messaging/templates/sync"), 1);
         }
         _now = _now.addSecs(1);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_asked.size(), 1);
         QCOMPARE(_asked.first().title, QStringLiteral("Remove this email template?"));
         QCOMPARE(_asked.first().confirmLabel, QStringLiteral("Remove"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(requests("DELETE", "/messaging/templates/:id"), 0);
 
         _answer = true;

@@ -294,7 +294,7 @@ private Q_SLOTS:
         const ComposerCapabilities::Ptr other = ComposerCapabilities::create();
         controller.setOnTop(false);
         session.declareCapabilities(other);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         controller.detach();
         QCOMPARE(session.capabilities(), other);
     }
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(page.composer()->isBound());
         QCOMPARE(session.mode(), ComposerMode::you);
         // A later refresh does not scroll; a sent reply does.
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(fake->scrolls, 1);
         const auto binding = session.capabilities()->literalBinding();
         QVERIFY(binding && binding->onSent);

@@ -180,7 +180,7 @@ private Q_SLOTS:
         const Json stale = page(Json::array({ conversation("stale", "2026-03-05T11:59:00Z") }));
         _held[0].json(200, stale);
         _held[1].json(200, stale);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(vm.state().conversations.isEmpty());
         _held[2].json(200, page(Json::array({ conversation("fresh", "2026-03-05T10:00:00Z") })));
         QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "fresh" }));

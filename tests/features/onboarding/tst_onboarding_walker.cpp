@@ -474,7 +474,7 @@ private Q_SLOTS:
         answer = InPlaceConnectResult::success;
         card->launch();
         card.reset();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(commits.size(), 1);
     }
 
@@ -1016,7 +1016,7 @@ private Q_SLOTS:
         // The read goes out after its pause (later on a busy machine), is
         // answered, and nothing follows it: no navigation, no completion call.
         QTRY_VERIFY(fixture.transport->last("GET", u"/onboarding/state"_qs));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(fixture.navigations.isEmpty());
         QVERIFY(!fixture.transport->last("POST", u"/onboarding/complete"_qs));
     }

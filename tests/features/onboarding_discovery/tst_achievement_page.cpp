@@ -90,7 +90,7 @@ private Q_SLOTS:
         f.serveState(Json::object(), "goal-proposal", "pick");
         OnboardingAchievementPage page(f.services());
         QTRY_COMPARE(f.navigations, QStringList({ u"/onboarding/walker"_qs }));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!f.transport->last("POST", commitPath));
     }
 };

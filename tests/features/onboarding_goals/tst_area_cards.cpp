@@ -288,7 +288,7 @@ private Q_SLOTS:
         const int reads = rig.fixture.count("GET", cardsPath);
         rig.model->continueOn();
         QTRY_VERIFY(!rig.model->state().saving);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.snacks, snack.isEmpty() ? QStringList() : QStringList { snack });
         QCOMPARE(!rig.fixture.navigations.isEmpty(), leaves);
         QCOMPARE(rig.fixture.count("POST", QStringLiteral("/onboarding/cards/sales%2Fweb/commit")), 1);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         const int first = rig.fixture.count("GET", cardsPath);
         for (int i = 0; i < 10; ++i) {
             rig.fixture.timers->advance(6000ms);
-            fakeSettle();
+            QVERIFY(fakeSettle());
         }
         QCOMPARE(rig.fixture.count("GET", cardsPath) - first, polls);
         QCOMPARE(rig.fixture.count("POST", retryPath), notStarted ? 1 : 0);

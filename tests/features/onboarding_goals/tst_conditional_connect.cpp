@@ -84,7 +84,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(200, Json::object()) });
         rig.start();
         QTRY_VERIFY(rig.model->state().emptyCommitFailed);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(rig.fixture.navigations.isEmpty());
         QCOMPARE(rig.fixture.count("POST", commitPath), 1);
         QVERIFY(rig.model->state().error);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         rig.start();
         QVERIFY(rig.model->state().error);
         QVERIFY(rig.model->state().gaps.isEmpty());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.fixture.navigations.isEmpty());
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
         ConditionalRig rig(nullptr, "subjects");
         rig.start();
         QTRY_COMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.model->state().redirecting);
     }
@@ -191,7 +191,7 @@ private Q_SLOTS:
         rig.fixture.confirmAnswer = false;
         rig.model->requestAssisted(QStringLiteral("pos"));
         QTRY_COMPARE(rig.fixture.confirms.size(), 1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", assistedPath), 0);
         QCOMPARE(rig.fixture.confirms.first().title, QStringLiteral("Get help connecting"));
         QCOMPARE(rig.fixture.confirms.first().confirmLabel, QStringLiteral("Yes, send for me"));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         rig.fixture.inPlaceResults = { InPlaceConnectResult(outcome) };
         rig.model->connectGap(QStringLiteral("instagram"));
         QTRY_VERIFY(!rig.model->anythingRunning());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.snacks, snacks);
         // The shared target look-up: Instagram through the Facebook login.
         QCOMPARE(rig.fixture.connects.size(), 1);
@@ -247,7 +247,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(200, Json::object()) });
         rig.start();
         rig.model->continueOn(); // reddit is still open
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         rig.model->skip();
         QTRY_COMPARE(rig.fixture.snacks, QStringList { QStringLiteral("Couldn't skip. Try again.") });
@@ -303,7 +303,7 @@ private Q_SLOTS:
         rig.model.reset();
         rig.fixture.transport->held = false;
         QTRY_COMPARE(rig.fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.fixture.navigations.isEmpty());
     }

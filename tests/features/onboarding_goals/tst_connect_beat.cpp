@@ -142,7 +142,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.fixture.count("POST", scrapePath), 1);
         rig.model->bootstrap();
         QTRY_VERIFY(!rig.model->state().loading);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", scrapePath), 1);
     }
 
@@ -269,7 +269,7 @@ private Q_SLOTS:
         rig.fixture.oauthAfterConnect = { ConnectBeatFixture::oauthOf("reddit") };
         rig.model->connectAccount(QStringLiteral("reddit"));
         QTRY_VERIFY(!rig.model->anyConnecting());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.snacks, snacks);
         QVERIFY(!rig.model->state().justConnected);
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
         model.connectAccount(QStringLiteral("reddit"));
         QTRY_VERIFY(model.isConnecting(QStringLiteral("reddit")));
         model.connectAccount(QStringLiteral("gmail"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(started, 1);
         release = true;
         QTRY_VERIFY(!model.anyConnecting());
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(rig.model->continueHint(), QStringLiteral("Choose which LinkedIn page I should read."));
 
         rig.model->confirmCompany(); // nothing chosen yet
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", selectPath), 0);
         rig.model->chooseCompany(QStringLiteral("acme"));
         rig.model->confirmCompany();
@@ -636,7 +636,7 @@ private Q_SLOTS:
         rig.model.reset();
         rig.fixture.transport->held = false;
         QTRY_COMPARE(rig.fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(rig.fixture.navigations.isEmpty());
         QVERIFY(rig.fixture.snacks.isEmpty());
     }

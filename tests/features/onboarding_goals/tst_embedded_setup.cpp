@@ -73,7 +73,7 @@ private Q_SLOTS:
         // row); without one, a quiet window shows that nothing goes out.
         if (turns > 0)
             QVERIFY(_f->host.waitForRequests("POST", "/conversation/respond", turns));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), turns);
         if (turns == 1)
             QCOMPARE(
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QSignalSpy ratified(session.get(), &EmbeddedSetupSession::ratified);
         QTRY_COMPARE(ratified.count(), 1);
         Q_EMIT session->chat()->changed();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(ratified.count(), 1);
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_COMPARE(lost.count(), 1);
         QCOMPARE(*session->chat()->error(), embedded_setup::sessionNotFound);
         Q_EMIT session->chat()->changed();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(lost.count(), 1);
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
         bar->setValue(0);
         QVERIFY(!transcript.followsEnd());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(bar->value(), 0);
         QVERIFY(QCoro::waitFor(chat.sendMessage(QStringLiteral("Go on"))));
         QTRY_VERIFY(transcript.rowCount() == 26);

@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(scroll);
         QScrollBar* bar = scroll->verticalScrollBar();
         QTRY_COMPARE(page.cardCount(), 15);
-        fakeSettle(); // laid out
+        QVERIFY(fakeSettle()); // laid out
         QVERIFY(bar->maximum() > 200);
         bar->setValue(bar->maximum());
         const int foot = bar->value();
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.continueButton(), Qt::LeftButton);
         QTRY_VERIFY(page.continueButton()->isBusy());
         QVERIFY(!page.continueButton()->isEnabled());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(bar->value(), foot);
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
@@ -552,7 +552,7 @@ private Q_SLOTS:
         const auto at = [&page](QWidget* w) { return QRect(w->mapTo(&page, QPoint(0, 0)), w->size()); };
         for (const int width : { 1280, 700, 1000 }) {
             page.resize(width, 800);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QTRY_COMPARE(page.width(), width);
             const QRect c = at(chip);
             const QRect d = at(dots);
@@ -600,7 +600,7 @@ private Q_SLOTS:
         for (const int active : { 0, 1 }) {
             if (active)
                 page.viewModel()->onDotTapped(active);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QTRY_COMPARE(scroll->horizontalScrollBar()->maximum() > 0, scrolls);
             QCOMPARE(scroll->horizontalScrollBar()->isVisible(), scrolls);
             // Every dot is whole in height, and all of them in width when they fit.
@@ -655,7 +655,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         page.viewModel()->onDotTapped(1); // the dots and the body are made again
         page.viewModel()->onDotTapped(0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         auto* dot = page.findChild<QWidget*>(QStringLiteral("strategize-dot-g1"));
         QVERIFY(dot);
         dot->setFocus(Qt::TabFocusReason);

@@ -429,7 +429,7 @@ private Q_SLOTS:
         Q_EMIT page.actionOf(QStringLiteral("App Store Connect"))->activated();
         QTRY_COMPARE(fixture.count("GET", planPath), 2);
         Q_EMIT page.actionOf(QStringLiteral("Reddit"))->activated();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(fixture.setupPages, QStringList({ QStringLiteral("app_store_connect") }));
         QVERIFY(fixture.connects.isEmpty());
         QCOMPARE(fixture.count("GET", planPath), 2);
@@ -578,7 +578,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         fixture.timers->advance(1s);
         QVERIFY(fixture.navigations.isEmpty());
     }

@@ -340,7 +340,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         fixture.timers->advance(10s);
         QVERIFY(fixture.navigations.isEmpty());
     }
@@ -358,7 +358,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         fixture.timers->advance(1s);
         QVERIFY(fixture.navigations.isEmpty());
     }

@@ -605,7 +605,7 @@ private Q_SLOTS:
         QTest::mouseClick(every, Qt::LeftButton, Qt::NoModifier, every->rect().center());
         QTRY_COMPARE(fixture.transport->waiting, 1);
         QTRY_VERIFY(!chip());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QWidget* holder = QApplication::focusWidget();
         QVERIFY(holder != page->frame()->commitButton());
         QCOMPARE(holder ? holder->objectName() : QString(), name);
@@ -628,7 +628,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         fixture.timers->advance(10s);
         QVERIFY(fixture.navigations.isEmpty());
     }

@@ -738,7 +738,7 @@ private Q_SLOTS:
 
         fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("success") } };
         QWidget* chip = place(messages, "gmail");
-        fakeSettle(); // the last rebuild's focus settled
+        QVERIFY(fakeSettle()); // the last rebuild's focus settled
         chip->setFocus(Qt::TabFocusReason);
         QTest::keyClick(chip, Qt::Key_Return);
         QTRY_COMPARE(fixture.connect->calls, 3);
@@ -779,7 +779,7 @@ private Q_SLOTS:
         model.reset();
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(fixture.timers->pending(), 0);
     }
 };

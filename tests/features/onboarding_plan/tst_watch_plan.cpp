@@ -327,7 +327,7 @@ private Q_SLOTS:
         for (const int width : { 1280, 800 }) {
             page.resize(width, 700);
             QTRY_COMPARE(page.width(), width);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             const QRect at(column->mapTo(view->viewport(), QPoint()), column->size());
             const int room = view->viewport()->width();
             QCOMPARE(at.top(), 32);
@@ -574,7 +574,7 @@ private Q_SLOTS:
         delete page;
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(fixture.timers->pending(), 0);
     }
 };

@@ -1,4 +1,5 @@
 #include "data/pending_actions/pending_action_fields.h"
+#include "fake_wait.h"
 #include "features/pending_actions/decision_draft_detail.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "pending_actions_fixture.h"
@@ -103,15 +104,17 @@ private Q_SLOTS:
         older["payload"]["draftText"] = "older";
         Json newer = dmRecord();
         newer["payload"]["draftText"] = "newer";
+        constexpr int lateMs = 400; // the older answer comes this much later
         _f.host.onSequence("GET", QStringLiteral("/broadcast/pending-actions/pa-1"),
-            { FakeReply::json(200, Json { { "status", "success" }, { "data", older } }).after(400),
+            { FakeReply::json(200, Json { { "status", "success" }, { "data", older } }).after(lateMs),
                 FakeReply::json(200, Json { { "status", "success" }, { "data", newer } }) });
         PendingActionDetailViewModel vm(QStringLiteral("pa-1"), _f.services());
         vm.reload();
         QVERIFY(_f.host.waitForRequests(1));
         runTask(vm.load());
         QCOMPARE(vm.state().draftText, QStringLiteral("newer"));
-        QTest::qWait(600); // a quiet window: nothing happens meanwhile
+        QTest::qWait(lateMs + 200); // the older answer arrives meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(vm.state().draftText, QStringLiteral("newer"));
     }
 

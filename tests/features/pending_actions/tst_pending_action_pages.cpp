@@ -609,7 +609,7 @@ private Q_SLOTS:
         // "Hide keyboard" shows only while the composer has focus, wide or narrow.
         QVERIFY(!dm->hideKeyboardButton()->isVisible());
         dm->resize(420, 1400);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(!dm->hideKeyboardButton()->isVisible());
         auto approved = pageFor(Json { { "status", "APPROVED" }, { "actionType", "DM_REPLY" } });
         QVERIFY(!approved->composer()->isVisible());

@@ -420,7 +420,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!changed);
         QVERIFY(cardOf(QStringLiteral("Draft 1, edited")));
         QVERIFY(!cardOf(QStringLiteral("Draft 3")));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(bar->value(), scrolled);
     }
 
@@ -499,16 +499,18 @@ private Q_SLOTS:
 
     void aRefreshDropsAnOlderPage()
     {
+        constexpr int lateMs = 400; // the older page comes this much later
         _f.host.onSequence("GET", QStringLiteral("/pending-actions"),
             { FakeReply::json(200, queuePage({ "a" }, 2)),
-                FakeReply::json(200, queuePage({ "late" }, 2)).after(400),
+                FakeReply::json(200, queuePage({ "late" }, 2)).after(lateMs),
                 FakeReply::json(200, queuePage({ "fresh" }, 1)) });
         PendingQueueModel model(PendingQueueScope {}, _f.services());
         runTask(model.refresh());
         runDetached(model.loadMore());
         QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 2));
         runTask(model.refresh());
-        QTest::qWait(600); // a quiet window: nothing happens meanwhile
+        QTest::qWait(lateMs + 200); // the older page arrives meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(model.items().size(), 1);
         QCOMPARE(pending_fields::text(model.items().front(), "id"), QStringLiteral("fresh"));
         QCOMPARE(model.page(), 1);
@@ -562,7 +564,7 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 3));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(view->model()->items().size(), 1);
         QVERIFY(!view->model()->error());
     }

@@ -228,7 +228,7 @@ private Q_SLOTS:
         page.resize(1000, 700);
         page.show();
         QTRY_VERIFY(page.noMatchLabel());
-        fakeSettle(); // the layout's late show of new rows has run
+        QVERIFY(fakeSettle()); // the layout's late show of new rows has run
         QVERIFY(page.noMatchLabel()->isHidden());
         page.viewModel()->setSearchText("zzz");
         QVERIFY(!page.noMatchLabel()->isHidden());
@@ -245,13 +245,13 @@ private Q_SLOTS:
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
         EntityRefreshBus::instance().notifySubjectsChanged();
         EntityRefreshBus::instance().notifySourceAdaptersChanged();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
         bool sawLoading = false;
         connect(&vm, &ViewModel::changed, this, [&] { sawLoading = sawLoading || vm.state().loading; });
         EntityRefreshBus::instance().notifyGoalsChanged();
         QTRY_COMPARE(_f->api.count("GET", "/notes"), 2);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!sawLoading);
 
         // A failed load keeps the sections and sets the error.
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const PlaybookNoteEntry only = vm.visibleEntries("retail").first();
         _confirmAnswer = false;
         vm.deleteEntry(only);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("DELETE", "/notes/:id"), 0);
         _confirmAnswer = true;
         vm.deleteEntry(only);
@@ -361,7 +361,7 @@ private Q_SLOTS:
         vm.importEntry("b"); // refused while "a" runs
         vm.importEntry("c"); // already imported
         QTRY_COMPARE(held.size(), 1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(held.size(), 1);
         QCOMPARE(vm.state().importing, std::optional<QString>(u"a"_s));
         QVERIFY(!vm.canImport(vm.state().entries.at(1)));
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!vm.state().loading);
         _pushResult = false;
         vm.openRead(vm.state().entries.first());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes/library"), 1);
         _pushResult = true;
         vm.openRead(vm.state().entries.first());
@@ -423,7 +423,7 @@ private Q_SLOTS:
         PlaybookReadViewModel already("t", given, services());
         QVERIFY(already.state().imported);
         already.importPlaybook();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("POST", "/notes/library/:tag/import"), 1);
         PlaybookReadViewModel bare("t", std::nullopt, services());
         QCOMPARE(bare.verticalLabel(), u"Other"_s);

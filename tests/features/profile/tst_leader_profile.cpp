@@ -202,7 +202,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, [done, picture] { done(picture); });
         });
         LeaderAvatar avatar(u"A"_s, address);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QTEST(!asked.isEmpty(), "asked");
         QTEST(avatar.showsPicture(), "picture");
         QImage drawn(avatar.size(), QImage::Format_ARGB32_Premultiplied);

@@ -486,7 +486,7 @@ private Q_SLOTS:
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         }
         QTRY_VERIFY(!host->topEntry());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(quit, quits);
         QVERIFY(page->isVisible());
     }
@@ -558,7 +558,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!host->topEntry());
         } else {
             QTRY_COMPARE(router.currentLocation(), landsOn);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QVERIFY(!host->topEntry());
         }
         QCOMPARE(quit, 0);
@@ -608,7 +608,7 @@ private Q_SLOTS:
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         }
         QTRY_VERIFY(!host->findChild<QWidget*>(u"profileAddTrackerDialog"_s));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(pushed, opened);
     }
 

@@ -142,7 +142,7 @@ private Q_SLOTS:
         for (const int width : widths) {
             window.resize(width, 700);
             QTRY_COMPARE(editor->width() > 0 && editor->isVisible(), true);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             // Every line laid out fits the editor's own height.
             QTRY_VERIFY(editor->verticalScrollBar()->maximum() == 0);
             const QTextBlock last = editor->document()->lastBlock();

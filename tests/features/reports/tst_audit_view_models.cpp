@@ -175,7 +175,7 @@ private Q_SLOTS:
         services.signedInUserId = [&user] { return user; };
         AuditViewModel vm(services);
         vm.triggerAudit(); // nobody to audit: nothing at all
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("POST", QStringLiteral("/sm-audit")), 0);
         QVERIFY(!vm.state().starting);
         user = QStringLiteral("me");
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QTRY_COMPARE(vm.body(), AuditReportViewModel::Body::shown);
         QCOMPARE(_f->api.count("GET", QStringLiteral("/sm-audit/reports/:id")), 4);
         QVERIFY(!vm.isPolling());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", QStringLiteral("/sm-audit/reports/:id")), 4); // no further reads
         QCOMPARE(vm.tabLabels(), QStringList({ "Overview", "You", "Rival Co", "Competitor 2" }));
         QVERIFY(vm.canDownloadPdf());

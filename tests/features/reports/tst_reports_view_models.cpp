@@ -81,7 +81,7 @@ private Q_SLOTS:
         held[1].json(200, Json { { "id", "r" }, { "title", "New" } });
         QTRY_COMPARE(vm.title(), QStringLiteral("New"));
         held[0].json(200, Json { { "id", "r" }, { "title", "Old" } });
-        fakeSettle(); // let the late answer arrive; it must change nothing
+        QVERIFY(fakeSettle()); // let the late answer arrive; it must change nothing
         QCOMPARE(vm.title(), QStringLiteral("New"));
     }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTRY_COMPARE(held.size(), 1);
         delete vm;
         held[0].json(200, Json { { "id", "r" } });
-        fakeSettle(); // nothing to crash into
+        QVERIFY(fakeSettle()); // nothing to crash into
     }
 
     void hubDaysAndQuietLines()

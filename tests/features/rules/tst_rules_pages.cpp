@@ -393,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(!floor->hasFocus());
         QVERIFY(!wheelUp());
         QCOMPARE(floor->value(), 5);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 0);
 
         floor->setFocus();

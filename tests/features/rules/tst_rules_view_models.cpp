@@ -115,7 +115,7 @@ private Q_SLOTS:
         held.first().json(200,
             RulesFixture::success(
                 Json { { "items", Json::array({ RulesFixture::rule(QStringLiteral("old")) }) } }));
-        fakeSettle(); // let the stale answer arrive; nothing may change
+        QVERIFY(fakeSettle()); // let the stale answer arrive; nothing may change
         QCOMPARE(ids(vm.state().rules), QStringList { QStringLiteral("paused") });
     }
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(editor.state().rule->relevanceScore, 8); // shown at once
         QVERIFY(!editor.state().rule->alertsOperator);
         QTRY_COMPARE(held.size(), 1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(held.size(), 1); // the second waits
         QVERIFY(f.host.requests("PUT", QStringLiteral("/decisions/r1")).first().json()
             == (Json { { "relevanceScore", 8 } }));

@@ -122,7 +122,7 @@ private Q_SLOTS:
         vm.resume(vm.state().rows.first());
         QTRY_COMPARE(f.toasts.size(), 2);
         QCOMPARE(f.toasts.last(), QStringLiteral("error|I couldn't resume that one — please try again.|"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2); // nothing reloaded
 
         // A change made elsewhere reloads too.
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.dialogs.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching feed a?"));
         QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         f.confirmAnswers = { true };
         vm.stop(vm.state().rows.first());
@@ -172,7 +172,7 @@ private Q_SLOTS:
         vm.changeCadence(vm.state().rows.first()); // the marked hour again: nothing
         QTRY_COMPARE(offered.size(), 1);
         QCOMPARE(offered.first(), 60);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         answer = 15;
         vm.changeCadence(vm.state().rows.first());

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(vm.snapshotContent().items[0].value("category", std::string()), std::string("Topic"));
 
         EntityRefreshBus::instance().notifyGoalsChanged();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("GET", QStringLiteral("/subjects")), 1);
         EntityRefreshBus::instance().notifySubjectsChanged();
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/subjects")), 2);
@@ -90,7 +90,7 @@ private Q_SLOTS:
         auto* card = row->findChild<ElegantCard*>();
         QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), card->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(card, &press);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(f.dialogs.isEmpty());
         page.viewModel()->startWatching();
         QVERIFY(f.seeds.isEmpty());

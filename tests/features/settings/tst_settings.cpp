@@ -501,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(asked,
             (QStringList { QStringLiteral("https://media.example.org/ann.png"),
                 QStringLiteral("https://media.example.org/not-a-picture") }));
-        fakeSettle(); // the failed fetch has answered
+        QVERIFY(fakeSettle()); // the failed fetch has answered
         QVERIFY(!broken->findChild<SetupHubAvatar*>()->showsPicture());
         QVERIFY(!blank->findChild<SetupHubAvatar*>()->showsPicture());
         KitImageSource::setFetcher({});
@@ -599,7 +599,7 @@ private Q_SLOTS:
         page.resize(1000, 900);
         page.show();
         QTRY_VERIFY(!page.viewModel()->state().loading);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         const QList<KitLabel*> labels = page.findChildren<KitLabel*>();
         QStringList shown;
         for (KitLabel* label : labels) {
@@ -838,7 +838,7 @@ private Q_SLOTS:
         QCOMPARE(r.gates.front()->body["categories"]["feed"], feed.toJson());
         r.gates.front()->reply = loaded().prefs;
         r.gates.front()->release();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(r.shown.isEmpty());
     }
 

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(model->canSubmit());
         // The request itself ended: the host sees its connection close.
         QTRY_COMPARE(_f->auth.openConnectionCount(), 0);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(model->state().errorMessage.isEmpty());
         QVERIFY(!authState().isAuthenticated());
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
         model->signInWithMicrosoft(); // ...when another way in is taken
         QTRY_VERIFY(!model->state().loading);
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));
-        QTest::qWait(250); // a quiet window: nothing happens meanwhile
+        QTest::qWait(250);
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].path().endsWith(QStringLiteral("/microsoft-signin")));
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         held.json(200,
             Json { { "access_token", "at" }, { "refresh_token", "rt" }, { "user", AuthFixture::user() } });
         QTRY_VERIFY(_f->service->currentUser().has_value());
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(_f->went.isEmpty());
         QVERIFY(!authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);

@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         page.setFocus();
         QTest::keyClick(&page, Qt::Key_R, Qt::ControlModifier);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(int(_f->api.requests("GET", "/analytics").size()), 1);
         ElegantIconButton* reload = nullptr;
         for (ElegantIconButton* button : page.findChildren<ElegantIconButton*>()) {

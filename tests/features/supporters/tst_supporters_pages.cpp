@@ -319,7 +319,7 @@ private Q_SLOTS:
         QTRY_COMPARE((cards = page.findChildren<LeaderCard*>()).size(), 3);
         QTRY_VERIFY(cards[0]->showsAvatarImage());
         QCOMPARE(asked, QList<QUrl> { QUrl(QStringLiteral("http://127.0.0.1:9/a.png")) });
-        fakeSettle(); // a local picture would be decoded meanwhile
+        QVERIFY(fakeSettle()); // a local picture would be decoded meanwhile
         QVERIFY(!cards[1]->showsAvatarImage());
         QVERIFY(!cards[2]->showsAvatarImage());
     }

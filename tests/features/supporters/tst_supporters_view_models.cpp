@@ -188,7 +188,7 @@ private Q_SLOTS:
         _f->confirmAnswers = { false, std::nullopt };
         vm.regenerate();
         vm.regenerate();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->shown.filter(QStringLiteral("confirm:Regenerate your Vesk Card")).size(), 2);
         QCOMPARE(_f->net.api.count("POST", "/supporters/generate-card"), 1);
 
@@ -284,7 +284,7 @@ private Q_SLOTS:
 
         _f->confirmAnswers = { false };
         vm.remove(first);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("PUT", "/supporters/:id/status"), 0);
         _f->net.api.onJson("PUT", "/supporters/:id/status", 200, success(Json { { "id", "rel-0" } }));
         vm.remove(first);
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(vm.state().allTags, QStringList({ "vip", "donor" }));
         QCOMPARE(vm.counts().total, 20); // no metadata: the loaded ones
         vm.scrolled(0, 1000); // far from the end
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/supporters"), 1);
         vm.scrolled(800, 1000);
         vm.scrolled(800, 1000); // one request at a time
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(vm.state().filtered.size(), 6); // the new matches show at once
         QVERIFY(!vm.hasMore());
         vm.scrolled(0, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/supporters"), 3);
         QCOMPARE(_f->net.api.count("GET", "/supporters/tags"), 1);
     }
@@ -340,7 +340,7 @@ private Q_SLOTS:
         vm.setLevel(SupportLevel::full);
         QTRY_COMPARE(_f->net.api.count("GET", "/supporters"), 2);
         vm.setLevel(SupportLevel::full);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/supporters"), 2);
         QCOMPARE(
             _f->net.api.lastRequest("GET", "/supporters").queryValue("supportLevel"), QStringLiteral("FULL"));
@@ -442,6 +442,42 @@ private Q_SLOTS:
         QCOMPARE(_f->net.api.count("GET", "/supporters/by-slug/:slug"), 4);
     }
 
+    // Only the answer's status tells a missing card: a "404" in the slug or
+    // id (or in the host's port) is no such answer.
+    void notFoundIsTheAnswersStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("entryError");
+        QTest::addColumn<QString>("joinError");
+        QTest::newRow("404") << 404 << "We couldn't find that support link. Make sure you copied it in full."
+                             << "Card not found. Please check the link and try again.";
+        QTest::newRow("500") << 500 << "Something went wrong. Please try again."
+                             << "Failed to load card. Please try again.";
+        QTest::newRow("503") << 503 << "Something went wrong. Please try again."
+                             << "Failed to load card. Please try again.";
+    }
+    void notFoundIsTheAnswersStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, entryError);
+        QFETCH(QString, joinError);
+        _f->net.api.onJson("GET", "/supporters/by-slug/:slug", status, Json { { "message", "Room 404" } });
+        SupportEntryViewModel entry(_f->services());
+        entry.setText(QStringLiteral("vesk.app/support/room-404"));
+        entry.resolve();
+        QTRY_VERIFY(entry.state().error.has_value());
+        QVERIFY(!entry.state().resolving);
+        QCOMPARE(*entry.state().error, entryError);
+
+        _f->net.api.onJson("GET", "/supporters/card/:id", status, Json::object());
+        SupportJoinViewModel join(QStringLiteral("card-404"), _f->services());
+        join.load();
+        QTRY_VERIFY(join.state().error.has_value());
+        QVERIFY(!join.state().loading);
+        QCOMPARE(*join.state().error, joinError);
+        QCOMPARE(_f->net.api.count(), 2);
+    }
+
     void joinPageLoadsPledgesAndUpgrades()
     {
         _f->net.api.onJson("GET", "/supporters/card/:id", 404, Json { { "message", "nope" } });
@@ -510,7 +546,7 @@ private Q_SLOTS:
         vm.edit(leader);
         QTRY_COMPARE(_f->edits.size(), 1);
         QCOMPARE(_f->edits.constFirst().category, QStringLiteral("II"));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 1);
         _f->editResult = std::any(QStringLiteral("withdrawn"));
         vm.edit(leader);
@@ -563,7 +599,7 @@ private Q_SLOTS:
 
         _f->confirmAnswers = { std::nullopt };
         vm.withdraw();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("DELETE", "/supporters/:id/relationship"), 0);
         QVERIFY(_f->shown.contains(
             QStringLiteral("confirm:Withdraw Support|Are you sure you want to stop supporting "

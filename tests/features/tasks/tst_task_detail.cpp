@@ -276,10 +276,8 @@ private Q_SLOTS:
         QCOMPARE(
             page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text(), QStringLiteral("+ tag"));
 
-        const auto sent = [this](int count) {
-            fakeSettle();
-            return _f->api.count("PUT", "/tasks/:id") == count;
-        };
+        const auto sent
+            = [this](int count) { return fakeSettle() && _f->api.count("PUT", "/tasks/:id") == count; };
         _typed = QStringLiteral("  Q3 ");
         vm->addTag();
         QVERIFY(sent(0));
@@ -358,7 +356,7 @@ private Q_SLOTS:
         answers = { std::nullopt, QString("me"), QString() };
         vm.pickAssignee(); // dismissed
         vm.pickAssignee(); // the present assignee
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
         vm.pickAssignee(); // "Yourself" while assigned to oneself
         QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
@@ -409,7 +407,7 @@ private Q_SLOTS:
         vm.pickMetaStatus(); // the present status
         vm.pickPriority(); // dismissed
         vm.pickPriority(); // the present priority, whatever its case
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("PUT", "/tasks/:id/status"), 0);
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
         QCOMPARE(shownChoices.size(), 4);
@@ -560,7 +558,7 @@ private Q_SLOTS:
         answers = { QString("file") };
         vm.showAddSheet();
         QTRY_COMPARE(sheets.size(), 2);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(uploads(), 0);
         document = doc;
         answers = { QString("file") };
@@ -601,7 +599,7 @@ private Q_SLOTS:
         answers = { QString("voice") };
         vm.showAddSheet();
         QTRY_VERIFY(answers.isEmpty());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(uploads(), 2);
         recorded = voice;
         answers = { QString("voice") };
@@ -783,7 +781,7 @@ private Q_SLOTS:
         QTest::keyClick(field->editor(), Qt::Key_Escape);
         QTRY_VERIFY(
             !title->findChild<ElegantTextField*>() || title->findChild<ElegantTextField*>()->isHidden());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
 
         field = edit(title, "  New title ");
@@ -803,7 +801,7 @@ private Q_SLOTS:
         field = edit(description, "   ");
         QVERIFY(field);
         field->editor()->clearFocus();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
         QTRY_VERIFY((description = page.findChild<QWidget*>("taskDescriptionEditor")));
         field = edit(description, "Fresh context");

@@ -748,7 +748,7 @@ private Q_SLOTS:
         QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
         viewport = static_cast<QScrollArea*>(column)->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(300, 300));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(page.viewModel()->state().boardColumn, 1);
     }
 
@@ -777,7 +777,7 @@ private Q_SLOTS:
         QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
         // The tab in view does nothing.
         QTest::mouseClick(tabs[0], Qt::LeftButton);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
         QTest::mouseClick(tabs[2], Qt::LeftButton);
         QTRY_COMPARE(page.viewModel()->state().boardColumn, 2);

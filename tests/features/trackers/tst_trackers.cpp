@@ -248,7 +248,7 @@ private Q_SLOTS:
         for (const std::any& result : { std::any(), std::any(false) }) {
             _pushResult = result;
             vm.add();
-            fakeSettle();
+            QVERIFY(fakeSettle());
         }
         QCOMPARE(vm.state().refresh, 0);
         _pushResult = true;
@@ -373,7 +373,7 @@ private Q_SLOTS:
         vm.setDescription(description);
         vm.setFieldFocused(true);
         vm.leave();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(_unsavedAsked, asked);
         QCOMPARE(_left.size(), left);
         QVERIFY(!vm.state().fieldFocused);

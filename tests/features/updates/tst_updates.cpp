@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.list()->hasReachedEnd());
         QCOMPARE(page.list()->items().size(), 30);
         bar->setValue(bar->maximum());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(feed.requests.size(), 2);
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
         feed.requests.last()->respond(items(2, 100));
         QTRY_COMPARE(page.list()->items().size(), 2);
         slow->respond(items(30));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(page.list()->items().size(), 2);
         QCOMPARE(page.list()->items().first().id, QStringLiteral("u100"));
         QVERIFY(page.chipStrip()->isVisibleTo(&page));

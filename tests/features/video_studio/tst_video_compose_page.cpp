@@ -237,7 +237,7 @@ private Q_SLOTS:
             QTRY_COMPARE(channel.ofType("init").size(), 1);
         } else {
             QTRY_VERIFY(tools.tools.probedPaths.size() == 1);
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QVERIFY(channel.sent.isEmpty());
             channel.post(Json { { "type", "ready" } });
         }
@@ -261,7 +261,7 @@ private Q_SLOTS:
 
         // A second "ready" without a crash or a retry sends nothing.
         channel.post(Json { { "type", "ready" } });
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(channel.ofType("init").size(), 1);
     }
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
         const qsizetype before = channel.sent.size();
         channel.post(Json { { "type", "requestAsset" }, { "payload", { { "assetId", "" } } } });
         channel.post(Json { { "type", "requestAsset" } });
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(channel.sent.size(), before);
 
         channel.post(Json { { "type", "requestAsset" }, { "payload", { { "assetId", "nope" } } } });

@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!_speech->isMuted()); // started while muted: unmuted
         const int sent = int(socket.textMessages().size());
         model->tap(); // listening: nothing
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(int(_host->webSockets().size()), 1);
         QCOMPARE(int(socket.textMessages().size()), sent);
         model->sendText(QStringLiteral("hello there"));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         model->sendText(QStringLiteral("are you there"));
         QTRY_COMPARE(_closes, 1);
         QCOMPARE(_toasts.first(), QStringLiteral("Connection failed|2000"));
-        fakeSettle(); // the service's own error state adds no second toast
+        QVERIFY(fakeSettle()); // the service's own error state adds no second toast
         QCOMPARE(_toasts.size(), 1);
         QCOMPARE(_closes, 1);
     }
@@ -281,7 +281,7 @@ private Q_SLOTS:
         const int before = int(socket.textMessages().size());
         bar->setText(QStringLiteral("and tomorrow"));
         bar->handleSend();
-        fakeSettle(); // a quiet window: nothing goes out meanwhile
+        QVERIFY(fakeSettle()); // a quiet window: nothing goes out meanwhile
         QCOMPARE(int(socket.textMessages().size()), before);
         QCOMPARE(bar->text(), QStringLiteral("and tomorrow"));
         QVERIFY(_toasts.isEmpty());

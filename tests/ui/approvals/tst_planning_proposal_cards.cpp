@@ -516,7 +516,7 @@ private Q_SLOTS:
             QVERIFY(plain);
             plain->handleApprove();
         }
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
 
         // The same card on a pending interrupt goes out.

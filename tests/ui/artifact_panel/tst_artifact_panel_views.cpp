@@ -600,7 +600,7 @@ private Q_SLOTS:
         KebabMenu menu(ctrl(), s);
         menu.handle(KebabMenu::Action::addToConversation);
         QTRY_VERIFY(asked);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(uploads, 0);
         QVERIFY(ctrl().boundFor("c1").isEmpty());
         answer = true;
@@ -831,7 +831,7 @@ private Q_SLOTS:
         DocumentOutlineRail single(one.get(), false);
         single.resize(1000, 600);
         single.show();
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!single.railShown());
     }
 

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QHeaderView* numbers = g.table()->verticalHeader();
         QTest::mouseClick(
             numbers->viewport(), Qt::LeftButton, {}, QPoint(10, numbers->sectionViewportPosition(0) + 5));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!editor());
     }
 

@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         // The page cannot take itself to another origin.
         evaluate(view, QStringLiteral("location.href = document.getElementById('out').href; 1"));
-        QTest::qWait(500); // a quiet window: nothing happens meanwhile
+        QTest::qWait(500);
         QCOMPARE(evaluate(view, QStringLiteral("location.pathname")).toString(),
             QStringLiteral("/deck.quiro.html"));
         QCOMPARE(_other.count(), 0);

@@ -213,7 +213,7 @@ private Q_SLOTS:
         QTRY_VERIFY(held.has_value());
         QTest::qWait(150); // Qt reports progress at most every 100 ms
         held->write(png.left(head));
-        QTest::qWait(150); // a quiet window: nothing happens meanwhile
+        QTest::qWait(150);
         QVERIFY(!unsized->loadingView()->progress());
         QVERIFY(unsized->loadingView()->percentText().isEmpty());
         held->write(png.mid(head));
@@ -241,7 +241,7 @@ private Q_SLOTS:
         auto* view = qobject_cast<ImageArtifactView*>(openAndView(request));
         QVERIFY(view);
         QTRY_COMPARE(view->state(), ImageArtifactView::State::failed);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(_f->foreign.count("GET", "/refresh"), renewals);
         QCOMPARE(view->state(), ImageArtifactView::State::failed);
     }
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QTRY_COMPARE(expired->state(), PdfArtifactView::State::expired);
         QCOMPARE(expired->message(), QStringLiteral("This preview timed out. Refresh to reload it."));
         clickOn(expired->retryButton());
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(expired->state(), PdfArtifactView::State::expired);
         QCOMPARE(_f->foreign.count("GET", "/expired.pdf"), 1);
     }

@@ -331,7 +331,7 @@ private Q_SLOTS:
         render->render();
         delete render;
         held->answer.start(0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(window.toastTitles().isEmpty());
         setAsyncErrorHook({});
         ViewerEnvironment::setCurrent(_env->env);

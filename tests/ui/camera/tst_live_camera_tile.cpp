@@ -186,8 +186,10 @@ private Q_SLOTS:
     {
         LiveCameraTileSettings s = embed(QStringLiteral("/cam/slow"));
         s.loadTimeout = 2500ms;
+        const int asked = _host.count("GET", QStringLiteral("/cam/slow"));
         auto tile = showTile(s);
-        QTest::qWait(300); // a quiet window: nothing happens meanwhile
+        // The page is asked for; its answer comes 700 ms later.
+        QVERIFY(_host.waitForRequests("GET", QStringLiteral("/cam/slow"), asked + 1, loadWaitMs));
         QVERIFY(tile->isLoading());
         QVERIFY(tile->findChild<CircularLoader*>()->isVisible());
         QVERIFY(settles(*tile));
@@ -195,8 +197,8 @@ private Q_SLOTS:
         QVERIFY(!tile->findChild<CircularLoader*>()->isVisible());
         QCOMPARE(evaluate(*tile, QStringLiteral("document.getElementById('pic').textContent")).toString(),
             QStringLiteral("Late"));
-        // The load timeout passes without effect.
-        QTest::qWait(2600); // a quiet window: nothing happens meanwhile
+        // The load timeout is off once the page has loaded: it cannot fail the tile later.
+        QVERIFY(!tile->isWatchdogRunning());
         QVERIFY(!tile->isFailed());
         QVERIFY(tile->webView());
     }

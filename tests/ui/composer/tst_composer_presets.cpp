@@ -219,7 +219,7 @@ private Q_SLOTS:
 
         // A view that is never shown installs nothing.
         auto* hidden = new ContextualListView(new QLabel, notesContent({}), nullptr, &context);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(!hidden->isInstalled());
         delete hidden;
     }

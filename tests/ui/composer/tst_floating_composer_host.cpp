@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::keyClicks(bar->field(), QStringLiteral("typed early"));
         QCOMPARE(_session->draft(), QString());
         QTRY_COMPARE(_session->draft(), QStringLiteral("typed early"));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(bar->text(), QStringLiteral("typed early"));
         QTest::keyClicks(bar->field(), QStringLiteral("!"));
         QCOMPARE(_session->draft(), QStringLiteral("typed early!"));
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(bar->text(), QStringLiteral("my own words"));
         QCOMPARE(_session->draft(), QStringLiteral("my own words"));
         // The draft it would have replaced is still pending.
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(threadChanges.count(), 0);
         QVERIFY(!thread.isInFlight(QStringLiteral("pa-1")));
 
@@ -324,11 +324,11 @@ private Q_SLOTS:
             { "the field is one line again", [&] { field->setPlainText(QString()); } },
         };
         for (const auto& [what, change] : changes) {
-            fakeSettle();
+            QVERIFY(fakeSettle());
             paint.reset();
             change();
             QTRY_VERIFY2(paint.height >= 0, what);
-            fakeSettle(); // every later turn of the event loop has run
+            QVERIFY(fakeSettle()); // every later turn of the event loop has run
             QVERIFY2(paint.height == composer->height(),
                 qPrintable(QStringLiteral("%1: painted at %2, laid out at %3")
                                .arg(QLatin1String(what))

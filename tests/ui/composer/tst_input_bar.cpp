@@ -185,7 +185,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("f1"), UploadStatus(status)));
         bar->setText(QStringLiteral("keep me"));
         QTest::keyClick(bar->field(), Qt::Key_Return);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(sent.calls, handlerCalls);
         QCOMPARE(bar->text(), kept ? QStringLiteral("keep me") : QString());
         QCOMPARE(bar->staging()->count(), kept ? 1 : 0);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         bool allowed = false;
         region.setEnabledTest([&allowed] { return allowed; });
         QVERIFY(!region.handleDrop(&dropped));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(staging.count(), 0);
         allowed = true;
         QVERIFY(region.handleDrop(&dropped));
@@ -309,7 +309,7 @@ private Q_SLOTS:
         dropped.setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("b.txt"))) });
         // Taken (not pasted as text) but refused with a message: nothing staged.
         QVERIFY(bar->takeMimeData(&dropped));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(bar->staging()->count(), 0);
 
         // Files staged before the switch are not sent and not dropped.
@@ -321,7 +321,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("s"), UploadStatus::success));
         bar->setText(QStringLiteral("hi"));
         bar->handleSend();
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(calls, 0);
         QCOMPARE(bar->staging()->count(), 1);
         QCOMPARE(bar->text(), QStringLiteral("hi"));
@@ -446,7 +446,7 @@ private Q_SLOTS:
         });
         runDetached(bar->pickFrom(AttachmentPick(source)));
         QTRY_COMPARE(bar->staging()->count(), expected);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(bar->staging()->count(), expected);
         QCOMPARE(!asked.isEmpty(), pickerAsked);
         if (!asked.isEmpty())

@@ -330,7 +330,7 @@ private slots:
         {
             DocumentPickerSheet sheet(fetch.fn());
         }
-        fakeSettle(); // the pending answer must not touch the deleted sheet
+        QVERIFY(fakeSettle()); // the pending answer must not touch the deleted sheet
         QVERIFY(true);
     }
 };

@@ -150,7 +150,7 @@ private Q_SLOTS:
         for (const QString& avatar :
             { QUrl::fromLocalFile(file).toString(), file, QStringLiteral(":/logo.png") }) {
             LeaderCard card(relation(QStringLiteral("Maria"), avatar), {});
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QVERIFY2(!card.showsAvatarImage(), qPrintable(avatar));
         }
         QFile::remove(file);

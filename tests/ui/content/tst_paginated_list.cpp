@@ -243,7 +243,7 @@ private slots:
         QScrollBar* scroll = list.listView()->verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 230);
         scroll->setValue(scroll->maximum() - 230); // farther than 200 from the end: nothing
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(asked.size(), 1);
         const int firstExtent = scroll->maximum();
         scroll->setValue(scroll->maximum() - 150);
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(asked.last(), QStringLiteral("40"));
         QVERIFY(list.hasReachedEnd());
         scroll->setValue(scroll->maximum());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(asked.size(), 3);
     }
 
@@ -363,7 +363,7 @@ private slots:
             return;
         QTest::mouseClick(action, Qt::LeftButton);
         if (button != QStringLiteral("Try again")) {
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QCOMPARE(asked, 1);
             QCOMPARE(list.state(), PaginationState::error);
             return;
@@ -398,7 +398,7 @@ private slots:
         QTRY_COMPARE(list->items().size(), 5);
         QCOMPARE(loadedCalls, 2);
         stale->respond(25, true, 25, 25);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(list->items().size(), 5);
         QCOMPARE(list->items().first(), 100);
         QCOMPARE(loadedCalls, 2);
@@ -424,7 +424,7 @@ private slots:
         server.last()->respond(40, true, 40, 500);
         QTRY_COMPARE(list->items().size(), 40);
         slow->respond(40, true, 40, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(list->items().first(), 500);
         QTRY_VERIFY(bar(*list)->maximum() > 900);
         bar(*list)->setValue(bar(*list)->maximum() - 900);
@@ -443,7 +443,7 @@ private slots:
         QPointer<PendingPage> pending = server.last();
         list.reset();
         pending->respond(10, false, 25);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(loadedCalls, 0);
     }
 

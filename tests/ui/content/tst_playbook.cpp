@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, shown);
         Book book(content, 1000);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(!book.view->hasChapters());
         QVERIFY(!book.view->chaptersButton());
         QVERIFY(!book.view->marginToc());
@@ -277,7 +277,7 @@ private slots:
         QTRY_COMPARE(book.view->activeChapter(), std::optional<int>(0));
         book.view->navigate(-1);
         book.view->navigate(3);
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(book.bar()->value(), 0);
         QCOMPARE(book.view->activeChapter(), std::optional<int>(0));
     }
@@ -414,7 +414,7 @@ private slots:
             if (save)
                 QTRY_COMPARE(toasts(&window), QStringList { "Playbook updated." });
             else
-                fakeSettle(); // a quiet window: nothing happens meanwhile
+                QVERIFY(fakeSettle());
             QCOMPARE(toasts(&window), save ? QStringList { "Playbook updated." } : QStringList {});
             QTRY_VERIFY(!window.findChild<PlaybookEditForm*>());
         }
@@ -462,7 +462,7 @@ private slots:
         QCOMPARE(form->text(), QStringLiteral("## One\nmy edit"));
         QVERIFY(form->editor()->isEnabled());
         QCOMPARE(form->saveButton()->text(), QStringLiteral("Save"));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(!finished);
         QCOMPARE(_net->debugLines.join(QLatin1Char('\n'))
                      .contains(QLatin1String("[NoteRepository] Failed to update note n/1: ")),
@@ -504,7 +504,7 @@ private slots:
             QTRY_VERIFY(result.has_value());
             QVERIFY(!result->has_value());
         } else {
-            fakeSettle(); // a quiet window: nothing happens meanwhile
+            QVERIFY(fakeSettle());
             QVERIFY(!result.has_value());
         }
         QCOMPARE(_net->api.count(), 0);

@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(slow.calls.size(), 1);
         view.reset();
         slow.answered = true;
-        fakeSettle();
+        QVERIFY(fakeSettle());
     }
 
     void panelFromTheExpandedWidthElseABottomSheet_data()

@@ -222,7 +222,7 @@ private slots:
         s.scaffold->searchController()->setText(QStringLiteral("o"));
         s.scaffold->searchController()->setText(QStringLiteral("ou"));
         s.scaffold->setEntries(sample());
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(s.window.findChildren<TemplateLibraryGrid*>().size(), 1);
     }
 

@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(sheet->size(), QSize(720, 602));
         // A tap on the barrier leaves it open.
         QTest::mouseClick(window.findChild<FramedDialogEntry*>(), Qt::LeftButton, {}, QPoint(5, 5));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(closedCalls, 0);
         QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("doneButton")), Qt::LeftButton);
         QTRY_COMPARE(closedCalls, 1);

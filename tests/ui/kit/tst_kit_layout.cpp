@@ -208,7 +208,7 @@ private Q_SLOTS:
             build(step.section(QStringLiteral("=>"), 0, 0).split(u','));
             place.restore();
             if (focusAfter == QLatin1String("outside")) {
-                fakeSettle();
+                QVERIFY(fakeSettle());
                 QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(outside));
                 continue;
             }

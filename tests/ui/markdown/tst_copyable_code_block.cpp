@@ -82,11 +82,13 @@ private slots:
 
     void closingDuringTheConfirmationIsHarmless()
     {
-        auto* block = new CopyableCodeBlock(QStringLiteral("x"), QStringLiteral("Caption"));
+        CopyableCodeBlockStyle style = CopyableCodeBlockStyles::standard;
+        style.confirmMs = 50;
+        auto* block = new CopyableCodeBlock(QStringLiteral("x"), QStringLiteral("Caption"), nullptr, style);
         QPointer<CopyableCodeBlock> guard(block);
         block->copy();
         delete block;
-        QTest::qWait(2200); // a quiet window: nothing happens meanwhile
+        QTest::qWait(style.confirmMs + 100); // the confirmation's end passes
         QVERIFY(!guard);
     }
 };

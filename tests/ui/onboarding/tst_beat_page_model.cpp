@@ -267,7 +267,7 @@ private Q_SLOTS:
         f->model.reset();
         Q_EMIT gated->gate.opened();
         QTRY_COMPARE(gated->requests.size(), 1);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(went->isEmpty());
     }
 };

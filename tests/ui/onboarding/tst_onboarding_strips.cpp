@@ -155,7 +155,7 @@ private Q_SLOTS:
         auto* model = new IngestionStripModel(fetch, timers);
         model->start();
         delete model;
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(polls, 1);
         QCOMPARE(timers.pending(), 0);
     }

@@ -641,7 +641,7 @@ private Q_SLOTS:
         delete affordance;
         rewrites.transport->held = false;
         QTRY_COMPARE(rewrites.transport->waiting, 0);
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QCOMPARE(applied, 0);
     }
 

@@ -1565,7 +1565,7 @@ private Q_SLOTS:
         vendor.onReply("GET", "/broken.png", FakeReply::text(200, "not a picture", "image/png"));
         auto broken = chipFor(QStringLiteral("image"), vendor.url(QStringLiteral("/broken.png")).toString());
         QVERIFY(fakeWaitFor([&] { return vendor.count("GET", "/broken.png") == 1; }));
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QVERIFY(!local->showsPicture());
         QVERIFY(!broken->showsPicture());
         media_thumbnails::setRecorderForTests({});

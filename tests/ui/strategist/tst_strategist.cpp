@@ -205,7 +205,7 @@ private Q_SLOTS:
         // A bullet with nothing more to show takes no tap.
         QVERIFY(rowNamed(QStringLiteral("Same")));
         QTest::mouseClick(rowNamed(QStringLiteral("Same")), Qt::LeftButton, {}, QPoint(200, 6));
-        fakeSettle(); // nothing opens meanwhile
+        QVERIFY(fakeSettle()); // nothing opens meanwhile
         QCOMPARE(card.expandedBullets(), QSet<int> { 0 });
     }
 

@@ -65,7 +65,7 @@ private Q_SLOTS:
         view.repaint();
         const int painted = view.paintCount();
         view.setLevels({ 0.1 });
-        fakeSettle(); // a quiet window: nothing happens meanwhile
+        QVERIFY(fakeSettle());
         QCOMPARE(view.paintCount(), painted);
         // Painted in the dictation colour.
         const QImage image = view.grab().toImage();

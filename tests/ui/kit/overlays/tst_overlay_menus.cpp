@@ -420,7 +420,7 @@ private Q_SLOTS:
         else
             clickBarrier(dialog);
         if (!resolved) {
-            fakeSettle();
+            QVERIFY(fakeSettle());
             QVERIFY(!outcome->done);
             clickBarrier(dialog);
             QTRY_VERIFY(outcome->done);

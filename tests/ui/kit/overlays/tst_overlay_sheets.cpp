@@ -100,7 +100,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->isSettled());
         QTest::mouseClick(
             sheet, Qt::LeftButton, Qt::NoModifier, sheet->cardGeometry().topLeft() + QPoint(10, 40));
-        fakeSettle();
+        QVERIFY(fakeSettle());
         QVERIFY(!outcome->done);
         pressEscape(sheet);
         QTRY_VERIFY(outcome->done);

@@ -271,13 +271,13 @@ private Q_SLOTS:
         AnimatedToast* toast = host->toastStack()->toasts().first();
         QTRY_COMPARE(toast->cardGeometry(), toast->slot());
         QTRY_VERIFY(!page->painted.isEmpty());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         page->painted.clear();
 
         bar->setGeometry(0, 400, 800, 200);
         QTRY_COMPARE(toast->slot().bottom() + 1, 400 - 16);
         QTRY_COMPARE(toast->cardGeometry(), toast->slot());
-        fakeSettle();
+        QVERIFY(fakeSettle());
         for (const QRect& r : std::as_const(page->painted))
             QVERIFY2(r.width() * r.height() <= window.width() * window.height() / 4,
                 qPrintable(QStringLiteral("the page was painted at %1,%2 %3x%4")
