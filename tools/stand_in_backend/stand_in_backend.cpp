@@ -12,6 +12,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray methodName(QHttpServerRequest::Method method)
@@ -56,6 +58,15 @@ void send(const StandInReply& reply, QHttpServerResponder& responder)
     for (const auto& [name, value] : reply.headers)
         responder.writeHeader(name, value);
     responder.writeBody(reply.body);
+}
+
+// Whether the request asked for its connection to end with the reply
+// ("Connection: close", among other tokens of the list perhaps).
+bool asksToClose(const StandInRequest& request)
+{
+    const QList<QByteArray> tokens = request.header("Connection").split(',');
+    return std::any_of(tokens.cbegin(), tokens.cend(),
+        [](const QByteArray& token) { return token.trimmed().compare("close", Qt::CaseInsensitive) == 0; });
 }
 
 } // namespace
@@ -240,8 +251,14 @@ bool StandInBackend::start(quint16 portBase)
                     startStream(socket, std::move(reply));
                     return;
                 }
-                QHttpServerResponder out = responder();
-                send(reply, out);
+                {
+                    QHttpServerResponder out = responder();
+                    send(reply, out);
+                }
+                // The reply is written to the socket by now; disconnecting
+                // sends what is still buffered and then closes.
+                if (asksToClose(parsed))
+                    socket->disconnectFromHost();
             });
         auto* webSockets
             = new QWebSocketServer(QStringLiteral("stand-in"), QWebSocketServer::NonSecureMode, this);

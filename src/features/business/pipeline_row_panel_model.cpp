@@ -229,6 +229,8 @@ void PipelineRowPanelModel::showFailure(const PipelineWriteResult& result)
         ToastOptions options;
         options.variant = ToastVariant::warning;
         options.duration = std::chrono::seconds(8);
+        // It stays until the leader reconnects or closes it.
+        options.persistent = true;
         const BusinessServices services = _services;
         options.actions = { ToastAction { QStringLiteral("Reconnect"),
             [services] { services.open(QStringLiteral("/settings/accounts")); } } };

@@ -12,6 +12,7 @@
 #include "data/artifacts/video_compose_service.h"
 #include "data/artifacts/video_tools_manager.h"
 #include "data/artifacts/xlsx_buffer.h"
+#include "fake_wait.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +79,66 @@ private Q_SLOTS:
         QCOMPARE(seen,
             (QStringList {
                 "weekly-summary.md", "supporters.csv", "campaign-plan.md", "settings.json", "budget.xlsx" }));
+    }
+
+    // A download that asks for the connection to close gets the whole reply
+    // and then the close (the client's download reader waits for it); one
+    // that does not keeps its connection for the next request.
+    void aDownloadAskingToCloseIsClosedAfterTheReply_data()
+    {
+        QTest::addColumn<QByteArray>("connection"); // empty: no such header
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("close") << QByteArray("close") << true;
+        QTest::newRow("among other tokens, any case") << QByteArray("TE, Close") << true;
+        QTest::newRow("keep-alive") << QByteArray("keep-alive") << false;
+        QTest::newRow("no header") << QByteArray() << false;
+    }
+    void aDownloadAskingToCloseIsClosedAfterTheReply()
+    {
+        QFETCH(QByteArray, connection);
+        QFETCH(bool, closes);
+        QTcpSocket socket;
+        QSignalSpy disconnected(&socket, &QTcpSocket::disconnected);
+        socket.connectToHost(QHostAddress::LocalHost, _session->backend->port(StandInBackend::Host::api));
+        QVERIFY(socket.waitForConnected(3000));
+        const QByteArray head = "GET /stand-in/artifacts/art-1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        socket.write(
+            head + (connection.isEmpty() ? QByteArray() : "Connection: " + connection + "\r\n") + "\r\n");
+        // Reads one reply whole, as its Content-Length gives it.
+        QByteArray received;
+        const auto readReply = [&socket, &received]() -> QByteArray {
+            QByteArray body;
+            const bool whole = fakeWaitFor([&] {
+                received += socket.readAll();
+                const qsizetype end = received.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return false;
+                const QByteArray lower = received.left(end).toLower();
+                const qsizetype at = lower.indexOf("\r\ncontent-length:");
+                if (at < 0)
+                    return false;
+                const qsizetype lineEnd = lower.indexOf("\r\n", at + 2);
+                const qsizetype length = lower.mid(at + 17, lineEnd - at - 17).trimmed().toLongLong();
+                if (received.size() < end + 4 + length)
+                    return false;
+                body = received.mid(end + 4, length);
+                received.remove(0, end + 4 + length);
+                return true;
+            });
+            return whole ? body : QByteArray();
+        };
+        const QByteArray body = readReply();
+        QVERIFY(body.startsWith("# Weekly summary"));
+        QVERIFY(body.endsWith("| Events | 1,120 |\n"));
+        if (closes) {
+            QVERIFY(disconnected.count() == 1 || disconnected.wait(3000));
+            return;
+        }
+        QVERIFY(fakeSettle());
+        QCOMPARE(disconnected.count(), 0);
+        socket.write(head + "\r\n");
+        QCOMPARE(readReply(), body);
+        QCOMPARE(disconnected.count(), 0);
     }
 
     void derivedVersionsAreBoundAndServed()

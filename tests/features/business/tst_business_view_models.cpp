@@ -314,6 +314,8 @@ private Q_SLOTS:
         // A saved change loads the detail again.
         QCOMPARE(_f->net.api.count("GET", "/dashboard/pipeline/row/:store/:record"), changed ? 2 : 1);
         if (toast.startsWith(QStringLiteral("toast:"))) {
+            // The reconnect notice waits for the leader.
+            QVERIFY(_f->recorder.toasts.last().options->persistent);
             _f->lastActions.first().onPressed();
             QCOMPARE(_f->pushed, QStringList { QStringLiteral("/settings/accounts") });
         }

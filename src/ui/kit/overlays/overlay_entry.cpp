@@ -214,7 +214,10 @@ void OverlayEntry::resizeEvent(QResizeEvent* event)
 void OverlayEntry::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    _pressOnBarrier = event->button() == Qt::LeftButton && !isOnSurface(event->position().toPoint());
+    // A press on a toast sliding over the barrier (one leaving as its time
+    // runs out, say) is a click meant for the toast: it never closes this.
+    _pressOnBarrier = event->button() == Qt::LeftButton && !isOnSurface(event->position().toPoint())
+        && !(_host && _host->isToastAt(event->globalPosition().toPoint()));
 }
 
 void OverlayEntry::mouseReleaseEvent(QMouseEvent* event)

@@ -124,6 +124,11 @@ ToastStack* OverlayHost::toastStack()
     return _toasts;
 }
 
+bool OverlayHost::isToastAt(const QPoint& globalPos) const
+{
+    return _toasts && !_toasts->isEmpty() && _toasts->isDrawnAt(_toasts->mapFromGlobal(globalPos));
+}
+
 void OverlayHost::keepToastsAbove(QWidget* widget)
 {
     if (widget == _keptClear.data())

@@ -46,6 +46,11 @@ public:
     // The window's toast stack, created on first use.
     ToastStack* toastStack();
     bool hasToastStack() const { return _toasts != nullptr; }
+    // Whether a toast is drawn at `globalPos` now. The toasts take input
+    // where they rest; while one slides in or out it is also drawn beside
+    // that place, and a press there is the toast's, not the page's or a
+    // barrier's under it.
+    bool isToastAt(const QPoint& globalPos) const;
 
     // Recomputes where the layer takes pointer input and whether it shows.
     void updateInputRegion();

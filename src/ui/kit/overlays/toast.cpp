@@ -13,6 +13,7 @@ void showToast(const QWidget* context, const QString& title, const ToastOptions&
     item.message = options.message;
     item.variant = options.variant;
     item.duration = options.duration;
+    item.persistent = options.persistent;
     item.actions = options.actions;
     item.builder = options.builder;
     host->toastStack()->add(std::move(item));

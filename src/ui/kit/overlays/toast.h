@@ -36,6 +36,10 @@ struct ToastOptions {
     QString message;
     ToastVariant variant = ToastVariant::success;
     std::chrono::milliseconds duration = OverlayStyles::toast.defaultDuration;
+    // Stays until the user acts on it or closes it: the duration is not
+    // counted, and toasts raised meanwhile show alongside it instead of
+    // waiting for it to leave.
+    bool persistent = false;
     QList<ToastAction> actions;
     ToastBuilder builder;
 };

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,9 +47,15 @@ bool ToastStack::isWide() const
     return width() >= toastStyle().wideBreakpoint;
 }
 
+bool ToastStack::holdsTheQueue() const
+{
+    return std::any_of(_toasts.cbegin(), _toasts.cend(),
+        [](const AnimatedToast* toast) { return !toast->item().persistent; });
+}
+
 void ToastStack::add(ToastItem item)
 {
-    if (!_toasts.isEmpty()) {
+    if (holdsTheQueue()) {
         _waiting << std::move(item);
         return;
     }
@@ -71,9 +78,11 @@ void ToastStack::remove(AnimatedToast* toast)
         return;
     toast->hide();
     toast->deleteLater();
-    if (_toasts.isEmpty() && !_waiting.isEmpty()) {
-        // The next notice takes the place, with its whole duration ahead.
-        present(_waiting.takeFirst());
+    if (!holdsTheQueue() && !_waiting.isEmpty()) {
+        // The next notice takes the place, with its whole duration ahead
+        // (and the ones behind a persistent one with it).
+        while (!holdsTheQueue() && !_waiting.isEmpty())
+            present(_waiting.takeFirst());
         return;
     }
     // The others close the gap at once and keep their timers.
@@ -117,6 +126,12 @@ QRegion ToastStack::inputRegion() const
     for (const AnimatedToast* toast : _toasts)
         region += toast->slot().translated(pos());
     return region;
+}
+
+bool ToastStack::isDrawnAt(const QPoint& point) const
+{
+    return std::any_of(_toasts.cbegin(), _toasts.cend(),
+        [&point](const AnimatedToast* toast) { return toast->cardGeometry().contains(point); });
 }
 
 void ToastStack::updateInput()
@@ -168,8 +183,10 @@ AnimatedToast::AnimatedToast(ToastItem item, ToastStack* stack)
     });
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &AnimatedToast::dismiss);
-    // The timer counts from the moment the toast appears.
-    _timer.start(std::max<std::chrono::milliseconds>(_item.duration, std::chrono::milliseconds(0)));
+    // The timer counts from the moment the toast appears; a persistent
+    // toast has none.
+    if (!_item.persistent)
+        _timer.start(std::max<std::chrono::milliseconds>(_item.duration, std::chrono::milliseconds(0)));
     _animation->animateTo(1.0, toastStyle().animationMs, QEasingCurve::OutCubic);
 }
 

@@ -17,6 +17,7 @@ struct ToastItem {
     QString message;
     ToastVariant variant = ToastVariant::success;
     std::chrono::milliseconds duration = OverlayStyles::toast.defaultDuration;
+    bool persistent = false;
     QList<ToastAction> actions;
     ToastBuilder builder;
 };
@@ -26,7 +27,8 @@ class AnimatedToast;
 // The toasts of one window, at the bottom. They come one after another: a
 // toast raised while another is on screen waits its turn and appears (and
 // starts its timer) once the one before has left, so that a burst of notices
-// (after sign-in, say) never piles up over the page. On windows of 600
+// (after sign-in, say) never piles up over the page. A persistent toast
+// holds no one up: what comes while it waits for the user shows with it. On windows of 600
 // logical pixels and more a toast is right-aligned, 16 px from the right
 // edge, 280 to 380 px wide, and slides in from the right; below that it takes
 // the full width less 12 px on each side and slides up. It lies 16 px above
@@ -48,6 +50,9 @@ public:
     const QList<ToastItem>& waiting() const { return _waiting; }
     bool isWide() const;
     QRegion inputRegion() const;
+    // Whether a toast's card is drawn at `point` (in the stack's
+    // coordinates) this frame, sliding in or out included.
+    bool isDrawnAt(const QPoint& point) const;
     // Places the toasts for the window's size and the host's bottom inset.
     void relayout();
 
@@ -61,6 +66,8 @@ private:
     friend class AnimatedToast;
     void present(ToastItem item);
     void remove(AnimatedToast* toast);
+    // A toast on screen that the next one waits for (one that is not persistent).
+    bool holdsTheQueue() const;
     void updateInput();
 
     OverlayHost* _host;

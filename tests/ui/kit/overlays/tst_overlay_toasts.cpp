@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 
 using namespace std::chrono_literals;
 
@@ -325,6 +326,69 @@ private Q_SLOTS:
         QCOMPARE(first, 0);
         QVERIFY(stack->toasts().first()->isDismissing());
         QTRY_VERIFY(stack->isEmpty());
+    }
+
+    // A persistent toast (the reconnect notice) outlasts its duration and
+    // leaves on its close control or its action; notices raised meanwhile
+    // show beside it and keep their own time.
+    void persistentToastStaysUntilClosedOrActedOn_data()
+    {
+        QTest::addColumn<bool>("byAction");
+        QTest::newRow("closed") << false;
+        QTest::newRow("acted on") << true;
+    }
+    void persistentToastStaysUntilClosedOrActedOn()
+    {
+        QFETCH(bool, byAction);
+        TestWindow window(800, 600);
+        int reconnects = 0;
+        ToastOptions options = lasting(50ms);
+        options.persistent = true;
+        options.actions = { { QStringLiteral("Reconnect"), [&reconnects] { ++reconnects; } } };
+        showToast(&window, QStringLiteral("Needs reconnecting"), options);
+        ToastStack* stack = window.host()->toastStack();
+        AnimatedToast* toast = stack->toasts().first();
+        QVERIFY(!toast->isTimerActive());
+        showToast(&window, QStringLiteral("Saved"), lasting(100ms));
+        QCOMPARE(stack->count(), 2);
+        QVERIFY(stack->waiting().isEmpty());
+        // Well past both durations and their leaving: only the short one went.
+        QTRY_COMPARE(stack->count(), 1);
+        QTest::qWait(50 + 220 + 200);
+        QCOMPARE(stack->toasts(), QList<AnimatedToast*> { toast });
+        QVERIFY(!toast->isDismissing());
+        auto card = qobject_cast<ToastCard*>(toast->face());
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot());
+        clickWidget(byAction ? card->actionButtons().first() : card->closeButton());
+        QCOMPARE(reconnects, byAction ? 1 : 0);
+        QTRY_VERIFY(stack->isEmpty());
+    }
+
+    // A click on a toast that slides out as its time runs out lands where
+    // the card is drawn, beside the place it rests: it must not close the
+    // sheet under it. Once the toast is gone, that place is the barrier's.
+    void aClickOnALeavingToastKeepsTheSheetUnderIt()
+    {
+        TestWindow window(800, 600);
+        auto sheet
+            = watch(showElegantSheet<int>(&window, [](const OverlayCloser<int>&) { return new QWidget; }));
+        QVERIFY(window.top());
+        showToast(&window, QStringLiteral("Needs reconnecting"), lasting(60s));
+        ToastStack* stack = window.host()->toastStack();
+        AnimatedToast* toast = stack->toasts().first();
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot());
+        // Right of the resting card, in the window's margin.
+        const QPoint beside(toast->slot().right() + 8, toast->slot().center().y());
+        QVERIFY(!stack->isDrawnAt(beside));
+        toast->dismiss();
+        QTRY_VERIFY(toast->cardGeometry().contains(beside));
+        QWindow* handle = window.windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, stack->mapTo(&window, beside));
+        QTRY_VERIFY(stack->isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!sheet->done);
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, stack->mapTo(&window, beside));
+        QTRY_VERIFY(sheet->done);
     }
 
     void closeDuringEntryRemovesTheToast()
