@@ -192,8 +192,19 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
         inputs.set(TileFlag::periodTabsVisible);
         inputs.size = WidgetTileSize::large;
+        // As the grid's tile of it, so that a place means the same in both.
+        inputs.audio = _audio->state();
+        if (_queueSheets)
+            inputs.hiddenActionIds += _queueSheets->decidedCaptures();
         return inputs;
     };
+    // The expanded tile's menu, rows, footer and decisions do what the grid's do.
+    briefingServices.activateTilePlace
+        = [this](const HomeWidget& widget, const WidgetTileHit& hit, const QPoint& globalPos) {
+              const int index = int(_shownIds.indexOf(widget.id));
+              if (index >= 0 && index < _grid->tileCount())
+                  _grid->activate(index, hit, globalPos);
+          };
     briefingServices.eligible = [this](const HomeWidget& widget) {
         return tile_ordering::shouldRenderHomeWidget(widget, _services.configuration());
     };
