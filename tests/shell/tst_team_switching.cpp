@@ -2,6 +2,7 @@
 #include "auth/navigation_context.h"
 #include "auth/team_switch.h"
 #include "base/async.h"
+#include "focus_ring_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/memory_window_manager.h"
 #include "shell/desktop_main_pane_top_bar.h"
@@ -483,14 +484,24 @@ private Q_SLOTS:
         TeamSelectorCard* first = page.cards().at(0);
         page.cards().at(1)->setFocus(Qt::MouseFocusReason);
         QVERIFY(!page.cards().at(1)->showsFocus());
-        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(!drawsFocusRing(page.cards().at(1)));
+        // Tab walks the cards, each showing the kit's ring (as the other
+        // controls' 2 px ring, not a border of its own).
+        QTest::keyClick(page.cards().at(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
         QVERIFY(first->showsFocus());
-        page.cards().at(1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(drawsFocusRing(first));
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page.cards().at(1));
         QVERIFY(!first->showsFocus());
+        QVERIFY(!drawsFocusRing(first));
         QVERIFY(page.cards().at(1)->showsFocus());
+        QVERIFY(drawsFocusRing(page.cards().at(1)));
         // Focus from a click shows no ring.
-        first->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 4)); // the last input is the pointer
+        first->setFocus(Qt::TabFocusReason);
         QVERIFY(!first->showsFocus());
+        QVERIFY(!drawsFocusRing(first));
     }
 
     void selectorPageWithoutTeamsOrMountDoesNotNavigate()
