@@ -234,6 +234,9 @@ private Q_SLOTS:
         for (QAction* action : menu->actions())
             labels << action->text();
         QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
+        // Opened by a key, the menu starts on its first entry.
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction(), menu->actions().first());
         menu->close();
         QTRY_VERIFY(!QApplication::activePopupWidget());
         tile = page.briefing()->widget()->findChild<LayoutTileView*>(u"tile:tasks"_qs);
