@@ -912,7 +912,7 @@ private Q_SLOTS:
         single["default"] = "y";
         QTest::newRow("single select")
             << json::dump(moduleSubstep("single-select", single)) << QString()
-            << QStringList { u"radio-x"_qs, u"radio-y"_qs, u"radio-z"_qs, u"PrimaryButton Continue"_qs };
+            << QStringList { u"radio-y"_qs, u"PrimaryButton Continue"_qs }; // the options: one stop
         QTest::newRow("multi select")
             << json::dump(moduleSubstep("multi-select", options)) << u"multi-select-x"_qs
             << QStringList { u"multi-select-x"_qs, u"multi-select-y"_qs, u"multi-select-z"_qs,
