@@ -17,6 +17,7 @@
 #include "ui/style/clean_container.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +25,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 const QString TeamSelectorPage::memberHomeRoute = QStringLiteral("/team-member-home");
 
@@ -221,6 +224,21 @@ bool TeamSelectorPage::showsEmptyState() const
 void TeamSelectorPage::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), AppTheme::bg(this));
+}
+
+void TeamSelectorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(_focusGiven, true))
+        return;
+    const QList<TeamSelectorCard*> teams = cards();
+    const QWidget* focused = QApplication::focusWidget();
+    // The page that showed it (a loading face) may have handed a card the
+    // focus quietly; focus elsewhere in the window stays.
+    const bool free = !focused || !focused->isVisible() || focused == this || isAncestorOf(focused)
+        || focused == window() || (parentWidget() && focused == parentWidget());
+    if (!teams.isEmpty() && free)
+        teams.first()->setFocus(Qt::TabFocusReason);
 }
 
 // --- Route page ---------------------------------------------------------------------

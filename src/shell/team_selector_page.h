@@ -57,10 +57,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Shown, the first team takes the focus as Tab gives it (when the focus
+    // is not elsewhere already): arrived from the keyboard, its ring shows
+    // and Enter picks it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPointer<TeamContextViewModel> _team;
     std::optional<NavigationContext> _navigation;
+    bool _focusGiven = false;
     QWidget* _empty = nullptr;
 };
 

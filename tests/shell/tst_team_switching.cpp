@@ -21,7 +21,9 @@
 #include "ui/kit/overlays/sheet_entry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -502,6 +504,48 @@ private Q_SLOTS:
         first->setFocus(Qt::TabFocusReason);
         QVERIFY(!first->showsFocus());
         QVERIFY(!drawsFocusRing(first));
+    }
+
+    // Arrived from the keyboard (Enter on the sign-in form), the picker
+    // shows the first team focused with its ring, and Enter picks it; focus
+    // that stands elsewhere in the window stays there.
+    void theSelectorStartsOnTheFirstTeam_data()
+    {
+        QTest::addColumn<bool>("focusElsewhere");
+        QTest::newRow("focus lost with the page before") << false;
+        QTest::newRow("focus in a field of the window") << true;
+    }
+    void theSelectorStartsOnTheFirstTeam()
+    {
+        QFETCH(bool, focusElsewhere);
+        TeamContextViewModel team;
+        SessionContext session;
+        session.teamMemberships = twoTeams;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        column->addWidget(field);
+        window.resize(600, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(field, Qt::Key_Return); // the last input is a key
+        if (!focusElsewhere)
+            field->hide(); // the page before goes, and the focus with it
+        auto* page = new TeamSelectorPage(session, &team);
+        RecordingNavigation nav;
+        page->setNavigationContext(nav.context());
+        column->addWidget(page);
+        page->show();
+        TeamSelectorCard* first = page->cards().at(0);
+        if (focusElsewhere) {
+            QCOMPARE(QApplication::focusWidget(), field);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(drawsFocusRing(first));
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(team.leaderId(), std::optional<QString>(QStringLiteral("L1")));
     }
 
     void selectorPageWithoutTeamsOrMountDoesNotNavigate()
