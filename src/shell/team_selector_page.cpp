@@ -233,10 +233,10 @@ void TeamSelectorPage::showEvent(QShowEvent* event)
         return;
     const QList<TeamSelectorCard*> teams = cards();
     const QWidget* focused = QApplication::focusWidget();
-    // The page that showed it (a loading face) may have handed a card the
+    // The route that showed it holds the focus, or has handed a card the
     // focus quietly; focus elsewhere in the window stays.
     const bool free = !focused || !focused->isVisible() || focused == this || isAncestorOf(focused)
-        || focused == window() || (parentWidget() && focused == parentWidget());
+        || focused->isAncestorOf(this);
     if (!teams.isEmpty() && free)
         teams.first()->setFocus(Qt::TabFocusReason);
 }

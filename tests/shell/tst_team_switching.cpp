@@ -511,13 +511,15 @@ private Q_SLOTS:
     // that stands elsewhere in the window stays there.
     void theSelectorStartsOnTheFirstTeam_data()
     {
-        QTest::addColumn<bool>("focusElsewhere");
-        QTest::newRow("focus lost with the page before") << false;
-        QTest::newRow("focus in a field of the window") << true;
+        QTest::addColumn<int>("focusAt"); // 0: nowhere, 1: on the holder, 2: a field
+        QTest::newRow("focus lost with the page before") << 0;
+        QTest::newRow("focus on the route holding the picker") << 1;
+        QTest::newRow("focus in a field of the window") << 2;
     }
     void theSelectorStartsOnTheFirstTeam()
     {
-        QFETCH(bool, focusElsewhere);
+        QFETCH(int, focusAt);
+        const bool focusElsewhere = focusAt == 2;
         TeamContextViewModel team;
         SessionContext session;
         session.teamMemberships = twoTeams;
@@ -530,12 +532,21 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(field, Qt::Key_Return); // the last input is a key
+        // The route holds a stack of faces that holds the picker.
+        auto* holder = new QWidget;
+        auto* faces = new QWidget(holder);
+        (new QVBoxLayout(holder))->addWidget(faces);
+        auto* holderColumn = new QVBoxLayout(faces);
+        column->addWidget(holder);
+        holder->show();
         if (!focusElsewhere)
             field->hide(); // the page before goes, and the focus with it
+        if (focusAt == 1)
+            holder->setFocus(Qt::OtherFocusReason);
         auto* page = new TeamSelectorPage(session, &team);
         RecordingNavigation nav;
         page->setNavigationContext(nav.context());
-        column->addWidget(page);
+        holderColumn->addWidget(page);
         page->show();
         TeamSelectorCard* first = page->cards().at(0);
         if (focusElsewhere) {
