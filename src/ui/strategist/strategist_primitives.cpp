@@ -346,8 +346,17 @@ void QuestionCardPrimitive::rebuild()
     QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && _content && _content->isAncestorOf(focused);
     const int focusedChip = hadFocus ? int(_chips.indexOf(qobject_cast<StrategistOptionChip*>(focused))) : -1;
-    if (focusedChip >= 0)
-        setFocus(Qt::OtherFocusReason); // parked while the old chips go
+    enum class Focused { none, chip, reasoning, useDefault, next };
+    const Focused was = !hadFocus     ? Focused::none
+        : focusedChip >= 0            ? Focused::chip
+        : focused == _reasoningToggle ? Focused::reasoning
+        : focused == _useDefault      ? Focused::useDefault
+        : focused == _next            ? Focused::next
+                                      : Focused::none;
+    // Parked while the old content goes (a button disabled while busy
+    // cannot take it back; the card keeps it then).
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
     _chips.clear();
     _stops->clear();
     for (int i = 0; i < _display.options.size(); ++i) {
@@ -374,6 +383,8 @@ void QuestionCardPrimitive::rebuild()
     column->addWidget(reasoning);
     auto* useDefaultLink = new TextActionButton(QStringLiteral("Use default"));
     auto* next = new PrimaryButton(QStringLiteral("Continue"));
+    _useDefault = useDefaultLink;
+    _next = next;
     next->setIcon(KitIcon::chevronRight);
     useDefaultLink->setEnabled(!_display.isBusy);
     next->setEnabled(!_display.isBusy);
@@ -388,8 +399,13 @@ void QuestionCardPrimitive::rebuild()
     column->addWidget(row);
     _content = surface;
     layout()->addWidget(surface);
-    if (focusedChip >= 0 && focusedChip < _chips.size())
-        _chips.at(focusedChip)->setFocus(Qt::TabFocusReason);
+    QWidget* again = was == Focused::chip && focusedChip < _chips.size() ? _chips.at(focusedChip).data()
+        : was == Focused::reasoning                                      ? _reasoningToggle.data()
+        : was == Focused::useDefault                                     ? useDefaultLink
+        : was == Focused::next                                           ? static_cast<QWidget*>(next)
+                                                                         : nullptr;
+    if (again && again->isEnabled())
+        again->setFocus(Qt::TabFocusReason);
 }
 
 StrategistRenderer::StrategistRenderer(StrategistDisplay display, QWidget* parent)

@@ -84,6 +84,8 @@ private:
     RovingFocusGroup* _stops;
     QPointer<StrategistReasoningToggle> _reasoningToggle;
     QPointer<StrategistReasoningBox> _reasoningBox;
+    QPointer<TextActionButton> _useDefault;
+    QPointer<PrimaryButton> _next;
 };
 
 // Shows a strategist display model with its primitive.

@@ -26,6 +26,8 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/strategist/strategist_chips.h"
+#include "ui/strategist/strategist_primitives.h"
 #include "walker_fixture.h"
 #include <QLineEdit>
 
@@ -34,6 +36,7 @@
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -1046,6 +1049,52 @@ private Q_SLOTS:
         QCOMPARE(name, focus);
         QVERIFY(page->currentView()->isAncestorOf(now));
         QVERIFY(showsFocus(now));
+    }
+
+    // "Use default" or Continue on one review hands the keyboard to the next
+    // review's choices, its chosen chip with the ring.
+    void categoryPanelKeepsTheKeyboardFromReviewToReview_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Use default") << "Use default";
+        QTest::newRow("Continue") << "Continue";
+    }
+    void categoryPanelKeepsTheKeyboardFromReviewToReview()
+    {
+        QFETCH(QString, button);
+        const QList<PendingCategoryReview> reviews {
+            *PendingCategoryReview::fromJson(Json { { "goalId", "a" }, { "category", "growth" } }),
+            *PendingCategoryReview::fromJson(Json { { "goalId", "b" }, { "category", "growth" } }),
+        };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* panel = new CategoryReviewPanel(
+            reviews, [](QString, QString) -> QCoro::Task<> { co_return; }, [] {}, &window);
+        column->addWidget(panel);
+        window.resize(900, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* first = panel->findChild<QuestionCardPrimitive*>();
+        QVERIFY(first);
+        QWidget* press = nullptr;
+        for (auto* b : first->findChildren<TextActionButton*>())
+            if (b->text() == button)
+                press = b;
+        for (auto* b : first->findChildren<PrimaryButton*>())
+            if (b->text() == button)
+                press = b;
+        QVERIFY(press);
+        const QPointer<QWidget> firstRef(first);
+        press->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(press, Qt::Key_Return);
+        QTRY_VERIFY(!firstRef); // the next review's card replaces it
+        QVERIFY(fakeSettle());
+        auto* next = panel->findChild<QuestionCardPrimitive*>();
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QVERIFY(next->isAncestorOf(now) && qobject_cast<StrategistOptionChip*>(now));
+        QTRY_VERIFY(drawsFocusRing(now));
     }
 
     void categoryPanelSavesOnlyChangesAndMovesOn()

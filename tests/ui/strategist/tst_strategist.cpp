@@ -511,6 +511,21 @@ private Q_SLOTS:
         chips = primitive->optionChips();
         QCOMPARE(QApplication::focusWidget(), chips.at(0));
         QTRY_VERIFY(drawsFocusRing(chips.at(0))); // once the new chips show
+        // So do "Use default" and the card itself while the busy card has
+        // its buttons disabled.
+        auto* useDefault = primitive->findChild<TextActionButton*>();
+        QVERIFY(useDefault);
+        useDefault->setFocus(Qt::TabFocusReason);
+        display.isBusy = true;
+        primitive->setDisplay(display);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now == primitive || primitive->isAncestorOf(now));
+        display.isBusy = false;
+        primitive->setDisplay(display);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        now = QApplication::focusWidget();
+        QVERIFY(now == primitive || primitive->isAncestorOf(now));
     }
 
     void optionChipsMoveTheHighlight()
