@@ -8,13 +8,16 @@
 #include "base/debug_print.h"
 #include "shell/team_switching_parts.h"
 #include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/clean_container.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +25,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 const QString TeamSelectorPage::memberHomeRoute = QStringLiteral("/team-member-home");
 
@@ -37,6 +42,33 @@ using team_switching::permissionsSuffix;
 } // namespace
 
 // --- Card ------------------------------------------------------------------------
+
+namespace {
+
+// The card's box, with the kit's focus ring over it while the card shows
+// keyboard focus (the box covers the card, so the card cannot draw it).
+class SelectorCardBox : public CleanContainer {
+public:
+    SelectorCardBox(QWidget* child, const CleanContainerOptions& options, TeamSelectorCard* card)
+        : CleanContainer(child, options)
+        , _card(card)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        CleanContainer::paintEvent(event);
+        if (!_card->showsFocus())
+            return;
+        QPainter painter(this);
+        KitPaint::focusRing(painter, _card, QRectF(rect()), ZoomScope::px(this, options().borderRadius));
+    }
+
+private:
+    TeamSelectorCard* _card;
+};
+
+} // namespace
 
 TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWidget* parent)
     : QWidget(parent)
@@ -79,32 +111,28 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
     row->addLayout(texts, 1);
     row->addWidget(
         new KitIconView(KitIcon::chevronRight, 20, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
-    _container = new CleanContainer(body, options);
+    _container = new SelectorCardBox(body, options, this);
     outer->addWidget(_container);
 }
 
 void TeamSelectorCard::focusInEvent(QFocusEvent* event)
 {
-    // Keyboard focus shows as the accent border of the card.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-        CleanContainerOptions options = _container->options();
-        options.borderColor = QColor::fromRgba(AppTheme::accent);
-        _container->setOptions(options);
-    }
+    // Keyboard focus shows as the kit's ring round the card.
+    _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+    _container->update();
     QWidget::focusInEvent(event);
 }
 
 void TeamSelectorCard::focusOutEvent(QFocusEvent* event)
 {
-    CleanContainerOptions options = _container->options();
-    options.borderColor.reset();
-    _container->setOptions(options);
+    _keyboardFocus = false;
+    _container->update();
     QWidget::focusOutEvent(event);
 }
 
 bool TeamSelectorCard::showsFocus() const
 {
-    return _container->options().borderColor.has_value();
+    return hasFocus() && _keyboardFocus;
 }
 
 void TeamSelectorCard::mouseReleaseEvent(QMouseEvent* event)
@@ -116,7 +144,8 @@ void TeamSelectorCard::mouseReleaseEvent(QMouseEvent* event)
 void TeamSelectorCard::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        Q_EMIT activated();
+        if (!event->isAutoRepeat())
+            Q_EMIT activated();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -195,6 +224,21 @@ bool TeamSelectorPage::showsEmptyState() const
 void TeamSelectorPage::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), AppTheme::bg(this));
+}
+
+void TeamSelectorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(_focusGiven, true))
+        return;
+    const QList<TeamSelectorCard*> teams = cards();
+    const QWidget* focused = QApplication::focusWidget();
+    // The route that showed it holds the focus, or has handed a card the
+    // focus quietly; focus elsewhere in the window stays.
+    const bool free = !focused || !focused->isVisible() || focused == this || isAncestorOf(focused)
+        || focused->isAncestorOf(this);
+    if (!teams.isEmpty() && free)
+        teams.first()->setFocus(Qt::TabFocusReason);
 }
 
 // --- Route page ---------------------------------------------------------------------

@@ -18,7 +18,7 @@ class TeamSelectorCard : public QWidget {
 public:
     explicit TeamSelectorCard(const SessionTeamMembership& membership, QWidget* parent = nullptr);
     const SessionTeamMembership& membership() const { return _membership; }
-    // Whether the card shows keyboard focus (its accent border).
+    // Whether the card shows keyboard focus (the kit's ring round it).
     bool showsFocus() const;
 
 Q_SIGNALS:
@@ -33,6 +33,7 @@ protected:
 private:
     SessionTeamMembership _membership;
     CleanContainer* _container = nullptr;
+    bool _keyboardFocus = false;
 };
 
 // The page on which a user without a workspace of their own picks the team
@@ -56,10 +57,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Shown, the first team takes the focus as Tab gives it (when the focus
+    // is not elsewhere already): arrived from the keyboard, its ring shows
+    // and Enter picks it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPointer<TeamContextViewModel> _team;
     std::optional<NavigationContext> _navigation;
+    bool _focusGiven = false;
     QWidget* _empty = nullptr;
 };
 

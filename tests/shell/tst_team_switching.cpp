@@ -2,6 +2,7 @@
 #include "auth/navigation_context.h"
 #include "auth/team_switch.h"
 #include "base/async.h"
+#include "focus_ring_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/memory_window_manager.h"
 #include "shell/desktop_main_pane_top_bar.h"
@@ -20,7 +21,9 @@
 #include "ui/kit/overlays/sheet_entry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -483,14 +486,77 @@ private Q_SLOTS:
         TeamSelectorCard* first = page.cards().at(0);
         page.cards().at(1)->setFocus(Qt::MouseFocusReason);
         QVERIFY(!page.cards().at(1)->showsFocus());
-        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(!drawsFocusRing(page.cards().at(1)));
+        // Tab walks the cards, each showing the kit's ring (as the other
+        // controls' 2 px ring, not a border of its own).
+        QTest::keyClick(page.cards().at(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
         QVERIFY(first->showsFocus());
-        page.cards().at(1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(drawsFocusRing(first));
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page.cards().at(1));
         QVERIFY(!first->showsFocus());
+        QVERIFY(!drawsFocusRing(first));
         QVERIFY(page.cards().at(1)->showsFocus());
+        QVERIFY(drawsFocusRing(page.cards().at(1)));
         // Focus from a click shows no ring.
-        first->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(300, 4)); // the last input is the pointer
+        first->setFocus(Qt::TabFocusReason);
         QVERIFY(!first->showsFocus());
+        QVERIFY(!drawsFocusRing(first));
+    }
+
+    // Arrived from the keyboard (Enter on the sign-in form), the picker
+    // shows the first team focused with its ring, and Enter picks it; focus
+    // that stands elsewhere in the window stays there.
+    void theSelectorStartsOnTheFirstTeam_data()
+    {
+        QTest::addColumn<int>("focusAt"); // 0: nowhere, 1: on the holder, 2: a field
+        QTest::newRow("focus lost with the page before") << 0;
+        QTest::newRow("focus on the route holding the picker") << 1;
+        QTest::newRow("focus in a field of the window") << 2;
+    }
+    void theSelectorStartsOnTheFirstTeam()
+    {
+        QFETCH(int, focusAt);
+        const bool focusElsewhere = focusAt == 2;
+        TeamContextViewModel team;
+        SessionContext session;
+        session.teamMemberships = twoTeams;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        column->addWidget(field);
+        window.resize(600, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(field, Qt::Key_Return); // the last input is a key
+        // The route holds a stack of faces that holds the picker.
+        auto* holder = new QWidget;
+        auto* faces = new QWidget(holder);
+        (new QVBoxLayout(holder))->addWidget(faces);
+        auto* holderColumn = new QVBoxLayout(faces);
+        column->addWidget(holder);
+        holder->show();
+        if (!focusElsewhere)
+            field->hide(); // the page before goes, and the focus with it
+        if (focusAt == 1)
+            holder->setFocus(Qt::OtherFocusReason);
+        auto* page = new TeamSelectorPage(session, &team);
+        RecordingNavigation nav;
+        page->setNavigationContext(nav.context());
+        holderColumn->addWidget(page);
+        page->show();
+        TeamSelectorCard* first = page->cards().at(0);
+        if (focusElsewhere) {
+            QCOMPARE(QApplication::focusWidget(), field);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(drawsFocusRing(first));
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(team.leaderId(), std::optional<QString>(QStringLiteral("L1")));
     }
 
     void selectorPageWithoutTeamsOrMountDoesNotNavigate()

@@ -218,20 +218,18 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
             QStringLiteral("the 320 ward presidents in your constituency, organized by area.") } };
     options.showBack = true;
     options.fullBleed = true;
-    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
+    // No "Hide keyboard" beside them: it hides a touch screen's on-screen
+    // keyboard, which a desktop does not have (pressed, it only took the
+    // focus from the search field and hid itself).
     auto* filter = new ElegantIconButton(KitIcon::slidersHorizontal, QStringLiteral("Filter"));
     auto* add = new ElegantIconButton(KitIcon::plus, QStringLiteral("Add new"));
-    options.actions = { _hideKeyboard, filter, add };
+    options.actions = { filter, add };
     fill(this, new AppScaffold(QStringLiteral("Contacts"), body, options, this));
 
     connect(_tabs, &ElegantSegmentedControl::valueChosen, this,
         [this](const QVariant& v) { _vm->setTab(v.toInt()); });
     connect(_search, &KitTextController::textChanged, _vm, &ContactsPageViewModel::setSearchText);
     connect(_searchField, &PageSearchField::cleared, _vm, &ContactsPageViewModel::clearSearch);
-    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] {
-        if (QWidget* f = QApplication::focusWidget())
-            f->clearFocus();
-    });
     connect(filter, &ElegantIconButton::activated, this, &ContactsPage::showFilterSheet);
     connect(add, &ElegantIconButton::activated, this, &ContactsPage::showCreateSheet);
     connect(qApp, &QApplication::focusChanged, this,
@@ -248,7 +246,6 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
 void ContactsPage::render()
 {
     const ContactsPageState& s = _vm->state();
-    _hideKeyboard->setVisible(s.searchFocused);
     _tabs->setSelectedValue(s.tab);
     _tabStack->setCurrentIndex(s.tab);
     _searchField->editor()->setPlaceholderText(_vm->searchHint());

@@ -55,7 +55,6 @@ private:
     KitTextController* _search;
     PageSearchField* _searchField;
     ElegantSegmentedControl* _tabs;
-    ElegantIconButton* _hideKeyboard;
     QStackedWidget* _tabStack;
     LoadFaces* _peopleFaces;
     LoadFaces* _listFaces;

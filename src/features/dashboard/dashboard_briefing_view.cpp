@@ -599,7 +599,16 @@ QWidget* DashboardBriefingView::buildExpanded(const HomeWidget& tile)
             inputs.widget = tile;
             inputs.size = WidgetTileSize::large;
         }
-        column->addWidget(new LayoutTileView(inputs));
+        auto* view = new LayoutTileView(inputs);
+        view->setObjectName(QStringLiteral("tile:") + tile.id);
+        if (_services.activateTilePlace) {
+            view->setEveryPlaceActive(true);
+            connect(view, &LayoutTileView::placeActivated, this,
+                [this, tile](const WidgetTileHit& hit, const QPoint& globalPos) {
+                    _services.activateTilePlace(tile, hit, globalPos);
+                });
+        }
+        column->addWidget(view);
     } else {
         const QString moduleTitle
             = briefing::moduleLabel(period_report::moduleIdFromShapeId(tile), tile.title);
@@ -643,6 +652,8 @@ void DashboardBriefingView::rebuild()
     QWidget* focused = QApplication::focusWidget();
     const bool hadFocus = focused && _content && _content->isAncestorOf(focused);
     const QString focusedName = hadFocus ? focused->objectName() : QString();
+    const auto* focusedTile = hadFocus ? qobject_cast<const LayoutTileView*>(focused) : nullptr;
+    const int tilePlace = focusedTile ? focusedTile->focusedPlace() : 0;
     const QString lastRow = _rows->lastFocused() ? _rows->lastFocused()->objectName() : QString();
     const QString lastWindow = _windows->lastFocused() ? _windows->lastFocused()->objectName() : QString();
     if (hadFocus)
@@ -704,8 +715,11 @@ void DashboardBriefingView::rebuild()
         const QList<QWidget*> named = content->findChildren<QWidget*>(focusedName);
         const auto it = std::find_if(
             named.cbegin(), named.cend(), [](const QWidget* w) { return w->focusPolicy() != Qt::NoFocus; });
-        if (it != named.cend())
+        if (it != named.cend()) {
+            if (auto* view = qobject_cast<LayoutTileView*>(*it))
+                view->setFocusedPlace(tilePlace);
             (*it)->setFocus(Qt::TabFocusReason);
+        }
     }
 }
 

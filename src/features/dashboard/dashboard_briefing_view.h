@@ -2,6 +2,7 @@
 
 #include "features/dashboard/briefing.h"
 #include "features/dashboard/period_activity_report.h"
+#include "features/dashboard/widget_tile.h"
 #include "features/dashboard/widget_tile_rules.h"
 
 #include <QCoro/QCoroTask>
@@ -26,6 +27,10 @@ struct BriefingServices {
     std::function<bool(const HomeWidget&)> eligible; // the page's render rule
     std::function<QCoro::Task<PeriodActivityReport>(HomeWidget, BriefingTimeWindow)> fetchReport;
     std::function<QCoro::Task<std::optional<QString>>(QString subjectId)> latestReportId;
+    // A click or key on a place of the expanded row's tile (its menu, a row,
+    // the footer, a decision...), handled as the grid handles it. Without
+    // it the tile is only shown.
+    std::function<void(const HomeWidget&, const WidgetTileHit&, const QPoint& globalPos)> activateTilePlace;
 };
 
 // The dashboard read as a short narrative: the hero card ("Right now"), one
@@ -34,8 +39,9 @@ struct BriefingServices {
 // and faces are the TileStyle of the zoom in force; a zoom change builds it
 // again at the new one. From the keyboard the rows (modules', then goals')
 // are one Tab stop walked with Up and Down, the expanded row's windows
-// another walked with Left and Right; a rebuild keeps the focus on the
-// widget standing for the same row or window.
+// another walked with Left and Right, its tile a third walked with Up and
+// Down as in the grid; a rebuild keeps the focus on the widget standing for
+// the same row, window or place of the tile.
 class DashboardBriefingView : public QScrollArea {
     Q_OBJECT
 public:

@@ -25,6 +25,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/feature_presenter.h"
@@ -192,8 +193,19 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
         inputs.set(TileFlag::periodTabsVisible);
         inputs.size = WidgetTileSize::large;
+        // As the grid's tile of it, so that a place means the same in both.
+        inputs.audio = _audio->state();
+        if (_queueSheets)
+            inputs.hiddenActionIds += _queueSheets->decidedCaptures();
         return inputs;
     };
+    // The expanded tile's menu, rows, footer and decisions do what the grid's do.
+    briefingServices.activateTilePlace
+        = [this](const HomeWidget& widget, const WidgetTileHit& hit, const QPoint& globalPos) {
+              const int index = int(_shownIds.indexOf(widget.id));
+              if (index >= 0 && index < _grid->tileCount())
+                  _grid->activate(index, hit, globalPos);
+          };
     briefingServices.eligible = [this](const HomeWidget& widget) {
         return tile_ordering::shouldRenderHomeWidget(widget, _services.configuration());
     };
@@ -580,6 +592,16 @@ void DashboardPage::showTileMenu(int index, const QPoint& globalPos)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
+    // Opened from the keyboard, the menu starts on its first entry: Up,
+    // Down and Enter go on from there at once.
+    if (KitFocus::fromKeyboard(Qt::TabFocusReason)) {
+        const QList<QAction*> actions = menu->actions();
+        const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+            return action->isEnabled() && !action->isSeparator() && action->isVisible();
+        });
+        if (first != actions.cend())
+            menu->setActiveAction(*first);
+    }
 }
 
 void DashboardPage::resizeEvent(QResizeEvent* event)

@@ -71,6 +71,10 @@ public:
     QRect focusRect() const;
     bool showsFocusRing() const;
 
+    // What a click (or Enter) on `hit` of `tile` does: the signals below;
+    // `globalPos` places a menu. The briefing's expanded tile acts through it.
+    void activate(int tile, const WidgetTileHit& hit, const QPoint& globalPos);
+
 Q_SIGNALS:
     void tileActivated(int index);
     void rowActivated(int index, int row);
@@ -111,8 +115,6 @@ private:
         WidgetTileHit hit;
     };
     HitAt hitAt(const QPoint& viewportPos) const;
-    // What a click (or Enter) on `hit` of `tile` does; `globalPos` places a menu.
-    void activate(int tile, const WidgetTileHit& hit, const QPoint& globalPos);
     // The tiles section by section, as they read on screen.
     QList<int> readingOrder() const;
     QList<WidgetTileFocusTarget> focusTargetsOf(int tile) const;

@@ -16,8 +16,10 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -192,6 +194,13 @@ void LayoutDetailPage::render()
 void LayoutDetailPage::rebuildTiles()
 {
     const LayoutDetailState& state = _viewModel->state();
+    // The keyboard's tile and place carry over to the tiles made anew (the
+    // focus parked meanwhile, so that it does not wander off as the old go).
+    auto* focused = qobject_cast<LayoutTileView*>(QApplication::focusWidget());
+    const int focusedTile = focused ? int(_tiles.indexOf(focused)) : -1;
+    const int focusedPlace = focused ? focused->focusedPlace() : 0;
+    if (focusedTile >= 0)
+        _tileArea->setFocus(Qt::OtherFocusReason);
     clearLayout(_tileArea->layout());
     _tiles.clear();
     _widgets.clear();
@@ -239,6 +248,51 @@ void LayoutDetailPage::rebuildTiles()
     } else {
         delete right;
         static_cast<QVBoxLayout*>(_tileArea->layout())->addLayout(left);
+    }
+    placeTilesInTabChain();
+    if (focusedTile >= 0) {
+        // Once the new tiles are shown (hidden ones take no focus).
+        QPointer<LayoutDetailPage> self(this);
+        QTimer::singleShot(0, this, [self, focusedTile, focusedPlace] {
+            if (self && QApplication::focusWidget() == self->_tileArea)
+                self->refocusTile(focusedTile, focusedPlace);
+        });
+    }
+}
+
+void LayoutDetailPage::refocusTile(int index, int place)
+{
+    // The same tile when it still leads somewhere (its footer showed all
+    // its rows: nothing left to press), else the next stop, else the one before.
+    QList<int> order;
+    for (int i = index; i < _tiles.size(); ++i)
+        order << i;
+    for (int i = std::min(index, int(_tiles.size())) - 1; i >= 0; --i)
+        order << i;
+    for (int i : std::as_const(order)) {
+        if (_tiles.at(i)->focusPolicy() == Qt::NoFocus)
+            continue;
+        _tiles.at(i)->setFocusedPlace(i == index ? place : 0);
+        _tiles.at(i)->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+void LayoutDetailPage::placeTilesInTabChain()
+{
+    // After the last stop before the tiles, in the sections' order (a widget
+    // put into a window joins the end of its chain).
+    QWidget* previous = _tileArea->previousInFocusChain();
+    while (previous && previous != window()
+        && (previous->focusPolicy() == Qt::NoFocus || _tileArea->isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (!previous || previous == window())
+        return;
+    for (LayoutTileView* tile : std::as_const(_tiles)) {
+        if (tile->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget::setTabOrder(previous, tile);
+        previous = tile;
     }
 }
 

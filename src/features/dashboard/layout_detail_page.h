@@ -50,6 +50,8 @@ protected:
 private:
     void render();
     void rebuildTiles();
+    void placeTilesInTabChain();
+    void refocusTile(int index, int place);
     void relayoutIfNeeded();
     int bodyWidth() const;
     // The tile's drill route, none when it has none or it is this page.

@@ -1,9 +1,16 @@
 #include "features/dashboard/layout_tile_view.h"
 
+#include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+
+#include <algorithm>
 
 LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
     : QWidget(parent)
@@ -15,6 +22,7 @@ LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
     // A footer that leads somewhere shows the hand even on a tile that is
     // not tappable itself.
     setMouseTracking(true);
+    syncFocusPolicy();
 }
 
 void LayoutTileView::mouseMoveEvent(QMouseEvent* event)
@@ -29,6 +37,7 @@ void LayoutTileView::setInputs(WidgetTileInputs inputs)
     _inputs = std::move(inputs);
     _layoutWidth = -1;
     updateGeometry();
+    syncFocusPolicy();
     update();
 }
 
@@ -36,6 +45,77 @@ void LayoutTileView::setTappable(bool tappable)
 {
     _tappable = tappable;
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    syncFocusPolicy();
+}
+
+void LayoutTileView::setEveryPlaceActive(bool active)
+{
+    _everyPlace = active;
+    syncFocusPolicy();
+}
+
+QList<WidgetTileFocusTarget> LayoutTileView::places() const
+{
+    QList<WidgetTileFocusTarget> targets = layoutAt(width()).focusTargets();
+    if (!_everyPlace) {
+        // The layout offers a footer only where it leads somewhere.
+        targets.removeIf([this](const WidgetTileFocusTarget& target) {
+            return !(target.hit.kind == WidgetTileHit::Kind::footer
+                || (target.hit.kind == WidgetTileHit::Kind::tile && _tappable));
+        });
+    }
+    return targets;
+}
+
+void LayoutTileView::setFocusedPlace(int place)
+{
+    _focusPlace = std::clamp(place, 0, std::max(0, int(places().size()) - 1));
+    if (showsFocusRing())
+        revealPlace();
+    update();
+}
+
+bool LayoutTileView::showsFocusRing() const
+{
+    return hasFocus() && _keyboardFocus && _focusPlace < places().size();
+}
+
+void LayoutTileView::syncFocusPolicy()
+{
+    const bool any = !places().isEmpty();
+    setFocusPolicy(any ? Qt::StrongFocus : Qt::NoFocus);
+    if (!any && hasFocus())
+        clearFocus();
+    _focusPlace = std::clamp(_focusPlace, 0, std::max(0, int(places().size()) - 1));
+}
+
+void LayoutTileView::activatePlace(const WidgetTileHit& hit, const QPoint& globalPos)
+{
+    if (hit.kind == WidgetTileHit::Kind::none)
+        return;
+    if (hit.kind == WidgetTileHit::Kind::footer)
+        Q_EMIT footerActivated();
+    else if (_tappable)
+        Q_EMIT activated();
+    Q_EMIT placeActivated(hit, globalPos);
+}
+
+void LayoutTileView::revealPlace()
+{
+    const QList<WidgetTileFocusTarget> targets = places();
+    if (_focusPlace >= targets.size())
+        return;
+    const QRect rect = targets.at(_focusPlace).rect.toAlignedRect();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* scroll = qobject_cast<QScrollArea*>(w);
+        if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(this))
+            continue;
+        const QPoint centre = mapTo(scroll->widget(), rect.center());
+        const int margin = ZoomScope::px(this, 8);
+        scroll->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + margin,
+            std::min(rect.height() / 2 + margin, scroll->viewport()->height() / 2));
+        return;
+    }
 }
 
 const WidgetTileLayout& LayoutTileView::layoutAt(int width) const
@@ -68,6 +148,11 @@ void LayoutTileView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     layoutAt(width()).paint(painter, this, {});
+    if (showsFocusRing()) {
+        const WidgetTileFocusTarget place = places().at(_focusPlace);
+        painter.setRenderHint(QPainter::Antialiasing);
+        KitPaint::focusRing(painter, this, place.rect, place.radius);
+    }
 }
 
 void LayoutTileView::resizeEvent(QResizeEvent* event)
@@ -75,18 +160,90 @@ void LayoutTileView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (layoutAt(width()).height() != height())
         updateGeometry();
+    syncFocusPolicy();
+}
+
+void LayoutTileView::mousePressEvent(QMouseEvent* event)
+{
+    _keyboardFocus = false;
+    QWidget::mousePressEvent(event);
 }
 
 void LayoutTileView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton && rect().contains(at)) {
-        if (layoutAt(width()).hitTest(QPointF(at)).kind == WidgetTileHit::Kind::footer)
-            Q_EMIT footerActivated();
-        else if (_tappable)
-            Q_EMIT activated();
+        const WidgetTileHit hit = layoutAt(width()).hitTest(QPointF(at));
+        // The keyboard goes on from what was clicked.
+        const QList<WidgetTileFocusTarget> targets = places();
+        const auto clicked = std::find_if(targets.cbegin(), targets.cend(),
+            [&hit](const WidgetTileFocusTarget& target) { return target.hit == hit; });
+        _focusPlace = clicked != targets.cend() ? int(clicked - targets.cbegin()) : 0;
+        update();
+        activatePlace(hit, event->globalPosition().toPoint());
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void LayoutTileView::keyPressEvent(QKeyEvent* event)
+{
+    const QList<WidgetTileFocusTarget> targets = places();
+    if (targets.isEmpty()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QWidget::keyPressEvent(event);
+    const int last = int(targets.size()) - 1;
+    int next = _focusPlace;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        next = _focusPlace + 1;
+        break;
+    case Qt::Key_Up:
+        next = _focusPlace - 1;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = last;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        if (!event->isAutoRepeat() && _focusPlace <= last) {
+            const WidgetTileFocusTarget place = targets.at(_focusPlace);
+            _keyboardFocus = true;
+            update();
+            activatePlace(place.hit, mapToGlobal(place.rect.bottomLeft().toPoint()));
+        }
+        return;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    // Past either end the key goes on (the page scrolls).
+    if (next < 0 || next > last)
+        return QWidget::keyPressEvent(event);
+    event->accept();
+    _keyboardFocus = true;
+    setFocusedPlace(next);
+}
+
+// A menu opened from the tile hands the focus back as it was: the ring shows
+// again after a menu opened by Enter.
+void LayoutTileView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+    setFocusedPlace(_focusPlace);
+}
+
+void LayoutTileView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        _keyboardFocus = false;
+    update();
 }
 
 void LayoutTileView::changeEvent(QEvent* event)

@@ -32,7 +32,7 @@ void placeLast(QWidget* frame, QWidget* button)
             continue;
         if (widget == button || button->isAncestorOf(widget)) {
             buttonSeen = true;
-        } else if (buttonSeen && (widget->focusPolicy() & Qt::TabFocus)) {
+        } else if (buttonSeen && widget->focusPolicy() != Qt::NoFocus) {
             last = widget;
         }
     }

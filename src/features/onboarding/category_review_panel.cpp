@@ -3,11 +3,13 @@
 #include "base/async.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategist_display.h"
 #include "ui/strategist/strategist_primitives.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -132,11 +134,26 @@ void CategoryReviewPanel::render()
     display.onContinue = [choose](int index, QString) { choose(index); };
     display.onUseDefault = choose;
     if (_cardIndex != state.index || !_card) {
-        // Each review gets a fresh card, starting on its own default.
+        // Each review gets a fresh card, starting on its own default; the
+        // keyboard goes on to its choices (parked meanwhile, so that it does
+        // not wander off as the old card goes).
+        const QWidget* focused = QApplication::focusWidget();
+        const bool hadFocus = focused && _card && _card->isAncestorOf(focused);
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
         delete _card;
-        _card = new QuestionCardPrimitive(display, this);
+        auto* card = new QuestionCardPrimitive(display, this);
+        _card = card;
         _cardIndex = state.index;
         _column->insertWidget(0, _card);
+        if (hadFocus) {
+            for (StrategistOptionChip* chip : card->optionChips()) {
+                if (chip->focusPolicy() & Qt::TabFocus) {
+                    chip->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        }
     } else {
         static_cast<QuestionCardPrimitive*>(_card)->setDisplay(display);
     }

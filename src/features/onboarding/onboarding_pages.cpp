@@ -179,7 +179,11 @@ TeamInvitesCard::TeamInvitesCard(TeamInvitesViewModel* viewModel, QWidget* paren
     _skip->setObjectName(QStringLiteral("team-invites-skip"));
     column->addWidget(_skip, 0, Qt::AlignHCenter);
 
-    connect(_add, &TextActionButton::activated, _viewModel, &TeamInvitesViewModel::addRow);
+    connect(_add, &TextActionButton::activated, this, [this] {
+        _focusNewRow = true;
+        _viewModel->addRow();
+        _focusNewRow = false;
+    });
     connect(_send, &PrimaryButton::activated, _viewModel, &TeamInvitesViewModel::send);
     connect(_skip, &TextActionButton::activated, _viewModel, &TeamInvitesViewModel::skip);
     connect(_viewModel, &TeamInvitesViewModel::changed, this, &TeamInvitesCard::render);
@@ -262,14 +266,36 @@ void TeamInvitesCard::rebuildRows()
             });
         });
     }
-    // The rows are made after the actions below them: Tab goes through the
-    // rows first, as the card reads.
-    if (!_rowWidgets.isEmpty()) {
-        QWidget::setTabOrder(
-            _rowWidgets.last()->findChild<QWidget*>(QStringLiteral("team-invite-remove")), _add);
-        QWidget::setTabOrder(_add, _send);
-        QWidget::setTabOrder(_send, _skip);
+    orderTabs();
+    if (_focusNewRow && !_rowWidgets.isEmpty()) {
+        if (auto* email = _rowWidgets.last()->findChild<ElegantTextField*>())
+            email->setFocus(Qt::TabFocusReason);
     }
+}
+
+void TeamInvitesCard::orderTabs()
+{
+    QList<QWidget*> stops;
+    for (QWidget* row : std::as_const(_rowWidgets)) {
+        stops << row->findChild<ElegantTextField*>()->editor()
+              << row->findChild<QWidget*>(QStringLiteral("team-invite-role"))
+              << row->findChild<QWidget*>(QStringLiteral("team-invite-remove"));
+    }
+    stops << _add << _send << _skip;
+    QWidget* previous = previousInFocusChain();
+    while (previous && previous != window()
+        && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous && previous != window())
+        stops.prepend(previous);
+    for (int i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i), stops.at(i + 1));
+}
+
+void TeamInvitesCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    orderTabs();
 }
 
 void TeamInvitesCard::render()

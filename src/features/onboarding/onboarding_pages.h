@@ -49,10 +49,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
     void rebuildRows();
+    // Tab as the card reads: each row's field, role and remove, then "Add
+    // another", "Send invites" and "Skip …", after the last stop before
+    // the card (the rows are made after the actions, and a widget put into
+    // a window joins the end of its chain).
+    void orderTabs();
 
     TeamInvitesViewModel* _viewModel;
     QVBoxLayout* _rows;
@@ -62,6 +68,7 @@ private:
     PrimaryButton* _send;
     TextActionButton* _skip;
     TextActionButton* _add;
+    bool _focusNewRow = false; // "Add another" was pressed: its row's field takes the focus
 };
 
 // "/onboarding/team-invites".

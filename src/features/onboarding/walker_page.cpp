@@ -22,6 +22,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -173,11 +174,15 @@ void OnboardingWalkerPage::render()
         _progress->setProgress(state.walker->progress);
     switch (_viewModel->view()) {
     case WalkerView::loading:
+        if (_faces->phase() != LoadFaces::Phase::loading)
+            parkFocus();
         showPhase(LoadFaces::Phase::loading);
         return;
     case WalkerView::error:
         _errorMessage = state.error.value_or(QString());
+        parkFocus();
         showPhase(LoadFaces::Phase::failed, _errorMessage);
+        moveFocusIntoStep();
         return;
     case WalkerView::substep:
         break;
@@ -193,9 +198,42 @@ void OnboardingWalkerPage::render()
     // commit; after a failed one (and Retry) it is kept with its picks.
     if (decision->rendering == walker::Rendering::moduleCard && !key.startsWith(u"text-edit-"))
         key += QLatin1Char('#') + QString::number(state.commits);
+    if (key != _slot->key() || _faces->phase() != LoadFaces::Phase::content)
+        parkFocus();
     _slot->show(key, [this](QWidget* parent) { return makeRendering(parent); });
     card_tab_order::placeMainButtonsLast(_slot);
     showPhase(LoadFaces::Phase::content);
+    moveFocusIntoStep();
+}
+
+bool OnboardingWalkerPage::focusInStep() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || _faces->isAncestorOf(focus));
+}
+
+void OnboardingWalkerPage::parkFocus()
+{
+    if (focusInStep())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void OnboardingWalkerPage::moveFocusIntoStep()
+{
+    if (QApplication::focusWidget() != this)
+        return;
+    QWidget* face = _faces->phase() == LoadFaces::Phase::content ? _slot->child() : _faces->currentFace();
+    if (!face)
+        return;
+    for (QWidget* w = face->nextInFocusChain(); w && w != face && face->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    // A card still waiting for its data: Tab goes on into it from here.
+    face->setFocus(Qt::OtherFocusReason);
 }
 
 bool OnboardingWalkerPage::focusNextPrevChild(bool next)

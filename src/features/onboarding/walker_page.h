@@ -46,6 +46,14 @@ protected:
 private:
     void render();
     void showPhase(LoadFaces::Phase phase, const QString& text = {});
+    // Whether the keyboard's focus is in the step shown (or parked on the page).
+    bool focusInStep() const;
+    // Parks the focus on the page while the step it stood in goes, so that it
+    // does not wander off to the top bar; moveFocusIntoStep() takes it on.
+    void parkFocus();
+    // A parked focus goes to the first stop of the face shown now (the new
+    // card's first choice or field, the failure's Retry), as Tab would.
+    void moveFocusIntoStep();
     QWidget* makeRendering(QWidget* parent);
 
     OnboardingServices _services;

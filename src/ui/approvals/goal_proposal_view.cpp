@@ -9,6 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -63,6 +64,16 @@ QStringList GoalProposalView::prerequisiteLines(const GoalProposal& proposal)
 
 void GoalProposalView::rebuild()
 {
+    // A pick rebuilds the card: the focus goes back to the control of the
+    // same name (the picked chip) in the new one, ring and all.
+    QStringList focusedPath;
+    if (QWidget* focused = QApplication::focusWidget(); focused && _card && _card->isAncestorOf(focused)) {
+        for (QWidget* w = focused; w && w != _card; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty())
+                focusedPath.prepend(w->objectName());
+        }
+        setFocus(Qt::OtherFocusReason); // parked while the old card goes
+    }
     if (_card) {
         _outer->removeWidget(_card);
         _card->hide();
@@ -191,4 +202,15 @@ void GoalProposalView::rebuild()
     _card = new ElegantCard(body, style, this);
     _outer->addWidget(_card);
     _card->show();
+    if (!focusedPath.isEmpty()) {
+        QWidget* target = _card;
+        for (const QString& name : std::as_const(focusedPath)) {
+            QWidget* inner = target->findChild<QWidget*>(name);
+            if (!inner)
+                break;
+            target = inner;
+        }
+        if (target != _card && target->focusPolicy() != Qt::NoFocus)
+            target->setFocus(Qt::TabFocusReason);
+    }
 }

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/roving_focus_group.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -312,8 +313,16 @@ RadioQuestion::RadioQuestion(const QString& question, const QList<QuestionCardOp
     const QString& rationale, const std::optional<QString>& initialValue, bool allowFreeText,
     QuestionSubmit onSubmit, QWidget* parent)
     : QuestionBody(question, rationale, true, std::move(onSubmit), parent)
+    , _stops(new RovingFocusGroup(this))
     , _allowFree(allowFreeText)
 {
+    _stops->setPreferred([this]() -> QWidget* {
+        for (QuestionOptionPill* pill : std::as_const(_pills)) {
+            if (pill->isSelected())
+                return pill;
+        }
+        return nullptr;
+    });
     if (initialValue && std::any_of(options.begin(), options.end(), [&](const auto& o) {
             return o.value == *initialValue;
         }))
@@ -330,6 +339,7 @@ RadioQuestion::RadioQuestion(const QString& question, const QList<QuestionCardOp
                 option, QuestionOptionPill::Look::radio, [this, value = option.value] { select(value); });
             flow->addWidget(pill);
             _pills.append(pill);
+            _stops->add(pill);
         }
         body->addWidget(wrap);
     }
@@ -364,6 +374,7 @@ void RadioQuestion::refresh()
 {
     for (auto pill : _pills)
         pill->setSelected(_selected && pill->option().value == *_selected);
+    _stops->sync();
     refreshContinue();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QBoxLayout;
+class RovingFocusGroup;
 class QVBoxLayout;
 class ElegantTextField;
 class KitLabel;
@@ -127,6 +128,9 @@ protected:
 private:
     void refresh();
     QList<QuestionOptionPill*> _pills;
+    // The options are one Tab stop (the picked one, else the first), walked
+    // with the arrow keys as a group of radio buttons is.
+    RovingFocusGroup* _stops;
     std::optional<QString> _selected;
     bool _allowFree;
     ElegantTextField* _free = nullptr;

@@ -185,6 +185,9 @@ void CleanButton::paintEvent(QPaintEvent*)
             r.right() - x - pxf(_style.padding.right) + 1, fg, 1);
     }
     p.setOpacity(1.0);
-    if (showsFocusRing())
+    // On the accent fill the accent ring would not show: the fill's own ink.
+    if (showsFocusRing() && _variant == CleanButtonVariant::primary)
+        KitPaint::focusRingOnFill(p, this, r, radius);
+    else if (showsFocusRing())
         KitPaint::focusRing(p, this, r, radius);
 }

@@ -14,6 +14,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/roving_focus_group.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
 #include "ui/strategist/strategist_chips.h"
@@ -21,6 +22,7 @@
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -246,7 +248,12 @@ void StrategyRatificationPrimitive::rebuild()
 QuestionCardPrimitive::QuestionCardPrimitive(QuestionCardDisplay display, QWidget* parent)
     : QWidget(parent)
     , _display(std::move(display))
+    , _stops(new RovingFocusGroup(this))
 {
+    _stops->setPreferred([this]() -> QWidget* {
+        const int chosen = effectiveChoice();
+        return chosen >= 0 && chosen < _chips.size() ? _chips.at(chosen).data() : nullptr;
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -266,6 +273,7 @@ void QuestionCardPrimitive::pick(int index)
         if (_chips[i])
             _chips[i]->setSelected(i == effectiveChoice());
     }
+    _stops->sync();
 }
 
 void QuestionCardPrimitive::resizeEvent(QResizeEvent* event)
@@ -333,14 +341,35 @@ void QuestionCardPrimitive::rebuild()
     column->addWidget(primitiveText(_display.question, KitText::heading));
     auto* options = new QWidget;
     auto* flow = new KitFlowLayout(options, ZoomScope::px(options, 8), ZoomScope::px(options, 8));
+    // The keyboard stays on the chip of the same place in the new ones.
+    const int lastFocused = int(_chips.indexOf(qobject_cast<StrategistOptionChip*>(_stops->lastFocused())));
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && _content && _content->isAncestorOf(focused);
+    const int focusedChip = hadFocus ? int(_chips.indexOf(qobject_cast<StrategistOptionChip*>(focused))) : -1;
+    enum class Focused { none, chip, reasoning, useDefault, next };
+    const Focused was = !hadFocus     ? Focused::none
+        : focusedChip >= 0            ? Focused::chip
+        : focused == _reasoningToggle ? Focused::reasoning
+        : focused == _useDefault      ? Focused::useDefault
+        : focused == _next            ? Focused::next
+                                      : Focused::none;
+    // Parked while the old content goes (a button disabled while busy
+    // cannot take it back; the card keeps it then).
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
     _chips.clear();
+    _stops->clear();
     for (int i = 0; i < _display.options.size(); ++i) {
         auto* chip = new StrategistOptionChip(
             _display.options[i], i == effectiveChoice(), i == _display.defaultIndex);
         connect(chip, &StrategistOptionChip::activated, this, [this, i] { pick(i); });
         flow->addWidget(chip);
         _chips << chip;
+        _stops->add(chip);
     }
+    if (lastFocused >= 0 && lastFocused < _chips.size())
+        _stops->setLastFocused(_chips.at(lastFocused));
+    _stops->sync();
     column->addWidget(options);
     _reasoningToggle = new StrategistReasoningToggle(_reasoningOpen);
     connect(_reasoningToggle, &StrategistReasoningToggle::activated, this, [this] { toggleReasoning(); });
@@ -354,6 +383,8 @@ void QuestionCardPrimitive::rebuild()
     column->addWidget(reasoning);
     auto* useDefaultLink = new TextActionButton(QStringLiteral("Use default"));
     auto* next = new PrimaryButton(QStringLiteral("Continue"));
+    _useDefault = useDefaultLink;
+    _next = next;
     next->setIcon(KitIcon::chevronRight);
     useDefaultLink->setEnabled(!_display.isBusy);
     next->setEnabled(!_display.isBusy);
@@ -368,6 +399,13 @@ void QuestionCardPrimitive::rebuild()
     column->addWidget(row);
     _content = surface;
     layout()->addWidget(surface);
+    QWidget* again = was == Focused::chip && focusedChip < _chips.size() ? _chips.at(focusedChip).data()
+        : was == Focused::reasoning                                      ? _reasoningToggle.data()
+        : was == Focused::useDefault                                     ? useDefaultLink
+        : was == Focused::next                                           ? static_cast<QWidget*>(next)
+                                                                         : nullptr;
+    if (again && again->isEnabled())
+        again->setFocus(Qt::TabFocusReason);
 }
 
 StrategistRenderer::StrategistRenderer(StrategistDisplay display, QWidget* parent)

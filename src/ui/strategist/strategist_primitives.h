@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class RovingFocusGroup;
 class ElegantAccordion;
 class PrimaryButton;
 class StrategistOptionChip;
@@ -79,8 +80,12 @@ private:
     bool _builtWide = false;
     QWidget* _content = nullptr;
     QList<QPointer<StrategistOptionChip>> _chips;
+    // The chips are one Tab stop (the chosen one), walked with the arrow keys.
+    RovingFocusGroup* _stops;
     QPointer<StrategistReasoningToggle> _reasoningToggle;
     QPointer<StrategistReasoningBox> _reasoningBox;
+    QPointer<TextActionButton> _useDefault;
+    QPointer<PrimaryButton> _next;
 };
 
 // Shows a strategist display model with its primitive.

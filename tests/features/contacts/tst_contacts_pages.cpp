@@ -8,12 +8,16 @@
 #include "navigation/page_chrome.h"
 #include "shell/app_scaffold.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_page_table.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/page_search_field.h"
 
 #include <QApplication>
 #include <QFloat16>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -50,6 +54,12 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.peopleTable()->rowCount(), 25);
+        // The desktop has no on-screen keyboard to hide: no "Hide keyboard",
+        // not even while the search has the focus.
+        page.findChild<PageSearchField*>()->editor()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (const ElegantIconButton* button : page.findChildren<ElegantIconButton*>())
+            QVERIFY(button->toolTip() != u"Hide keyboard" || !button->isVisibleTo(&page));
         // The lists' answer renders the page again (and its rows with it): a
         // tap on a row it replaces is lost.
         QTRY_VERIFY(!page.viewModel()->lists().isLoading());

@@ -1,5 +1,6 @@
 #include "features/dashboard/briefing.h"
 #include "features/dashboard/dashboard_briefing_view.h"
+#include "features/dashboard/layout_tile_view.h"
 #include "focus_ring_probe.h"
 #include "task_runner.h"
 #include "ui/kit/kit_paint.h"
@@ -14,6 +15,23 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QString placeName(const WidgetTileHit& hit)
+{
+    using Kind = WidgetTileHit::Kind;
+    switch (hit.kind) {
+    case Kind::tile:
+        return QStringLiteral("tile");
+    case Kind::more:
+        return QStringLiteral("more");
+    case Kind::row:
+        return QStringLiteral("row%1").arg(hit.index);
+    case Kind::footer:
+        return QStringLiteral("footer");
+    default:
+        return QStringLiteral("other%1").arg(int(hit.kind));
+    }
+}
 
 HomeWidget tile(const char* id, const Json& metadata = Json::object(), const char* title = nullptr)
 {
@@ -48,10 +66,26 @@ struct KeyboardBriefing {
     QLineEdit* after = new QLineEdit;
     QStringList opened;
     QList<BriefingTimeWindow> fetched;
+    QStringList places; // the expanded tile's places acted on, as "kind index"
 
-    KeyboardBriefing()
+    // `tilePlaces`: the page acts on the expanded tile's places (its menu,
+    // rows and footer), as the dashboard does.
+    explicit KeyboardBriefing(bool tilePlaces = false)
     {
         BriefingServices services;
+        if (tilePlaces) {
+            services.tileInputs = [](const HomeWidget& widget) {
+                WidgetTileInputs inputs;
+                inputs.widget = widget;
+                inputs.size = WidgetTileSize::large;
+                inputs.maxItems = 1;
+                inputs.set(TileFlag::canRefresh); // a menu
+                inputs.set(TileFlag::footerOpens);
+                return inputs;
+            };
+            services.activateTilePlace = [this](const HomeWidget& widget, const WidgetTileHit& hit,
+                                             const QPoint&) { places << widget.id + u' ' + placeName(hit); };
+        }
         services.openRoute = [this](const QString& route) { opened << route; };
         services.fetchReport
             = [this](HomeWidget, BriefingTimeWindow window) -> QCoro::Task<PeriodActivityReport> {
@@ -518,6 +552,92 @@ private Q_SLOTS:
         QCOMPARE(briefingWindowLabel(b.view->activeWindow()), window);
         QCOMPARE(b.opened.value(0), opened);
         QCOMPARE(b.opened.size(), opened.isEmpty() ? 0 : 1);
+    }
+
+    // The expanded row's tile is one Tab stop after its windows, walked as a
+    // grid tile: Up and Down go from place to place (the tile, its menu, its
+    // rows, its footer) with the ring, Enter or Space acts on the place.
+    void theExpandedTilesPlacesAreReachedByKey_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // pressed from the Today window
+        QTest::addColumn<QString>("focus"); // "after": the field after the view
+        QTest::addColumn<QString>("place"); // the place focused at the end
+        QTest::addColumn<QStringList>("acted");
+        const int tab = Qt::Key_Tab, down = Qt::Key_Down, up = Qt::Key_Up, ret = Qt::Key_Return;
+        QTest::newRow("Tab from the windows reaches the tile") << QList<int> { tab } << "tile:tasks"
+                                                               << "tile" << QStringList();
+        QTest::newRow("Down to the menu, Enter opens it") << QList<int> { tab, down, ret } << "tile:tasks"
+                                                          << "more" << QStringList { "tasks more" };
+        QTest::newRow("Down to the first row, Space opens it")
+            << QList<int> { tab, down, down, int(Qt::Key_Space) } << "tile:tasks"
+            << "row0" << QStringList { "tasks row0" };
+        QTest::newRow("End to the footer, Enter follows it")
+            << QList<int> { tab, int(Qt::Key_End), ret } << "tile:tasks"
+            << "footer" << QStringList { "tasks footer" };
+        QTest::newRow("Up from the footer to the row")
+            << QList<int> { tab, int(Qt::Key_End), up } << "tile:tasks"
+            << "row0" << QStringList();
+        QTest::newRow("Enter on the tile itself") << QList<int> { tab, ret } << "tile:tasks"
+                                                  << "tile" << QStringList { "tasks tile" };
+        QTest::newRow("Tab from the tile leaves the view") << QList<int> { tab, down, tab } << "after"
+                                                           << "" << QStringList();
+        QTest::newRow("Backtab from the tile to the windows")
+            << QList<int> { tab, int(Qt::Key_Backtab) } << "window:Today"
+            << "" << QStringList();
+    }
+    void theExpandedTilesPlacesAreReachedByKey()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focus);
+        QFETCH(QString, place);
+        QFETCH(QStringList, acted);
+        KeyboardBriefing b(true);
+        QVERIFY(QTest::qWaitForWindowActive(&b.window));
+        b.view->toggleRow(QStringLiteral("tasks"));
+        b.before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(b.before, Qt::Key_Tab); // the last input is a key
+        b.member(QStringLiteral("window:Today"))->setFocus(Qt::TabFocusReason);
+        for (int key : keys) {
+            if (key == Qt::Key_Backtab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            else
+                b.press(key);
+        }
+        QVERIFY(fakeSettle());
+        if (focus == u"after") {
+            QCOMPARE(QApplication::focusWidget(), b.after);
+        } else {
+            QCOMPARE(b.focused(), focus);
+            QVERIFY(b.ringShown());
+        }
+        if (!place.isEmpty()) {
+            auto* view = qobject_cast<LayoutTileView*>(QApplication::focusWidget());
+            QVERIFY(view);
+            QCOMPARE(placeName(view->places().at(view->focusedPlace()).hit), place);
+            // Fresh tiles build the tile again: the keyboard stays on its place.
+            b.view->setTiles(b.view->tiles());
+            view = qobject_cast<LayoutTileView*>(QApplication::focusWidget());
+            QVERIFY(view);
+            QCOMPARE(placeName(view->places().at(view->focusedPlace()).hit), place);
+            QVERIFY(b.ringShown());
+        }
+        QCOMPARE(b.places, acted);
+    }
+
+    void aClickOnTheExpandedTilesMenuActsOnIt()
+    {
+        KeyboardBriefing b(true);
+        QVERIFY(QTest::qWaitForWindowActive(&b.window));
+        b.view->toggleRow(QStringLiteral("tasks"));
+        auto* view = qobject_cast<LayoutTileView*>(b.member(QStringLiteral("tile:tasks")));
+        QVERIFY(view);
+        const QList<WidgetTileFocusTarget> places = view->places();
+        const auto more = std::find_if(places.cbegin(), places.cend(),
+            [](const WidgetTileFocusTarget& p) { return p.hit.kind == WidgetTileHit::Kind::more; });
+        QVERIFY(more != places.cend());
+        QTest::mouseClick(view, Qt::LeftButton, {}, more->rect.center().toPoint());
+        QCOMPARE(b.places, QStringList { u"tasks more"_qs });
+        QVERIFY(!b.ringShown());
     }
 
     void aClickedRowKeepsTheFocusWithoutTheRing()

@@ -10,6 +10,7 @@
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/layout_tile_view.h"
 #include "platform/audio/fake_audio_stream_player.h"
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
@@ -191,6 +192,59 @@ private Q_SLOTS:
                 labels << action->text();
         QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
         QVERIFY(labels.contains(QStringLiteral("Remove from dashboard")));
+    }
+
+    // The briefing's expanded tile acts as the grid's: its "…" opens the
+    // tile's menu, a row opens the row, from the keyboard as by a click.
+    void theBriefingsExpandedTileActsAsTheGridsTile()
+    {
+        const Json rows
+            = Json::array({ Json { { "id", "r1" }, { "title", "Call the bank" }, { "route", "/tasks/1" } } });
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", rows } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(
+            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QCOMPARE(page.viewMode(), DashboardViewMode::briefing);
+        page.briefing()->toggleRow(QStringLiteral("tasks"));
+        auto* tile = page.briefing()->widget()->findChild<LayoutTileView*>(u"tile:tasks"_qs);
+        QVERIFY(tile);
+        const QList<WidgetTileFocusTarget> places = tile->places();
+        const auto index = [&places](WidgetTileHit::Kind kind) {
+            return int(std::find_if(places.cbegin(), places.cend(), [kind](const WidgetTileFocusTarget& p) {
+                return p.hit.kind == kind;
+            }) - places.cbegin());
+        };
+        const int more = index(WidgetTileHit::Kind::more);
+        const int row = index(WidgetTileHit::Kind::row);
+        QVERIFY(more < places.size() && row < places.size());
+        QTest::keyClick(&page, Qt::Key_Shift); // the last input is a key
+        tile->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < more; ++i)
+            QTest::keyClick(tile, Qt::Key_Down);
+        QTest::keyClick(tile, Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList labels;
+        for (QAction* action : menu->actions())
+            labels << action->text();
+        QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
+        // Opened by a key, the menu starts on its first entry.
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        tile = page.briefing()->widget()->findChild<LayoutTileView*>(u"tile:tasks"_qs);
+        QVERIFY(tile);
+        tile->setFocus(Qt::TabFocusReason);
+        tile->setFocusedPlace(row);
+        QTest::keyClick(tile, Qt::Key_Return);
+        QTRY_COMPARE(_opened.value(0), QStringLiteral("/tasks/1"));
     }
 
     void theViewModeCyclesAndIsRemembered_data()

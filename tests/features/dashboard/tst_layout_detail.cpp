@@ -7,8 +7,11 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -360,6 +363,70 @@ private Q_SLOTS:
         QCOMPARE(page.messageTitle()->text(), QStringLiteral("Nothing to show here yet"));
         QVERIFY(page.retryButton()->isHidden());
         QVERIFY(page.tiles().isEmpty());
+    }
+
+    // Each card that leads somewhere is a Tab stop in the sections' order,
+    // with the ring: Enter on a tappable tile opens it; on a tile whose
+    // footer lists the rest, End reaches the footer and Enter shows all the
+    // rows, the keyboard staying on the tile made anew.
+    void theCardsAreReachedAndUsedByKey()
+    {
+        Json rows = Json::array();
+        for (int i = 0; i < 60; ++i)
+            rows.push_back(
+                Json { { "id", "r" + std::to_string(i) }, { "title", "Row " + std::to_string(i) } });
+        const Json drill { { "drillTarget", { { "layoutId", "deeper/1" } } } };
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(Json::array({ section("", "a", "large", drill),
+            section("", "b", "large", Json { { "previewItems", rows } }), section("", "c"),
+            section("", "d", "large", Json { { "drillTarget", { { "layoutId", "deeper/2" } } } }) })) };
+        LayoutDetailServices services = backend.services();
+        QStringList opened;
+        services.openLink = [&opened](const QString& location) {
+            opened << location;
+            return true;
+        };
+        services.routeMatcher = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* page
+            = new LayoutDetailPage(QStringLiteral("ops"), std::nullopt, QStringLiteral("Ops"), services);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(page, 1);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(fakeWaitFor([&] { return page->tiles().size() == 4 && page->tiles().at(1)->isVisible(); }));
+        before->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> stops;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (now == before)
+                break;
+            stops << now;
+        }
+        // The tile leading nowhere with all its rows shown is no stop.
+        const QList<LayoutTileView*> tiles = page->tiles();
+        QVERIFY(stops.contains(tiles.at(0)));
+        QCOMPARE(stops.indexOf(tiles.at(1)), stops.indexOf(tiles.at(0)) + 1);
+        QVERIFY(!stops.contains(tiles.at(2)));
+        QCOMPARE(stops.indexOf(tiles.at(3)), stops.indexOf(tiles.at(1)) + 1);
+        tiles.at(0)->setFocus(Qt::TabFocusReason);
+        QVERIFY(tiles.at(0)->showsFocusRing());
+        QTest::keyClick(tiles.at(0), Qt::Key_Return);
+        QCOMPARE(opened, QStringList { QStringLiteral("/insight/deeper%2F1?title=Title+a") });
+        QTest::keyClick(tiles.at(0), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tiles.at(1));
+        QVERIFY(tiles.at(1)->showsFocusRing());
+        QTest::keyClick(tiles.at(1), Qt::Key_End);
+        QCOMPARE(tiles.at(1)->places().at(tiles.at(1)->focusedPlace()).hit.kind, WidgetTileHit::Kind::footer);
+        QTest::keyClick(tiles.at(1), Qt::Key_Return);
+        QVERIFY(fakeWaitFor([&] { return page->tiles().at(1)->tileLayout().shownRows().size() == 60; }));
+        QTRY_COMPARE(QApplication::focusWidget(), page->tiles().at(3));
+        QVERIFY(page->tiles().at(3)->showsFocusRing());
     }
 
     void theFailureRetriesIntoTheTiles()

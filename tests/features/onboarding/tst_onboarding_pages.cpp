@@ -275,27 +275,45 @@ private Q_SLOTS:
     }
 
     // On the page, Tab goes from the top bar through the rows, then to the
-    // actions below them.
+    // actions below them: on arrival with one row, and after "Add another"
+    // (pressed from the keyboard), whose new row's field takes the focus.
+    void teamInvitesTabGoesThroughTheRowsFirst_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::newRow("on arrival") << 0;
+        QTest::newRow("after Add another") << 1;
+        QTest::newRow("after Add another twice") << 2;
+    }
     void teamInvitesTabGoesThroughTheRowsFirst()
     {
+        QFETCH(int, added);
         OnboardingFixture fixture;
         QWidget window;
         auto* page = new TeamInvitesPage(fixture.services(), &window);
-        page->viewModel()->addRow();
         window.resize(1280, 800);
         page->resize(window.size());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget* card = page->card();
+        auto* add = card->findChild<QWidget*>(u"team-invites-add"_qs);
+        QVERIFY(add);
+        for (int i = 0; i < added; ++i) {
+            add->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(add, Qt::Key_Space);
+            QTRY_COMPARE(page->card()->emailFields().size(), i + 2);
+            QCOMPARE(QApplication::focusWidget(), page->card()->emailFields().last()->editor());
+        }
         QStringList stops;
         for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
             if (card->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
                 stops << (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName());
         }
-        QCOMPARE(stops,
-            (QStringList { u"team-invite-email"_qs, u"team-invite-role"_qs, u"team-invite-remove"_qs,
-                u"team-invite-email"_qs, u"team-invite-role"_qs, u"team-invite-remove"_qs,
-                u"team-invites-add"_qs, u"team-invites-send"_qs, u"team-invites-skip"_qs }));
+        QStringList expected;
+        for (int i = 0; i <= added; ++i)
+            expected << u"team-invite-email"_qs << u"team-invite-role"_qs << u"team-invite-remove"_qs;
+        expected << u"team-invites-add"_qs << u"team-invites-send"_qs << u"team-invites-skip"_qs;
+        QCOMPARE(stops, expected);
     }
 
     void consentAgreesOnceAndHandsOver()

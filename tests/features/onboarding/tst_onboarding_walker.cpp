@@ -31,14 +31,18 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/strategist/strategist_chips.h"
+#include "ui/strategist/strategist_primitives.h"
 #include "walker_fixture.h"
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -1035,7 +1039,7 @@ private Q_SLOTS:
         single["default"] = "y";
         QTest::newRow("single select")
             << json::dump(moduleSubstep("single-select", single)) << QString()
-            << QStringList { u"radio-x"_qs, u"radio-y"_qs, u"radio-z"_qs, u"PrimaryButton Continue"_qs };
+            << QStringList { u"radio-y"_qs, u"PrimaryButton Continue"_qs }; // the options: one stop
         QTest::newRow("multi select")
             << json::dump(moduleSubstep("multi-select", options)) << u"multi-select-x"_qs
             << QStringList { u"multi-select-x"_qs, u"multi-select-y"_qs, u"multi-select-z"_qs,
@@ -1105,6 +1109,116 @@ private Q_SLOTS:
             QVERIFY2(stop != page && stop->isVisible(), qPrintable(what));
             QVERIFY2(showsFocus(stop), qPrintable(what));
         }
+    }
+
+    // A step taken from the keyboard hands the focus to what comes next:
+    // the next card's first choice or field, or the failure's Retry, with
+    // its ring; never back to the top bar.
+    void theFocusGoesIntoTheNextCardAfterAStep_data()
+    {
+        QTest::addColumn<QByteArray>("nextJson");
+        QTest::addColumn<int>("commitStatus");
+        QTest::addColumn<QString>("focus");
+        const Json options { { "question", "Which?" }, { "options", Json::array({ "x", "y", "z" }) } };
+        QTest::newRow("saved, a choice card next")
+            << json::dump(stateWith(moduleSubstep("multi-select", options))) << 200 << u"multi-select-x"_qs;
+        QTest::newRow("saved, a text card next")
+            << json::dump(stateWith(moduleSubstep("text", Json { { "draft", "We bake." } }))) << 200
+            << u"QPlainTextEdit"_qs;
+        QTest::newRow("the save failed") << QByteArray() << 500 << u"Retry"_qs;
+    }
+    void theFocusGoesIntoTheNextCardAfterAStep()
+    {
+        QFETCH(QByteArray, nextJson);
+        QFETCH(int, commitStatus);
+        QFETCH(QString, focus);
+        OnboardingFixture fixture;
+        Json single { { "question", "Which?" }, { "options", Json::array({ "a", "b" }) },
+            { "default", "b" } };
+        const Json first = stateWith(moduleSubstep("single-select", single));
+        fixture.transport->onSequence("GET", u"/onboarding/state"_qs,
+            { FakeOnboardingTransport::json(200, first),
+                FakeOnboardingTransport::json(
+                    200, nextJson.isEmpty() ? first : Json::parse(nextJson.toStdString())) });
+        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
+            FakeOnboardingTransport::json(commitStatus, Json { { "ok", true } }));
+        QWidget window;
+        window.resize(1280, 800);
+        auto* page = new OnboardingWalkerPage(fixture.services(), &window);
+        page->resize(window.size());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(page->currentView(), page->substepView());
+        QWidget* card = page->slot()->child();
+        QPointer<PrimaryButton> next;
+        for (auto* button : card->findChildren<PrimaryButton*>())
+            if (button->text() == u"Continue"_qs)
+                next = button;
+        QVERIFY(next);
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Return);
+        QTRY_VERIFY(page->currentView() != page->substepView() || page->slot()->child() != card);
+        QTRY_VERIFY(page->currentView() == page->errorView()
+            || (page->currentView() == page->substepView() && page->slot()->child() != card));
+        QVERIFY(fakeSettle());
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        const auto* button = qobject_cast<const QAbstractButton*>(now);
+        const auto* kit = qobject_cast<const TextActionButton*>(now);
+        const QString name = kit          ? kit->text()
+            : button                      ? button->text()
+            : now->objectName().isEmpty() ? QString::fromLatin1(now->metaObject()->className())
+                                          : now->objectName();
+        QCOMPARE(name, focus);
+        QVERIFY(page->currentView()->isAncestorOf(now));
+        QVERIFY(showsFocus(now));
+    }
+
+    // "Use default" or Continue on one review hands the keyboard to the next
+    // review's choices, its chosen chip with the ring.
+    void categoryPanelKeepsTheKeyboardFromReviewToReview_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Use default") << "Use default";
+        QTest::newRow("Continue") << "Continue";
+    }
+    void categoryPanelKeepsTheKeyboardFromReviewToReview()
+    {
+        QFETCH(QString, button);
+        const QList<PendingCategoryReview> reviews {
+            *PendingCategoryReview::fromJson(Json { { "goalId", "a" }, { "category", "growth" } }),
+            *PendingCategoryReview::fromJson(Json { { "goalId", "b" }, { "category", "growth" } }),
+        };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* panel = new CategoryReviewPanel(
+            reviews, [](QString, QString) -> QCoro::Task<> { co_return; }, [] {}, &window);
+        column->addWidget(panel);
+        window.resize(900, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* first = panel->findChild<QuestionCardPrimitive*>();
+        QVERIFY(first);
+        QWidget* press = nullptr;
+        for (auto* b : first->findChildren<TextActionButton*>())
+            if (b->text() == button)
+                press = b;
+        for (auto* b : first->findChildren<PrimaryButton*>())
+            if (b->text() == button)
+                press = b;
+        QVERIFY(press);
+        const QPointer<QWidget> firstRef(first);
+        press->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(press, Qt::Key_Return);
+        QTRY_VERIFY(!firstRef); // the next review's card replaces it
+        QVERIFY(fakeSettle());
+        auto* next = panel->findChild<QuestionCardPrimitive*>();
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QVERIFY(next->isAncestorOf(now) && qobject_cast<StrategistOptionChip*>(now));
+        QTRY_VERIFY(drawsFocusRing(now));
     }
 
     void categoryPanelSavesOnlyChangesAndMovesOn()

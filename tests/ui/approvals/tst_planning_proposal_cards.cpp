@@ -6,6 +6,7 @@
 #include "approval_harness.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "fake_wait.h"
+#include "focus_ring_probe.h"
 #include "test_environment.h"
 #include "ui/approvals/batch_proposal_table.h"
 #include "ui/approvals/chat_interrupt_card.h"
@@ -23,7 +24,10 @@
 #include "ui/approvals/widget_proposal.h"
 #include "ui/kit/clean_button.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace approval_harness;
 
@@ -596,6 +600,54 @@ private Q_SLOTS:
         view.findChild<TextLinkButton*>(QStringLiteral("goalSkip"))->activated();
         QCOMPARE(saved, 1);
         QCOMPARE(skipped, 1);
+    }
+
+    // A chip picked from the keyboard rebuilds the card: the focus and its
+    // ring stay on the picked chip; arrows then go on from there.
+    void onboardingGoalViewKeepsTheKeyboardOnThePick_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("Qualitative") << "targetKindToggle"
+                                     << "chip_1";
+        QTest::newRow("Numeric back") << "targetKindToggle"
+                                      << "chip_0";
+        QTest::newRow("Ongoing") << "horizonChoices"
+                                 << "chip_1";
+    }
+    void onboardingGoalViewKeepsTheKeyboardOnThePick()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, chip);
+        const GoalProposal proposal
+            = GoalProposal::fromJson(parsed(R"({"proposal":{"name":"G","anchorSubjectId":"s"}})"));
+        QString name = QStringLiteral("G");
+        QString value;
+        QString description;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        GoalProposalView* view = nullptr;
+        view = new GoalProposalView(proposal, proposal.proposal, { &name, &value, &description },
+            [&view](GoalSpec spec) { view->setSpec(spec); }, {}, {});
+        column->addWidget(view);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto chipOf = [&view](const QString& p, const QString& c) {
+            auto* row = view->findChild<ChipPicker*>(p);
+            return row ? row->findChild<CleanButton*>(c) : nullptr;
+        };
+        QTest::keyClick(&window, Qt::Key_Shift); // the last input is a key
+        QPointer<CleanButton> target = chipOf(picker, chip);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CleanButton* now = chipOf(picker, chip);
+        QVERIFY(now);
+        QCOMPARE(QApplication::focusWidget(), now);
+        QVERIFY(now->variant() == CleanButtonVariant::primary);
+        QVERIFY(drawsFocusRing(now));
     }
 
     // --- The standing rule card's wording ----------------------------------------------

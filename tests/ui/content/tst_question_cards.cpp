@@ -1,3 +1,4 @@
+#include "focus_ring_probe.h"
 #include "ui/content/question_card.h"
 
 #include "ui/kit/elegant_text_field.h"
@@ -6,6 +7,7 @@
 
 #include "test_environment.h"
 
+#include <QApplication>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QuestionResponse)
@@ -134,6 +136,67 @@ private slots:
         QCOMPARE(h.answers[0].selectedValues, values);
         QCOMPARE(h.answers[0].freeText, freeText);
         QVERIFY(!h.answers[0].confirmed.has_value());
+    }
+
+    // The single-choice options are one Tab stop (the picked one, else the
+    // first) walked with the arrow keys, the ring following; Space picks.
+    void radioOptionsWalkWithTheArrows_data()
+    {
+        QTest::addColumn<QString>("picked"); // before the walk; empty: none
+        QTest::addColumn<QList<int>>("keys"); // from the Tab into the options
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("value"); // picked at the end
+        const int right = Qt::Key_Right, left = Qt::Key_Left, down = Qt::Key_Down, up = Qt::Key_Up;
+        QTest::newRow("Tab lands on the first") << "" << QList<int> {} << "radio-a"
+                                                << "";
+        QTest::newRow("Tab lands on the picked one") << "b" << QList<int> {} << "radio-b"
+                                                     << "b";
+        QTest::newRow("Right, Down go on") << "" << QList<int> { right, down } << "radio-c"
+                                           << "";
+        QTest::newRow("Left wraps to the last") << "" << QList<int> { left } << "radio-c"
+                                                << "";
+        QTest::newRow("Up from the picked one") << "b" << QList<int> { up } << "radio-a"
+                                                << "b";
+        QTest::newRow("Space picks the focused one")
+            << "" << QList<int> { right, int(Qt::Key_Space) } << "radio-b"
+            << "b";
+        QTest::newRow("Tab leaves the options") << "b" << QList<int> { int(Qt::Key_Tab) } << "not an option"
+                                                << "b";
+    }
+    void radioOptionsWalkWithTheArrows()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focus);
+        QFETCH(QString, value);
+        QuestionCardSpec spec;
+        spec.kind = QuestionCardKind::radio;
+        spec.question = QStringLiteral("Which?");
+        spec.options = abc();
+        Harness h(spec);
+        QApplication::setActiveWindow(h.card.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.card.get()));
+        if (!picked.isEmpty())
+            click(h.card.get(), u"radio-"_qs + picked);
+        // From the stop before the options (the card's Continue, made first,
+        // once it can be pressed).
+        QWidget* start
+            = h.continueButton()->isEnabled() ? static_cast<QWidget*>(h.continueButton()) : h.card.get();
+        start->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(start, Qt::Key_Tab);
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (focus == u"not an option") {
+            QVERIFY(!now->objectName().startsWith(u"radio-"));
+        } else {
+            QCOMPARE(now->objectName(), focus);
+            QVERIFY(drawsFocusRing(now));
+        }
+        auto* radio = qobject_cast<RadioQuestion*>(h.card->body());
+        QVERIFY(radio);
+        QCOMPARE(radio->selected().value_or(QString()), value);
     }
 
     void minimumTwoWithFreeText()

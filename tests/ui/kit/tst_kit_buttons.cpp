@@ -95,20 +95,27 @@ private Q_SLOTS:
     }
 
     // On the accent fill of a main button the accent ring cannot be seen: the
-    // ring there is drawn in the fill's own ink, in both themes.
+    // ring there is drawn in the fill's own ink, in both themes: on the main
+    // button and on a clean button filled with the accent (a picked chip).
     void aFilledButtonsRingStandsOutOnItsFill_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("clean primary, light") << false << true;
+        QTest::newRow("clean primary, dark") << true << true;
     }
     void aFilledButtonsRingStandsOutOnItsFill()
     {
         QFETCH(bool, dark);
+        QFETCH(bool, clean);
         useTheme(dark);
         KitHost host(240, 120);
         auto* other = host.add(new PlainTile);
-        auto* button = host.add(new PrimaryButton(QStringLiteral("Go")));
+        QWidget* button = clean ? static_cast<QWidget*>(
+                              host.add(new CleanButton(QStringLiteral("Go"), CleanButtonVariant::primary)))
+                                : static_cast<QWidget*>(host.add(new PrimaryButton(QStringLiteral("Go"))));
         button->setFixedSize(160, 44);
         host.show();
         QApplication::setActiveWindow(host.window.get());

@@ -5,6 +5,7 @@
 #include "data/chat/message.h"
 #include "data/planning/strategy.h"
 #include "fake_host.h"
+#include "focus_ring_probe.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
@@ -27,6 +28,8 @@
 
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -466,6 +469,63 @@ private Q_SLOTS:
         primitive->useDefault();
         QCOMPARE(continued.size(), 2);
         QCOMPARE(primitive->effectiveChoice(), 0);
+    }
+
+    // The chips are one Tab stop, the chosen one, walked with the arrow keys
+    // with the ring; Space picks, and the keyboard stays there when the card
+    // is shown again.
+    void optionChipsWalkWithTheArrows()
+    {
+        QuestionCardDisplay display;
+        display.question = QStringLiteral("Which first?");
+        display.options
+            = QStringList { QStringLiteral("Reviews"), QStringLiteral("Mentions"), QStringLiteral("Posts") };
+        display.defaultIndex = 1;
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* primitive = new QuestionCardPrimitive(display, &window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(primitive);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QList<StrategistOptionChip*> chips = primitive->optionChips();
+        QCOMPARE(QApplication::focusWidget(), chips.at(1));
+        QTest::keyClick(chips.at(1), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), chips.at(2));
+        QVERIFY(drawsFocusRing(chips.at(2)));
+        QTest::keyClick(chips.at(2), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), chips.at(0));
+        QTest::keyClick(chips.at(0), Qt::Key_Space);
+        QCOMPARE(primitive->effectiveChoice(), 0);
+        // Tab goes on past the chips, not through each of them.
+        QTest::keyClick(chips.at(0), Qt::Key_Tab);
+        QVERIFY(!chips.contains(QApplication::focusWidget()));
+        // A new display rebuilds the chips: the keyboard stays on its place.
+        chips.at(0)->setFocus(Qt::TabFocusReason);
+        primitive->setDisplay(display);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        chips = primitive->optionChips();
+        QCOMPARE(QApplication::focusWidget(), chips.at(0));
+        QTRY_VERIFY(drawsFocusRing(chips.at(0))); // once the new chips show
+        // So do "Use default" and the card itself while the busy card has
+        // its buttons disabled.
+        auto* useDefault = primitive->findChild<TextActionButton*>();
+        QVERIFY(useDefault);
+        useDefault->setFocus(Qt::TabFocusReason);
+        display.isBusy = true;
+        primitive->setDisplay(display);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now == primitive || primitive->isAncestorOf(now));
+        display.isBusy = false;
+        primitive->setDisplay(display);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        now = QApplication::focusWidget();
+        QVERIFY(now == primitive || primitive->isAncestorOf(now));
     }
 
     void optionChipsMoveTheHighlight()

@@ -1,5 +1,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 
+#include "ui/kit/keyboard_focus.h"
+
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_styles.h"
 
@@ -91,6 +93,20 @@ ElegantPopupHandle showPopupRows(QWidget* anchor, const QList<PopupRowData>& row
         }
     }
     entry->open();
+    // Opened from the keyboard, the menu starts on the row chosen now (else
+    // the first that can be chosen), with its ring: Up, Down and Enter go
+    // on from there at once.
+    if (KitFocus::fromKeyboard(Qt::TabFocusReason) && menuRef) {
+        PopupMenuRow* start = nullptr;
+        for (PopupMenuRow* row : menuRef->rows()) {
+            if (!row->data().enabled)
+                continue;
+            if (!start || (row->isSelected() && !start->isSelected()))
+                start = row;
+        }
+        if (start)
+            start->setFocus(Qt::TabFocusReason);
+    }
     return handle;
 }
 

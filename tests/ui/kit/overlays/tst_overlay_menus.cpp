@@ -1,4 +1,5 @@
 #include "fake_wait.h"
+#include "focus_ring_probe.h"
 #include "overlay_test_util.h"
 #include "test_environment.h"
 
@@ -166,12 +167,14 @@ private Q_SLOTS:
         auto anchor = new QPushButton(QStringLiteral("Sort"), &window);
         anchor->setGeometry(100, 100, 80, 30);
         anchor->show();
+        clickAt(&window, QPointF(5, 5)); // opened after a click: no row taken yet
         QStringList chosen;
         ElegantPopupHandle handle
             = showElegantPopup<QString>(anchor, fruitItems(), [&](const QString& value) { chosen << value; });
         PopupEntry* popup = topPopup(window);
         QVERIFY(popup);
         const QList<PopupMenuRow*> rows = menuOf(popup)->rows();
+        QVERIFY(!rows.contains(QApplication::focusWidget()));
         auto press = [](Qt::Key key) {
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus);
@@ -193,6 +196,46 @@ private Q_SLOTS:
         QVERIFY(chosen.isEmpty());
         press(Qt::Key_Return);
         QCOMPARE(chosen, QStringList { "pear" });
+        QTRY_VERIFY(handle.isClosed());
+    }
+
+    // Opened from the keyboard the menu starts on the row chosen now, else
+    // the first that can be chosen, with its ring; Enter takes it at once.
+    void aMenuOpenedByKeyStartsOnARow_data()
+    {
+        QTest::addColumn<bool>("withSelected");
+        QTest::addColumn<int>("firstDisabled");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("enter");
+        QTest::newRow("the chosen row") << true << 0 << 1 << "pear";
+        QTest::newRow("none chosen: the first") << false << 0 << 0 << "apple";
+        QTest::newRow("none chosen, the first disabled: the next") << false << 1 << 1 << "pear";
+    }
+    void aMenuOpenedByKeyStartsOnARow()
+    {
+        QFETCH(bool, withSelected);
+        QFETCH(int, firstDisabled);
+        QFETCH(int, start);
+        QFETCH(QString, enter);
+        TestWindow window(800, 600);
+        auto anchor = new QPushButton(QStringLiteral("Sort"), &window);
+        anchor->setGeometry(100, 100, 80, 30);
+        anchor->show();
+        QList<ElegantPopupItem<QString>> items = fruitItems();
+        items[1].selected = withSelected;
+        if (firstDisabled)
+            items[0].enabled = false;
+        QTest::keyClick(anchor, Qt::Key_Shift); // the last input is a key
+        QStringList chosen;
+        ElegantPopupHandle handle
+            = showElegantPopup<QString>(anchor, items, [&](const QString& value) { chosen << value; });
+        PopupEntry* popup = topPopup(window);
+        QVERIFY(popup);
+        const QList<PopupMenuRow*> rows = menuOf(popup)->rows();
+        QCOMPARE(QApplication::focusWidget(), rows.at(start));
+        QTRY_VERIFY(drawsFocusRing(rows.at(start))); // once the menu has grown in
+        QTest::keyClick(rows.at(start), Qt::Key_Return);
+        QCOMPARE(chosen, QStringList { enter });
         QTRY_VERIFY(handle.isClosed());
     }
 
