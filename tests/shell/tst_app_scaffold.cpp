@@ -2,6 +2,7 @@
 
 #include "account_state/auth_state.h"
 #include "config/brand_config.h"
+#include "contrast_ratio.h"
 #include "fake_wait.h"
 #include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
@@ -32,6 +33,7 @@
 #include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/setup_list_page.h"
+#include "ui/style/app_theme.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QLabel>
@@ -768,6 +770,27 @@ private slots:
         QCOMPARE(drawer.sections().last().items.first().route, QStringLiteral("/settings/contact"));
         for (const char* fixed : { "Privacy Policy", "Terms of Use", "About", "Logout" })
             QVERIFY(drawer.tileFor(QString::fromLatin1(fixed)));
+    }
+
+    // The brand heading reads on the header's card in both themes (the
+    // deep indigo and purple sank into the dark card).
+    void drawerHeadingReadsInBothThemes()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            AppDrawer drawer(nullptr, nullptr, {});
+            drawer.resize(AppDrawer::drawerWidth, 800);
+            const QImage image
+                = drawer.grab(QRect(0, 0, AppDrawer::drawerWidth, AppDrawer::headerHeight)).toImage();
+            const QColor card = AppTheme::bgCard(&drawer);
+            qreal best = 1;
+            for (int y = 0; y < image.height(); y += 2) {
+                for (int x = 0; x < image.width(); x += 2)
+                    best = std::max(best, contrastRatio(image.pixelColor(x, y), card));
+            }
+            QVERIFY2(best >= 3.0, qPrintable(QString::number(best) + (dark ? " dark" : " light")));
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void drawerTileNavigatesAfterClosing()
