@@ -929,7 +929,13 @@ private slots:
         QVERIFY(sheetCard->isInSheet());
         QVERIFY(sheetCard->heightForWidth(400) > 0); // shown although dismissed on the page
         QVERIFY(!sheetCard->dismissButton() || !sheetCard->dismissButton()->isVisible());
-        QVERIFY(host->topEntry()->findChild<QWidget*>(QStringLiteral("needMoreHelp")));
+        // "Need more help" keeps 20 pixels from either side of the sheet.
+        QWidget* help = host->topEntry()->findChild<QWidget*>(QStringLiteral("needMoreHelp"));
+        QVERIFY(help);
+        QTRY_VERIFY(help->width() > 0);
+        QWidget* sheetBody = help->parentWidget();
+        QCOMPARE(help->geometry().left(), 20);
+        QCOMPARE(sheetBody->width() - help->geometry().right() - 1, 20);
         QCOMPARE(ModalPresence::instance().count(), 1);
         host->topEntry()->finish();
 
