@@ -783,11 +783,21 @@ private slots:
             const QImage image
                 = drawer.grab(QRect(0, 0, AppDrawer::drawerWidth, AppDrawer::headerHeight)).toImage();
             const QColor card = AppTheme::bgCard(&drawer);
+            // The heading's own ink: the coloured pixels of the brand gradient.
             qreal best = 1;
-            for (int y = 0; y < image.height(); y += 2) {
-                for (int x = 0; x < image.width(); x += 2)
-                    best = std::max(best, contrastRatio(image.pixelColor(x, y), card));
+            int coloured = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::max({ c.red(), c.green(), c.blue() })
+                            - std::min({ c.red(), c.green(), c.blue() })
+                        < 40)
+                        continue;
+                    ++coloured;
+                    best = std::max(best, contrastRatio(c, card));
+                }
             }
+            QVERIFY(coloured > 20);
             QVERIFY2(best >= 3.0, qPrintable(QString::number(best) + (dark ? " dark" : " light")));
         }
         ThemeController::instance().setDark(false, false);
