@@ -35,6 +35,9 @@ QCoro::Task<> askWrongApp(HttpClientUi::WrongAppPrompt prompt)
     ElegantConfirmOptions options;
     options.body = prompt.message;
     options.cancelLabel = prompt.okLabel;
+    // Only OK or the store button closes it; a stray click beside it does not.
+    options.dismissible = false;
+    options.warningIcon = true;
     const std::optional<bool> get
         = co_await showElegantConfirm(host(), prompt.title, prompt.getLabel, options);
     if (get.value_or(false) && url_utils::isExternallyOpenable(prompt.storeLink))

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr QRgb logoutRed = AppTheme::errorRed;
-constexpr QRgb brandGradientStart = AppTheme::primary;
 constexpr QRgb brandGradientEnd = AppTheme::secondary;
 constexpr int tileHeight = 56;
 constexpr int sidePadding = 20;
@@ -213,9 +212,11 @@ private:
                 shape.setPen(QColor(AppTheme::inkOnFill));
                 shape.drawText(local, Qt::AlignCenter, BrandConfig::appName());
             }
+            // The indigo and the purple as the theme fits them: lighter on
+            // the dark card, where the deep ones would not read.
             QLinearGradient brand(local.topLeft(), local.bottomRight());
-            brand.setColorAt(0, QColor::fromRgba(brandGradientStart));
-            brand.setColorAt(1, QColor::fromRgba(brandGradientEnd));
+            brand.setColorAt(0, AppTheme::reviewIndigo(this));
+            brand.setColorAt(1, AppTheme::accentAdapted(this, QColor::fromRgba(brandGradientEnd)));
             shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
             shape.fillRect(local, brand);
         }

@@ -121,7 +121,6 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
         &DesktopShellV2::rebuildConsole);
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnChanged, this,
         [this] { applyMiddleCollapsed(true); });
-    new UpdateToastObserver(this);
     new WidgetFailureToastObserver(this);
     onLocationChanged();
 }
@@ -349,6 +348,8 @@ void DesktopShellV2::applyLayout()
     if (chrome && !_chromeBuilt) {
         _chromeBuilt = true;
         _chromeRoot = new QWidget(this);
+        // The new-version toast belongs to the wide layout: the narrow one mounts none.
+        new UpdateToastObserver(_chromeRoot);
         auto* column = new QVBoxLayout(_chromeRoot);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);

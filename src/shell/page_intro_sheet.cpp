@@ -7,6 +7,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -27,10 +28,14 @@ QCoro::Task<> showPageIntroSheet(const QWidget* context, PageIntroContent card)
     OverlayContent<bool> content = [card, router](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 20);
-        column->setSpacing(0);
+        Zoom::setMargins(body, column, 0, 0, 0, 20);
+        Zoom::setSpacing(body, column, 0);
         column->addWidget(new PageIntroCard(card, true, body));
-        column->addSpacing(16);
+        Zoom::addSpacing(body, column, 16);
+        // The button keeps 20 pixels from the sheet's sides.
+        auto* row = new QHBoxLayout;
+        Zoom::setMargins(body, row, 20, 0, 20, 0);
+        column->addLayout(row);
         auto* help = new PrimaryButton(QStringLiteral("Need more help"), body, needMoreHelpButton);
         help->setObjectName(QStringLiteral("needMoreHelp"));
         help->setFillWidth(true);
@@ -39,7 +44,7 @@ QCoro::Task<> showPageIntroSheet(const QWidget* context, PageIntroContent card)
             if (router)
                 runDetached(router->push(QStringLiteral("/help")));
         });
-        column->addWidget(help);
+        row->addWidget(help);
         return body;
     };
     auto sheet = showElegantRawSheet<bool>(context, std::move(content), options);

@@ -92,6 +92,13 @@ protected:
     }
 };
 
+// The toast's edge: on the dark page its shadow does not show, so a border
+// of the theme's medium line; none on the light page.
+QColor toastEdge(const QWidget* context)
+{
+    return AppTheme::isDark(context) ? AppTheme::bdrMedium(context) : QColor(Qt::transparent);
+}
+
 // The new-version toast's face: the brand mark, the title and a close icon;
 // the release notes; "Install" (starts the download, then dismisses) and "Later".
 QWidget* updateToastCard(const QString& title, const QString& message, const std::function<void()>& dismiss)
@@ -99,7 +106,11 @@ QWidget* updateToastCard(const QString& title, const QString& message, const std
     static constexpr TextActionButtonStyle laterStyle { KitInsets::symmetric(16, 8), 4,
         fixedInk(accent, 0.08), fixedInk(accent, 0.12), TextSpec { 14, 600, 0.2, 1.4 },
         ink(&AppTheme::txtSecondary) };
-    static constexpr CardStyle cardStyle { KitInsets::all(16), 8, ElegantElevation::lifted };
+    static constexpr CardStyle cardStyle = [] {
+        CardStyle style { KitInsets::all(16), 8, ElegantElevation::lifted };
+        style.border = ink(&toastEdge);
+        return style;
+    }();
     auto* card = new ElegantCard(cardStyle);
     card->setObjectName(QStringLiteral("updateToastCard"));
     QVBoxLayout* column = card->bodyLayout();
@@ -233,6 +244,15 @@ UpdateToastObserver::UpdateToastObserver(QWidget* context)
 {
     follow(this, &UpdateSource::availableUpdateChanged, [this] { onAvailableChanged(); });
     afterFrame(this, [this] { onAvailableChanged(); });
+    if (context)
+        context->installEventFilter(this);
+}
+
+bool UpdateToastObserver::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _context && event->type() == QEvent::Show)
+        afterFrame(this, [this] { onAvailableChanged(); });
+    return QObject::eventFilter(watched, event);
 }
 
 QString UpdateToastObserver::messageFor(const std::optional<QString>& notes)
@@ -248,7 +268,7 @@ QString UpdateToastObserver::messageFor(const std::optional<QString>& notes)
 void UpdateToastObserver::onAvailableChanged()
 {
     const auto update = UpdateSource::current().availableUpdate();
-    if (!_context || !update || !update->descriptor)
+    if (!_context || !_context->isVisible() || !update || !update->descriptor)
         return;
     if (_last == update->version)
         return;

@@ -55,11 +55,18 @@ private:
     class RightTooltip* _tooltip = nullptr;
 };
 
-// Shows the "ready" toast once per new version that has a download for this platform.
+// Shows the "ready" toast once per new version that has a download for this
+// platform, only while `context` is shown (the wide shell's chrome): a
+// version that came while it was hidden is toasted when it shows.
 class UpdateToastObserver : public QObject {
     Q_OBJECT
 public:
     explicit UpdateToastObserver(QWidget* context);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     std::optional<QString> lastToastedVersion() const { return _last; }
     int toastCount() const { return _count; }
     // The toast's message for release notes (trimmed; cut at 117 characters plus "...").

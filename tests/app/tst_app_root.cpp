@@ -3,6 +3,7 @@
 // waiting state.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
+#include "app/app_http_ui.h"
 #include "app/app_links.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
@@ -13,10 +14,15 @@
 #include "platform/memory_preferences_store.h"
 #include "test_environment.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/overlays/dialog_entry.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/markdown/markdown_link_handler.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +71,40 @@ private Q_SLOTS:
         _window.reset();
         authState().setAuthenticated(false);
         TeamContextViewModel::instance().clearAndNavigateToPersonal();
+    }
+
+    // The wrong-app dialog is answered, never brushed away: a click beside
+    // it and Esc leave it open, "OK" closes it; its title has the warning
+    // triangle in the warning colour.
+    void wrongAppDialogWaitsForItsAnswer()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OverlayHost::setApplicationHost(OverlayHost::install(&window));
+        AppHttpClientUi ui;
+        HttpClientUi::WrongAppPrompt prompt;
+        prompt.title = QStringLiteral("Wrong App");
+        prompt.message = QStringLiteral("Your account is registered on Other.");
+        prompt.okLabel = QStringLiteral("OK");
+        prompt.getLabel = QStringLiteral("Get Other");
+        ui.showWrongAppDialog(prompt);
+        QPointer<DialogEntry> dialog = qobject_cast<DialogEntry*>(OverlayHost::of(&window)->topEntry());
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->isOpen());
+        auto* icon = dialog->findChild<KitIconView*>(QStringLiteral("dialogTitleIcon"));
+        QVERIFY(icon);
+        QCOMPARE(icon->icon(), KitIcon::alertTriangle);
+        QCOMPARE(icon->colour(), AppTheme::warningClr(icon));
+        auto* ok = dialog->findChild<QWidget*>(QStringLiteral("cancelButton"));
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        QTRY_VERIFY(!dialog || !dialog->isOpen());
+        OverlayHost::setApplicationHost(nullptr);
     }
 
     void signedInMemberLandsHomeByTheWindowsWidth_data()

@@ -240,6 +240,23 @@ private Q_SLOTS:
         QVERIFY(idRow && idRow->isEnabled());
         QTRY_VERIFY(idRow->isVisible());
         QTRY_VERIFY(host()->entries().first()->isSettled()); // the sheet's entrance
+        // The heading's first letter stands 20 pixels in from the sheet's side.
+        auto* heading = host()->findChild<QWidget*>(QStringLiteral("copySheetHeading"));
+        QVERIFY(heading);
+        const QImage text = heading->grab().toImage();
+        int firstInk = text.width();
+        const QColor ground = text.pixelColor(text.width() - 1, 0);
+        for (int x = 0; x < text.width() && firstInk == text.width(); ++x) {
+            for (int y = 0; y < text.height(); ++y) {
+                if (std::abs(text.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                    firstInk = x;
+                    break;
+                }
+            }
+        }
+        const int inset = heading->mapTo(idRow->parentWidget(), QPoint(0, 0)).x()
+            + int(firstInk / text.devicePixelRatio());
+        QVERIFY2(inset >= 20, qPrintable(QString::number(inset)));
         QTest::mouseClick(idRow, Qt::LeftButton, {}, idRow->rect().center());
         QTRY_VERIFY(host()->entries().isEmpty());
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("L9"));

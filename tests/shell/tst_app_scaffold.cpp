@@ -2,6 +2,7 @@
 
 #include "account_state/auth_state.h"
 #include "config/brand_config.h"
+#include "contrast_ratio.h"
 #include "fake_wait.h"
 #include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
@@ -32,6 +33,7 @@
 #include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/setup_list_page.h"
+#include "ui/style/app_theme.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QLabel>
@@ -770,6 +772,37 @@ private slots:
             QVERIFY(drawer.tileFor(QString::fromLatin1(fixed)));
     }
 
+    // The brand heading reads on the header's card in both themes (the
+    // deep indigo and purple sank into the dark card).
+    void drawerHeadingReadsInBothThemes()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            AppDrawer drawer(nullptr, nullptr, {});
+            drawer.resize(AppDrawer::drawerWidth, 800);
+            const QImage image
+                = drawer.grab(QRect(0, 0, AppDrawer::drawerWidth, AppDrawer::headerHeight)).toImage();
+            const QColor card = AppTheme::bgCard(&drawer);
+            // The heading's own ink: the coloured pixels of the brand gradient.
+            qreal best = 1;
+            int coloured = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::max({ c.red(), c.green(), c.blue() })
+                            - std::min({ c.red(), c.green(), c.blue() })
+                        < 40)
+                        continue;
+                    ++coloured;
+                    best = std::max(best, contrastRatio(c, card));
+                }
+            }
+            QVERIFY(coloured > 20);
+            QVERIFY2(best >= 3.0, qPrintable(QString::number(best) + (dark ? " dark" : " light")));
+        }
+        ThemeController::instance().setDark(false, false);
+    }
+
     void drawerTileNavigatesAfterClosing()
     {
         RouteRegistry::clearForTesting();
@@ -935,7 +968,13 @@ private slots:
         QVERIFY(sheetCard->isInSheet());
         QVERIFY(sheetCard->heightForWidth(400) > 0); // shown although dismissed on the page
         QVERIFY(!sheetCard->dismissButton() || !sheetCard->dismissButton()->isVisible());
-        QVERIFY(host->topEntry()->findChild<QWidget*>(QStringLiteral("needMoreHelp")));
+        // "Need more help" keeps 20 pixels from either side of the sheet.
+        QWidget* help = host->topEntry()->findChild<QWidget*>(QStringLiteral("needMoreHelp"));
+        QVERIFY(help);
+        QTRY_VERIFY(help->width() > 0);
+        QWidget* sheetBody = help->parentWidget();
+        QCOMPARE(help->geometry().left(), 20);
+        QCOMPARE(sheetBody->width() - help->geometry().right() - 1, 20);
         QCOMPARE(ModalPresence::instance().count(), 1);
         host->topEntry()->finish();
 

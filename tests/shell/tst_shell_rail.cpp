@@ -8,8 +8,10 @@
 #include "shell/right_tooltip.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_tooltip.h"
+#include "ui/kit/overlays/overlay_surface.h"
 #include "ui/style/app_theme.h"
 
 #include <QEnterEvent>
@@ -203,6 +205,50 @@ private slots:
         for (QWidget* button : buttons)
             tabStops += (button->focusPolicy() & Qt::TabFocus) ? 1 : 0;
         QCOMPARE(tabStops, 1);
+    }
+
+    // The avatar's account menu stands beside the rail's foot, 80 pixels
+    // from the window's left edge and 24 from its bottom: the display name
+    // in 16-pixel bold, then "Sign out" in the error red across the card.
+    void accountMenuStandsBesideTheRailsFoot()
+    {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* rail = new LeftRail(&window);
+        row->addWidget(rail);
+        row->addStretch(1);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* avatar = rail->buttons().last();
+        QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, avatar->rect().center());
+        OverlaySurface* menu = nullptr;
+        QTRY_VERIFY((menu = window.findChild<OverlaySurface*>(QStringLiteral("account-menu"))));
+        QTRY_VERIFY(menu->isVisible());
+        const QRect card = menu->cardGeometry();
+        QCOMPARE(card.left(), 80);
+        QCOMPARE(card.bottom() + 1, 700 - 24);
+        QVERIFY(card.width() <= 280);
+        auto* name = menu->findChild<KitLabel*>(QStringLiteral("account-menu-name"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Account"));
+        QCOMPARE(name->textSpec().size, 16.0);
+        QCOMPARE(name->textSpec().weight, 700);
+        QVERIFY(!menu->findChild<KitLabel*>(QStringLiteral("account-menu-email"))); // no e-mail, no line
+        auto* signOut = menu->findChild<QWidget*>(QStringLiteral("account-menu-sign-out"));
+        QVERIFY(signOut);
+        QCOMPARE(signOut->width(), menu->cardRect().width());
+        const QImage image = signOut->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        bool red = false;
+        for (int x = int(20 * dpr); x < int(38 * dpr); ++x) {
+            const QColor c = image.pixelColor(x, image.height() / 2);
+            red = red || (c.red() > 180 && c.green() < 110 && c.blue() < 110);
+        }
+        QVERIFY2(red, "the 18-pixel icon in the error red");
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!window.findChild<OverlaySurface*>(QStringLiteral("account-menu")) || !menu->isVisible());
     }
 
     void selectionWinsOverHover()

@@ -30,11 +30,13 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/composer/input_bar.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
@@ -342,6 +344,39 @@ private slots:
         QTest::mouseClick(install, Qt::LeftButton);
         QCOMPARE(source.prepares, 1);
         QTRY_VERIFY(host->toastStack()->toasts().isEmpty());
+        UpdateSource::setOverride(nullptr);
+    }
+
+    // The new-version toast belongs to the wide shell: a narrow window shows
+    // none, and the version is toasted once the window is widened. On the
+    // dark page the card has an edge of its own.
+    void updateToastOnlyInTheWideShell()
+    {
+        BrandConfig::initialize();
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        {
+            SignedInShell narrow(QSize(700, 700));
+            QVERIFY(narrow.shell);
+            QVERIFY(!narrow.shell->showsChrome());
+            source.announce(QStringLiteral("3.0.0"), true);
+            QTest::qWait(50);
+            OverlayHost* host = OverlayHost::of(narrow.shell);
+            QVERIFY(host);
+            QVERIFY(host->toastStack() == nullptr || host->toastStack()->toasts().isEmpty());
+            narrow.frame->resize(1280, 800);
+            QTRY_VERIFY(narrow.shell->showsChrome());
+            QTRY_VERIFY(host->toastStack() && host->toastStack()->toasts().size() == 1);
+            auto* card
+                = qobject_cast<ElegantCard*>(host->findChild<QWidget*>(QStringLiteral("updateToastCard")));
+            QVERIFY(card);
+            ThemeController::instance().setDark(true, false);
+            const BoxDecoration face = card->decoration();
+            ThemeController::instance().setDark(false, false);
+            QVERIFY(face.border.isValid() && face.border.alpha() > 0 && face.borderWidth > 0);
+            QVERIFY(face.border != face.fill);
+            QCOMPARE(card->decoration().border.alpha(), 0); // the light page keeps its shadow alone
+        }
         UpdateSource::setOverride(nullptr);
     }
 

@@ -1692,21 +1692,33 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 if (QLatin1String(kBeats[i].id) != "review-plan")
                     blockers.push_back(std::string("Finish ") + kBeats[i].title);
             }
-            const auto row = [&walk](const char* goal, const char* name, const char* lane,
+            // The sentence and the moments follow each goal's schedule.
+            int weekly = 0;
+            int monthly = 0;
+            const auto row = [&](const char* goal, const char* name, const char* lane,
                                  const char* direction) {
+                const QString cron = walk.reviewCrons.value(QLatin1String(goal), QStringLiteral("0 8 * * 1"));
+                const char* line = "A short report on your own schedule.";
+                if (cron == QLatin1String("0 8 * * 1")) {
+                    line = "A short report every Monday morning.";
+                    ++weekly;
+                } else if (cron == QLatin1String("0 8 * * *")) {
+                    line = "A short report every morning.";
+                } else if (cron == QLatin1String("0 9 1 * *")) {
+                    line = "A short report on the first of each month.";
+                    ++monthly;
+                }
                 return Json { { "goalId", goal }, { "goalName", name }, { "lane", lane },
-                    { "direction", direction }, { "line", "A short report every Monday morning." },
-                    { "cron",
-                        json::toStd(
-                            walk.reviewCrons.value(QLatin1String(goal), QStringLiteral("0 8 * * 1"))) } };
+                    { "direction", direction }, { "line", line }, { "cron", json::toStd(cron) } };
             };
-            return data(Json { { "rows",
-                                   Json::array({ row("sg-growth", "Grow weekly orders", "GROW", "outward"),
-                                       row("sg-vigilance", "Keep an eye on reviews", "WATCH", "inward") }) },
+            Json rows = Json::array({ row("sg-growth", "Grow weekly orders", "GROW", "outward"),
+                row("sg-vigilance", "Keep an eye on reviews", "WATCH", "inward") });
+            return data(Json { { "rows", rows },
                 { "moments",
                     { { "morningNote", true },
-                        { "weeklyReview", { { "day", "Monday" }, { "enabled", true }, { "goalCount", 2 } } },
-                        { "monthly", { { "enabled", false }, { "goalCount", 0 } } },
+                        { "weeklyReview",
+                            { { "day", "Monday" }, { "enabled", weekly > 0 }, { "goalCount", weekly } } },
+                        { "monthly", { { "enabled", monthly > 0 }, { "goalCount", monthly } } },
                         { "contentDrafts", { { "days", Json::array({ "Tuesday" }) } } },
                         { "instantAlerts", true } } },
                 { "blockers", blockers }, { "activated", done },

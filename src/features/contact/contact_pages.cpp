@@ -7,6 +7,7 @@
 #include "shell/app_scaffold.h"
 #include "shell/auth_layout.h"
 #include "shell/shell_routing.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
 #include <QKeyEvent>
@@ -80,13 +81,12 @@ void ContactUsPage::leave()
 SettingsContactPage::SettingsContactPage(ContactServices services, QWidget* parent)
     : QWidget(parent)
 {
+    // The form takes the page's width up to 600 pixels, centred: its width
+    // never follows its content, so an error that appears does not widen it.
     auto* band = new QWidget;
-    auto* column = new QVBoxLayout(band);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = new KitCenteredLayout(600, 0, false, band);
     _form = new ContactFormContent(std::move(services), effectsOver(this, {}), band);
-    _form->setMaximumWidth(600);
-    column->addWidget(_form, 0, Qt::AlignHCenter | Qt::AlignTop);
-    column->addStretch(1);
+    column->setWidget(_form);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;

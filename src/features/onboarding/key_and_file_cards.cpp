@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/onboarding/choice_cards.h"
+#include "platform/platform_folders.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/keyboard_focus.h"
@@ -146,8 +147,8 @@ QCoro::Task<std::optional<PickedFileHandle>> systemPicker(QStringList formats)
         }
         filter = QStringLiteral("Accepted files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    const QString path
-        = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose a file"), QString(), filter);
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("Choose a file"), FileUploadCard::startFolder(), filter);
     if (path.isEmpty())
         co_return std::nullopt;
     const QFileInfo info(path);
@@ -155,6 +156,11 @@ QCoro::Task<std::optional<PickedFileHandle>> systemPicker(QStringList formats)
 }
 
 } // namespace
+
+QString FileUploadCard::startFolder()
+{
+    return PlatformFolders::documents();
+}
 
 QString FileUploadCard::humanSize(qint64 bytes)
 {
@@ -250,8 +256,8 @@ bool FileUploadCard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint: {
         QPainter painter(_area);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor frame = _chosen ? AppTheme::withAlpha(QColor::fromRgba(AppTheme::primary), 0.32)
-                                     : AppTheme::bdrMedium(this);
+        const QColor frame
+            = _chosen ? AppTheme::withAlpha(AppTheme::reviewIndigo(this), 0.32) : AppTheme::bdrMedium(this);
         painter.setPen(QPen(frame, 1));
         painter.setBrush(AppTheme::bgSecondary(this));
         const qreal radius = ZoomScope::px(this, 10);
@@ -329,7 +335,8 @@ void FileUploadCard::refresh()
             _picking ? QStringLiteral("Opening file picker…") : QStringLiteral("Tap to choose a file"));
         _line2->setText(QStringLiteral("Drag and drop also works in your OS file dialog."));
     }
-    _icon->setInk(_chosen ? fixedInk(AppTheme::primary) : ink(&AppTheme::txtSecondary));
+    // The indigo of the theme: the deep one of the light theme is lightened on the dark card.
+    _icon->setInk(_chosen ? ink(&AppTheme::reviewIndigo) : ink(&AppTheme::txtSecondary));
     _change->setVisible(_chosen.has_value());
     _frame->setPrimaryEnabled(_chosen.has_value());
     _area->update();

@@ -68,6 +68,8 @@ public:
 
     // 1023 B, 1.5 KB, 1.0 MB.
     static QString humanSize(qint64 bytes);
+    // Where the system file dialog opens: the user's documents folder.
+    static QString startFolder();
 
     const std::optional<PickedFileHandle>& chosen() const { return _chosen; }
     bool picking() const { return _picking; }

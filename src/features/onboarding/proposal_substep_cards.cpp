@@ -7,6 +7,7 @@
 #include "features/onboarding/choice_cards.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "ui/approvals/goal_proposal.h"
 #include "ui/approvals/goal_proposal_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
@@ -306,7 +307,7 @@ GoalProposalSubstepCard::GoalProposalSubstepCard(
     , _edited(_proposal.proposal)
     , _name(std::make_unique<QString>(_edited.name))
     , _targetValue(std::make_unique<QString>(
-          _edited.targetValue ? QString::number(*_edited.targetValue, 'f', 1) : QString()))
+          _edited.targetValue ? goal_proposal::decimalText(*_edited.targetValue) : QString()))
     , _targetDescription(std::make_unique<QString>(_edited.targetDescription.value_or(QString())))
 {
     setObjectName(QStringLiteral("goal-proposal-card"));

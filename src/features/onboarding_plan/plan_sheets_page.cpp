@@ -19,6 +19,7 @@
 #include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -30,6 +31,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Between two rows of a sheet: the faint black of the light theme; on the
+// dark card that black would not show, so the theme's light border.
+QColor planRowDivider(const QWidget* context)
+{
+    return AppTheme::isDark(context) ? AppTheme::bdrLight(context) : AppTheme::shade(10);
+}
 
 constexpr int sheetLabelColumn = 220;
 
@@ -327,8 +335,12 @@ void PlanSheetCard::renderRows(const SheetReview& review)
         affordance->setDisabled(sheet.approved);
         clearPlanSheetLayout(host->layout());
         host->layout()->addWidget(buildRowView(review, i));
-        if (i > 0)
-            _rows->addWidget(new ElegantDivider(0.04));
+        if (i > 0) {
+            auto* divider = new ElegantDivider(0.04);
+            divider->setObjectName(QStringLiteral("plan-sheet-row-divider"));
+            divider->setInk(ink(&planRowDivider));
+            _rows->addWidget(divider);
+        }
         _rows->addWidget(affordance);
         affordance->show();
         if (sheet.isContentPlan() && row.key == u"voice") {

@@ -344,6 +344,23 @@ QCoro::Task<> ReviewPlanViewModel::doSchedule(QString goalId, QString cron)
             if (row.goalId == goalId)
                 row.cron = cron;
         }
+        // The row's sentence and the moments summary are the server's words
+        // for the old schedule: a quiet read brings the ones for the new one.
+        // The saved schedule stays on the goal's rows whatever the read says,
+        // and a failed read keeps the patched plan.
+        std::optional<ReviewPlanResponse> fresh;
+        try {
+            fresh = co_await api.getReviewPlan();
+        } catch (...) { }
+        if (!self)
+            co_return;
+        if (fresh && _state.plan && !_state.activating) {
+            for (ReviewPlanRow& row : fresh->rows) {
+                if (row.goalId == goalId)
+                    row.cron = cron;
+            }
+            _state.plan = std::move(fresh);
+        }
     }
     if (message) {
         // The server's own cron message shows for the usual time; the

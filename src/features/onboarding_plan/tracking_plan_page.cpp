@@ -132,11 +132,13 @@ private:
 };
 
 // A provider to connect: an info-tone chip with an 11-pixel plus before the
-// provider's name. A tap, Space or Enter connects it, unless another connect
+// provider's name, in the theme's info colour (the fixed blue is too deep for
+// the dark card). A tap, Space or Enter connects it, unless another connect
 // is under way.
 constexpr ToneChipStyle connectChipStyle = [] {
     ToneChipStyle style;
     style.icon = KitIcon::plus;
+    style.colour = ink(&AppTheme::infoClr);
     return style;
 }();
 

@@ -256,7 +256,11 @@ RowEditAffordance* WatchSectionCard::rowAffordance(int row) const
 void WatchSectionCard::setSection(const WatchSection& section, const QHash<QString, QString>& goalNames)
 {
     _title->setText(section.title);
-    _add->setHint(watch_plan::addHint(section.kind));
+    // The field draws its own plus glyph: the hint's leading "+ " would be a second one.
+    QString hint = watch_plan::addHint(section.kind);
+    if (hint.startsWith(QLatin1String("+ ")))
+        hint.remove(0, 2);
+    _add->setHint(hint);
     while (_slots.size() > section.rows.size()) {
         const Slot slot = _slots.takeLast();
         delete slot.affordance;

@@ -19,7 +19,11 @@ namespace {
 
 constexpr QRgb ruleActiveColour = AppTheme::checkGreen;
 constexpr QRgb ruleOtherColour = AppTheme::warningAmber;
-constexpr QRgb ruleIfColour = AppTheme::secondary;
+// The condition's lead in the secondary purple, lightened on the dark card.
+QColor ruleIfColour(const QWidget* context)
+{
+    return AppTheme::accentAdapted(context, QColor::fromRgba(AppTheme::secondary));
+}
 
 QWidget* ruleChip(const QString& text, const KitInk& colour, const KitInk& fill)
 {
@@ -133,7 +137,7 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
             description->setMaxLines(1);
             body->addWidget(description);
         }
-        body->addWidget(ruleLine(options.ifLabel, fixedInk(ruleIfColour), rule.conditionPreview()));
+        body->addWidget(ruleLine(options.ifLabel, ink(&ruleIfColour), rule.conditionPreview()));
         body->addWidget(ruleLine(u"THEN "_s, accent, rule.actionPreview()));
         preview->setChild(lines);
         column->addWidget(preview);

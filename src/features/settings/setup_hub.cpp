@@ -7,6 +7,7 @@
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "shell/menu_list_column.h"
+#include "shell/shell_icons.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_section_card.h"
 #include "ui/kit/kit_image_source.h"
@@ -176,7 +177,14 @@ void MobileSetupPage::render()
         QList<ElegantListRow> rows;
         for (const MenuItem& item : section.items) {
             ElegantListRow row;
-            row.iconAsset = item.iconAsset;
+            // The entry's own picture, found where the setup menu column finds
+            // it (a bare file name is one of the menu's icons), and the menu's
+            // glyph for it when the picture is not there.
+            row.iconAsset = item.iconAsset.contains(QLatin1Char('/'))
+                ? item.iconAsset
+                : QStringLiteral("assets/icons/") + item.iconAsset;
+            if (const KitIcon glyph = shell_icons::glyphFor(item.iconAsset); glyph != KitIcon::none)
+                row.fallbackIcon = glyph;
             row.title = item.label;
             if (const std::optional<qint64> n = setup_hub::badge(item, counts))
                 row.count = int(*n);

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -446,6 +447,83 @@ CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
     return new CleanButton(label, chosen ? CleanButtonVariant::primary : CleanButtonVariant::outline, parent);
 }
 
+// A priority filter chip: a 12-pixel dot in the priority's colour before
+// the value; chosen, the label in that colour on it at 8 % with a border at
+// 30 %, else the outline of the sheet's other chips.
+class PriorityChip : public KitWidget {
+public:
+    PriorityChip(const QString& priority, bool chosen, QWidget* parent)
+        : KitWidget(parent)
+        , _text(priority)
+        , _colour(toneInk(taskPriorityTone(priority)))
+        , _chosen(chosen)
+    {
+        setObjectName(QStringLiteral("filter-priority-") + priority);
+        setAccessibleName(priority);
+        setClickable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    std::function<void()> onTap;
+
+    QSize sizeHint() const override
+    {
+        const CleanButtonStyle& style = CleanButtonStyles::standard;
+        const qreal content = dotSize + dotGap + KitPaint::textWidth(this, style.label, _text);
+        return { int(std::ceil(content + pxf(style.padding.horizontal()))),
+            int(std::ceil(std::max(KitPaint::lineHeight(this, style.label), pxf(style.iconSize))
+                + pxf(style.padding.vertical()))) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void clicked() override
+    {
+        if (onTap)
+            onTap();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const CleanButtonStyle& style = CleanButtonStyles::standard;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        const qreal radius = pxf(style.radius);
+        const QColor colour = _colour.resolve(this);
+        const qreal line = pxf(1);
+        const QPainterPath outline
+            = KitPaint::roundedRect(r.adjusted(line / 2, line / 2, -line / 2, -line / 2), radius);
+        if (_chosen) {
+            p.fillPath(outline, AppTheme::withAlpha(colour, 0.08));
+            p.setPen(QPen(AppTheme::withAlpha(colour, 0.30), line));
+        } else {
+            p.setPen(QPen(AppTheme::txtPrimary(this), line));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(r, radius));
+        const qreal dot = pxf(dotSize);
+        const qreal content = dot + pxf(dotGap) + KitPaint::textWidth(this, style.label, _text);
+        qreal x = r.left() + qMax<qreal>(pxf(style.padding.left), (r.width() - content) / 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QRectF(x, r.center().y() - dot / 2, dot, dot));
+        x += dot + pxf(dotGap);
+        const qreal lh = KitPaint::lineHeight(this, style.label);
+        KitPaint::drawText(p, this, style.label, _text, QPointF(x, r.center().y() - lh / 2),
+            r.right() - x - pxf(style.padding.right) + 1, _chosen ? colour : AppTheme::txtPrimary(this), 1);
+        if (showsFocusRing())
+            KitPaint::focusRing(p, this, r, radius);
+    }
+
+private:
+    static constexpr qreal dotSize = 12;
+    static constexpr qreal dotGap = 8;
+    QString _text;
+    KitInk _colour;
+    bool _chosen;
+};
+
 // A row of chips that wraps onto further lines.
 QWidget* chipRow(QWidget* owner, const QList<QWidget*>& chips)
 {
@@ -541,11 +619,11 @@ private:
         section(QStringLiteral("Priority"));
         QList<QWidget*> priorities;
         for (const QString& priority : TaskFilterSheetModel::priorityValues) {
-            auto* b = chip(priority, _model.filters.priorities.contains(priority), this);
-            connect(b, &CleanButton::activated, this, [this, priority] {
+            auto* b = new PriorityChip(priority, _model.filters.priorities.contains(priority), this);
+            b->onTap = [this, priority] {
                 _model.togglePriority(priority);
                 later();
-            });
+            };
             priorities << b;
         }
         _layout->addWidget(chipRow(this, priorities));

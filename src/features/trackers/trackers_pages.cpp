@@ -202,10 +202,26 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
     connect(_description, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setDescription);
     card->setChild(fields);
     column->addWidget(card);
+    _wideCard = card;
+    _fieldColumn = fieldColumn;
+    // The narrower form: a card of its own for each field.
+    for (int i = 0; i < 3; ++i) {
+        auto* fieldCard = new ElegantCard;
+        fieldCard->setObjectName(u"trackerFieldCard"_s);
+        auto* holder = new QWidget;
+        auto* holderColumn = new QVBoxLayout(holder);
+        holderColumn->setContentsMargins(0, 0, 0, 0);
+        fieldCard->setChild(holder);
+        fieldCard->hide();
+        column->addWidget(fieldCard);
+        _fieldCards << fieldCard;
+        _fieldCardColumns << holderColumn;
+    }
     _submit = new PrimaryButton(u"Add Tracker"_s);
     connect(_submit, &PrimaryButton::activated, _model, &TrackerFormViewModel::submitAndLeave);
     column->addWidget(_submit, 0, Qt::AlignRight);
     column->addStretch(1);
+    _column = column;
 
     auto* holder = new QWidget;
     auto* centre = new QHBoxLayout(holder);
@@ -213,6 +229,7 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
     centre->addStretch(1);
     centre->addWidget(content, 4);
     centre->addStretch(1);
+    _centre = centre;
 
     AppScaffoldOptions options;
     options.showBack = true;
@@ -272,7 +289,37 @@ void TrackerFormPage::mousePressEvent(QMouseEvent* event)
 void TrackerFormPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    _model->setExpanded(event->size().width() >= 840);
+    const bool expanded = event->size().width() >= ZoomScope::px(this, 840);
+    _model->setExpanded(expanded);
+    applyForm(expanded);
+}
+
+void TrackerFormPage::applyForm(bool expanded)
+{
+    if (_formExpanded == expanded)
+        return;
+    _formExpanded = expanded;
+    // Expanded: the three fields in one card and "Add Tracker" at its right,
+    // the form centred at most 560 wide. Narrower: a card for each field and
+    // "Add Tracker" across the form's width, the form filling the page.
+    const QList<ElegantTextField*> fields { _name, _url, _description };
+    for (int i = 0; i < fields.size(); ++i) {
+        if (expanded)
+            _fieldColumn->addWidget(fields.at(i));
+        else
+            _fieldCardColumns.at(i)->addWidget(fields.at(i));
+        _fieldCards.at(i)->setVisible(!expanded);
+    }
+    _wideCard->setVisible(expanded);
+    _submit->setFillWidth(!expanded);
+    _column->setAlignment(_submit, expanded ? Qt::AlignRight : Qt::Alignment());
+    _centre->setStretch(0, expanded ? 1 : 0);
+    _centre->setStretch(2, expanded ? 1 : 0);
+}
+
+bool TrackerFormPage::formExpanded() const
+{
+    return _formExpanded;
 }
 
 void TrackerFormPage::dismissKeyboard()

@@ -3,6 +3,7 @@
 #include "features/trackers/trackers_view_models.h"
 #include "shell/single_entity_screen_context.h"
 
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class AppScaffold;
 class ElegantIconButton;
 class ElegantTextField;
 class PrimaryButton;
+class QHBoxLayout;
 class QVBoxLayout;
 class SocialPostList;
 
@@ -42,6 +44,8 @@ public:
     ~TrackerFormPage() override;
 
     TrackerFormViewModel* viewModel() const { return _model; }
+    // Whether the expanded form (one card, "Add Tracker" at its right) is shown.
+    bool formExpanded() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +55,7 @@ protected:
 private:
     void render();
     void dismissKeyboard();
+    void applyForm(bool expanded);
 
     TrackersServices _services;
     TrackerFormViewModel* _model;
@@ -60,6 +65,13 @@ private:
     ElegantTextField* _description = nullptr;
     PrimaryButton* _submit = nullptr;
     ElegantIconButton* _hideKeyboard = nullptr;
+    QWidget* _wideCard = nullptr;
+    QVBoxLayout* _fieldColumn = nullptr;
+    QList<QWidget*> _fieldCards;
+    QList<QVBoxLayout*> _fieldCardColumns;
+    QVBoxLayout* _column = nullptr;
+    QHBoxLayout* _centre = nullptr;
+    bool _formExpanded = true;
 };
 
 // A tracked Facebook page or Instagram account with its public posts; the

@@ -14,10 +14,12 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QClipboard>
 #include <QCoro/QCoroSignal>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -215,11 +217,15 @@ void DiagnosticsActions::showCopyOptionsSheet(QWidget* context)
         = [target, version](const OverlayCloser<CopyChoice>& closer) -> QWidget* {
         auto body = new QWidget;
         auto column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 8, 0, 16);
-        column->setSpacing(0);
+        Zoom::setMargins(body, column, 0, 8, 0, 16);
+        Zoom::setSpacing(body, column, 0);
+        // The heading stands 20 pixels in from the sheet's sides, as the rows' words do.
+        auto headingRow = new QHBoxLayout;
+        Zoom::setMargins(body, headingRow, 20, 8, 20, 8);
         auto heading = new KitLabel(QStringLiteral("Copy"), KitText::title, ink(&AppTheme::txtPrimary), body);
-        heading->setContentsMargins(20, 8, 20, 8);
-        column->addWidget(heading);
+        heading->setObjectName(QStringLiteral("copySheetHeading"));
+        headingRow->addWidget(heading);
+        column->addLayout(headingRow);
         auto idRow = new CopyOptionRow(QStringLiteral("User ID"), target.id.value_or(QString()), body);
         idRow->setObjectName(QStringLiteral("copyUserIdRow"));
         idRow->setEnabled(target.id.has_value());

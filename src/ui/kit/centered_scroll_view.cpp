@@ -45,8 +45,13 @@ void CenteredScrollView::installFocusHook()
     if (hooked == qApp)
         return;
     hooked = qApp;
-    connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    // Nor for the focus Qt passes on from a control that went out of sight
+    // (the page that was left hides with its focused control, and the next
+    // stop is on the page that opens): a page opens at its top.
+    connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
         if (!now || QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        if (old && !old->isVisible())
             return;
         for (QWidget* above = now->parentWidget(); above; above = above->parentWidget()) {
             auto* view = qobject_cast<CenteredScrollView*>(above);

@@ -127,6 +127,9 @@ BoxDecoration ElegantCard::decoration() const
     if (accent) {
         d.border = AppTheme::withAlpha(*accent, _style.accentBorderAlpha);
         d.borderWidth = _style.borderWidth * z;
+    } else if (!_style.border.isNull()) {
+        d.border = _style.border.resolve(this);
+        d.borderWidth = _style.borderWidth * z;
     }
     if (_style.accentGlowAlpha > 0)
         d.shadows.append({ AppTheme::withAlpha(

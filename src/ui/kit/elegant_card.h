@@ -23,6 +23,8 @@ struct CardStyle {
     qreal footerGap = 12; // space above and below the footer
     qreal dividerOpacity = 0.04; // rule between body and footer
     InteractionOverlay overlay = KitOverlay::standard;
+    // A border in this ink (at borderWidth) when no accent is given; null: none.
+    KitInk border {};
 };
 
 namespace CardStyles {

@@ -26,6 +26,17 @@ void ElegantDivider::setInsets(const KitInsets& insets)
     update();
 }
 
+void ElegantDivider::setInk(const KitInk& colour)
+{
+    _ink = colour;
+    update();
+}
+
+QColor ElegantDivider::colour() const
+{
+    return _ink.isNull() ? AppTheme::shade(int(std::lround(_opacity * 255))) : _ink.resolve(this);
+}
+
 QSize ElegantDivider::sizeHint() const
 {
     return { px(_insets.horizontal()), qMax(1, px(1)) + px(_insets.vertical()) };
@@ -41,5 +52,5 @@ void ElegantDivider::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRectF line(
         pxf(_insets.left), pxf(_insets.top), width() - pxf(_insets.horizontal()), qMax(1, px(1)));
-    p.fillRect(line, AppTheme::shade(int(std::lround(_opacity * 255))));
+    p.fillRect(line, colour());
 }

@@ -31,6 +31,7 @@ public:
 
     void setRows(const QList<ElegantListRow>& rows);
     int rowCount() const { return _rows.size(); }
+    const QList<ElegantListRow>& rows() const { return _rows; }
     QWidget* rowWidget(int index) const;
     void setTrailing(QWidget* trailing);
     void setHeaderTappable(bool tappable);

@@ -37,15 +37,20 @@ void ElegantToneChip::setTone(ElegantTone tone)
     update();
 }
 
+QColor ElegantToneChip::toneColour() const
+{
+    return _style.colour.isNull() ? ElegantSurface::toneColour(_tone) : _style.colour.resolve(this);
+}
+
 QColor ElegantToneChip::fillColour() const
 {
-    const QColor c = ElegantSurface::toneColour(_tone);
+    const QColor c = toneColour();
     return _solid ? c : AppTheme::withAlpha(c, _style.tintAlpha);
 }
 
 QColor ElegantToneChip::textColour() const
 {
-    return _solid ? QColor(AppTheme::inkOnFill) : ElegantSurface::toneColour(_tone);
+    return _solid ? QColor(AppTheme::inkOnFill) : toneColour();
 }
 
 qreal ElegantToneChip::iconRoom() const

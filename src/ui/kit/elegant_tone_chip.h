@@ -14,6 +14,9 @@ struct ToneChipStyle {
     KitIcon icon = KitIcon::none;
     qreal iconSize = 11;
     qreal iconGap = 4;
+    // A colour of the theme in place of the tone's (for the tint, the text
+    // and the glyph); null: the tone's.
+    KitInk colour {};
 };
 
 namespace ToneChipStyles {
@@ -51,6 +54,7 @@ protected:
 private:
     // The width the leading glyph and its gap take (0 without one).
     qreal iconRoom() const;
+    QColor toneColour() const;
 
     ToneChipStyle _style;
     QString _text;

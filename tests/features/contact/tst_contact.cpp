@@ -6,6 +6,7 @@
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_text_field.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -199,6 +200,42 @@ private Q_SLOTS:
         QVERIFY(!form.buttonsStacked());
         form.resize(320, 700);
         QTRY_VERIFY(form.buttonsStacked());
+    }
+
+    // On the settings page the form keeps its width whatever it holds: the
+    // page's width up to 600 pixels, with or without an error shown.
+    void settingsFormKeepsItsWidthWhenAnErrorShows_data()
+    {
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("formWidth");
+        QTest::newRow("wide page") << 1000 << 600;
+        QTest::newRow("narrow page") << 500 << 500;
+    }
+    void settingsFormKeepsItsWidthWhenAnErrorShows()
+    {
+        QFETCH(int, pageWidth);
+        QFETCH(int, formWidth);
+        SettingsContactPage page(services());
+        page.resize(pageWidth, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        ContactFormContent* form = page.form();
+        QTRY_VERIFY(form->isVisible() && form->width() > 0);
+        const auto messageBox = [form] {
+            for (ElegantTextField* field : form->findChildren<ElegantTextField*>()) {
+                if (field->isMultiLine())
+                    return field->geometry();
+            }
+            return QRect();
+        };
+        QTRY_COMPARE(form->width(), formWidth);
+        const QRect before = messageBox();
+        QVERIFY(before.isValid());
+        form->viewModel()->submit(); // no e-mail: "Please enter a valid email"
+        QTRY_VERIFY(!form->viewModel()->state().errorMessage.isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(form->width(), formWidth);
+        QCOMPARE(messageBox().size(), before.size());
     }
 
     void leavingTheFirstPage()

@@ -1,4 +1,5 @@
 #include "config/brand_config.h"
+#include "contrast_ratio.h"
 #include "data/account/ai_consent_status.h"
 #include "features/onboarding/ai_consent_view_model.h"
 #include "features/onboarding/areas_picker.h"
@@ -685,6 +686,11 @@ private Q_SLOTS:
         QCOMPARE(card.chosen()->fileName, u"menu.pdf"_qs);
         QCOMPARE(icon->colour(), QColor::fromRgba(AppTheme::primary));
         QVERIFY(icon->colour() != idle);
+        // The chosen file's indigo reads on the dark theme's area as well.
+        ThemeController::instance().setDark(true, false);
+        const qreal darkContrast = contrastRatio(icon->colour(), AppTheme::bgSecondary(area));
+        ThemeController::instance().setDark(false, false);
+        QVERIFY2(darkContrast >= 3.0, qPrintable(QString::number(darkContrast)));
         QCOMPARE(QApplication::focusWidget(), area);
         // The dialog's window took the focus and gave it back: the ring is back too.
         QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);

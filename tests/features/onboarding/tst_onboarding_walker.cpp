@@ -15,6 +15,7 @@
 #include "focus_ring_probe.h"
 #include "net/dio_client.h"
 #include "net/http_client_adapter.h"
+#include "platform/platform_folders.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/onboarding_skip_action.h"
 #include "shell/page_top_bar.h"
@@ -40,7 +41,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -353,6 +356,20 @@ private Q_SLOTS:
         QVERIFY(commits.isEmpty());
     }
 
+    // The system file dialog opens in the user's documents, not in the
+    // folder the program was started from.
+    void fileCardOpensInTheDocuments()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString documents = home.filePath(u"Documents"_qs);
+        PlatformFolders::overrideForTesting(documents, home.path(), home.path());
+        QCOMPARE(FileUploadCard::startFolder(), documents);
+        PlatformFolders::overrideForTesting({}, {}, {});
+        QCOMPARE(FileUploadCard::startFolder(), PlatformFolders::documents());
+        QVERIFY(FileUploadCard::startFolder() != QDir::currentPath());
+    }
+
     void fileCardSendsNameAndSizeOnly()
     {
         QCOMPARE(FileUploadCard::humanSize(1023), u"1023 B"_qs);
@@ -566,7 +583,7 @@ private Q_SLOTS:
             SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::goalProposal, config },
             [&commits](const SubstepResult& result) { commits << result.editedOutputs; });
         QCOMPARE(*card.nameText(), u"Grow sales"_qs);
-        QCOMPARE(*card.targetValueText(), u"10.0"_qs);
+        QCOMPARE(*card.targetValueText(), u"10"_qs);
         *card.nameText() = u"  Grow online sales "_qs;
         *card.targetValueText() = u"not a number"_qs;
         card.commit(false);
@@ -582,6 +599,33 @@ private Q_SLOTS:
         bare.commit(true);
         QVERIFY(!commits.first().contains("treeId"));
         QCOMPARE(commits.first().value("accepted", false), true);
+    }
+
+    // The target field starts with the value as written: a whole count
+    // without a decimal, a fraction in full, so a commit left alone sends
+    // the value it was given.
+    void goalProposalTargetStartsAsWritten_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 500.0 << u"500"_qs;
+        QTest::newRow("large whole") << 25000000.0 << u"25000000"_qs;
+        QTest::newRow("two decimals") << 2.25 << u"2.25"_qs;
+        QTest::newRow("small fraction") << 0.05 << u"0.05"_qs;
+    }
+    void goalProposalTargetStartsAsWritten()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QList<Json> commits;
+        const Json config { { "proposal",
+            { { "name", "Grow" }, { "targetKind", "numeric" }, { "targetValue", value } } } };
+        GoalProposalSubstepCard card(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::goalProposal, config },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; });
+        QCOMPARE(*card.targetValueText(), text);
+        card.commit(true);
+        QCOMPARE(commits.value(0)["goalSpec"].value("targetValue", 0.0), value);
     }
 
     void keyedSlotKeepsItsChildWhileTheKeyStays()

@@ -1,8 +1,10 @@
+#include "contrast_ratio.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/plan_sheets_page.h"
 #include "features/onboarding_plan/plan_sheets_view_model.h"
 #include "plan_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_select_chip.h"
@@ -335,6 +337,31 @@ private Q_SLOTS:
                 QStringLiteral("Day 7: an urgent follow-up by WhatsApp"),
                 QStringLiteral("Nothing goes out without your approval.") }));
         QVERIFY(ladder->approveButton()->isEnabled()); // no questions
+    }
+
+    // The lines between a sheet's rows show on the card in both themes (the
+    // faint black of the light card vanished on the dark one); the sheet's
+    // six rows have five.
+    void rowDividersShowInBothThemes()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            SheetsFixture fixture;
+            fixture.transport->on("GET", sheetsPath, ok(sheets()));
+            OnboardingPlanSheetPage page(fixture.services());
+            QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+            const QList<ElegantDivider*> dividers
+                = page.cards().at(0)->findChildren<ElegantDivider*>(QStringLiteral("plan-sheet-row-divider"));
+            QCOMPARE(dividers.size(), 5);
+            for (const ElegantDivider* divider : dividers) {
+                const qreal contrast = contrastRatio(divider->colour(), AppTheme::bgCard(divider));
+                QVERIFY2(contrast >= 1.08 && contrast < 2.0,
+                    qPrintable(QString::number(contrast) + (dark ? " dark" : " light")));
+                if (dark)
+                    QVERIFY2(contrast >= 1.25, qPrintable(QString::number(contrast)));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     // A chip picked from the keyboard remakes the sheet's rows and questions:

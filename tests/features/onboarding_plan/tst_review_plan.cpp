@@ -461,6 +461,40 @@ private Q_SLOTS:
         QCOMPARE(durations, (QList<qint64> { 4000, 4000 })); // the failures stay 4 seconds
     }
 
+    // The row's sentence and the moments summary are written by the server
+    // for the schedule: after a save they are read again, and a failed read
+    // keeps the saved schedule.
+    void aSavedScheduleBringsItsOwnWords()
+    {
+        ReviewFixture fixture;
+        Json after = reviewPlan();
+        after["data"]["rows"][0]["cron"] = "0 8 * * *";
+        after["data"]["rows"][0]["line"] = "A short report every morning.";
+        after["data"]["moments"]["weeklyReview"]["enabled"] = false;
+        fixture.transport->onSequence("GET", planPath,
+            { ok(reviewPlan()), ok(after), FakeOnboardingTransport::json(500, Json::object()) });
+        fixture.transport->on("POST", updatePath, ok(Json::object()));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        ReviewPlanViewModel& model = *page.viewModel();
+        QTRY_VERIFY(model.state().plan);
+        QVERIFY(model.momentLines().contains(QStringLiteral("One Friday review covering 1 goal")));
+        model.chooseSchedule(QStringLiteral("g1"), QStringLiteral("0 8 * * 1 "), QStringLiteral("0 8 * * *"));
+        QTRY_VERIFY(!model.state().savingGoalId);
+        QCOMPARE(fixture.count("GET", planPath), 2);
+        QCOMPARE(model.inwardRows().value(0).line, QStringLiteral("A short report every morning."));
+        QVERIFY(!model.momentLines().contains(QStringLiteral("One Friday review covering 1 goal")));
+        bool shown = false;
+        for (const KitLabel* label : page.findChildren<KitLabel*>())
+            shown = shown || label->text() == QStringLiteral("A short report every morning.");
+        QVERIFY(shown);
+        model.chooseSchedule(QStringLiteral("g2"), QStringLiteral("0 10 * * 1"), QStringLiteral("0 9 1 * *"));
+        QTRY_VERIFY(!model.state().savingGoalId);
+        QCOMPARE(fixture.count("GET", planPath), 3);
+        QCOMPARE(model.outwardRows().value(0).cron, QStringLiteral("0 9 1 * *"));
+        QCOMPARE(page.chipLabel(QStringLiteral("g2")), QStringLiteral("First of the month"));
+        QVERIFY(fixture.toasts.isEmpty());
+    }
+
     // While it switches on, the sentence stands on the button's row, before
     // it; without it the button still ends the row.
     void progressSentenceSharesTheButtonsRow()

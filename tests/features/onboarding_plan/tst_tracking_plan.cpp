@@ -1,3 +1,4 @@
+#include "contrast_ratio.h"
 #include "fake_wait.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
 #include "features/onboarding_plan/tracking_plan_page.h"
@@ -685,6 +686,18 @@ private Q_SLOTS:
                 QStringLiteral("%1 against %2").arg(chip->sizeHint().width()).arg(plain.sizeHint().width())));
         const QColor tint = image.pixelColor(int(3 * dpr), image.height() / 2);
         QVERIFY2(tint.blue() > tint.red(), qPrintable(tint.name()));
+        // On the dark card the name reads over its tint: the theme's info blue.
+        auto* tone = qobject_cast<ElegantToneChip*>(chip);
+        QVERIFY(tone);
+        ThemeController::instance().setDark(true, false);
+        const QColor fill = tone->fillColour();
+        const QColor card = AppTheme::bgCard(tone);
+        const QColor under = QColor::fromRgbF(fill.redF() * fill.alphaF() + card.redF() * (1 - fill.alphaF()),
+            fill.greenF() * fill.alphaF() + card.greenF() * (1 - fill.alphaF()),
+            fill.blueF() * fill.alphaF() + card.blueF() * (1 - fill.alphaF()));
+        const qreal contrast = contrastRatio(tone->textColour(), under);
+        ThemeController::instance().setDark(false, false);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     }
 
     // The connect chips and the Connect button are Tab stops in their place

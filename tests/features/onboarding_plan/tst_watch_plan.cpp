@@ -16,6 +16,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -298,7 +299,8 @@ private Q_SLOTS:
         checkTintFollowsTheTick(middleLeft, [&page] { page.viewModel()->toggleRow(0, 0); });
     }
 
-    // The add fields draw no line until they take the focus.
+    // The add fields draw no line until they take the focus; their hint
+    // stands beside the field's plus glyph without a plus of its own.
     void theAddFieldsDrawNoLineUntilFocused()
     {
         WatchFixture fixture;
@@ -307,6 +309,11 @@ private Q_SLOTS:
         QVERIFY(showActive(page));
         QTRY_COMPARE(page.sectionCount(), 2);
         ElegantTextField* add = page.sectionCard(0)->addField();
+        // One plus: the field's glyph, none in the hint beside it.
+        auto* line = qobject_cast<QLineEdit*>(add->editor());
+        QVERIFY(line);
+        QVERIFY(!line->placeholderText().isEmpty());
+        QVERIFY2(!line->placeholderText().contains(QLatin1Char('+')), qPrintable(line->placeholderText()));
         QCOMPARE(add->borderWidth(), 0.0);
         QCOMPARE(page.emptyField()->borderWidth(), 0.0);
         add->setFocus(Qt::TabFocusReason);

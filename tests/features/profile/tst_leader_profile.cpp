@@ -1,3 +1,4 @@
+#include "contrast_ratio.h"
 #include "fake_wait.h"
 #include "features/profile/leader_profile_page.h"
 #include "features/profile/leader_profile_view_model.h"
@@ -10,6 +11,7 @@
 #include "test_environment.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -173,6 +175,35 @@ private Q_SLOTS:
         QCOMPARE(shown,
             (QStringList {
                 u"No decisions yet"_s, u"Create rules to automate actions"_s, u"Create a decision"_s }));
+    }
+
+    // A decision's "IF:" lead reads on the card in both themes (its deep
+    // purple sank into the dark card).
+    void ruleLeadsReadInBothThemes()
+    {
+        _f->api.onJson("GET", "/user/profile", 200, Json { { "name", "Ann" } });
+        LeaderProfilePage page(services());
+        page.resize(700, 900);
+        page.show();
+        QTRY_VERIFY(page.findChild<RulePreview*>());
+        QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions);
+        auto* rules = page.findChild<RulePreview*>();
+        QTRY_VERIFY(!rules->isEmptyCard());
+        QList<KitLabel*> leads;
+        for (KitLabel* label : rules->findChildren<KitLabel*>()) {
+            if (label->text() == u"IF: "_s)
+                leads << label;
+        }
+        QCOMPARE(leads.size(), 2);
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            for (const KitLabel* lead : leads) {
+                const qreal contrast = contrastRatio(lead->colour(), AppTheme::bgCard(lead));
+                QVERIFY2(contrast >= 3.0,
+                    qPrintable(lead->text() + QString::number(contrast) + (dark ? " dark" : " light")));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     // The avatar picture loads through the kit's image source, only over

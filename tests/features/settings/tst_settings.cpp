@@ -16,8 +16,11 @@
 #include "features/settings/setup_hub.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
+#include "shell/shell_icons.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_section_card.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
@@ -460,6 +463,19 @@ private Q_SLOTS:
         sources.push = [&pushed](const QString& route) { pushed << route; };
         MobileSetupPage page(sources);
         QCOMPARE(page.sectionCount(), 6);
+        // Each row draws its entry's own glyph, as the setup menu does, not
+        // one generic icon on every row.
+        int rows = 0;
+        for (const ElegantListSectionCard* card : page.findChildren<ElegantListSectionCard*>()) {
+            for (const ElegantListRow& row : card->rows()) {
+                ++rows;
+                const bool picture = KitIcons::svgExists(row.iconAsset);
+                const bool glyph = shell_icons::glyphFor(row.iconAsset) != KitIcon::none
+                    && row.fallbackIcon == shell_icons::glyphFor(row.iconAsset);
+                QVERIFY2(picture || glyph, qPrintable(row.title + QStringLiteral(": ") + row.iconAsset));
+            }
+        }
+        QVERIFY(rows > 6);
     }
 
     // The identity card shows the picture at the avatar address once it

@@ -14,7 +14,10 @@
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/load_faces.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -540,6 +543,67 @@ private Q_SLOTS:
         QTest::mouseClick(clear, Qt::LeftButton);
         QTRY_VERIFY(!page.viewModel()->state().filters.hasActiveFilters());
         QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+    }
+
+    // The filter sheet's priority chips lead with a 12-pixel dot in the
+    // priority's colour, chosen or not.
+    void priorityChipsLeadWithTheirDot_data()
+    {
+        QTest::addColumn<QString>("priority");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("high") << QStringLiteral("HIGH") << false << QColor::fromRgba(AppTheme::errorRed);
+        QTest::newRow("medium, chosen")
+            << QStringLiteral("MEDIUM") << true << QColor::fromRgba(AppTheme::warningAmber);
+        QTest::newRow("low") << QStringLiteral("LOW") << false << QColor::fromRgba(AppTheme::checkGreen);
+    }
+    void priorityChipsLeadWithTheirDot()
+    {
+        QFETCH(QString, priority);
+        QFETCH(bool, chosen);
+        QFETCH(QColor, colour);
+        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("t1") })));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        if (chosen) {
+            TaskFilters filters;
+            filters.priorities = { priority };
+            page.viewModel()->setFilters(filters);
+        }
+        ElegantIconButton* filter = nullptr;
+        for (ElegantIconButton* b : page.findChildren<ElegantIconButton*>()) {
+            if (b->toolTip() == QStringLiteral("Filter & Sort")
+                || b->accessibleName() == QStringLiteral("Filter & Sort"))
+                filter = b;
+        }
+        QVERIFY(filter);
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QWidget* chip = nullptr;
+        QTRY_VERIFY(
+            (chip = page.window()->findChild<QWidget*>(QStringLiteral("filter-priority-") + priority)));
+        QTRY_VERIFY(chip->isVisible() && chip->width() > 0);
+        const QImage image = chip->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        // The dot's middle: 6 pixels into it, after the chip's 24-pixel padding.
+        const QColor dot = image.pixelColor(int((24 + 6) * dpr), image.height() / 2);
+        QVERIFY2(std::abs(dot.red() - colour.red()) < 12 && std::abs(dot.green() - colour.green()) < 12
+                && std::abs(dot.blue() - colour.blue()) < 12,
+            qPrintable(dot.name() + QStringLiteral(" against ") + colour.name()));
+        // As tall as the status chips beside it.
+        CleanButton* pending = nullptr;
+        for (CleanButton* b : page.window()->findChildren<CleanButton*>()) {
+            if (b->text() == QStringLiteral("Pending"))
+                pending = b;
+        }
+        QVERIFY(pending);
+        QCOMPARE(chip->sizeHint().height(), pending->sizeHint().height());
     }
 
     // The list makes its rows as the scroll reaches them, not all at once;

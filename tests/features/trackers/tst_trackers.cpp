@@ -4,7 +4,9 @@
 #include "ui/content/paginated_list_view.h"
 #include "ui/content/tracked_source_cards.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/load_faces.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/social/social_post_list.h"
 
@@ -347,6 +349,42 @@ private Q_SLOTS:
         QVERIFY(_left.isEmpty());
         JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
             (Json { { "name", "Daily" }, { "url", "https://a.example/rss" }, { "description", "" } }));
+    }
+
+    // Below 840 pixels the form is the narrower one: a card for each field
+    // and "Add Tracker" across the form; widened, the one card with the
+    // button at its right.
+    void theFormNarrowsBelowTheExpandedWidth()
+    {
+        TrackerFormPage page(QStringLiteral("news"), services());
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.formExpanded());
+        const auto shownCards = [&page] {
+            QList<QWidget*> cards;
+            for (QWidget* card : page.findChildren<QWidget*>(QStringLiteral("trackerFieldCard"))) {
+                if (card->isVisible())
+                    cards << card;
+            }
+            return cards;
+        };
+        const auto submit = [&page] {
+            for (PrimaryButton* button : page.findChildren<PrimaryButton*>()) {
+                if (button->text() == QStringLiteral("Add Tracker"))
+                    return button;
+            }
+            return static_cast<PrimaryButton*>(nullptr);
+        };
+        QTRY_COMPARE(shownCards().size(), 3);
+        for (QWidget* card : shownCards())
+            QCOMPARE(card->findChildren<ElegantTextField*>().size(), 1);
+        QVERIFY(submit());
+        QTRY_COMPARE(submit()->width(), shownCards().first()->width());
+        page.resize(1280, 800);
+        QTRY_VERIFY(page.formExpanded());
+        QTRY_COMPARE(shownCards().size(), 0);
+        QTRY_VERIFY(submit()->width() < 300);
     }
 
     void theLeaveGuard_data()

@@ -331,6 +331,33 @@ private Q_SLOTS:
         QTRY_COMPARE(view->verticalScrollBar()->value(), 0);
     }
 
+    // A page opens at its top: the focus Qt hands on when the focused
+    // control of the page that was left is hidden does not scroll the new
+    // page down to its one control at the end.
+    void theFocusOfAHiddenPageLeavesTheNewOneAtItsTop()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* outer = new QVBoxLayout(&window);
+        auto* left = new QPushButton(QStringLiteral("Row of the page that was left"), &window);
+        outer->addWidget(left);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addSpacing(1200);
+        auto* link = new QPushButton(QStringLiteral("Read the full privacy policy"), content);
+        column->addWidget(link);
+        auto* view = new CenteredScrollView(content, 360);
+        outer->addWidget(view, 1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        left->setFocus(Qt::MouseFocusReason);
+        left->hide();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(link));
+        QTest::qWait(50);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+    }
+
     void aPressOnAHalfShownControlKeepsItWhereItIs()
     {
         QWidget window;

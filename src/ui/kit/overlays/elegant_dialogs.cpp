@@ -1,11 +1,13 @@
 #include "ui/kit/overlays/elegant_dialogs.h"
 
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -44,12 +46,27 @@ PrimaryButton* primaryButton(const QString& text, QWidget* parent, bool destruct
 }
 
 // A dialog of the kit's frame at the standard width, not yet shown.
-template<typename T> ElegantCardDialog<T> makeDialog(OverlayHost* host, bool countsAsModal)
+template<typename T>
+ElegantCardDialog<T> makeDialog(OverlayHost* host, bool countsAsModal, bool dismissible = true)
 {
     DialogFrame frame;
     frame.maxWidth = dialogStyle().maxWidth;
     frame.inset = dialogStyle().windowInset;
-    return createElegantCardDialog<T>(host, frame, true, countsAsModal);
+    return createElegantCardDialog<T>(host, frame, dismissible, countsAsModal);
+}
+
+// The title behind a warning triangle of the title's height, in the warning colour.
+QWidget* warningTitle(const QString& text, QWidget* parent)
+{
+    auto row = new QWidget(parent);
+    auto layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(ZoomScope::px(parent, 8));
+    auto icon = new KitIconView(KitIcon::alertTriangle, 22, ink(&AppTheme::warningClr), row);
+    icon->setObjectName(QStringLiteral("dialogTitleIcon"));
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    layout->addWidget(titleLabel(text, row), 1, Qt::AlignVCenter);
+    return row;
 }
 
 QHBoxLayout* buttonRow(QVBoxLayout* column)
@@ -104,12 +121,12 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(
         delete options.bodyWidget;
         co_return std::nullopt;
     }
-    const ElegantCardDialog<bool> d = makeDialog<bool>(host, true);
+    const ElegantCardDialog<bool> d = makeDialog<bool>(host, true, options.dismissible);
     const OverlayCloser<bool> closer = d.closer();
     QVBoxLayout* column = d.card->bodyLayout();
 
     QWidget* card = d.card;
-    column->addWidget(titleLabel(title, card));
+    column->addWidget(options.warningIcon ? warningTitle(title, card) : titleLabel(title, card));
     if (options.bodyWidget) {
         column->addSpacing(dialogStyle().bodyGap);
         options.bodyWidget->setParent(card);

@@ -31,11 +31,17 @@ struct ElegantConfirmOptions {
     // Enter then answers with the cancel button unless the confirm button
     // has the keyboard focus: a delete is never one stray key away.
     bool destructive = false;
+    // False: a tap on the barrier and Esc leave the dialog open; only its
+    // buttons close it.
+    bool dismissible = true;
+    // A warning triangle before the title, in the theme's warning colour.
+    bool warningIcon = false;
 };
 
 // Asks the user to confirm an action: true from the confirm button, false
 // from the cancel button, nothing when dismissed (barrier tap, Esc, window
-// gone). Counts as an open modal while shown.
+// gone; a dialog that is not dismissible ends only by its buttons or with its
+// window). Counts as an open modal while shown.
 QCoro::Task<std::optional<bool>> showElegantConfirm(const QWidget* context, const QString& title,
     const QString& confirmLabel, ElegantConfirmOptions options = ElegantConfirmOptions());
 
