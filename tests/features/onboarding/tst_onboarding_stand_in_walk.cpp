@@ -117,9 +117,9 @@ private Q_SLOTS:
         model->commit(outputs(Json { { "goalSpec", { { "name", "Grow" } } }, { "accepted", true } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"payments" && !model->state().busy);
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::apiKeyPaste);
-        // A key the server does not take is refused; the walker says so.
+        // A key the server does not take is refused; the walker gives the server's reason.
         model->commit(outputs(Json { { "apiKey", "pk_wrong" } }));
-        QTRY_COMPARE(model->state().error.value_or(QString()), WalkerViewModel::commitFailedText);
+        QTRY_COMPARE(model->state().error.value_or(QString()), QStringLiteral("That key was not accepted."));
         model->retry();
         QTRY_VERIFY(model->view() == WalkerView::substep);
         model->commit(outputs(Json { { "apiKey", "sk_test_1" } }));
