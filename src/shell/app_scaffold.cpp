@@ -709,7 +709,7 @@ void AppScaffold::buildAppBar()
 {
     _appBar = new NarrowAppBar(_frame);
     _appBar->setObjectName(QStringLiteral("appBar"));
-    _appBar->setFixedHeight(appBarHeight);
+    Zoom::setFixedHeight(_appBar, appBarHeight);
     auto* bar = new QHBoxLayout(_appBar);
     // The window's caption buttons sit over the bar's right end.
     Zoom::setMargins(this, bar, 6, 0, PageTopBar::captionStrip + 8, 0);
