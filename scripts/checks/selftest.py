@@ -14,6 +14,7 @@ import check_awaited_temporaries  # noqa: E402
 import check_colours  # noqa: E402
 import check_layering  # noqa: E402
 import check_unique_classes  # noqa: E402
+import check_zoom_lengths  # noqa: E402
 import cpp_scan  # noqa: E402
 
 
@@ -315,6 +316,45 @@ class LiteralColours(unittest.TestCase):
         for label, files, exceptions, expected in cases:
             with self.subTest(label):
                 self.assertEqual(self.run_check(files, exceptions), expected)
+
+
+class ZoomLengths(unittest.TestCase):
+    def test_what_counts_as_a_raw_length(self):
+        cases = [
+            ("margins", "layout->setContentsMargins(16, 8, 16, 8);", ["setContentsMargins"]),
+            ("a gap", "row.setSpacing(6);", ["setSpacing"]),
+            ("a fixed size", "button->setFixedSize(QSize(32, 32));", ["setFixedSize"]),
+            ("a half pixel", "w->setMinimumHeight(.5);", ["setMinimumHeight"]),
+            ("zero needs no zoom", "layout->setContentsMargins(0, 0, 0, 0); layout->setSpacing(0);", []),
+            ("through the zoom", "w->setFixedSize(ZoomScope::px(this, 20), px(4));"
+             " Zoom::setMargins(this, layout, 16, 8, 16, 8); w->setFixedWidth(int(pxf(12.5)));", []),
+            ("a count times a scaled length", "strip->setFixedHeight(h + 2 * ZoomScope::px(this, 6));", []),
+            ("a named length", "bar->setFixedHeight(barHeight);", []),
+            ("a definition", "void Grid::setSpacing(int gap) { _gap = gap; }", []),
+            ("a comment or a string", '// w->setFixedWidth(20)\nauto s = "setSpacing(4)";', []),
+        ]
+        for label, text, expected in cases:
+            with self.subTest(label):
+                self.assertEqual([call for _, call in check_zoom_lengths.raw_lengths(text)], expected)
+
+    def run_check(self, files, exceptions):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**files, "exceptions.txt": exceptions})
+            return check_zoom_lengths.check(root, os.path.join(root, "exceptions.txt"))
+
+    def test_the_kit_and_listed_files_pass_others_fail(self):
+        files = {
+            "src/ui/kit/card.cpp": "layout->setContentsMargins(16, 16, 16, 16);",
+            "src/features/old/page.cpp": "layout->setSpacing(8);",
+            "src/features/new/page.cpp": "\nlayout->setSpacing(8);",
+            "src/features/done/page.cpp": "Zoom::setSpacing(this, layout, 8);",
+        }
+        exceptions = "src/features/old/page.cpp  not yet converted\nsrc/features/done/page.cpp  converted since\n"
+        self.assertEqual(self.run_check(files, exceptions), [
+            "src/features/new/page.cpp:2: setSpacing with a raw length; use Zoom:: (or ZoomScope::px) so that it "
+            "follows the zoom",
+            "exceptions.txt: `src/features/done/page.cpp` has no raw length any more; remove the entry",
+        ])
 
 
 AWAITED_FIXTURE = """

@@ -230,9 +230,12 @@ public:
     {
         if (!_banded)
             return { 0, 0, width, height };
-        const int box = std::min(width, _maxWidth);
-        const int left = (width - box) / 2 + CenteredBodyBand::sidePadding;
-        return { left, 0, std::max(0, box - 2 * CenteredBodyBand::sidePadding), height };
+        // The band's width and side padding are logical: they scale with
+        // the zoom in force as the page's text does.
+        const int box = std::min(width, ZoomScope::px(this, _maxWidth));
+        const int side = ZoomScope::px(this, CenteredBodyBand::sidePadding);
+        const int left = (width - box) / 2 + side;
+        return { left, 0, std::max(0, box - 2 * side), height };
     }
 
     QSize sizeHint() const override
@@ -260,11 +263,15 @@ protected:
             followContentHeightForWidth();
             updateGeometry();
         }
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show) {
+            updateGeometry();
+            placeContent();
+        }
         return QWidget::event(event);
     }
 
 private:
-    int padding() const { return _banded ? CenteredBodyBand::sidePadding : 0; }
+    int padding() const { return _banded ? ZoomScope::px(this, CenteredBodyBand::sidePadding) : 0; }
 
     QPointer<QWidget> _content;
     int _maxWidth;
@@ -709,7 +716,7 @@ void AppScaffold::buildAppBar()
 {
     _appBar = new NarrowAppBar(_frame);
     _appBar->setObjectName(QStringLiteral("appBar"));
-    _appBar->setFixedHeight(appBarHeight);
+    Zoom::setFixedHeight(_appBar, appBarHeight);
     auto* bar = new QHBoxLayout(_appBar);
     // The window's caption buttons sit over the bar's right end.
     Zoom::setMargins(this, bar, 6, 0, PageTopBar::captionStrip + 8, 0);

@@ -98,7 +98,11 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     : ZoomScope(parent)
     , _navigator(navigator)
 {
-    follow(ZoomProvider::instance());
+    // The chrome (rail, middle column, top bar, artifact panel) and the
+    // window's overlays stay at factor 1; only the main pane follows the
+    // zoom. Narrow, the page is the whole window and the shell follows it.
+    connect(&ZoomProvider::instance(), &ZoomProvider::changed, this, &DesktopShellV2::applyOwnZoom);
+    applyOwnZoom();
     connect(this, &ZoomScope::factorChanged, this, [this] {
         applyMiddleCollapsed(false);
         applyLayout();
@@ -412,6 +416,7 @@ void DesktopShellV2::applyLayout()
     if (chrome != _chrome || !_navigator || !_navigator->parentWidget()
         || (chrome ? _navigator->parentWidget() != _pageHost : _navigator->parentWidget() != _bareRoot)) {
         _chrome = chrome;
+        applyOwnZoom();
         if (_navigator) {
             QWidget* host = chrome ? _pageHost : _bareRoot;
             _navigator->setParent(host);
@@ -443,6 +448,11 @@ void DesktopShellV2::applyLayout()
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());
         _progressCard->raise();
     }
+}
+
+void DesktopShellV2::applyOwnZoom()
+{
+    setFactor(_chrome ? 1.0 : ZoomProvider::instance().factor());
 }
 
 void DesktopShellV2::updateNarrowMenu()

@@ -25,8 +25,10 @@ class UpdateProgressCard;
 // shortcuts. Narrower, it shows the routed page with the composer slot at the
 // bottom, and an open artifact panel over the whole window. Everything shown is derived from the router's
 // location, the shell chrome state and the modal count. The zoom applies to
-// the whole window: the shell is a scope of its own (rail, middle column,
-// top bar, composer, artifact panel) that also covers its window's overlays.
+// the main pane (page and composer) only. The shell is a scope of its own
+// that also covers its window's overlays: at factor 1 while the chrome shows
+// (rail, middle column, top bar, artifact panel and overlays keep their
+// size), at the zoom when narrow, where the page is the whole window.
 class DesktopShellV2 : public ZoomScope {
     Q_OBJECT
 public:
@@ -81,6 +83,7 @@ private:
     void placeStatusPill();
     void raiseNarrowPanel();
     void updateNarrowMenu();
+    void applyOwnZoom();
 
     QPointer<RouterNavigator> _navigator;
     bool _chrome = false;

@@ -34,6 +34,7 @@
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QLabel>
@@ -418,6 +419,44 @@ private slots:
     // never hidden (hiding and re-parenting would take its whole tree down
     // and show it again), in both directions; only the band's padding
     // changes: none in the narrow form, 96 px a side expanded.
+    // Under a zoom the body band's width limit and side padding scale with
+    // the page's text, for a page built before it is put under the zoom as
+    // the router builds them, and again when the zoom changes.
+    void theBodyBandFollowsTheZoom_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2.0") << 2.0;
+    }
+    void theBodyBandFollowsTheZoom()
+    {
+        QFETCH(qreal, zoom);
+        ZoomScope scope;
+        scope.setFactor(zoom);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* body = new QLabel(QStringLiteral("body"));
+        AppScaffoldOptions options;
+        auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, options);
+        column->addWidget(scaffold);
+        scope.resize(int(1400 * zoom), 700);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        auto expect = [&](qreal z) {
+            // A band 1,280 wide centred in 1,400, less 96 on each side.
+            QTRY_VERIFY2(std::abs(body->mapTo(&scope, QPoint(0, 0)).x() - 156 * z) <= 2,
+                qPrintable(QStringLiteral("body at %1").arg(body->mapTo(&scope, QPoint(0, 0)).x())));
+            QVERIFY2(std::abs(body->width() - 1088 * z) <= 2,
+                qPrintable(QStringLiteral("body %1 wide").arg(body->width())));
+        };
+        QVERIFY(scaffold->isExpandedLayout());
+        expect(zoom);
+        scope.setFactor(1.0);
+        scope.resize(1400, 700);
+        expect(1.0);
+    }
+
     void crossingKeepsTheBodyInPlace_data()
     {
         QTest::addColumn<bool>("scrollable");

@@ -851,10 +851,11 @@ private slots:
         }
     }
 
-    // At every zoom step the composer stays inside the window, and the
-    // whole window follows the zoom: the rail and the middle column grow,
-    // the top bar, the composer, the artifact panel's place and the
-    // window's overlays read the same factor as the page.
+    // At every zoom step the composer stays inside the window, and the zoom
+    // reaches the main pane only: the page and the composer read the
+    // factor, while the rail, the middle column, the shell's top bar, the
+    // artifact panel's place and the window's overlays keep factor 1 and
+    // their sizes. Narrow, the page is the whole window and all of it zooms.
     void theComposerStaysInsideTheWindowAtEveryZoom_data()
     {
         QTest::addColumn<QSize>("size");
@@ -893,37 +894,48 @@ private slots:
                                .arg(frame->width())
                                .arg(frame->height())));
             const qreal factor = ZoomProvider::instance().factor();
-            QList<QWidget*> following { host, OverlayHost::of(frame.get()) };
+            QList<QWidget*> zoomed { host, signedIn.shell->navigator() };
+            zoomed << host->findChildren<QWidget*>().mid(0, 8);
+            QList<QWidget*> unzoomed;
             if (signedIn.shell->showsChrome()) {
-                following << signedIn.shell->navigator() << signedIn.shell->topBar();
-                QCOMPARE(signedIn.shell->rail()->width(), int(std::lround(LeftRail::railWidth * factor)));
-                // The chrome's own parts grow with it: the rail's entries, the
-                // top bar and its back button, the menu columns.
-                const int zoomed32 = int(std::lround(32 * factor));
+                unzoomed << signedIn.shell->rail() << signedIn.shell->topBar()
+                         << OverlayHost::of(frame.get());
+                QCOMPARE(signedIn.shell->rail()->width(), LeftRail::railWidth);
+                // The chrome's own parts keep their size: the rail's entries,
+                // the shell's top bar and its back button, the menu columns.
                 for (QWidget* entry : signedIn.shell->rail()->buttons()) {
                     if (QByteArray(entry->metaObject()->className()).contains("RailIcon"))
-                        QTRY_COMPARE(entry->size(), QSize(zoomed32, zoomed32));
+                        QTRY_COMPARE(entry->size(), QSize(32, 32));
                 }
-                for (PageTopBar* bar : frame->findChildren<PageTopBar*>()) {
-                    QTRY_COMPARE(bar->height(), int(std::lround(PageTopBar::barHeight * factor)));
-                    QCOMPARE(bar->backButton()->size(), QSize(zoomed32, zoomed32));
-                }
+                PageTopBar* shellBar = signedIn.shell->topBar()->bar();
+                QTRY_COMPARE(shellBar->height(), PageTopBar::barHeight);
+                QCOMPARE(shellBar->backButton()->size(), QSize(32, 32));
                 for (MenuListColumn* column : frame->findChildren<MenuListColumn*>())
-                    QTRY_COMPARE(column->width(), int(std::lround(MenuListColumn::columnWidth * factor)));
+                    QTRY_COMPARE(column->width(), MenuListColumn::columnWidth);
                 if (QWidget* middle = signedIn.shell->middleColumn()) {
-                    following << middle;
-                    QTRY_COMPARE(signedIn.shell->middleColumnBox()->width(),
-                        int(std::lround(DesktopShellV2::middleColumnWidth * factor)));
+                    unzoomed << middle;
+                    QTRY_COMPARE(
+                        signedIn.shell->middleColumnBox()->width(), DesktopShellV2::middleColumnWidth);
                 }
+                if (QWidget* panel = signedIn.shell->artifactPanelPlace())
+                    unzoomed << panel;
+            } else {
+                zoomed << OverlayHost::of(frame.get());
+                if (QWidget* panel = signedIn.shell->artifactPanelPlace())
+                    zoomed << panel;
             }
-            if (QWidget* panel = signedIn.shell->artifactPanelPlace())
-                following << panel;
-            for (QWidget* w : std::as_const(following))
-                QVERIFY2(qFuzzyCompare(ZoomScope::factorAt(w), factor),
-                    qPrintable(QStringLiteral("%1 at zoom %2 reads %3")
-                                   .arg(QString::fromLatin1(w->metaObject()->className()))
-                                   .arg(factor)
-                                   .arg(ZoomScope::factorAt(w))));
+            auto reads = [](QWidget* w, qreal expected) {
+                return qFuzzyCompare(ZoomScope::factorAt(w), expected)
+                    ? QString()
+                    : QStringLiteral("%1 reads %2, not %3")
+                          .arg(QString::fromLatin1(w->metaObject()->className()))
+                          .arg(ZoomScope::factorAt(w))
+                          .arg(expected);
+            };
+            for (QWidget* w : std::as_const(zoomed))
+                QVERIFY2(reads(w, factor).isEmpty(), qPrintable(reads(w, factor)));
+            for (QWidget* w : std::as_const(unzoomed))
+                QVERIFY2(reads(w, 1.0).isEmpty(), qPrintable(reads(w, 1.0)));
             ZoomProvider::instance().zoomIn();
         }
         ZoomProvider::instance().reset();

@@ -79,8 +79,8 @@ QWidget* linkBox(KitIcon icon, const QString& text, QRgb tone, KitIcon trailing,
     box->paintBack
         = [colour, fill, border](QPainter& p, const QRect& r) { paintTintedBox(p, r, colour, fill, border); };
     auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
+    Zoom::setMargins(box, row, 12, 12, 12, 12);
+    Zoom::setSpacing(box, row, 8);
     row->addWidget(new KitIconView(icon, 16, fixedInk(tone)));
     row->addWidget(fixedLabel(text, KitText::small.withWeight(600), tone), 1);
     row->addWidget(new KitIconView(trailing, 14, fixedInk(tone)));
@@ -99,14 +99,14 @@ BroadcastActivityPage::BroadcastActivityPage(BriefingsServices services, QWidget
     QWidget* body = columnHost(&outer, 0);
     auto* filterHost = new QWidget;
     _filterHost = new QVBoxLayout(filterHost);
-    _filterHost->setContentsMargins(16, 16, 16, 8);
+    Zoom::setMargins(filterHost, _filterHost, 16, 16, 16, 8);
     outer->addWidget(filterHost);
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* c = nullptr;
     QWidget* placeholder = columnHost(&c, 12);
-    c->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(placeholder, c, 16, 16, 16, 16);
     for (int i = 0; i < 5; ++i) {
         auto* card = new ShimmerLoader(runCardHeight - 20);
         card->setBorderRadius(16);

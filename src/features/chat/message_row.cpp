@@ -966,6 +966,16 @@ bool MessageRow::event(QEvent* event)
     return KitWidget::event(event);
 }
 
+void MessageRow::zoomChanged()
+{
+    // The bubble's text is laid out in the font of the zoom in force, so
+    // that its text and its padding scale as one.
+    const TextSpec& spec = _threadUnsupported ? unsupportedSpec : bubbleSpec;
+    _bubbleText.setText(_bubbleText.text(), KitPaint::font(this, spec), KitPaint::lineHeight(this, spec));
+    KitWidget::zoomChanged();
+    partsChanged();
+}
+
 MessageRow::Geometry MessageRow::arrange(int width) const
 {
     Geometry g;

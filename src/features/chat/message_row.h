@@ -170,6 +170,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void zoomChanged() override;
     void paintEvent(QPaintEvent* event) override;
     // A press on the row belongs to the transcript's selection, not to what lies behind.
     void mousePressEvent(QMouseEvent* event) override;

@@ -96,7 +96,7 @@ public:
         , _context(std::move(context))
     {
         auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 6, 0, 10);
+        Zoom::setMargins(this, box, 0, 6, 0, 10);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -417,8 +417,10 @@ void TranscriptView::flushLayout()
 
 int TranscriptView::columnWidth() const
 {
-    const int available = std::max(0, viewport()->width() - 2 * sidePadding);
-    return _maxContentWidth ? std::min(available, *_maxContentWidth) : available;
+    // The padding and the column's limit are logical: they scale with the
+    // zoom as the rows' text does.
+    const int available = std::max(0, viewport()->width() - 2 * ZoomScope::px(this, sidePadding));
+    return _maxContentWidth ? std::min(available, ZoomScope::px(this, *_maxContentWidth)) : available;
 }
 
 QRect TranscriptView::columnRect() const
@@ -433,7 +435,7 @@ int TranscriptView::columnLeft() const
 
 int TranscriptView::contentHeight() const
 {
-    return topPadding + _layout.totalHeight() + _bottomPadding;
+    return ZoomScope::px(this, topPadding) + _layout.totalHeight() + _bottomPadding;
 }
 
 int TranscriptView::scrollOffset() const
@@ -450,7 +452,7 @@ TranscriptLayout::Anchor TranscriptView::anchor() const
 {
     // Status rows come and go: the anchor is a message row, if need be the
     // first one below the top of the screen.
-    const int y = _scrollY - topPadding;
+    const int y = _scrollY - ZoomScope::px(this, topPadding);
     int row = _layout.rowAt(y);
     while (row >= 0 && row < _layout.count() && _entries[size_t(row)].kind != TranscriptRowKind::message)
         ++row;
@@ -511,6 +513,17 @@ void TranscriptView::scrollContentsBy(int, int)
     _stick = distanceFromBottom() <= stickThreshold;
     _anchor = anchor();
     layoutPass();
+}
+
+bool TranscriptView::event(QEvent* event)
+{
+    // A new zoom changes the rows' heights even where the column's width
+    // stays: every row is measured again.
+    if (event->type() == ZoomScope::changeEventType()) {
+        _measureWidth = -1;
+        scheduleLayout(true);
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void TranscriptView::resizeEvent(QResizeEvent* event)
@@ -613,7 +626,7 @@ QWidget* TranscriptView::cellWidgetFor(const QString& cellId) const
 QStringList TranscriptView::visibleRowIds() const
 {
     QStringList ids;
-    const int top = _scrollY - topPadding;
+    const int top = _scrollY - ZoomScope::px(this, topPadding);
     const int bottom = top + viewport()->height();
     for (int i = 0; i < _layout.count(); ++i) {
         if (_layout.heightAt(i) > 0 && _layout.bottom(i) > top && _layout.top(i) < bottom
@@ -966,14 +979,15 @@ void TranscriptView::layoutPass()
         if (_stick)
             setScrollValue(maxScrollOffset());
         else
-            setScrollValue(_layout.positionOf(anchorBefore, _scrollY - topPadding) + topPadding);
+            setScrollValue(_layout.positionOf(anchorBefore, _scrollY - ZoomScope::px(this, topPadding))
+                + ZoomScope::px(this, topPadding));
     };
     restore();
 
     std::vector<int> range;
     for (int iteration = 0; iteration < 4; ++iteration) {
-        const int top = _scrollY - topPadding - overscan;
-        const int bottom = _scrollY - topPadding + viewport()->height() + overscan;
+        const int top = _scrollY - ZoomScope::px(this, topPadding) - overscan;
+        const int bottom = _scrollY - ZoomScope::px(this, topPadding) + viewport()->height() + overscan;
         const int first = std::max(0, _layout.rowAt(top));
         int last = first;
         range.clear();
@@ -1057,7 +1071,8 @@ void TranscriptView::positionWidgets()
         const int index = _layout.indexOf(it.key());
         if (index < 0)
             continue;
-        const QRect r(left, topPadding + _layout.top(index) - _scrollY, width, _layout.heightAt(index));
+        const QRect r(left, ZoomScope::px(this, topPadding) + _layout.top(index) - _scrollY, width,
+            _layout.heightAt(index));
         QWidget* w = it.value();
         if (w->geometry() != r)
             w->setGeometry(r);

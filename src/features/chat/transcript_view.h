@@ -116,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Focus from the keyboard shows the kit's ring around the view.
     void focusInEvent(QFocusEvent* event) override;

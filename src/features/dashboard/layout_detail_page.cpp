@@ -15,6 +15,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -148,7 +149,8 @@ PrimaryButton* LayoutDetailPage::retryButton() const
 
 int LayoutDetailPage::bodyWidth() const
 {
-    const int w = _tileArea->width() > 0 ? _tileArea->width() : width() - 2 * CenteredBodyBand::sidePadding;
+    const int w = _tileArea->width() > 0 ? _tileArea->width()
+                                         : width() - 2 * ZoomScope::px(this, CenteredBodyBand::sidePadding);
     return std::max(w, 0);
 }
 

@@ -153,7 +153,7 @@ public:
         : _letter(std::move(letter))
         , _assigned(assigned)
     {
-        setFixedSize(ZoomScope::px(this, 20), ZoomScope::px(this, 20));
+        Zoom::setFixedSize(this, 20, 20);
     }
 
 protected:
@@ -183,11 +183,29 @@ public:
         : _text(std::move(text))
         , _ink(std::move(colour))
     {
-        const QFontMetrics metrics(KitPaint::font(this, KitText::captionSemiBold));
-        setFixedSize(metrics.horizontalAdvance(_text) + ZoomScope::px(this, 12), metrics.height() + 4);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
+    // Measured at the zoom in force whenever asked: the chip is built
+    // before it is put under the page, so a size taken then would be the
+    // size at zoom 1.
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(KitPaint::font(this, KitText::captionSemiBold));
+        return { metrics.horizontalAdvance(_text) + ZoomScope::px(this, 12),
+            metrics.height() + ZoomScope::px(this, 4) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange
+            || event->type() == QEvent::Show)
+            updateGeometry();
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -312,13 +330,30 @@ public:
         setObjectName(QStringLiteral("taskBoardTab"));
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(_text);
-        const qreal width = KitPaint::textWidth(this, chosen, _text);
-        setFixedSize(int(std::ceil(width)) + ZoomScope::px(this, 28), ZoomScope::px(this, 36));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     bool selected() const { return _selected; }
 
+    // Measured at the zoom in force whenever asked (the tab is built before
+    // it is put under the page).
+    QSize sizeHint() const override
+    {
+        const qreal width
+            = std::max(KitPaint::textWidth(this, chosen, _text), KitPaint::textWidth(this, plain, _text));
+        return { int(std::ceil(width)) + ZoomScope::px(this, 28), ZoomScope::px(this, 36) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange
+            || event->type() == QEvent::Show)
+            updateGeometry();
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -43,10 +44,10 @@ Composer::Composer(AttachmentStagingController* staging, QWidget* parent)
     _statusRow = new ComposerStatusCard(this);
     _statusRow->setObjectName(QStringLiteral("aiStatusRow"));
     auto* statusLine = new QHBoxLayout(_statusRow);
-    statusLine->setContentsMargins(20, 16, 20, 16);
-    statusLine->setSpacing(12);
+    Zoom::setMargins(_statusRow, statusLine, 20, 16, 20, 16);
+    Zoom::setSpacing(_statusRow, statusLine, 12);
     _statusSpinner = new CircularLoader(_statusRow);
-    _statusSpinner->setFixedSize(14, 14);
+    Zoom::setFixedSize(_statusSpinner, 14, 14);
     statusLine->addWidget(_statusSpinner);
     _statusText = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary), _statusRow);
     statusLine->addWidget(_statusText, 1);

@@ -19,6 +19,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_policy.h"
@@ -119,14 +120,14 @@ FloatingComposerHost::FloatingComposerHost(
     area->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(area);
     _centre = centre;
-    centre->setContentsMargins(16, 4, 16, 4);
+    Zoom::setMargins(area, centre, 16, 4, 16, 4);
     centre->addStretch(0);
     auto* inner = new QWidget(area);
     _inner = inner;
-    inner->setMaximumWidth(maxComposerWidth);
+    Zoom::setMaximumWidth(inner, maxComposerWidth);
     auto* stack = new QVBoxLayout(inner);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    Zoom::setSpacing(inner, stack, 6);
     _suggestions = new LiveSuggestionStrip(inner);
     _suggestions->setTapHandler([this](const QString& prompt) { handleSuggestionTap(prompt); });
     stack->addWidget(_suggestions);
@@ -312,11 +313,11 @@ void FloatingComposerHost::applyDocking()
         return;
     _docked = docked;
     if (docked) {
-        _centre->setContentsMargins(0, 4, 0, 0);
-        _inner->setMaximumWidth(QWIDGETSIZE_MAX);
+        Zoom::setMargins(_centre->parentWidget(), _centre, 0, 4, 0, 0);
+        Zoom::setMaximumWidth(_inner, QWIDGETSIZE_MAX);
     } else {
-        _centre->setContentsMargins(16, 4, 16, 4);
-        _inner->setMaximumWidth(maxComposerWidth);
+        Zoom::setMargins(_centre->parentWidget(), _centre, 16, 4, 16, 4);
+        Zoom::setMaximumWidth(_inner, maxComposerWidth);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "ui/voice/voice_dictation_control.h"
 
 #include <QApplication>
@@ -87,7 +88,8 @@ public:
         const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
         const int content = lines * metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
         const int oneLine = metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
-        return QSize(200, std::clamp(content, oneLine, _cap));
+        const int cap = std::max(oneLine, ZoomScope::px(this, _cap));
+        return QSize(200, std::clamp(content, oneLine, cap));
     }
     QSize minimumSizeHint() const override { return QSize(60, sizeHint().height()); }
 
@@ -161,7 +163,7 @@ public:
     {
         setObjectName(QStringLiteral("composerAction"));
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(36, 36);
+        Zoom::setFixedSize(this, 36, 36);
         _spinner = new CircularLoader(this);
         _spinner->setColour(QColor(AppTheme::inkOnFill));
         _spinner->hide();
@@ -170,17 +172,17 @@ public:
     void setLook(const QString& state, bool active, int side)
     {
         // Asked on every change of the chat: the same look paints nothing again.
-        if (state == _state && active == _active && size() == QSize(side, side))
+        if (state == _state && active == _active && side == _side)
             return;
         _state = state;
         _active = active;
-        setFixedSize(side, side);
+        _side = side;
+        Zoom::setFixedSize(this, side, side);
         const bool spinning = state == QLatin1String("sending") || state == QLatin1String("uploading");
         _spinner->setVisible(spinning);
         _spinner->setColour(
             state == QLatin1String("uploading") ? AppTheme::veil(178) : QColor(AppTheme::inkOnFill));
-        const int s = side / 2;
-        _spinner->setGeometry((side - s) / 2, (side - s) / 2, s, s);
+        placeSpinner();
         setToolTip(state == QLatin1String("stop")     ? QStringLiteral("Stop")
                 : state == QLatin1String("uploading") ? QStringLiteral("Waiting for uploads to complete...")
                                                       : QString());
@@ -189,6 +191,7 @@ public:
     std::function<void()> onTap;
 
 protected:
+    void resizeEvent(QResizeEvent*) override { placeSpinner(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -225,9 +228,17 @@ protected:
     }
 
 private:
+    void placeSpinner()
+    {
+        const int side = width();
+        const int s = side / 2;
+        _spinner->setGeometry((side - s) / 2, (side - s) / 2, s, s);
+    }
+
     CircularLoader* _spinner;
     QString _state;
     bool _active = false;
+    int _side = 36;
 };
 
 // --- The attach button -----------------------------------------------------------
@@ -278,17 +289,17 @@ InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
         _ownsStaging = true;
     }
     auto* column = new QVBoxLayout(this);
-    column->setSpacing(6);
+    Zoom::setSpacing(this, column, 6);
     _strip = new AttachmentStrip(64, this);
     _strip->hide();
     column->addWidget(_strip);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    Zoom::setSpacing(this, row, 8);
     _attach = new ComposerAttachButton(this);
     _attach->setObjectName(QStringLiteral("attachButton"));
     _attach->setCursor(Qt::PointingHandCursor);
-    _attach->setFixedSize(32, 32);
+    Zoom::setFixedSize(_attach, 32, 32);
     _attach->setToolTip(QStringLiteral("Upload a new file"));
     row->addWidget(_attach, 0, Qt::AlignBottom);
     _field = new ComposerField(this);
@@ -353,10 +364,10 @@ void InputBar::setOptions(const InputBarOptions& options)
     const bool home = options.style == InputBarStyle::home;
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (home)
-        column->setContentsMargins(20, 8, 20, 6);
+        Zoom::setMargins(this, column, 20, 8, 20, 6);
     else
-        column->setContentsMargins(
-            int(options.horizontalPadding) + 12, 10, int(options.horizontalPadding) + 10, 10);
+        Zoom::setMargins(
+            this, column, int(options.horizontalPadding) + 12, 10, int(options.horizontalPadding) + 10, 10);
     // Called on every change of the chat (each streamed piece): only what
     // changed is touched, so a long draft is not laid out again.
     if (_field->placeholderText() != options.hint)
@@ -364,11 +375,11 @@ void InputBar::setOptions(const InputBarOptions& options)
     _field->setMaxHeight(home ? 120 : 150);
     if (_field->isReadOnly() == options.enabled)
         _field->setReadOnly(!options.enabled);
+    // The field's text (and its placeholder) at the zoom in force.
     const int pixelSize = home ? 16 : 15;
-    if (_field->font().pixelSize() != pixelSize) {
-        QFont font = _field->font();
-        font.setPixelSize(pixelSize);
-        _field->setFont(font);
+    if (pixelSize != _fieldPixelSize) {
+        _fieldPixelSize = pixelSize;
+        Zoom::setFont(_field, _field->font(), pixelSize);
     }
     _attach->setVisible(options.showAttachButton);
     _disclaimer->setVisible(home && options.showDisclaimer && !options.disclaimer.isEmpty());

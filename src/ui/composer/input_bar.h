@@ -173,4 +173,5 @@ private:
     KitLabel* _disclaimer = nullptr;
     bool _handingOver = false;
     bool _focused = false;
+    int _fieldPixelSize = 0;
 };

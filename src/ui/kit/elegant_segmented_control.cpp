@@ -65,13 +65,17 @@ void ElegantSegmentedControl::setSelectedValue(const QVariant& value)
 
 qreal ElegantSegmentedControl::segmentWidth() const
 {
-    // Measured at text scale 1, whatever the zoom.
-    QFont f = KitPaint::font(nullptr, _style.selected);
-    const QFontMetricsF fm(f);
+    // In logical pixels, measured in the fonts drawn at the zoom in force:
+    // font sizes round at each zoom, so a width taken at zoom 1 and scaled
+    // would cut the widest label short at another.
+    const qreal zoom = pxf(1.0);
+    const QFontMetricsF selected(KitPaint::font(this, _style.selected));
+    const QFontMetricsF unselected(KitPaint::font(this, _style.unselected));
     qreal widest = 0;
     for (const auto& o : _options)
-        widest = qMax(widest, std::ceil(fm.horizontalAdvance(o.label)));
-    return widest + _style.segmentExtra;
+        widest = qMax(widest,
+            std::ceil(qMax(selected.horizontalAdvance(o.label), unselected.horizontalAdvance(o.label))));
+    return (zoom > 0 ? widest / zoom : widest) + _style.segmentExtra;
 }
 
 qreal ElegantSegmentedControl::pillPosition() const

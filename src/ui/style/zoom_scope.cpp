@@ -337,6 +337,71 @@ private:
     qreal _applied = 1.0;
 };
 
+// Keeps a widget's fixed width and height at their logical lengths under
+// the zoom in force.
+class ZoomSizeKeeper : public QObject {
+public:
+    explicit ZoomSizeKeeper(QWidget* widget)
+        : QObject(widget)
+        , _widget(widget)
+    {
+        setObjectName(name());
+        widget->installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("vesk-zoom-size-keeper"); }
+
+    static ZoomSizeKeeper* of(QWidget* widget)
+    {
+        QObject* found = widget->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+        return found ? static_cast<ZoomSizeKeeper*>(found) : new ZoomSizeKeeper(widget);
+    }
+
+    void set(std::optional<int> width, std::optional<int> height)
+    {
+        if (width)
+            _width = *width >= 0 ? width : std::nullopt;
+        if (height)
+            _height = *height >= 0 ? height : std::nullopt;
+        apply();
+    }
+
+    void apply()
+    {
+        _applied = ZoomScope::factorAt(_widget);
+        if (_width)
+            _widget->setFixedWidth(ZoomScope::px(_widget, *_width));
+        if (_height)
+            _widget->setFixedHeight(ZoomScope::px(_widget, *_height));
+        if (_maxWidth)
+            _widget->setMaximumWidth(
+                *_maxWidth >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : ZoomScope::px(_widget, *_maxWidth));
+    }
+
+    void setMaximumWidth(int width)
+    {
+        _maxWidth = width;
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _widget
+            && (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
+                || event->type() == QEvent::ParentChange)
+            && !qFuzzyCompare(ZoomScope::factorAt(_widget), _applied))
+            apply();
+        return false;
+    }
+
+private:
+    QWidget* _widget;
+    std::optional<int> _width;
+    std::optional<int> _height;
+    std::optional<int> _maxWidth;
+    qreal _applied = 1.0;
+};
+
 bool isHorizontal(const QBoxLayout* layout)
 {
     return layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
@@ -383,6 +448,26 @@ void addSpacing(QWidget* owner, QBoxLayout* layout, int logical)
 void setFont(QWidget* widget, const QFont& font, qreal logicalPixels)
 {
     ZoomFontKeeper::set(widget, font, logicalPixels);
+}
+
+void setFixedSize(QWidget* widget, int logicalWidth, int logicalHeight)
+{
+    ZoomSizeKeeper::of(widget)->set(logicalWidth, logicalHeight);
+}
+
+void setFixedWidth(QWidget* widget, int logical)
+{
+    ZoomSizeKeeper::of(widget)->set(logical, std::nullopt);
+}
+
+void setFixedHeight(QWidget* widget, int logical)
+{
+    ZoomSizeKeeper::of(widget)->set(std::nullopt, logical);
+}
+
+void setMaximumWidth(QWidget* widget, int logical)
+{
+    ZoomSizeKeeper::of(widget)->setMaximumWidth(logical);
 }
 
 } // namespace Zoom

@@ -54,4 +54,11 @@ void insertSpacing(QWidget* owner, QBoxLayout* layout, int index, int logical);
 // under another scope. For plain Qt widgets (labels, buttons) that draw
 // their own text; kit widgets size their faces themselves.
 void setFont(QWidget* widget, const QFont& font, qreal logicalPixels);
+// A fixed width, height or both in logical pixels that follow the zoom in
+// force at `widget` the same way (a negative length leaves that side free).
+void setFixedSize(QWidget* widget, int logicalWidth, int logicalHeight);
+void setFixedWidth(QWidget* widget, int logical);
+void setFixedHeight(QWidget* widget, int logical);
+// A maximum width in logical pixels that follows the zoom (QWIDGETSIZE_MAX: none).
+void setMaximumWidth(QWidget* widget, int logical);
 } // namespace Zoom

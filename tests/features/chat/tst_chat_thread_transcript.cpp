@@ -14,11 +14,13 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_card.h"
 #include "ui/kit/overlays/toast_stack.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -255,6 +257,51 @@ private Q_SLOTS:
         // The time sits under the text, inside the row's height.
         QVERIFY(first->height() > long_.bottom() + 12);
         QVERIFY(!first->footerTime().isEmpty());
+    }
+
+    // Under a zoom the transcript scales as one: a bubble's text grows with
+    // its padding, and the column's width limit and side padding grow too,
+    // so the column holds as many words at every zoom.
+    void bubblesAndColumnScaleWithTheZoom()
+    {
+        Json page = threadPage({ { "m1", "Fine by me", "2026-01-01T10:00:00Z", "dana" } });
+        PendingActionsForThreadService pending(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), &DioClient::instance());
+        Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
+            &pending, fixed(page));
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new TranscriptView;
+        view->setMaxContentWidth(500);
+        view->setSource(&source, std::make_shared<MessageRowContext>());
+        layout->addWidget(view);
+        scope.resize(1400, 800);
+        scope.show();
+        runTask(source.initialLoad());
+        QVERIFY(fakeWaitFor([&] {
+            view->flushLayout();
+            return view->rowFor(QStringLiteral("m1"));
+        }));
+        MessageRow* row = view->rowFor(QStringLiteral("m1"));
+        const QRectF plain = row->bubbleRect();
+        const int plainColumn = view->columnRect().width();
+        QCOMPARE(plainColumn, 500);
+        scope.setFactor(1.5);
+        QVERIFY(fakeWaitFor([&] {
+            view->flushLayout();
+            return view->columnRect().width() == 750;
+        }));
+        row = view->rowFor(QStringLiteral("m1"));
+        QVERIFY(row);
+        const QRectF zoomed = row->bubbleRect();
+        QVERIFY2(std::abs(zoomed.height() - 1.5 * plain.height()) <= 2,
+            qPrintable(
+                QStringLiteral("text %1 high, %2 at zoom 1").arg(zoomed.height()).arg(plain.height())));
+        QVERIFY2(std::abs(zoomed.width() - 1.5 * plain.width()) <= 0.1 * plain.width(),
+            qPrintable(QStringLiteral("text %1 wide, %2 at zoom 1").arg(zoomed.width()).arg(plain.width())));
+        // The gap before the text (the bubble's padding) scaled with it.
+        QVERIFY(zoomed.top() - row->rect().top() > plain.top());
     }
 
     // The drafts go among the messages by time (after a message of the same

@@ -15,9 +15,12 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -26,6 +29,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace {
@@ -857,6 +861,64 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(column->x() > 0, 200);
         QTRY_COMPARE(column->x(), 0);
         QCOMPARE(column->width(), slide->width());
+    }
+
+    // At every zoom the narrow board's tabs and the dimension switch are
+    // as wide as their labels drawn at that zoom: no label is cut short.
+    void boardLabelsHoldTheirTextAtEveryZoom_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2.0") << 2.0;
+    }
+    void boardLabelsHoldTheirTextAtEveryZoom()
+    {
+        QFETCH(qreal, zoom);
+        Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString key) -> std::optional<QString> {
+            if (key == TasksPageViewModel::viewModeKey)
+                return QString("grid");
+            return std::nullopt;
+        };
+        s.writePreference = [](QString, QString) {};
+        ZoomScope scope;
+        scope.setFactor(zoom);
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new TasksPage(s, &scope);
+        layout->addWidget(page);
+        scope.resize(int(600 * zoom), int(700 * zoom));
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QList<QWidget*> tabs;
+        QTRY_COMPARE((tabs = page->findChildren<QWidget*>("taskBoardTab")).size(), 5);
+        QVERIFY(fakeSettle());
+        const TextSpec tabText { 14, 600, 0.2, 1.4 };
+        for (QWidget* tab : std::as_const(tabs)) {
+            const qreal text = KitPaint::textWidth(tab, tabText, tab->accessibleName());
+            QVERIFY2(tab->width() >= text + 20 * zoom,
+                qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                               .arg(tab->accessibleName())
+                               .arg(tab->width())
+                               .arg(text)));
+            QCOMPARE(tab->height(), ZoomScope::px(tab, 36));
+        }
+        auto* dimensions = page->findChild<ElegantSegmentedControl*>();
+        QVERIFY(dimensions);
+        const qreal segment = dimensions->pxf(dimensions->segmentWidth());
+        QVERIFY(dimensions->width() >= int(segment * allKanbanDimensions().size()));
+        const QFontMetricsF metrics(KitPaint::font(dimensions, SegmentedStyles::standard.selected));
+        for (const KanbanDimension d : allKanbanDimensions()) {
+            const QString label = kanbanDimensionLabel(d);
+            QCOMPARE(metrics.elidedText(label, Qt::ElideRight, segment - dimensions->pxf(8)), label);
+        }
     }
 
     // The list's card: a priority bar in the priority's colour, the 22-pixel

@@ -12,6 +12,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "ui/voice/voice_dictation_control.h"
 
 #include <QAction>
@@ -191,6 +192,61 @@ private Q_SLOTS:
         QCOMPARE(bar->staging()->count(), kept ? 1 : 0);
         if (handlerCalls)
             QCOMPARE(sent.attachments->size(), 1);
+    }
+
+    // Under a zoom the bar scales as one: its text (and placeholder), its
+    // buttons, its padding and its gaps all follow the factor, whether the
+    // bar was built under the zoom or put there afterwards.
+    void theBarScalesAsOneWithTheZoom_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<bool>("home");
+        QTest::newRow("0.6 desktop") << 0.6 << false;
+        QTest::newRow("1.5 desktop") << 1.5 << false;
+        QTest::newRow("1.5 home") << 1.5 << true;
+        QTest::newRow("2.0 home") << 2.0 << true;
+    }
+    void theBarScalesAsOneWithTheZoom()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(bool, home);
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        auto* bar = new InputBar;
+        InputBarOptions options;
+        options.style = home ? InputBarStyle::home : InputBarStyle::desktop;
+        options.hint = QStringLiteral("Ask anything");
+        bar->setOptions(options);
+        layout->addWidget(bar);
+        scope.resize(900, 400);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        auto* attach = bar->findChild<QWidget*>(QStringLiteral("attachButton"));
+        auto* action = bar->findChild<QWidget*>(QStringLiteral("composerAction"));
+        QVERIFY(attach && action);
+        struct Sizes {
+            int attach, action, font, left, top, spacing;
+        };
+        auto measure = [&] {
+            return Sizes { attach->width(), action->width(), bar->field()->font().pixelSize(),
+                bar->layout()->contentsMargins().left(), bar->layout()->contentsMargins().top(),
+                bar->layout()->spacing() };
+        };
+        const Sizes plain = measure();
+        scope.setFactor(zoom);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const Sizes zoomed = measure();
+        auto scaled = [zoom](int logical) { return int(std::lround(logical * zoom)); };
+        QCOMPARE(zoomed.attach, scaled(plain.attach));
+        QCOMPARE(zoomed.action, scaled(plain.action));
+        QCOMPARE(zoomed.font, scaled(plain.font));
+        QCOMPARE(zoomed.left, scaled(plain.left));
+        QCOMPARE(zoomed.top, scaled(plain.top));
+        QCOMPARE(zoomed.spacing, scaled(plain.spacing));
+        // A change of style under the zoom keeps it.
+        options.style = home ? InputBarStyle::desktop : InputBarStyle::home;
+        bar->setOptions(options);
+        QCOMPARE(bar->field()->font().pixelSize(), scaled(home ? 15 : 16));
     }
 
     void textTypedDuringTheHandOverStays()
