@@ -127,21 +127,25 @@ def read_exceptions(path):
     return entries, faults
 
 
-def source_files(root):
+def source_files(root, exempt=THEME_LIBRARY):
+    """The C++ files under src/, as paths from the root, but those under `exempt`."""
     for folder, _, names in os.walk(os.path.join(root, SCANNED)):
         for name in sorted(names):
             if name.endswith((".h", ".cpp")):
                 path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
-                if not path.startswith(THEME_LIBRARY):
+                if not path.startswith(exempt):
                     yield path
 
 
-def check(root, exceptions_path):
+def check_sources(root, exceptions_path, exempt, find, fault, gone):
+    """Problems of the files `find` reports [(line, what)] for and the
+    exceptions file does not excuse, then the entries that excuse nothing
+    any more. `fault(what)` and `gone` word them."""
     entries, problems = read_exceptions(exceptions_path)
     used = set()
-    for path in sorted(source_files(root)):
+    for path in sorted(source_files(root, exempt)):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            found = literal_colours(f.read())
+            found = find(f.read())
         if not found:
             continue
         excused = [pattern for pattern, _ in entries if fnmatch.fnmatchcase(path, pattern)]
@@ -149,12 +153,17 @@ def check(root, exceptions_path):
             used.update(excused)
             continue
         for line, what in found:
-            problems.append(f"{path}:{line}: {what}; take a role of the theme (src/ui/style) instead")
+            problems.append(f"{path}:{line}: {fault(what)}")
     for pattern, _ in entries:
         if pattern not in used:
-            problems.append(f"{os.path.basename(exceptions_path)}: `{pattern}` has no literal colour any more; "
-                            "remove the entry")
+            problems.append(f"{os.path.basename(exceptions_path)}: `{pattern}` {gone}; remove the entry")
     return problems
+
+
+def check(root, exceptions_path):
+    return check_sources(root, exceptions_path, THEME_LIBRARY, literal_colours,
+                         lambda what: f"{what}; take a role of the theme (src/ui/style) instead",
+                         "has no literal colour any more")
 
 
 def main():

@@ -35,7 +35,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_colours import read_exceptions, split_source  # noqa: E402
+from check_colours import check_sources, read_exceptions, source_files, split_source  # noqa: E402
 
 SCANNED = "src"
 EXEMPT = ("src/ui/kit/", "src/ui/style/")
@@ -76,40 +76,16 @@ def raw_lengths(text):
     return found
 
 
-def source_files(root):
-    for folder, _, names in os.walk(os.path.join(root, SCANNED)):
-        for name in sorted(names):
-            if name.endswith((".h", ".cpp")):
-                path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
-                if not path.startswith(EXEMPT):
-                    yield path
-
-
 def check(root, exceptions_path):
-    entries, problems = read_exceptions(exceptions_path)
-    used = set()
-    for path in sorted(source_files(root)):
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            found = raw_lengths(f.read())
-        if not found:
-            continue
-        excused = [pattern for pattern, _ in entries if fnmatch.fnmatchcase(path, pattern)]
-        if excused:
-            used.update(excused)
-            continue
-        for line, call in found:
-            problems.append(f"{path}:{line}: {call} with a raw length; use Zoom:: (or ZoomScope::px) so that "
-                            "it follows the zoom")
-    for pattern, _ in entries:
-        if pattern not in used:
-            problems.append(f"{os.path.basename(exceptions_path)}: `{pattern}` has no raw length any more; "
-                            "remove the entry")
-    return problems
+    return check_sources(root, exceptions_path, EXEMPT, raw_lengths,
+                         lambda call: f"{call} with a raw length; use Zoom:: (or ZoomScope::px) so that it "
+                         "follows the zoom",
+                         "has no raw length any more")
 
 
 def unlisted(root, exceptions_path):
     entries, _ = read_exceptions(exceptions_path)
-    for path in sorted(source_files(root)):
+    for path in sorted(source_files(root, EXEMPT)):
         if any(fnmatch.fnmatchcase(path, pattern) for pattern, _ in entries):
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:

@@ -287,39 +287,12 @@ private:
     std::vector<Entry> _entries;
 };
 
-// Keeps a widget's font at its logical pixel size under the zoom in force.
-class ZoomFontKeeper : public QObject {
+// One widget's lengths kept at their logical values: `apply()` sets them at
+// the zoom in force, and runs again whenever the widget's factor changes
+// (a zoom change, a show, a move under another scope). One keeper of each
+// kind per widget, found again by its object name.
+class ZoomWidgetKeeper : public QObject {
 public:
-    ZoomFontKeeper(QWidget* widget, QFont font, qreal logicalPixels)
-        : QObject(widget)
-        , _widget(widget)
-        , _font(std::move(font))
-        , _logical(logicalPixels)
-    {
-        setObjectName(name());
-        widget->installEventFilter(this);
-    }
-
-    static QString name() { return QStringLiteral("vesk-zoom-font-keeper"); }
-
-    static void set(QWidget* widget, const QFont& font, qreal logicalPixels)
-    {
-        QObject* found = widget->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
-        auto* keeper
-            = found ? static_cast<ZoomFontKeeper*>(found) : new ZoomFontKeeper(widget, font, logicalPixels);
-        keeper->_font = font;
-        keeper->_logical = logicalPixels;
-        keeper->apply();
-    }
-
-    void apply()
-    {
-        _applied = ZoomScope::factorAt(_widget);
-        QFont font = _font;
-        font.setPixelSize(std::max(1, qRound(_logical * _applied)));
-        _widget->setFont(font);
-    }
-
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == _widget
@@ -330,31 +303,72 @@ public:
         return false;
     }
 
-private:
-    QWidget* _widget;
-    QFont _font;
-    qreal _logical;
-    qreal _applied = 1.0;
-};
+    void apply()
+    {
+        _applied = ZoomScope::factorAt(_widget);
+        applyAt(_applied);
+    }
 
-// Keeps a widget's fixed width and height at their logical lengths under
-// the zoom in force.
-class ZoomSizeKeeper : public QObject {
-public:
-    explicit ZoomSizeKeeper(QWidget* widget)
+protected:
+    ZoomWidgetKeeper(QWidget* widget, const QString& name)
         : QObject(widget)
         , _widget(widget)
     {
-        setObjectName(name());
+        setObjectName(name);
         widget->installEventFilter(this);
     }
 
-    static QString name() { return QStringLiteral("vesk-zoom-size-keeper"); }
+    template<typename Keeper> static Keeper* find(QWidget* widget, const QString& name)
+    {
+        return static_cast<Keeper*>(widget->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    }
 
+    virtual void applyAt(qreal factor) = 0;
+
+    QWidget* _widget;
+
+private:
+    qreal _applied = 1.0;
+};
+
+// Keeps a widget's font at its logical pixel size.
+class ZoomFontKeeper final : public ZoomWidgetKeeper {
+public:
+    static void set(QWidget* widget, const QFont& font, qreal logicalPixels)
+    {
+        auto* keeper = find<ZoomFontKeeper>(widget, name());
+        if (!keeper)
+            keeper = new ZoomFontKeeper(widget);
+        keeper->_font = font;
+        keeper->_logical = logicalPixels;
+        keeper->apply();
+    }
+
+private:
+    explicit ZoomFontKeeper(QWidget* widget)
+        : ZoomWidgetKeeper(widget, name())
+    { }
+    static QString name() { return QStringLiteral("vesk-zoom-font-keeper"); }
+
+    void applyAt(qreal factor) override
+    {
+        QFont font = _font;
+        font.setPixelSize(std::max(1, qRound(_logical * factor)));
+        _widget->setFont(font);
+    }
+
+    QFont _font;
+    qreal _logical = 0;
+};
+
+// Keeps a widget's fixed width and height, and its maximum width, at their
+// logical lengths.
+class ZoomSizeKeeper final : public ZoomWidgetKeeper {
+public:
     static ZoomSizeKeeper* of(QWidget* widget)
     {
-        QObject* found = widget->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
-        return found ? static_cast<ZoomSizeKeeper*>(found) : new ZoomSizeKeeper(widget);
+        auto* keeper = find<ZoomSizeKeeper>(widget, name());
+        return keeper ? keeper : new ZoomSizeKeeper(widget);
     }
 
     void set(std::optional<int> width, std::optional<int> height)
@@ -366,9 +380,20 @@ public:
         apply();
     }
 
-    void apply()
+    void setMaximumWidth(int width)
     {
-        _applied = ZoomScope::factorAt(_widget);
+        _maxWidth = width;
+        apply();
+    }
+
+private:
+    explicit ZoomSizeKeeper(QWidget* widget)
+        : ZoomWidgetKeeper(widget, name())
+    { }
+    static QString name() { return QStringLiteral("vesk-zoom-size-keeper"); }
+
+    void applyAt(qreal) override
+    {
         if (_width)
             _widget->setFixedWidth(ZoomScope::px(_widget, *_width));
         if (_height)
@@ -378,28 +403,9 @@ public:
                 *_maxWidth >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : ZoomScope::px(_widget, *_maxWidth));
     }
 
-    void setMaximumWidth(int width)
-    {
-        _maxWidth = width;
-        apply();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == _widget
-            && (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
-                || event->type() == QEvent::ParentChange)
-            && !qFuzzyCompare(ZoomScope::factorAt(_widget), _applied))
-            apply();
-        return false;
-    }
-
-private:
-    QWidget* _widget;
     std::optional<int> _width;
     std::optional<int> _height;
     std::optional<int> _maxWidth;
-    qreal _applied = 1.0;
 };
 
 bool isHorizontal(const QBoxLayout* layout)
