@@ -236,6 +236,24 @@ bool cardShaped(const std::vector<int>& sizes, int first, int last)
     return sizes[std::size_t(last)] <= 4;
 }
 
+// The Luhn check over digit values, the last of them the check digit.
+bool passesLuhn(const std::uint8_t* first, const std::uint8_t* last)
+{
+    int sum = 0;
+    bool doubleIt = false;
+    while (last != first) {
+        int d = *--last;
+        if (doubleIt) {
+            d *= 2;
+            if (d > 9)
+                d -= 9;
+        }
+        sum += d;
+        doubleIt = !doubleIt;
+    }
+    return sum % 10 == 0;
+}
+
 // The card numbers in a run of digit groups: the whole run, or the windows
 // of 13 to 19 digits inside it that begin and end at a group boundary and
 // are grouped as a card (or are one group), that pass the Luhn check; the
@@ -264,21 +282,8 @@ std::optional<Replaced> redactCardsInRun(QStringView run, const QString& replace
         sizes.push_back(int(digits.size()) - before.back());
     }
     before.push_back(int(digits.size()));
-    const auto luhn = [&digits](int from, int to) {
-        int sum = 0;
-        bool doubleIt = false;
-        for (int k = to - 1; k >= from; --k) {
-            int d = digits[std::size_t(k)];
-            if (doubleIt) {
-                d *= 2;
-                if (d > 9)
-                    d -= 9;
-            }
-            sum += d;
-            doubleIt = !doubleIt;
-        }
-        return sum % 10 == 0;
-    };
+    const auto luhn
+        = [&digits](int from, int to) { return passesLuhn(digits.data() + from, digits.data() + to); };
     struct Window {
         int first;
         int last;
@@ -690,22 +695,14 @@ bool luhnValid(const QString& digits)
 {
     if (digits.isEmpty())
         return false;
-    int sum = 0;
-    bool doubleIt = false;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        const QChar c = digits.at(i);
+    std::vector<std::uint8_t> values;
+    values.reserve(std::size_t(digits.size()));
+    for (const QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-        int d = c.unicode() - u'0';
-        if (doubleIt) {
-            d *= 2;
-            if (d > 9)
-                d -= 9;
-        }
-        sum += d;
-        doubleIt = !doubleIt;
+        values.push_back(std::uint8_t(c.unicode() - u'0'));
     }
-    return sum % 10 == 0;
+    return passesLuhn(values.data(), values.data() + values.size());
 }
 
 bool verhoeffValid(const QString& digits)
