@@ -8,6 +8,7 @@
 #include "navigation/route_utils.h"
 #include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
+#include "ui/composer/floating_composer_host.h"
 #include "workspace/app_state.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
@@ -18,6 +19,11 @@
 FloatingComposerSession& ChatServices::composer() const
 {
     return composerSession ? *composerSession : AppState::composerSession();
+}
+
+AttachmentStagingController& ChatServices::staging() const
+{
+    return composerStaging ? *composerStaging : FloatingComposerHost::applicationStaging();
 }
 
 namespace {

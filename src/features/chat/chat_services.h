@@ -8,6 +8,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class AttachmentStagingController;
 class ChatService;
 class FloatingComposerSession;
 class FloatingComposerMetrics;
@@ -23,6 +24,8 @@ struct ChatServices {
     FloatingComposerSession* composerSession = nullptr; // null: AppState::composerSession()
     ArtifactPanelController* artifactPanel = nullptr; // null: the application's (setApplicationArtifactPanel)
     FloatingComposerMetrics* composerMetrics = nullptr; // null: FloatingComposerMetrics::instance()
+    // The files staged in the floating composer; null: its application-wide list.
+    AttachmentStagingController* composerStaging = nullptr;
     // A new, empty engine owned by `parent`; unset: a ChatService.
     std::function<ChatService*(QObject* parent)> createChatService;
     // The signed-in user's id; unset: the session context's.
@@ -51,6 +54,7 @@ struct ChatServices {
     int autoSendDelayMs = 100;
 
     FloatingComposerSession& composer() const;
+    AttachmentStagingController& staging() const;
     ArtifactPanelController& panel() const;
     // The artifact panel the application owns, which values without their
     // own use (not owned). Until one is installed they share an idle panel

@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "config/brand_config.h"
+#include "data/attachments/attachment_staging_controller.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "features/chat/conversation_data_source.h"
@@ -598,17 +599,26 @@ QCoro::Task<> ChatView::retryTurn()
     const std::optional<QString> resent = chat->lastFailedSend()
         ? std::optional<QString>(chat->lastFailedSend()->text.trimmed())
         : std::nullopt;
+    QStringList resentFiles;
+    if (chat->lastFailedSend()) {
+        for (const Attachment& a : chat->lastFailedSend()->attachments)
+            resentFiles << a.id;
+    }
     co_await chat->retry();
     if (!self || !chat || !resent)
         co_return;
     // Refused or failed again, the turn is on record (or its error still
     // shows) and the composer keeps it; gone out, it leaves the composer
-    // unless something else was typed there meanwhile.
+    // (its text unless something else was typed there meanwhile, and the
+    // files it carried).
     if (chat->lastFailedSend() || chat->error())
         co_return;
     FloatingComposerSession& composer = _services.composer();
     if (composer.draft().trimmed() == *resent)
         composer.clearDraft();
+    AttachmentStagingController& staging = _services.staging();
+    for (const QString& id : std::as_const(resentFiles))
+        staging.remove(id);
 }
 
 void ChatView::jumpToBottom()

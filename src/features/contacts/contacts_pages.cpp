@@ -99,17 +99,6 @@ void clearLayout(QLayout* layout)
     }
 }
 
-// A field's focus, for the "Hide keyboard" action.
-bool focusWithin(const QList<ElegantTextField*>& fields)
-{
-    const QWidget* focused = QApplication::focusWidget();
-    for (const ElegantTextField* field : fields) {
-        if (focused && field->isAncestorOf(focused))
-            return true;
-    }
-    return false;
-}
-
 class BackStepFilter : public QObject {
 public:
     BackStepFilter(QObject* parent, std::function<void()> back)
@@ -545,10 +534,10 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
         if (vm)
             vm->requestBack();
     };
-    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
+    // No "Hide keyboard" beside Save: a desktop has no on-screen keyboard.
     _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save contact"));
     _savingSpinner = spinner(nullptr);
-    options.actions = { _hideKeyboard, _savingSpinner, _saveAction };
+    options.actions = { _savingSpinner, _saveAction };
     fill(this, new AppScaffold(_vm->pageTitle(), _faces, options, this));
     installBackStep(this, [vm] {
         if (vm)
@@ -565,12 +554,6 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     connect(addDay, &TextActionButton::activated, this, &ContactEditorPage::addSpecialDay);
     connect(_save, &PrimaryButton::activated, _vm, &ContactEditorViewModel::requestSave);
     connect(_saveAction, &ElegantIconButton::activated, _vm, &ContactEditorViewModel::requestSave);
-    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] {
-        if (QWidget* f = QApplication::focusWidget())
-            f->clearFocus();
-        _vm->setFieldFocused(false);
-    });
-    connect(qApp, &QApplication::focusChanged, this, [this] { _vm->setFieldFocused(focusWithin(_fields)); });
     connect(_vm, &ViewModel::changed, this, &ContactEditorPage::render);
     render();
     _vm->start();
@@ -586,7 +569,6 @@ void ContactEditorPage::render()
     else
         _faces->showContent();
     const bool editable = !s.loading && !s.loadError;
-    _hideKeyboard->setVisible(editable && s.fieldFocused);
     _saveAction->setVisible(editable && !s.saving);
     _savingSpinner->setVisible(editable && s.saving);
     const ContactEditorFields& f = s.fields;
@@ -867,16 +849,15 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
         if (vm)
             vm->requestBack();
     };
-    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
+    // No "Hide keyboard" beside Save: a desktop has no on-screen keyboard.
     _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save list"));
     _savingSpinner = spinner(nullptr);
-    options.actions = { _hideKeyboard, _savingSpinner, _saveAction };
+    options.actions = { _savingSpinner, _saveAction };
     fill(this, new AppScaffold(QStringLiteral("New List"), scrolling(form), options, this));
     installBackStep(this, [vm] {
         if (vm)
             vm->requestBack();
     });
-    const QList<ElegantTextField*> fields { _name, description, tags };
     connect(_name, &ElegantTextField::textChanged, _vm, &NewListViewModel::setName);
     connect(description, &ElegantTextField::textChanged, _vm, &NewListViewModel::setDescription);
     connect(tags, &ElegantTextField::textChanged, _vm, &NewListViewModel::setTags);
@@ -884,13 +865,6 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
         [this](const QVariant& v) { _vm->setType(ContactListType(v.toInt())); });
     connect(_save, &PrimaryButton::activated, _vm, &NewListViewModel::requestSave);
     connect(_saveAction, &ElegantIconButton::activated, _vm, &NewListViewModel::requestSave);
-    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] {
-        if (QWidget* f = QApplication::focusWidget())
-            f->clearFocus();
-        _vm->setFieldFocused(false);
-    });
-    connect(qApp, &QApplication::focusChanged, this,
-        [this, fields] { _vm->setFieldFocused(focusWithin(fields)); });
     connect(_vm, &ViewModel::changed, this, &NewListPage::render);
     render();
 }
@@ -900,7 +874,6 @@ void NewListPage::render()
     const NewListState& s = _vm->state();
     _type->setSelectedValue(int(s.type));
     _name->setErrorText(s.nameError);
-    _hideKeyboard->setVisible(s.fieldFocused);
     _saveAction->setVisible(!s.saving);
     _savingSpinner->setVisible(s.saving);
     _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save List"));

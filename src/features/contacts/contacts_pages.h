@@ -122,7 +122,6 @@ private:
     KitLabel* _privateLabel;
     QVBoxLayout* _days;
     PrimaryButton* _save;
-    ElegantIconButton* _hideKeyboard;
     ElegantIconButton* _saveAction;
     QWidget* _savingSpinner;
 };
@@ -184,7 +183,6 @@ private:
     ElegantTextField* _name;
     ElegantSegmentedControl* _type;
     PrimaryButton* _save;
-    ElegantIconButton* _hideKeyboard;
     ElegantIconButton* _saveAction;
     QWidget* _savingSpinner;
 };

@@ -4,6 +4,7 @@
 // the general API host at once, with an in-memory composer session and
 // artifact panel of its own.
 
+#include "data/attachments/attachment_staging_controller.h"
 #include "data/chat/chat_service.h"
 #include "fake_host.h"
 #include "fake_wait.h"
@@ -25,6 +26,7 @@ struct ChatViewFixture {
     SignedInSession signedIn;
     std::shared_ptr<DefaultSessionTerminator> session;
     FloatingComposerSession composer;
+    AttachmentStagingController staging;
     FloatingComposerMetrics metrics;
     QStringList copied;
     QStringList& debugLines = signedIn.debugLines;
@@ -48,6 +50,7 @@ struct ChatViewFixture {
         copied.clear();
         composer.forceDetach();
         composer.clearDraft();
+        staging.clear();
         expanded = true;
     }
 
@@ -55,6 +58,7 @@ struct ChatViewFixture {
     {
         ChatServices s;
         s.composerSession = &composer;
+        s.composerStaging = &staging;
         s.composerMetrics = &metrics;
         s.currentUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
         s.copyText = [this](const QString& text) { copied << text; };

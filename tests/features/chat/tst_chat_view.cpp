@@ -458,34 +458,50 @@ private Q_SLOTS:
         QCOMPARE(view->chatService()->messages().last().content, QStringLiteral("ok"));
     }
 
-    // A failed send leaves its text in the composer; once Retry sends the
-    // turn, the text leaves the composer (so Enter cannot send it again),
-    // unless the person typed something else meanwhile.
+    // A failed send leaves its text and files in the composer; once Retry
+    // sends the turn, they leave the composer (so Enter cannot send it
+    // again), except text typed and files staged meanwhile.
     void aRetriedTurnLeavesTheComposer_data()
     {
         QTest::addColumn<QString>("typedMeanwhile");
         QTest::addColumn<bool>("retryWorks");
         QTest::addColumn<QString>("draftAfter");
-        QTest::newRow("sent again") << QString() << true << QString();
-        QTest::newRow("something else typed") << u"and more"_qs << true << u"and more"_qs;
-        QTest::newRow("refused again") << QString() << false << u"fail once"_qs;
+        QTest::addColumn<QStringList>("stagedAfter");
+        QTest::newRow("sent again") << QString() << true << QString() << QStringList();
+        QTest::newRow("something else typed")
+            << u"and more"_qs << true << u"and more"_qs << QStringList { u"f2"_qs };
+        QTest::newRow("refused again") << QString() << false << u"fail once"_qs << QStringList { u"f1"_qs };
     }
     void aRetriedTurnLeavesTheComposer()
     {
         QFETCH(QString, typedMeanwhile);
         QFETCH(bool, retryWorks);
         QFETCH(QString, draftAfter);
+        QFETCH(QStringList, stagedAfter);
         auto view = openConversation(storedConversation(2));
         QVERIFY(view);
+        const auto uploaded = [](const QString& id) {
+            Attachment a = Attachment::fromLocalFile(
+                id + u".pdf"_qs, id, u"/nonexistent/"_qs + id, u"application/pdf"_qs, 10);
+            a.url = u"https://files.invalid/"_qs + id;
+            a.uploadStatus = UploadStatus::success;
+            a.uploadProgress = 100;
+            return a;
+        };
         _f->composer.setDraft(u"fail once"_qs);
+        _f->staging.add(uploaded(u"f1"_qs));
         _f->host.onJson(
             "POST", "/conversation/respond", 503, Json { { "message", "The assistant is busy" } });
-        QVERIFY(!QCoro::waitFor(view->chatService()->sendMessage(u"fail once"_qs)));
+        ChatSendOptions options;
+        options.attachments = _f->staging.attachments();
+        QVERIFY(!QCoro::waitFor(view->chatService()->sendMessage(u"fail once"_qs, options)));
         QTRY_VERIFY(view->showsErrorBar());
         QCOMPARE(view->errorText(), u"Failed to send message: The assistant is busy"_qs);
         QCOMPARE(_f->composer.draft(), u"fail once"_qs);
-        if (!typedMeanwhile.isEmpty())
+        if (!typedMeanwhile.isEmpty()) {
             _f->composer.setDraft(typedMeanwhile);
+            _f->staging.add(uploaded(u"f2"_qs));
+        }
 
         if (retryWorks)
             _f->host.onReply("POST", "/conversation/respond",
@@ -499,6 +515,10 @@ private Q_SLOTS:
             QTRY_VERIFY(view->chatService()->lastFailedSend().has_value());
         }
         QCOMPARE(_f->composer.draft(), draftAfter);
+        QStringList staged;
+        for (const Attachment& a : _f->staging.attachments())
+            staged << a.id;
+        QCOMPARE(staged, stagedAfter);
     }
 
     void failedOpenShowsTheErrorState()

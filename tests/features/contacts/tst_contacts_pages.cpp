@@ -34,6 +34,16 @@ class TstContactsPages : public QObject {
         return at && (at == w || w->isAncestorOf(at));
     }
 
+    // The desktop has no on-screen keyboard to hide: no page offers "Hide keyboard".
+    static bool offersHideKeyboard(const QWidget* page)
+    {
+        for (const ElegantIconButton* button : page->findChildren<ElegantIconButton*>()) {
+            if (button->toolTip() == u"Hide keyboard" && button->isVisibleTo(page))
+                return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -54,12 +64,10 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.peopleTable()->rowCount(), 25);
-        // The desktop has no on-screen keyboard to hide: no "Hide keyboard",
-        // not even while the search has the focus.
+        // No "Hide keyboard", not even while the search has the focus.
         page.findChild<PageSearchField*>()->editor()->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        for (const ElegantIconButton* button : page.findChildren<ElegantIconButton*>())
-            QVERIFY(button->toolTip() != u"Hide keyboard" || !button->isVisibleTo(&page));
+        QVERIFY(!offersHideKeyboard(&page));
         // The lists' answer renders the page again (and its rows with it): a
         // tap on a row it replaces is lost.
         QTRY_VERIFY(!page.viewModel()->lists().isLoading());
@@ -163,6 +171,35 @@ private Q_SLOTS:
         QTest::keyClick(&page, Qt::Key_Escape);
         QTRY_COMPARE(_f->shown.filter(QStringLiteral("unsaved:")).size(), 1);
         QVERIFY(_f->popped.isEmpty());
+    }
+
+    void formPagesOfferNoHideKeyboard_data()
+    {
+        QTest::addColumn<bool>("newList");
+        QTest::newRow("contact form") << false;
+        QTest::newRow("new list") << true;
+    }
+
+    void formPagesOfferNoHideKeyboard()
+    {
+        QFETCH(bool, newList);
+        std::unique_ptr<QWidget> page;
+        if (newList)
+            page = std::make_unique<NewListPage>(_f->services());
+        else
+            page = std::make_unique<ContactEditorPage>(QString(), _f->services());
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(!offersHideKeyboard(page.get()));
+        // Not even while a field is being typed in.
+        auto* field = page->findChild<ElegantTextField*>();
+        QVERIFY(field);
+        field->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field->editor(), QStringLiteral("Ada"));
+        QCoreApplication::processEvents();
+        QVERIFY(field->editor()->hasFocus());
+        QVERIFY(!offersHideKeyboard(page.get()));
     }
 
     void pickerLoadsPagesAsItScrolls()
