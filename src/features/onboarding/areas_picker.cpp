@@ -309,15 +309,31 @@ void AreasPickerCard::proceed()
     _onCommit(result);
 }
 
+void AreasPickerCard::keepToCurrentFace()
+{
+    // The faces share one stack, which is as tall as its tallest face: the
+    // faces out of sight take no room, so the card is as tall as what shows
+    // and does not shrink under the pointer once the rows outgrow the
+    // skeleton.
+    const QWidget* current = _faces->currentFace();
+    for (QWidget* face : _faces->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QSizePolicy::Policy policy = face == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        face->setSizePolicy(policy, policy);
+    }
+    _faces->updateGeometry();
+}
+
 void AreasPickerCard::render()
 {
     const AreasPickerState& state = _model->state();
     if (state.loading) {
         _faces->setLoading();
+        keepToCurrentFace();
         return;
     }
     if (_model->showsError()) {
         _faces->setFailed(QStringLiteral("I couldn't load your options just now."));
+        keepToCurrentFace();
         return;
     }
     // A tap rebuilds the rows: the focus goes back to the rebuilt control of
@@ -427,6 +443,7 @@ void AreasPickerCard::render()
     _body = frame;
     _content->layout()->addWidget(_body);
     _faces->showContent();
+    keepToCurrentFace();
     if (!hadFocus)
         return;
     QWidget* target = focusedContinue ? frame->primaryButton() : nullptr;

@@ -71,6 +71,7 @@ public:
 
 private:
     void render();
+    void keepToCurrentFace();
 
     SubstepCommit _onCommit;
     AreasPickerModel* _model;

@@ -107,7 +107,8 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
 
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _progress;
-    frame.ingestionStrip = new IngestionProgressStrip(_viewModel->api());
+    _ingestion = new IngestionProgressStrip(_viewModel->api());
+    frame.ingestionStrip = _ingestion;
     frame.showBack = true;
     frame.onBack = [this] { _viewModel->back(); };
     frame.showSkipAction = true;
@@ -198,8 +199,12 @@ void OnboardingWalkerPage::render()
     // commit; after a failed one (and Retry) it is kept with its picks.
     if (decision->rendering == walker::Rendering::moduleCard && !key.startsWith(u"text-edit-"))
         key += QLatin1Char('#') + QString::number(state.commits);
-    if (key != _slot->key() || _faces->phase() != LoadFaces::Phase::content)
+    if (key != _slot->key() || _faces->phase() != LoadFaces::Phase::content) {
         parkFocus();
+        // A new card: the room a faded learning strip kept goes with the old.
+        if (key != _slot->key())
+            _ingestion->releaseHeldRoom();
+    }
     _slot->show(key, [this](QWidget* parent) { return makeRendering(parent); });
     card_tab_order::placeMainButtonsLast(_slot);
     showPhase(LoadFaces::Phase::content);

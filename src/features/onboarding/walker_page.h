@@ -60,6 +60,7 @@ private:
     WalkerViewModel* _viewModel = nullptr;
     OnboardingChromeShell* _chrome = nullptr;
     OnboardingProgressStrip* _progress = nullptr;
+    IngestionProgressStrip* _ingestion = nullptr;
     LoadFaces* _faces = nullptr;
     QWidget* _loading = nullptr;
     QWidget* _substep = nullptr;

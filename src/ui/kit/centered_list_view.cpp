@@ -196,6 +196,7 @@ void CenteredListView::relayout()
     if (rowWidth != _measuredWidth) {
         _measuredWidth = rowWidth;
         std::fill(_heights.begin(), _heights.end(), -1);
+        _estimateMeasured = false;
         for (Spare& spare : _spares)
             spare.height = -1;
         _offsetsDirty = true;
@@ -250,7 +251,10 @@ void CenteredListView::relayout()
             const int h = measure(row, rowWidth);
             if (_heights[size_t(i)] != h) {
                 _heights[size_t(i)] = h;
-                _estimate = h > 0 ? h : _estimate;
+                if (h > 0) {
+                    _estimate = _estimateMeasured ? qMin(_estimate, h) : h;
+                    _estimateMeasured = true;
+                }
                 _offsetsDirty = true;
                 changed = true;
             }

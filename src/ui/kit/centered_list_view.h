@@ -16,7 +16,8 @@
 // (maxContentWidth itself when 96 or less is available), so the rows line
 // up with the page's control bar; below that rows take the full width.
 // Row heights follow heightForWidth (or sizeHint) of the built rows; rows not
-// built yet count with the last measured height.
+// built yet count with the smallest measured height, so one tall row (an open
+// editor) does not leave room for its neighbours out of view to scroll into.
 class CenteredListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -80,6 +81,9 @@ private:
     mutable std::vector<int> _offsets; // top of each row (size count + 1)
     mutable bool _offsetsDirty = true;
     int _estimate = 64;
+    // Whether _estimate comes from a row measured at the current width
+    // (else the next measured row sets it); new items and a refresh keep it.
+    bool _estimateMeasured = false;
     int _measuredWidth = -1;
     QHash<int, QWidget*> _rows;
     ItemKey _keyOf;

@@ -202,7 +202,13 @@ IngestionProgressStrip::IngestionProgressStrip(
     _fade->setEasingCurve(QEasingCurve::OutCubic);
     _fade->setStartValue(1.0);
     _fade->setEndValue(0.0);
-    connect(_fade, &QPropertyAnimation::finished, this, [this] { _model->markFaded(); });
+    connect(_fade, &QPropertyAnimation::finished, this, [this] {
+        // The card in the page column leaves its room behind, an empty box,
+        // so what sits under it does not move up under the pointer.
+        if (!_docked)
+            _heldRoom = height();
+        _model->markFaded();
+    });
 
     _shimmer = new QVariantAnimation(this);
     _shimmer->setStartValue(0.0);
@@ -226,6 +232,14 @@ bool IngestionProgressStrip::shimmering() const
 QWidget* IngestionProgressStrip::closeMark() const
 {
     return _close;
+}
+
+void IngestionProgressStrip::releaseHeldRoom()
+{
+    if (_heldRoom == 0)
+        return;
+    _heldRoom = 0;
+    render();
 }
 
 void IngestionProgressStrip::fadeOut()
@@ -342,8 +356,10 @@ void IngestionProgressStrip::render()
             _rows << row;
         }
     }
-    // Nothing to show takes no space.
-    setMaximumHeight(showing ? QWIDGETSIZE_MAX : 0);
+    // Nothing to show takes no space, but for the room a faded card keeps.
+    const int held = !showing && !_docked ? _heldRoom : 0;
+    setMinimumHeight(held);
+    setMaximumHeight(showing ? QWIDGETSIZE_MAX : held);
     syncLayout();
     updateGeometry();
 }

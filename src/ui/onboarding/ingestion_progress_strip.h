@@ -90,6 +90,9 @@ public:
     QWidget* closeMark() const;
     // The connector rows now shown.
     int rowCount() const { return _rows.size(); }
+    // A card that faded out in the page column keeps its room (an empty box)
+    // until the host page changes what it shows, and calls this.
+    void releaseHeldRoom();
 
     static constexpr int expandedWidth = 840;
 
@@ -115,4 +118,5 @@ private:
     QVariantAnimation* _shimmer;
     QObject* _watchedWindow = nullptr;
     bool _docked = false;
+    int _heldRoom = 0;
 };

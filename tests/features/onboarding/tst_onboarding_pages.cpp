@@ -1,6 +1,7 @@
 #include "config/brand_config.h"
 #include "contrast_ratio.h"
 #include "data/account/ai_consent_status.h"
+#include "fake_wait.h"
 #include "features/onboarding/ai_consent_view_model.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/completion_wording.h"
@@ -11,6 +12,7 @@
 #include "features/onboarding/team_invites.h"
 #include "focus_ring_probe.h"
 #include "test_environment.h"
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -622,6 +624,60 @@ private Q_SLOTS:
         QTest::keyClick(proceed, Qt::Key_Space);
         QTRY_COMPARE(commits.size(), 1);
         QCOMPARE(json::dump(commits.first()), QByteArray(R"({"areas":["reviews"],"goalIds":["reach"]})"));
+    }
+
+    // The rows sit at the height their content needs at the card's width:
+    // no blank band inside the card that would go when another area is
+    // checked, so the card keeps its rows in place while they are ticked.
+    void areasPickerRowsKeepTheirPlaceWhenTicked_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800x700") << QSize(800, 700);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void areasPickerRowsKeepTheirPlaceWhenTicked()
+    {
+        QFETCH(QSize, size);
+        const Json reply = Json::parse(R"({"areas": [
+            {"key": "marketing", "title": "Marketing", "available": true, "defaultChecked": true,
+             "question": "Should the assistant look after Marketing?",
+             "connectors": [{"provider": "instagram", "displayName": "Instagram"}],
+             "goals": [{"id": "g-reach", "title": "Reach more people"}]},
+            {"key": "reviews", "title": "Reviews", "available": true,
+             "question": "Should the assistant look after Reviews?",
+             "connectors": [{"provider": "instagram", "displayName": "Instagram"}],
+             "goals": [{"id": "g-reach", "title": "Reach more people"}]},
+            {"key": "finance", "title": "Finance", "available": false}]})");
+        AreasPickerModel::Generate generate = [&reply]() -> QCoro::Task<ModulePickerCatalog> {
+            const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(reply);
+            co_return catalog;
+        };
+        auto* card = new AreasPickerCard([](const SubstepResult&) {}, generate, {});
+        CenteredScrollView view(card, 720, KitInsets::symmetric(32, 40));
+        view.resize(size);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(card->findChild<QWidget*>(u"area-row-reviews"_qs));
+        QVERIFY(fakeSettle());
+        // The blank band of a row: its height above what its layout needs.
+        const auto slack = [card](const QString& name) {
+            QWidget* row = card->findChild<QWidget*>(name);
+            return row ? row->height() - row->layout()->totalHeightForWidth(row->width()) : -1;
+        };
+        const auto frameSlack = [card] {
+            auto* frame = card->findChild<OnboardingCardFrame*>();
+            return frame->height() - frame->layout()->totalHeightForWidth(frame->width());
+        };
+        QCOMPARE(slack(u"area-row-marketing"_qs), 0);
+        QCOMPARE(slack(u"area-row-reviews"_qs), 0);
+        QCOMPARE(frameSlack(), 0);
+        const int marketingHeight = card->findChild<QWidget*>(u"area-row-marketing"_qs)->height();
+        card->model()->toggleArea(u"reviews"_qs);
+        QTRY_VERIFY(card->findChild<QWidget*>(u"area-connector-reviews-instagram"_qs));
+        QVERIFY(fakeSettle());
+        QCOMPARE(slack(u"area-row-marketing"_qs), 0);
+        QCOMPARE(slack(u"area-row-reviews"_qs), 0);
+        QCOMPARE(card->findChild<QWidget*>(u"area-row-marketing"_qs)->height(), marketingHeight);
     }
 
     // A click on a chip that takes no taps stays with the chip: its row is

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -616,6 +618,43 @@ private Q_SLOTS:
             QTRY_VERIFY(!card->errorText().isEmpty());
             QTRY_COMPARE(QApplication::focusWidget(), approve);
         }
+    }
+
+    // Approving the lower sheet from the end of the page collapses its card:
+    // what stays in view stays where it was, so the upper sheet's "Approve
+    // plan" does not move under the pointer; scrolling up gives the room
+    // back.
+    void approvingTheLowerSheetKeepsTheUpperButtonInPlace()
+    {
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        fixture.transport->on("POST", QStringLiteral("/onboarding/plan-sheets/s2/approve"),
+            ok({ { "data", { { "approvedAt", "2026-03-05T12:00:00" } } } }));
+        OnboardingPlanSheetPage page(fixture.services());
+        QVERIFY(showActive(page, QSize(800, 700)));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QVERIFY(fakeSettle());
+        PrimaryButton* upper = page.cards().at(0)->approveButton();
+        PlanSheetCard* lower = page.cards().at(1);
+        auto* view = page.findChild<QScrollArea*>();
+        QVERIFY(view);
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(fakeSettle());
+        QVERIFY(bar->value() > 0);
+        const int y = upper->mapTo(&page, QPoint()).y();
+        QTest::mouseClick(lower->approveButton(), Qt::LeftButton);
+        QTRY_VERIFY(lower->showsApproved());
+        QVERIFY(fakeSettle());
+        QCOMPARE(upper->mapTo(&page, QPoint()).y(), y);
+        // Back at the top the page is no taller than its cards.
+        bar->setValue(0);
+        QVERIFY(fakeSettle());
+        bar->setValue(bar->maximum());
+        QVERIFY(fakeSettle());
+        const int cardsEnd = lower->mapTo(view->viewport(), QPoint(0, lower->height())).y();
+        QVERIFY2(view->viewport()->height() - cardsEnd <= 64,
+            qPrintable(QString::number(view->viewport()->height() - cardsEnd)));
     }
 
     void refusedApprovalsShowOnTheCard_data()

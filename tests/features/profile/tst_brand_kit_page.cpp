@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/profile/brand_kit_editor_model.h"
 #include "features/profile/brand_kit_page.h"
 #include "features/profile/brand_kit_view_model.h"
@@ -9,12 +10,14 @@
 #include "shell/leave_guard.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/centered_list_view.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/text_action_button.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -433,6 +436,39 @@ private Q_SLOTS:
         QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitEditor"_s));
         QVERIFY(!page.findChild<QWidget*>(u"brandKitSave"_s));
         QVERIFY(!page.findChild<QWidget*>(u"brandKitCancel"_s));
+    }
+
+    // At 800x700 with a kit open the list's scroll range ends under its
+    // last row: no blank band past "Add brand kit" to scroll into, and none
+    // that collapses once that row comes into view.
+    void openKitScrollsNoFurtherThanItsContent()
+    {
+        serveKits(Json::array({ fullKit() }));
+        BrandKitPage page(pageServices(), [] { return true; });
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitCard"_s));
+        runTask(page.viewModel()->toggle(u"k1"_s));
+        QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitEditor"_s));
+        QVERIFY(fakeSettle());
+        CenteredListView* list = nullptr;
+        for (QWidget* w = page.findChild<QWidget*>(u"brandKitEditor"_s); w && !list; w = w->parentWidget())
+            list = qobject_cast<CenteredListView*>(w);
+        QVERIFY(list);
+        const int before = list->contentHeight();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(fakeSettle());
+        bar->setValue(bar->maximum());
+        QVERIFY(fakeSettle());
+        QWidget* add = page.findChild<QWidget*>(u"brandKitAdd"_s);
+        QVERIFY(add && add->isVisible());
+        const int addBottom = add->mapTo(list->viewport(), QPoint(0, add->height())).y();
+        const int blank = list->viewport()->height() - addBottom;
+        QVERIFY2(blank <= 48, qPrintable(QString::number(blank) + u" px blank under the last row"_s));
+        QVERIFY2(before <= list->contentHeight(),
+            qPrintable(QString::number(before - list->contentHeight()) + u" px collapsed"_s));
     }
 
     // The editor's drawn states: a sample on every deck style, "Add font

@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -137,6 +138,37 @@ private Q_SLOTS:
         QVERIFY(strip->closeMark()->isVisible());
         strip->model()->dismiss();
         QVERIFY(!strip->model()->showing());
+        QCOMPARE(strip->maximumHeight(), 0);
+    }
+
+    // On a narrow window the faded card keeps its room until the page lets
+    // it go: what sits under it stays under the pointer.
+    void ingestionCardFadesWithoutMovingWhatIsUnderIt()
+    {
+        ScriptedIngestion script { { { connector("x", "done") } } };
+        FakeOnboardingTimers timers;
+        QWidget window;
+        window.resize(800, 700);
+        auto* column = new QVBoxLayout(&window);
+        auto* strip = new IngestionProgressStrip(script.fetch(), timers, &window);
+        column->addWidget(strip);
+        auto* below = new QWidget(&window);
+        below->setFixedHeight(40);
+        column->addWidget(below);
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(strip->rowCount() > 0);
+        QVERIFY(!strip->docked());
+        QVERIFY(fakeSettle());
+        const int y = below->y();
+        QVERIFY(y > 40);
+        timers.advance(10s);
+        QTRY_VERIFY(!strip->model()->showing());
+        QVERIFY(fakeSettle());
+        QCOMPARE(below->y(), y);
+        strip->releaseHeldRoom();
+        QTRY_VERIFY(below->y() < y);
         QCOMPARE(strip->maximumHeight(), 0);
     }
 
