@@ -342,16 +342,15 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     OnboardingProgressStrip::Options strip;
     strip.api = _services.walkerApi();
     strip.userName = _services.currentUserName();
+    strip.beatId = QStringLiteral("goal-proposal");
     _strip = new OnboardingProgressStrip(strip);
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    QPointer<GoalsBeatViewModel> vm(_vm);
-    frame.onBack = [vm] {
-        if (vm)
-            vm->goBack();
-    };
+    // Back steps to the beat before (the walker would only open the current
+    // beat again, a later page).
+    frame.beatId = QStringLiteral("goal-proposal");
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -320,8 +320,20 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
         const WalkerState walker = co_await _api.getState();
         if (!self)
             co_return;
-        const std::optional<WalkerCurrentSubstep>& substep = walker.currentSubstep;
+        std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
         if (substep && substep->moduleId != u"goal-proposal") {
+            // The walk is past the goals (Back from a later page): the beat's
+            // own substep, so the page opens again rather than sending the
+            // leader forward to the walker's current beat.
+            const OnboardingWalkerApi api = _api;
+            const QString beat = QStringLiteral("goal-proposal");
+            auto reading = api.getBeatSubstep(beat);
+            substep = co_await std::move(reading);
+            if (!self)
+                co_return;
+        }
+        // Nothing of the goals to show: the walker takes over.
+        if (walker.currentSubstep && (!substep || substep->moduleId != u"goal-proposal")) {
             _state.redirecting = true;
             Q_EMIT changed();
             QTimer::singleShot(0, this, [this] { _navigation.navigate(beat_pages::walkerRoute); });
@@ -340,7 +352,7 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
         _state.groups = std::move(groups);
         _state.ungrouped = std::move(ungrouped);
         _state.allowCustom = allowCustom;
-        _state.progress = walker.progress;
+        _state.progress = walker.progressAtBeat(QStringLiteral("goal-proposal"));
         _state.loading = false;
         _state.personalizing = false;
         _state.collapsedGroups.clear();

@@ -1,3 +1,4 @@
+#include "features/onboarding_goals/goals_beat_page.h"
 #include "features/onboarding_goals/strategize_page.h"
 #include "features/onboarding_plan/connection_plan_page.h"
 #include "features/onboarding_plan/decisions_plan_page.h"
@@ -84,6 +85,12 @@ private Q_SLOTS:
         QTest::newRow("strategize") << "strategize"
                                     << "/onboarding/area-cards"
                                     << "Step 14 of 23";
+        // The goals, passed on the way to the area cards (whose Back leads
+        // here): the page opens the beat again instead of leaving for the
+        // walker's current beat, and its own Back steps further back.
+        QTest::newRow("goals") << "goals"
+                               << "/onboarding/conditional-connect"
+                               << "Step 12 of 23";
     }
     void backOpensThePlanPageBefore()
     {
@@ -116,8 +123,15 @@ private Q_SLOTS:
         goals.strategizeTransport = goals.walkerTransport;
         goals.timers = fixture.timers.get();
         goals.navigation = services.navigation;
+        // The goals beat as it was answered, for a page that opens it again.
+        Json goalsBeat { { "moduleId", "goal-proposal" }, { "substepId", "pick" }, { "kind", "module" },
+            { "config", { { "goals", Json::array({ Json { { "id", "g1" }, { "title", "Grow" } } }) } } } };
+        fixture.transport->on("GET", QStringLiteral("/onboarding/walker/beat/goal-proposal"),
+            FakeOnboardingTransport::json(200, Json { { "substep", goalsBeat } }));
         std::vector<Route> routes;
         routes.push_back(Route::page(path, [&](const RouteState&) -> QWidget* {
+            if (beat == QLatin1String("goals"))
+                return new OnboardingGoalsPage(goals, path);
             if (beat == QLatin1String("strategize"))
                 return new OnboardingStrategizePage(goals, path);
             if (beat == QLatin1String("review-plan"))
