@@ -97,8 +97,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !(event->modifiers() & Qt::ShiftModifier) && !event->isAutoRepeat()
-            && _bar->_options.style == InputBarStyle::desktop) {
+        // Enter sends from the desktop bar; the home-style bar keeps Enter for
+        // line breaks and sends on Ctrl+Enter, so the keyboard alone can send.
+        const bool sends
+            = _bar->_options.style == InputBarStyle::desktop || (event->modifiers() & Qt::ControlModifier);
+        if (enter && !(event->modifiers() & Qt::ShiftModifier) && !event->isAutoRepeat() && sends) {
             event->accept();
             _bar->handleSend();
             return;
@@ -163,6 +166,8 @@ public:
     {
         setObjectName(QStringLiteral("composerAction"));
         setCursor(Qt::PointingHandCursor);
+        // A Tab stop like every control: Space, Enter or Return act as a tap.
+        setFocusPolicy(Qt::StrongFocus);
         Zoom::setFixedSize(this, 36, 36);
         _spinner = new CircularLoader(this);
         _spinner->setColour(QColor(AppTheme::inkOnFill));
@@ -220,11 +225,36 @@ protected:
             KitIcons::paint(painter, QRectF(circle.center().x() - g / 2, circle.center().y() - g / 2, g, g),
                 icon, QColor(AppTheme::inkOnFill));
         }
+        // Focused from the keyboard: the kit's ring, as every control shows it.
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            KitPaint::focusRing(painter, this, QRectF(rect()), width() / 2.0);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
             onTap();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (!event->isAutoRepeat()
+            && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            event->accept();
+            if (onTap)
+                onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
 private:

@@ -9,8 +9,10 @@
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 #include "ui/voice/voice_dictation_control.h"
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -153,6 +156,62 @@ private Q_SLOTS:
         QCOMPARE(home->text(), QStringLiteral("a\n"));
         home->handleAction();
         QTRY_COMPARE(homeSent.calls, 1);
+    }
+
+    // A turn can be sent from the keyboard alone in both bars: Ctrl+Enter in
+    // the field, or Tab to the action button (passing Dictate when it can
+    // start) and Space or Enter there. "Tab" walks to the action button.
+    void theKeyboardAloneSends_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("narrow, Ctrl+Enter") << true << QStringList { QStringLiteral("Ctrl+Return") };
+        QTest::newRow("narrow, Ctrl+keypad Enter") << true << QStringList { QStringLiteral("Ctrl+Enter") };
+        QTest::newRow("narrow, Tab then Space")
+            << true << QStringList { QStringLiteral("Tab"), QStringLiteral("Space") };
+        QTest::newRow("narrow, Tab then Enter")
+            << true << QStringList { QStringLiteral("Tab"), QStringLiteral("Return") };
+        QTest::newRow("wide, Tab then Space")
+            << false << QStringList { QStringLiteral("Tab"), QStringLiteral("Space") };
+    }
+
+    void theKeyboardAloneSends()
+    {
+        QFETCH(bool, home);
+        QFETCH(QStringList, keys);
+        Sent sent;
+        auto bar = makeBar(home ? InputBarStyle::home : InputBarStyle::desktop, sent);
+        bar->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(bar.get()));
+        bar->setText(QStringLiteral("hello"));
+        bar->field()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), bar->field());
+        auto* dictate = bar->voiceSlot()->findChild<TextActionButton*>();
+        QVERIFY(dictate);
+        for (const QString& key : keys) {
+            if (key != QLatin1String("Tab")) {
+                const QKeyCombination combination = QKeySequence(key)[0];
+                QTest::keyClick(
+                    QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+                continue;
+            }
+            QList<QWidget*> visited;
+            for (int i = 0;
+                 i < 4 && QApplication::focusWidget()->objectName() != QLatin1String("composerAction"); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget();
+            }
+            QWidget* action = QApplication::focusWidget();
+            QCOMPARE(action->objectName(), QStringLiteral("composerAction"));
+            QCOMPARE(visited.contains(dictate), dictate->isEnabled());
+            // Reached by Tab, the button wears the kit's focus ring.
+            KitPaint::forgetLastFocusRingWidget();
+            action->repaint();
+            QCOMPARE(KitPaint::lastFocusRingWidget(), action);
+        }
+        QTRY_COMPARE(sent.calls, 1);
+        QCOMPARE(sent.text, QStringLiteral("hello"));
+        QCOMPARE(bar->text(), QString());
     }
 
     // Nothing typed or attached leaves the bar unless the send was taken.
