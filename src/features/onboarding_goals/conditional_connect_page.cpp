@@ -27,6 +27,7 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
     OnboardingProgressStrip::Options strip;
     strip.api = _model->api();
     strip.userName = _services.currentUserName();
+    strip.beatId = conditional_connect::moduleId;
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +37,9 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
-    frame.onBack = [this] { _services.navigationFor(this).navigate(QStringLiteral("/onboarding/walker")); };
+    // Back steps to the beat before (the walker would only open the current
+    // beat again, a later page).
+    frame.beatId = conditional_connect::moduleId;
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);

@@ -91,9 +91,21 @@ QCoro::Task<> ConditionalConnectViewModel::load()
         const WalkerState walker = co_await api.getState();
         if (!self)
             co_return;
-        _progress = walker.progress;
-        // A walker on another module must not get this beat's answer.
-        if (walker.currentSubstep && walker.currentSubstep->moduleId != conditional_connect::moduleId) {
+        _progress = walker.progressAtBeat(conditional_connect::moduleId);
+        std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
+        if (substep && substep->moduleId != conditional_connect::moduleId) {
+            // The walk is past this beat (Back from a later page): the beat's
+            // own substep, so the page opens again rather than sending the
+            // leader forward to the walker's current beat.
+            const QString beat = conditional_connect::moduleId;
+            auto reading = api.getBeatSubstep(beat);
+            substep = co_await std::move(reading);
+            if (!self)
+                co_return;
+        }
+        // A walker on another module, with nothing of this beat to show, must
+        // not get this beat's answer: the walker takes over.
+        if (walker.currentSubstep && (!substep || substep->moduleId != conditional_connect::moduleId)) {
             _state.redirecting = true;
             Q_EMIT changed();
             QPointer<ConditionalConnectViewModel> guard(this);
@@ -103,9 +115,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
             });
             co_return;
         }
-        const Json config = walker.currentSubstep && walker.currentSubstep->config.is_object()
-            ? walker.currentSubstep->config
-            : Json::object();
+        const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
         for (const Json& entry : json::Reader(config).lenientObjectList("gaps"))
             gaps << ConditionalConnectionGap::fromJson(entry);
         co_await _snapshot->load();

@@ -91,7 +91,19 @@ QCoro::Task<> SubjectsBeatViewModel::load()
         const WalkerState walker = co_await api.getState();
         if (!self)
             co_return;
-        if (walker.currentSubstep && walker.currentSubstep->moduleId != subjects_beat::moduleId) {
+        std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
+        if (substep && substep->moduleId != subjects_beat::moduleId) {
+            // The walk is past this beat (Back from a later page): the beat's
+            // own substep, so the page opens again rather than sending the
+            // leader forward to the walker's current beat.
+            const QString beat = subjects_beat::moduleId;
+            auto reading = api.getBeatSubstep(beat);
+            substep = co_await std::move(reading);
+            if (!self)
+                co_return;
+        }
+        // Nothing of this beat to show: the walker takes over.
+        if (walker.currentSubstep && (!substep || substep->moduleId != subjects_beat::moduleId)) {
             _state.redirecting = true;
             Q_EMIT changed();
             QPointer<SubjectsBeatViewModel> guard(this);
@@ -101,9 +113,7 @@ QCoro::Task<> SubjectsBeatViewModel::load()
             });
             co_return;
         }
-        const Json config = walker.currentSubstep && walker.currentSubstep->config.is_object()
-            ? walker.currentSubstep->config
-            : Json::object();
+        const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
         const json::Reader r(config);
         QList<SubjectProposal> proposals;
         for (const Json& entry : r.objectList("subjectProposals"))
@@ -119,7 +129,7 @@ QCoro::Task<> SubjectsBeatViewModel::load()
         _state.allowCustom = r.boolean("allowCustom", true);
         _state.proposals = std::move(proposals);
         _state.catalogue = std::move(catalogue);
-        _state.progress = walker.progress;
+        _state.progress = walker.progressAtBeat(subjects_beat::moduleId);
         for (const SubjectProposal& proposal : _state.proposals)
             _state.picked.insert(proposal.id);
     } catch (...) {

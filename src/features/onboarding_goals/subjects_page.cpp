@@ -95,6 +95,7 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectBeatServices services, QWi
     OnboardingProgressStrip::Options strip;
     strip.api = _model->api();
     strip.userName = _services.currentUserName();
+    strip.beatId = subjects_beat::moduleId;
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +130,9 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectBeatServices services, QWi
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
-    frame.onBack = [this] { _services.navigationFor(this).navigate(QStringLiteral("/onboarding/walker")); };
+    // Back steps to the beat before (the walker would only open the current
+    // beat again, a later page).
+    frame.beatId = subjects_beat::moduleId;
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
+#include "features/onboarding_goals/conditional_connect_page.h"
 #include "features/onboarding_goals/goals_beat_page.h"
 #include "features/onboarding_goals/strategize_page.h"
+#include "features/onboarding_goals/subjects_page.h"
 #include "features/onboarding_plan/connection_plan_page.h"
 #include "features/onboarding_plan/decisions_plan_page.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
@@ -91,6 +93,14 @@ private Q_SLOTS:
         QTest::newRow("goals") << "goals"
                                << "/onboarding/conditional-connect"
                                << "Step 12 of 23";
+        // Two more beats passed on the way: each opens again with its own
+        // step, and its Back steps to the beat before it.
+        QTest::newRow("conditional connect") << "conditional-connect"
+                                             << "/onboarding/achievement-proposal"
+                                             << "Step 11 of 23";
+        QTest::newRow("subjects") << "subjects"
+                                  << "/onboarding/footprint"
+                                  << "Step 7 of 23";
     }
     void backOpensThePlanPageBefore()
     {
@@ -128,8 +138,35 @@ private Q_SLOTS:
             { "config", { { "goals", Json::array({ Json { { "id", "g1" }, { "title", "Grow" } } }) } } } };
         fixture.transport->on("GET", QStringLiteral("/onboarding/walker/beat/goal-proposal"),
             FakeOnboardingTransport::json(200, Json { { "substep", goalsBeat } }));
+        // The two beats of the connect pages as they were answered, and the
+        // connection lists those pages read.
+        ConnectBeatServices connect;
+        connect.walkerTransport = goals.walkerTransport;
+        connect.timers = fixture.timers.get();
+        connect.navigation = services.navigation;
+        connect.connections.oauth = []() -> QCoro::Task<QList<OAuthConnection>> { co_return {}; };
+        connect.connections.products = []() -> QCoro::Task<QList<ProductConnection>> { co_return {}; };
+        Json gapsBeat { { "moduleId", "conditional-connect" }, { "substepId", "pick" }, { "kind", "module" },
+            { "config",
+                { { "gaps",
+                    Json::array(
+                        { Json { { "provider", "google" }, { "rationale", "For the reviews" } } }) } } } };
+        fixture.transport->on("GET", QStringLiteral("/onboarding/walker/beat/conditional-connect"),
+            FakeOnboardingTransport::json(200, Json { { "substep", gapsBeat } }));
+        Json subjectsBeat { { "moduleId", "subjects" }, { "substepId", "pick" }, { "kind", "module" },
+            { "config",
+                { { "subjectProposals",
+                      Json::array(
+                          { Json { { "id", "s1" }, { "label", "Reviews" }, { "category", "reviews" } } }) },
+                    { "catalogOptions", Json::array() } } } };
+        fixture.transport->on("GET", QStringLiteral("/onboarding/walker/beat/subjects"),
+            FakeOnboardingTransport::json(200, Json { { "substep", subjectsBeat } }));
         std::vector<Route> routes;
         routes.push_back(Route::page(path, [&](const RouteState&) -> QWidget* {
+            if (beat == QLatin1String("conditional-connect"))
+                return new OnboardingConditionalConnectPage(connect);
+            if (beat == QLatin1String("subjects"))
+                return new OnboardingSubjectsPage(connect);
             if (beat == QLatin1String("goals"))
                 return new OnboardingGoalsPage(goals, path);
             if (beat == QLatin1String("strategize"))
