@@ -19,12 +19,14 @@
 #include "shell/onboarding_flow.h"
 #include "shell/shell_slots.h"
 #include "test_environment.h"
+#include "ui/kit/centered_scroll_view.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -360,6 +362,76 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), expected);
         QVERIFY(fakeSettle()); // the page that left is gone
         QCOMPARE(QApplication::focusWidget(), expected);
+    }
+    // A page opens at its top. The narrow layout's Command & Control Center
+    // pushes "AI and your data" over itself: the router takes the focus from
+    // the entry and gives it to the new page's first control, which on that
+    // page is its privacy-policy link at the very end; the page still opens
+    // at its top, by keyboard and by mouse, the first time and the next.
+    void aPageOpenedFromAListOpensAtItsTop_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("push") << "push";
+        QTest::newRow("go") << "go";
+    }
+    void aPageOpenedFromAListOpensAtItsTop()
+    {
+        QFETCH(QString, move);
+        RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState&) {
+            auto* page = new QWidget;
+            auto* column = new QVBoxLayout(page);
+            auto* entry = new QPushButton(QStringLiteral("AI and your data"));
+            entry->setObjectName(QStringLiteral("entry"));
+            column->addWidget(entry);
+            column->addStretch(1);
+            return page;
+        });
+        RouteRegistry::setPage(QStringLiteral("/settings/ai-and-your-data"), [](const RouteState&) {
+            auto* body = new QWidget;
+            auto* column = new QVBoxLayout(body);
+            column->addWidget(new QLabel(QStringLiteral("How Tarvenix uses AI")));
+            column->addSpacing(1500);
+            auto* link = new QPushButton(QStringLiteral("Read the full privacy policy"));
+            link->setObjectName(QStringLiteral("link"));
+            column->addWidget(link);
+            auto* page = new CenteredScrollView(body, 600);
+            page->setObjectName(QStringLiteral("aiPage"));
+            return page;
+        });
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("L1");
+        membership.permissions = TeamMemberPermissions::all(true);
+        TeamContextViewModel::instance().setCurrentTeam(membership.leaderId, membership);
+        authState().setAuthenticated(true);
+        Router* router = build(800);
+        _window->show();
+        QApplication::setActiveWindow(_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/unified-home"));
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(_window->findChild<QWidget*>(QStringLiteral("entry")));
+            auto* entry = _window->findChild<QWidget*>(QStringLiteral("entry"));
+            QTRY_VERIFY(entry->isVisible());
+            entry->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), entry);
+            if (move == QLatin1String("push"))
+                router->push(QStringLiteral("/settings/ai-and-your-data")); // result not awaited
+            else
+                router->go(QStringLiteral("/settings/ai-and-your-data"));
+            QCOMPARE(router->currentLocation(), QStringLiteral("/settings/ai-and-your-data"));
+            auto* page = _window->findChild<CenteredScrollView*>(QStringLiteral("aiPage"));
+            QVERIFY(page);
+            QTRY_VERIFY(page->isVisible());
+            QVERIFY(fakeSettle());
+            QCOMPARE(QApplication::focusWidget(), page->findChild<QWidget*>(QStringLiteral("link")));
+            QVERIFY(page->verticalScrollBar()->maximum() > 0);
+            QCOMPARE(page->verticalScrollBar()->value(), 0);
+            if (move == QLatin1String("push"))
+                router->pop();
+            else
+                router->go(QStringLiteral("/unified-home"));
+            QVERIFY(fakeSettle());
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CenteredScrollView::CenteredScrollView(
@@ -45,13 +46,43 @@ void CenteredScrollView::installFocusHook()
     if (hooked == qApp)
         return;
     hooked = qApp;
-    // Nor for the focus Qt passes on from a control that went out of sight
-    // (the page that was left hides with its focused control, and the next
-    // stop is on the page that opens): a page opens at its top.
+    // Nor for the focus handed on from a control that went out of sight: a
+    // page opens at its top. Qt passes it on directly when the page that was
+    // left hides with its focused control; a navigator first clears it and
+    // then gives it to the page that opens (so the control that lost it to
+    // nothing is remembered across that step; one destroyed meanwhile went
+    // out of sight too); and the stop Qt found first (a bar's button) may
+    // hand it on again in the same turn to the page that opens.
+    static QPointer<QWidget> leftToNothing;
+    static bool cleared = false;
+    static QPointer<QWidget> handedTo;
+    static bool handing = false;
     connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
-        if (!now || QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (!now) {
+            leftToNothing = old;
+            cleared = old != nullptr;
             return;
-        if (old && !old->isVisible())
+        }
+        QWidget* from = old;
+        bool fromGone = false;
+        if (!old && cleared) {
+            from = leftToNothing;
+            fromGone = !from;
+        }
+        leftToNothing = nullptr;
+        cleared = false;
+        if (fromGone || (from && !from->isVisible()) || (handing && from && from == handedTo)) {
+            handedTo = now;
+            if (!handing) {
+                handing = true;
+                QTimer::singleShot(0, qApp, [] {
+                    handing = false;
+                    handedTo = nullptr;
+                });
+            }
+            return;
+        }
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
         for (QWidget* above = now->parentWidget(); above; above = above->parentWidget()) {
             auto* view = qobject_cast<CenteredScrollView*>(above);
