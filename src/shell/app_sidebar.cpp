@@ -772,7 +772,12 @@ void AppSidebar::paintEvent(QPaintEvent*)
 
 void AppSidebar::startOver()
 {
+    // The rows belonged to the account or team that was left: they go at
+    // once, not when the next list arrives (nor stay, should it fail). The
+    // forced load below supersedes any load still in flight, so a late
+    // answer of the previous team is dropped.
     _conversations.clear();
+    KitLayouts::clear(_rowsLayout, KitLayouts::Removal::later);
     _currentPage = 1;
     _hasMore = true;
     _loadingMore = false;

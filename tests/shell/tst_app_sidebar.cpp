@@ -1,3 +1,4 @@
+#include "account_state/account_scope.h"
 #include "data/chat/chat_fixture.h"
 #include "ui/kit/overlays/overlay_test_util.h"
 
@@ -701,6 +702,69 @@ private slots:
         delete sidebar;
         _now = kStart.addSecs(600);
         QVERIFY(noRequestAfter(1));
+    }
+
+    // A member acting for leader A has A's conversations listed; a team
+    // switch (the account scope ends) takes them off at once, and the answer
+    // of a load started for A that lands after the switch, before or after
+    // the list for B, is never shown.
+    void aTeamSwitchDropsTheListOfTheTeamLeft_data()
+    {
+        QTest::addColumn<bool>("lateAnswerFirst");
+        QTest::newRow("late answer before the new list") << true;
+        QTest::newRow("late answer after the new list") << false;
+    }
+
+    void aTeamSwitchDropsTheListOfTheTeamLeft()
+    {
+        QFETCH(bool, lateAnswerFirst);
+        installSidebarSlot();
+        auto unset = qScopeGuard([] { ShellSlots::instance().conversationSidebar = {}; });
+        auto* sidebar = qobject_cast<AppSidebar*>(ShellSlots::instance().conversationSidebar());
+        QVERIFY(sidebar);
+        _sidebar = sidebar;
+        _window->layout()->addWidget(sidebar);
+        sidebar->show();
+        const auto answer = [](FakeResponder& responder, const char* id) {
+            responder.json(200,
+                Json { { "data",
+                    { { "items", Json::array({ Json { { "id", id }, { "title", id } } }) },
+                        { "pagination",
+                            { { "page", 1 }, { "limit", 25 }, { "total", 1 }, { "hasMore", false } } } } } });
+        };
+        QList<FakeResponder> held;
+        _f->host.on("GET", "/conversations",
+            [&](const FakeRequest&, FakeResponder& responder) { held << responder; });
+        QVERIFY(fakeWaitFor([&] { return held.size() == 1; }));
+        answer(held[0], "noor-chat");
+        QVERIFY(fakeWaitFor([&] { return sidebar->rowFor(QStringLiteral("noor-chat")); }));
+
+        // A reload for A goes out and is still unanswered when the team changes.
+        ChatService::newConversationNotifier().setValue(QStringLiteral("another"));
+        QVERIFY(fakeWaitFor([&] { return held.size() == 2; }));
+        auto ended = AccountScope::end(ScopeEnd::teamSwitch);
+        QVERIFY(fakeSettle());
+        QVERIFY(sidebar->rows().isEmpty());
+        QVERIFY(sidebar->conversations().isEmpty());
+        QVERIFY(sidebar->isLoading());
+        QVERIFY(fakeWaitFor([&] { return held.size() == 3; })); // the list for B
+
+        if (lateAnswerFirst) {
+            answer(held[1], "noor-late");
+            QVERIFY(fakeSettle());
+            QVERIFY(sidebar->rows().isEmpty());
+        }
+        answer(held[2], "olivia-chat");
+        if (!lateAnswerFirst) {
+            QVERIFY(fakeWaitFor([&] { return sidebar->rowFor(QStringLiteral("olivia-chat")); }));
+            answer(held[1], "noor-late");
+        }
+        QVERIFY(fakeSettle());
+        QCoreApplication::processEvents();
+        QCOMPARE(sidebar->rows().size(), 1);
+        QVERIFY(sidebar->rowFor(QStringLiteral("olivia-chat")));
+        QCOMPARE(sidebar->conversations().size(), 1);
+        QCOMPARE(sidebar->conversations().first().id, QStringLiteral("olivia-chat"));
     }
 
     void installedAsTheShellSlot()

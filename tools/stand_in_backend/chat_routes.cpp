@@ -65,6 +65,23 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
+// Whose conversations a request reaches: the caller's own, or, while the
+// caller acts for a leader (the effected-id header), the ones made acting
+// for that leader, so a member's chats for one leader are never listed or
+// opened while acting for another.
+QString ownerKey(const QString& accountId, const StandInRequest& request)
+{
+    const QByteArray effected = request.header("X-Tarvenix-Effected-Id");
+    if (effected.isEmpty() || QString::fromUtf8(effected) == accountId)
+        return accountId;
+    return accountId + QStringLiteral("/for/") + QString::fromUtf8(effected);
+}
+
+QString ownerKey(const StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    return ownerKey(caller.account->id, request);
+}
+
 QString text(const Json& body, const char* key)
 {
     auto it = body.find(key);
@@ -435,7 +452,9 @@ void registerChatRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<ChatStore>();
     seedConversations(backend, *store);
-    backend.setConversationOpener([store](const QString& account, const QString& id, const QString& title) {
+    backend.setConversationOpener([store](const QString& accountId, const StandInRequest& request,
+                                      const QString& id, const QString& title) {
+        const QString account = ownerKey(accountId, request);
         if (store->find(account, id))
             return;
         StoredConversation c;
@@ -459,7 +478,7 @@ void registerChatRoutes(StandInBackend& backend)
             return StandInReply::error(
                 503, QStringLiteral("unavailable"), QStringLiteral("The assistant is busy, try again"));
         }
-        const QString accountId = caller.account->id;
+        const QString accountId = ownerKey(caller, request);
         QString conversationId = text(body, "conversationId");
         StoredConversation* conversation = store->find(accountId, conversationId);
         if (!conversation) {
@@ -610,7 +629,7 @@ void registerChatRoutes(StandInBackend& backend)
             return *caller.refusal;
         // Only the caller's own conversation's run stops.
         const QString conversationId = text(request.json(), "conversationId");
-        if (store->find(caller.account->id, conversationId))
+        if (store->find(ownerKey(caller, request), conversationId))
             backend.endStreams(conversationId);
         return StandInReply::json(200, Json { { "status", "success" } });
     });
@@ -627,7 +646,7 @@ void registerChatRoutes(StandInBackend& backend)
         // Setup sessions are listed only when their source is asked for.
         const QString source = request.queryValue(QStringLiteral("source"));
         QList<Json> matching;
-        for (const StoredConversation& c : store->byAccount.value(caller.account->id)) {
+        for (const StoredConversation& c : store->byAccount.value(ownerKey(caller, request))) {
             if (!search.isEmpty() && !c.title.contains(search, Qt::CaseInsensitive))
                 continue;
             if (source.isEmpty() ? c.source == QLatin1String("SETUP_SESSION") : c.source != source)
@@ -656,7 +675,7 @@ void registerChatRoutes(StandInBackend& backend)
         if (caller.refusal)
             return *caller.refusal;
         const StoredConversation* c
-            = store->find(caller.account->id, request.params.value(QStringLiteral("id")));
+            = store->find(ownerKey(caller, request), request.params.value(QStringLiteral("id")));
         if (!c)
             return StandInReply::error(
                 404, QStringLiteral("not_found"), QStringLiteral("Conversation not found"));
@@ -681,7 +700,7 @@ void registerChatRoutes(StandInBackend& backend)
             if (caller.refusal)
                 return *caller.refusal;
             StoredConversation* c
-                = store->find(caller.account->id, request.params.value(QStringLiteral("id")));
+                = store->find(ownerKey(caller, request), request.params.value(QStringLiteral("id")));
             if (!c)
                 return StandInReply::error(
                     404, QStringLiteral("not_found"), QStringLiteral("Conversation not found"));
@@ -702,7 +721,7 @@ void registerChatRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        QList<StoredConversation>& list = store->byAccount[caller.account->id];
+        QList<StoredConversation>& list = store->byAccount[ownerKey(caller, request)];
         const QString id = request.params.value(QStringLiteral("id"));
         list.removeIf([&](const StoredConversation& c) { return c.id == id; });
         return StandInReply::json(200, Json { { "status", "success" } });
@@ -714,7 +733,7 @@ void registerChatRoutes(StandInBackend& backend)
                 return *caller.refusal;
             Json artifacts = Json::array();
             if (const StoredConversation* c
-                = store->find(caller.account->id, request.params.value(QStringLiteral("id")))) {
+                = store->find(ownerKey(caller, request), request.params.value(QStringLiteral("id")))) {
                 for (const Json& m : c->messages) {
                     const Json* metadata = json::find(m, "metadata");
                     const Json* list = metadata ? json::find(*metadata, "artifacts") : nullptr;

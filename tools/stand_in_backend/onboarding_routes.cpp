@@ -1633,7 +1633,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const QString name = goal == QLatin1String("sg-growth")
                 ? QStringLiteral("Grow weekly orders")
                 : QStringLiteral("Keep an eye on reviews");
-            backend.openConversation(account.id, conversationId, QStringLiteral("Planning: ") + name);
+            backend.openConversation(
+                account.id, request, conversationId, QStringLiteral("Planning: ") + name);
             return ok(Json { { "conversationId", json::toStd(conversationId) }, { "strategyId", nullptr },
                 { "sessionStatus", json::toStd(walk.strategize.value(goal)) }, { "existing", existing } });
         });

@@ -973,8 +973,8 @@ void registerPlanningRoutes(StandInBackend& backend)
                 return StandInReply::error(
                     400, QStringLiteral("bad_request"), QStringLiteral("kind is required"));
             const std::string conversationId = "setup-" + std::to_string(++store->nextSetupSession);
-            backend.openConversation(
-                caller.account->id, json::toQString(conversationId), QStringLiteral("Setup Session"));
+            backend.openConversation(caller.account->id, request, json::toQString(conversationId),
+                QStringLiteral("Setup Session"));
             if (caller.account->id == QLatin1String(kPlanningOwnerId)) {
                 Json draft { { "id", "draft-" + conversationId }, { "name", "(draft — Setup Session)" },
                     { "narrative", "" }, { "status", "PENDING" }, { "goalIds", Json::array() },

@@ -100,16 +100,18 @@ public:
             _connectionFiler(account, connection);
     }
 
-    // Files an empty conversation `id` titled `title` for `account`, as a
-    // server-side session (a setup session) does before the client opens it.
-    // The chat routes answer it; does nothing until they are registered.
-    using ConversationOpener
-        = std::function<void(const QString& account, const QString& id, const QString& title)>;
+    // Files an empty conversation `id` titled `title` for `account` (acting
+    // for the leader `request` names, if any), as a server-side session (a
+    // setup session) does before the client opens it. The chat routes answer
+    // it; does nothing until they are registered.
+    using ConversationOpener = std::function<void(
+        const QString& account, const StandInRequest& request, const QString& id, const QString& title)>;
     void setConversationOpener(ConversationOpener opener) { _conversationOpener = std::move(opener); }
-    void openConversation(const QString& account, const QString& id, const QString& title) const
+    void openConversation(
+        const QString& account, const StandInRequest& request, const QString& id, const QString& title) const
     {
         if (_conversationOpener)
-            _conversationOpener(account, id, title);
+            _conversationOpener(account, request, id, title);
     }
 
     // Told of every profile change (PUT "/user/profile"), with the fields it

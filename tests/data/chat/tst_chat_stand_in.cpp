@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
@@ -105,6 +107,44 @@ private Q_SLOTS:
             QCoro::waitFor(ConversationService(&DioClient::instance()).deleteConversation(conversationId)));
         list = QCoro::waitFor(ConversationService(&DioClient::instance()).getConversations(all));
         QCOMPARE(list.items.size(), 46);
+    }
+
+    // The conversations of a member acting for a leader are that leader's
+    // ones: the account's own are neither listed nor opened while acting for
+    // someone, and one leader's are not another's.
+    void conversationsAreKeptPerLeaderActedFor()
+    {
+        StandInAccount* owner = _session->backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
+        QVERIFY(owner);
+        const QByteArray token
+            = _session->backend->accounts().issue(owner->id, QString()).accessToken.toUtf8();
+        const QUrl api = _session->backend->baseUrl(StandInBackend::Host::api);
+        QNetworkAccessManager network;
+        const auto get = [&](const QString& path, const QByteArray& leader) {
+            QNetworkRequest request(api.resolved(QUrl(path)));
+            request.setRawHeader("Authorization", "Bearer " + token);
+            if (!leader.isEmpty())
+                request.setRawHeader("X-Tarvenix-Effected-Id", leader);
+            std::unique_ptr<QNetworkReply> reply(network.get(request));
+            [[maybe_unused]] const bool done = fakeWaitFor([&] { return reply->isFinished(); });
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            return std::make_pair(status, Json::parse(reply->readAll().toStdString(), nullptr, false));
+        };
+        const auto listed = [&](const QByteArray& leader) {
+            const auto [status, body] = get(QStringLiteral("/conversations?page=1&limit=100"), leader);
+            return status == 200 ? qsizetype(body["data"]["items"].size()) : qsizetype(-1);
+        };
+        const auto own = get(QStringLiteral("/conversations?page=1&limit=100"), QByteArray());
+        QCOMPARE(own.first, 200);
+        QVERIFY(!own.second["data"]["items"].empty());
+        const QString ownChat
+            = QString::fromStdString(own.second["data"]["items"][0]["id"].get<std::string>());
+
+        QCOMPARE(listed("leader-olivia"), qsizetype(0));
+        QCOMPARE(get(QStringLiteral("/conversations/") + ownChat, "leader-olivia").first, 404);
+        // Acting as oneself is not acting for someone.
+        QCOMPARE(listed(owner->id.toUtf8()), qsizetype(own.second["data"]["items"].size()));
+        QCOMPARE(get(QStringLiteral("/conversations/") + ownChat, QByteArray()).first, 200);
     }
 
     // The magazine issue is seeded before the stand-in listens; its link
@@ -216,7 +256,8 @@ private Q_SLOTS:
         const ConversationService conversations(&DioClient::instance());
         const PaginationParams all { 1, 100 };
         const int listed = QCoro::waitFor(conversations.getConversations(all)).items.size();
-        _session->backend->openConversation(owner->id, conversationId, QStringLiteral("Planning"));
+        _session->backend->openConversation(
+            owner->id, StandInRequest {}, conversationId, QStringLiteral("Planning"));
         QCOMPARE(QCoro::waitFor(conversations.getConversations(all)).items.size(), listed);
         const auto setup = QCoro::waitFor(
             conversations.getConversations(all, std::nullopt, QStringLiteral("SETUP_SESSION")));
