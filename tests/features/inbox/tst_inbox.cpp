@@ -667,8 +667,9 @@ private Q_SLOTS:
         _host.onJson("GET", "/push-notification", 200,
             Json::array({ notification("1", true), notification("2", true) }));
         page.viewModel()->load();
-        QTRY_COMPARE(page.rows().size(), 2);
-        QTRY_VERIFY(page.rows().first()->content().read);
+        // The kept row stands alone until the next layout pass builds the
+        // other one again: wait for both.
+        QTRY_VERIFY(page.rows().size() == 2 && page.rows().first()->content().read);
         QVERIFY(!first); // its read state changed: made again
         QCOMPARE(page.rows().at(1), second.data()); // the same: kept
     }
