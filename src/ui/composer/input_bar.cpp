@@ -383,7 +383,14 @@ InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
     setOptions(_options);
 }
 
-InputBar::~InputBar() = default;
+InputBar::~InputBar()
+{
+    // QWidget's destructor closes a bar that is a window of its own, which
+    // moves the focus out of the field; the field's handler reaches the
+    // bar, so the focus leaves while the bar is still whole.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
 
 void InputBar::setOptions(const InputBarOptions& options)
 {
