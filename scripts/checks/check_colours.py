@@ -166,17 +166,24 @@ def check(root, exceptions_path):
                          "has no literal colour any more")
 
 
-def main():
+def run(check_tree, default_exceptions, fault, clean):
+    """The command line of a check: ROOT [EXCEPTIONS]; prints the problems
+    and says how many (`fault`), or `clean`; the exit code."""
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    exceptions_path = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_EXCEPTIONS
-    problems = check(root, exceptions_path)
+    exceptions_path = sys.argv[2] if len(sys.argv) > 2 else default_exceptions
+    problems = check_tree(root, exceptions_path)
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} literal colour problem(s)")
+        print(f"{len(problems)} {fault} problem(s)")
         return 1
-    print("colours: all from the theme outside src/ui/style (or listed exceptions)")
+    print(clean)
     return 0
+
+
+def main():
+    return run(check, DEFAULT_EXCEPTIONS, "literal colour",
+               "colours: all from the theme outside src/ui/style (or listed exceptions)")
 
 
 if __name__ == "__main__":

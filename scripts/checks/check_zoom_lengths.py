@@ -35,7 +35,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_colours import check_sources, read_exceptions, source_files, split_source  # noqa: E402
+from check_colours import check_sources, read_exceptions, run, source_files, split_source  # noqa: E402
 
 SCANNED = "src"
 EXEMPT = ("src/ui/kit/", "src/ui/style/")
@@ -97,16 +97,8 @@ def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--unlisted":
         unlisted(sys.argv[2] if len(sys.argv) > 2 else ".", DEFAULT_EXCEPTIONS)
         return 0
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
-    exceptions_path = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_EXCEPTIONS
-    problems = check(root, exceptions_path)
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f"{len(problems)} raw layout length problem(s)")
-        return 1
-    print("zoom lengths: all through Zoom outside src/ui/kit and src/ui/style (or listed exceptions)")
-    return 0
+    return run(check, DEFAULT_EXCEPTIONS, "raw layout length",
+               "zoom lengths: all through Zoom outside src/ui/kit and src/ui/style (or listed exceptions)")
 
 
 if __name__ == "__main__":
