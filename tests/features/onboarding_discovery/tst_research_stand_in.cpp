@@ -86,8 +86,9 @@ private Q_SLOTS:
         model.proceedAfterIdentity();
         QTRY_VERIFY_WITH_TIMEOUT(model.store().isPolling(), 5000);
         QVERIFY(!model.continueEnabled());
-        timers.advance(4s);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.waitingForPieces(), 5000);
+        // Each poll waits for the stand-in's reply, so time moves on until
+        // the pieces have settled rather than once up front.
+        QTRY_VERIFY_WITH_TIMEOUT((timers.advance(1s), !model.waitingForPieces()), 10000);
         // One piece found nothing; one failed and comes through on a retry.
         const auto piece = [&model](const char* id) { return model.store().piece(QString::fromLatin1(id)); };
         QVERIFY(piece("menu-and-reviews")->isReady());

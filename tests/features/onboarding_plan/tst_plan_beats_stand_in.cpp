@@ -63,8 +63,8 @@ private Q_SLOTS:
         recorder.path = QStringLiteral("/onboarding/plan-sheets");
         OnboardingPlanSheetPage page(recorder.services());
         QTRY_VERIFY_WITH_TIMEOUT(page.viewModel()->state().generating, 10000);
-        recorder.timers.advance(4s);
-        QTRY_COMPARE_WITH_TIMEOUT(page.frame()->view(), PlanBeatFrame::View::body, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (recorder.timers.advance(1s), page.frame()->view() == PlanBeatFrame::View::body), 10000);
         QCOMPARE(page.cards().size(), 2);
         PlanSheetCard* content = page.cards().at(0);
         QCOMPARE(content->questionsHeading(), QStringLiteral("A couple of questions"));
