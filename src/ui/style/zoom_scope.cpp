@@ -386,6 +386,21 @@ public:
         apply();
     }
 
+    void setMaximumHeight(int height)
+    {
+        _maxHeight = height;
+        apply();
+    }
+
+    void setMinimum(std::optional<int> width, std::optional<int> height)
+    {
+        if (width)
+            _minWidth = width;
+        if (height)
+            _minHeight = height;
+        apply();
+    }
+
 private:
     explicit ZoomSizeKeeper(QWidget* widget)
         : ZoomWidgetKeeper(widget, name())
@@ -399,13 +414,26 @@ private:
         if (_height)
             _widget->setFixedHeight(ZoomScope::px(_widget, *_height));
         if (_maxWidth)
-            _widget->setMaximumWidth(
-                *_maxWidth >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : ZoomScope::px(_widget, *_maxWidth));
+            _widget->setMaximumWidth(scaledLimit(*_maxWidth));
+        if (_maxHeight)
+            _widget->setMaximumHeight(scaledLimit(*_maxHeight));
+        if (_minWidth)
+            _widget->setMinimumWidth(ZoomScope::px(_widget, *_minWidth));
+        if (_minHeight)
+            _widget->setMinimumHeight(ZoomScope::px(_widget, *_minHeight));
+    }
+
+    int scaledLimit(int logical) const
+    {
+        return logical >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : ZoomScope::px(_widget, logical);
     }
 
     std::optional<int> _width;
     std::optional<int> _height;
     std::optional<int> _maxWidth;
+    std::optional<int> _maxHeight;
+    std::optional<int> _minWidth;
+    std::optional<int> _minHeight;
 };
 
 bool isHorizontal(const QBoxLayout* layout)
@@ -474,6 +502,26 @@ void setFixedHeight(QWidget* widget, int logical)
 void setMaximumWidth(QWidget* widget, int logical)
 {
     ZoomSizeKeeper::of(widget)->setMaximumWidth(logical);
+}
+
+void setMaximumHeight(QWidget* widget, int logical)
+{
+    ZoomSizeKeeper::of(widget)->setMaximumHeight(logical);
+}
+
+void setMinimumSize(QWidget* widget, int logicalWidth, int logicalHeight)
+{
+    ZoomSizeKeeper::of(widget)->setMinimum(logicalWidth, logicalHeight);
+}
+
+void setMinimumWidth(QWidget* widget, int logical)
+{
+    ZoomSizeKeeper::of(widget)->setMinimum(logical, std::nullopt);
+}
+
+void setMinimumHeight(QWidget* widget, int logical)
+{
+    ZoomSizeKeeper::of(widget)->setMinimum(std::nullopt, logical);
 }
 
 } // namespace Zoom

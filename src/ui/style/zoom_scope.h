@@ -59,6 +59,12 @@ void setFont(QWidget* widget, const QFont& font, qreal logicalPixels);
 void setFixedSize(QWidget* widget, int logicalWidth, int logicalHeight);
 void setFixedWidth(QWidget* widget, int logical);
 void setFixedHeight(QWidget* widget, int logical);
-// A maximum width in logical pixels that follows the zoom (QWIDGETSIZE_MAX: none).
+// A maximum width or height in logical pixels that follows the zoom
+// (QWIDGETSIZE_MAX: none).
 void setMaximumWidth(QWidget* widget, int logical);
+void setMaximumHeight(QWidget* widget, int logical);
+// A minimum width, height or both in logical pixels that follows the zoom.
+void setMinimumSize(QWidget* widget, int logicalWidth, int logicalHeight);
+void setMinimumWidth(QWidget* widget, int logical);
+void setMinimumHeight(QWidget* widget, int logical);
 } // namespace Zoom

@@ -236,6 +236,35 @@ private slots:
         QCOMPARE(gap(), 24);
     }
 
+    // Fixed sizes and limits set through Zoom:: follow the scope too, each
+    // kept beside the others on the same widget.
+    void zoomSizesFollowTheScope()
+    {
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        QWidget box;
+        Zoom::setFixedHeight(&box, 20);
+        Zoom::setMinimumWidth(&box, 40);
+        Zoom::setMaximumWidth(&box, 200);
+        QWidget other;
+        Zoom::setMinimumSize(&other, 10, 30);
+        Zoom::setMaximumHeight(&other, 100);
+        const auto sizes = [&] {
+            return QList<int> { box.minimumHeight(), box.maximumHeight(), box.minimumWidth(),
+                box.maximumWidth(), other.minimumWidth(), other.minimumHeight(), other.maximumHeight() };
+        };
+        QCOMPARE(sizes(), (QList<int> { 20, 20, 40, 200, 10, 30, 100 }));
+        box.setParent(&scope);
+        other.setParent(&scope);
+        QCOMPARE(sizes(), (QList<int> { 30, 30, 60, 300, 15, 45, 150 }));
+        scope.setFactor(2.0);
+        QCOMPARE(sizes(), (QList<int> { 40, 40, 80, 400, 20, 60, 200 }));
+        Zoom::setMaximumHeight(&other, QWIDGETSIZE_MAX);
+        QCOMPARE(other.maximumHeight(), QWIDGETSIZE_MAX);
+        box.setParent(nullptr);
+        other.setParent(nullptr);
+    }
+
     // A plain label's face set through Zoom::setFont keeps its weight and
     // follows the scope like the margins do; setting it again replaces it.
     void zoomFontFollowsTheScope()
