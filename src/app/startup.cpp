@@ -9,7 +9,6 @@
 #include "auth/web_auth_window.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "base/side_thread.h"
 #include "config/env_config.h"
 #include "data/artifacts/video_tools_manager.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
@@ -39,10 +38,12 @@
 #include "update/update_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,7 +79,7 @@ QCoro::Task<> probeKeychainOnColdStart()
 
 // Steps 3 to 22 of the start-up; the event loop runs while they wait.
 QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
-    std::unique_ptr<SideThread>* keyringLibrary, StartupHooks hooks)
+    std::optional<QFuture<void>>* keyringLibrary, StartupHooks hooks)
 {
     EnvConfig::init();
     AiConsentDisplayMarker::warm();
@@ -219,13 +220,15 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
 
     std::shared_ptr<MyApp> root;
-    // Joined before the application object goes.
-    std::unique_ptr<SideThread> keyringLibrary;
+    // Waited for before the application object goes.
+    std::optional<QFuture<void>> keyringLibrary;
     runDetached(startUp(window.get(), &root, &keyringLibrary, hooks));
     const int code = app.exec();
     // Waits for the faces read ahead, had the start-up not reached the page,
     // and for the font database they go in.
     AppTheme::endFontReadAhead();
+    if (keyringLibrary)
+        keyringLibrary->waitForFinished();
     root.reset();
     OverlayHost::setApplicationHost(nullptr);
     WindowManager::setInstance(nullptr);

@@ -1,10 +1,9 @@
 #include "platform/keyring_library.h"
 
-#include "base/side_thread.h"
+#include "base/ahead.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
-#include <QFutureInterface>
 
 #include <optional>
 
@@ -20,22 +19,19 @@ namespace {
 std::optional<QFuture<void>> opening;
 } // namespace
 
-std::unique_ptr<SideThread> openAhead()
+std::optional<QFuture<void>> openAhead()
 {
 #if defined(Q_OS_LINUX)
     if (opening)
-        return {};
-    QFutureInterface<void> open;
-    open.reportStarted();
-    opening = open.future();
-    return std::make_unique<SideThread>([open]() mutable {
+        return std::nullopt;
+    opening = runAhead([] {
         // Never closed: it stays for the keychain, as its own opening would.
         // A system without it is answered as before, when the keychain looks.
         dlopen("libsecret-1.so.0", RTLD_LAZY);
-        open.reportFinished();
     });
+    return opening;
 #else
-    return {};
+    return std::nullopt;
 #endif
 }
 

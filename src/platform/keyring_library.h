@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 
-#include <memory>
-
-class SideThread;
+#include <optional>
 
 // The keyring's client library (the Secret Service's, and the desktop
 // libraries under it), which the keychain opens on its first call. Opened
@@ -15,10 +14,10 @@ class SideThread;
 // paints in the meantime), and then find it loaded.
 namespace KeyringLibrary {
 
-// Starts opening the library on a side thread, joined when the answer goes
-// (before the application object does); nothing where there is none, or
-// when it was started before. On the GUI thread.
-std::unique_ptr<SideThread> openAhead();
+// Starts opening the library on the pool of work done ahead; the start-up
+// waits for the opening before the application object goes. Nothing where
+// there is none, or when it was started before. On the GUI thread.
+std::optional<QFuture<void>> openAhead();
 
 // Completes once the library opened ahead is open, whether it was found or
 // not; at once when none is being opened. On the GUI thread.

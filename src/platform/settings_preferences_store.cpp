@@ -2,7 +2,6 @@
 
 #include "base/debug_print.h"
 #include "base/json.h"
-#include "base/side_thread.h"
 #include "config/brand_config.h"
 #include "platform/platform_folders.h"
 
@@ -19,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // What a store and the writer thread share of one file.
@@ -163,9 +163,11 @@ public:
     }
 
 private:
+    // The writer lives to the end of the process: its thread is never joined.
     PreferencesWriter()
-        : _thread([this] { run(); })
-    { }
+    {
+        std::thread([this] { run(); }).detach();
+    }
 
     static std::atomic<PreferencesWriter*>& running()
     {
@@ -229,9 +231,6 @@ private:
     std::condition_variable _idle;
     std::deque<Change> _queue;
     bool _writing = false;
-    // Last: it starts once the rest is made, beside the thread of the first
-    // change (the GUI thread's, in the middle of the start-up). Never joined.
-    SideThread _thread;
 };
 
 // Logs the last write's failure once; a write that succeeds after it makes

@@ -101,8 +101,8 @@ void AuthDecorativeBackground::resizeEvent(QResizeEvent* event)
     if (!_image.isNull() || _ahead || size().isEmpty())
         return;
     _aheadKey = currentKey();
-    _ahead = std::make_unique<Ahead<QImage>>(
-        [key = _aheadKey, colours = Colours::of(_aheadKey.dark)] { return draw(key, colours); });
+    _ahead
+        = runAhead([key = _aheadKey, colours = Colours::of(_aheadKey.dark)] { return draw(key, colours); });
 }
 
 void AuthDecorativeBackground::paintEvent(QPaintEvent*)
@@ -112,7 +112,7 @@ void AuthDecorativeBackground::paintEvent(QPaintEvent*)
         return;
     if (_image.isNull() || _imageKey != key) {
         if (_ahead && _aheadKey == key)
-            _image = _ahead->take();
+            _image = _ahead->result();
         else
             _image = draw(key, Colours::of(key.dark));
         _imageKey = key;

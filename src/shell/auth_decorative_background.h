@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QRectF;
@@ -55,5 +56,5 @@ private:
     QImage _image;
     // The first size's image, under way on a worker.
     Key _aheadKey;
-    std::unique_ptr<Ahead<QImage>> _ahead;
+    std::optional<QFuture<QImage>> _ahead;
 };

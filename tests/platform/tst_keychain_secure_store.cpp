@@ -1,5 +1,4 @@
 #include "base/debug_print.h"
-#include "base/side_thread.h"
 #include "platform/fallback_secure_store.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/keyring_library.h"
@@ -87,7 +86,7 @@ private Q_SLOTS:
     void callsWaitForTheKeyringLibraryOpenedAhead()
     {
         REQUIRE_SESSION("keyring");
-        std::unique_ptr<SideThread> opening = KeyringLibrary::openAhead();
+        std::optional<QFuture<void>> opening = KeyringLibrary::openAhead();
         QVERIFY(opening);
         QVERIFY2(!KeyringLibrary::openAhead(), "opened ahead once a process");
         KeychainSecureStore store(QStringLiteral("vesk-test"));
@@ -95,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(read(store, QStringLiteral("access_token")).value,
             std::optional<QString>(QStringLiteral("ahead")));
         QCOMPARE(run(store.remove(QStringLiteral("access_token"))), QString());
-        opening->join();
+        opening->waitForFinished();
         QVERIFY(dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD));
     }
 

@@ -223,7 +223,7 @@ public:
             return *cached;
         QImage image;
         if (auto ahead = _ahead.find(key); ahead != _ahead.end()) {
-            image = ahead->second->take();
+            image = ahead->second.result();
             _ahead.erase(ahead);
         } else {
             image = render(size, radii, shadow, dpr, margin);
@@ -247,7 +247,7 @@ public:
         constexpr size_t kept = 16;
         if (_ahead.size() >= kept)
             _ahead.clear();
-        _ahead.emplace(key, std::make_unique<Ahead<QImage>>([size, radii, shadow, dpr, margin] {
+        _ahead.emplace(key, runAhead([size, radii, shadow, dpr, margin] {
             return render(size, radii, shadow, dpr, margin);
         }));
     }
@@ -326,9 +326,8 @@ private:
     }
 
     QCache<ShadowKey, QPixmap> _pixmaps;
-    // Shadows blurred ahead on a worker; std::unordered_map for its
-    // move-only values.
-    std::unordered_map<ShadowKey, std::unique_ptr<Ahead<QImage>>, ShadowKeyHash> _ahead;
+    // Shadows blurred ahead on a worker, by the key they are drawn for.
+    std::unordered_map<ShadowKey, QFuture<QImage>, ShadowKeyHash> _ahead;
 };
 
 // How far (device pixels) the blur of gaussianBlurAlpha() carries a pixel.

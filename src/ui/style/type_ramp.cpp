@@ -1,12 +1,8 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/bundled_fonts.h"
 
+#include "base/ahead.h"
 #include "base/debug_print.h"
-#include "base/side_thread.h"
-#include "base/startup_tuning.h"
-#if defined(VESK_FONTCONFIG)
-#include "ui/style/font_file_match.h"
-#endif
 #include "ui/style/zoom_scope.h"
 
 #include <QFontDatabase>
@@ -14,12 +10,16 @@
 #include <QResource>
 #include <QStringList>
 
+#if defined(VESK_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <array>
 #include <cmath>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 // Resources of a static library are registered by hand (outside any namespace).
 static void initFontResources()
@@ -82,36 +82,24 @@ constexpr const char* kReadingFontFiles[] = {
     ":/vesk/fonts/DejaVuSansMono-Bold.ttf",
 };
 
-// The thread that reads the font configuration and registers the interface
+// The work that reads the font configuration and registers the interface
 // faces ahead of the first page (readFontConfigurationAhead(),
-// readInterfaceFontsAhead()); loadInterfaceFonts() waits for the faces, and
-// the thread then goes on filling the font database beside the first page.
+// readInterfaceFontsAhead()), on the pool of work done ahead; once the faces
+// are in, the database fills from the system's fonts beside the first page.
+// loadInterfaceFonts() waits for the faces, endFontReadAhead() for all of it.
 struct ReadAhead {
     std::mutex lock;
-    // The faces that did not load; none when the thread gave up without an
-    // application object.
-    std::future<std::optional<QStringList>> faces;
-    // The thread that works them out and then fills the database, until
-    // endFontReadAhead() joins it.
-    std::unique_ptr<SideThread> thread;
-    // Whether the application object exists, once it does or never will.
-    std::promise<bool> application;
+    // The system's font configuration read.
+    QFuture<void> configuration;
+    // The paths of the faces that did not load, once the faces are in;
+    // started once the application object exists, taken by the first
+    // loadInterfaceFonts().
+    QFuture<QStringList> faces;
+    // The font database filled, after the faces.
+    QFuture<void> filled;
     bool started = false;
-    bool told = false;
-
-    void tell(bool applicationExists)
-    {
-        if (told)
-            return;
-        told = true;
-        application.set_value(applicationExists);
-    }
-    // A thread still waiting at exit gives up (and is joined).
-    ~ReadAhead()
-    {
-        tell(false);
-        thread.reset();
-    }
+    // Whether the faces were started, or loaded without the read-ahead.
+    bool facesBegun = false;
 };
 ReadAhead readAhead;
 
@@ -250,15 +238,14 @@ bool loadInterfaceFonts()
 {
     if (interfaceFacesLoaded >= 0)
         return interfaceFacesLoaded == int(std::size(kInterfaceFontFiles));
-    std::future<std::optional<QStringList>> ahead;
+    QFuture<QStringList> ahead;
     {
         const std::lock_guard lock(readAhead.lock);
-        ahead = std::move(readAhead.faces);
-        readAhead.tell(qGuiApp != nullptr);
+        ahead = std::exchange(readAhead.faces, {});
+        readAhead.facesBegun = qGuiApp != nullptr;
     }
-    const std::optional<QStringList> failed = ahead.valid() ? ahead.get() : std::nullopt;
-    const bool all = failed ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, *failed)
-                            : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
+    const bool all = ahead.isValid() ? noteFaces(kInterfaceFontFiles, interfaceFacesLoaded, ahead.result())
+                                     : registerFaces(kInterfaceFontFiles, interfaceFacesLoaded);
     useInterfaceFaceForTheApplication();
     return all;
 }
@@ -271,43 +258,31 @@ void readFontConfigurationAhead()
     readAhead.started = true;
     // The font database's functions may be called from any thread, one at a
     // time. The system's font configuration (read by the first face) needs
-    // no application object; the faces wait for it. The first lookup then
-    // fills the database from the system's fonts, which the first page's
-    // first text would otherwise do; the faces go in before, so that they do
-    // not make it fill again. The first page is built once the faces are in,
-    // while the database fills: its first text waits for the database's lock
-    // instead of the page for the whole of it. One thread for all of it: its
-    // memory comes from one more heap of the allocator, not several.
-    auto faces = std::make_shared<std::promise<std::optional<QStringList>>>();
-    readAhead.faces = faces->get_future();
-    readAhead.thread = std::make_unique<SideThread>(
-        [faces, application = std::make_shared<std::future<bool>>(readAhead.application.get_future())] {
+    // no application object; the faces follow it once there is one. The
+    // first lookup then fills the database from the system's fonts, which
+    // the first page's first text would otherwise do; the faces go in
+    // before, so that they do not make it fill again. The first page is
+    // built once the faces are in, while the database fills: its first text
+    // waits for the database's lock instead of the page for the whole of it.
+    readAhead.configuration = runAhead([] {
 #if defined(VESK_FONTCONFIG)
-            FontFileMatch::readConfiguration();
+        FcInit();
 #endif
-            if (!application->get()) {
-                faces->set_value(std::nullopt);
-                return;
-            }
-            faces->set_value(addFaces(kInterfaceFontFiles));
-            QFontDatabase::hasFamily(kSansFamily);
-#if defined(VESK_FONTCONFIG)
-            // The first page's font engines match their faces by file.
-            if (StartupTuning::enabled())
-                FontFileMatch::indexSystemFonts();
-#endif
-        });
+    });
 }
 
 void endFontReadAhead()
 {
     loadInterfaceFonts();
-    std::unique_ptr<SideThread> thread;
+    QFuture<void> configuration;
+    QFuture<void> filled;
     {
         const std::lock_guard lock(readAhead.lock);
-        thread = std::move(readAhead.thread);
+        configuration = readAhead.configuration;
+        filled = readAhead.filled;
     }
-    thread.reset();
+    configuration.waitForFinished();
+    filled.waitForFinished();
 }
 
 void readInterfaceFontsAhead()
@@ -316,10 +291,14 @@ void readInterfaceFontsAhead()
         return;
     readFontConfigurationAhead();
     const std::lock_guard lock(readAhead.lock);
-    if (readAhead.told)
+    if (readAhead.facesBegun)
         return;
+    readAhead.facesBegun = true;
     useInterfaceFaceForTheApplication();
-    readAhead.tell(true);
+    readAhead.faces
+        = readAhead.configuration.then(&aheadPool(), [] { return addFaces(kInterfaceFontFiles); });
+    readAhead.filled = readAhead.faces.then(
+        &aheadPool(), [](const QStringList&) { QFontDatabase::hasFamily(kSansFamily); });
 }
 
 bool loadReadingFonts()
