@@ -10,6 +10,7 @@
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 
@@ -226,7 +227,7 @@ QWidget* SubjectProposalCard::buildFrame()
         monospace.mono = true;
         auto* value = new KitLabel(
             QStringLiteral("matched: ") + *_editedSpec.canonicalId, monospace, ink(&AppTheme::txtTertiary));
-        value->setContentsMargins(0, 2, 0, 2);
+        value->setContentsMargins(0, ZoomScope::px(this, 2), 0, ZoomScope::px(this, 2));
         spec.fields.append({ QStringLiteral("canonicalId"), QStringLiteral("Reference"), {}, value });
     }
     return proposal_fields::buildFrame(std::move(spec), this);
