@@ -172,7 +172,7 @@ QWidget* MandateProposalCard::buildFrame()
             QStringLiteral("extendBadge"), badge));
         if (!_editedSpec.boundToAddenda.isEmpty()) {
             auto* chips = new QWidget(badge);
-            auto* flow = new KitFlowLayout(chips, 6, 6);
+            KitFlowLayout* flow = proposal_fields::chipFlow(chips, 6);
             flow->setContentsMargins(0, 0, 0, 0);
             for (const QString& addendum : _editedSpec.boundToAddenda)
                 flow->addWidget(new ElegantToneChip(
@@ -190,7 +190,7 @@ QWidget* MandateProposalCard::buildFrame()
     QWidget* where = nullptr;
     if (places.isEmpty()) {
         auto* anywhere = new KitLabel(QStringLiteral("Anywhere"), KitText::body, ink(&AppTheme::txtTertiary));
-        anywhere->setContentsMargins(0, ZoomScope::px(this, 2), 0, ZoomScope::px(this, 2));
+        proposal_fields::padVertically(anywhere, 2);
         where = anywhere;
     } else {
         where = chipStrip(places, nullptr);

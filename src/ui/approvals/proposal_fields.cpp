@@ -21,6 +21,39 @@
 namespace proposal_fields {
 namespace {
 
+// Runs `apply` now and again whenever `widget` sees a zoom change, is shown
+// or moves under another scope with another factor: lengths a plain layout
+// or widget takes in device pixels stay at their logical size.
+class ZoomFollower : public QObject {
+public:
+    ZoomFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget)
+        , _widget(widget)
+        , _apply(std::move(apply))
+        , _applied(ZoomScope::factorAt(widget))
+    {
+        widget->installEventFilter(this);
+        _apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _widget
+            && (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
+                || event->type() == QEvent::ParentChange)
+            && !qFuzzyCompare(ZoomScope::factorAt(_widget), _applied)) {
+            _applied = ZoomScope::factorAt(_widget);
+            _apply();
+        }
+        return false;
+    }
+
+private:
+    QWidget* _widget;
+    std::function<void()> _apply;
+    qreal _applied;
+};
+
 // Chips are pills a size below the action buttons.
 constexpr CleanButtonStyle chipStyle { KitInsets::symmetric(14, 7), 16, TextSpec { 13, 500, 0.2, 1.2 } };
 
@@ -147,7 +180,7 @@ QWidget* readOnlyValue(const QString& value, QWidget* parent, bool splitLines)
     const QString trimmed = value.trimmed();
     if (trimmed.isEmpty()) {
         auto* dash = new KitLabel(QStringLiteral("—"), KitText::body, ink(&AppTheme::txtTertiary), parent);
-        dash->setContentsMargins(0, ZoomScope::px(parent, 2), 0, ZoomScope::px(parent, 2));
+        padVertically(dash, 2);
         return dash;
     }
     if (!splitLines || !trimmed.contains(u'\n'))
@@ -212,15 +245,34 @@ QWidget* chipStrip(const QStringList& texts, QWidget* parent)
 {
     if (texts.isEmpty()) {
         auto* dash = new KitLabel(QStringLiteral("—"), KitText::body, ink(&AppTheme::txtTertiary), parent);
-        dash->setContentsMargins(0, ZoomScope::px(parent, 2), 0, ZoomScope::px(parent, 2));
+        padVertically(dash, 2);
         return dash;
     }
     auto* strip = new QWidget(parent);
-    auto* flow = new KitFlowLayout(strip, 6, 6);
+    KitFlowLayout* flow = chipFlow(strip, 6);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString& text : texts)
         flow->addWidget(new ElegantToneChip(text, ElegantTone::neutral, false, strip));
     return strip;
+}
+
+KitFlowLayout* chipFlow(QWidget* holder, int logicalGap)
+{
+    auto* flow = new KitFlowLayout(holder, logicalGap, logicalGap);
+    new ZoomFollower(holder, [holder, guarded = QPointer<KitFlowLayout>(flow), logicalGap] {
+        const int gap = ZoomScope::px(holder, logicalGap);
+        if (guarded)
+            guarded->setSpacings(gap, gap);
+    });
+    return flow;
+}
+
+void padVertically(QWidget* widget, int logical)
+{
+    new ZoomFollower(widget, [widget, logical] {
+        const int pad = ZoomScope::px(widget, logical);
+        widget->setContentsMargins(0, pad, 0, pad);
+    });
 }
 
 QWidget* clarifyingQuestions(const QStringList& questions, QWidget* parent)
@@ -266,7 +318,7 @@ QWidget* noticeBadge(
 QWidget* quietItalic(const QString& text, QWidget* parent)
 {
     auto* label = new KitLabel(text, KitText::body.withItalic(true), ink(&AppTheme::txtTertiary), parent);
-    label->setContentsMargins(0, ZoomScope::px(parent, 2), 0, ZoomScope::px(parent, 2));
+    padVertically(label, 2);
     return label;
 }
 
@@ -318,7 +370,7 @@ ChipPicker::ChipPicker(const QStringList& labels, int picked, QWidget* parent)
     , _labels(labels)
     , _picked(picked)
 {
-    auto* flow = new KitFlowLayout(this, 8, 8);
+    KitFlowLayout* flow = proposal_fields::chipFlow(this, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new CleanButton(labels[i],

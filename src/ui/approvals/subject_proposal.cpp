@@ -10,7 +10,6 @@
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/fixed_colours.h"
-#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 
@@ -227,7 +226,7 @@ QWidget* SubjectProposalCard::buildFrame()
         monospace.mono = true;
         auto* value = new KitLabel(
             QStringLiteral("matched: ") + *_editedSpec.canonicalId, monospace, ink(&AppTheme::txtTertiary));
-        value->setContentsMargins(0, ZoomScope::px(this, 2), 0, ZoomScope::px(this, 2));
+        proposal_fields::padVertically(value, 2);
         spec.fields.append({ QStringLiteral("canonicalId"), QStringLiteral("Reference"), {}, value });
     }
     return proposal_fields::buildFrame(std::move(spec), this);

@@ -122,6 +122,13 @@ struct ZoomedPage {
             lengths << layoutLengths(save->parentWidget()->layout());
             for (const QLayout* inner : save->parentWidget()->layout()->findChildren<QLayout*>())
                 lengths << layoutLengths(inner);
+            // The gap between two chips of a picker, once the layouts ran.
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto* picker = page->findChild<ChipPicker*>(QStringLiteral("targetKindToggle"));
+            const QRect first = picker->findChild<QWidget*>(QStringLiteral("chip_0"))->geometry();
+            lengths << picker->findChild<QWidget*>(QStringLiteral("chip_1"))->geometry().left()
+                    - first.right() - 1;
         }
         return lengths;
     }
