@@ -10,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
@@ -20,39 +21,6 @@
 
 namespace proposal_fields {
 namespace {
-
-// Runs `apply` now and again whenever `widget` sees a zoom change, is shown
-// or moves under another scope with another factor: lengths a plain layout
-// or widget takes in device pixels stay at their logical size.
-class ZoomFollower : public QObject {
-public:
-    ZoomFollower(QWidget* widget, std::function<void()> apply)
-        : QObject(widget)
-        , _widget(widget)
-        , _apply(std::move(apply))
-        , _applied(ZoomScope::factorAt(widget))
-    {
-        widget->installEventFilter(this);
-        _apply();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == _widget
-            && (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
-                || event->type() == QEvent::ParentChange)
-            && !qFuzzyCompare(ZoomScope::factorAt(_widget), _applied)) {
-            _applied = ZoomScope::factorAt(_widget);
-            _apply();
-        }
-        return false;
-    }
-
-private:
-    QWidget* _widget;
-    std::function<void()> _apply;
-    qreal _applied;
-};
 
 // Chips are pills a size below the action buttons.
 constexpr CleanButtonStyle chipStyle { KitInsets::symmetric(14, 7), 16, TextSpec { 13, 500, 0.2, 1.2 } };
@@ -259,7 +227,7 @@ QWidget* chipStrip(const QStringList& texts, QWidget* parent)
 KitFlowLayout* chipFlow(QWidget* holder, int logicalGap)
 {
     auto* flow = new KitFlowLayout(holder, logicalGap, logicalGap);
-    new ZoomFollower(holder, [holder, guarded = QPointer<KitFlowLayout>(flow), logicalGap] {
+    followZoom(holder, [holder, guarded = QPointer<KitFlowLayout>(flow), logicalGap] {
         const int gap = ZoomScope::px(holder, logicalGap);
         if (guarded)
             guarded->setSpacings(gap, gap);
@@ -269,7 +237,7 @@ KitFlowLayout* chipFlow(QWidget* holder, int logicalGap)
 
 void padVertically(QWidget* widget, int logical)
 {
-    new ZoomFollower(widget, [widget, logical] {
+    followZoom(widget, [widget, logical] {
         const int pad = ZoomScope::px(widget, logical);
         widget->setContentsMargins(0, pad, 0, pad);
     });

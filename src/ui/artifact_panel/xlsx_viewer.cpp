@@ -4,6 +4,7 @@
 #include "ui/artifact_panel/grid_config.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QAbstractTableModel>
@@ -101,8 +102,10 @@ XlsxViewer::XlsxViewer(XlsxBuffer* buffer, QWidget* parent)
 
     _note = new QLabel(this);
     _note->setTextFormat(Qt::PlainText);
-    _note->setContentsMargins(
-        ZoomScope::px(this, 12), ZoomScope::px(this, 6), ZoomScope::px(this, 12), ZoomScope::px(this, 6));
+    followZoom(_note, [note = _note] {
+        note->setContentsMargins(
+            ZoomScope::px(note, 12), ZoomScope::px(note, 6), ZoomScope::px(note, 12), ZoomScope::px(note, 6));
+    });
     _note->setAutoFillBackground(true);
     followTheme(_note, [this] {
         QPalette notePalette = _note->palette();

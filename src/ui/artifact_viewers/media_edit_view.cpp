@@ -16,6 +16,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -235,14 +236,19 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
     column->addWidget(bar);
 
     _error = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), this);
-    _error->setContentsMargins(ZoomScope::px(this, 12), 0, ZoomScope::px(this, 12), ZoomScope::px(this, 8));
+    followZoom(_error, [error = _error] {
+        error->setContentsMargins(
+            ZoomScope::px(error, 12), 0, ZoomScope::px(error, 12), ZoomScope::px(error, 8));
+    });
     _error->hide();
     column->addWidget(_error);
     if (video && _video && !_video->missingMusic().isEmpty()) {
         _notice = new KitLabel(artifact_viewers::missingMusicNotice(_video->missingMusic()), KitText::small,
             ink(&AppTheme::txtSecondary), this);
-        _notice->setContentsMargins(
-            ZoomScope::px(this, 12), 0, ZoomScope::px(this, 12), ZoomScope::px(this, 8));
+        followZoom(_notice, [notice = _notice] {
+            notice->setContentsMargins(
+                ZoomScope::px(notice, 12), 0, ZoomScope::px(notice, 12), ZoomScope::px(notice, 8));
+        });
         column->addWidget(_notice);
     }
 

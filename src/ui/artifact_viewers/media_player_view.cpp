@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
@@ -200,7 +201,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     // widths of the times.
     auto* row = new QGridLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setHorizontalSpacing(ZoomScope::px(this, 8));
+    followZoom(this, [this, row] { row->setHorizontalSpacing(ZoomScope::px(this, 8)); });
     _position = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::inkOnFill, 0.82), this);
     _length = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::inkOnFill, 0.82), this);
     _play = new ElegantIconButton(KitIcon::play, QStringLiteral("Play"), this,
