@@ -20,6 +20,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
@@ -198,6 +199,10 @@ QWidget* SagaReviewGridView::buildReview()
     // Wraps on narrow panels.
     auto* buttonRow = new QWidget(content);
     auto* buttons = new KitFlowLayout(buttonRow, 4, 4);
+    followZoom(buttonRow, [buttonRow, buttons] {
+        const int gap = ZoomScope::px(buttonRow, 4);
+        buttons->setSpacings(gap, gap);
+    });
     _selectAll = new TextActionButton(QStringLiteral("Select everything ready"), content);
     connect(_selectAll, &TextActionButton::activated, this, [this] {
         if (_artifact)
