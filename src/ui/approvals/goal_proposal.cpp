@@ -7,6 +7,7 @@
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -67,7 +68,7 @@ QWidget* renderGoalBody(QWidget* parent, const Message& message, HitlPayloadCont
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    Zoom::setSpacing(column, layout, 12);
     for (qsizetype i = 0; i < envelopes.size(); ++i) {
         auto* card = new GoalProposalCard(
             envelopes[i].spec, envelopes[i].existingGoalName, ProposalCard::memoryKeyOf(key, i), column);
@@ -258,13 +259,13 @@ QWidget* GoalProposalCard::buildFrame()
         auto* metric = new QWidget;
         auto* metricColumn = new QVBoxLayout(metric);
         metricColumn->setContentsMargins(0, 0, 0, 0);
-        metricColumn->setSpacing(8);
+        Zoom::setSpacing(metric, metricColumn, 8);
         // The metric name takes the width the 110-pixel unit box leaves.
         auto* names = new QHBoxLayout;
-        names->setSpacing(8);
+        Zoom::setSpacing(metric, names, 8);
         names->addWidget(textField(&_metricName, QStringLiteral("Metric name"), 1, metric), 1);
         QWidget* unit = textField(&_metricUnit, QStringLiteral("Unit"), 1, metric);
-        unit->setFixedWidth(110);
+        Zoom::setFixedWidth(unit, 110);
         names->addWidget(unit);
         metricColumn->addLayout(names);
         auto* direction
@@ -283,7 +284,7 @@ QWidget* GoalProposalCard::buildFrame()
         auto* target = new QWidget;
         auto* targetColumn = new QVBoxLayout(target);
         targetColumn->setContentsMargins(0, 0, 0, 0);
-        targetColumn->setSpacing(8);
+        Zoom::setSpacing(target, targetColumn, 8);
         auto* kind = new ChipPicker({ QStringLiteral("Numeric"), QStringLiteral("Qualitative") },
             int(_editedSpec.targetKind), target);
         kind->setObjectName(QStringLiteral("targetKindPicker"));

@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -89,39 +90,39 @@ void GoalProposalView::rebuild()
     const QString reasoning = _proposal.reasoning.value_or(QString());
     if (!reasoning.isEmpty()) {
         section(QStringLiteral("We heard you say"));
-        column->addSpacing(6);
+        Zoom::addSpacing(body, column, 6);
         column->addWidget(
             new KitLabel(reasoning, KitText::body.withLineHeight(1.4), ink(&AppTheme::txtSecondary), body));
-        column->addSpacing(16);
+        Zoom::addSpacing(body, column, 16);
     }
     section(QStringLiteral("Goal name"));
-    column->addSpacing(6);
+    Zoom::addSpacing(body, column, 6);
     if (_texts.name)
         column->addWidget(
             proposal_fields::textField(_texts.name, QStringLiteral("A short, memorable label"), 1, body));
-    column->addSpacing(16);
+    Zoom::addSpacing(body, column, 16);
 
     section(QStringLiteral("Metric"));
-    column->addSpacing(6);
+    Zoom::addSpacing(body, column, 6);
     auto* metric = new QHBoxLayout;
     metric->setSpacing(0);
     metric->addWidget(new ElegantToneChip(_spec.metricName.isEmpty() ? QStringLiteral("—") : _spec.metricName,
         ElegantTone::neutral, false, body));
     if (_spec.metricUnit && !_spec.metricUnit->isEmpty()) {
-        metric->addSpacing(6);
+        Zoom::addSpacing(body, metric, 6);
         metric->addWidget(new ElegantToneChip(*_spec.metricUnit, ElegantTone::info, false, body));
     }
-    metric->addSpacing(8);
+    Zoom::addSpacing(body, metric, 8);
     auto* direction = new KitLabel(_spec.metricDirection == GoalMetricDirection::higherIsBetter
             ? QStringLiteral("higher is better")
             : QStringLiteral("lower is better"),
         KitText::smallLight, ink(&AppTheme::txtSecondary), body);
     metric->addWidget(direction, 1);
     column->addLayout(metric);
-    column->addSpacing(16);
+    Zoom::addSpacing(body, column, 16);
 
     auto* targetRow = new QHBoxLayout;
-    targetRow->setSpacing(8);
+    Zoom::setSpacing(body, targetRow, 8);
     targetRow->addWidget(new ElegantSectionLabel(QStringLiteral("Target"), body));
     auto* kind = goalViewChoices({ QStringLiteral("Numeric"), QStringLiteral("Qualitative") },
         int(_spec.targetKind), QStringLiteral("targetKindToggle"), body);
@@ -134,7 +135,7 @@ void GoalProposalView::rebuild()
     targetRow->addWidget(kind);
     targetRow->addStretch(1);
     column->addLayout(targetRow);
-    column->addSpacing(6);
+    Zoom::addSpacing(body, column, 6);
     if (_spec.targetKind == GoalTargetKind::numeric) {
         if (_texts.targetValue)
             column->addWidget(
@@ -143,10 +144,10 @@ void GoalProposalView::rebuild()
         column->addWidget(proposal_fields::textField(
             _texts.targetDescription, QStringLiteral("Describe the outcome"), 3, body));
     }
-    column->addSpacing(16);
+    Zoom::addSpacing(body, column, 16);
 
     section(QStringLiteral("Horizon"));
-    column->addSpacing(6);
+    Zoom::addSpacing(body, column, 6);
     auto* horizon = goalViewChoices(
         { QStringLiteral("Window"), QStringLiteral("Ongoing"), QStringLiteral("Lifespan of anchor") },
         int(_spec.horizonKind), QStringLiteral("horizonChoices"), body);
@@ -159,27 +160,27 @@ void GoalProposalView::rebuild()
     column->addWidget(horizon);
 
     if (!_proposal.ambiguities.isEmpty()) {
-        column->addSpacing(20);
+        Zoom::addSpacing(body, column, 20);
         section(QStringLiteral("I'd like to clarify"));
-        column->addSpacing(6);
+        Zoom::addSpacing(body, column, 6);
         for (const GoalProposalAmbiguity& ambiguity : _proposal.ambiguities) {
             column->addWidget(new ElegantBulletRow(ambiguity.question, body));
-            column->addSpacing(6);
+            Zoom::addSpacing(body, column, 6);
         }
     }
     const QStringList prerequisites = prerequisiteLines(_proposal);
     if (!prerequisites.isEmpty()) {
-        column->addSpacing(20);
+        Zoom::addSpacing(body, column, 20);
         section(QStringLiteral("Before this can track itself"));
-        column->addSpacing(6);
+        Zoom::addSpacing(body, column, 6);
         for (const QString& line : prerequisites) {
             column->addWidget(new ElegantBulletRow(line, body));
-            column->addSpacing(4);
+            Zoom::addSpacing(body, column, 4);
         }
     }
-    column->addSpacing(20);
+    Zoom::addSpacing(body, column, 20);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    Zoom::setSpacing(body, buttons, 12);
     buttons->addStretch(1);
     auto* skip = new TextLinkButton(_skipLabel, body, 14);
     skip->setObjectName(QStringLiteral("goalSkip"));

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHash>
 #include <QPointer>
@@ -82,7 +83,7 @@ QWidget* renderMandateBody(QWidget* parent, const Message& message, HitlPayloadC
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    Zoom::setSpacing(column, layout, 12);
     for (qsizetype i = 0; i < envelopes.size(); ++i) {
         const MandateEnvelope& envelope = envelopes[i];
         auto* card = new MandateProposalCard(envelope.spec, envelope.disposition, envelope.existingName,
@@ -165,13 +166,13 @@ QWidget* MandateProposalCard::buildFrame()
         auto* badge = new QWidget;
         auto* column = new QVBoxLayout(badge);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        Zoom::setSpacing(badge, column, 8);
         column->addWidget(noticeBadge(QStringLiteral("+"), AppTheme::infoBlue,
             mandate_proposal::extendSentence(_extendsName, _editedSpec.boundToAddenda),
             QStringLiteral("extendBadge"), badge));
         if (!_editedSpec.boundToAddenda.isEmpty()) {
             auto* chips = new QWidget(badge);
-            auto* flow = new KitFlowLayout(chips, 6, 6);
+            KitFlowLayout* flow = proposal_fields::chipFlow(chips, 6);
             flow->setContentsMargins(0, 0, 0, 0);
             for (const QString& addendum : _editedSpec.boundToAddenda)
                 flow->addWidget(new ElegantToneChip(
@@ -189,7 +190,7 @@ QWidget* MandateProposalCard::buildFrame()
     QWidget* where = nullptr;
     if (places.isEmpty()) {
         auto* anywhere = new KitLabel(QStringLiteral("Anywhere"), KitText::body, ink(&AppTheme::txtTertiary));
-        anywhere->setContentsMargins(0, 2, 0, 2);
+        proposal_fields::padVertically(anywhere, 2);
         where = anywhere;
     } else {
         where = chipStrip(places, nullptr);

@@ -15,6 +15,7 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_presence.h"
 
 #include <QEvent>
@@ -31,7 +32,7 @@ public:
     explicit MultiItemRule(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedHeight(1);
+        Zoom::setFixedHeight(this, 1);
     }
 
 protected:
@@ -139,10 +140,10 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<Json> items, QSt
         _decisions.insert(id, proposal_payload::text(item, "defaultAction"));
     }
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    Zoom::setMargins(this, outer, 0, 0, 0, 12);
     auto* surface = new ElegantHitlCard(new QWidget, this);
     _column = new QVBoxLayout(surface->child());
-    _column->setContentsMargins(2, 2, 2, 0);
+    Zoom::setMargins(this, _column, 2, 2, 2, 0);
     outer->addWidget(surface);
     rebuild();
 }
@@ -285,7 +286,7 @@ QWidget* MultiItemHitlCard::postsList(const QList<Json>& posts, QWidget* parent)
     box->setObjectName(QStringLiteral("postsList"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(box, column, 8);
     // With the banner on show, the full review is one tap away: two posts
     // are enough here.
     const qsizetype shown = showsReviewBanner() && posts.size() > 2 ? 2 : posts.size();
@@ -297,7 +298,7 @@ QWidget* MultiItemHitlCard::postsList(const QList<Json>& posts, QWidget* parent)
         const QString text = proposal_payload::text(post, "text").value_or(QString());
         if (!name.isEmpty() || !handle.isEmpty()) {
             auto* who = new QHBoxLayout;
-            who->setSpacing(6);
+            Zoom::setSpacing(box, who, 6);
             if (!name.isEmpty())
                 who->addWidget(
                     new KitLabel(name, KitText::small.withWeight(600), ink(&AppTheme::txtPrimary), box));
@@ -374,20 +375,20 @@ void MultiItemHitlCard::rebuild()
     layout->addWidget(header);
     if (_ruleContext) {
         if (const std::optional<QString> name = proposal_payload::text(*_ruleContext, "name")) {
-            layout->addSpacing(6);
+            Zoom::addSpacing(_body, layout, 6);
             layout->addWidget(new KitLabel(QStringLiteral("From rule: ") + *name, KitText::small.withSize(11),
                 ink(&AppTheme::txtTertiary), _body));
         }
     }
     if (!_header.trimmed().isEmpty()) {
-        layout->addSpacing(10);
+        Zoom::addSpacing(_body, layout, 10);
         layout->addWidget(
             new UnifiedMarkdownWidget(_header.trimmed(), MarkdownWidgetVariant::conversation, _body));
     }
     if (count >= 2) {
-        layout->addSpacing(10);
+        Zoom::addSpacing(_body, layout, 10);
         auto* blanket = new QHBoxLayout;
-        blanket->setSpacing(8);
+        Zoom::setSpacing(_body, blanket, 8);
         auto* all = new CleanButton(
             QStringLiteral("Approve all"), CleanButtonVariant::primary, _body, multiItemPillStyle);
         all->setObjectName(QStringLiteral("approveAll"));
@@ -403,11 +404,11 @@ void MultiItemHitlCard::rebuild()
     }
     if (showsReviewBanner()) {
         const qint64 total = computeTotalActions();
-        layout->addSpacing(12);
+        Zoom::addSpacing(_body, layout, 12);
         auto* banner = new ReviewFileBanner(_body);
         auto* row = new QHBoxLayout(banner);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(8);
+        Zoom::setMargins(banner, row, 12, 10, 12, 10);
+        Zoom::setSpacing(banner, row, 8);
         row->addWidget(new KitLabel(QStringLiteral("▤"), KitText::small, fixedInk(AppTheme::accent), banner));
         auto* text = new KitLabel(QStringLiteral("%1 posts ready for your review").arg(total), KitText::small,
             ink(&AppTheme::txtPrimary), banner);
@@ -420,15 +421,15 @@ void MultiItemHitlCard::rebuild()
         row->addWidget(link);
         layout->addWidget(banner);
     }
-    layout->addSpacing(12);
+    Zoom::addSpacing(_body, layout, 12);
     layout->addWidget(new MultiItemRule(_body));
     for (int i = 0; i < count; ++i) {
         const Json& item = _items[i];
         const QString id = itemIdOf(item);
-        layout->addSpacing(12);
+        Zoom::addSpacing(_body, layout, 12);
         const QString summary = proposal_payload::text(item, "summary").value_or(QString());
         auto* title = new QHBoxLayout;
-        title->setSpacing(6);
+        Zoom::setSpacing(_body, title, 6);
         title->addWidget(new KitLabel(QStringLiteral("%1.").arg(i + 1),
                              KitText::small.withSize(13).withWeight(500), ink(&AppTheme::txtTertiary), _body),
             0, Qt::AlignTop);
@@ -440,7 +441,7 @@ void MultiItemHitlCard::rebuild()
         const QString detail = proposal_payload::text(item, "detail").value_or(QString()).trimmed();
         const Json* payload = json::find(item, "payload");
         if (!posts.isEmpty()) {
-            layout->addSpacing(8);
+            Zoom::addSpacing(_body, layout, 8);
             auto* heading
                 = new KitLabel(QStringLiteral("%1 %2 to send")
                                    .arg(posts.size())
@@ -456,17 +457,17 @@ void MultiItemHitlCard::rebuild()
             });
             layout->addWidget(accordion);
         } else if (!detail.isEmpty() || (payload && !payload->is_null())) {
-            layout->addSpacing(4);
+            Zoom::addSpacing(_body, layout, 4);
             auto* toggle = new TextLinkButton(
                 isExpanded(id) ? QStringLiteral("Hide details") : QStringLiteral("Show details"), _body);
             toggle->setObjectName(QStringLiteral("details_%1").arg(i));
             connect(toggle, &TextLinkButton::activated, this, [this, id] { toggleExpanded(id); });
             layout->addWidget(toggle, 0, Qt::AlignLeft);
             if (isExpanded(id)) {
-                layout->addSpacing(4);
+                Zoom::addSpacing(_body, layout, 4);
                 auto* shade = new MultiItemDetailBox(_body);
                 auto* inner = new QVBoxLayout(shade);
-                inner->setContentsMargins(12, 10, 12, 10);
+                Zoom::setMargins(shade, inner, 12, 10, 12, 10);
                 if (!detail.isEmpty()) {
                     inner->addWidget(
                         new UnifiedMarkdownWidget(detail, MarkdownWidgetVariant::standard, shade));
@@ -481,9 +482,9 @@ void MultiItemHitlCard::rebuild()
                 layout->addWidget(shade);
             }
         }
-        layout->addSpacing(8);
+        Zoom::addSpacing(_body, layout, 8);
         auto* pills = new QHBoxLayout;
-        pills->setSpacing(8);
+        Zoom::setSpacing(_body, pills, 8);
         const std::optional<QString> decision = _decisions.value(id);
         const struct {
             const char* value;
@@ -502,7 +503,7 @@ void MultiItemHitlCard::rebuild()
         pills->addStretch(1);
         layout->addLayout(pills);
         if (decision == QLatin1String("rework")) {
-            layout->addSpacing(8);
+            Zoom::addSpacing(_body, layout, 8);
             auto* feedback = new ElegantTextField(_body);
             feedback->setObjectName(QStringLiteral("feedback_%1").arg(i));
             feedback->setHint(QStringLiteral("What should change about this action? (optional)"));
@@ -515,15 +516,15 @@ void MultiItemHitlCard::rebuild()
             layout->addWidget(feedback);
         }
     }
-    layout->addSpacing(12);
+    Zoom::addSpacing(_body, layout, 12);
     layout->addWidget(new MultiItemRule(_body));
-    layout->addSpacing(12);
+    Zoom::addSpacing(_body, layout, 12);
     auto* submitRow = new QHBoxLayout;
     submitRow->addStretch(1);
     auto* submitButton
         = new CleanButton(QStringLiteral("Submit decisions"), CleanButtonVariant::primary, _body);
     submitButton->setObjectName(QStringLiteral("submitDecisions"));
-    submitButton->setFixedHeight(40);
+    Zoom::setFixedHeight(submitButton, 40);
     submitButton->setEnabled(allDecided());
     connect(submitButton, &CleanButton::activated, this, &MultiItemHitlCard::submit);
     submitRow->addWidget(submitButton);

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -20,11 +21,11 @@ PendingApprovalGroup::PendingApprovalGroup(QList<Message> members, MemberBuilder
 {
     setObjectName(QStringLiteral("pendingApprovalGroup"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(12);
+    Zoom::setMargins(this, column, 0, 8, 0, 8);
+    Zoom::setSpacing(this, column, 12);
     _chrome = new QVBoxLayout(_chromeBox);
     _chrome->setContentsMargins(0, 0, 0, 0);
-    _chrome->setSpacing(8);
+    Zoom::setSpacing(_chromeBox, _chrome, 8);
     column->addWidget(_chromeBox);
     auto* stackBox = new QWidget(this);
     _stack = new QStackedLayout(stackBox);
@@ -222,7 +223,7 @@ void PendingApprovalGroup::rebuildChrome()
         _chrome->addWidget(segments, 0, Qt::AlignLeft);
         if (active < _members.size()) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(8);
+            Zoom::setSpacing(_chromeBox, row, 8);
             row->addWidget(new KitLabel(labelOf(_members[active], active), KitText::body,
                                ink(&AppTheme::txtSecondary), _chromeBox),
                 1);

@@ -12,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -115,7 +116,7 @@ QWidget* renderPlaybookBody(QWidget* parent, const Message& message, HitlPayload
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    Zoom::setSpacing(column, layout, 12);
     for (qsizetype i = 0; i < envelopes.size(); ++i) {
         const PlaybookEnvelope& envelope = envelopes[i];
         auto* card
@@ -155,7 +156,7 @@ public:
     {
         setObjectName(QStringLiteral("diffPanel"));
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
+        Zoom::setMargins(this, layout, 12, 12, 12, 12);
         layout->addWidget(new KitLabel(text.isEmpty() ? QStringLiteral("—") : text,
             KitText::body.withLineHeight(1.35), ink(&AppTheme::txtPrimary), this));
     }
@@ -257,11 +258,11 @@ QWidget* PlaybookProposalCard::mergeBlock() const
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("What was there before"), block));
-    column->addSpacing(6);
+    Zoom::addSpacing(block, column, 6);
     column->addWidget(new PlaybookDiffPanel(before, ElegantTone::neutral, block));
-    column->addSpacing(12);
+    Zoom::addSpacing(block, column, 12);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("What it becomes after the merge"), block));
-    column->addSpacing(6);
+    Zoom::addSpacing(block, column, 6);
     column->addWidget(new PlaybookDiffPanel(_content.trimmed(), ElegantTone::info, block));
     return block;
 }
@@ -276,19 +277,19 @@ QWidget* PlaybookProposalCard::conflictBlock()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("The rules you already have"), block));
-    column->addSpacing(6);
+    Zoom::addSpacing(block, column, 6);
     for (const PlaybookConflict& conflict : _conflicts) {
         column->addWidget(new PlaybookDiffPanel(conflict.content, ElegantTone::warning, block));
         if (!conflict.reason.trimmed().isEmpty()) {
-            column->addSpacing(4);
+            Zoom::addSpacing(block, column, 4);
             column->addWidget(new KitLabel(
                 conflict.reason, KitText::small.withItalic(true), ink(&AppTheme::txtTertiary), block));
         }
-        column->addSpacing(8);
+        Zoom::addSpacing(block, column, 8);
     }
-    column->addSpacing(6);
+    Zoom::addSpacing(block, column, 6);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("How should I resolve this?"), block));
-    column->addSpacing(6);
+    Zoom::addSpacing(block, column, 6);
     for (PlaybookConflictResolution resolution : playbookResolutions()) {
         auto* row
             = new ElegantRadioRow(playbookResolutionLabel(resolution), resolution == _resolution, block);

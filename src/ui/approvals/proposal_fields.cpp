@@ -10,6 +10,8 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ public:
     explicit HeroAccentBar(QWidget* parent)
         : KitWidget(parent)
     {
-        setFixedSize(40, 2);
+        Zoom::setFixedSize(this, 40, 2);
     }
 
 protected:
@@ -46,10 +48,10 @@ protected:
     }
 };
 
-void addGap(QVBoxLayout* column, int gap)
+void addGap(QWidget* owner, QVBoxLayout* column, int gap)
 {
     if (column->count() > 0)
-        column->addSpacing(gap);
+        Zoom::addSpacing(owner, column, gap);
 }
 
 } // namespace
@@ -66,7 +68,7 @@ QWidget* buildFrame(FrameSpec spec, QWidget* parent)
     heading->setObjectName(QStringLiteral("proposalHeadline"));
     if (spec.trailing) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(8);
+        Zoom::setSpacing(body, row, 8);
         row->addWidget(heading, 1);
         row->addWidget(spec.trailing, 0, Qt::AlignTop);
         column->addLayout(row);
@@ -74,39 +76,39 @@ QWidget* buildFrame(FrameSpec spec, QWidget* parent)
         column->addWidget(heading);
     }
     if (!spec.heroTitle.trimmed().isEmpty()) {
-        column->addSpacing(16);
+        Zoom::addSpacing(body, column, 16);
         auto* title
             = new KitLabel(spec.heroTitle, TextSpec { 18, 600, -0.2, 1.2 }, ink(&AppTheme::txtPrimary), body);
         title->setObjectName(QStringLiteral("proposalHeroTitle"));
         column->addWidget(title);
-        column->addSpacing(8);
+        Zoom::addSpacing(body, column, 8);
         column->addWidget(new HeroAccentBar(body));
     }
     if (!spec.reasoning.trimmed().isEmpty()) {
-        column->addSpacing(12);
+        Zoom::addSpacing(body, column, 12);
         column->addWidget(new KitLabel(
             QStringLiteral("We heard you say"), KitText::overline, ink(&AppTheme::txtTertiary), body));
-        column->addSpacing(6);
+        Zoom::addSpacing(body, column, 6);
         column->addWidget(new KitLabel(
             spec.reasoning, KitText::body.withLineHeight(1.4), ink(&AppTheme::txtSecondary), body));
     }
     if (spec.badge) {
-        addGap(column, 16);
+        addGap(body, column, 16);
         column->addWidget(spec.badge);
     }
     for (const FieldSchema& field : spec.fields) {
-        addGap(column, 16);
+        addGap(body, column, 16);
         auto* caption
             = new KitLabel(field.label, TextSpec { 10.5, 500, 0.9, 1.2 }, ink(&AppTheme::txtTertiary), body);
         caption->setUpperCase(true);
         caption->setObjectName(QStringLiteral("fieldLabel_") + field.key);
         column->addWidget(caption);
         if (!field.description.trimmed().isEmpty()) {
-            column->addSpacing(2);
+            Zoom::addSpacing(body, column, 2);
             column->addWidget(
                 new KitLabel(field.description, KitText::smallLight, ink(&AppTheme::txtTertiary, 0.7), body));
         }
-        column->addSpacing(4);
+        Zoom::addSpacing(body, column, 4);
         if (field.control) {
             field.control->setObjectName(field.control->objectName().isEmpty()
                     ? QStringLiteral("field_") + field.key
@@ -115,7 +117,7 @@ QWidget* buildFrame(FrameSpec spec, QWidget* parent)
         }
     }
     if (spec.afterFields) {
-        column->addSpacing(20);
+        Zoom::addSpacing(body, column, 20);
         column->addWidget(spec.afterFields);
     }
     CardStyle style;
@@ -146,7 +148,7 @@ QWidget* readOnlyValue(const QString& value, QWidget* parent, bool splitLines)
     const QString trimmed = value.trimmed();
     if (trimmed.isEmpty()) {
         auto* dash = new KitLabel(QStringLiteral("—"), KitText::body, ink(&AppTheme::txtTertiary), parent);
-        dash->setContentsMargins(0, 2, 0, 2);
+        padVertically(dash, 2);
         return dash;
     }
     if (!splitLines || !trimmed.contains(u'\n'))
@@ -154,7 +156,7 @@ QWidget* readOnlyValue(const QString& value, QWidget* parent, bool splitLines)
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    Zoom::setSpacing(box, column, 2);
     const QStringList lines = trimmed.split(u'\n');
     column->addWidget(new KitLabel(lines.first(), KitText::body, ink(&AppTheme::txtPrimary), box));
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -178,7 +180,7 @@ QWidget* updateBadge(
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    Zoom::setSpacing(row, layout, 6);
     auto* dot = new KitLabel(
         QStringLiteral("↻"), KitText::small.withWeight(600), fixedInk(AppTheme::infoBlue), row);
     layout->addWidget(dot, 0, Qt::AlignTop);
@@ -211,15 +213,34 @@ QWidget* chipStrip(const QStringList& texts, QWidget* parent)
 {
     if (texts.isEmpty()) {
         auto* dash = new KitLabel(QStringLiteral("—"), KitText::body, ink(&AppTheme::txtTertiary), parent);
-        dash->setContentsMargins(0, 2, 0, 2);
+        padVertically(dash, 2);
         return dash;
     }
     auto* strip = new QWidget(parent);
-    auto* flow = new KitFlowLayout(strip, 6, 6);
+    KitFlowLayout* flow = chipFlow(strip, 6);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString& text : texts)
         flow->addWidget(new ElegantToneChip(text, ElegantTone::neutral, false, strip));
     return strip;
+}
+
+KitFlowLayout* chipFlow(QWidget* holder, int logicalGap)
+{
+    auto* flow = new KitFlowLayout(holder, logicalGap, logicalGap);
+    followZoom(holder, [holder, guarded = QPointer<KitFlowLayout>(flow), logicalGap] {
+        const int gap = ZoomScope::px(holder, logicalGap);
+        if (guarded)
+            guarded->setSpacings(gap, gap);
+    });
+    return flow;
+}
+
+void padVertically(QWidget* widget, int logical)
+{
+    followZoom(widget, [widget, logical] {
+        const int pad = ZoomScope::px(widget, logical);
+        widget->setContentsMargins(0, pad, 0, pad);
+    });
 }
 
 QWidget* clarifyingQuestions(const QStringList& questions, QWidget* parent)
@@ -232,10 +253,10 @@ QWidget* clarifyingQuestions(const QStringList& questions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("I'd like to clarify"), block));
-    column->addSpacing(6);
+    Zoom::addSpacing(block, column, 6);
     for (const QString& question : questions) {
         column->addWidget(new ElegantBulletRow(question, block));
-        column->addSpacing(6);
+        Zoom::addSpacing(block, column, 6);
     }
     return block;
 }
@@ -253,7 +274,7 @@ QWidget* noticeBadge(
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    Zoom::setSpacing(row, layout, 6);
     layout->addWidget(
         new KitLabel(glyph, KitText::small.withWeight(600), fixedInk(colour), row), 0, Qt::AlignTop);
     auto* sentence = new KitLabel(text, KitText::small.withWeight(500), ink(&AppTheme::txtSecondary), row);
@@ -265,7 +286,7 @@ QWidget* noticeBadge(
 QWidget* quietItalic(const QString& text, QWidget* parent)
 {
     auto* label = new KitLabel(text, KitText::body.withItalic(true), ink(&AppTheme::txtTertiary), parent);
-    label->setContentsMargins(0, 2, 0, 2);
+    padVertically(label, 2);
     return label;
 }
 
@@ -284,7 +305,7 @@ TextLinkButton::TextLinkButton(const QString& text, QWidget* parent, qreal size)
     setClickable(true);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    Zoom::setMargins(this, layout, 4, 2, 4, 2);
     layout->addWidget(_label);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
@@ -317,7 +338,7 @@ ChipPicker::ChipPicker(const QStringList& labels, int picked, QWidget* parent)
     , _labels(labels)
     , _picked(picked)
 {
-    auto* flow = new KitFlowLayout(this, 8, 8);
+    KitFlowLayout* flow = proposal_fields::chipFlow(this, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new CleanButton(labels[i],

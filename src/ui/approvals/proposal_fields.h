@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class KitFlowLayout;
 class KitLabel;
 class QVBoxLayout;
 
@@ -58,6 +59,11 @@ QWidget* supportingText(const QString& text, QWidget* parent);
 QWidget* toneChip(const QString& text, ElegantTone tone, QWidget* parent);
 // A wrapping row of neutral chips, 6 pixels apart; "—" when there are none.
 QWidget* chipStrip(const QStringList& texts, QWidget* parent);
+// A flow layout on `holder` whose gaps across and between rows stay
+// `logicalGap` pixels at the zoom in force at `holder`.
+KitFlowLayout* chipFlow(QWidget* holder, int logicalGap);
+// Pads `widget` `logical` pixels above and below, at the zoom in force at it.
+void padVertically(QWidget* widget, int logical);
 // "I'd like to clarify" and one bullet per question; null without questions.
 QWidget* clarifyingQuestions(const QStringList& questions, QWidget* parent);
 // The sentence a body shows when no entry of its payload could be read.

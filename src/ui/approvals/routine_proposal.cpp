@@ -8,6 +8,7 @@
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -174,7 +175,7 @@ QWidget* RoutineProposalCard::buildFrame()
         auto* trailing = new QWidget;
         auto* row = new QHBoxLayout(trailing);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        Zoom::setSpacing(trailing, row, 8);
         row->addWidget(new ElegantToneChip(QStringLiteral("Adjustment"), ElegantTone::info, false, trailing));
         row->addWidget(editToggle());
         trailing->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

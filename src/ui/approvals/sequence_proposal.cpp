@@ -10,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -103,21 +104,23 @@ QWidget* stepsTimeline(const QList<SequenceProposalStepV1>& steps)
     box->setObjectName(QStringLiteral("stepsTimeline"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    Zoom::setSpacing(box, column, 6);
     // The timing column is 52 pixels, wider only when a single word of a
     // timing would not fit (a word is never broken).
     const QFontMetricsF metrics(KitPaint::font(box, KitText::captionSemiBold));
+    // Measured at the box's zoom, kept in logical pixels so that the width follows the zoom.
+    const qreal zoom = ZoomScope::factorAt(box);
     qreal timingWidth = 52;
     for (const SequenceProposalStepV1& step : steps) {
         for (const QString& word : sequence_proposal::stepTiming(step).split(u' '))
-            timingWidth = std::max(timingWidth, std::ceil(metrics.horizontalAdvance(word)) + 2);
+            timingWidth = std::max(timingWidth, std::ceil(metrics.horizontalAdvance(word) / zoom) + 2);
     }
     for (const SequenceProposalStepV1& step : steps) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(8);
+        Zoom::setSpacing(box, row, 8);
         auto* timing = new KitLabel(
             sequence_proposal::stepTiming(step), KitText::captionSemiBold, ink(&AppTheme::txtSecondary), box);
-        timing->setFixedWidth(int(timingWidth));
+        Zoom::setFixedWidth(timing, int(timingWidth));
         row->addWidget(timing, 0, Qt::AlignTop);
         row->addWidget(new KitLabel(step.brief.trimmed(), KitText::body.withLineHeight(1.3),
                            ink(&AppTheme::txtPrimary), box),

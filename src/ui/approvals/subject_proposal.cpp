@@ -226,7 +226,7 @@ QWidget* SubjectProposalCard::buildFrame()
         monospace.mono = true;
         auto* value = new KitLabel(
             QStringLiteral("matched: ") + *_editedSpec.canonicalId, monospace, ink(&AppTheme::txtTertiary));
-        value->setContentsMargins(0, 2, 0, 2);
+        proposal_fields::padVertically(value, 2);
         spec.fields.append({ QStringLiteral("canonicalId"), QStringLiteral("Reference"), {}, value });
     }
     return proposal_fields::buildFrame(std::move(spec), this);

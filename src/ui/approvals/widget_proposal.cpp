@@ -6,6 +6,7 @@
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ QWidget* renderWidgetBody(QWidget* parent, const Message& message, HitlPayloadCo
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    Zoom::setSpacing(column, layout, 12);
     for (qsizetype i = 0; i < envelopes.size(); ++i) {
         const WidgetEnvelope& envelope = envelopes[i];
         auto* card = new WidgetProposalCard(envelope.spec, envelope.disposition, envelope.headline,

@@ -16,6 +16,7 @@
 #include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
@@ -50,10 +51,10 @@ QWidget* bannerRow(
     auto* row = new QWidget(parent);
     row->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(14, 8, 14, 8);
-    layout->setSpacing(8);
+    Zoom::setMargins(row, layout, 14, 8, 14, 8);
+    Zoom::setSpacing(row, layout, 8);
     auto* glyph = new QLabel(row);
-    glyph->setFixedSize(16, 16);
+    Zoom::setFixedSize(glyph, 16, 16);
     layout->addWidget(glyph, 0, Qt::AlignTop);
     auto* label = new QLabel(row);
     label->setTextFormat(Qt::PlainText);
@@ -116,7 +117,7 @@ QWidget* centredPlaceholder(QWidget* top, const QString& text, QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     followThemeInk(label, &AppTheme::txtSecondary);
-    column->addSpacing(10);
+    Zoom::addSpacing(box, column, 10);
     column->addWidget(label);
     column->addStretch(1);
     return box;
@@ -148,7 +149,7 @@ ArtifactPanel::ArtifactPanel(
     , _column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("artifactPanel"));
-    _column->setContentsMargins(1, 1, 0, 1);
+    Zoom::setMargins(this, _column, 1, 1, 0, 1);
     _column->setSpacing(0);
     _header = new ArtifactPanelHeader(controller, _viewMode, _services, this);
     _column->addWidget(_header);

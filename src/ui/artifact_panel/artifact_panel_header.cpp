@@ -13,6 +13,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEnterEvent>
@@ -33,7 +34,7 @@ public:
     explicit DirtyDot(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedSize(14, 14);
+        Zoom::setFixedSize(this, 14, 14);
         setToolTip(QStringLiteral("Unsaved changes"));
     }
 
@@ -56,7 +57,7 @@ GlyphIdentity::GlyphIdentity(ArtifactPanelServices services, QWidget* parent)
     , _services(std::move(services))
     , _reset(new QTimer(this))
 {
-    setFixedSize(PanelIconButton::footprint, PanelIconButton::footprint);
+    Zoom::setFixedSize(this, PanelIconButton::footprint, PanelIconButton::footprint);
     _reset->setSingleShot(true);
     _reset->setInterval(copiedMs);
     connect(_reset, &QTimer::timeout, this, [this] {
@@ -160,8 +161,8 @@ ViewModeToggle::ViewModeToggle(ArtifactViewModeController* viewMode, QWidget* pa
 {
     setObjectName(QStringLiteral("viewModeToggle"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    Zoom::setMargins(this, row, 2, 2, 2, 2);
+    Zoom::setSpacing(this, row, 2);
     row->addWidget(_edit);
     row->addWidget(_preview);
     _edit->setAction([this] { tap(true); });
@@ -215,14 +216,14 @@ ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanelController& controller,
     , _viewMode(viewMode)
     , _services(std::move(services))
 {
-    setFixedHeight(kHeaderHeight);
+    Zoom::setFixedHeight(this, kHeaderHeight);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
     _loadingRow = new QWidget(this);
     auto* loading = new QHBoxLayout(_loadingRow);
-    loading->setContentsMargins(12, 0, 8, 0);
-    loading->setSpacing(8);
+    Zoom::setMargins(_loadingRow, loading, 12, 0, 8, 0);
+    Zoom::setSpacing(_loadingRow, loading, 8);
     auto* loadingGlyph = new GlyphIdentity(_services, _loadingRow);
     loadingGlyph->setOpen({}, {}, std::nullopt, int(KitIcon::fileText));
     loadingGlyph->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -239,8 +240,8 @@ ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanelController& controller,
 
     _fullRow = new QWidget(this);
     _row = new QHBoxLayout(_fullRow);
-    _row->setContentsMargins(8, 0, 8, 0);
-    _row->setSpacing(2);
+    Zoom::setMargins(_fullRow, _row, 8, 0, 8, 0);
+    Zoom::setSpacing(_fullRow, _row, 2);
     _glyph = new GlyphIdentity(_services, _fullRow);
     _row->addWidget(_glyph);
     _dirtyDot = new DirtyDot(_fullRow);
@@ -248,7 +249,7 @@ ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanelController& controller,
     _leading = new QWidget(_fullRow);
     auto* leadingRow = new QHBoxLayout(_leading);
     leadingRow->setContentsMargins(0, 0, 0, 0);
-    leadingRow->setSpacing(2);
+    Zoom::setSpacing(_leading, leadingRow, 2);
     _row->addWidget(_leading);
     _row->addStretch(1);
     _toggle = new ViewModeToggle(viewMode, _fullRow);
@@ -279,12 +280,12 @@ ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanelController& controller,
     _trailing = new QWidget(_fullRow);
     auto* trailingRow = new QHBoxLayout(_trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(2);
+    Zoom::setSpacing(_trailing, trailingRow, 2);
     _row->addWidget(_trailing);
     _closeDivider = new PanelChromeDivider(_fullRow);
     _row->addWidget(_closeDivider);
     _closeGap = new QWidget(_fullRow);
-    _closeGap->setFixedWidth(4);
+    Zoom::setFixedWidth(_closeGap, 4);
     _row->addWidget(_closeGap);
     auto* close = new PanelIconButton(KitIcon::close, QStringLiteral("Close"), kIcon, _fullRow);
     close->setAction([this] { _controller.close(); });

@@ -8,6 +8,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,7 +40,7 @@ void askCsvColumnName(
     auto* field = new ElegantTextField;
     field->setLabel(QStringLiteral("Column name"));
     field->setText(current);
-    field->setMinimumWidth(320);
+    Zoom::setMinimumWidth(field, 320);
     QObject::connect(field, &ElegantTextField::submitted, field, [field] { confirmDialogOf(field); });
     ElegantConfirmOptions options;
     options.cancelLabel = QStringLiteral("Cancel");
@@ -67,7 +68,7 @@ void askCsvFilter(QWidget* context, const QStringList& headers, const CsvColumnF
     auto* body = new QWidget;
     auto* form = new QVBoxLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(6);
+    Zoom::setSpacing(body, form, 6);
     auto addLabel = [&](const QString& text) {
         auto* label = new QLabel(text, body);
         label->setFont(AppTheme::text(context, TextRole::labelSmall).font);
@@ -96,12 +97,12 @@ void askCsvFilter(QWidget* context, const QStringList& headers, const CsvColumnF
     value->setAutofocus(true);
     addLabel(QStringLiteral("Column"));
     form->addWidget(columns);
-    form->addSpacing(6);
+    Zoom::addSpacing(body, form, 6);
     addLabel(QStringLiteral("Type"));
     form->addWidget(types);
-    form->addSpacing(6);
+    Zoom::addSpacing(body, form, 6);
     form->addWidget(value);
-    body->setMinimumWidth(fieldWidth);
+    Zoom::setMinimumWidth(body, fieldWidth);
     QObject::connect(value, &ElegantTextField::submitted, value, [value] { confirmDialogOf(value); });
     QTimer::singleShot(0, value, [value] { value->editor()->setFocus(); });
     ElegantConfirmOptions options;
@@ -137,7 +138,7 @@ void askCsvVisibleColumns(QWidget* context, const QStringList& headers, const QL
     auto* scroll = new QScrollArea(body);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setMaximumHeight(320);
+    Zoom::setMaximumHeight(scroll, 320);
     auto* list = new QWidget(scroll);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsOpacityEffect>
@@ -66,7 +67,7 @@ public:
         _onSelect = std::move(onSelect);
         _hovered = -1;
         _hover->jumpTo(0);
-        setFixedHeight(kCaptionHeight + int(_rows.size()) * kRowHeight + 8);
+        Zoom::setFixedHeight(this, kCaptionHeight + int(_rows.size()) * kRowHeight + 8);
         update();
     }
     void setActive(std::optional<int> active)
@@ -193,7 +194,7 @@ public:
     {
         setClickable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(28, 28);
+        Zoom::setFixedSize(this, 28, 28);
         connect(_hover, &KitAnimation::valueChanged, this, qOverload<>(&QWidget::update));
         sync();
         connect(&OutlineCollapse::instance(), &OutlineCollapse::changed, this, [this] { sync(); });

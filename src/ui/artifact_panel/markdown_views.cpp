@@ -10,6 +10,8 @@
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFutureWatcher>
@@ -178,7 +180,10 @@ MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocCon
     if (!counted ? roughWordCount(text) >= kReadingHeaderWords : reading.words >= kReadingHeaderWords) {
         auto* label = new QLabel(counted ? reading.label() : QStringLiteral(" "));
         label->setTextFormat(Qt::PlainText);
-        label->setContentsMargins(56, 48, 56, 20);
+        followZoom(label, [label] {
+            label->setContentsMargins(ZoomScope::px(label, 56), ZoomScope::px(label, 48),
+                ZoomScope::px(label, 56), ZoomScope::px(label, 20));
+        });
         followTheme(label, [label] {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, AppTheme::txtTertiary(label));

@@ -4,6 +4,8 @@
 #include "ui/artifact_panel/grid_config.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -100,7 +102,10 @@ XlsxViewer::XlsxViewer(XlsxBuffer* buffer, QWidget* parent)
 
     _note = new QLabel(this);
     _note->setTextFormat(Qt::PlainText);
-    _note->setContentsMargins(12, 6, 12, 6);
+    followZoom(_note, [note = _note] {
+        note->setContentsMargins(
+            ZoomScope::px(note, 12), ZoomScope::px(note, 6), ZoomScope::px(note, 12), ZoomScope::px(note, 6));
+    });
     _note->setAutoFillBackground(true);
     followTheme(_note, [this] {
         QPalette notePalette = _note->palette();
@@ -115,7 +120,7 @@ XlsxViewer::XlsxViewer(XlsxBuffer* buffer, QWidget* parent)
     _tabs->setExpanding(false);
     _tabs->setUsesScrollButtons(true);
     _tabs->setDrawBase(false);
-    _tabs->setFixedHeight(32);
+    Zoom::setFixedHeight(_tabs, 32);
     followTheme(_tabs, [this] {
         _tabs->setStyleSheet(
             QStringLiteral("QTabBar { border-top: 1px solid %1; background: %2; }"
@@ -172,7 +177,7 @@ void XlsxViewer::buildGrid()
     _grid->setSortingEnabled(true);
     _grid->sortByColumn(-1, Qt::AscendingOrder);
     _grid->horizontalHeader()->setSectionsMovable(true);
-    _grid->horizontalHeader()->setFixedHeight(36);
+    Zoom::setFixedHeight(_grid->horizontalHeader(), 36);
     _grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     QTableView* grid = _grid;
     connect(grid->horizontalHeader(), &QWidget::customContextMenuRequested, grid, [grid](const QPoint& pos) {

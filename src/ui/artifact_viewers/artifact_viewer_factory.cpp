@@ -12,6 +12,7 @@
 #include "ui/artifact_viewers/publish_convert_actions.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/studio_header_actions.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ QWidget* createPublishingActions(ArtifactPanelController& controller, QWidget* p
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    Zoom::setSpacing(box, row, 2);
     row->addWidget(new PublishHeaderAction(
         current->backendArtifactId, current->openedFromConversationId, *kind, fingerprint, 18, box));
     if (markdown) {

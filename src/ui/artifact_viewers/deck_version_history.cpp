@@ -16,6 +16,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
@@ -85,10 +86,10 @@ DeckVersionHistoryBody::DeckVersionHistoryBody(DeckArtifact* artifact, QPointer<
     , _title(std::move(title))
     , _close(std::move(close))
 {
-    setMinimumWidth(380);
+    Zoom::setMinimumWidth(this, 380);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    Zoom::setSpacing(this, column, 12);
     column->addWidget(
         new KitLabel(QStringLiteral("Every version stays here — reverting never deletes history, it just "
                                     "makes an older version the latest."),
@@ -96,12 +97,12 @@ DeckVersionHistoryBody::DeckVersionHistoryBody(DeckArtifact* artifact, QPointer<
     auto* rows = new QWidget(this);
     _list = new QVBoxLayout(rows);
     _list->setContentsMargins(0, 0, 0, 0);
-    _list->setSpacing(4);
+    Zoom::setSpacing(rows, _list, 4);
     _faces = new LoadFaces(rows, this);
     auto* placeholders = new QWidget;
     auto* lines = new QVBoxLayout(placeholders);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(4);
+    Zoom::setSpacing(placeholders, lines, 4);
     for (int i = 0; i < 3; ++i)
         lines->addWidget(new ShimmerLoader(44, placeholders));
     lines->addStretch(1);
@@ -184,8 +185,8 @@ void DeckVersionHistoryBody::rebuild()
         const bool current = i == 0;
         auto* row = new VersionHistoryRow(this);
         auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 6, 8, 6);
-        line->setSpacing(10);
+        Zoom::setMargins(row, line, 8, 6, 8, 6);
+        Zoom::setSpacing(row, line, 10);
         line->addWidget(new KitIconView(KitIcon::fileText, 18, ink(&AppTheme::txtSecondary), row));
         auto* text = new QVBoxLayout;
         auto* title = new QHBoxLayout;

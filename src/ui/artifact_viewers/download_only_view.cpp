@@ -11,6 +11,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QPainter>
@@ -27,8 +28,8 @@ DownloadOnlyArtifactView::DownloadOnlyArtifactView(QString url, DocumentFormat f
     , _controller(controller)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 24, 32, 24);
-    column->setSpacing(12);
+    Zoom::setMargins(this, column, 32, 24, 32, 24);
+    Zoom::setSpacing(this, column, 12);
     column->addStretch(1);
     column->addWidget(new KitIconView(icon, 48, ink(&AppTheme::txtTertiary), this), 0, Qt::AlignHCenter);
     _titleLabel = new KitLabel(_title, KitText::title, ink(&AppTheme::txtPrimary), this);

@@ -9,6 +9,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoro/QCoroFuture>
@@ -249,7 +250,7 @@ ImageHeaderActions::ImageHeaderActions(ImageArtifact* artifact, ArtifactPanelCon
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    Zoom::setSpacing(this, row, 4);
     _edit = new TextActionButton(QStringLiteral("Edit"), this);
     _edit->setIcon(KitIcon::pencil);
     _edit->setEnabled(_backendArtifactId && !_backendArtifactId->isEmpty());

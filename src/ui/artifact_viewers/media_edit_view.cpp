@@ -16,6 +16,8 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
@@ -109,7 +111,7 @@ AudioEditButton::AudioEditButton(ArtifactPanelController* controller, QWidget* p
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    Zoom::setSpacing(this, row, 6);
     row->addStretch(1);
     _spinner = new CircularLoader(this, kEditSpinnerStyle);
     _button = new TextActionButton(QStringLiteral("Edit"), this);
@@ -209,8 +211,8 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
 
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(8);
+    Zoom::setMargins(bar, row, 12, 8, 12, 8);
+    Zoom::setSpacing(bar, row, 8);
     auto* note
         = new KitLabel(QStringLiteral("Editing a copy"), KitText::small, ink(&AppTheme::txtSecondary), bar);
     note->setMaxLines(1);
@@ -234,13 +236,19 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
     column->addWidget(bar);
 
     _error = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), this);
-    _error->setContentsMargins(12, 0, 12, 8);
+    followZoom(_error, [error = _error] {
+        error->setContentsMargins(
+            ZoomScope::px(error, 12), 0, ZoomScope::px(error, 12), ZoomScope::px(error, 8));
+    });
     _error->hide();
     column->addWidget(_error);
     if (video && _video && !_video->missingMusic().isEmpty()) {
         _notice = new KitLabel(artifact_viewers::missingMusicNotice(_video->missingMusic()), KitText::small,
             ink(&AppTheme::txtSecondary), this);
-        _notice->setContentsMargins(12, 0, 12, 8);
+        followZoom(_notice, [notice = _notice] {
+            notice->setContentsMargins(
+                ZoomScope::px(notice, 12), 0, ZoomScope::px(notice, 12), ZoomScope::px(notice, 8));
+        });
         column->addWidget(_notice);
     }
 

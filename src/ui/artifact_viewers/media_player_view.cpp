@@ -13,6 +13,8 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QDesktopServices>
@@ -191,7 +193,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 4, 12, 6);
+    Zoom::setMargins(this, column, 12, 4, 12, 6);
     column->setSpacing(0);
     _slider = seekSlider(this, this);
     column->addWidget(_slider);
@@ -199,7 +201,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     // widths of the times.
     auto* row = new QGridLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setHorizontalSpacing(8);
+    followZoom(this, [this, row] { row->setHorizontalSpacing(ZoomScope::px(this, 8)); });
     _position = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::inkOnFill, 0.82), this);
     _length = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::inkOnFill, 0.82), this);
     _play = new ElegantIconButton(KitIcon::play, QStringLiteral("Play"), this,
@@ -217,7 +219,7 @@ MediaTransportBar::MediaTransportBar(QWidget* parent)
     connect(_external, &ElegantIconButton::activated, this, [this] { openExternally(); });
     auto* right = new QHBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(4);
+    Zoom::setSpacing(this, right, 4);
     right->addStretch(1);
     right->addWidget(_length, 0, Qt::AlignVCenter);
     right->addWidget(_external, 0, Qt::AlignVCenter);
@@ -344,15 +346,15 @@ AudioPlayerCard::AudioPlayerCard(ArtifactPanelController* controller, QWidget* p
     : QWidget(parent)
 {
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(this, outer, 16, 16, 16, 16);
     _card = new ElegantCard(this);
-    _card->setMaximumWidth(480);
+    Zoom::setMaximumWidth(_card, 480);
     _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     outer->addWidget(_card, 1, Qt::AlignVCenter);
     QVBoxLayout* body = _card->bodyLayout();
-    body->setSpacing(8);
+    Zoom::setSpacing(_card, body, 8);
     auto* row = new QHBoxLayout;
-    row->setSpacing(14);
+    Zoom::setSpacing(_card, row, 14);
     _circle = new PlayPauseCircle(_card);
     connect(_circle, &PlayPauseCircle::activated, this, [this] {
         if (_loading)
@@ -362,7 +364,7 @@ AudioPlayerCard::AudioPlayerCard(ArtifactPanelController* controller, QWidget* p
     });
     row->addWidget(_circle, 0, Qt::AlignVCenter);
     auto* scrub = new QVBoxLayout;
-    scrub->setSpacing(2);
+    Zoom::setSpacing(_card, scrub, 2);
     _scrubber = seekSlider(this, _card);
     scrub->addWidget(_scrubber);
     auto* times = new QHBoxLayout;

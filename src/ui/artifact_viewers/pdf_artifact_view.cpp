@@ -9,6 +9,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
@@ -51,8 +52,8 @@ PdfArtifactView::PdfArtifactView(PdfArtifact* artifact, ArtifactPanelController*
     column->setSpacing(0);
     auto* strip = new PdfActionStrip(this);
     auto* buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(8, 4, 8, 4);
-    buttons->setSpacing(2);
+    Zoom::setMargins(strip, buttons, 8, 4, 8, 4);
+    Zoom::setSpacing(strip, buttons, 2);
     _download = new TextActionButton(QStringLiteral("Download"), strip);
     _download->setIcon(KitIcon::download);
     connect(_download, &TextActionButton::activated, this, &PdfArtifactView::download);

@@ -20,6 +20,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -160,7 +161,7 @@ QWidget* sheetButtons(QWidget* parent, const QString& confirm, std::function<voi
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 8, 0, 0);
+    Zoom::setMargins(box, row, 0, 8, 0, 0);
     auto* cancel = new TextActionButton(QStringLiteral("Cancel"), box);
     QObject::connect(cancel, &TextActionButton::activated, box, std::move(onCancel));
     auto* primary = new PrimaryButton(confirm, box);
@@ -189,10 +190,10 @@ PublishSheetBody::PublishSheetBody(
     , _kind(kind)
     , _closer(std::move(closer))
 {
-    setMinimumWidth(380);
+    Zoom::setMinimumWidth(this, 380);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    Zoom::setSpacing(this, column, 12);
     column->addWidget(new KitLabel(
         QStringLiteral("Where should this go?"), KitText::title, ink(&AppTheme::txtPrimary), this));
     column->addWidget(
@@ -240,14 +241,14 @@ void PublishSheetBody::rebuildRows()
             i % 2 == 1, connected ? std::function<void()>([this, key] { toggle(key); }) : nullptr, this);
         row->setObjectName(QStringLiteral("publish-platform-") + key);
         auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 8, 10, 8);
-        line->setSpacing(10);
+        Zoom::setMargins(row, line, 10, 8, 10, 8);
+        Zoom::setSpacing(row, line, 10);
         auto* box = new SagaReviewRowCheckbox(row, choiceMarkMs);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(box, 0, Qt::AlignTop);
         line->addWidget(new PlatformGlyph(key, connected, row), 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
-        text->setSpacing(2);
+        Zoom::setSpacing(row, text, 2);
         const QString label = publish_request::platformLabel(key);
         auto* name = new KitLabel(
             label, KitText::body, connected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), row);
@@ -425,10 +426,10 @@ ConvertSheetBody::ConvertSheetBody(
     , _chapters(std::move(chapters))
     , _closer(std::move(closer))
 {
-    setMinimumWidth(380);
+    Zoom::setMinimumWidth(this, 380);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    Zoom::setSpacing(this, column, 12);
     column->addWidget(new KitLabel(
         QStringLiteral("What should I make from this?"), KitText::title, ink(&AppTheme::txtPrimary), this));
     column->addWidget(new KitLabel(
@@ -442,15 +443,15 @@ ConvertSheetBody::ConvertSheetBody(
         auto* row = new ChoiceRow(
             i % 2 == 1, [this, target] { setTarget(target); }, this);
         auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 8, 12, 8);
-        line->setSpacing(8);
+        Zoom::setMargins(row, line, 8, 8, 12, 8);
+        Zoom::setSpacing(row, line, 8);
         ConvertTargetParts parts;
         parts.mark = new ChoiceRadio(row);
         line->addWidget(parts.mark, 0, Qt::AlignTop);
         parts.glyph = new KitIconView(convertGlyph(target), 20, ink(&AppTheme::txtSecondary), row);
         line->addWidget(parts.glyph, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
-        text->setSpacing(2);
+        Zoom::setSpacing(row, text, 2);
         parts.label
             = new KitLabel(convert_request::label(target), KitText::body, ink(&AppTheme::txtPrimary), row);
         text->addWidget(parts.label);

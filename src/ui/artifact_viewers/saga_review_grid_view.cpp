@@ -20,6 +20,8 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -102,11 +104,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        const int side = event->size().width() < narrowWidth ? 12 : 24;
-        if (QLayout* l = layout())
-            l->setContentsMargins(side, 20, side, reviewBottomClearance);
+        const int side = event->size().width() < ZoomScope::px(this, narrowWidth) ? 12 : 24;
+        QLayout* l = layout();
+        if (l && side != _side) {
+            _side = side;
+            Zoom::setMargins(this, l, side, 20, side, reviewBottomClearance);
+        }
         QWidget::resizeEvent(event);
     }
+
+private:
+    // The logical side margin in force (the layout starts at the wide one).
+    int _side = 24;
 };
 
 QString sectionKey(const SagaReviewSection& section)
@@ -131,8 +140,8 @@ SagaReviewGridView::SagaReviewGridView(
 
     auto* skeletonFace = new QWidget;
     auto* skeleton = new QVBoxLayout(skeletonFace);
-    skeleton->setContentsMargins(24, 24, 24, 24);
-    skeleton->setSpacing(12);
+    Zoom::setMargins(skeletonFace, skeleton, 24, 24, 24, 24);
+    Zoom::setSpacing(skeletonFace, skeleton, 12);
     auto* titleBlock = new ShimmerLoader(24, skeletonFace);
     titleBlock->setBlockWidth(220);
     skeleton->addWidget(titleBlock);
@@ -178,8 +187,8 @@ QWidget* SagaReviewGridView::buildReview()
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new ReviewColumn;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 20, 24, reviewBottomClearance);
-    layout->setSpacing(12);
+    Zoom::setMargins(content, layout, 24, 20, 24, reviewBottomClearance);
+    Zoom::setSpacing(content, layout, 12);
     _title = new KitLabel(
         QStringLiteral("Review before sending"), KitText::heading, ink(&AppTheme::txtPrimary), content);
     layout->addWidget(_title);
@@ -190,6 +199,10 @@ QWidget* SagaReviewGridView::buildReview()
     // Wraps on narrow panels.
     auto* buttonRow = new QWidget(content);
     auto* buttons = new KitFlowLayout(buttonRow, 4, 4);
+    followZoom(buttonRow, [buttonRow, buttons] {
+        const int gap = ZoomScope::px(buttonRow, 4);
+        buttons->setSpacings(gap, gap);
+    });
     _selectAll = new TextActionButton(QStringLiteral("Select everything ready"), content);
     connect(_selectAll, &TextActionButton::activated, this, [this] {
         if (_artifact)
@@ -211,7 +224,7 @@ QWidget* SagaReviewGridView::buildReview()
     buttons->addWidget(_export);
     layout->addWidget(buttonRow);
     _sectionsLayout = new QVBoxLayout;
-    _sectionsLayout->setSpacing(24);
+    Zoom::setSpacing(content, _sectionsLayout, 24);
     layout->addLayout(_sectionsLayout);
     layout->addStretch(1);
     _scroll->setWidget(content);
@@ -224,13 +237,13 @@ QWidget* SagaReviewGridView::buildBar()
 {
     auto* bar = new ReviewStickyBar(this);
     auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(8);
+    Zoom::setMargins(bar, column, 16, 12, 16, 12);
+    Zoom::setSpacing(bar, column, 8);
 
     _selectionBar = new QWidget(bar);
     auto* selection = new QVBoxLayout(_selectionBar);
     selection->setContentsMargins(0, 0, 0, 0);
-    selection->setSpacing(8);
+    Zoom::setSpacing(_selectionBar, selection, 8);
     auto* selected = new QBoxLayout(QBoxLayout::LeftToRight);
     _selectedCount = new KitLabel(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), _selectionBar);
     selected->addWidget(_selectedCount, 1);

@@ -20,6 +20,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,7 +40,7 @@ public:
         : QWidget(parent)
         , _item(item)
     {
-        setFixedSize(mediaTileSize, mediaTileSize);
+        Zoom::setFixedSize(this, mediaTileSize, mediaTileSize);
         const QString type = item.typeLower();
         const std::optional<QString> picture = item.thumbnailUrl ? item.thumbnailUrl : item.url;
         if ((type == QLatin1String("image") || type == QLatin1String("gif")) && picture
@@ -173,10 +174,10 @@ SagaReviewRowTile::SagaReviewRowTile(
     , _row(row)
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 10, 8, 10);
-    outer->setSpacing(8);
+    Zoom::setMargins(this, outer, 12, 10, 8, 10);
+    Zoom::setSpacing(this, outer, 8);
     auto* line = new QHBoxLayout;
-    line->setSpacing(10);
+    Zoom::setSpacing(this, line, 10);
     _checkbox = new SagaReviewRowCheckbox(this);
     connect(_checkbox, &SagaReviewRowCheckbox::toggled, this, [this] {
         if (_artifact)
@@ -184,7 +185,7 @@ SagaReviewRowTile::SagaReviewRowTile(
     });
     line->addWidget(_checkbox, 0, Qt::AlignTop);
     _summary = new QVBoxLayout;
-    _summary->setSpacing(2);
+    Zoom::setSpacing(this, _summary, 2);
     line->addLayout(_summary, 1);
     _chip = new ElegantToneChip(QString(), ElegantTone::neutral, false, this);
     line->addWidget(_chip, 0, Qt::AlignTop);
@@ -195,8 +196,8 @@ SagaReviewRowTile::SagaReviewRowTile(
     outer->addLayout(line);
     _detail = new QWidget(this);
     _detailLayout = new QVBoxLayout(_detail);
-    _detailLayout->setContentsMargins(12, 10, 12, 10);
-    _detailLayout->setSpacing(8);
+    Zoom::setMargins(_detail, _detailLayout, 12, 10, 12, 10);
+    Zoom::setSpacing(_detail, _detailLayout, 8);
     _detail->setVisible(false);
     outer->addWidget(_detail);
     setRow(row, false);
@@ -239,7 +240,7 @@ void SagaReviewRowTile::rebuildSummary()
 {
     KitLayouts::clear(_summary);
     auto* who = new QHBoxLayout;
-    who->setSpacing(6);
+    Zoom::setSpacing(this, who, 6);
     auto* name = reviewLabel(
         saga_review_labels::recipient(_row), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
     name->setMaxLines(1);
@@ -259,7 +260,7 @@ void SagaReviewRowTile::rebuildSummary()
         _summary->addWidget(reviewLabel(flag.message, KitText::small, fixedInk(AppTheme::errorRed), this));
     if (_row.result) {
         auto* result = new QHBoxLayout;
-        result->setSpacing(4);
+        Zoom::setSpacing(this, result, 4);
         result->addWidget(new KitIconView(KitIcon::checkCircle, 14, fixedInk(AppTheme::successGreen), this));
         auto* text = reviewLabel(
             saga_review_labels::resultSummary(_row), KitText::small, fixedInk(AppTheme::successGreen), this);
@@ -318,11 +319,11 @@ void SagaReviewRowTile::rebuildDetail()
         auto* strip = new QScrollArea(_detail);
         strip->setFrameShape(QFrame::NoFrame);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setFixedHeight(mediaTileSize + 12);
+        Zoom::setFixedHeight(strip, mediaTileSize + 12);
         auto* tiles = new QWidget;
         auto* row = new QHBoxLayout(tiles);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        Zoom::setSpacing(tiles, row, 8);
         for (const SagaReviewMediaItem& item : _row.media)
             row->addWidget(new ReviewMediaTile(item, tiles));
         row->addStretch(1);
@@ -340,7 +341,7 @@ void SagaReviewRowTile::rebuildDetail()
         }
         if (json::find(*_row.result, "audioUrl")) {
             auto* line = new QHBoxLayout;
-            line->setSpacing(6);
+            Zoom::setSpacing(_detail, line, 6);
             line->addWidget(new KitIconView(KitIcon::circlePlay, 14, ink(&AppTheme::txtSecondary), _detail));
             line->addWidget(reviewLabel(QStringLiteral("Recording available"), KitText::small,
                                 ink(&AppTheme::txtSecondary), _detail),

@@ -23,9 +23,12 @@
 #include "ui/approvals/subject_proposal.h"
 #include "ui/approvals/widget_proposal.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -49,6 +52,87 @@ Json parsed(const char* text)
 {
     return *json::parse(QString::fromUtf8(text));
 }
+
+// The lengths of a layout a page sets itself: its margins, its spacing when
+// it spaces more than one item, then the height (or width) of each fixed gap.
+QList<int> layoutLengths(const QLayout* layout)
+{
+    const QMargins m = layout->contentsMargins();
+    QList<int> lengths { m.left(), m.top(), m.right(), m.bottom() };
+    if (layout->count() > 1)
+        lengths << layout->spacing();
+    for (int i = 0; i < layout->count(); ++i) {
+        const QSpacerItem* gap = layout->itemAt(i)->spacerItem();
+        if (gap && gap->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed)
+            lengths << gap->sizeHint().width();
+        else if (gap && gap->sizePolicy().verticalPolicy() == QSizePolicy::Fixed)
+            lengths << gap->sizeHint().height();
+    }
+    return lengths;
+}
+
+// An approval page under a zoom scope, and the lengths it sets on its own
+// layouts and widgets (a layout that is gone counts as nothing).
+struct ZoomedPage {
+    ZoomScope scope;
+    QString goalName = QStringLiteral("G");
+    QString goalValue;
+    QString goalDescription;
+    QWidget* page = nullptr;
+
+    explicit ZoomedPage(const QString& kind)
+    {
+        scope.resize(900, 1200);
+        scope.setFactor(1.5);
+        auto* column = new QVBoxLayout(&scope);
+        if (kind == QStringLiteral("multi-item card")) {
+            QList<Json> items;
+            for (const Json& item :
+                parsed(
+                    R"([{"id":"a","summary":"Posts","payload":{"csvUrl":"https://files.example/r.csv","posts":[{"name":"Asha","text":"One"}]}},{"id":"b","summary":"Calls","payload":{"count":2}}])"))
+                items.append(item);
+            auto* card = new MultiItemHitlCard(
+                QStringLiteral("i1"), items, QStringLiteral("Two batches"), std::nullopt, nullptr, &scope);
+            card->setWideWindow(true);
+            page = card;
+        } else {
+            const GoalProposal proposal = GoalProposal::fromJson(parsed(
+                R"({"proposal":{"name":"G","anchorSubjectId":"s","metricName":"Bookings","metricUnit":"per week"},"reasoning":"Regulars back","ambiguities":[{"question":"Which?"}]})"));
+            page = new GoalProposalView(proposal, proposal.proposal,
+                { &goalName, &goalValue, &goalDescription }, {}, {}, {}, QStringLiteral("Save this goal"),
+                QStringLiteral("Skip for now"), &scope);
+        }
+        column->addWidget(page);
+        scope.show();
+    }
+
+    QList<int> lengths() const
+    {
+        QList<int> lengths;
+        if (const auto* card = qobject_cast<const MultiItemHitlCard*>(page)) {
+            lengths << layoutLengths(card->layout());
+            const QWidget* banner
+                = card->findChild<KitLabel*>(QStringLiteral("reviewBannerText"))->parentWidget();
+            lengths << layoutLengths(banner->layout());
+            const auto* submit = card->findChild<CleanButton*>(QStringLiteral("submitDecisions"));
+            lengths << submit->minimumHeight() << submit->maximumHeight()
+                    << layoutLengths(submit->parentWidget()->layout());
+        } else {
+            const auto* save = page->findChild<CleanButton*>(QStringLiteral("goalSave"));
+            lengths << layoutLengths(save->parentWidget()->layout());
+            for (const QLayout* inner : save->parentWidget()->layout()->findChildren<QLayout*>())
+                lengths << layoutLengths(inner);
+            // The gap between two chips of a picker, once the layouts ran.
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto* picker = page->findChild<ChipPicker*>(QStringLiteral("targetKindToggle"));
+            const QRect first = picker->findChild<QWidget*>(QStringLiteral("chip_0"))->geometry();
+            lengths << picker->findChild<QWidget*>(QStringLiteral("chip_1"))->geometry().left()
+                    - first.right() - 1;
+        }
+        return lengths;
+    }
+};
 
 } // namespace
 
@@ -823,6 +907,42 @@ private Q_SLOTS:
         fieldWithHint(&plan, QStringLiteral("e.g. \"Post-meeting follow-up\""))
             ->setText(QStringLiteral("   "));
         QCOMPARE(plan.composeEditedSpec().name, QString());
+    }
+    // --- Zoom ---------------------------------------------------------------------------
+
+    // Inside the main pane an approval page's margins, gaps and fixed sizes
+    // follow the zoom with its text: at 1.5 each is 1.5 times the length it
+    // has at 1.0, and a change of the zoom takes them there and back.
+    void approvalPagesScaleWithTheZoom_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<int>>("leading");
+        // The first lengths at 1.0: the card's margins, then its banner's margins and spacing.
+        QTest::newRow("multi-item card")
+            << QStringLiteral("multi-item card") << QList<int> { 0, 0, 0, 12, 12, 10, 12, 10, 8 };
+        // The body column's margins and spacing, then its gaps from the top.
+        QTest::newRow("goal proposal view")
+            << QStringLiteral("goal proposal view") << QList<int> { 0, 0, 0, 0, 0, 6, 16, 6, 16, 6 };
+    }
+
+    void approvalPagesScaleWithTheZoom()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<int>, leading);
+        ZoomedPage zoomed(kind);
+        const QList<int> atOneAndHalf = zoomed.lengths();
+        zoomed.scope.setFactor(1.0);
+        const QList<int> atOne = zoomed.lengths();
+        QCOMPARE(atOne.mid(0, leading.size()), leading);
+        QCOMPARE(atOneAndHalf.size(), atOne.size());
+        for (qsizetype i = 0; i < atOne.size(); ++i)
+            QVERIFY2(atOneAndHalf[i] == qRound(atOne[i] * 1.5),
+                qPrintable(QStringLiteral("length %1: %2 at 1.5, %3 at 1.0")
+                               .arg(i)
+                               .arg(atOneAndHalf[i])
+                               .arg(atOne[i])));
+        zoomed.scope.setFactor(1.5);
+        QCOMPARE(zoomed.lengths(), atOneAndHalf);
     }
 };
 
