@@ -158,7 +158,7 @@ public:
         : KitWidget(parent)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(AppDrawer::headerHeight + shadowBlur);
+        setFixedHeight(px(AppDrawer::headerHeight + shadowBlur));
     }
 
 protected:
@@ -229,7 +229,7 @@ public:
     explicit DrawerDivider(QWidget* parent)
         : KitWidget(parent)
     {
-        setFixedHeight(1);
+        Zoom::setFixedHeight(this, 1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -246,7 +246,7 @@ QWidget* caption(const QString& text, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(sidePadding, 8, sidePadding, 8);
+    Zoom::setMargins(box, row, sidePadding, 8, sidePadding, 8);
     row->addWidget(new KitLabel(text, sectionCaption, ink(&AppTheme::txtSecondary), box));
     return box;
 }
@@ -326,10 +326,10 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         column->addWidget(tile);
         Q_UNUSED(list);
     };
-    auto addBreak = [list, column] {
-        column->addSpacing(sectionGap);
+    auto addBreak = [this, list, column] {
+        Zoom::addSpacing(this, column, sectionGap);
         column->addWidget(new DrawerDivider(list));
-        column->addSpacing(sectionGap);
+        Zoom::addSpacing(this, column, sectionGap);
     };
     bool first = true;
     for (const MenuSection& section : _sections) {
@@ -446,7 +446,7 @@ QCoro::Task<> AppDrawer::doLogout()
         *progressCloser = closer;
         auto* body = new QWidget;
         auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(24, 24, 24, 24);
+        Zoom::setMargins(body, row, 24, 24, 24, 24);
         row->addStretch(1);
         row->addWidget(new CircularLoader(body));
         row->addStretch(1);

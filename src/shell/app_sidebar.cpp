@@ -145,7 +145,7 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
 {
     setObjectName(QStringLiteral("AppSidebar"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 1, 0); // the right border
+    Zoom::setMargins(this, outer, 0, 0, 1, 0); // the right border
     outer->setSpacing(0);
 
     // Search field (while shown).

@@ -5,6 +5,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -512,7 +513,7 @@ FilterDropdown::FilterDropdown(QWidget* parent)
     headerRow->addWidget(clearAll);
     column->addWidget(_header);
     _divider = new Hairline(this);
-    _divider->setFixedHeight(1);
+    Zoom::setFixedHeight(_divider, 1);
     column->addWidget(_divider);
 
     for (const SourceOption& option : sourceOptions()) {

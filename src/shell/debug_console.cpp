@@ -171,10 +171,10 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
     });
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 7, 0, 0); // 1-pixel top border + 6-pixel resize handle
+    Zoom::setMargins(this, column, 0, 7, 0, 0); // 1-pixel top border + 6-pixel resize handle
     column->setSpacing(0);
     auto* toolbar = new QWidget(this);
-    toolbar->setFixedHeight(32);
+    Zoom::setFixedHeight(toolbar, 32);
     toolbar->setStyleSheet(QStringLiteral("background: %1; border-bottom: 1px solid %2;")
                                .arg(hex(toolbarBlack), hex(ruleGreen)));
     auto* row = new QHBoxLayout(toolbar);
@@ -209,7 +209,7 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
     }
     _filterField = new QLineEdit(toolbar);
     _filterField->setPlaceholderText(QStringLiteral("Filter..."));
-    _filterField->setFixedHeight(22);
+    Zoom::setFixedHeight(_filterField, 22);
     _filterField->setFont(monoFont());
     _filterField->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
                                     .arg(hex(ConsolePalette::ground), hex(brightGreen), hex(ruleGreen)));
@@ -220,7 +220,7 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
         b->setText(glyph);
         b->setToolTip(tip);
         b->setObjectName(tip);
-        b->setFixedSize(24, 24);
+        Zoom::setFixedSize(b, 24, 24);
         QFont iconFont(AppTheme::iconFontFamily());
         iconFont.setPixelSize(14);
         b->setFont(iconFont);

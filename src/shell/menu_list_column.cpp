@@ -34,7 +34,7 @@ public:
     {
         setClickable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(36 + 4);
+        Zoom::setFixedHeight(this, 36 + 4);
         setAccessibleName(_item.label);
     }
     bool selected() const { return _selected; }
@@ -105,7 +105,7 @@ public:
         , _current(current)
         , _newData(newData)
     {
-        setFixedHeight(16 + 18 + 12);
+        Zoom::setFixedHeight(this, 16 + 18 + 12);
         if (_section.headerRoute) {
             setClickable(true);
             setCursor(Qt::PointingHandCursor);

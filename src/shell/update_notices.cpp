@@ -77,7 +77,7 @@ public:
     explicit BrandMark(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedSize(32, 32);
+        Zoom::setFixedSize(this, 32, 32);
     }
 
 protected:
@@ -114,9 +114,9 @@ QWidget* updateToastCard(const QString& title, const QString& message, const std
     auto* card = new ElegantCard(cardStyle);
     card->setObjectName(QStringLiteral("updateToastCard"));
     QVBoxLayout* column = card->bodyLayout();
-    column->setSpacing(8);
+    Zoom::setSpacing(card, column, 8);
     auto* head = new QHBoxLayout;
-    head->setSpacing(12);
+    Zoom::setSpacing(card, head, 12);
     auto* mark = new BrandMark(card);
     head->addWidget(mark);
     auto* heading = new KitLabel(title, TextSpec { 16, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary), card);
@@ -132,13 +132,13 @@ QWidget* updateToastCard(const QString& title, const QString& message, const std
             = new KitLabel(message, TextSpec { 14, 400, 0.2, 1.4 }, ink(&AppTheme::txtSecondary), card);
         notes->setObjectName(QStringLiteral("updateToastMessage"));
         auto* indented = new QHBoxLayout;
-        indented->setContentsMargins(44, 0, 0, 0);
+        Zoom::setMargins(card, indented, 44, 0, 0, 0);
         indented->addWidget(notes);
         column->addLayout(indented);
     }
     auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(44, 4, 0, 0);
-    actions->setSpacing(8);
+    Zoom::setMargins(card, actions, 44, 4, 0, 0);
+    Zoom::setSpacing(card, actions, 8);
     auto* install = new PrimaryButton(QStringLiteral("Install"), card);
     QObject::connect(install, &PrimaryButton::activated, card, [dismiss] {
         UpdateSource::current().startDownloadAndPrepare();
@@ -188,7 +188,7 @@ UpdateSource& UpdateSource::current()
 UpdatePill::UpdatePill(QWidget* parent)
     : KitWidget(parent)
 {
-    setFixedSize(40, 40);
+    Zoom::setFixedSize(this, 40, 40);
     setClickable(true);
     _tooltip = new RightTooltip(this, {});
     follow(this, &UpdateSource::availableUpdateChanged, [this] { sync(); });
@@ -291,8 +291,8 @@ void UpdateToastObserver::onAvailableChanged()
 UpdateProgressCard::UpdateProgressCard(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedWidth(300);
-    setFixedHeight(132);
+    Zoom::setFixedWidth(this, 300);
+    Zoom::setFixedHeight(this, 132);
     follow(this, &UpdateSource::progressChanged, [this] { sync(); });
     follow(this, &UpdateSource::availableUpdateChanged, [this] { sync(); });
     sync();

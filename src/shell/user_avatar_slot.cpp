@@ -71,7 +71,7 @@ QString UserAvatarSlot::resolveInitials(
 UserAvatarSlot::UserAvatarSlot(QWidget* parent)
     : KitWidget(parent)
 {
-    setFixedSize(44, 44);
+    Zoom::setFixedSize(this, 44, 44);
     setClickable(true);
     const auto& user = AuthService::instance().currentUser();
     const std::optional<QString> name = user ? user->name : std::nullopt;

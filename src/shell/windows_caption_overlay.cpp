@@ -4,6 +4,7 @@
 #include "shell/page_top_bar.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +35,7 @@ CaptionButton::CaptionButton(Kind kind, std::function<void()> action, QWidget* p
     , _kind(kind)
     , _action(std::move(action))
 {
-    setFixedSize(46, 52);
+    Zoom::setFixedSize(this, 46, 52);
     setAttribute(Qt::WA_Hover);
 }
 

@@ -160,7 +160,7 @@ QWidget* connectionPlanPill(const QString& text, bool check, qreal tint, bool ne
     auto* pill = new ElegantCard(CardStyle { KitInsets::symmetric(10, 4), 999, ElegantElevation::flat,
         neutral ? ink(&AppTheme::bgSecondary) : ink(&connectedGreen, tint) });
     auto* line = new QHBoxLayout;
-    line->setSpacing(4);
+    Zoom::setSpacing(pill, line, 4);
     if (check)
         line->addWidget(new KitIconView(KitIcon::check, 14, ink(&connectedGreen)));
     line->addWidget(new KitLabel(

@@ -157,7 +157,7 @@ void OperatesSubjectsPage::render()
         for (int i = 0; i < 3; ++i) {
             auto* block = new ElegantCard(
                 CardStyle { KitInsets::all(16), 6, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
-            block->setMinimumHeight(56);
+            Zoom::setMinimumHeight(block, 56);
             _column->addWidget(block);
         }
         _column->addStretch(1);
@@ -462,7 +462,7 @@ void BranchFormPage::render()
             QStringLiteral("What does this ") + noun + QStringLiteral(" use?"), KitText::subtitle));
         auto* skeleton = new ElegantCard(
             CardStyle { KitInsets::all(0), 6, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
-        skeleton->setFixedHeight(168);
+        Zoom::setFixedHeight(skeleton, 168);
         _coverageColumn->addWidget(skeleton);
         return;
     }

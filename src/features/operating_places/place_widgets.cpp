@@ -29,7 +29,7 @@ PlaceAccountRow::PlaceAccountRow(const LocationScopedStream& stream, const QStri
     Zoom::setMargins(row, line, 0, 0, 0, 0);
     Zoom::setSpacing(row, line, 8);
     auto* column = new QVBoxLayout;
-    column->setSpacing(2);
+    Zoom::setSpacing(row, column, 2);
     column->addWidget(new KitLabel(stream.label, KitText::subtitle, ink(&AppTheme::txtPrimary)));
     if (const std::optional<QString> account = stream.accountSubtitle())
         column->addWidget(tertiary(*account));

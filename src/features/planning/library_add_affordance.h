@@ -4,6 +4,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,7 @@ QWidget* addAffordance(
         return new ElegantToneChip(QStringLiteral("Added"), ElegantTone::success);
     if (library.isImporting(library.tagOf(entry))) {
         auto* spinner = new CircularLoader;
-        spinner->setFixedSize(18, 18);
+        Zoom::setFixedSize(spinner, 18, 18);
         return spinner;
     }
     auto* button = new TextActionButton(QStringLiteral("Add"));

@@ -36,7 +36,8 @@ ElegantTone elegantTone(PlanningTone tone)
 QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour)
 {
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    // The row has no widget of its own yet: its gap follows the zoom at the text.
+    Zoom::setSpacing(text, row, 8);
     row->addWidget(new KitIconView(icon, 16, colour), 0, Qt::AlignVCenter);
     row->addWidget(text, 1);
     return row;
@@ -78,8 +79,7 @@ QWidget* detailBody(QWidget* page, LoadFaces*& faces, KeyedColumn*& column)
 {
     auto* body = new QWidget;
     auto* margins = new QVBoxLayout(body);
-    margins->setContentsMargins(
-        ZoomScope::px(page, 24), ZoomScope::px(page, 16), ZoomScope::px(page, 24), ZoomScope::px(page, 32));
+    Zoom::setMargins(body, margins, 24, 16, 24, 32);
     column = new KeyedColumn(ZoomScope::px(page, 12));
     faces = new LoadFaces(column);
     margins->addWidget(faces);

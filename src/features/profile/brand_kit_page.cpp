@@ -24,6 +24,7 @@
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -94,8 +95,8 @@ BrandKitEditor::BrandKitEditor(
             return kitPickFiles(this, extensions, many);
         };
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(14);
+    Zoom::setMargins(this, column, 0, 8, 0, 0);
+    Zoom::setSpacing(this, column, 14);
     auto* name = kitField(&_model->name, u"Name"_s, u"e.g. Main brand, Summer line"_s, canEdit);
     name->setObjectName(u"brandKitName"_s);
     column->addWidget(name);
@@ -112,7 +113,7 @@ BrandKitEditor::BrandKitEditor(
 
     column->addWidget(kitCaption(u"Visual assets"_s));
     auto* grid = new QGridLayout;
-    grid->setSpacing(10);
+    Zoom::setSpacing(this, grid, 10);
     int cell = 0;
     for (const BrandKitSlot& slot : brandKitSlots()) {
         auto* zone = new ElegantCard;
@@ -245,8 +246,8 @@ BrandKitEditor::BrandKitEditor(
             tile->setAccentColour(QColor::fromRgba(AppTheme::accent));
         auto* face = new QWidget;
         auto* stack = new QVBoxLayout(face);
-        stack->setContentsMargins(0, 0, 0, 4);
-        stack->setSpacing(2);
+        Zoom::setMargins(face, stack, 0, 0, 0, 4);
+        Zoom::setSpacing(face, stack, 2);
         stack->addWidget(new DeckStyleSwatch(style.key));
         auto* label = new KitLabel(style.label, selected ? KitText::subtitle : KitText::small,
             selected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtSecondary));
@@ -425,7 +426,7 @@ void BrandKitPage::render()
             return newKitCard();
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
+        Zoom::setMargins(row, line, 0, 4, 0, 4);
         auto* add = new CleanButton(u"Add brand kit"_s, CleanButtonVariant::primary);
         add->setObjectName(u"brandKitAdd"_s);
         connect(add, &CleanButton::activated, _model, &BrandKitViewModel::openNew);
@@ -443,7 +444,7 @@ QWidget* BrandKitPage::kitCard(int index)
     const bool manage = _model->canManage();
     auto* wrap = new QWidget;
     auto* gap = new QVBoxLayout(wrap);
-    gap->setContentsMargins(0, 0, 0, 12);
+    Zoom::setMargins(wrap, gap, 0, 0, 0, 12);
     auto* card = new ElegantCard;
     card->setObjectName(u"brandKitCard"_s);
     gap->addWidget(card);
@@ -531,7 +532,7 @@ QWidget* BrandKitPage::newKitCard()
 {
     auto* wrap = new QWidget;
     auto* gap = new QVBoxLayout(wrap);
-    gap->setContentsMargins(0, 0, 0, 12);
+    Zoom::setMargins(wrap, gap, 0, 0, 0, 12);
     auto* card = new ElegantCard;
     card->setObjectName(u"brandKitNewCard"_s);
     gap->addWidget(card);

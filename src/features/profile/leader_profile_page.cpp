@@ -51,7 +51,7 @@ QWidget* landingSection(const QString& title, QWidget* body)
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    Zoom::setSpacing(box, column, 10);
     column->addWidget(landingHeader(title));
     column->addWidget(body);
     return box;
@@ -127,7 +127,7 @@ LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
 
     auto* body = new QWidget;
     _column = new QVBoxLayout(body);
-    _column->setContentsMargins(16, 12, 16, 24);
+    Zoom::setMargins(body, _column, 16, 12, 16, 24);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -320,7 +320,7 @@ void LeaderProfilePage::render()
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    Zoom::setSpacing(box, column, 20);
     _content = box;
     _column->addWidget(box);
     if (s.isLoading) {
@@ -349,7 +349,7 @@ void LeaderProfilePage::render()
     cardColumn->setContentsMargins(0, 0, 0, 0);
     const QString name = _model->displayName();
     auto* row = new QHBoxLayout;
-    row->setSpacing(14);
+    Zoom::setSpacing(face, row, 14);
     row->addWidget(new LeaderAvatar(
         profile_store::avatarInitial(name), profile_store::profileText(s.profile, "avatar")));
     auto* names = new QVBoxLayout;

@@ -25,6 +25,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -75,15 +76,15 @@ ElegantCard* hubRow(const QString& iconName, const QString& title, const QString
     auto* face = new QWidget;
     auto* line = new QHBoxLayout(face);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(expanded ? 12 : 16);
+    Zoom::setSpacing(face, line, expanded ? 12 : 16);
     line->addWidget(hubItemIcon(iconName, expanded));
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    Zoom::setSpacing(face, texts, 2);
     // One line each, held at that line's height (a row of wrapping labels
     // would otherwise be squeezed to the icon's height), centred by the row.
     const auto oneLine = [](KitLabel* label) {
         label->setMaxLines(1);
-        label->setMinimumHeight(label->heightForWidth(1 << 16));
+        label->setMinimumHeight(label->heightForWidth(QWIDGETSIZE_MAX));
         return label;
     };
     texts->addStretch(1);
@@ -111,7 +112,7 @@ ElegantCard* hubRowCard(const QList<ElegantCard*>& rows, bool expanded)
         if (i + 1 < rows.size()) {
             auto* rule = new QWidget;
             auto* indent = new QHBoxLayout(rule);
-            indent->setContentsMargins(expanded ? 56 : 72, 0, 0, 0);
+            Zoom::setMargins(rule, indent, expanded ? 56 : 72, 0, 0, 0);
             indent->addWidget(new ElegantDivider(0.12));
             column->addWidget(rule);
         }
@@ -125,7 +126,7 @@ QWidget* hubColumn(std::initializer_list<QWidget*> parts, int spacing = 12)
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    Zoom::setSpacing(box, column, spacing);
     for (QWidget* part : parts)
         column->addWidget(part);
     return box;
@@ -173,7 +174,7 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     auto* body = new QWidget;
     body->setObjectName(u"profileBody"_s);
     _column = new QVBoxLayout(body);
-    _column->setContentsMargins(16, 16, 16, 32);
+    Zoom::setMargins(body, _column, 16, 16, 16, 32);
     // The content is rebuilt in its host on each render; the faces keep the
     // host across loads.
     _contentHost = new QWidget;
@@ -292,7 +293,7 @@ QWidget* ProfilePage::buildSkeleton()
     auto* box = new QWidget;
     box->setObjectName(u"profileSkeleton"_s);
     auto* column = new QVBoxLayout(box);
-    column->setSpacing(16);
+    Zoom::setSpacing(box, column, 16);
     auto* card = new QHBoxLayout;
     auto* circle = new ShimmerLoader(56);
     circle->setShape(ShimmerLoader::Shape::circle);
@@ -308,7 +309,7 @@ QWidget* ProfilePage::buildSkeleton()
     card->addLayout(bars, 1);
     column->addLayout(card);
     auto* sections = _expanded ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
-    sections->setSpacing(16);
+    Zoom::setSpacing(box, sections, 16);
     for (int s = 0; s < 3; ++s) {
         auto* section = new QVBoxLayout;
         auto* title = new ShimmerLoader(12);
@@ -342,7 +343,7 @@ QWidget* ProfilePage::buildContent()
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    Zoom::setSpacing(box, column, 24);
     column->addWidget(buildProfileCard());
     // The leader's research text is theirs to read: a member sees it only
     // when the acting membership grants research_view, as on About You.
@@ -379,7 +380,7 @@ QWidget* ProfilePage::buildProfileCard()
     auto* column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
-    top->setSpacing(14);
+    Zoom::setSpacing(face, top, 14);
     NormalizedSocialProfile avatar;
     avatar.imageUrl = profile_store::profileText(profile, "avatar");
     top->addWidget(new TrackedSourceAvatar(56, false, avatar));
@@ -413,7 +414,7 @@ QWidget* ProfilePage::buildResearch(int limit, int lineCap)
     auto* face = new QWidget;
     auto* column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    Zoom::setSpacing(face, column, 10);
     _researchPreview = text.isEmpty()
         ? new KitLabel(u"Tap to add your research context..."_s, KitText::small, ink(&AppTheme::txtSecondary))
         : new KitLabel(profile_store::researchPreview(text, limit), KitText::small);
@@ -508,11 +509,11 @@ void ProfilePage::openAddTracker()
             auto* body = new QWidget;
             auto* column = new QVBoxLayout(body);
             column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(8);
+            Zoom::setSpacing(body, column, 8);
             column->addWidget(new KitLabel(u"Add Tracker"_s, KitText::title));
             column->addWidget(new KitLabel(
                 u"Choose a content source to track"_s, KitText::small, ink(&AppTheme::txtSecondary)));
-            column->addSpacing(4);
+            Zoom::addSpacing(body, column, 4);
             for (const TrackerType& type : tracker_types::hubRows()) {
                 ElegantCard* row = hubRow(type.iconName, type.rowTitle, QString(), expanded);
                 row->setObjectName(u"profileAddTracker_"_s + type.key);

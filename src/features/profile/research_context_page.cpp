@@ -12,6 +12,7 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -100,12 +101,12 @@ ResearchContextPage::ResearchContextPage(
     body->setObjectName(u"researchContextBody"_s);
     body->installEventFilter(this);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(16);
+    Zoom::setMargins(body, column, 16, 8, 16, 16);
+    Zoom::setSpacing(body, column, 16);
     _gaps = new QWidget;
     _gapsColumn = new QVBoxLayout(_gaps);
     _gapsColumn->setContentsMargins(0, 0, 0, 0);
-    _gapsColumn->setSpacing(8);
+    Zoom::setSpacing(_gaps, _gapsColumn, 8);
     column->addWidget(_gaps);
     _skeleton = new QWidget;
     auto* bars = new QVBoxLayout(_skeleton);

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 
@@ -51,7 +52,7 @@ QWidget* ruleLine(const QString& leadText, const KitInk& leadInk, const QString&
     row->addWidget(body, 1);
     // One line each: the row is as tall as that line (a row of labels that
     // wrap by width would otherwise be given the lead's height only).
-    line->setMinimumHeight(std::max(lead->sizeHint().height(), body->heightForWidth(1 << 16)));
+    line->setMinimumHeight(std::max(lead->sizeHint().height(), body->heightForWidth(QWIDGETSIZE_MAX)));
     return line;
 }
 
@@ -73,7 +74,7 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
         connect(card, &ElegantCard::activated, this, &RulePreview::allOpened);
         auto* face = new QWidget;
         auto* column = new QVBoxLayout(face);
-        column->setContentsMargins(0, 8, 0, 8);
+        Zoom::setMargins(face, column, 0, 8, 0, 8);
         column->addWidget(
             new KitIconView(KitIcon::workflow, 28, ink(&AppTheme::txtSecondary)), 0, Qt::AlignHCenter);
         auto* none = new KitLabel(options.emptyTitle, KitText::subtitle);
@@ -83,7 +84,7 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
             auto* line = new KitLabel(options.emptyLine, KitText::small, ink(&AppTheme::txtSecondary));
             line->setAlignment(Qt::AlignHCenter);
             column->addWidget(line);
-            column->addSpacing(6);
+            Zoom::addSpacing(face, column, 6);
             _link = options.emptyLink;
         }
         auto* add = new QHBoxLayout;
@@ -99,7 +100,7 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
     auto* face = new QWidget;
     auto* column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(face, column, 8);
     const int count = std::min<int>(options.shown, decisions.size());
     for (int i = 0; i < count; ++i) {
         const Decision& rule = decisions.at(i);
@@ -120,9 +121,9 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
         auto* lines = new QWidget;
         auto* body = new QVBoxLayout(lines);
         body->setContentsMargins(0, 0, 0, 0);
-        body->setSpacing(4);
+        Zoom::setSpacing(lines, body, 4);
         auto* chips = new QHBoxLayout;
-        chips->setSpacing(6);
+        Zoom::setSpacing(lines, chips, 6);
         const KitInk status
             = fixedInk(rule.status == DecisionStatus::ACTIVE ? ruleActiveColour : ruleOtherColour);
         chips->addWidget(ruleChip(
@@ -157,7 +158,7 @@ RulePreview::RulePreview(const QList<Decision>& decisions, RulePreviewOptions op
     auto* linkFace = new QWidget;
     auto* linkRow = new QHBoxLayout(linkFace);
     linkRow->setContentsMargins(0, 0, 0, 0);
-    linkRow->setSpacing(6);
+    Zoom::setSpacing(linkFace, linkRow, 6);
     linkRow->addWidget(new KitLabel(_link, TextSpec { 14, 600, 0.2, 1.4 }, accent));
     linkRow->addWidget(new KitIconView(options.linkIcon, 16, accent));
     link->setChild(linkFace);

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -19,8 +20,8 @@ QWidget* categoryLabel(const SkillGroup& group)
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("skillCategory"));
     auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(4, 12, 4, 8);
-    column->setSpacing(2);
+    Zoom::setMargins(block, column, 4, 12, 4, 8);
+    Zoom::setSpacing(block, column, 2);
     auto* caption = new KitLabel(group.caption, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
     caption->setObjectName(QStringLiteral("skillCategoryCaption"));
     column->addWidget(caption);
@@ -35,12 +36,12 @@ QWidget* skillCard(const SkillCatalogItem& item)
     // The list lays rows edge to edge: each card keeps its gap below it.
     auto* row = new QWidget;
     auto* rowLayout = new QVBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 12);
+    Zoom::setMargins(row, rowLayout, 0, 0, 0, 12);
     auto* card = new ElegantCard;
     rowLayout->addWidget(card);
     card->setObjectName(QStringLiteral("skillCard"));
     auto* head = new QHBoxLayout;
-    head->setSpacing(8);
+    Zoom::setSpacing(card, head, 8);
     auto* label = new KitLabel(item.label, KitText::heading);
     label->setObjectName(QStringLiteral("skillLabel"));
     head->addWidget(label);

@@ -19,6 +19,7 @@
 #include "ui/kit/status_pill.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -64,7 +65,7 @@ public:
     explicit SentimentBarView(std::array<int, 3> weights)
         : _weights(weights)
     {
-        setFixedHeight(8);
+        Zoom::setFixedHeight(this, 8);
     }
 
 protected:
@@ -242,7 +243,7 @@ QWidget* recommendations(const Json& value)
         auto* row = new QWidget;
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(10);
+        Zoom::setSpacing(row, h, 10);
         const QString priority = json::printedAt(r, "priority").value_or(QString());
         const std::optional<QRgb> colour = audit_analysis::priorityColour(priority);
         if (colour)
@@ -382,7 +383,7 @@ QWidget* AuditPage::heroCard()
     auto* head = new QWidget;
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(12);
+    Zoom::setSpacing(head, h, 12);
     h->addWidget(new KitIconView(KitIcon::shieldCheck, 28, ink(&AppTheme::infoClr)));
     QVBoxLayout* titles = nullptr;
     QWidget* titleHost = columnHost(&titles, 2);
@@ -479,7 +480,7 @@ QWidget* AuditPage::heroCard()
                 auto* line = new QWidget;
                 auto* l = new QHBoxLayout(line);
                 l->setContentsMargins(0, 0, 0, 0);
-                l->setSpacing(6);
+                Zoom::setSpacing(line, l, 6);
                 l->addWidget(new KitIconView(on ? KitIcon::checkCircleFilled : KitIcon::circle, 14,
                     on ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary)));
                 l->addWidget(
@@ -525,7 +526,7 @@ QWidget* AuditPage::pastAudits()
         auto* top = new QWidget;
         auto* t = new QHBoxLayout(top);
         t->setContentsMargins(0, 0, 0, 0);
-        t->setSpacing(10);
+        Zoom::setSpacing(top, t, 10);
         const AuditStatusLook look = AuditViewModel::statusLook(report.status);
         t->addWidget(new StatusPill(look.word, QColor(look.colour), KitIcon::circle));
         t->addWidget(label(AuditViewModel::periodText(report), KitText::small));
@@ -657,8 +658,8 @@ void AuditReportPage::render()
     QWidget* host = columnHost(&c, 16);
     auto* header = new QWidget;
     auto* h = new QHBoxLayout(header);
-    h->setContentsMargins(0, 8, 0, 0);
-    h->setSpacing(12);
+    Zoom::setMargins(header, h, 0, 8, 0, 0);
+    Zoom::setSpacing(header, h, 12);
     h->addWidget(new StatusPill(report.status, QColor(AuditReportViewModel::statusColour(report.status))));
     h->addWidget(label(report.dateRangeLabel(), KitText::small, &AppTheme::txtSecondary));
     if (const QString users = _viewModel->usersText(); !users.isEmpty())

@@ -15,6 +15,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ QWidget* goalRowWidget(const DayReportGoal& goal)
     auto* row = new QWidget;
     auto* r = new QHBoxLayout(row);
     r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(8);
+    Zoom::setSpacing(row, r, 8);
     const KitInk colour = look.tone == ElegantTone::neutral
         ? ink(&AppTheme::txtSecondary)
         : fixedInk(ElegantSurface::toneColour(look.tone).rgba());
@@ -183,9 +184,9 @@ void DayReportPage::render()
             return actions;
         if (busy) {
             auto* box = new QWidget;
-            box->setFixedSize(44, 44);
+            Zoom::setFixedSize(box, 44, 44);
             auto* l = new QHBoxLayout(box);
-            l->setContentsMargins(13, 13, 13, 13);
+            Zoom::setMargins(box, l, 13, 13, 13, 13);
             l->addWidget(new CircularLoader);
             actions << box;
         } else {
@@ -244,7 +245,7 @@ void DayReportPage::buildContent()
     const DayReportDetail& report = *_viewModel->state().report;
     QVBoxLayout* c = nullptr;
     _content = columnHost(&c, 20);
-    _content->setMaximumWidth(820);
+    Zoom::setMaximumWidth(_content, 820);
     _content->installEventFilter(this);
     _sections.clear();
 
@@ -302,13 +303,13 @@ void DayReportPage::buildLayout()
     auto* root = new QWidget;
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(root, column, 8);
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     auto* centred = new QWidget;
     auto* centre = new QHBoxLayout(centred);
-    centre->setContentsMargins(16, 8, 16, 24);
+    Zoom::setMargins(centred, centre, 16, 8, 16, 24);
     centre->addStretch(1);
     centre->addWidget(_content, 100);
     centre->addStretch(1);
@@ -322,11 +323,11 @@ void DayReportPage::buildLayout()
         auto* row = new QWidget;
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(16);
+        Zoom::setSpacing(row, r, 16);
         if (hasChapters) {
             _rail = new QWidget;
             auto* railLayout = new QVBoxLayout(_rail);
-            railLayout->setContentsMargins(16, 8, 0, 0);
+            Zoom::setMargins(_rail, railLayout, 16, 8, 0, 0);
             r->addWidget(_rail, 0);
         }
         r->addWidget(_scroll, 1);
@@ -338,7 +339,7 @@ void DayReportPage::buildLayout()
             connect(chapters, &TextActionButton::activated, this, &DayReportPage::openChaptersSheet);
             auto* top = new QWidget;
             auto* t = new QHBoxLayout(top);
-            t->setContentsMargins(16, 8, 16, 0);
+            Zoom::setMargins(top, t, 16, 8, 16, 0);
             t->addWidget(chapters);
             t->addStretch(1);
             column->addWidget(top);
@@ -367,10 +368,10 @@ void DayReportPage::buildRail()
         });
         setContent(layout, show);
         layout->addStretch(1);
-        _rail->setFixedWidth(52);
+        Zoom::setFixedWidth(_rail, 52);
         return;
     }
-    _rail->setFixedWidth(260);
+    Zoom::setFixedWidth(_rail, 260);
     QVBoxLayout* c = nullptr;
     QWidget* host = columnHost(&c, 4);
     auto* head = new QWidget;

@@ -13,6 +13,7 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ QWidget* centred(QWidget* child, int maxWidth)
     auto* outer = new QWidget;
     auto* r = new QHBoxLayout(outer);
     r->setContentsMargins(0, 0, 0, 0);
-    child->setMaximumWidth(maxWidth);
+    Zoom::setMaximumWidth(child, maxWidth);
     r->addStretch(1);
     r->addWidget(child, 100);
     r->addStretch(1);
@@ -164,9 +165,9 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
     options.maxContentWidth = 820;
     QVBoxLayout* c = nullptr;
     QWidget* body = pageBody(&c);
-    c->setSpacing(12);
+    Zoom::setSpacing(body, c, 12);
     if (!_viewModel->isAdmin()) {
-        c->addSpacing(48);
+        Zoom::addSpacing(body, c, 48);
         c->addWidget(new KitIconView(KitIcon::lock, 36, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
         KitLabel* heading = label(QStringLiteral("Admin tool"), KitText::title);
         heading->setAlignment(Qt::AlignHCenter);
@@ -206,7 +207,7 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
             auto* row = new QWidget;
             auto* r = new QHBoxLayout(row);
             r->setContentsMargins(0, 0, 0, 0);
-            r->setSpacing(12);
+            Zoom::setSpacing(row, r, 12);
             r->addWidget(a, 1);
             r->addWidget(b, 1);
             return row;
@@ -235,7 +236,7 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
         auto* chips = new QWidget;
         auto* cr = new QHBoxLayout(chips);
         cr->setContentsMargins(0, 0, 0, 0);
-        cr->setSpacing(8);
+        Zoom::setSpacing(chips, cr, 8);
         for (const auto& [text, value] : DossierRequestViewModel::periods()) {
             auto* chip = new ElegantCard(CardStyles::flat);
             chip->setPadding(KitInsets::symmetric(12, 6));

@@ -9,6 +9,7 @@
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -88,7 +89,7 @@ QWidget* counterPill(const QString& text, qint64 count, const KitInk& colour, bo
     auto* line = new QWidget;
     auto* r = new QHBoxLayout(line);
     r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(4);
+    Zoom::setSpacing(line, r, 4);
     auto* number = new KitLabel(QString::number(count), KitText::captionSemiBold);
     number->setInk(colour);
     r->addWidget(number);
@@ -104,12 +105,12 @@ QWidget* countersStrip(const MentionsCounters& counters)
     auto* host = new QWidget;
     auto* lines = new QVBoxLayout(host);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(6);
+    Zoom::setSpacing(host, lines, 6);
     const auto line = [&] {
         auto* row = new QWidget;
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(6);
+        Zoom::setSpacing(row, r, 6);
         lines->addWidget(row);
         return r;
     };
@@ -177,7 +178,7 @@ MentionsReportBody::MentionsReportBody(const MentionsReportViewModel& report,
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    Zoom::setSpacing(this, column, 16);
 
     // The headline card.
     auto* header = new ElegantCard(CardStyles::standard);
@@ -186,7 +187,7 @@ MentionsReportBody::MentionsReportBody(const MentionsReportViewModel& report,
     auto* first = new QWidget;
     auto* fr = new QHBoxLayout(first);
     fr->setContentsMargins(0, 0, 0, 0);
-    fr->setSpacing(8);
+    Zoom::setSpacing(first, fr, 8);
     fr->addWidget(label(QString::number(report.totalMentions), mentionsTotal), 0, Qt::AlignBaseline);
     fr->addWidget(
         label(totalWord(report.totalMentions), KitText::body, &AppTheme::txtSecondary), 0, Qt::AlignBaseline);
@@ -251,7 +252,7 @@ MentionsReportBody::MentionsReportBody(const MentionsReportViewModel& report,
             auto* top = new QWidget;
             auto* t = new QHBoxLayout(top);
             t->setContentsMargins(0, 0, 0, 0);
-            t->setSpacing(8);
+            Zoom::setSpacing(top, t, 8);
             t->addWidget(new SentimentDot(row.sentiment));
             t->addWidget(label(row.author.value_or(QStringLiteral("Unknown")), mentionsSemibold), 1);
             QStringList meta;
@@ -289,7 +290,7 @@ MentionsReportBody::MentionsReportBody(const MentionsReportViewModel& report,
         auto* line = new QWidget;
         auto* r = new QHBoxLayout(line);
         r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(10);
+        Zoom::setSpacing(line, r, 10);
         r->addWidget(new SentimentDot(row.sentiment), 0, Qt::AlignTop);
         r->addWidget(new PlatformIcon(row.platform), 0, Qt::AlignTop);
         QVBoxLayout* c = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
     auto* host = new QWidget;
     auto* c = new QVBoxLayout(host);
     c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(spacing);
+    Zoom::setSpacing(host, c, spacing);
     *column = c;
     return host;
 }
@@ -50,7 +51,7 @@ PrimaryButton* busyButton(const QString& label, bool busy)
 QWidget* pageBody(QVBoxLayout** column)
 {
     QWidget* host = columnHost(column, 0);
-    (*column)->setContentsMargins(16, 12, 16, 24);
+    Zoom::setMargins(host, *column, 16, 12, 16, 24);
     return host;
 }
 
@@ -91,8 +92,8 @@ WaitingFace::WaitingFace()
 {
     auto* c = new QVBoxLayout(this);
     c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(8);
-    c->addSpacing(48);
+    Zoom::setSpacing(this, c, 8);
+    Zoom::addSpacing(this, c, 48);
     c->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
     for (KitLabel* line : { _heading, _text }) {
         line->setAlignment(Qt::AlignHCenter);

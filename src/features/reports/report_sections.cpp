@@ -12,6 +12,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ QVBoxLayout* sectionColumn(QWidget* host, int spacing = 6)
 {
     auto* c = new QVBoxLayout(host);
     c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(spacing);
+    Zoom::setSpacing(host, c, spacing);
     return c;
 }
 
@@ -54,7 +55,7 @@ QWidget* sectionRow(std::initializer_list<QWidget*> items, bool stretchLast = fa
     auto* host = new QWidget;
     auto* r = new QHBoxLayout(host);
     r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(8);
+    Zoom::setSpacing(host, r, 8);
     for (QWidget* w : items)
         r->addWidget(w, stretchLast && w == *(items.end() - 1) ? 1 : 0);
     if (!stretchLast)
@@ -216,7 +217,7 @@ QWidget* metricCard(const NumbersMetric& metric, const QString& subject)
     auto* tiles = new QWidget;
     auto* t = new QHBoxLayout(tiles);
     t->setContentsMargins(0, 0, 0, 0);
-    t->setSpacing(8);
+    Zoom::setSpacing(tiles, t, 8);
     t->addWidget(new ElegantStatTile(
                      formatMetricValue(metric.subjectValue, metric.format, metric.unit), subject, tone),
         1);
@@ -257,7 +258,7 @@ QWidget* nextActions(const WhatIdDoNext& next)
         auto* line = new QWidget;
         auto* r = new QHBoxLayout(line);
         r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(10);
+        Zoom::setSpacing(line, r, 10);
         r->addWidget(new ElegantToneChip(chipText, tone, true), 0, Qt::AlignTop);
         r->addWidget(text, 1);
         c->addWidget(line);

@@ -12,6 +12,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/strip_palette.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,8 +31,8 @@ public:
         : _colour(colour)
     {
         _colour.setAlphaF(opacity);
-        setFixedWidth(4);
-        setMinimumHeight(18);
+        Zoom::setFixedWidth(this, 4);
+        Zoom::setMinimumHeight(this, 18);
     }
 
 protected:
@@ -51,7 +52,7 @@ private:
 // A thin horizontal rule in the theme's neutral border colour.
 class QuietRule : public QWidget {
 public:
-    QuietRule() { setFixedHeight(9); }
+    QuietRule() { Zoom::setFixedHeight(this, 9); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -128,7 +129,7 @@ QWidget* ReportsHubPage::loadingFace(ReportsKind kind)
     QWidget* face = columnHost(&c, 20);
     for (int i = 0; i < 3; ++i) {
         auto* block = new ElegantCard(CardStyles::flat);
-        block->setFixedHeight(140);
+        Zoom::setFixedHeight(block, 140);
         c->addWidget(block);
     }
     c->addStretch(1);
@@ -311,12 +312,12 @@ QWidget* ReportsHubPage::goalStrip(
     auto* line = new QWidget;
     auto* r = new QHBoxLayout(line);
     r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(10);
+    Zoom::setSpacing(line, r, 10);
     r->addWidget(new ColourStrip(colour, strip.active ? 1.0 : 0.35));
     const ThemeColor textRole = strip.active ? &AppTheme::txtPrimary : &AppTheme::txtTertiary;
     KitLabel* name
         = label(strip.label, KitText::captionSemiBold, strip.active ? &AppTheme::txtSecondary : textRole);
-    name->setFixedWidth(100);
+    Zoom::setFixedWidth(name, 100);
     r->addWidget(name);
     r->addWidget(label(strip.text, KitText::small, textRole, 2), 1);
     if (strip.reportId) {
@@ -366,7 +367,7 @@ QList<KeyedRows::Row> ReportsHubPage::specialRows()
                 auto* line = new QWidget;
                 auto* r = new QHBoxLayout(line);
                 r->setContentsMargins(0, 0, 0, 0);
-                r->setSpacing(12);
+                Zoom::setSpacing(line, r, 12);
                 r->addWidget(new ColourStrip(stripColorFor(row.id), 1.0));
                 QVBoxLayout* text = nullptr;
                 QWidget* textHost = columnHost(&text, 4);

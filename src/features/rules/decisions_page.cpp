@@ -418,7 +418,7 @@ QWidget* DecisionsPage::buildEntry(int index)
     if (!entry.rule) {
         auto* heading = new QWidget;
         auto* row = new QHBoxLayout(heading);
-        row->setContentsMargins(4, index == 0 ? 0 : ZoomScope::px(this, 16), 4, ZoomScope::px(this, 6));
+        Zoom::setMargins(heading, row, 4, index == 0 ? 0 : 16, 4, 6);
         row->addWidget(new KitLabel(rule_wording::kindName(entry.rank), KitText::captionSemiBold,
                            ink(&AppTheme::txtSecondary)),
             1);

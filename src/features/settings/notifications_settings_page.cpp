@@ -83,7 +83,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     headingRow->setContentsMargins(0, 0, 0, 0);
     headingRow->addWidget(new ElegantSectionLabel(QStringLiteral("How would you like to hear from me?")));
     _savingSpinner = new CircularLoader;
-    _savingSpinner->setFixedSize(14, 14);
+    Zoom::setFixedSize(_savingSpinner, 14, 14);
     headingRow->addWidget(_savingSpinner);
     _savingText
         = new KitLabel(QStringLiteral("Saving…"), KitText::captionLight, ink(&AppTheme::txtSecondary));
@@ -112,7 +112,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     _callSwitch = new ElegantSwitch(false);
     connect(_callSwitch, &ElegantSwitch::toggled, _model, &NotificationsSettingsViewModel::setCallNotes);
     _callSpinner = new CircularLoader;
-    _callSpinner->setFixedSize(18, 18);
+    Zoom::setFixedSize(_callSpinner, 18, 18);
     callsRow->addWidget(_callSwitch);
     callsRow->addWidget(_callSpinner);
     content->addWidget(cardOf(calls));

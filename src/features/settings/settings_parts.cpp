@@ -15,7 +15,7 @@ namespace {
 QWidget* iconTile(KitIcon icon)
 {
     auto* view = new KitIconView(icon, 20, fixedInk(AppTheme::accent));
-    view->setFixedSize(36, 36);
+    Zoom::setFixedSize(view, 36, 36);
     return view;
 }
 
@@ -32,7 +32,7 @@ SettingsRow::SettingsRow(KitIcon icon, const QString& title, const QString& subt
     Zoom::setSpacing(inner, row, 12);
     row->addWidget(iconTile(icon), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    Zoom::setSpacing(inner, texts, 2);
     _title = new KitLabel(title, KitText::subtitle);
     _subtitle = new KitLabel(subtitle, KitText::small, ink(&AppTheme::txtSecondary));
     texts->addWidget(_title);
@@ -89,7 +89,7 @@ QWidget* narrowColumn(const QList<QWidget*>& rows)
     auto* outer = new QHBoxLayout(band);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget;
-    column->setMaximumWidth(600);
+    Zoom::setMaximumWidth(column, 600);
     auto* list = new QVBoxLayout(column);
     Zoom::setMargins(column, list, 16, 16, 16, 16);
     Zoom::setSpacing(column, list, 12);

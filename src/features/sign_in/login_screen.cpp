@@ -44,7 +44,7 @@ public:
     explicit Divider(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedHeight(std::max(1, ZoomScope::px(this, 1)));
+        Zoom::setFixedHeight(this, 1);
     }
 
 protected:

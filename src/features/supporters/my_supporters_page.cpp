@@ -20,6 +20,7 @@
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -462,7 +463,7 @@ OverlayContent<QString> addTagDialog(QPointer<MySupportersViewModel> vm, Enriche
         auto* suggestions = new QWidget;
         QVBoxLayout* list = column(suggestions, 2);
         auto* scroll = scrolling(suggestions);
-        scroll->setMaximumHeight(120);
+        Zoom::setMaximumHeight(scroll, 120);
         scroll->setVisible(false);
         b->addWidget(scroll);
         QHBoxLayout* buttons = row(8);

@@ -185,7 +185,8 @@ QWidget* metaItem(
     // The caption keeps to one line, however narrow the value below it.
     heading->setMaxLines(1);
     heading->setMinimumWidth(
-        int(std::ceil(KitPaint::textWidth(heading, KitText::captionSemiBold, heading->text()))) + 1);
+        int(std::ceil(KitPaint::textWidth(heading, KitText::captionSemiBold, heading->text())))
+        + ZoomScope::px(heading, 1));
     column->addWidget(heading);
     column->addWidget(value);
     return item;
@@ -416,7 +417,7 @@ void TaskDetailPage::openHistory()
     const OverlayContent<bool> content = [entries, clock](const OverlayCloser<bool>&) -> QWidget* {
         auto* box = new QWidget;
         auto* layout = new QVBoxLayout(box);
-        layout->setSpacing(10);
+        Zoom::setSpacing(box, layout, 10);
         if (entries.isEmpty())
             layout->addWidget(new KitLabel(
                 QStringLiteral("Nothing's happened yet."), KitText::body, ink(&AppTheme::txtSecondary)));

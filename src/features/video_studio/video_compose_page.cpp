@@ -8,6 +8,7 @@
 #include "ui/studio/studio_scaffold.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_roles.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -49,7 +50,7 @@ VideoComposePage::VideoComposePage(VideoComposePageArgs args, VideoStudioService
     // The build's chip: a turning ring in the media accent and its stage.
     _chip = new QWidget;
     auto* chip = new QHBoxLayout(_chip);
-    chip->setContentsMargins(0, 0, 8, 0);
+    Zoom::setMargins(_chip, chip, 0, 0, 8, 0);
     auto* ring = new CircularLoader(_chip, CircularLoaderStyle { 16, 2 });
     ring->setColour(AppTheme::role(this, ThemeRoles::mediaAccent));
     chip->addWidget(ring);

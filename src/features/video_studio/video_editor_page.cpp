@@ -55,10 +55,14 @@ VideoEditorPage::VideoEditorPage(VideoEditorPageArgs args, VideoStudioServices s
     stack->setSpacing(0);
     if (!missing.isEmpty()) {
         // A reopened edit whose music is gone from this computer says so.
+        // The label draws from its own edges, so its margins come from a holder.
+        auto* notice = new QWidget(body);
+        auto* noticeMargins = new QVBoxLayout(notice);
+        Zoom::setMargins(notice, noticeMargins, 16, 8, 16, 4);
         _missingMusic = new KitLabel(artifact_viewers::missingMusicNotice(missing), KitText::small,
-            ink(&AppTheme::txtSecondary), body);
-        _missingMusic->setContentsMargins(16, 8, 16, 4);
-        stack->addWidget(_missingMusic);
+            ink(&AppTheme::txtSecondary), notice);
+        noticeMargins->addWidget(_missingMusic);
+        stack->addWidget(notice);
     }
     _editor = new VideoEditorView(_args.video, _controller, _services.dialogs, _args.title, body);
     stack->addWidget(_editor, 1);

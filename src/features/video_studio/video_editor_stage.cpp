@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 
@@ -62,7 +63,7 @@ VideoEditorStage::VideoEditorStage(EditableVideoArtifact* video, QWidget* parent
     , _video(video)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumHeight(120);
+    Zoom::setMinimumHeight(this, 120);
     _failed = new KitLabel(
         QStringLiteral("Couldn't play this video"), KitText::small, ink(&AppTheme::txtSecondary), this);
     _failed->setAlignment(Qt::AlignCenter);

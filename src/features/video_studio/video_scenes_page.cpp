@@ -14,6 +14,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -31,7 +32,7 @@ public:
     explicit VideoSceneBuildBar(QWidget* parent = nullptr)
         : QWidget(parent)
     {
-        setFixedHeight(3);
+        Zoom::setFixedHeight(this, 3);
         _timer.setInterval(30);
         connect(&_timer, &QTimer::timeout, this, [this] {
             _phase = std::fmod(_phase + 0.02, 1.0);
@@ -184,12 +185,12 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
     _list = new QWidget;
     _list->setAutoFillBackground(false);
     _listLayout = new QVBoxLayout(_list);
-    _listLayout->setContentsMargins(16, 12, 16, 12);
-    _listLayout->setSpacing(8);
+    Zoom::setMargins(_list, _listLayout, 16, 12, 16, 12);
+    Zoom::setSpacing(_list, _listLayout, 8);
     _head = new QWidget;
     _headLayout = new QVBoxLayout(_head);
     _headLayout->setContentsMargins(0, 0, 0, 0);
-    _headLayout->setSpacing(8);
+    Zoom::setSpacing(_head, _headLayout, 8);
     _head->hide();
     _listLayout->addWidget(_head);
     _listLayout->addStretch(1);
@@ -200,7 +201,7 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
 
     _bottom = new QWidget(this);
     auto* bottom = new QVBoxLayout(_bottom);
-    bottom->setContentsMargins(16, 8, 16, 12);
+    Zoom::setMargins(_bottom, bottom, 16, 8, 16, 12);
     _progress = new VideoSceneBuildBar(_bottom);
     bottom->addWidget(_progress);
     _stage = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), _bottom);

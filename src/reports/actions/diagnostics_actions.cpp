@@ -88,12 +88,12 @@ OverlayCloser<bool> openProgressDialog(QWidget* context)
     QVBoxLayout* column = card->bodyLayout();
     auto spinner = new CircularLoader(card);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    Zoom::addSpacing(card, column, 16);
     auto title = new KitLabel(
         QStringLiteral("Uploading logs…"), KitText::subtitle, ink(&AppTheme::txtPrimary), card);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
-    column->addSpacing(4);
+    Zoom::addSpacing(card, column, 4);
     auto hint = new KitLabel(
         QStringLiteral("Tap back to cancel"), KitText::small, ink(&AppTheme::txtSecondary), card);
     hint->setAlignment(Qt::AlignHCenter);
@@ -110,8 +110,8 @@ public:
         : KitWidget(parent)
     {
         auto layout = new QVBoxLayout(this);
-        layout->setContentsMargins(20, 12, 20, 12);
-        layout->setSpacing(2);
+        Zoom::setMargins(this, layout, 20, 12, 20, 12);
+        Zoom::setSpacing(this, layout, 2);
         auto titleLabel = new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
         titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(titleLabel);

@@ -16,6 +16,7 @@
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -33,7 +34,7 @@ public:
     explicit ApprovalSeparator(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedHeight(1);
+        Zoom::setFixedHeight(this, 1);
     }
 
 protected:
@@ -51,7 +52,7 @@ CleanButton* pillButton(const QString& label, bool primary, QWidget* parent)
 {
     auto* button
         = new CleanButton(label, primary ? CleanButtonVariant::primary : CleanButtonVariant::outline, parent);
-    button->setFixedHeight(40);
+    Zoom::setFixedHeight(button, 40);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
@@ -68,33 +69,35 @@ HitlInterruptCard::HitlInterruptCard(
 {
     setObjectName(QStringLiteral("hitlInterruptCard"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    Zoom::setMargins(this, outer, 0, 0, 0, 12);
     outer->setSpacing(0);
 
     if (!entry()) {
         auto* line = new KitLabel(QStringLiteral("(unhandled payload kind: %1)").arg(toWire(kind)),
             KitText::small.withItalic(), ink(&AppTheme::txtTertiary), this);
         line->setObjectName(QStringLiteral("unhandledKind"));
-        line->setContentsMargins(0, 8, 0, 8);
+        // The label draws from its own edges: the room above and below is the column's.
+        Zoom::addSpacing(this, outer, 8);
         outer->addWidget(line);
+        Zoom::addSpacing(this, outer, 8);
         return;
     }
 
     auto* column = new QWidget;
     _column = new QVBoxLayout(column);
-    _column->setContentsMargins(2, 2, 2, 0);
+    Zoom::setMargins(column, _column, 2, 2, 2, 0);
     _column->setSpacing(0);
     _header = new KitLabel(QString(), approvalHeaderText, ink(&AppTheme::hitlHeaderColor), column);
     _header->setObjectName(QStringLiteral("approvalHeader"));
     _column->addWidget(_header);
-    _column->addSpacing(12);
+    Zoom::addSpacing(column, _column, 12);
     _bodyBox = new QVBoxLayout;
     _bodyBox->setContentsMargins(0, 0, 0, 0);
     _column->addLayout(_bodyBox);
     // The rule between body and actions; hidden for a body with its own controls.
     _rule = new QWidget(column);
     auto* rule = new QVBoxLayout(_rule);
-    rule->setContentsMargins(0, 14, 0, 14);
+    Zoom::setMargins(_rule, rule, 0, 14, 0, 14);
     rule->addWidget(new ApprovalSeparator(_rule));
     _column->addWidget(_rule);
 
@@ -373,7 +376,7 @@ void HitlInterruptCard::buildActionArea()
         field->setReadOnly(_submitting);
         connect(field, &ElegantTextField::textChanged, this, [this](const QString& text) { _note = text; });
         area->addWidget(field);
-        area->addSpacing(4);
+        Zoom::addSpacing(_actions, area, 4);
         auto* hide = new TextLinkButton(QStringLiteral("Hide note"), _actions, 13);
         hide->setObjectName(QStringLiteral("noteToggle"));
         hide->setEnabled(!_submitting);
@@ -389,7 +392,7 @@ void HitlInterruptCard::buildActionArea()
         connect(open, &TextLinkButton::activated, this, [this] { setNoteOpen(true); });
         area->addWidget(open, 0, Qt::AlignLeft);
     }
-    area->addSpacing(12);
+    Zoom::addSpacing(_actions, area, 12);
 
     if (rowKind == ApprovalActionRow::connect) {
         buildConnectRow(area);
@@ -398,7 +401,7 @@ void HitlInterruptCard::buildActionArea()
 
     const bool sendHold = rowKind == ApprovalActionRow::sendHold;
     auto* row = new QHBoxLayout;
-    row->setSpacing(10);
+    Zoom::setSpacing(_actions, row, 10);
     auto* approve = pillButton(sendHold ? QStringLiteral("Send") : QStringLiteral("Approve"), true, _actions);
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setLoading(_submitting);
@@ -420,7 +423,7 @@ void HitlInterruptCard::buildActionArea()
 
     const PayloadKindEntry* kindEntry = entry();
     if (kindEntry && kindEntry->offersRefine(_message)) {
-        area->addSpacing(10);
+        Zoom::addSpacing(_actions, area, 10);
         auto* refine = new TextLinkButton(kindEntry->refineLabel, _actions, 13);
         refine->setObjectName(QStringLiteral("refineButton"));
         refine->setEnabled(!_submitting);
@@ -436,7 +439,7 @@ void HitlInterruptCard::buildConnectRow(QVBoxLayout* area)
 {
     const bool busy = _submitting || _connecting;
     auto* row = new QHBoxLayout;
-    row->setSpacing(10);
+    Zoom::setSpacing(_actions, row, 10);
     auto* connectButton = pillButton(QStringLiteral("Connect now"), true, _actions);
     connectButton->setObjectName(QStringLiteral("connectNowButton"));
     connectButton->setLoading(_connecting);
@@ -456,7 +459,7 @@ void HitlInterruptCard::buildConnectRow(QVBoxLayout* area)
     row->addWidget(connectButton, 1);
     row->addWidget(save, 1);
     area->addLayout(row);
-    area->addSpacing(10);
+    Zoom::addSpacing(_actions, area, 10);
     auto* skip = new TextLinkButton(QStringLiteral("Skip this"), _actions, 13);
     skip->setObjectName(QStringLiteral("declineButton"));
     skip->setEnabled(!busy);
@@ -471,7 +474,7 @@ void HitlInterruptCard::buildConnectRow(QVBoxLayout* area)
     else if (_sentToAccounts)
         waiting = QStringLiteral("I'll save this plan once you're back.");
     if (!waiting.isEmpty()) {
-        area->addSpacing(8);
+        Zoom::addSpacing(_actions, area, 8);
         auto* line
             = new KitLabel(waiting, KitText::small.withItalic(), ink(&AppTheme::txtTertiary), _actions);
         line->setObjectName(QStringLiteral("connectWaitingLine"));

@@ -9,6 +9,7 @@
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ public:
         setClickable(true);
         setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 2, 0, 0);
+        Zoom::setMargins(this, layout, 0, 2, 0, 0);
         layout->addWidget(new KitLabel(open ? QStringLiteral("Hide details") : QStringLiteral("Show details"),
             KitText::small.withSize(12).withWeight(500), ink(&AppTheme::txtSecondary), this));
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -110,8 +111,8 @@ public:
     {
         setObjectName(QStringLiteral("batchDetailSection"));
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 8, 12, 12);
-        column->setSpacing(4);
+        Zoom::setMargins(this, column, 12, 8, 12, 12);
+        Zoom::setSpacing(this, column, 4);
         TextSpec monospace = KitText::small.withLineHeight(1.4);
         monospace.mono = true;
         for (const QString& line : lines)
@@ -145,7 +146,7 @@ BatchProposalTable::BatchProposalTable(const QString& title, QList<BatchProposal
         _keep->append(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    Zoom::setSpacing(this, column, 12);
     column->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), this));
     auto* rowsLayout = new QVBoxLayout(_rowsBox);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -200,12 +201,12 @@ void BatchProposalTable::rebuildRows()
         auto* box = new BatchRowBox(i % 2 == 1, _rowsBox);
         box->setObjectName(QStringLiteral("batchRow_%1").arg(i));
         auto* rowLayout = new QHBoxLayout(box);
-        rowLayout->setContentsMargins(12, 16, 12, 16);
-        rowLayout->setSpacing(8);
+        Zoom::setMargins(box, rowLayout, 12, 16, 12, 16);
+        Zoom::setSpacing(box, rowLayout, 8);
         auto* text = new QVBoxLayout;
-        text->setSpacing(2);
+        Zoom::setSpacing(box, text, 2);
         auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(6);
+        Zoom::setSpacing(box, titleRow, 6);
         auto* title = new KitLabel(row.title, KitText::subtitle, ink(&AppTheme::txtPrimary), box);
         title->setMaxLines(1);
         titleRow->addWidget(title, 1);

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,7 +18,7 @@ public:
     explicit PlainCardSeparator(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedHeight(1);
+        Zoom::setFixedHeight(this, 1);
     }
 
 protected:
@@ -40,33 +41,33 @@ ChatInterruptCard::ChatInterruptCard(const QString& text, QString interruptId, A
 {
     setObjectName(QStringLiteral("chatInterruptCard"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
+    Zoom::setMargins(this, outer, 0, 0, 0, 12);
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(2, 2, 2, 0);
+    Zoom::setMargins(column, layout, 2, 2, 2, 0);
     layout->setSpacing(0);
     auto* header = new KitLabel(QStringLiteral("APPROVAL NEEDED"), TextSpec { 12, 600, 1.2, 1.3 },
         ink(&AppTheme::hitlHeaderColor), column);
     header->setObjectName(QStringLiteral("approvalHeader"));
     layout->addWidget(header);
-    layout->addSpacing(12);
+    Zoom::addSpacing(column, layout, 12);
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {
         auto* markdown = new UnifiedMarkdownWidget(trimmed, MarkdownWidgetVariant::conversation, column);
         markdown->setObjectName(QStringLiteral("interruptText"));
         layout->addWidget(markdown);
     }
-    layout->addSpacing(14);
+    Zoom::addSpacing(column, layout, 14);
     layout->addWidget(new PlainCardSeparator(column));
-    layout->addSpacing(14);
+    Zoom::addSpacing(column, layout, 14);
     auto* row = new QHBoxLayout;
-    row->setSpacing(10);
+    Zoom::setSpacing(column, row, 10);
     auto* approve = new CleanButton(QStringLiteral("Approve"), CleanButtonVariant::primary, column);
     approve->setObjectName(QStringLiteral("approveButton"));
     auto* decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::outline, column);
     decline->setObjectName(QStringLiteral("declineButton"));
     for (CleanButton* button : { approve, decline }) {
-        button->setFixedHeight(40);
+        Zoom::setFixedHeight(button, 40);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->addWidget(button, 1);
     }

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ QWidget* dmQuoteBlock(const QString& text, const QColor& bar, const TextSpec& sp
             : QWidget(parent)
             , _colour(colour)
         {
-            setFixedWidth(2);
+            Zoom::setFixedWidth(this, 2);
         }
 
     protected:
@@ -47,14 +48,17 @@ QWidget* dmQuoteBlock(const QString& text, const QColor& bar, const TextSpec& sp
     block->setObjectName(QStringLiteral("dmQuote"));
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    Zoom::setSpacing(block, row, 12);
     row->addWidget(new QuoteBar(bar, block));
     auto* label = new KitLabel(text, spec, colour, block);
     label->setObjectName(QStringLiteral("dmDraftText"));
-    label->setContentsMargins(0, 4, 0, 4);
     if (maxLines > 0)
         label->setMaxLines(maxLines);
-    row->addWidget(label, 1);
+    // The label draws from its own edges: the room above and below the text is its column's.
+    auto* textColumn = new QVBoxLayout;
+    Zoom::setMargins(block, textColumn, 0, 4, 0, 4);
+    textColumn->addWidget(label);
+    row->addLayout(textColumn, 1);
     return block;
 }
 
@@ -64,7 +68,7 @@ CleanButton* dmActionPill(const QString& label, bool primary, QWidget* parent)
         TextSpec { 14, 500, 0.2, 1.2 } };
     auto* pill = new CleanButton(
         label, primary ? CleanButtonVariant::primary : CleanButtonVariant::outline, parent, style);
-    pill->setFixedHeight(40);
+    Zoom::setFixedHeight(pill, 40);
     pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return pill;
 }
@@ -206,7 +210,7 @@ QWidget* DmReplyHitlCard::buildPending()
 {
     auto* outer = new QWidget(this);
     auto* outerLayout = new QVBoxLayout(outer);
-    outerLayout->setContentsMargins(0, 8, 0, 8);
+    Zoom::setMargins(outer, outerLayout, 0, 8, 0, 8);
     CardStyle style = CardStyles::standard;
     style.padding = KitInsets::all(16);
     style.accentBorderAlpha = 1.0;
@@ -218,7 +222,7 @@ QWidget* DmReplyHitlCard::buildPending()
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    Zoom::setSpacing(card, header, 8);
     header->addWidget(new ElegantSectionLabel(QStringLiteral("Proposed reply"), card), 1);
     auto* chip = new ElegantToneChip(
         _snapshot.recipientDisplay() + QStringLiteral(" · ") + _snapshot.channelDisplay(),
@@ -226,16 +230,16 @@ QWidget* DmReplyHitlCard::buildPending()
     chip->setObjectName(QStringLiteral("dmRecipientChip"));
     header->addWidget(chip, 0, Qt::AlignRight | Qt::AlignVCenter);
     column->addLayout(header);
-    column->addSpacing(12);
+    Zoom::addSpacing(card, column, 12);
     const QString draft = _snapshot.draftText().value_or(QString()).trimmed();
     if (!draft.isEmpty()) {
         column->addWidget(dmQuoteBlock(draft, AppTheme::withAlpha(QColor::fromRgba(dmReplyAccent), 0.35),
             KitText::body, ink(&AppTheme::txtPrimary, 0.88), 0, card));
     }
     // Without a draft the two gaps meet: the pills stand 24 pixels below the header.
-    column->addSpacing(12);
+    Zoom::addSpacing(card, column, 12);
     auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
+    Zoom::setSpacing(card, pills, 8);
     auto* approve = dmActionPill(QStringLiteral("Approve"), true, card);
     approve->setObjectName(QStringLiteral("dmApprove"));
     auto* decline = dmActionPill(QStringLiteral("Decline"), false, card);
@@ -254,9 +258,9 @@ QWidget* DmReplyHitlCard::buildPending()
     pills->addWidget(decline, 1);
     column->addLayout(pills);
     if (_snapshot.sending) {
-        column->addSpacing(8);
+        Zoom::addSpacing(card, column, 8);
         auto* footer = new QHBoxLayout;
-        footer->setSpacing(6);
+        Zoom::setSpacing(card, footer, 6);
         CircularLoaderStyle loaderStyle;
         loaderStyle.size = 12;
         loaderStyle.stroke = 1.5;
@@ -279,15 +283,15 @@ QWidget* DmReplyHitlCard::buildResolved()
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("dmResolvedRow"));
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 4, 12, 4);
+    Zoom::setMargins(box, column, 12, 4, 12, 4);
     column->setSpacing(0);
     auto* header
         = new DmResolvedHeader(draft.isEmpty() ? std::function<void()>()
                                                : std::function<void()>([this] { setExpanded(!_expanded); }),
             box);
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(16);
+    Zoom::setMargins(header, row, 0, 6, 0, 6);
+    Zoom::setSpacing(header, row, 16);
     row->addWidget(
         new KitLabel(resolvedGlyph(_snapshot.status), KitText::body, ink(&AppTheme::txtSecondary), header));
     auto* status
@@ -302,7 +306,7 @@ QWidget* DmReplyHitlCard::buildResolved()
     if (_expanded && !draft.isEmpty()) {
         auto* indent = new QWidget(box);
         auto* indentLayout = new QVBoxLayout(indent);
-        indentLayout->setContentsMargins(36, 0, 0, 8);
+        Zoom::setMargins(indent, indentLayout, 36, 0, 0, 8);
         indentLayout->addWidget(dmQuoteBlock(draft, AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.4),
             KitText::small, ink(&AppTheme::txtTertiary), 5, indent));
         column->addWidget(indent);

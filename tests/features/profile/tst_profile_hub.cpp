@@ -17,10 +17,12 @@
 #include "stand_in/stand_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QtTest>
 
@@ -705,6 +707,37 @@ private Q_SLOTS:
         runTask(kits.remove(board));
         QCOMPARE(names().size(), 3);
         QVERIFY(!names().contains(u"Board papers"_s));
+    }
+    // Under the main pane's zoom the hub's page margins and a row's gap
+    // between icon and texts grow with the text, and return with it.
+    void hubLengthsFollowTheZoom()
+    {
+        serveProfile();
+        servePrompts();
+        serveRules(0);
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        scope.resize(700, 800);
+        auto* page = new ProfilePage(services(), &scope);
+        page->resize(700, 800);
+        scope.show();
+        QTRY_COMPARE(page->content()->objectName(), u"profileContent"_s);
+        QVERIFY(!page->isExpandedLayout());
+        QLayout* body = page->findChild<QWidget*>(u"profileBody"_s)->layout();
+        auto* row = page->findChild<ElegantCard*>(u"hubRow"_s);
+        QVERIFY(body && row);
+        QLayout* line = nullptr;
+        for (QWidget* w : row->findChildren<QWidget*>()) {
+            if (qobject_cast<QHBoxLayout*>(w->layout()))
+                line = w->layout();
+        }
+        QVERIFY(line);
+        QCOMPARE(body->contentsMargins(), QMargins(24, 24, 24, 48));
+        QCOMPARE(line->spacing(), 24);
+
+        scope.setFactor(1.0);
+        QCOMPARE(body->contentsMargins(), QMargins(16, 16, 16, 32));
+        QCOMPARE(line->spacing(), 16);
     }
 };
 

@@ -10,8 +10,11 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 
+#include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -280,6 +283,38 @@ private Q_SLOTS:
         QTRY_VERIFY(page.rail() && page.rail()->width() < 100);
         page.viewModel()->setRailCollapsed(false);
         QTRY_COMPARE(page.rail()->width(), 260);
+    }
+    // Under the main pane's zoom the day report's chapter rail, open or
+    // folded, and the margins round its text grow with the text, and
+    // return with it.
+    void dayPageLengthsFollowTheZoom()
+    {
+        Json chapters = Json::array();
+        for (int i = 0; i < 2; ++i)
+            chapters.push_back({ { "key", "c" }, { "title", "Chapter " + std::to_string(i) } });
+        _f->api.onJson(
+            "GET", QStringLiteral("/reports/:id"), 200, Json { { "id", "d" }, { "chapters", chapters } });
+        DayReportSummary summary;
+        summary.reportId = QStringLiteral("d");
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        scope.resize(2100, 900);
+        auto* page
+            = new DayReportPage(QStringLiteral("2026-03-05"), summary, reportsServices(*_f, _r), &scope);
+        page->resize(2100, 900);
+        scope.show();
+        QTRY_VERIFY(page->isWide() && page->rail());
+        const auto margins = [page] { return page->scrollArea()->widget()->layout()->contentsMargins(); };
+        QTRY_COMPARE(page->rail()->width(), 390);
+        QCOMPARE(page->rail()->layout()->contentsMargins(), QMargins(24, 12, 0, 0));
+        QCOMPARE(margins(), QMargins(24, 12, 24, 36));
+        page->viewModel()->setRailCollapsed(true);
+        QTRY_COMPARE(page->rail()->width(), 78);
+
+        scope.setFactor(1.0);
+        QTRY_COMPARE(page->rail()->width(), 52);
+        QCOMPARE(page->rail()->layout()->contentsMargins(), QMargins(16, 8, 0, 0));
+        QCOMPARE(margins(), QMargins(16, 8, 16, 24));
     }
 };
 
