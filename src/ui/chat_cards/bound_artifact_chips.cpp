@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -213,9 +214,10 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
     QBoxLayout* col = card_parts::column(body, 0);
     auto* count = card_parts::label(QString(), sheetCount, ink(&AppTheme::txtSecondary));
     col->addWidget(count);
-    col->addSpacing(12);
+    Zoom::addSpacing(body, col, 12);
     auto* list = new QWidget(body);
-    QBoxLayout* rows = card_parts::column(list, 4);
+    QBoxLayout* rows = card_parts::column(list, 0);
+    Zoom::setSpacing(body, rows, 4);
     col->addWidget(list, 1);
     auto rebuild = [=] {
         while (QLayoutItem* item = rows->takeAt(0)) {
@@ -236,26 +238,27 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
         for (const BoundArtifact& artifact : bound) {
             auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0, false }, list);
             QBoxLayout* r = card_parts::row(row, 0);
-            r->setContentsMargins(10, 8, 10, 8);
+            Zoom::setMargins(row, r, 10, 8, 10, 8);
             r->addWidget(card_parts::glyph(
                 DocumentFormatDetector::iconForKind(artifact.kind), 14, ink(&AppTheme::txtSecondary)));
-            r->addSpacing(10);
+            Zoom::addSpacing(row, r, 10);
             auto* texts = new QWidget(row);
-            QBoxLayout* t = card_parts::column(texts, 2);
+            QBoxLayout* t = card_parts::column(texts, 0);
+            Zoom::setSpacing(row, t, 2);
             t->addWidget(card_parts::label(artifact.fileName, rowName, ink(&AppTheme::txtPrimary), 1));
             t->addWidget(card_parts::label(
                 artifact.kind + QStringLiteral(" \u00B7 ") + toWire(artifact.role).toLower(), rowMeta,
                 ink(&AppTheme::txtTertiary), 1));
             r->addWidget(texts, 1);
-            r->addSpacing(8);
+            Zoom::addSpacing(row, r, 8);
             auto* openButton = new CardPressable(
                 PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.08, 0 }, row);
             QBoxLayout* o = card_parts::row(openButton, 0);
-            o->setContentsMargins(8, 4, 8, 4);
+            Zoom::setMargins(openButton, o, 8, 4, 8, 4);
             o->addWidget(card_parts::label(QStringLiteral("Open"), rowAction, fixedInk(AppTheme::accent), 1));
             openButton->setCursor(Qt::PointingHandCursor);
             r->addWidget(openButton);
-            r->addSpacing(4);
+            Zoom::addSpacing(row, r, 4);
             CardPressable* detach = detachControl(13, 6, row);
             r->addWidget(detach);
             QObject::connect(openButton, &CardPressable::activated, row, [=] {

@@ -11,6 +11,7 @@
 #include "ui/kit/selectable_text_source.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -140,11 +141,11 @@ private:
     QString _text;
 };
 
-// A fixed-width vertical rule beside a quotation.
-QWidget* quoteRule(const KitInk& colour, qreal width, QWidget* parent)
+// A fixed-width vertical rule beside a quotation, `width` in logical pixels.
+QWidget* quoteRule(const KitInk& colour, int width, QWidget* parent)
 {
     auto* rule = new CardPressable(PressableStyle { 0, colour, {}, 0, 0, 0, false }, parent);
-    rule->setFixedWidth(std::max(1, int(std::round(width))));
+    Zoom::setFixedWidth(rule, std::max(1, width));
     return rule;
 }
 
@@ -639,7 +640,7 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
         }
         auto* quote = new QWidget(box);
         QBoxLayout* q = card_parts::row(quote, px(10));
-        q->addWidget(quoteRule(fixedInk(quoteAccent, 0.5), px(3), quote));
+        q->addWidget(quoteRule(fixedInk(quoteAccent, 0.5), 3, quote));
         q->addWidget(card_parts::label(cc::tweetText(_metadata, _content).value_or(QString()),
                          bodySpec.withItalic(), ink(&AppTheme::warmTextBodyClr)),
             1);

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -31,7 +32,7 @@ QWidget* bulletLine(const QString& text, QWidget* parent)
 {
     auto* w = new QWidget(parent);
     QBoxLayout* row = card_parts::row(w, 0);
-    row->setContentsMargins(0, w->fontMetrics().height() > 0 ? 2 : 2, 0, 2);
+    Zoom::setMargins(w, row, 0, 2, 0, 2);
     auto* dot
         = new CardPressable(PressableStyle { 1.5, ink(&AppTheme::txtSecondary, 0.6), {}, 0, 0, 0, false }, w);
     dot->setFixedSize(dot->px(3), dot->px(3));
@@ -55,7 +56,7 @@ public:
         QBoxLayout* col = card_parts::column(this, 0);
         col->addWidget(card_parts::label(
             snapshot_accordion::moduleTitleLine(module), moduleTitle, ink(&AppTheme::txtPrimary)));
-        col->addSpacing(4);
+        Zoom::addSpacing(this, col, 4);
         const QStringList titles = snapshot_accordion::previewItemTitles(module.envelope);
         if (module.summary && !module.summary->trimmed().isEmpty())
             col->addWidget(bulletLine(*module.summary, this));
@@ -63,10 +64,11 @@ public:
             col->addWidget(bulletLine(titles.at(i), this));
         const qsizetype more = std::max<qsizetype>(0, titles.size() - 3);
         if (more > 0) {
-            col->addSpacing(2);
+            Zoom::addSpacing(this, col, 2);
             auto* toggle = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.04, 0 }, this);
-            QBoxLayout* t = card_parts::row(toggle, 4);
-            t->setContentsMargins(2, 4, 2, 4);
+            QBoxLayout* t = card_parts::row(toggle, 0);
+            Zoom::setSpacing(toggle, t, 4);
+            Zoom::setMargins(toggle, t, 2, 4, 2, 4);
             auto* chevron = card_parts::glyph(0xE06D, 13, ink(&AppTheme::txtSecondary));
             auto* label = card_parts::label(
                 QStringLiteral("Show %1 more").arg(more), toggleLabel, ink(&AppTheme::txtSecondary), 1);
@@ -302,15 +304,16 @@ namespace {
 QWidget* snapshotBody(const ScreenSnapshot& snapshot)
 {
     auto* body = new QWidget;
-    QBoxLayout* col = card_parts::column(body, 8);
+    QBoxLayout* col = card_parts::column(body, 0);
+    Zoom::setSpacing(body, col, 8);
     if (snapshot.modules.isEmpty()) {
-        col->setContentsMargins(12, 12, 12, 12);
+        Zoom::setMargins(body, col, 12, 12, 12, 12);
         col->addWidget(
             card_parts::label(QStringLiteral("No widgets were on screen when this conversation started."),
                 accordionHeader.withWeight(400), ink(&AppTheme::txtSecondary)));
         return body;
     }
-    col->setContentsMargins(12, 8, 12, 12);
+    Zoom::setMargins(body, col, 12, 8, 12, 12);
     for (const ScreenSnapshotModule& module : snapshot.modules)
         col->addWidget(new SnapshotModuleSection(module, body));
     return body;
@@ -319,8 +322,9 @@ QWidget* snapshotBody(const ScreenSnapshot& snapshot)
 QWidget* setupBody(const SetupSessionContext& context)
 {
     auto* body = new QWidget;
-    QBoxLayout* col = card_parts::column(body, 6);
-    col->setContentsMargins(12, 8, 12, 12);
+    QBoxLayout* col = card_parts::column(body, 0);
+    Zoom::setSpacing(body, col, 6);
+    Zoom::setMargins(body, col, 12, 8, 12, 12);
     for (const setup_accordion::Row& r : setup_accordion::rows(context)) {
         auto* line = new QWidget(body);
         QBoxLayout* row = card_parts::row(line, 0);

@@ -13,6 +13,7 @@
 #include "ui/kit/list_item_format.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -35,18 +36,18 @@ QWidget* filesSkeletonRow(QWidget* parent)
 {
     auto* row = new QWidget(parent);
     QBoxLayout* r = card_parts::row(row, 0);
-    r->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(row, r, 8, 8, 8, 8);
     const PressableStyle block { 4, ink(&AppTheme::bdrNeutral, 0.3), {}, 0, 0, 0, false };
     auto* a = new CardPressable(block, row);
-    a->setFixedSize(16, 16);
+    Zoom::setFixedSize(a, 16, 16);
     auto* bar = new CardPressable(block, row);
-    bar->setFixedHeight(12);
+    Zoom::setFixedHeight(bar, 12);
     auto* c = new CardPressable(block, row);
-    c->setFixedSize(40, 10);
+    Zoom::setFixedSize(c, 40, 10);
     r->addWidget(a);
-    r->addSpacing(12);
+    Zoom::addSpacing(row, r, 12);
     r->addWidget(bar, 1);
-    r->addSpacing(8);
+    Zoom::addSpacing(row, r, 8);
     r->addWidget(c);
     return row;
 }
@@ -180,11 +181,11 @@ QWidget* ConversationFilesIcon::createPopupBody(
 {
     auto* body = new QWidget;
     QBoxLayout* col = card_parts::column(body, 0);
-    col->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(body, col, 8, 8, 8, 8);
     if (state.loading) {
         for (int i = 0; i < 3; ++i) {
             if (i > 0)
-                col->addSpacing(8);
+                Zoom::addSpacing(body, col, 8);
             col->addWidget(filesSkeletonRow(body));
         }
         return body;
@@ -201,12 +202,12 @@ QWidget* ConversationFilesIcon::createPopupBody(
     for (const BoundArtifact& file : state.files) {
         auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, body);
         QBoxLayout* r = card_parts::row(row, 0);
-        r->setContentsMargins(8, 8, 8, 8);
+        Zoom::setMargins(row, r, 8, 8, 8, 8);
         r->addWidget(card_parts::glyph(
             DocumentFormatDetector::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
-        r->addSpacing(12);
+        Zoom::addSpacing(row, r, 12);
         r->addWidget(card_parts::label(file.fileName, fileRowName, ink(&AppTheme::txtPrimary), 1), 1);
-        r->addSpacing(8);
+        Zoom::addSpacing(row, r, 8);
         r->addWidget(card_parts::label(
             file.boundAt ? ListItemFormat::relativeTime(*file.boundAt) : QStringLiteral("Never"), fileRowTime,
             ink(&AppTheme::txtTertiary), 1));

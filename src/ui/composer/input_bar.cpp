@@ -789,7 +789,7 @@ void InputBar::openAttachMenu()
     }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setMinimumWidth(220);
+    Zoom::setMinimumWidth(menu, 220);
     menu->addAction(QStringLiteral("Upload a new file"), this, [this] { pickFiles(); });
     menu->addAction(QStringLiteral("Pick from your library"), this, [this] {
         if (_onPickFromLibrary)

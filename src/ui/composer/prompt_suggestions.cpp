@@ -3,6 +3,7 @@
 #include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -176,7 +177,7 @@ ChatPresetGrid::ChatPresetGrid(QList<InteractionPreset> presets, QWidget* parent
 {
     setObjectName(QStringLiteral("chatPresetGrid"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 0);
+    Zoom::setMargins(this, column, 16, 0, 16, 0);
     column->setSpacing(0);
     for (const InteractionPreset& preset : presets.mid(0, maxCards)) {
         auto* card = new PresetFace(preset.label, presetCardStyle, this);
@@ -186,7 +187,7 @@ ChatPresetGrid::ChatPresetGrid(QList<InteractionPreset> presets, QWidget* parent
                 _onTap(prompt);
         });
         column->addWidget(card);
-        column->addSpacing(8);
+        Zoom::addSpacing(this, column, 8);
         _cards << card;
     }
     if (_cards.isEmpty())

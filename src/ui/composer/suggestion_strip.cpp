@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "data/chat/chat_service.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -113,15 +114,15 @@ SuggestionStrip::SuggestionStrip(QWidget* parent)
     _row = new QWidget;
     _row->setAutoFillBackground(false);
     _layout = new QHBoxLayout(_row);
-    _layout->setContentsMargins(20, 0, 20, 0);
-    _layout->setSpacing(8);
+    Zoom::setMargins(this, _layout, 20, 0, 20, 0);
+    Zoom::setSpacing(this, _layout, 8);
     _layout->addStretch(1);
     _scroll->setWidget(_row);
     // QScrollArea fills the widget it is given; the chips sit on the page.
     _row->setAutoFillBackground(false);
     box->addWidget(_scroll);
     _fades = new StripFades(this);
-    setFixedHeight(44);
+    Zoom::setFixedHeight(this, 44);
     connect(_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &SuggestionStrip::updateFades);
     connect(_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &SuggestionStrip::updateFades);
     hide();

@@ -733,7 +733,7 @@ void PlaybookEditForm::fitEditor()
     // plain-text layout measures the document in lines.
     const qreal lineSpacing = QFontMetricsF(_editor->font()).lineSpacing();
     const qreal lines = qMax<qreal>(kMinEditorLines, _editor->document()->size().height());
-    _editor->setFixedHeight(qCeil(lines * lineSpacing) + 2 * _editor->frameWidth() + 4);
+    _editor->setFixedHeight(qCeil(lines * lineSpacing) + 2 * _editor->frameWidth() + ZoomScope::px(this, 4));
 }
 
 bool PlaybookEditForm::eventFilter(QObject* watched, QEvent* event)

@@ -344,7 +344,7 @@ void IngestionProgressStrip::render()
             line->addWidget(stateMark(connector, _docked ? 12 : 14, row));
             if (i > 0 && !_docked) {
                 auto* divider = new QWidget(_card);
-                divider->setFixedHeight(1);
+                Zoom::setFixedHeight(divider, 1);
                 divider->setAutoFillBackground(true);
                 QPalette palette = divider->palette();
                 palette.setColor(QPalette::Window, AppTheme::bdrHairline(this));

@@ -83,7 +83,7 @@ QWidget* strategistSectionLabel(KitIcon icon, const QString& title)
 QWidget* strategistHairline()
 {
     auto* line = new QWidget;
-    line->setFixedHeight(1);
+    Zoom::setFixedHeight(line, 1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::withAlpha8(AppTheme::neutralTint, 36)));
@@ -130,7 +130,7 @@ KitLabel* strategistFallback(const QString& what, const QString& reason)
     auto* label
         = cardText(QStringLiteral("(") + what + QStringLiteral(" could not be rendered — ") + reason + u')',
             KitText::small.withItalic(), ink(&AppTheme::txtSecondary));
-    label->setContentsMargins(0, 8, 0, 8);
+    Zoom::setContentsMargins(label, 0, 8, 0, 8);
     return label;
 }
 
