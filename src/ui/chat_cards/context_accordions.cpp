@@ -35,10 +35,10 @@ QWidget* bulletLine(const QString& text, QWidget* parent)
     Zoom::setMargins(w, row, 0, 2, 0, 2);
     auto* dot
         = new CardPressable(PressableStyle { 1.5, ink(&AppTheme::txtSecondary, 0.6), {}, 0, 0, 0, false }, w);
-    dot->setFixedSize(dot->px(3), dot->px(3));
+    Zoom::setFixedSize(dot, 3, 3);
     auto* dotBox = new QWidget(w);
     QBoxLayout* d = card_parts::column(dotBox, 0);
-    d->setContentsMargins(0, dot->px(7), dot->px(8), 0);
+    Zoom::setMargins(w, d, 0, 7, 8, 0);
     d->addWidget(dot);
     d->addStretch(1);
     row->addWidget(dotBox, 0, Qt::AlignTop);
@@ -268,12 +268,13 @@ ContextAccordionCard::ContextAccordionCard(
     , _header(header)
     , _body(body)
 {
-    setContentsMargins(px(16), px(8), px(16), px(8));
+    Zoom::setContentsMargins(this, 16, 8, 16, 8);
     auto* column = new QWidget(this);
     QBoxLayout* col = card_parts::column(column, 0);
     auto* head = new CardPressable(PressableStyle { 6, {}, {}, 0, 0.04, 0 }, column);
-    QBoxLayout* row = card_parts::row(head, px(8));
-    row->setContentsMargins(px(12), px(12), px(12), px(12));
+    QBoxLayout* row = card_parts::row(head, 0);
+    Zoom::setSpacing(this, row, 8);
+    Zoom::setMargins(this, row, 12, 12, 12, 12);
     row->addWidget(card_parts::glyph(glyph, 16, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     row->addWidget(card_parts::label(header, accordionHeader, ink(&AppTheme::txtPrimary)), 1);
     _chevron = new TurningChevron(
@@ -329,7 +330,7 @@ QWidget* setupBody(const SetupSessionContext& context)
         auto* line = new QWidget(body);
         QBoxLayout* row = card_parts::row(line, 0);
         auto* label = card_parts::label(r.label, kvLabel, ink(&AppTheme::txtSecondary), 1);
-        label->setFixedWidth(label->px(110));
+        Zoom::setFixedWidth(label, 110);
         row->addWidget(label, 0, Qt::AlignTop);
         row->addWidget(card_parts::label(r.value, bulletText, ink(&AppTheme::txtPrimary, 0.9)), 1);
         col->addWidget(line);
@@ -357,8 +358,9 @@ ChatWarningBanner::ChatWarningBanner(bool visible, QWidget* parent)
     _content = new CardPressable(
         PressableStyle { 14, ink(&AppTheme::hitlCardBg), ink(&AppTheme::hitlBorderColor), 0.5, 0, 0, false },
         this);
-    QBoxLayout* row = card_parts::row(_content, px(12));
-    row->setContentsMargins(px(16), px(12), px(16), px(12));
+    QBoxLayout* row = card_parts::row(_content, 0);
+    Zoom::setSpacing(this, row, 12);
+    Zoom::setMargins(this, row, 16, 12, 16, 12);
     row->addWidget(card_parts::glyph(0xE193, 18, ink(&AppTheme::hitlHeaderColor)), 0, Qt::AlignTop);
     row->addWidget(card_parts::label(text(), bannerText, ink(&AppTheme::warmTextBodyClr)), 1);
     _opacity = new QGraphicsOpacityEffect(_content);

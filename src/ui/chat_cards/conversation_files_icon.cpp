@@ -84,18 +84,19 @@ ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int 
 {
     QBoxLayout* outer = card_parts::row(this, 0);
     _button = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, this);
-    QBoxLayout* row = card_parts::row(_button, px(6));
-    row->setContentsMargins(px(8), px(6), px(8), px(6));
+    QBoxLayout* row = card_parts::row(_button, 0);
+    Zoom::setSpacing(this, row, 6);
+    Zoom::setMargins(this, row, 8, 6, 8, 6);
     row->addWidget(card_parts::glyph(0xE12D, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     auto* badge
         = new CardPressable(PressableStyle { 9, fixedInk(AppTheme::accent), {}, 0, 0, 0, false }, _button);
     // Round for one digit, a pill only as wide as a longer count needs,
     // whatever room the bar gives the icon.
-    badge->setMinimumSize(px(18), px(18));
-    badge->setFixedHeight(px(18));
+    Zoom::setMinimumSize(badge, 18, 18);
+    Zoom::setFixedHeight(badge, 18);
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QBoxLayout* b = card_parts::row(badge, 0);
-    b->setContentsMargins(px(6), 0, px(6), 0);
+    Zoom::setMargins(this, b, 6, 0, 6, 0);
     _count = card_parts::label(QString(), filesBadge, fixedInk(AppTheme::inkOnAccent), 1);
     _count->setAlignment(Qt::AlignHCenter);
     b->addWidget(_count, 0, Qt::AlignVCenter);

@@ -105,15 +105,15 @@ ExecutionReceiptCard::ExecutionReceiptCard(const QList<ExecutionReceipt>& receip
     QBoxLayout* col = card_parts::column(body, 0);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (i > 0) {
-            col->addSpacing(px(12));
+            Zoom::addSpacing(this, col, 12);
             col->addWidget(new ElegantDivider(0.04, body));
-            col->addSpacing(px(12));
+            Zoom::addSpacing(this, col, 12);
         }
         col->addWidget(new ElegantSectionLabel(groups[i].heading, body));
-        col->addSpacing(px(8));
+        Zoom::addSpacing(this, col, 8);
         for (qsizetype j = 0; j < groups[i].rows.size(); ++j) {
             if (j > 0)
-                col->addSpacing(px(6));
+                Zoom::addSpacing(this, col, 6);
             col->addWidget(receiptRow(groups[i].rows[j], groups[i].group, body));
         }
     }

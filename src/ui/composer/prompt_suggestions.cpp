@@ -136,7 +136,7 @@ PromptSuggestions::PromptSuggestions(QList<InteractionPreset> presets, QWidget* 
     auto* row = new QWidget(_scroll);
     row->setAutoFillBackground(false);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(sidePadding, 0, sidePadding - pillGap, 0);
+    Zoom::setMargins(this, line, sidePadding, 0, sidePadding - pillGap, 0);
     line->setSpacing(0);
     int height = 0;
     for (const InteractionPreset& preset : std::as_const(_presets)) {
@@ -147,7 +147,7 @@ PromptSuggestions::PromptSuggestions(QList<InteractionPreset> presets, QWidget* 
                 _onTap(preset);
         });
         line->addWidget(pill);
-        line->addSpacing(pillGap);
+        Zoom::addSpacing(this, line, pillGap);
         height = std::max(height, pill->sizeHint().height());
         _pills << pill;
     }

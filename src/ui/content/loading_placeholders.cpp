@@ -147,5 +147,5 @@ PaginationLoadingIndicator::PaginationLoadingIndicator(QWidget* parent)
     auto layout = new QHBoxLayout(this);
     Zoom::setMargins(this, layout, 16, 16, 16, 16);
     layout->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
-    setFixedHeight(kHeight);
+    Zoom::setFixedHeight(this, kHeight);
 }

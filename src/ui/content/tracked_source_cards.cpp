@@ -287,7 +287,7 @@ TrackedSourceAvatar::TrackedSourceAvatar(
     , _letter(socialAvatarLetter(profile.title))
 {
     setObjectName(u"trackedSourceAvatar"_s);
-    setFixedSize(px(diameter), px(diameter));
+    Zoom::setFixedSize(this, qRound(diameter), qRound(diameter));
     if (!_letter) {
         auto* icon = new KitIconView(KitIcon::user, diameter * 0.5, ink(&AppTheme::txtSecondary, 0.6), this);
         if (profile.platformIcon)

@@ -352,7 +352,7 @@ OverlayContent<bool> sheetContent(WidgetSettings settings, WidgetSave save, QMar
         auto holder = new QWidget;
         holder->setAutoFillBackground(false);
         auto layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(margins);
+        Zoom::setMargins(holder, layout, margins);
         auto sheet = new WidgetSettingsSheet(settings, save);
         layout->addWidget(sheet);
         scroll->setWidget(holder);
