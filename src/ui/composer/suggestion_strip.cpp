@@ -26,14 +26,15 @@ public:
         // As wide as the label: the row scrolls rather than squeezing chips.
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QFont f = font();
-        f.setPixelSize(14);
         f.setWeight(QFont::Medium);
-        setFont(f);
+        Zoom::setFont(this, f, 14);
     }
     QSize sizeHint() const override
     {
         const QFontMetrics m(font());
-        return QSize(std::min(360, m.horizontalAdvance(text()) + 36), m.height() + 16);
+        return QSize(
+            std::min(ZoomScope::px(this, 360), m.horizontalAdvance(text()) + ZoomScope::px(this, 36)),
+            m.height() + ZoomScope::px(this, 16));
     }
 
 protected:
@@ -46,8 +47,9 @@ protected:
         p.setBrush(underMouse() ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setPen(AppTheme::warmTextNearBlackClr(this));
-        p.drawText(r.adjusted(16, 0, -16, 0), Qt::AlignCenter,
-            fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width() - 32)));
+        const int inset = ZoomScope::px(this, 16);
+        p.drawText(r.adjusted(inset, 0, -inset, 0), Qt::AlignCenter,
+            fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width() - 2 * inset)));
     }
     void enterEvent(QEnterEvent* e) override
     {
