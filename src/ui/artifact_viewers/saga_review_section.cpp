@@ -17,6 +17,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ QWidget* flowTree(const Json& flow, QWidget* parent)
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    Zoom::setSpacing(box, column, 4);
     const Json* prompts = json::find(flow, "prompts");
     if (prompts && prompts->is_array()) {
         for (const Json& prompt : *prompts) {
@@ -62,7 +63,7 @@ QWidget* briefSummary(const Json& brief, QWidget* parent)
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    Zoom::setSpacing(box, column, 6);
     const auto part = [&](const char* key, const QString& label) {
         if (const auto text = json::printedAt(brief, key)) {
             column->addWidget(new ElegantSectionLabel(label, box));
@@ -139,7 +140,7 @@ SagaReviewCanaryBanner::SagaReviewCanaryBanner(
     auto* inner = new QWidget;
     auto* line = new QHBoxLayout(inner);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    Zoom::setSpacing(inner, line, 10);
     line->addWidget(
         new KitIconView(KitIcon::alertTriangle, 18, fixedInk(AppTheme::accent), inner), 0, Qt::AlignTop);
     _text = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtPrimary), inner);
@@ -200,9 +201,9 @@ SagaReviewSectionBlock::SagaReviewSectionBlock(SagaReviewGridArtifact* artifact,
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    Zoom::setSpacing(this, column, 10);
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
+    Zoom::setSpacing(this, heading, 8);
     _title = new KitLabel(QString(), KitText::title, ink(&AppTheme::txtPrimary), this);
     heading->addWidget(_title, 0);
     _chip = new ElegantToneChip(QString(), ElegantTone::neutral, false, this);

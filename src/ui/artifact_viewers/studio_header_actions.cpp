@@ -15,6 +15,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEvent>
@@ -116,9 +117,9 @@ QCoro::Task<std::optional<int>> askPngScale(QPointer<QWidget> context)
 {
     OverlayContent<int> content = [](const OverlayCloser<int>& closer) -> QWidget* {
         auto* box = new QWidget;
-        box->setMaximumWidth(360);
+        Zoom::setMaximumWidth(box, 360);
         auto* column = new QVBoxLayout(box);
-        column->setSpacing(14);
+        Zoom::setSpacing(box, column, 14);
         auto* title = new KitLabel(
             QStringLiteral("Export as images"), KitText::title, ink(&AppTheme::txtPrimary), box);
         column->addWidget(title);
@@ -166,7 +167,7 @@ StudioHeaderActions::StudioHeaderActions(StudioDocumentArtifact* artifact, Docum
 {
     _row = new QHBoxLayout(this);
     _row->setContentsMargins(0, 0, 0, 0);
-    _row->setSpacing(2);
+    Zoom::setSpacing(this, _row, 2);
     _editor = headerButton(QStringLiteral("Open in editor"), KitIcon::pencil, this);
     connect(_editor, &TextActionButton::activated, this, [this] {
         if (_artifact)

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QPainter>
@@ -69,7 +70,7 @@ ViewerLoading::ViewerLoading(const QString& text, QWidget* parent)
     _ring = new ViewerProgressRing(this);
     _ring->hide();
     column->addWidget(_ring, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    Zoom::addSpacing(this, column, 12);
     _text = new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary), this);
     _text->setAlignment(Qt::AlignHCenter);
     column->addWidget(_text);

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -67,8 +68,9 @@ CardPressable* openAffordance(QWidget* parent)
 {
     auto* press
         = new CardPressable(PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.0, 0 }, parent);
-    QBoxLayout* row = card_parts::row(press, press->px(3));
-    row->setContentsMargins(press->px(8), press->px(2), press->px(8), press->px(2));
+    QBoxLayout* row = card_parts::row(press, 0);
+    Zoom::setSpacing(press, row, 3);
+    Zoom::setMargins(press, row, 8, 2, 8, 2);
     row->addWidget(card_parts::glyph(0xE434, 11, fixedInk(AppTheme::accent)));
     auto* label = card_parts::label(QStringLiteral("Open"), chipOpen, fixedInk(AppTheme::accent), 1);
     label->setFixedWidth(label->sizeHint().width());
@@ -82,11 +84,11 @@ CardPressable* openAffordance(QWidget* parent)
     return press;
 }
 
-CardPressable* detachControl(qreal glyphSize, qreal padding, QWidget* parent)
+CardPressable* detachControl(qreal glyphSize, int padding, QWidget* parent)
 {
     auto* press = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, parent);
     QBoxLayout* row = card_parts::row(press, 0);
-    row->setContentsMargins(press->px(padding), press->px(padding), press->px(padding), press->px(padding));
+    Zoom::setMargins(press, row, padding, padding, padding, padding);
     row->addWidget(card_parts::glyph(0xE1B2, glyphSize, ink(&AppTheme::txtTertiary)));
     press->setToolTip(QStringLiteral("Detach"));
     press->setCursor(Qt::PointingHandCursor);
@@ -119,18 +121,19 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(const QString& conversationId, QW
     , _conversationId(conversationId)
 {
     auto* outer = card_parts::column(this, 0);
-    outer->setContentsMargins(px(32), px(4), px(32), 0);
+    Zoom::setMargins(this, outer, 32, 4, 32, 0);
     // One line that scrolls sideways when the chips are wider than the strip.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(px(34));
+    Zoom::setFixedHeight(scroll, 34);
     scroll->viewport()->setAutoFillBackground(false);
     auto* line = new QWidget(scroll);
     line->setAutoFillBackground(false);
-    _row = static_cast<QHBoxLayout*>(card_parts::row(line, px(8)));
+    _row = static_cast<QHBoxLayout*>(card_parts::row(line, 0));
+    Zoom::setSpacing(this, _row, 8);
     scroll->setWidget(line);
     outer->addWidget(scroll);
     connect(
@@ -151,28 +154,28 @@ void BoundArtifactChipStrip::rebuild()
     _more = rest > 0 ? QStringLiteral("+%1 more").arg(rest) : QString();
     setVisible(!bound.isEmpty());
     if (bound.isEmpty()) {
-        setFixedHeight(0);
+        Zoom::setFixedHeight(this, 0);
         return;
     }
-    setFixedHeight(px(38));
+    Zoom::setFixedHeight(this, 38);
     QWidget* line = _row->parentWidget();
     for (int i = 0; i < _chips; ++i) {
         const BoundArtifact artifact = bound.at(i);
         auto* chip = new CardPressable(chipSurface(), line);
-        chip->setFixedHeight(px(34));
+        Zoom::setFixedHeight(chip, 34);
         QBoxLayout* r = card_parts::row(chip, 0);
-        r->setContentsMargins(px(8), px(4), px(4), px(4));
+        Zoom::setMargins(chip, r, 8, 4, 4, 4);
         r->addWidget(card_parts::glyph(
             DocumentFormatDetector::iconForKind(artifact.kind), 13, ink(&AppTheme::txtSecondary)));
-        r->addSpacing(px(6));
+        Zoom::addSpacing(chip, r, 6);
         auto* name = card_parts::label(artifact.fileName, chipName, ink(&AppTheme::txtPrimary), 1);
         name->setFixedWidth(std::min(px(180), name->sizeHint().width()));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(name);
-        r->addSpacing(px(8));
+        Zoom::addSpacing(chip, r, 8);
         CardPressable* open = openAffordance(chip);
         r->addWidget(open);
-        r->addSpacing(px(2));
+        Zoom::addSpacing(chip, r, 2);
         CardPressable* detach = detachControl(11, 4, chip);
         r->addWidget(detach);
         chip->setCursor(Qt::PointingHandCursor);
@@ -188,9 +191,9 @@ void BoundArtifactChipStrip::rebuild()
     }
     if (rest > 0) {
         auto* more = new CardPressable(chipSurface(), line);
-        more->setFixedHeight(px(34));
+        Zoom::setFixedHeight(more, 34);
         QBoxLayout* r = card_parts::row(more, 0);
-        r->setContentsMargins(px(10), px(4), px(10), px(4));
+        Zoom::setMargins(more, r, 10, 4, 10, 4);
         auto* moreLabel = card_parts::label(_more, moreSpec, ink(&AppTheme::txtSecondary), 1);
         moreLabel->setFixedWidth(moreLabel->sizeHint().width());
         r->addWidget(moreLabel, 0, Qt::AlignCenter);
@@ -213,9 +216,10 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
     QBoxLayout* col = card_parts::column(body, 0);
     auto* count = card_parts::label(QString(), sheetCount, ink(&AppTheme::txtSecondary));
     col->addWidget(count);
-    col->addSpacing(12);
+    Zoom::addSpacing(body, col, 12);
     auto* list = new QWidget(body);
-    QBoxLayout* rows = card_parts::column(list, 4);
+    QBoxLayout* rows = card_parts::column(list, 0);
+    Zoom::setSpacing(body, rows, 4);
     col->addWidget(list, 1);
     auto rebuild = [=] {
         while (QLayoutItem* item = rows->takeAt(0)) {
@@ -236,26 +240,27 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
         for (const BoundArtifact& artifact : bound) {
             auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0, false }, list);
             QBoxLayout* r = card_parts::row(row, 0);
-            r->setContentsMargins(10, 8, 10, 8);
+            Zoom::setMargins(row, r, 10, 8, 10, 8);
             r->addWidget(card_parts::glyph(
                 DocumentFormatDetector::iconForKind(artifact.kind), 14, ink(&AppTheme::txtSecondary)));
-            r->addSpacing(10);
+            Zoom::addSpacing(row, r, 10);
             auto* texts = new QWidget(row);
-            QBoxLayout* t = card_parts::column(texts, 2);
+            QBoxLayout* t = card_parts::column(texts, 0);
+            Zoom::setSpacing(row, t, 2);
             t->addWidget(card_parts::label(artifact.fileName, rowName, ink(&AppTheme::txtPrimary), 1));
             t->addWidget(card_parts::label(
                 artifact.kind + QStringLiteral(" \u00B7 ") + toWire(artifact.role).toLower(), rowMeta,
                 ink(&AppTheme::txtTertiary), 1));
             r->addWidget(texts, 1);
-            r->addSpacing(8);
+            Zoom::addSpacing(row, r, 8);
             auto* openButton = new CardPressable(
                 PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.08, 0 }, row);
             QBoxLayout* o = card_parts::row(openButton, 0);
-            o->setContentsMargins(8, 4, 8, 4);
+            Zoom::setMargins(openButton, o, 8, 4, 8, 4);
             o->addWidget(card_parts::label(QStringLiteral("Open"), rowAction, fixedInk(AppTheme::accent), 1));
             openButton->setCursor(Qt::PointingHandCursor);
             r->addWidget(openButton);
-            r->addSpacing(4);
+            Zoom::addSpacing(row, r, 4);
             CardPressable* detach = detachControl(13, 6, row);
             r->addWidget(detach);
             QObject::connect(openButton, &CardPressable::activated, row, [=] {

@@ -11,6 +11,7 @@
 #include "ui/chat_cards/execution_receipt_card.h"
 #include "ui/chat_cards/message_attachments.h"
 #include "ui/chat_cards/resolved_interrupt_bar.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QCryptographicHash>
@@ -144,13 +145,14 @@ public:
                 parts.content->content, parts.content->metadata, message.createdAt, this));
         if (!parts.receipts.isEmpty()) {
             if (col->count() > 0)
-                col->addSpacing(8);
+                Zoom::addSpacing(this, col, 8);
             col->addWidget(new ExecutionReceiptCard(parts.receipts, this));
         }
         if (!parts.artifacts.isEmpty()) {
-            col->addSpacing(col->count() > 0 ? 10 : 0);
+            Zoom::addSpacing(this, col, col->count() > 0 ? 10 : 0);
             auto* stack = new QWidget(this);
-            QBoxLayout* cards = card_parts::column(stack, 6);
+            QBoxLayout* cards = card_parts::column(stack, 0);
+            Zoom::setSpacing(this, cards, 6);
             for (const BoundArtifact& a : parts.artifacts)
                 cards->addWidget(new ArtifactMessageCard(a, stack));
             col->addWidget(stack);

@@ -11,6 +11,7 @@
 #include "ui/kit/selectable_text_source.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -140,11 +141,11 @@ private:
     QString _text;
 };
 
-// A fixed-width vertical rule beside a quotation.
-QWidget* quoteRule(const KitInk& colour, qreal width, QWidget* parent)
+// A fixed-width vertical rule beside a quotation, `width` in logical pixels.
+QWidget* quoteRule(const KitInk& colour, int width, QWidget* parent)
 {
     auto* rule = new CardPressable(PressableStyle { 0, colour, {}, 0, 0, 0, false }, parent);
-    rule->setFixedWidth(std::max(1, int(std::round(width))));
+    Zoom::setFixedWidth(rule, std::max(1, width));
     return rule;
 }
 
@@ -482,7 +483,7 @@ void ContentMessageCard::build()
 
     auto* bodyBox = new QWidget(body);
     QBoxLayout* bodyLayout = card_parts::column(bodyBox, 0);
-    bodyLayout->setContentsMargins(px(16), px(band ? 12 : 16), px(16), px(more ? 12 : 16));
+    Zoom::setMargins(this, bodyLayout, 16, band ? 12 : 16, 16, more ? 12 : 16);
     bodyLayout->addWidget(buildZone(cc::zone(_metadata, _content), bodyBox));
     col->addWidget(bodyBox);
 
@@ -490,7 +491,7 @@ void ContentMessageCard::build()
         col->addWidget(new ElegantDivider(0.06, body));
         auto* box = new QWidget(body);
         QBoxLayout* l = card_parts::column(box, 0);
-        l->setContentsMargins(px(16), px(12), px(16), px(12));
+        Zoom::setMargins(this, l, 16, 12, 16, 12);
         l->addWidget(markdownView(*principal, box));
         col->addWidget(box);
     }
@@ -503,7 +504,7 @@ void ContentMessageCard::build()
         auto* box = new CardPressable(
             PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0, 0, false, 14 }, body);
         QBoxLayout* l = card_parts::column(box, 0);
-        l->setContentsMargins(px(16), px(4), px(16), px(12));
+        Zoom::setMargins(this, l, 16, 4, 16, 12);
         l->addWidget(markdownView(cc::smartBrevitySummary(_metadata).value_or(QString()), box));
         box->setVisible(false);
         _extendedBody = box;
@@ -518,7 +519,7 @@ void ContentMessageCard::build()
         auto* box = new CardPressable(
             PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0, 0, false, 14 }, body);
         QBoxLayout* l = card_parts::column(box, 0);
-        l->setContentsMargins(px(16), px(4), px(16), px(12));
+        Zoom::setMargins(this, l, 16, 4, 16, 12);
         l->addWidget(card_parts::label(
             cc::personalSynthesis(_metadata).value_or(QString()), bodySpec, ink(&AppTheme::warmTextBodyClr)));
         box->setVisible(false);
@@ -535,13 +536,14 @@ QWidget* ContentMessageCard::buildHeaderBand(QWidget* parent)
         !rules.isEmpty(), 14 };
     auto* band = new CardPressable(bandStyle, parent);
     QBoxLayout* col = card_parts::column(band, 0);
-    col->setContentsMargins(px(16), px(10), px(16), px(10));
+    Zoom::setMargins(this, col, 16, 10, 16, 10);
 
     const std::optional<QString> source = rawTextOf(_metadata, "sourceName");
     const std::optional<double> score = cc::score(_metadata);
     const QString date = cc::dateText(_metadata, _createdAt);
     auto* rowBox = new QWidget(band);
-    QBoxLayout* row = card_parts::row(rowBox, px(8));
+    QBoxLayout* row = card_parts::row(rowBox, 0);
+    Zoom::setSpacing(this, row, 8);
     if (source || score || !date.isEmpty()) {
         if (const QString icon = cc::platformIcon(_metadata); !icon.isEmpty()) {
             auto* iconView = card_parts::glyph(0, 14, ink(&AppTheme::warmTextMutedClr));
@@ -576,17 +578,20 @@ QWidget* ContentMessageCard::buildHeaderBand(QWidget* parent)
         connect(band, &CardPressable::activated, this, &ContentMessageCard::toggleRules);
 
         _rulesList = new QWidget(band);
-        QBoxLayout* list = card_parts::column(_rulesList, px(6));
-        list->setContentsMargins(0, px(8), 0, 0);
+        QBoxLayout* list = card_parts::column(_rulesList, 0);
+        Zoom::setSpacing(this, list, 6);
+        Zoom::setMargins(this, list, 0, 8, 0, 0);
         list->addWidget(new ElegantDivider(0.06, _rulesList));
         for (const cc::MandateRow& rule : rules) {
             auto* r = new QWidget(_rulesList);
-            QBoxLayout* line = card_parts::row(r, px(6));
+            QBoxLayout* line = card_parts::row(r, 0);
+            Zoom::setSpacing(this, line, 6);
             line->addWidget(
                 card_parts::label(QStringLiteral("\u2022"), ruleSpec, ink(&AppTheme::warmTextBodyClr), 1), 0,
                 Qt::AlignTop);
             auto* texts = new QWidget(r);
-            QBoxLayout* t = card_parts::column(texts, px(2));
+            QBoxLayout* t = card_parts::column(texts, 0);
+            Zoom::setSpacing(this, t, 2);
             t->addWidget(card_parts::label(rule.title, ruleSpec, ink(&AppTheme::warmTextBodyClr)));
             if (rule.reasoning)
                 t->addWidget(card_parts::label(
@@ -610,13 +615,15 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
         return markdownView(_content, parent);
     case cc::Zone::tweet: {
         auto* box = new QWidget(parent);
-        QBoxLayout* col = card_parts::column(box, px(8));
+        QBoxLayout* col = card_parts::column(box, 0);
+        Zoom::setSpacing(this, col, 8);
         if (const std::optional<cc::ReplyContext> reply = cc::replyContext(_metadata)) {
             auto* panel = new CardPressable(PressableStyle { 8, ink(&AppTheme::warmSurfaceMutedClr),
                                                 ink(&AppTheme::warmBorderSubtleClr), 0.5, 0, 0, false },
                 box);
-            QBoxLayout* l = card_parts::column(panel, px(4));
-            l->setContentsMargins(px(10), px(8), px(10), px(8));
+            QBoxLayout* l = card_parts::column(panel, 0);
+            Zoom::setSpacing(this, l, 4);
+            Zoom::setMargins(this, l, 10, 8, 10, 8);
             if (!reply->author.isEmpty()) {
                 const QString author = reply->author.startsWith(QLatin1Char('@'))
                     ? reply->author
@@ -632,14 +639,15 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
                                                ink(&AppTheme::warmBorderSubtleClr), 0.5, 0, 0, false },
                 box);
             QBoxLayout* l = card_parts::row(chip, 0);
-            l->setContentsMargins(px(8), px(2), px(8), px(2));
+            Zoom::setMargins(this, l, 8, 2, 8, 2);
             l->addWidget(card_parts::label(*handle, smallMutedSemi, ink(&AppTheme::warmTextMutedClr), 1));
             chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             col->addWidget(chip, 0, Qt::AlignLeft);
         }
         auto* quote = new QWidget(box);
-        QBoxLayout* q = card_parts::row(quote, px(10));
-        q->addWidget(quoteRule(fixedInk(quoteAccent, 0.5), px(3), quote));
+        QBoxLayout* q = card_parts::row(quote, 0);
+        Zoom::setSpacing(this, q, 10);
+        q->addWidget(quoteRule(fixedInk(quoteAccent, 0.5), 3, quote));
         q->addWidget(card_parts::label(cc::tweetText(_metadata, _content).value_or(QString()),
                          bodySpec.withItalic(), ink(&AppTheme::warmTextBodyClr)),
             1);
@@ -674,7 +682,8 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
     case cc::Zone::youtube: {
         auto* press = new CardPressable(
             PressableStyle { 10, {}, {}, 0, url ? 0.03 : 0.0, 0, url.has_value() }, parent);
-        QBoxLayout* col = card_parts::column(press, px(8));
+        QBoxLayout* col = card_parts::column(press, 0);
+        Zoom::setSpacing(this, col, 8);
         if (const std::optional<QString> thumb = textOf(_metadata, "videoThumbnailUrl")) {
             auto* pic = new RemotePicture(QSize(), 10, press);
             pic->setAspectRatio(16.0 / 9.0);
@@ -707,8 +716,9 @@ CardPressable* ContentMessageCard::buildToggleRow(
 {
     auto* row = new CardPressable(
         PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0.04, 0, true, 14 }, parent);
-    QBoxLayout* line = card_parts::row(row, px(8));
-    line->setContentsMargins(px(16), px(10), px(16), px(10));
+    QBoxLayout* line = card_parts::row(row, 0);
+    Zoom::setSpacing(this, line, 8);
+    Zoom::setMargins(this, line, 16, 10, 16, 10);
     auto* chevron = new TurningChevron(
         { KitIcon::chevronRight, 18, 180, QEasingCurve::OutCubic }, ink(&AppTheme::warmTextMutedClr), 0, row);
     line->addWidget(chevron);

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -31,13 +32,13 @@ QWidget* bulletLine(const QString& text, QWidget* parent)
 {
     auto* w = new QWidget(parent);
     QBoxLayout* row = card_parts::row(w, 0);
-    row->setContentsMargins(0, w->fontMetrics().height() > 0 ? 2 : 2, 0, 2);
+    Zoom::setMargins(w, row, 0, 2, 0, 2);
     auto* dot
         = new CardPressable(PressableStyle { 1.5, ink(&AppTheme::txtSecondary, 0.6), {}, 0, 0, 0, false }, w);
-    dot->setFixedSize(dot->px(3), dot->px(3));
+    Zoom::setFixedSize(dot, 3, 3);
     auto* dotBox = new QWidget(w);
     QBoxLayout* d = card_parts::column(dotBox, 0);
-    d->setContentsMargins(0, dot->px(7), dot->px(8), 0);
+    Zoom::setMargins(w, d, 0, 7, 8, 0);
     d->addWidget(dot);
     d->addStretch(1);
     row->addWidget(dotBox, 0, Qt::AlignTop);
@@ -55,7 +56,7 @@ public:
         QBoxLayout* col = card_parts::column(this, 0);
         col->addWidget(card_parts::label(
             snapshot_accordion::moduleTitleLine(module), moduleTitle, ink(&AppTheme::txtPrimary)));
-        col->addSpacing(4);
+        Zoom::addSpacing(this, col, 4);
         const QStringList titles = snapshot_accordion::previewItemTitles(module.envelope);
         if (module.summary && !module.summary->trimmed().isEmpty())
             col->addWidget(bulletLine(*module.summary, this));
@@ -63,10 +64,11 @@ public:
             col->addWidget(bulletLine(titles.at(i), this));
         const qsizetype more = std::max<qsizetype>(0, titles.size() - 3);
         if (more > 0) {
-            col->addSpacing(2);
+            Zoom::addSpacing(this, col, 2);
             auto* toggle = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.04, 0 }, this);
-            QBoxLayout* t = card_parts::row(toggle, 4);
-            t->setContentsMargins(2, 4, 2, 4);
+            QBoxLayout* t = card_parts::row(toggle, 0);
+            Zoom::setSpacing(toggle, t, 4);
+            Zoom::setMargins(toggle, t, 2, 4, 2, 4);
             auto* chevron = card_parts::glyph(0xE06D, 13, ink(&AppTheme::txtSecondary));
             auto* label = card_parts::label(
                 QStringLiteral("Show %1 more").arg(more), toggleLabel, ink(&AppTheme::txtSecondary), 1);
@@ -266,12 +268,13 @@ ContextAccordionCard::ContextAccordionCard(
     , _header(header)
     , _body(body)
 {
-    setContentsMargins(px(16), px(8), px(16), px(8));
+    Zoom::setContentsMargins(this, 16, 8, 16, 8);
     auto* column = new QWidget(this);
     QBoxLayout* col = card_parts::column(column, 0);
     auto* head = new CardPressable(PressableStyle { 6, {}, {}, 0, 0.04, 0 }, column);
-    QBoxLayout* row = card_parts::row(head, px(8));
-    row->setContentsMargins(px(12), px(12), px(12), px(12));
+    QBoxLayout* row = card_parts::row(head, 0);
+    Zoom::setSpacing(this, row, 8);
+    Zoom::setMargins(this, row, 12, 12, 12, 12);
     row->addWidget(card_parts::glyph(glyph, 16, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     row->addWidget(card_parts::label(header, accordionHeader, ink(&AppTheme::txtPrimary)), 1);
     _chevron = new TurningChevron(
@@ -302,15 +305,16 @@ namespace {
 QWidget* snapshotBody(const ScreenSnapshot& snapshot)
 {
     auto* body = new QWidget;
-    QBoxLayout* col = card_parts::column(body, 8);
+    QBoxLayout* col = card_parts::column(body, 0);
+    Zoom::setSpacing(body, col, 8);
     if (snapshot.modules.isEmpty()) {
-        col->setContentsMargins(12, 12, 12, 12);
+        Zoom::setMargins(body, col, 12, 12, 12, 12);
         col->addWidget(
             card_parts::label(QStringLiteral("No widgets were on screen when this conversation started."),
                 accordionHeader.withWeight(400), ink(&AppTheme::txtSecondary)));
         return body;
     }
-    col->setContentsMargins(12, 8, 12, 12);
+    Zoom::setMargins(body, col, 12, 8, 12, 12);
     for (const ScreenSnapshotModule& module : snapshot.modules)
         col->addWidget(new SnapshotModuleSection(module, body));
     return body;
@@ -319,13 +323,14 @@ QWidget* snapshotBody(const ScreenSnapshot& snapshot)
 QWidget* setupBody(const SetupSessionContext& context)
 {
     auto* body = new QWidget;
-    QBoxLayout* col = card_parts::column(body, 6);
-    col->setContentsMargins(12, 8, 12, 12);
+    QBoxLayout* col = card_parts::column(body, 0);
+    Zoom::setSpacing(body, col, 6);
+    Zoom::setMargins(body, col, 12, 8, 12, 12);
     for (const setup_accordion::Row& r : setup_accordion::rows(context)) {
         auto* line = new QWidget(body);
         QBoxLayout* row = card_parts::row(line, 0);
         auto* label = card_parts::label(r.label, kvLabel, ink(&AppTheme::txtSecondary), 1);
-        label->setFixedWidth(label->px(110));
+        Zoom::setFixedWidth(label, 110);
         row->addWidget(label, 0, Qt::AlignTop);
         row->addWidget(card_parts::label(r.value, bulletText, ink(&AppTheme::txtPrimary, 0.9)), 1);
         col->addWidget(line);
@@ -353,8 +358,9 @@ ChatWarningBanner::ChatWarningBanner(bool visible, QWidget* parent)
     _content = new CardPressable(
         PressableStyle { 14, ink(&AppTheme::hitlCardBg), ink(&AppTheme::hitlBorderColor), 0.5, 0, 0, false },
         this);
-    QBoxLayout* row = card_parts::row(_content, px(12));
-    row->setContentsMargins(px(16), px(12), px(16), px(12));
+    QBoxLayout* row = card_parts::row(_content, 0);
+    Zoom::setSpacing(this, row, 12);
+    Zoom::setMargins(this, row, 16, 12, 16, 12);
     row->addWidget(card_parts::glyph(0xE193, 18, ink(&AppTheme::hitlHeaderColor)), 0, Qt::AlignTop);
     row->addWidget(card_parts::label(text(), bannerText, ink(&AppTheme::warmTextBodyClr)), 1);
     _opacity = new QGraphicsOpacityEffect(_content);

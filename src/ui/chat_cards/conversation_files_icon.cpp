@@ -13,6 +13,7 @@
 #include "ui/kit/list_item_format.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -35,18 +36,18 @@ QWidget* filesSkeletonRow(QWidget* parent)
 {
     auto* row = new QWidget(parent);
     QBoxLayout* r = card_parts::row(row, 0);
-    r->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(row, r, 8, 8, 8, 8);
     const PressableStyle block { 4, ink(&AppTheme::bdrNeutral, 0.3), {}, 0, 0, 0, false };
     auto* a = new CardPressable(block, row);
-    a->setFixedSize(16, 16);
+    Zoom::setFixedSize(a, 16, 16);
     auto* bar = new CardPressable(block, row);
-    bar->setFixedHeight(12);
+    Zoom::setFixedHeight(bar, 12);
     auto* c = new CardPressable(block, row);
-    c->setFixedSize(40, 10);
+    Zoom::setFixedSize(c, 40, 10);
     r->addWidget(a);
-    r->addSpacing(12);
+    Zoom::addSpacing(row, r, 12);
     r->addWidget(bar, 1);
-    r->addSpacing(8);
+    Zoom::addSpacing(row, r, 8);
     r->addWidget(c);
     return row;
 }
@@ -83,18 +84,19 @@ ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int 
 {
     QBoxLayout* outer = card_parts::row(this, 0);
     _button = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, this);
-    QBoxLayout* row = card_parts::row(_button, px(6));
-    row->setContentsMargins(px(8), px(6), px(8), px(6));
+    QBoxLayout* row = card_parts::row(_button, 0);
+    Zoom::setSpacing(this, row, 6);
+    Zoom::setMargins(this, row, 8, 6, 8, 6);
     row->addWidget(card_parts::glyph(0xE12D, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     auto* badge
         = new CardPressable(PressableStyle { 9, fixedInk(AppTheme::accent), {}, 0, 0, 0, false }, _button);
     // Round for one digit, a pill only as wide as a longer count needs,
     // whatever room the bar gives the icon.
-    badge->setMinimumSize(px(18), px(18));
-    badge->setFixedHeight(px(18));
+    Zoom::setMinimumSize(badge, 18, 18);
+    Zoom::setFixedHeight(badge, 18);
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QBoxLayout* b = card_parts::row(badge, 0);
-    b->setContentsMargins(px(6), 0, px(6), 0);
+    Zoom::setMargins(this, b, 6, 0, 6, 0);
     _count = card_parts::label(QString(), filesBadge, fixedInk(AppTheme::inkOnAccent), 1);
     _count->setAlignment(Qt::AlignHCenter);
     b->addWidget(_count, 0, Qt::AlignVCenter);
@@ -180,11 +182,11 @@ QWidget* ConversationFilesIcon::createPopupBody(
 {
     auto* body = new QWidget;
     QBoxLayout* col = card_parts::column(body, 0);
-    col->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(body, col, 8, 8, 8, 8);
     if (state.loading) {
         for (int i = 0; i < 3; ++i) {
             if (i > 0)
-                col->addSpacing(8);
+                Zoom::addSpacing(body, col, 8);
             col->addWidget(filesSkeletonRow(body));
         }
         return body;
@@ -201,12 +203,12 @@ QWidget* ConversationFilesIcon::createPopupBody(
     for (const BoundArtifact& file : state.files) {
         auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, body);
         QBoxLayout* r = card_parts::row(row, 0);
-        r->setContentsMargins(8, 8, 8, 8);
+        Zoom::setMargins(row, r, 8, 8, 8, 8);
         r->addWidget(card_parts::glyph(
             DocumentFormatDetector::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
-        r->addSpacing(12);
+        Zoom::addSpacing(row, r, 12);
         r->addWidget(card_parts::label(file.fileName, fileRowName, ink(&AppTheme::txtPrimary), 1), 1);
-        r->addSpacing(8);
+        Zoom::addSpacing(row, r, 8);
         r->addWidget(card_parts::label(
             file.boundAt ? ListItemFormat::relativeTime(*file.boundAt) : QStringLiteral("Never"), fileRowTime,
             ink(&AppTheme::txtTertiary), 1));

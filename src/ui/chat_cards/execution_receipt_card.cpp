@@ -6,6 +6,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QBoxLayout>
 
@@ -27,7 +28,8 @@ QColor receiptDangerRed(const QWidget*)
 QWidget* receiptRow(const ReceiptSection::Row& row, ReceiptSection::Group group, QWidget* parent)
 {
     auto* w = new QWidget(parent);
-    QBoxLayout* line = card_parts::row(w, 8);
+    QBoxLayout* line = card_parts::row(w, 0);
+    Zoom::setSpacing(w, line, 8);
     char32_t glyph = 0xE077;
     KitInk colour = ink(&AppTheme::txtSecondary);
     if (group == ReceiptSection::Group::done) {
@@ -39,10 +41,11 @@ QWidget* receiptRow(const ReceiptSection::Row& row, ReceiptSection::Group group,
         colour = ink(&receiptDangerRed);
     }
     auto* icon = card_parts::glyph(glyph, 16, colour);
-    icon->setContentsMargins(0, 1, 0, 0);
+    Zoom::setContentsMargins(icon, 0, 1, 0, 0);
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QWidget(w);
-    QBoxLayout* col = card_parts::column(texts, 2);
+    QBoxLayout* col = card_parts::column(texts, 0);
+    Zoom::setSpacing(w, col, 2);
     col->addWidget(card_parts::label(row.text, receiptText, ink(&AppTheme::txtPrimary)));
     if (!row.reason.isEmpty())
         col->addWidget(card_parts::label(row.reason, receiptReason, ink(&AppTheme::txtSecondary)));
@@ -102,15 +105,15 @@ ExecutionReceiptCard::ExecutionReceiptCard(const QList<ExecutionReceipt>& receip
     QBoxLayout* col = card_parts::column(body, 0);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (i > 0) {
-            col->addSpacing(px(12));
+            Zoom::addSpacing(this, col, 12);
             col->addWidget(new ElegantDivider(0.04, body));
-            col->addSpacing(px(12));
+            Zoom::addSpacing(this, col, 12);
         }
         col->addWidget(new ElegantSectionLabel(groups[i].heading, body));
-        col->addSpacing(px(8));
+        Zoom::addSpacing(this, col, 8);
         for (qsizetype j = 0; j < groups[i].rows.size(); ++j) {
             if (j > 0)
-                col->addSpacing(px(6));
+                Zoom::addSpacing(this, col, 6);
             col->addWidget(receiptRow(groups[i].rows[j], groups[i].group, body));
         }
     }

@@ -10,6 +10,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,7 +35,7 @@ public:
     explicit SheetDragHandle(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedSize(40, 4);
+        Zoom::setFixedSize(this, 40, 4);
     }
 
 protected:
@@ -55,11 +56,12 @@ CardPressable* optionRow(KitIcon icon, const QString& title, const QString& subt
         = new CardPressable(PressableStyle { 8, {}, {}, 0, enabled ? 0.04 : 0.0, 0.0, enabled }, parent);
     row->setObjectName(QStringLiteral("attachmentOption"));
     row->setAccessibleName(title);
-    QBoxLayout* line = card_parts::row(row, row->px(16));
-    line->setContentsMargins(row->px(16), row->px(16), row->px(16), row->px(16));
+    QBoxLayout* line = card_parts::row(row, 0);
+    Zoom::setSpacing(row, line, 16);
+    Zoom::setMargins(row, line, 16, 16, 16, 16);
     auto* tile
         = new CardPressable(PressableStyle { 8, ink(&AppTheme::bgSecondary), {}, 0, 0, 0, false }, row);
-    tile->setFixedSize(row->px(48), row->px(48));
+    Zoom::setFixedSize(tile, 48, 48);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     QBoxLayout* tileLine = card_parts::row(tile, 0);
     tileLine->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +69,8 @@ CardPressable* optionRow(KitIcon icon, const QString& title, const QString& subt
     line->addWidget(tile);
     auto* texts = new QWidget(row);
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QBoxLayout* column = card_parts::column(texts, row->px(2));
+    QBoxLayout* column = card_parts::column(texts, 0);
+    Zoom::setSpacing(row, column, 2);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(card_parts::label(
         title, optionTitle, enabled ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), 1, texts));
@@ -88,13 +91,13 @@ public:
         , _done(std::move(done))
     {
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
+        Zoom::setMargins(this, column, 16, 16, 16, 16);
+        Zoom::setSpacing(this, column, 12);
         const media_module::Api* media = media_module::api();
         if (media)
             _camera.reset(media->createCamera(this));
         if (_camera) {
-            _camera->preview()->setMinimumSize(320, 240);
+            Zoom::setMinimumSize(_camera->preview(), 320, 240);
             column->addWidget(_camera->preview(), 1);
         }
         _status = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary), this);
@@ -171,24 +174,24 @@ QWidget* createBody(std::function<void(AttachmentPick)> choose, bool cameraAvail
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("attachmentSheet"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 24, 16, 24);
+    Zoom::setMargins(body, column, 16, 24, 16, 24);
     column->setSpacing(0);
     column->addWidget(new SheetDragHandle(body), 0, Qt::AlignHCenter);
-    column->addSpacing(32);
+    Zoom::addSpacing(body, column, 32);
     column->addWidget(
         card_parts::label(BrandConfig::appName(), sheetBrand, ink(&AppTheme::txtPrimary), 1, body));
-    column->addSpacing(8);
+    Zoom::addSpacing(body, column, 8);
     column->addWidget(
         card_parts::label(QStringLiteral("All Photos"), sheetAllPhotos, fixedInk(allPhotosColour), 1, body));
-    column->addSpacing(32);
+    Zoom::addSpacing(body, column, 32);
     auto pick = [choose](AttachmentPick source) { return [choose, source] { choose(source); }; };
     column->addWidget(optionRow(KitIcon::image, QStringLiteral("Choose from library"),
         QStringLiteral("Select photos or videos"), true, pick(AttachmentPick::gallery), body));
-    column->addSpacing(12);
+    Zoom::addSpacing(body, column, 12);
     column->addWidget(optionRow(KitIcon::camera, QStringLiteral("Take photo"),
         cameraAvailable ? QStringLiteral("Capture a new photo") : QStringLiteral("No camera available"),
         cameraAvailable, pick(AttachmentPick::camera), body));
-    column->addSpacing(12);
+    Zoom::addSpacing(body, column, 12);
     column->addWidget(optionRow(KitIcon::fileText, QStringLiteral("Choose document"),
         QStringLiteral("PDF, Word, Excel, etc."), true, pick(AttachmentPick::document), body));
     return body;

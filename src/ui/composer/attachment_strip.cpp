@@ -3,6 +3,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -89,7 +90,7 @@ AttachmentTile::AttachmentTile(const Attachment& attachment, int side, QWidget* 
     , _side(side)
 {
     setObjectName(QStringLiteral("attachmentTile"));
-    setFixedSize(side + removeBadge / 2 + 2, side + removeBadge / 2 + 2);
+    Zoom::setFixedSize(this, side + removeBadge / 2 + 2, side + removeBadge / 2 + 2);
     setToolTip(attachment.fileName);
     connect(
         &AttachmentThumbnails::instance(), &AttachmentThumbnails::ready, this, [this](const QString& path) {
@@ -109,13 +110,17 @@ void AttachmentTile::setAttachment(const Attachment& attachment)
 
 QRect AttachmentTile::removeRect() const
 {
-    return QRect(width() - removeBadge, 0, removeBadge, removeBadge);
+    const int badge = ZoomScope::px(this, removeBadge);
+    return QRect(width() - badge, 0, badge, badge);
 }
 
 void AttachmentTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The tile is drawn in logical pixels, scaled to the zoom its size follows.
+    const qreal zoom = ZoomScope::factorAt(this);
+    painter.scale(zoom, zoom);
     const QRectF tile(1, removeBadge / 2.0 - 3, _side, _side);
     QPainterPath shape;
     shape.addRoundedRect(tile, 8, 8);
@@ -184,7 +189,8 @@ void AttachmentTile::paintEvent(QPaintEvent*)
         painter.drawText(pill, Qt::AlignCenter, badge);
     }
 
-    const QRectF remove = QRectF(removeRect()).adjusted(1, 1, -1, -1);
+    const QRectF remove
+        = QRectF(width() / zoom - removeBadge, 0, removeBadge, removeBadge).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(AppTheme::bgCard(this), 1.5));
     painter.setBrush(AppTheme::txtSecondary(this));
     painter.drawEllipse(remove);
@@ -217,12 +223,12 @@ AttachmentStrip::AttachmentStrip(int tileSide, QWidget* parent)
     _row->setAutoFillBackground(false);
     _layout = new QHBoxLayout(_row);
     _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(8);
+    Zoom::setSpacing(_row, _layout, 8);
     _layout->addStretch(1);
     setWidget(_row);
     // QScrollArea fills the widget it is given; the tiles sit on the card.
     _row->setAutoFillBackground(false);
-    setFixedHeight(tileSide + removeBadge / 2 + 6);
+    Zoom::setFixedHeight(this, tileSide + removeBadge / 2 + 6);
 }
 
 void AttachmentStrip::setAttachments(const QList<Attachment>& attachments)

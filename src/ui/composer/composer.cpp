@@ -74,7 +74,7 @@ Composer::Composer(AttachmentStagingController* staging, QWidget* parent)
     _disclaimer = new KitLabel({}, KitText::captionLight, ink(&AppTheme::txtTertiary), this);
     _disclaimer->setObjectName(QStringLiteral("composerDisclaimer"));
     _disclaimer->setAlignment(Qt::AlignHCenter);
-    _disclaimer->setContentsMargins(0, 6, 0, 2);
+    Zoom::setContentsMargins(_disclaimer, 0, 6, 0, 2);
     _column->addWidget(_disclaimer);
     apply();
 }

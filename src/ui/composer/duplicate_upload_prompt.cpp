@@ -15,6 +15,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -52,7 +53,7 @@ public:
         column->setSpacing(0);
         column->addWidget(new KitLabel(QStringLiteral("You've already got this one."), KitText::title,
             ink(&AppTheme::txtPrimary), this));
-        column->addSpacing(12);
+        Zoom::addSpacing(this, column, 12);
         auto* file = new TextActionButton(match.fileName, this);
         file->setObjectName(QStringLiteral("duplicateOpen"));
         QObject::connect(file, &TextActionButton::activated, this, [this, match] {
@@ -69,10 +70,10 @@ public:
             }(guard, match));
         });
         column->addWidget(file, 0, Qt::AlignLeft);
-        column->addSpacing(16);
+        Zoom::addSpacing(this, column, 16);
         column->addWidget(new KitLabel(QStringLiteral("What would you like to do?"), KitText::captionSemiBold,
             ink(&AppTheme::txtSecondary), this));
-        column->addSpacing(6);
+        Zoom::addSpacing(this, column, 6);
         addChoice(column, QStringLiteral("Use the one I have"), DuplicateResolutionChoice::useExisting);
         addChoice(column, QStringLiteral("Add it separately"), DuplicateResolutionChoice::addSeparately);
         if (match.earlierReadFailed())
@@ -80,15 +81,15 @@ public:
         _error = new KitLabel({}, KitText::body, KitInk { nullptr, AppTheme::errorRed }, this);
         _error->setObjectName(QStringLiteral("duplicateError"));
         _error->hide();
-        column->addSpacing(12);
+        Zoom::addSpacing(this, column, 12);
         column->addWidget(_error);
-        column->addSpacing(16);
+        Zoom::addSpacing(this, column, 16);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
         _cancel = new TextActionButton(QStringLiteral("Cancel"), this);
         QObject::connect(_cancel, &TextActionButton::activated, this, [this] { _closer.dismiss(); });
         buttons->addWidget(_cancel);
-        buttons->addSpacing(8);
+        Zoom::addSpacing(this, buttons, 8);
         _confirm = new PrimaryButton(QStringLiteral("Confirm"), this);
         _confirm->setObjectName(QStringLiteral("duplicateConfirm"));
         QObject::connect(_confirm, &PrimaryButton::activated, this, [this] { runDetached(confirm()); });

@@ -72,6 +72,13 @@ public:
         document()->setDocumentMargin(4);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
+        // The first character replaces the placeholder's lines with the text's.
+        connect(document(), &QTextDocument::contentsChanged, this, [this] {
+            if (document()->isEmpty() == _empty)
+                return;
+            _empty = document()->isEmpty();
+            updateGeometry();
+        });
     }
 
     void setMaxHeight(int cap)
@@ -86,14 +93,33 @@ public:
     {
         const QFontMetrics metrics(font());
         const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
-        const int content = lines * metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
+        int content = lines * metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
         const int oneLine = metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
+        // An empty field shows its placeholder wrapped at the field's width:
+        // a narrow bar (or a large zoom) grows to its lines rather than
+        // cutting the second one off.
+        if (document()->isEmpty() && !placeholderText().isEmpty() && viewport()->width() > 0) {
+            const int margin = int(document()->documentMargin());
+            const QRect wrapped = metrics.boundingRect(
+                QRect(0, 0, std::max(1, viewport()->width() - margin), QWIDGETSIZE_MAX),
+                Qt::AlignTop | Qt::TextWordWrap, placeholderText());
+            const int wrappedLines = std::max(1, qRound(qreal(wrapped.height()) / metrics.lineSpacing()));
+            content = std::max(content, wrappedLines * metrics.lineSpacing() + 2 * margin + 4);
+        }
         const int cap = std::max(oneLine, ZoomScope::px(this, _cap));
         return QSize(200, std::clamp(content, oneLine, cap));
     }
     QSize minimumSizeHint() const override { return QSize(60, sizeHint().height()); }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        // The placeholder wraps again at a new width.
+        if (event->oldSize().width() != width() && document()->isEmpty() && !placeholderText().isEmpty())
+            updateGeometry();
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -154,6 +180,7 @@ protected:
 private:
     InputBar* _bar;
     int _cap = 150;
+    bool _empty = true;
 };
 
 // --- The action button -----------------------------------------------------------
@@ -407,8 +434,10 @@ void InputBar::setOptions(const InputBarOptions& options)
             this, column, int(options.horizontalPadding) + 12, 10, int(options.horizontalPadding) + 10, 10);
     // Called on every change of the chat (each streamed piece): only what
     // changed is touched, so a long draft is not laid out again.
-    if (_field->placeholderText() != options.hint)
+    if (_field->placeholderText() != options.hint) {
         _field->setPlaceholderText(options.hint);
+        _field->updateGeometry();
+    }
     _field->setMaxHeight(home ? 120 : 150);
     if (_field->isReadOnly() == options.enabled)
         _field->setReadOnly(!options.enabled);
@@ -789,7 +818,7 @@ void InputBar::openAttachMenu()
     }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setMinimumWidth(220);
+    Zoom::setMinimumWidth(menu, 220);
     menu->addAction(QStringLiteral("Upload a new file"), this, [this] { pickFiles(); });
     menu->addAction(QStringLiteral("Pick from your library"), this, [this] {
         if (_onPickFromLibrary)

@@ -3,6 +3,7 @@
 #include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -53,8 +54,8 @@ public:
         const qreal shadow = shadowRoom();
         if (_style.pill) {
             const QSizeF measured = KitPaint::measureText(this, _style.label, text(), 10'000, 1);
-            return QSize(int(std::ceil(measured.width())) + 2 * _style.padH,
-                int(std::ceil(measured.height())) + 2 * _style.padV + int(shadow));
+            return QSize(int(std::ceil(measured.width())) + 2 * padH(),
+                int(std::ceil(measured.height())) + 2 * padV() + int(shadow));
         }
         return QSize(200, heightForWidth(200));
     }
@@ -62,11 +63,20 @@ public:
     int heightForWidth(int width) const override
     {
         const QSizeF measured = KitPaint::measureText(
-            this, _style.label, text(), std::max(1, width - 2 * _style.padH), _style.maxLines);
-        return int(std::ceil(measured.height())) + 2 * _style.padV + int(shadowRoom());
+            this, _style.label, text(), std::max(1, width - 2 * padH()), _style.maxLines);
+        return int(std::ceil(measured.height())) + 2 * padV() + int(shadowRoom());
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // The label is measured at the zoom in force: a new zoom, a new size.
+        if (event->type() == ZoomScope::changeEventType()) {
+            updateGeometry();
+            update();
+        }
+        return QAbstractButton::event(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -83,10 +93,10 @@ protected:
         if (!AppTheme::isDark(this))
             box.shadows << BoxShadow { AppTheme::subtleOverlay(this, 0.03), QPointF(0, 2), 8 };
         paintDecoration(p, face, box);
-        const qreal width = face.width() - 2 * _style.padH;
+        const qreal width = face.width() - 2 * padH();
         const QSizeF measured = KitPaint::measureText(this, _style.label, text(), width, _style.maxLines);
         const qreal top = face.top() + std::max<qreal>(0, (face.height() - measured.height()) / 2);
-        KitPaint::drawText(p, this, _style.label, text(), QPointF(_style.padH, top), width,
+        KitPaint::drawText(p, this, _style.label, text(), QPointF(padH(), top), width,
             _style.warm ? AppTheme::warmTextNearBlackClr(this) : AppTheme::txtPrimary(this), _style.maxLines,
             Qt::AlignHCenter);
         if (hasFocus() && _keyboardFocus)
@@ -110,7 +120,9 @@ protected:
 
 private:
     // Room under the face for the light theme's shadow.
-    qreal shadowRoom() const { return 3; }
+    qreal shadowRoom() const { return ZoomScope::px(this, 3); }
+    int padH() const { return ZoomScope::px(this, _style.padH); }
+    int padV() const { return ZoomScope::px(this, _style.padV); }
 
     PresetFaceStyle _style;
     bool _keyboardFocus = false;
@@ -135,9 +147,8 @@ PromptSuggestions::PromptSuggestions(QList<InteractionPreset> presets, QWidget* 
     auto* row = new QWidget(_scroll);
     row->setAutoFillBackground(false);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(sidePadding, 0, sidePadding - pillGap, 0);
+    Zoom::setMargins(this, line, sidePadding, 0, sidePadding - pillGap, 0);
     line->setSpacing(0);
-    int height = 0;
     for (const InteractionPreset& preset : std::as_const(_presets)) {
         auto* pill = new PresetFace(preset.label, promptPillStyle, row);
         pill->setObjectName(QStringLiteral("promptPill"));
@@ -146,13 +157,12 @@ PromptSuggestions::PromptSuggestions(QList<InteractionPreset> presets, QWidget* 
                 _onTap(preset);
         });
         line->addWidget(pill);
-        line->addSpacing(pillGap);
-        height = std::max(height, pill->sizeHint().height());
+        Zoom::addSpacing(this, line, pillGap);
         _pills << pill;
     }
     line->addStretch(1);
     _scroll->setWidget(row);
-    _scroll->setFixedHeight(height);
+    fitHeight();
     // Drags and wheels move the row, with a bounce at its ends.
     QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
     outer->addWidget(_scroll);
@@ -161,6 +171,23 @@ PromptSuggestions::PromptSuggestions(QList<InteractionPreset> presets, QWidget* 
     setFade(1.0);
     if (_presets.isEmpty())
         setFixedHeight(0);
+}
+
+void PromptSuggestions::fitHeight()
+{
+    // As tall as the tallest pill, measured at the zoom in force.
+    int height = 0;
+    for (const QWidget* pill : std::as_const(_pills))
+        height = std::max(height, pill->sizeHint().height());
+    _scroll->setFixedHeight(height);
+}
+
+bool PromptSuggestions::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
+        || event->type() == QEvent::ParentChange)
+        fitHeight();
+    return QWidget::event(event);
 }
 
 void PromptSuggestions::setFade(qreal value)
@@ -176,7 +203,7 @@ ChatPresetGrid::ChatPresetGrid(QList<InteractionPreset> presets, QWidget* parent
 {
     setObjectName(QStringLiteral("chatPresetGrid"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 0);
+    Zoom::setMargins(this, column, 16, 0, 16, 0);
     column->setSpacing(0);
     for (const InteractionPreset& preset : presets.mid(0, maxCards)) {
         auto* card = new PresetFace(preset.label, presetCardStyle, this);
@@ -186,7 +213,7 @@ ChatPresetGrid::ChatPresetGrid(QList<InteractionPreset> presets, QWidget* parent
                 _onTap(prompt);
         });
         column->addWidget(card);
-        column->addSpacing(8);
+        Zoom::addSpacing(this, column, 8);
         _cards << card;
     }
     if (_cards.isEmpty())

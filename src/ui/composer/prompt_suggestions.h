@@ -30,7 +30,12 @@ public:
     QList<QWidget*> pills() const { return _pills; }
     QScrollArea* scrollArea() const { return _scroll; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void fitHeight();
+
     QList<InteractionPreset> _presets;
     std::function<void(const InteractionPreset&)> _onTap;
     QScrollArea* _scroll = nullptr;

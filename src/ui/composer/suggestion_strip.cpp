@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "data/chat/chat_service.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -25,14 +26,15 @@ public:
         // As wide as the label: the row scrolls rather than squeezing chips.
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QFont f = font();
-        f.setPixelSize(14);
         f.setWeight(QFont::Medium);
-        setFont(f);
+        Zoom::setFont(this, f, 14);
     }
     QSize sizeHint() const override
     {
         const QFontMetrics m(font());
-        return QSize(std::min(360, m.horizontalAdvance(text()) + 36), m.height() + 16);
+        return QSize(
+            std::min(ZoomScope::px(this, 360), m.horizontalAdvance(text()) + ZoomScope::px(this, 36)),
+            m.height() + ZoomScope::px(this, 16));
     }
 
 protected:
@@ -45,8 +47,9 @@ protected:
         p.setBrush(underMouse() ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.setPen(AppTheme::warmTextNearBlackClr(this));
-        p.drawText(r.adjusted(16, 0, -16, 0), Qt::AlignCenter,
-            fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width() - 32)));
+        const int inset = ZoomScope::px(this, 16);
+        p.drawText(r.adjusted(inset, 0, -inset, 0), Qt::AlignCenter,
+            fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width() - 2 * inset)));
     }
     void enterEvent(QEnterEvent* e) override
     {
@@ -113,15 +116,15 @@ SuggestionStrip::SuggestionStrip(QWidget* parent)
     _row = new QWidget;
     _row->setAutoFillBackground(false);
     _layout = new QHBoxLayout(_row);
-    _layout->setContentsMargins(20, 0, 20, 0);
-    _layout->setSpacing(8);
+    Zoom::setMargins(this, _layout, 20, 0, 20, 0);
+    Zoom::setSpacing(this, _layout, 8);
     _layout->addStretch(1);
     _scroll->setWidget(_row);
     // QScrollArea fills the widget it is given; the chips sit on the page.
     _row->setAutoFillBackground(false);
     box->addWidget(_scroll);
     _fades = new StripFades(this);
-    setFixedHeight(44);
+    Zoom::setFixedHeight(this, 44);
     connect(_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &SuggestionStrip::updateFades);
     connect(_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &SuggestionStrip::updateFades);
     hide();

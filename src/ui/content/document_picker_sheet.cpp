@@ -269,7 +269,7 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     Zoom::setSpacing(this, searchRow, 8);
     auto searchIcon = new QLabel;
     searchIcon->setObjectName(QStringLiteral("searchIcon"));
-    searchIcon->setFixedSize(14, 14);
+    Zoom::setFixedSize(searchIcon, 14, 14);
     searchRow->addWidget(searchIcon);
     _search->setObjectName(QStringLiteral("searchField"));
     _search->setPlaceholderText(QStringLiteral("Search documents"));

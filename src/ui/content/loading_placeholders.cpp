@@ -36,7 +36,7 @@ ShimmerListItem::ShimmerListItem(int lineCount, QWidget* parent)
     : ElegantCard(kSkeletonCard, parent)
     , _lines(qMax(0, lineCount))
 {
-    setContentsMargins(16, 8, 16, 8);
+    Zoom::setContentsMargins(this, 16, 8, 16, 8);
     auto row = new QWidget;
     auto h = new QHBoxLayout(row);
     Zoom::setMargins(this, h, {});
@@ -69,7 +69,7 @@ qreal ShimmerListItem::barFraction(int bar) const
 TrackerItemSkeleton::TrackerItemSkeleton(QWidget* parent)
     : ElegantCard(kSkeletonCard, parent)
 {
-    setContentsMargins(16, 6, 16, 6);
+    Zoom::setContentsMargins(this, 16, 6, 16, 6);
     auto row = new QWidget;
     auto h = new QHBoxLayout(row);
     Zoom::setMargins(this, h, {});
@@ -147,5 +147,5 @@ PaginationLoadingIndicator::PaginationLoadingIndicator(QWidget* parent)
     auto layout = new QHBoxLayout(this);
     Zoom::setMargins(this, layout, 16, 16, 16, 16);
     layout->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
-    setFixedHeight(kHeight);
+    Zoom::setFixedHeight(this, kHeight);
 }

@@ -123,7 +123,7 @@ void PaginationFooter::rebuild()
         if (page == kGap) {
             auto gap = new KitLabel(
                 QStringLiteral("…"), TextSpec { 14, 300, 0.2, 1.4 }, ink(&AppTheme::txtTertiary));
-            gap->setContentsMargins(6, 0, 6, 0);
+            Zoom::setContentsMargins(gap, 6, 0, 6, 0);
             gap->setObjectName(QStringLiteral("gap"));
             flow->addWidget(gap);
         } else {

@@ -88,8 +88,8 @@ public:
         setClickable(true);
         setObjectName(QStringLiteral("chapterSheetRow"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, px(8), 0, px(8));
-        row->setSpacing(px(12));
+        Zoom::setMargins(this, row, 0, 8, 0, 8);
+        Zoom::setSpacing(this, row, 12);
         auto* number = new KitLabel(playbook_book::chapterNumber(index), kTocNumber,
             active ? fixedInk(kAccent) : ink(&AppTheme::txtSecondary));
         number->setObjectName(QStringLiteral("number"));
@@ -252,12 +252,12 @@ MarginToc::MarginToc(const QList<PlaybookChapterContent>& chapters, QWidget* par
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = bareColumn(content);
-    column->setContentsMargins(0, 0, ZoomScope::px(this, 16), 0);
+    Zoom::setMargins(this, column, 0, 0, 16, 0);
     column->addWidget(new KitLabel(QStringLiteral("Chapters"), kTocHeading, ink(&AppTheme::txtTertiary)));
-    column->addSpacing(ZoomScope::px(this, 16));
+    Zoom::addSpacing(this, column, 16);
     for (int i = 0; i < chapters.size(); ++i) {
         if (i > 0)
-            column->addSpacing(ZoomScope::px(this, 4));
+            Zoom::addSpacing(this, column, 4);
         auto* row = new TocRow(chapters.at(i).title, i);
         connect(row, &TocRow::chosen, this, &MarginToc::chosen);
         _rows << row;
@@ -311,11 +311,11 @@ ChapterSection::ChapterSection(int index, const PlaybookChapterContent& chapter,
         kChapterLabel, ink(&AppTheme::txtTertiary));
     label->setObjectName(QStringLiteral("chapterLabel"));
     column->addWidget(label);
-    column->addSpacing(ZoomScope::px(this, 8));
+    Zoom::addSpacing(this, column, 8);
     auto* title = new KitLabel(chapter.title, kChapterTitle, ink(&AppTheme::txtPrimary));
     title->setObjectName(QStringLiteral("chapterTitle"));
     column->addWidget(title);
-    column->addSpacing(ZoomScope::px(this, 16));
+    Zoom::addSpacing(this, column, 16);
     column->addWidget(paperMarkdown(chapter.body));
 }
 
@@ -475,7 +475,7 @@ void PlaybookBookView::buildPage()
             chips << chip.data();
     }
     if (!chips.isEmpty()) {
-        _pageLayout->addSpacing(px(12));
+        Zoom::addSpacing(this, _pageLayout, 12);
         auto* wrap = new QWidget;
         wrap->setObjectName(QStringLiteral("metaChips"));
         auto* flow = new KitFlowLayout(wrap, px(6), px(6));
@@ -484,18 +484,18 @@ void PlaybookBookView::buildPage()
             flow->addWidget(chip);
         _pageLayout->addWidget(wrap);
     }
-    _pageLayout->addSpacing(px(24));
+    Zoom::addSpacing(this, _pageLayout, 24);
 
     if (hasChapters()) {
         if (!content.intro.isEmpty()) {
             auto* intro = paperMarkdown(content.intro);
             intro->setObjectName(QStringLiteral("playbookIntro"));
             _pageLayout->addWidget(intro);
-            _pageLayout->addSpacing(px(32));
+            Zoom::addSpacing(this, _pageLayout, 32);
         }
         for (int i = 0; i < content.chapters.size(); ++i) {
             if (i > 0)
-                _pageLayout->addSpacing(px(32));
+                Zoom::addSpacing(this, _pageLayout, 32);
             auto* section = new ChapterSection(i, content.chapters.at(i));
             _sections << section;
             _pageLayout->addWidget(section);
@@ -654,12 +654,11 @@ PlaybookEditForm::PlaybookEditForm(Note note, NoteRepository* repository, QWidge
     , _spinner(new CircularLoader(_save, CircularLoaderStyle { 14, 2, AppTheme::inkOnFill }))
 {
     setObjectName(QStringLiteral("playbookEditForm"));
-    const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
     auto* column = bareColumn(this);
 
     auto* frame = new EditorFrame;
     auto* frameLayout = bareColumn(frame);
-    frameLayout->setContentsMargins(px(12), px(12), px(12), px(12));
+    Zoom::setMargins(this, frameLayout, 12, 12, 12, 12);
     _editor->setObjectName(QStringLiteral("playbookEditor"));
     _editor->setFrameShape(QFrame::NoFrame);
     _editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -679,10 +678,10 @@ PlaybookEditForm::PlaybookEditForm(Note note, NoteRepository* repository, QWidge
     connect(_editor, &QPlainTextEdit::textChanged, this, &PlaybookEditForm::fitEditor);
     _editor->installEventFilter(this);
 
-    column->addSpacing(px(16));
+    Zoom::addSpacing(this, column, 16);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(px(8));
+    Zoom::setSpacing(this, buttons, 8);
     buttons->addStretch(1);
     _cancel->setObjectName(QStringLiteral("cancelButton"));
     _save->setObjectName(QStringLiteral("saveButton"));
@@ -733,7 +732,7 @@ void PlaybookEditForm::fitEditor()
     // plain-text layout measures the document in lines.
     const qreal lineSpacing = QFontMetricsF(_editor->font()).lineSpacing();
     const qreal lines = qMax<qreal>(kMinEditorLines, _editor->document()->size().height());
-    _editor->setFixedHeight(qCeil(lines * lineSpacing) + 2 * _editor->frameWidth() + 4);
+    _editor->setFixedHeight(qCeil(lines * lineSpacing) + 2 * _editor->frameWidth() + ZoomScope::px(this, 4));
 }
 
 bool PlaybookEditForm::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/side_panel_entry.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,8 +31,8 @@ public:
         setObjectName(QStringLiteral("postInsightTile"));
         setAccessibleName(label + QLatin1Char(' ') + figure);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(10, 10, 10, 10);
-        column->setSpacing(2);
+        Zoom::setMargins(this, column, 10, 10, 10, 10);
+        Zoom::setSpacing(this, column, 2);
         if (icon != KitIcon::none) {
             auto* glyph = new IconBox(icon);
             column->addWidget(glyph, 0, Qt::AlignHCenter);
@@ -42,7 +43,7 @@ public:
         auto* caption = new KitLabel(label, KitText::captionLight, ink(&AppTheme::txtSecondary));
         caption->setObjectName(QStringLiteral("postInsightLabel"));
         column->addWidget(caption, 0, Qt::AlignHCenter);
-        setMinimumWidth(96);
+        Zoom::setMinimumWidth(this, 96);
     }
 
 protected:
@@ -61,7 +62,7 @@ private:
         explicit IconBox(KitIcon icon)
             : _icon(icon)
         {
-            setFixedSize(20, 20);
+            Zoom::setFixedSize(this, 20, 20);
         }
 
     protected:
@@ -98,8 +99,8 @@ PostInsightsView::PostInsightsView(PostInsightsArgs args, PostInsightsFetch fetc
 {
     setObjectName(QStringLiteral("postInsightsView"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 16, 20);
-    column->setSpacing(12);
+    Zoom::setMargins(this, column, 20, 16, 16, 20);
+    Zoom::setSpacing(this, column, 12);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new KitLabel(QStringLiteral("Post Insights"), KitText::title.withWeight(700)), 1);
@@ -118,7 +119,7 @@ PostInsightsView::PostInsightsView(PostInsightsArgs args, PostInsightsFetch fetc
 
     column->addWidget(sectionTitle(QStringLiteral("Engagement")));
     auto* engagement = new QHBoxLayout;
-    engagement->setSpacing(8);
+    Zoom::setSpacing(this, engagement, 8);
     engagement->addWidget(
         new InsightTile(KitIcon::thumbsUp, formatCount(_args.likes), QStringLiteral("Likes")), 1);
     engagement->addWidget(
@@ -129,7 +130,7 @@ PostInsightsView::PostInsightsView(PostInsightsArgs args, PostInsightsFetch fetc
     column->addLayout(engagement);
 
     _figures = new QVBoxLayout;
-    _figures->setSpacing(8);
+    Zoom::setSpacing(this, _figures, 8);
     column->addLayout(_figures);
     column->addStretch(1);
     start();
@@ -203,7 +204,7 @@ void PostInsightsView::render()
         auto* spinner = new CircularLoader;
         spinner->setObjectName(QStringLiteral("postInsightsLoading"));
         spinner->setColour(QColor::fromRgba(AppTheme::accent));
-        spinner->setFixedSize(20, 20);
+        Zoom::setFixedSize(spinner, 20, 20);
         _figures->addWidget(spinner, 0, Qt::AlignHCenter);
         return;
     }

@@ -13,6 +13,7 @@
 #include "ui/kit/tarvenix_card.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -77,7 +78,7 @@ QWidget* trackedChip(const QString& text, KitIcon icon)
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    Zoom::setSpacing(face, row, 4);
     row->addWidget(new KitIconView(icon, 12, ink(&AppTheme::txtSecondary)));
     row->addWidget(new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
     chip->setChild(face);
@@ -118,13 +119,13 @@ NewsCard::NewsCard(const Json& feed, std::function<void()> onRemove, QWidget* pa
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    Zoom::setSpacing(this, row, 12);
     auto* badge = new ElegantCard(trackedSurface(KitInsets::all(10), 20, ElegantElevation::standard));
     badge->setChild(new KitIconView(KitIcon::newspaper, 20, ink(&AppTheme::txtSecondary, 0.6)));
     row->addWidget(badge, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(6);
+    Zoom::setSpacing(this, column, 6);
     auto* name = new KitLabel(_fields.name, KitText::subtitle);
     name->setObjectName(u"newsCardName"_s);
     name->setMaxLines(2);
@@ -286,7 +287,7 @@ TrackedSourceAvatar::TrackedSourceAvatar(
     , _letter(socialAvatarLetter(profile.title))
 {
     setObjectName(u"trackedSourceAvatar"_s);
-    setFixedSize(px(diameter), px(diameter));
+    Zoom::setFixedSize(this, qRound(diameter), qRound(diameter));
     if (!_letter) {
         auto* icon = new KitIconView(KitIcon::user, diameter * 0.5, ink(&AppTheme::txtSecondary, 0.6), this);
         if (profile.platformIcon)
@@ -364,9 +365,9 @@ SocialProfileCard::SocialProfileCard(
         auto* face = new QWidget;
         auto* column = new QVBoxLayout(face);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
+        Zoom::setSpacing(this, column, 14);
         auto* top = new QHBoxLayout;
-        top->setSpacing(14);
+        Zoom::setSpacing(this, top, 14);
         top->addWidget(buildAvatar(64, true));
         auto* names = new QVBoxLayout;
         names->addStretch(1);
@@ -385,7 +386,7 @@ SocialProfileCard::SocialProfileCard(
             auto* figures = new QHBoxLayout;
             for (const SocialHeaderStat& stat : _stats) {
                 auto* cell = new QVBoxLayout;
-                cell->setSpacing(2);
+                Zoom::setSpacing(this, cell, 2);
                 auto* value = new KitLabel(stat.value, KitText::title);
                 value->setAlignment(Qt::AlignHCenter);
                 auto* label = new KitLabel(stat.label, KitText::captionLight, ink(&AppTheme::txtSecondary));
@@ -451,7 +452,7 @@ QWidget* SocialProfileCard::buildDescription(bool header)
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    Zoom::setSpacing(box, column, 2);
     _description = new KitLabel(
         _normalized.description, header ? KitText::smallLight : KitText::small, ink(&AppTheme::txtSecondary));
     _description->setObjectName(u"socialProfileDescription"_s);

@@ -97,7 +97,7 @@ LabelledTextArea::LabelledTextArea(
     _edit->setLineWrapMode(lines > 1 ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHintColour(_edit, this);
     const int lineHeight = QFontMetrics(pixelFont(16)).lineSpacing();
-    _edit->setFixedHeight(lines * lineHeight + 24 + 2 * int(_edit->document()->documentMargin()));
+    Zoom::setFixedHeight(_edit, lines * lineHeight + 24 + 2 * int(_edit->document()->documentMargin()));
     column->addWidget(_edit);
     _counter->setFont(pixelFont(12));
     _counter->setAlignment(Qt::AlignRight);
@@ -227,7 +227,7 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettings settings, WidgetSave sav
     Zoom::addSpacing(this, column, 20);
     column->addWidget(_policy);
 
-    _errorGap->setFixedHeight(12);
+    Zoom::setFixedHeight(_errorGap, 12);
     column->addWidget(_errorGap);
     _errorLabel->setObjectName(QStringLiteral("saveError"));
     _errorLabel->setTextFormat(Qt::PlainText);
@@ -352,7 +352,7 @@ OverlayContent<bool> sheetContent(WidgetSettings settings, WidgetSave save, QMar
         auto holder = new QWidget;
         holder->setAutoFillBackground(false);
         auto layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(margins);
+        Zoom::setMargins(holder, layout, margins);
         auto sheet = new WidgetSettingsSheet(settings, save);
         layout->addWidget(sheet);
         scroll->setWidget(holder);

@@ -127,7 +127,7 @@ QWidget* stateMark(const IngestionConnectorStatus& connector, qreal size, QWidge
         return done;
     }
     auto* space = new QWidget(parent);
-    space->setFixedSize(ZoomScope::px(parent, size), ZoomScope::px(parent, size));
+    Zoom::setFixedSize(space, qRound(size), qRound(size));
     space->setObjectName(QStringLiteral("ingestion-state-idle"));
     return space;
 }
@@ -141,7 +141,7 @@ public:
         , _connector(connector)
         , _size(size)
     {
-        setFixedSize(ZoomScope::px(this, box), ZoomScope::px(this, box));
+        Zoom::setFixedSize(this, qRound(box), qRound(box));
     }
 
 protected:
@@ -175,7 +175,7 @@ IngestionProgressStrip::IngestionProgressStrip(
     setObjectName(QStringLiteral("ingestion-progress-strip"));
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(ZoomScope::px(this, 8));
+    Zoom::setSpacing(this, _column, 8);
     _heading = new KitLabel(
         QStringLiteral("What I am learning"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary), this);
     _column->addWidget(_heading);
@@ -183,8 +183,7 @@ IngestionProgressStrip::IngestionProgressStrip(
     _card->setObjectName(QStringLiteral("ingestion-card"));
     _card->setAttribute(Qt::WA_TranslucentBackground);
     auto* cardColumn = new QVBoxLayout(_card);
-    cardColumn->setContentsMargins(
-        ZoomScope::px(this, 12), ZoomScope::px(this, 8), ZoomScope::px(this, 12), ZoomScope::px(this, 8));
+    Zoom::setMargins(this, cardColumn, 12, 8, 12, 8);
     _rowsLayout = new QVBoxLayout;
     _rowsLayout->setSpacing(0);
     cardColumn->addLayout(_rowsLayout);
@@ -316,11 +315,11 @@ void IngestionProgressStrip::render()
     _heading->setVisible(showing && !_docked);
     _card->setVisible(showing);
     _close->setVisible(showing && _docked && _model->settled());
-    _card->setMaximumWidth(_docked ? ZoomScope::px(this, kDockWidth) : QWIDGETSIZE_MAX);
+    Zoom::setMaximumWidth(_card, _docked ? int(kDockWidth) : QWIDGETSIZE_MAX);
     // In the page column the strip keeps the column's inset; floating, the
     // frame places it.
-    const int inset = _docked ? 0 : ZoomScope::px(this, 24);
-    _column->setContentsMargins(inset, showing && !_docked ? ZoomScope::px(this, 8) : 0, inset, 0);
+    const int inset = _docked ? 0 : 24;
+    Zoom::setMargins(this, _column, inset, showing && !_docked ? 8 : 0, inset, 0);
     if (showing) {
         const QList<IngestionConnectorStatus>& connectors = _model->connectors();
         for (int i = 0; i < connectors.size(); ++i) {
@@ -328,9 +327,9 @@ void IngestionProgressStrip::render()
             auto* row = new QWidget(_card);
             row->setObjectName(QStringLiteral("ingestion-row-") + connector.connector);
             auto* line = new QHBoxLayout(row);
-            const int vertical = ZoomScope::px(this, _docked ? 3 : 8);
-            line->setContentsMargins(0, vertical, 0, vertical);
-            line->setSpacing(ZoomScope::px(this, _docked ? 6 : 10));
+            const int vertical = _docked ? 3 : 8;
+            Zoom::setMargins(row, line, 0, vertical, 0, vertical);
+            Zoom::setSpacing(row, line, _docked ? 6 : 10);
             line->addWidget(
                 new ConnectorIcon(connector.connector, _docked ? 14 : 18, _docked ? 16 : 20, row));
             const QString label = connector.label.isEmpty() ? connector.connector : connector.label;
@@ -344,7 +343,7 @@ void IngestionProgressStrip::render()
             line->addWidget(stateMark(connector, _docked ? 12 : 14, row));
             if (i > 0 && !_docked) {
                 auto* divider = new QWidget(_card);
-                divider->setFixedHeight(1);
+                Zoom::setFixedHeight(divider, 1);
                 divider->setAutoFillBackground(true);
                 QPalette palette = divider->palette();
                 palette.setColor(QPalette::Window, AppTheme::bdrHairline(this));

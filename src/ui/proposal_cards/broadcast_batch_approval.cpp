@@ -17,6 +17,7 @@
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -64,7 +65,7 @@ public:
         : QWidget(parent)
         , _platform(std::move(platform))
     {
-        setFixedSize(14, 14);
+        Zoom::setFixedSize(this, 14, 14);
     }
 
 protected:
@@ -88,10 +89,10 @@ QWidget* singleItemPreview(const BroadcastSingleItemPreview& preview, QWidget* p
     palette.setColor(QPalette::Window, AppTheme::bgSecondary(parent));
     box->setPalette(palette);
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 12, 12, 12);
+    Zoom::setMargins(box, column, 12, 12, 12, 12);
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    Zoom::setSpacing(box, header, 8);
     if (!preview.platform.isEmpty())
         header->addWidget(new PlatformMark(preview.platform, box), 0, Qt::AlignVCenter);
     const QString target = preview.targetLabel.value_or(QString());
@@ -102,25 +103,25 @@ QWidget* singleItemPreview(const BroadcastSingleItemPreview& preview, QWidget* p
     header->addWidget(heading, 1);
     column->addLayout(header);
     if (!preview.text.isEmpty()) {
-        column->addSpacing(8);
+        Zoom::addSpacing(box, column, 8);
         auto* text = new KitLabel(preview.text, KitText::body, ink(&AppTheme::txtPrimary), box);
         text->setObjectName(QStringLiteral("previewText"));
         text->setMaxLines(6);
         column->addWidget(text);
     }
     if (!preview.media.isEmpty()) {
-        column->addSpacing(12);
+        Zoom::addSpacing(box, column, 12);
         auto* strip = new QWidget;
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        Zoom::setSpacing(box, row, 8);
         for (const BroadcastSingleItemMedia& media : preview.media)
             row->addWidget(new BroadcastMediaChip(media, strip));
         row->addStretch(1);
         auto* scroll = new QScrollArea(box);
         scroll->setObjectName(QStringLiteral("mediaStrip"));
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setFixedHeight(56);
+        Zoom::setFixedHeight(scroll, 56);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
@@ -273,7 +274,7 @@ BroadcastBatchApprovalBody::BroadcastBatchApprovalBody(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* top = new QHBoxLayout;
-    top->setSpacing(8);
+    Zoom::setSpacing(this, top, 8);
     top->addWidget(
         new KitLabel(_batch.title, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary), this), 1);
     auto* state = new ElegantToneChip(
@@ -281,25 +282,25 @@ BroadcastBatchApprovalBody::BroadcastBatchApprovalBody(
     state->setObjectName(QStringLiteral("reviewStateChip"));
     top->addWidget(state, 0, Qt::AlignTop);
     column->addLayout(top);
-    column->addSpacing(4);
+    Zoom::addSpacing(this, column, 4);
     auto* summary = new KitLabel(
         broadcast_batch::summaryLine(_batch), KitText::small, ink(&AppTheme::txtTertiary), this);
     summary->setObjectName(QStringLiteral("batchSummary"));
     column->addWidget(summary);
-    column->addSpacing(12);
+    Zoom::addSpacing(this, column, 12);
     if (_batch.totalPosts != 1 || !_batch.singleItemPreview) {
         auto* review = new PrimaryButton(QStringLiteral("Review ") + QString::number(_batch.totalPosts)
                 + (_batch.totalPosts == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))
                 + QStringLiteral(" →"),
             this);
         review->setObjectName(QStringLiteral("reviewButton"));
-        review->setFixedHeight(44);
+        Zoom::setFixedHeight(review, 44);
         review->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(review, &PrimaryButton::activated, this, [this] { openReview(); });
         column->addWidget(review);
     } else {
         column->addWidget(singleItemPreview(*_batch.singleItemPreview, this));
-        column->addSpacing(8);
+        Zoom::addSpacing(this, column, 8);
         auto* edit = new TextActionButton(QStringLiteral("Review & edit"), this);
         edit->setObjectName(QStringLiteral("reviewButton"));
         connect(edit, &TextActionButton::activated, this, [this] { openReview(); });
@@ -321,7 +322,7 @@ BroadcastMediaChip::BroadcastMediaChip(const BroadcastSingleItemMedia& media, QW
     , _type(media.type.toLower())
 {
     setObjectName(QStringLiteral("mediaChip"));
-    setFixedSize(56, 56);
+    Zoom::setFixedSize(this, 56, 56);
     if (_type != QLatin1String("image") && _type != QLatin1String("video"))
         return;
     const QString address = media.thumbnailUrl.value_or(QString()).isEmpty() ? media.url.value_or(QString())

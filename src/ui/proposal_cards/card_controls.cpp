@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -105,7 +106,7 @@ QWidget* countPicker(const QList<qint64>& counts, qint64 current,
     select->setObjectName(QStringLiteral("lengthSelect"));
     select->setPlaceholder(QStringLiteral("Select"));
     select->setMenuWidth(240);
-    select->setFixedWidth(240);
+    Zoom::setFixedWidth(select, 240);
     select->setCurrentValue(current);
     QObject::connect(
         select, &ElegantSelect::valueChosen, select, [onChosen = std::move(onChosen)](const QVariant& value) {
@@ -214,18 +215,18 @@ PartChooserRow::PartChooserRow(
 {
     setObjectName(QStringLiteral("partChooserRow"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
+    Zoom::setMargins(this, row, 0, 4, 0, 4);
     row->setSpacing(0);
     const int weight = selected ? 600 : 400;
     auto* numberLabel = new KitLabel(QString::number(number) + u'.', KitText::body.withWeight(weight),
         selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), this);
-    numberLabel->setFixedWidth(28);
+    Zoom::setFixedWidth(numberLabel, 28);
     row->addWidget(numberLabel, 0, Qt::AlignTop);
     row->addWidget(new KitLabel(title, KitText::body.withWeight(weight),
                        ink(selected ? &AppTheme::txtPrimary : &AppTheme::txtSecondary), this),
         1);
     if (!trailing.isEmpty()) {
-        row->addSpacing(8);
+        Zoom::addSpacing(this, row, 8);
         row->addWidget(
             new KitLabel(trailing, KitText::small, ink(&AppTheme::txtTertiary), this), 0, Qt::AlignTop);
     }

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/prerequisite_parts.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -76,7 +77,7 @@ void ConnectionPrerequisiteCard::rebuild()
     _tile = new ConnectTile(line, _connect.connecting, _connect.connected, body);
     connect(_tile, &ConnectTile::activated, this, [this] { runDetached(openConnectFlow()); });
     column->addWidget(_tile);
-    column->addSpacing(8);
+    Zoom::addSpacing(body, column, 8);
     KitLabel* note = secondaryText(saveForLaterNote(_connect.connected, name, true), body, 14);
     note->setObjectName(QStringLiteral("connectNote"));
     column->addWidget(note);

@@ -15,6 +15,7 @@
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
 
@@ -75,7 +76,7 @@ QWidget* conceptOption(const ImageConceptOptionV1& option, bool selected, std::f
     const auto indented = [&](QWidget* child) {
         auto* box = new QWidget(column);
         auto* row = new QVBoxLayout(box);
-        row->setContentsMargins(26, 0, 0, 0);
+        Zoom::setMargins(box, row, 26, 0, 0, 0);
         row->setSpacing(0);
         child->setParent(box);
         row->addWidget(child);
@@ -85,7 +86,7 @@ QWidget* conceptOption(const ImageConceptOptionV1& option, bool selected, std::f
         indented(
             new KitLabel(option.concept_, TextSpec { 14, 300, 0.25, 1.35 }, ink(&AppTheme::txtTertiary)));
     if (selected && (!option.visualDirection.isEmpty() || !option.expandedPrompt.isEmpty())) {
-        layout->addSpacing(8);
+        Zoom::addSpacing(column, layout, 8);
         auto* details = new QWidget;
         auto* detailColumn = new QVBoxLayout(details);
         detailColumn->setContentsMargins(0, 0, 0, 0);
@@ -94,11 +95,11 @@ QWidget* conceptOption(const ImageConceptOptionV1& option, bool selected, std::f
             detailColumn->addWidget(
                 new KitLabel(option.visualDirection, KitText::small, ink(&AppTheme::txtSecondary), details));
         if (!option.expandedPrompt.isEmpty()) {
-            detailColumn->addSpacing(8);
+            Zoom::addSpacing(details, detailColumn, 8);
             auto* header = new KitLabel(QStringLiteral("Show the full brief"), KitText::small.withWeight(500),
                 ink(&AppTheme::txtSecondary));
             auto* body = new KitLabel(option.expandedPrompt, KitText::small, ink(&AppTheme::txtSecondary));
-            body->setContentsMargins(8, 0, 8, 8);
+            Zoom::setContentsMargins(body, 8, 0, 8, 8);
             auto* accordion = new ElegantAccordion(header, body, std::nullopt, details);
             accordion->setObjectName(QStringLiteral("fullBrief"));
             detailColumn->addWidget(accordion);
@@ -117,7 +118,7 @@ public:
     {
         setObjectName(QStringLiteral("brandKitLink"));
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
+        Zoom::setMargins(this, layout, 4, 4, 4, 4);
         _label = new KitLabel(
             QStringLiteral("Set one up under Profile → Brand Kit and future images can use it."),
             KitText::small.withWeight(600), fixedInk(AppTheme::infoBlue), this);
@@ -149,7 +150,7 @@ QWidget* brandReasonBanner(const QString& reason)
     layout->setSpacing(0);
     layout->addWidget(new ElegantBanner(reason, ElegantBannerTone::info, column));
     if (image_proposal::mentionsBrandKitSetup(reason)) {
-        layout->addSpacing(8);
+        Zoom::addSpacing(column, layout, 8);
         layout->addWidget(
             new BrandKitLink([] { card_links::pushPage(QStringLiteral("/profile/brand-kit")); }, column));
     }
@@ -259,7 +260,7 @@ void ImageProposalCard::rebuild()
         auto* options = new QWidget;
         auto* column = new QVBoxLayout(options);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        Zoom::setSpacing(options, column, 8);
         for (const ImageConceptOptionV1& option : edited.concepts) {
             const QString id = option.conceptId;
             column->addWidget(conceptOption(option, edited.selectedConceptId == id, [this, id] {
@@ -297,7 +298,7 @@ void ImageProposalCard::rebuild()
     auto* logoBox = new QWidget;
     auto* logoColumn = new QVBoxLayout(logoBox);
     logoColumn->setContentsMargins(0, 0, 0, 0);
-    logoColumn->setSpacing(8);
+    Zoom::setSpacing(logoBox, logoColumn, 8);
     logoColumn->addWidget(card_controls::switchRow(
         QStringLiteral("Put my logo on it"), logo && edited.includeLogo, logo,
         [this](bool on) {

@@ -13,6 +13,7 @@
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -44,9 +45,9 @@ public:
     OperationGlyph(ManuscriptChangeOperation operation, QWidget* parent)
         : QWidget(parent)
     {
-        setFixedSize(28, 28);
+        Zoom::setFixedSize(this, 28, 28);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(7, 7, 7, 7);
+        Zoom::setMargins(this, layout, 7, 7, 7, 7);
         layout->addWidget(new KitIconView(operationIcon(operation), 14, ink(&AppTheme::txtSecondary), this));
     }
 
@@ -135,10 +136,10 @@ ManuscriptChangeRow::ManuscriptChangeRow(const ManuscriptChangeV1& change, QWidg
 {
     setObjectName(QStringLiteral("manuscriptChangeRow"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 8);
+    Zoom::setMargins(this, column, 0, 8, 0, 8);
     column->setSpacing(0);
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    Zoom::setSpacing(this, row, 8);
     row->addWidget(new OperationGlyph(change.operation, this), 0, Qt::AlignTop);
     row->addWidget(new KitLabel(change.summary, KitText::body, ink(&AppTheme::txtPrimary), this), 1);
     if (_hasPreview) {
@@ -164,12 +165,12 @@ void ManuscriptChangeRow::toggle()
         palette.setColor(QPalette::Window, AppTheme::bgSecondary(this));
         box->setPalette(palette);
         auto* inner = new QVBoxLayout(box);
-        inner->setContentsMargins(12, 12, 12, 12);
+        Zoom::setMargins(box, inner, 12, 12, 12, 12);
         auto* markdown = new UnifiedMarkdownWidget(_body, MarkdownWidgetVariant::compact, box);
         markdown->setPadding({});
         inner->addWidget(markdown);
         auto* indent = new QHBoxLayout;
-        indent->setContentsMargins(36, 8, 0, 0);
+        Zoom::setMargins(this, indent, 36, 8, 0, 0);
         indent->addWidget(box);
         static_cast<QVBoxLayout*>(layout())->addLayout(indent);
         _preview = box;

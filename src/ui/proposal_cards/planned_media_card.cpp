@@ -3,6 +3,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
 
@@ -36,12 +37,12 @@ PlannedMediaParts::PlannedMediaParts(const QString& objectName, const QString& i
     _column->setSpacing(0);
     if (!intro.isEmpty()) {
         _column->addWidget(new KitLabel(intro, KitText::small, ink(&AppTheme::txtSecondary), this));
-        _column->addSpacing(8);
+        Zoom::addSpacing(this, _column, 8);
     }
     _chooser = new QVBoxLayout;
     _chooser->setContentsMargins(0, 0, 0, 0);
     _column->addLayout(_chooser);
-    _column->addSpacing(12);
+    Zoom::addSpacing(this, _column, 12);
 }
 
 void PlannedMediaParts::addCard(QWidget* card)

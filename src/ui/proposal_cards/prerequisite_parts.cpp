@@ -9,6 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,7 +40,7 @@ QWidget* headerRow(const QString& chip, const QString& sentence, QWidget* parent
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    Zoom::setSpacing(row, layout, 8);
     auto* tone = new ElegantToneChip(chip, ElegantTone::info, true, row);
     tone->setObjectName(QStringLiteral("prerequisiteChip"));
     layout->addWidget(tone, 0, Qt::AlignTop);
@@ -51,9 +52,9 @@ QWidget* headerRow(const QString& chip, const QString& sentence, QWidget* parent
 
 void addSection(QVBoxLayout* column, const QString& label, QWidget* parent)
 {
-    column->addSpacing(16);
+    Zoom::addSpacing(parent, column, 16);
     column->addWidget(new ElegantSectionLabel(label, parent));
-    column->addSpacing(6);
+    Zoom::addSpacing(parent, column, 6);
 }
 
 KitLabel* secondaryText(const QString& text, QWidget* parent, qreal size)
@@ -125,8 +126,8 @@ ConnectTile::ConnectTile(const QString& line, bool connecting, bool connected, Q
     setObjectName(QStringLiteral("connectTile"));
     const QColor blue = prerequisite_parts::accentBlue();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
+    Zoom::setMargins(this, row, 12, 12, 12, 12);
+    Zoom::setSpacing(this, row, 8);
     if (connecting) {
         CircularLoaderStyle style;
         style.size = 16;

@@ -13,6 +13,7 @@
 #include "ui/proposal_cards/planned_media_card.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -300,7 +301,7 @@ void PresentationProposalCard::rebuild()
         slides = new QWidget;
         auto* column = new QVBoxLayout(slides);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        Zoom::setSpacing(slides, column, 6);
         for (int i = 0; i < _editedSpec.slides.size(); ++i)
             column->addWidget(
                 new ElegantBulletRow(presentation_cards::slideSummaryLine(i, _editedSpec.slides[i]), slides));
@@ -346,7 +347,7 @@ void PresentationProposalCard::rebuild()
         _offersPresets ? QStringLiteral("presetPicker") : QStringLiteral("aspectRatioPicker"));
     select->setPlaceholder(QStringLiteral("Select"));
     select->setMenuWidth(_offersPresets ? 280 : 260);
-    select->setFixedWidth(_offersPresets ? 280 : 260);
+    Zoom::setFixedWidth(select, _offersPresets ? 280 : 260);
     select->setCurrentValue(
         _offersPresets ? _editedSpec.placementPreset.value_or(QString()) : toWire(_editedSpec.aspectRatio));
     connect(select, &ElegantSelect::valueChosen, this, [this](const QVariant& value) {
@@ -425,7 +426,7 @@ void PresentationEditProposalCard::rebuild()
     field->setHint(add ? QStringLiteral("End of deck") : QStringLiteral("Slide number"));
     field->setFormatter(&ElegantTextField::digitsOnly);
     field->setText(_positionText);
-    field->setMaximumWidth(140);
+    Zoom::setMaximumWidth(field, 140);
     // The sentence follows the typing; the field itself is not rebuilt, so
     // it keeps its focus and cursor.
     connect(field, &ElegantTextField::textChanged, this, [this, sentence, reorder](const QString& text) {

@@ -14,6 +14,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,8 +59,8 @@ public:
     {
         setObjectName(QStringLiteral("memberChip"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 4, 8, 4);
-        row->setSpacing(4);
+        Zoom::setMargins(this, row, 8, 4, 8, 4);
+        Zoom::setSpacing(this, row, 4);
         row->addWidget(
             new KitIconView(memberKindIcon(link.memberKind), 12, ink(&AppTheme::txtSecondary), this));
         row->addWidget(
@@ -259,10 +260,10 @@ QWidget* ProjectProposalCard::buildFrame()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(new ElegantSectionLabel(QStringLiteral("I'd like to clarify"), questions));
-        column->addSpacing(6);
+        Zoom::addSpacing(questions, column, 6);
         for (const ProjectProposalAmbiguity& ambiguity : _ambiguities) {
             column->addWidget(new ElegantBulletRow(ambiguity.question, questions));
-            column->addSpacing(6);
+            Zoom::addSpacing(questions, column, 6);
         }
         frame.afterFields = questions;
     }

@@ -10,6 +10,7 @@
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/prerequisite_parts.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -36,8 +37,8 @@ public:
     {
         setObjectName(QStringLiteral("singleCandidate"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(8);
+        Zoom::setMargins(this, row, 12, 12, 12, 12);
+        Zoom::setSpacing(this, row, 8);
         row->addWidget(
             new KitIconView(KitIcon::checkCircle, 14, fixedInk(blueAt(1).rgba()), this), 0, Qt::AlignVCenter);
         auto* text = new KitLabel(label, KitText::body.withWeight(500), ink(&AppTheme::txtPrimary), this);
@@ -67,8 +68,8 @@ public:
     {
         setObjectName(QStringLiteral("candidateRow"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12 + 16 + 12, 12, 12, 12);
-        row->setSpacing(8);
+        Zoom::setMargins(this, row, 12 + 16 + 12, 12, 12, 12);
+        Zoom::setSpacing(this, row, 8);
         auto* text = new KitLabel(
             label, KitText::body.withWeight(selected ? 600 : 400), ink(&AppTheme::txtPrimary), this);
         row->addWidget(text, 1);
@@ -260,13 +261,13 @@ void SourceAdapterPrerequisiteCard::rebuild()
     column->addWidget(headerRow(chip,
         connection ? whySentence(_sourceIntent, label) : QStringLiteral("I need a source to feed this"),
         body));
-    column->addSpacing(16);
+    Zoom::addSpacing(body, column, 16);
     if (!_sourceIntent.isEmpty()) {
         auto* intent
             = new KitLabel(_sourceIntent, KitText::body.withWeight(600), ink(&AppTheme::txtPrimary), body);
         intent->setObjectName(QStringLiteral("sourceIntent"));
         column->addWidget(intent);
-        column->addSpacing(16);
+        Zoom::addSpacing(body, column, 16);
     }
 
     if (_candidates.size() == 1) {
@@ -274,11 +275,11 @@ void SourceAdapterPrerequisiteCard::rebuild()
     } else if (_candidates.size() > 1) {
         column->addWidget(new KitLabel(
             QStringLiteral("Which one?"), TextSpec { 12, 600, 0.6, 1.3 }, ink(&AppTheme::txtPrimary), body));
-        column->addSpacing(6);
+        Zoom::addSpacing(body, column, 6);
         for (qsizetype i = 0; i < _candidates.size(); ++i) {
             const Candidate& candidate = _candidates[i];
             if (i > 0)
-                column->addSpacing(6);
+                Zoom::addSpacing(body, column, 6);
             const QString id = candidate.id;
             column->addWidget(new CandidateRow(
                 candidate.label, _selected == id, i == 0 && candidate.confidence.has_value(),
@@ -298,7 +299,7 @@ void SourceAdapterPrerequisiteCard::rebuild()
         _tile = new ConnectTile(line, _connect.connecting, _connect.connected, body);
         connect(_tile, &ConnectTile::activated, this, [this] { runDetached(handleConnectTap()); });
         column->addWidget(_tile);
-        column->addSpacing(8);
+        Zoom::addSpacing(body, column, 8);
         KitLabel* note = secondaryText(saveForLaterNote(_connect.connected, label, true), body, 14);
         note->setObjectName(QStringLiteral("connectNote"));
         column->addWidget(note);

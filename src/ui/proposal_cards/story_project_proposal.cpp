@@ -17,6 +17,7 @@
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -128,11 +129,12 @@ StoryCardButton::StoryCardButton(
     setClickable(true);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setSpacing(look == Look::box ? 8 : 4);
+    Zoom::setSpacing(this, row, look == Look::box ? 8 : 4);
     if (look == Look::box)
-        row->setContentsMargins(12, 10, 12, 10);
+        Zoom::setMargins(this, row, 12, 10, 12, 10);
     else
-        row->setContentsMargins(text.isEmpty() ? 8 : 4, text.isEmpty() ? 8 : 4, 8, text.isEmpty() ? 8 : 4);
+        Zoom::setMargins(
+            this, row, text.isEmpty() ? 8 : 4, text.isEmpty() ? 8 : 4, 8, text.isEmpty() ? 8 : 4);
     row->addWidget(new KitIconView(icon, 16, iconInk, this), 0, Qt::AlignVCenter);
     if (!text.isEmpty()) {
         _label = new KitLabel(
@@ -285,10 +287,10 @@ QWidget* StoryProjectProposalCard::buildFrame()
         chapters->setObjectName(QStringLiteral("chapterList"));
         auto* column = new QVBoxLayout(chapters);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        Zoom::setSpacing(chapters, column, 8);
         for (qsizetype i = 0; i < _chapters.size(); ++i) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(6);
+            Zoom::setSpacing(chapters, row, 6);
             row->addWidget(
                 textField(_chapters[i].get(), QStringLiteral("Chapter %1 title").arg(i + 1), 1, chapters), 1);
             auto* remove = new StoryCardButton(
@@ -341,7 +343,7 @@ QWidget* StoryProjectProposalCard::buildFrame()
             chapters = new QWidget;
             auto* column = new QVBoxLayout(chapters);
             column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(6);
+            Zoom::setSpacing(chapters, column, 6);
             for (const QString& chapter : shown)
                 column->addWidget(new ElegantBulletRow(chapter, chapters));
         }

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/proposal_cards/prerequisite_parts.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -134,11 +135,11 @@ void SubjectCreatePrerequisiteCard::rebuild()
             auto* row = new QWidget(body);
             row->setObjectName(QStringLiteral("hintRow"));
             auto* layout = new QHBoxLayout(row);
-            layout->setContentsMargins(0, 0, 0, 4);
+            Zoom::setMargins(row, layout, 0, 0, 0, 4);
             layout->setSpacing(0);
             auto* key = new KitLabel(
                 json::toQString(it.key()), KitText::small.withWeight(500), ink(&AppTheme::txtTertiary), row);
-            key->setFixedWidth(120);
+            Zoom::setFixedWidth(key, 120);
             layout->addWidget(key, 0, Qt::AlignTop);
             auto* value
                 = new KitLabel(hintValueText(it.value()), KitText::small, ink(&AppTheme::txtSecondary), row);

@@ -10,6 +10,7 @@
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
 
@@ -275,7 +276,7 @@ void VideoProposalCard::rebuild()
     auto* sound = new QWidget;
     auto* soundColumn = new QVBoxLayout(sound);
     soundColumn->setContentsMargins(0, 0, 0, 0);
-    soundColumn->setSpacing(12);
+    Zoom::setSpacing(sound, soundColumn, 12);
     soundColumn->addWidget(card_controls::switchRow(
         QStringLiteral("Voice-over"), edited.narration, edited.style != QLatin1String("avatar"),
         [this](bool on) {
@@ -324,7 +325,7 @@ void VideoPartsProposalCard::addChooserLines(QVBoxLayout* rows, QWidget* parent)
         KitText::small, ink(&AppTheme::txtSecondary), parent);
     line->setObjectName(QStringLiteral("partsTotal"));
     rows->addWidget(line);
-    rows->addSpacing(8);
+    Zoom::addSpacing(parent, rows, 8);
     for (int i = 0; i < _proposed.size(); ++i)
         addChooserRow(
             rows, parent, i, _proposed[i].summary, QString::number(_proposed[i].durationSec) + u's');

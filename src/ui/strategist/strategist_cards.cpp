@@ -51,7 +51,7 @@ QWidget* cardRow(const QList<QWidget*>& parts, int spacing, bool stretch = true)
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(ZoomScope::px(row, spacing));
+    Zoom::setSpacing(row, layout, spacing);
     for (QWidget* part : parts)
         layout->addWidget(part, 0, Qt::AlignVCenter);
     if (stretch)
@@ -64,7 +64,7 @@ QWidget* strategistRibbon(const QString& title)
     auto* texts = new QWidget;
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ZoomScope::px(texts, 1));
+    Zoom::setSpacing(texts, column, 1);
     column->addWidget(cardText(title, KitText::subtitle.withWeight(600)));
     column->addWidget(cardText(BrandConfig::shortName() + QStringLiteral(" · just now"),
         KitText::captionLight, ink(&AppTheme::txtSecondary)));
@@ -74,7 +74,7 @@ QWidget* strategistRibbon(const QString& title)
 QWidget* strategistSectionLabel(KitIcon icon, const QString& title)
 {
     auto* square = new StrategistSurface(0, 0);
-    square->setFixedSize(ZoomScope::px(square, 28), ZoomScope::px(square, 28));
+    Zoom::setFixedSize(square, 28, 28);
     square->setObjectName(QStringLiteral("sectionIcon"));
     square->column()->addWidget(new KitIconView(icon, 15, fixedInk(kDeepAccent)), 0, Qt::AlignCenter);
     return cardRow({ square, cardText(title, KitText::subtitle.withWeight(600)) }, 12);
@@ -83,7 +83,7 @@ QWidget* strategistSectionLabel(KitIcon icon, const QString& title)
 QWidget* strategistHairline()
 {
     auto* line = new QWidget;
-    line->setFixedHeight(1);
+    Zoom::setFixedHeight(line, 1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::withAlpha8(AppTheme::neutralTint, 36)));
@@ -130,7 +130,7 @@ KitLabel* strategistFallback(const QString& what, const QString& reason)
     auto* label
         = cardText(QStringLiteral("(") + what + QStringLiteral(" could not be rendered — ") + reason + u')',
             KitText::small.withItalic(), ink(&AppTheme::txtSecondary));
-    label->setContentsMargins(0, 8, 0, 8);
+    Zoom::setContentsMargins(label, 0, 8, 0, 8);
     return label;
 }
 
@@ -142,8 +142,7 @@ StrategistSurface::StrategistSurface(int horizontalPadding, int verticalPadding,
     : QWidget(parent)
     , _column(new QVBoxLayout(this))
 {
-    _column->setContentsMargins(ZoomScope::px(this, horizontalPadding), ZoomScope::px(this, verticalPadding),
-        ZoomScope::px(this, horizontalPadding), ZoomScope::px(this, verticalPadding));
+    Zoom::setMargins(this, _column, horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     _column->setSpacing(0);
 }
 
@@ -171,12 +170,12 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, QWidget* parent)
     , _cadenceMinutes(_stream.cadenceMinutes.value_or(1440))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, ZoomScope::px(this, 8));
-    column->setSpacing(ZoomScope::px(this, 4));
+    Zoom::setMargins(this, column, 0, 0, 0, 8);
+    Zoom::setSpacing(this, column, 4);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(ZoomScope::px(row, 8));
+    Zoom::setSpacing(row, layout, 8);
     layout->addWidget(new KitIconView(KitIcon::refresh, 14, fixedInk(AppTheme::accent, 0.7)));
     layout->addWidget(cardText(_stream.label, KitText::body), 1);
     _trigger = new TextActionButton;
@@ -188,7 +187,7 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, QWidget* parent)
     layout->addWidget(_saving);
     column->addWidget(row);
     _note = cardText(QString(), KitText::small, fixedInk(AppTheme::infoBlue));
-    _note->setContentsMargins(ZoomScope::px(this, 22), 0, 0, 0);
+    Zoom::setContentsMargins(_note, 22, 0, 0, 0);
     column->addWidget(_note);
     connect(_trigger, &TextActionButton::activated, this, [this] {
         if (_isSaving)
@@ -294,7 +293,7 @@ StrategyDraftRatificationCardV3::StrategyDraftRatificationCardV3(StrategyDraftPa
     , _onTweak(std::move(onTweak))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 12));
+    Zoom::setMargins(this, layout, 0, 0, 0, 12);
     rebuild();
 }
 
@@ -321,7 +320,7 @@ void StrategyDraftRatificationCardV3::rebuild()
     const auto add = [column](QWidget* widget, int gapAfter) {
         column->addWidget(widget);
         if (gapAfter > 0)
-            column->addSpacing(ZoomScope::px(widget, gapAfter));
+            Zoom::addSpacing(widget, column, gapAfter);
     };
     add(strategistRibbon(QStringLiteral("Drafted for you")), 16);
     const QString goal = _payload.goalSummary.value_or(QString()).trimmed();
@@ -349,7 +348,7 @@ void StrategyDraftRatificationCardV3::rebuild()
                         ink(&AppTheme::txtSecondary)),
                     0);
             if (!topics.isEmpty())
-                column->addSpacing(ZoomScope::px(surface, 28));
+                Zoom::addSpacing(surface, column, 28);
         }
         if (!topics.isEmpty()) {
             add(cardText(QStringLiteral("Topics"), KitText::small.withWeight(600)), 8);
@@ -362,7 +361,7 @@ void StrategyDraftRatificationCardV3::rebuild()
                         ink(&AppTheme::txtSecondary)),
                     0);
         }
-        column->addSpacing(ZoomScope::px(surface, 32));
+        Zoom::addSpacing(surface, column, 32);
         add(strategistHairline(), 32);
     }
     if (const qint64 minutes = minCadenceMinutes(_payload); minutes > 0) {
@@ -382,16 +381,15 @@ void StrategyDraftRatificationCardV3::rebuild()
             auto* row = new StrategistTapRow(bullet.expandable);
             row->setAccessibleName(bullet.headline);
             auto* layout = new QHBoxLayout(row);
-            layout->setContentsMargins(
-                ZoomScope::px(row, 4), ZoomScope::px(row, 6), ZoomScope::px(row, 4), ZoomScope::px(row, 6));
-            layout->setSpacing(ZoomScope::px(row, 8));
+            Zoom::setMargins(row, layout, 4, 6, 4, 6);
+            Zoom::setSpacing(row, layout, 8);
             layout->addWidget(new KitIconView(open ? KitIcon::chevronDown : KitIcon::chevronRight, 14,
                                   fixedInk(AppTheme::accent, 0.7)),
                 0, Qt::AlignTop);
             auto* texts = new QWidget;
             auto* textColumn = new QVBoxLayout(texts);
             textColumn->setContentsMargins(0, 0, 0, 0);
-            textColumn->setSpacing(ZoomScope::px(texts, 2));
+            Zoom::setSpacing(texts, textColumn, 2);
             if (!bullet.caption.isEmpty())
                 textColumn->addWidget(
                     cardText(bullet.caption, KitText::captionSemiBold.withSize(11), fixedInk(kDeepAccent)));
@@ -403,7 +401,7 @@ void StrategyDraftRatificationCardV3::rebuild()
             }
             add(row, 0);
         }
-        column->addSpacing(ZoomScope::px(surface, 32));
+        Zoom::addSpacing(surface, column, 32);
         add(strategistHairline(), 32);
     }
     if (const QString narrative = _payload.narrative.trimmed(); !narrative.isEmpty()) {
@@ -425,7 +423,7 @@ void StrategyDraftRatificationCardV3::rebuild()
     auto* buttons = new QWidget;
     auto* buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
-    buttonLayout->setSpacing(ZoomScope::px(buttons, 12));
+    Zoom::setSpacing(buttons, buttonLayout, 12);
     buttonLayout->addStretch(1);
     buttonLayout->addWidget(tweak);
     buttonLayout->addWidget(lock);
@@ -444,18 +442,18 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
     , _onTweak(std::move(onTweak))
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, ZoomScope::px(this, 12));
+    Zoom::setMargins(this, outer, 0, 0, 0, 12);
     auto* surface = new StrategistSurface(28, 24);
     outer->addWidget(surface);
     QVBoxLayout* column = surface->column();
     column->addWidget(strategistRibbon(QStringLiteral("Ready to go live")));
-    column->addSpacing(ZoomScope::px(this, 20));
+    Zoom::addSpacing(this, column, 20);
     if (const QString notice = strategy_draft_wording::attachNotice(_payload); !notice.isEmpty()) {
         column->addWidget(new ElegantAdvisoryCard(QStringLiteral("Folds into"), notice, ElegantTone::info));
-        column->addSpacing(ZoomScope::px(this, 20));
+        Zoom::addSpacing(this, column, 20);
     }
     column->addWidget(cardText(QStringLiteral("Plan name"), KitText::small.withWeight(600)));
-    column->addSpacing(ZoomScope::px(this, 8));
+    Zoom::addSpacing(this, column, 8);
     _name = new ElegantTextField;
     _name->setText(_payload.proposedName);
     _name->setHint(QStringLiteral("e.g. \"Grow my Twitter presence\""));
@@ -465,22 +463,22 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
     for (const CommittedStreamRef& stream : _payload.streams)
         (stream.isCalendar() ? calendar : watch) << stream;
     if (!_payload.streams.isEmpty() || !_payload.routines.isEmpty()) {
-        column->addSpacing(ZoomScope::px(this, 28));
+        Zoom::addSpacing(this, column, 28);
         column->addWidget(strategistHairline());
-        column->addSpacing(ZoomScope::px(this, 24));
+        Zoom::addSpacing(this, column, 24);
         const auto addStreams
             = [this, column](KitIcon icon, const QString& title, const QList<CommittedStreamRef>& streams) {
                   if (streams.isEmpty())
                       return;
                   column->addWidget(strategistSectionLabel(icon, title));
-                  column->addSpacing(ZoomScope::px(this, 12));
+                  Zoom::addSpacing(this, column, 12);
                   for (const CommittedStreamRef& stream : streams)
                       column->addWidget(new SourceCadenceRow(stream));
               };
         addStreams(KitIcon::refresh, QStringLiteral("What I'll watch for you"), watch);
         if (!_payload.routines.isEmpty()) {
             column->addWidget(strategistSectionLabel(KitIcon::checkCircle, QStringLiteral("What I'll do")));
-            column->addSpacing(ZoomScope::px(this, 12));
+            Zoom::addSpacing(this, column, 12);
             for (const CommittedRoutineRef& routine : _payload.routines) {
                 const QString cadence = routine.cadenceLabel.trimmed();
                 column->addWidget(
@@ -493,7 +491,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
         }
         addStreams(KitIcon::calendar, QStringLiteral("Key dates"), calendar);
     }
-    column->addSpacing(ZoomScope::px(this, 16));
+    Zoom::addSpacing(this, column, 16);
     column->addWidget(strategistHairline());
     auto* noteToggle = new TextActionButton(QStringLiteral("Add a note"));
     noteToggle->setIcon(KitIcon::chevronDown);
@@ -509,7 +507,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
     column->addWidget(noteToggle);
     column->addWidget(_note);
     column->addWidget(strategistHairline());
-    column->addSpacing(ZoomScope::px(this, 24));
+    Zoom::addSpacing(this, column, 24);
     _tweak = new TextActionButton(QStringLiteral("Tweak something"));
     _lock = new PrimaryButton(QStringLiteral("Lock it in"));
     connect(_tweak, &TextActionButton::activated, this, [this] {
@@ -520,7 +518,7 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
     auto* buttons = new QWidget;
     auto* buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
-    buttonLayout->setSpacing(ZoomScope::px(buttons, 12));
+    Zoom::setSpacing(buttons, buttonLayout, 12);
     buttonLayout->addStretch(1);
     buttonLayout->addWidget(_tweak);
     buttonLayout->addWidget(_lock);
@@ -650,7 +648,7 @@ QuestionCardMessage::QuestionCardMessage(const Message& message, ChatService* ch
     , _chat(chat)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, ZoomScope::px(this, 12));
+    Zoom::setMargins(this, layout, 0, 0, 0, 12);
     const Json* payload = json::find(message.metadataOrEmpty(), "payload");
     std::optional<QuestionCardPayloadV1> parsed;
     if (!payload || !payload->is_object()) {

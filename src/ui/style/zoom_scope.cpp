@@ -361,8 +361,8 @@ private:
     qreal _logical = 0;
 };
 
-// Keeps a widget's fixed width and height, and its maximum width, at their
-// logical lengths.
+// Keeps a widget's fixed width and height, its limits and its own contents
+// margins at their logical lengths.
 class ZoomSizeKeeper final : public ZoomWidgetKeeper {
 public:
     static ZoomSizeKeeper* of(QWidget* widget)
@@ -389,6 +389,12 @@ public:
     void setMaximumHeight(int height)
     {
         _maxHeight = height;
+        apply();
+    }
+
+    void setMargins(const QMargins& margins)
+    {
+        _margins = margins;
         apply();
     }
 
@@ -421,6 +427,11 @@ private:
             _widget->setMinimumWidth(ZoomScope::px(_widget, *_minWidth));
         if (_minHeight)
             _widget->setMinimumHeight(ZoomScope::px(_widget, *_minHeight));
+        if (_margins) {
+            const QMargins& m = *_margins;
+            _widget->setContentsMargins(ZoomScope::px(_widget, m.left()), ZoomScope::px(_widget, m.top()),
+                ZoomScope::px(_widget, m.right()), ZoomScope::px(_widget, m.bottom()));
+        }
     }
 
     int scaledLimit(int logical) const
@@ -434,6 +445,7 @@ private:
     std::optional<int> _maxHeight;
     std::optional<int> _minWidth;
     std::optional<int> _minHeight;
+    std::optional<QMargins> _margins;
 };
 
 bool isHorizontal(const QBoxLayout* layout)
@@ -522,6 +534,11 @@ void setMinimumWidth(QWidget* widget, int logical)
 void setMinimumHeight(QWidget* widget, int logical)
 {
     ZoomSizeKeeper::of(widget)->setMinimum(std::nullopt, logical);
+}
+
+void setContentsMargins(QWidget* widget, int left, int top, int right, int bottom)
+{
+    ZoomSizeKeeper::of(widget)->setMargins(QMargins(left, top, right, bottom));
 }
 
 } // namespace Zoom

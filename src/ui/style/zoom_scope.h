@@ -67,4 +67,7 @@ void setMaximumHeight(QWidget* widget, int logical);
 void setMinimumSize(QWidget* widget, int logicalWidth, int logicalHeight);
 void setMinimumWidth(QWidget* widget, int logical);
 void setMinimumHeight(QWidget* widget, int logical);
+// A widget's own contents margins (not its layout's) in logical pixels that
+// follow the zoom: for a label or an icon padded inside a row.
+void setContentsMargins(QWidget* widget, int left, int top, int right, int bottom);
 } // namespace Zoom

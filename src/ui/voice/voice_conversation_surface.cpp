@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -58,8 +59,8 @@ VoiceConversationSurface::VoiceConversationSurface(SpeechService& service, QWidg
     , _notice(new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    Zoom::setMargins(this, column, 16, 16, 16, 16);
+    Zoom::setSpacing(this, column, 12);
     column->addWidget(_state);
     auto* controls = new QHBoxLayout;
     controls->addWidget(_startStop);
@@ -73,7 +74,7 @@ VoiceConversationSurface::VoiceConversationSurface(SpeechService& service, QWidg
     auto* turns = new QWidget(scroll);
     turns->setLayout(_turnsColumn);
     _turnsColumn->setContentsMargins(0, 0, 0, 0);
-    _turnsColumn->setSpacing(8);
+    Zoom::setSpacing(this, _turnsColumn, 8);
     _turnsColumn->addStretch(1);
     scroll->setWidget(turns);
     column->addWidget(scroll, 1);

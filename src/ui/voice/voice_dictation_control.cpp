@@ -3,6 +3,7 @@
 #include "data/voice/transcription_service.h"
 #include "data/voice/voice_dictation_controller.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 #include "ui/voice/voice_dictation_waveform.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ VoiceDictationControl::VoiceDictationControl(TranscriptionService& service, cons
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    Zoom::setSpacing(this, column, 4);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(_toggle);

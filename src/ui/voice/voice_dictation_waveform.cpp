@@ -1,5 +1,7 @@
 #include "ui/voice/voice_dictation_waveform.h"
 
+#include "ui/style/zoom_scope.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,7 +10,7 @@
 VoiceDictationWaveform::VoiceDictationWaveform(int height, QWidget* parent)
     : QWidget(parent)
 {
-    setFixedHeight(qMax(2, height));
+    Zoom::setFixedHeight(this, qMax(2, height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

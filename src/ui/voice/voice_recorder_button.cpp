@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 #include "ui/voice/recording_dot.h"
 
 #include <QDateTime>
@@ -34,10 +35,10 @@ VoiceRecorderButton::VoiceRecorderButton(
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(this, column, 8);
     auto* row = new QHBoxLayout(_strip);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(12);
+    Zoom::setMargins(this, row, 12, 8, 12, 8);
+    Zoom::setSpacing(this, row, 12);
     row->addWidget(_dot);
     row->addWidget(_elapsed);
     row->addStretch(1);

@@ -25,8 +25,10 @@
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -777,6 +779,32 @@ private Q_SLOTS:
         }
         QVERIFY(badge);
         QVERIFY2(badge->width() <= badge->height() + 2, qPrintable(QString::number(badge->width())));
+    }
+
+    // Cards built before the zoom changes take the new zoom: the warning
+    // banner's padding and gap, the files icon's padding and count badge.
+    void cardsFollowALaterZoom()
+    {
+        ConversationFilesModel::setLister([](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return {}; });
+        ZoomScope scope;
+        auto* banner = new ChatWarningBanner(true, &scope);
+        auto* icon = new ConversationFilesIcon(QStringLiteral("c1"), 320, &scope);
+        auto* content = banner->findChild<CardPressable*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* button = icon->findChild<CardPressable*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(content && button);
+        auto* badge = button->findChild<CardPressable*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(badge);
+        const auto lengths = [&] {
+            const QMargins padding = content->layout()->contentsMargins();
+            const QMargins iconPadding = button->layout()->contentsMargins();
+            return QList<int> { padding.left(), padding.top(), content->layout()->spacing(),
+                iconPadding.left(), iconPadding.top(), badge->minimumHeight(), badge->maximumHeight() };
+        };
+        QCOMPARE(lengths(), (QList<int> { 16, 12, 12, 8, 6, 18, 18 }));
+        scope.setFactor(1.5);
+        QCOMPARE(lengths(), (QList<int> { 24, 18, 18, 12, 9, 27, 27 }));
+        scope.setFactor(1.0);
+        QCOMPARE(lengths(), (QList<int> { 16, 12, 12, 8, 6, 18, 18 }));
     }
 
     void filesPopupBodies()

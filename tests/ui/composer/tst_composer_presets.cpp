@@ -4,6 +4,7 @@
 #include "ui/composer/contextual_list_view.h"
 #include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/active_screen_context.h"
 
 #include <QAbstractButton>
@@ -83,6 +84,25 @@ private Q_SLOTS:
         QCOMPARE(tapped, QStringList { QStringLiteral("Prompt %1").arg(shown - 1) });
         // Cards fill the row less 16 px each side.
         QCOMPARE(grid.cards().first()->width(), 400 - 32);
+    }
+
+    // Under a zoom the pills measure their label and padding at the factor
+    // and the row grows with them, so a large zoom cuts no pill off.
+    void pillsAndTheirRowFollowTheZoom()
+    {
+        ZoomScope scope;
+        auto* row = new PromptSuggestions(presets(2), &scope);
+        QWidget* pill = row->pills().first();
+        const QSize plain = pill->sizeHint();
+        QCOMPARE(row->scrollArea()->maximumHeight(), plain.height());
+        scope.setFactor(2.0);
+        const QSize zoomed = pill->sizeHint();
+        QVERIFY2(zoomed.height() >= 2 * plain.height() - 3 && zoomed.width() >= 2 * plain.width() - 6,
+            qPrintable(QStringLiteral("%1x%2").arg(zoomed.width()).arg(zoomed.height())));
+        QCOMPARE(row->scrollArea()->maximumHeight(), zoomed.height());
+        scope.setFactor(1.0);
+        QCOMPARE(pill->sizeHint(), plain);
+        QCOMPARE(row->scrollArea()->maximumHeight(), plain.height());
     }
 
     void pillsHandTheWholePresetAndFollowTheFade()

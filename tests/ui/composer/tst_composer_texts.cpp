@@ -4,11 +4,13 @@
 #include "ui/composer/composer_clearance.h"
 #include "ui/composer/composer_texts.h"
 #include "ui/composer/suggestion_strip.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_policy.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -180,6 +182,30 @@ private Q_SLOTS:
         const auto lost = LiteralSendBinding::whatsappDm(std::nullopt, QStringLiteral("Cy"));
         QVERIFY(!composer_texts::threadIdOf(lost));
         QCOMPARE(composer_texts::platformForBindingKind(QStringLiteral("other")), QStringLiteral("WHATSAPP"));
+    }
+
+    // The strip and its chips follow the zoom as one: the strip's height
+    // and sides, the chips' text and the chips' size.
+    void suggestionStripFollowsTheZoom()
+    {
+        ZoomScope scope;
+        auto* strip = new SuggestionStrip(&scope);
+        strip->setChips({ { "Go on", "Go on please" } });
+        auto* chip = strip->findChild<QAbstractButton*>(QStringLiteral("suggestionChip"));
+        QVERIFY(chip);
+        const auto lengths = [&] {
+            return QList<int> { strip->height(), chip->parentWidget()->layout()->contentsMargins().left(),
+                chip->font().pixelSize() };
+        };
+        QCOMPARE(lengths(), (QList<int> { 44, 20, 14 }));
+        const int plainHeight = chip->sizeHint().height();
+        scope.setFactor(1.5);
+        QCOMPARE(lengths(), (QList<int> { 66, 30, 21 }));
+        QVERIFY2(
+            chip->sizeHint().height() >= plainHeight * 3 / 2 - 2, qPrintable(QString::number(plainHeight)));
+        scope.setFactor(1.0);
+        QCOMPARE(lengths(), (QList<int> { 44, 20, 14 }));
+        QCOMPARE(chip->sizeHint().height(), plainHeight);
     }
 
     // The strip hides while a turn runs and keeps its chips for the reply

@@ -308,6 +308,45 @@ private Q_SLOTS:
         QCOMPARE(bar->field()->font().pixelSize(), scaled(home ? 15 : 16));
     }
 
+    // A bar too narrow for its placeholder on one line (a large zoom in a
+    // narrow pane) grows to the placeholder's lines instead of cutting them
+    // off, and the first character gives the field the text's height again.
+    void aWrappedPlaceholderIsNotCutOff()
+    {
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        auto* bar = new InputBar;
+        InputBarOptions options;
+        options.style = InputBarStyle::desktop;
+        options.hint = QStringLiteral("What can I do for you today?");
+        bar->setOptions(options);
+        layout->addWidget(bar);
+        scope.resize(900, 300);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QPlainTextEdit* field = bar->field();
+        const auto placeholderHeight = [field] {
+            const QRect wrapped = field->fontMetrics().boundingRect(
+                QRect(0, 0, field->viewport()->width() - int(field->document()->documentMargin()), 100000),
+                Qt::AlignTop | Qt::TextWordWrap, field->placeholderText());
+            return wrapped.height();
+        };
+        const int oneLine = field->height();
+        QVERIFY(placeholderHeight() < 2 * field->fontMetrics().height()); // one line
+
+        scope.setFactor(2.0);
+        scope.resize(420, 300);
+        QTRY_VERIFY(placeholderHeight() > 3 * field->fontMetrics().height() / 2); // wrapped
+        QTRY_VERIFY2(field->viewport()->height() >= placeholderHeight(),
+            qPrintable(QStringLiteral("%1 < %2").arg(field->viewport()->height()).arg(placeholderHeight())));
+
+        bar->setText(QStringLiteral("Hi"));
+        QTRY_VERIFY(field->height() < placeholderHeight());
+        scope.setFactor(1.0);
+        scope.resize(900, 300);
+        QTRY_COMPARE(field->height(), oneLine);
+    }
+
     void textTypedDuringTheHandOverStays()
     {
         InputBar bar;

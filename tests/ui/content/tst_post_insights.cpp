@@ -7,8 +7,10 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/overlays/side_panel_entry.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
+#include <QLayout>
 #include <QPointer>
 #include <QTest>
 
@@ -181,6 +183,29 @@ private Q_SLOTS:
         QVERIFY(!other.findChild<QWidget*>(QStringLiteral("postInsightsLoading")));
         // No shares: two engagement tiles only.
         QCOMPARE(texts(&other, QStringLiteral("postInsightLabel")), QStringList({ "Likes", "Comments" }));
+    }
+
+    // The sheet's padding and gaps and its tiles' padding and width follow
+    // the zoom of the pane it opens in, and return with it.
+    void paddingAndTilesFollowTheZoom()
+    {
+        ZoomScope scope;
+        PostInsightsArgs args;
+        args.platform = QStringLiteral("TWITTER");
+        args.likes = 3;
+        auto* view = new PostInsightsView(args, {}, &scope);
+        auto* tile = view->findChild<QWidget*>(QStringLiteral("postInsightTile"));
+        QVERIFY(tile);
+        const auto lengths = [&] {
+            const QMargins sheet = view->layout()->contentsMargins();
+            return QList<int> { sheet.left(), sheet.top(), sheet.right(), view->layout()->spacing(),
+                tile->layout()->contentsMargins().left(), tile->layout()->spacing(), tile->minimumWidth() };
+        };
+        QCOMPARE(lengths(), (QList<int> { 20, 16, 16, 12, 10, 2, 96 }));
+        scope.setFactor(1.5);
+        QCOMPARE(lengths(), (QList<int> { 30, 24, 24, 18, 15, 3, 144 }));
+        scope.setFactor(1.0);
+        QCOMPARE(lengths(), (QList<int> { 20, 16, 16, 12, 10, 2, 96 }));
     }
 
     void fetchedFiguresFailuresAndEmptyReplies()

@@ -43,9 +43,11 @@
 #include "ui/proposal_cards/story_project_proposal.h"
 #include "ui/proposal_cards/subject_create_prerequisite.h"
 #include "ui/proposal_cards/video_proposal.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -1521,6 +1523,34 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList { QStringLiteral("c1|p1|sg9|Batch") });
         // The multi-post batch shows no note field or rule: the grid decides.
         QVERIFY(!card->findChild<QWidget*>(QStringLiteral("noteToggle")));
+    }
+
+    // The one post's preview takes its padding, media strip and chips at the
+    // zoom of the pane it sits in, and gives them back when the zoom returns.
+    void broadcastPreviewFollowsTheZoom()
+    {
+        ZoomScope scope;
+        auto chat = openKind("broadcast-batch-approval-v1",
+            *json::parse(
+                QStringLiteral(R"({"sagaId":"sg1","title":"One post","totalPosts":1,"reviewState":"PAUSED",)"
+                               R"("singleItemPreview":{"platform":"linkedin","text":"We open Monday",)"
+                               R"("media":[{"type":"pdf","name":"menu"}]}})")));
+        auto card = cardFor(*chat);
+        QVERIFY(card);
+        card->setParent(&scope);
+        auto* box = card->findChild<QWidget*>(QStringLiteral("singleItemPreview"));
+        auto* strip = card->findChild<QWidget*>(QStringLiteral("mediaStrip"));
+        auto* chip = card->findChild<QWidget*>(QStringLiteral("mediaChip"));
+        QVERIFY(box && strip && chip);
+        const auto lengths = [&] {
+            return QList<int> { box->layout()->contentsMargins().left(),
+                box->layout()->contentsMargins().bottom(), strip->height(), chip->width(), chip->height() };
+        };
+        QCOMPARE(lengths(), (QList<int> { 12, 12, 56, 56, 56 }));
+        scope.setFactor(1.5);
+        QCOMPARE(lengths(), (QList<int> { 18, 18, 84, 84, 84 }));
+        scope.setFactor(1.0);
+        QCOMPARE(lengths(), (QList<int> { 12, 12, 56, 56, 56 }));
     }
 
     void broadcastMediaTakesTheTokenOnlyToServiceHosts()

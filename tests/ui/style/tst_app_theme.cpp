@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(gap(), 24);
     }
 
-    // Fixed sizes and limits set through Zoom:: follow the scope too, each
-    // kept beside the others on the same widget.
+    // Fixed sizes, limits and a widget's own margins set through Zoom::
+    // follow the scope too, each kept beside the others on the same widget.
     void zoomSizesFollowTheScope()
     {
         ZoomScope scope;
@@ -249,16 +249,20 @@ private slots:
         QWidget other;
         Zoom::setMinimumSize(&other, 10, 30);
         Zoom::setMaximumHeight(&other, 100);
+        Zoom::setContentsMargins(&other, 6, 0, 2, 8);
         const auto sizes = [&] {
             return QList<int> { box.minimumHeight(), box.maximumHeight(), box.minimumWidth(),
                 box.maximumWidth(), other.minimumWidth(), other.minimumHeight(), other.maximumHeight() };
         };
         QCOMPARE(sizes(), (QList<int> { 20, 20, 40, 200, 10, 30, 100 }));
+        QCOMPARE(other.contentsMargins(), QMargins(6, 0, 2, 8));
         box.setParent(&scope);
         other.setParent(&scope);
         QCOMPARE(sizes(), (QList<int> { 30, 30, 60, 300, 15, 45, 150 }));
+        QCOMPARE(other.contentsMargins(), QMargins(9, 0, 3, 12));
         scope.setFactor(2.0);
         QCOMPARE(sizes(), (QList<int> { 40, 40, 80, 400, 20, 60, 200 }));
+        QCOMPARE(other.contentsMargins(), QMargins(12, 0, 4, 16));
         Zoom::setMaximumHeight(&other, QWIDGETSIZE_MAX);
         QCOMPARE(other.maximumHeight(), QWIDGETSIZE_MAX);
         box.setParent(nullptr);
