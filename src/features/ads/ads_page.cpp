@@ -525,7 +525,7 @@ QWidget* AdsPage::buildSkeleton()
             rows->bodyLayout()->addWidget(new ElegantDivider);
         auto row = new QWidget;
         auto h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 6, 0, 6);
+        Zoom::setMargins(row, h, 0, 6, 0, 6);
         Zoom::setSpacing(row, h, 12);
         auto left = column(6);
         left->layout()->addWidget(bar(16, 220));

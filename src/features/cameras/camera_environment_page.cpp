@@ -336,7 +336,7 @@ QWidget* CameraEnvironmentPage::buildFooter(const CameraFeed& feed)
     for (const CameraMetric& metric : _model->metrics()) {
         if (!first) {
             auto* rule = new QWidget(card);
-            rule->setFixedSize(1, ZoomScope::px(card, 30));
+            Zoom::setFixedSize(rule, 1, 30);
             rule->setAutoFillBackground(true);
             QPalette palette = rule->palette();
             palette.setColor(QPalette::Window,

@@ -114,7 +114,7 @@ QWidget* platformChip(const CompetitorAccount& account)
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    Zoom::setSpacing(face, row, 4);
     row->addWidget(platformGlyph(account.platform, accent, 12));
     row->addWidget(new KitLabel(
         u"@"_s + cp::shownHandle(account.platformHandle), KitText::captionSemiBold, fixedInk(accent.rgba())));

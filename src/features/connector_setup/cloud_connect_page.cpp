@@ -62,7 +62,7 @@ QVBoxLayout* cloudHolderLayout(QWidget* holder)
 QWidget* cloudStepBody(const QList<QWidget*>& children)
 {
     auto* content = new QWidget;
-    content->setMaximumWidth(1280);
+    Zoom::setMaximumWidth(content, 1280);
     auto* column = new QVBoxLayout(content);
     Zoom::setMargins(content, column, 24, 24, 24, 24);
     Zoom::setSpacing(content, column, 12);

@@ -94,7 +94,7 @@ AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* pare
 {
     setFixedWidth(ZoomScope::px(this, 260));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 0, 0, 0);
+    Zoom::setMargins(this, outer, 1, 0, 0, 0);
     auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* inner = new QWidget(scroll);

@@ -50,10 +50,10 @@ QWidget* centred(QWidget* content, int width, QWidget* parent)
 {
     auto* outer = new QWidget(parent);
     auto* row = new QHBoxLayout(outer);
-    row->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(outer, row, 16, 16, 16, 16);
     row->addStretch(1);
     content->setParent(outer);
-    content->setMaximumWidth(ZoomScope::px(parent, width));
+    Zoom::setMaximumWidth(content, width);
     row->addWidget(content, 100);
     row->addStretch(1);
     return outer;
@@ -283,7 +283,7 @@ MagazineEditorPage::MagazineEditorPage(
     connect(_tabs, &ElegantSegmentedControl::valueChosen, this,
         [this](const QVariant& value) { _model->selectTab(MagazineEditorTab(value.toInt())); });
     auto* tabRow = new QHBoxLayout;
-    tabRow->setContentsMargins(16, 12, 16, 4);
+    Zoom::setMargins(this, tabRow, 16, 12, 16, 4);
     tabRow->addStretch(1);
     tabRow->addWidget(_tabs);
     tabRow->addStretch(1);
@@ -567,7 +567,7 @@ void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
     int height = 0;
     for (int i = 0; i < list->count(); ++i)
         height += list->item(i)->sizeHint().height() + 2 * list->spacing();
-    list->setMinimumHeight(height + 8);
+    list->setMinimumHeight(height + ZoomScope::px(list, 8));
     _syncingStories = false;
 }
 
@@ -701,7 +701,7 @@ void MagazineEditorPage::editStory(const QString& storyId)
         const MagazineStoryDraft draft(story);
         auto* form = new QWidget;
         auto* column = new QVBoxLayout(form);
-        column->setSpacing(10);
+        Zoom::setSpacing(form, column, 10);
         column->addWidget(
             new KitLabel(QStringLiteral("Edit story"), KitText::heading, ink(&AppTheme::txtPrimary), form));
         const auto field
