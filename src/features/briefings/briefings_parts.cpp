@@ -233,7 +233,7 @@ RemotePicture::RemotePicture(const QString& address, int height, QWidget* parent
     , _height(height)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(ZoomScope::px(this, height));
+    Zoom::setFixedHeight(this, height);
     if (!isFetchablePicture(address)) {
         _phase = Phase::failed;
         return;

@@ -490,7 +490,7 @@ void DigestsListPage::render()
             if (vm && maximum > 0)
                 vm->scrolled(offset, maximum);
         };
-        _list->setMinimumHeight(ZoomScope::px(this, 400));
+        Zoom::setMinimumHeight(_list, 400);
         setContent(_column, _list, false);
         _faces->showContent();
         _list->reload();

@@ -78,7 +78,7 @@ public:
         : QWidget(parent)
         , _values(std::move(values))
     {
-        setFixedSize(ZoomScope::px(this, 150), ZoomScope::px(this, 34));
+        Zoom::setFixedSize(this, 150, 34);
     }
 
 protected:
