@@ -5,6 +5,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/screen_refresh.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,7 +19,7 @@ AppWindow::AppWindow(QWidget* parent)
 {
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(BrandConfig::appName());
-    setMinimumSize(360, 480);
+    Zoom::setMinimumSize(this, 360, 480);
     // The first size fits the screen the window opens on.
     QSize size(1280, 820);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

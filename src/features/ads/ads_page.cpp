@@ -141,7 +141,7 @@ ShimmerLoader* bar(qreal height, std::optional<qreal> width)
 // The banner's 18-pixel alert mark in the accent colour.
 class ErrorMark : public QWidget {
 public:
-    ErrorMark() { setFixedSize(ZoomScope::px(this, 18), ZoomScope::px(this, 18)); }
+    ErrorMark() { Zoom::setFixedSize(this, 18, 18); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -525,7 +525,7 @@ QWidget* AdsPage::buildSkeleton()
             rows->bodyLayout()->addWidget(new ElegantDivider);
         auto row = new QWidget;
         auto h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 6, 0, 6);
+        Zoom::setMargins(row, h, 0, 6, 0, 6);
         Zoom::setSpacing(row, h, 12);
         auto left = column(6);
         left->layout()->addWidget(bar(16, 220));
@@ -535,7 +535,7 @@ QWidget* AdsPage::buildSkeleton()
         // Two figure cells, each a value over its label, on the right.
         for (int cell = 0; cell < 2; ++cell) {
             auto figures = column(6);
-            figures->setFixedWidth(ZoomScope::px(figures, 80));
+            Zoom::setFixedWidth(figures, 80);
             auto* fl = static_cast<QVBoxLayout*>(figures->layout());
             fl->addWidget(bar(14, 64), 0, Qt::AlignRight);
             fl->addWidget(bar(10, 40), 0, Qt::AlignRight);
@@ -582,7 +582,7 @@ QWidget* AdsPage::buildBody()
     rh->addWidget(_range);
     Zoom::addSpacing(this, rh, 4);
     _spinner = new CircularLoader;
-    _spinner->setFixedSize(ZoomScope::px(this, 12), ZoomScope::px(this, 12));
+    Zoom::setFixedSize(_spinner, 12, 12);
     rh->addWidget(_spinner);
     rh->addStretch();
     l->addWidget(rangeRow);

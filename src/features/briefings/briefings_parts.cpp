@@ -40,7 +40,7 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
     auto* host = new QWidget;
     auto* c = new QVBoxLayout(host);
     c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(spacing);
+    Zoom::setSpacing(host, c, spacing);
     *column = c;
     return host;
 }
@@ -152,7 +152,7 @@ QWidget* surfaceChip(QWidget* content)
 {
     auto* chip = new SurfaceChip;
     auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(12, 6, 12, 6);
+    Zoom::setMargins(chip, row, 12, 6, 12, 6);
     row->addWidget(content);
     return chip;
 }
@@ -233,7 +233,7 @@ RemotePicture::RemotePicture(const QString& address, int height, QWidget* parent
     , _height(height)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(ZoomScope::px(this, height));
+    Zoom::setFixedHeight(this, height);
     if (!isFetchablePicture(address)) {
         _phase = Phase::failed;
         return;

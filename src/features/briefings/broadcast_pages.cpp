@@ -441,15 +441,15 @@ QWidget* BroadcastRunPage::header(const Json& run)
     QVBoxLayout* c = nullptr;
     QWidget* body = columnHost(&c, 0);
     auto* top = new QHBoxLayout;
-    top->setSpacing(8);
+    Zoom::setSpacing(body, top, 8);
     top->addWidget(
         label(textOf(run, "conversationTitle", QStringLiteral("Untitled Broadcast")), KitText::heading), 1);
     const Badge b = runStatus(textOf(run, "status", QStringLiteral("UNKNOWN")));
     top->addWidget(badge(b.text, b.tone, b.icon, false), 0, Qt::AlignTop);
     c->addLayout(top);
-    c->addSpacing(12);
+    Zoom::addSpacing(body, c, 12);
     auto* who = new QHBoxLayout;
-    who->setSpacing(12);
+    Zoom::setSpacing(body, who, 12);
     const QString starter = personName(run, "invokingUser");
     who->addWidget(new InitialsAvatar(starter, InitialsAvatar::Size::large));
     auto* lines = new QVBoxLayout;
@@ -459,11 +459,11 @@ QWidget* BroadcastRunPage::header(const Json& run)
         label(QStringLiteral("Initiated this broadcast"), KitText::small, &AppTheme::txtSecondary));
     who->addLayout(lines, 1);
     c->addLayout(who);
-    c->addSpacing(12);
+    Zoom::addSpacing(body, c, 12);
     c->addWidget(new ElegantDivider);
-    c->addSpacing(8);
+    Zoom::addSpacing(body, c, 8);
     auto* created = new QHBoxLayout;
-    created->setSpacing(4);
+    Zoom::setSpacing(body, created, 4);
     created->addWidget(new KitIconView(KitIcon::alarmClock, 14, ink(&AppTheme::txtSecondary)));
     created->addWidget(label(QStringLiteral("Created: ") + runDate(textOf(run, "createdAt")), KitText::small,
                            &AppTheme::txtSecondary),
@@ -471,9 +471,9 @@ QWidget* BroadcastRunPage::header(const Json& run)
     c->addLayout(created);
     const QString completedAt = textOf(run, "completedAt");
     if (!completedAt.isEmpty()) {
-        c->addSpacing(4);
+        Zoom::addSpacing(body, c, 4);
         auto* done = new QHBoxLayout;
-        done->setSpacing(4);
+        Zoom::setSpacing(body, done, 4);
         done->addWidget(new KitIconView(KitIcon::checkCircle, 14, fixedInk(green)));
         done->addWidget(label(QStringLiteral("Completed: ") + runDate(completedAt), KitText::small,
                             &AppTheme::txtSecondary),
@@ -481,9 +481,9 @@ QWidget* BroadcastRunPage::header(const Json& run)
         c->addLayout(done);
     }
     if (!_viewModel->conversationRoute().isEmpty()) {
-        c->addSpacing(12);
+        Zoom::addSpacing(body, c, 12);
         c->addWidget(new ElegantDivider);
-        c->addSpacing(8);
+        Zoom::addSpacing(body, c, 8);
         QPointer<BroadcastRunViewModel> vm(_viewModel);
         QWidget* link = linkBox(KitIcon::messageCircle, QStringLiteral("View Conversation"), indigo,
             KitIcon::chevronRight, 0.08, 0.2, [vm] {
@@ -504,17 +504,17 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
     QVBoxLayout* c = nullptr;
     QWidget* body = columnHost(&c, 0);
     auto* top = new QHBoxLayout;
-    top->setSpacing(8);
+    Zoom::setSpacing(body, top, 8);
     auto* numberBadge = fixedLabel(QString::number(number), KitText::small.withWeight(600), indigo);
     numberBadge->setAlignment(Qt::AlignCenter);
-    numberBadge->setFixedWidth(28);
+    Zoom::setFixedWidth(numberBadge, 28);
     top->addWidget(numberBadge);
-    top->addSpacing(4);
+    Zoom::addSpacing(body, top, 4);
     const QColor colour = platformColour(post.platform);
     auto* chip = new QWidget;
     auto* chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(8, 4, 8, 4);
-    chipRow->setSpacing(4);
+    Zoom::setMargins(chip, chipRow, 8, 4, 8, 4);
+    Zoom::setSpacing(chip, chipRow, 4);
     // The platform's asset in its colour; a generic glyph when there is none.
     auto* glyph = new KitIconView(KitIcon::globe, 14, fixedInk(colour.rgba()));
     if (const std::optional<QString> asset = providerIconAsset(post.platform.toLower());
@@ -531,19 +531,19 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
     const Badge b = postStatus(post.status);
     top->addWidget(badge(b.text, b.tone, b.icon, true));
     c->addLayout(top);
-    c->addSpacing(12);
+    Zoom::addSpacing(body, c, 12);
     auto* who = new QHBoxLayout;
-    who->setSpacing(8);
+    Zoom::setSpacing(body, who, 8);
     who->addWidget(new InitialsAvatar(post.user, InitialsAvatar::Size::small));
     who->addWidget(label(post.user, KitText::small, &AppTheme::txtSecondary, 1), 1);
     c->addLayout(who);
     if (!post.text.isEmpty()) {
-        c->addSpacing(12);
+        Zoom::addSpacing(body, c, 12);
         c->addWidget(label(post.text, TextSpec { 16, 400, 0.2, 1.5 }));
     }
     const QList<PostMedia> media = post.shownMedia();
     if (!media.isEmpty()) {
-        c->addSpacing(12);
+        Zoom::addSpacing(body, c, 12);
         for (const PostMedia& m : media) {
             if (m.url.isEmpty())
                 continue;
@@ -551,7 +551,7 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
                 c->addWidget(new RemotePicture(m.url, 200));
             } else {
                 auto* block = new QWidget;
-                block->setFixedHeight(200);
+                Zoom::setFixedHeight(block, 200);
                 auto* centre = new QHBoxLayout(block);
                 centre->addWidget(
                     new KitIconView(KitIcon::play, 48, ink(&AppTheme::txtSecondary)), 0, Qt::AlignCenter);
@@ -561,11 +561,11 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
                 block->setPalette(pal);
                 c->addWidget(block);
             }
-            c->addSpacing(8);
+            Zoom::addSpacing(body, c, 8);
         }
     }
     if (!post.postUrl.isEmpty()) {
-        c->addSpacing(12);
+        Zoom::addSpacing(body, c, 12);
         QPointer<BroadcastRunViewModel> vm(_viewModel);
         const QString address = post.postUrl;
         c->addWidget(linkBox(KitIcon::send, QStringLiteral("View live post"), green, KitIcon::externalLink,
@@ -575,14 +575,14 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
             }));
     }
     if (!post.error.isEmpty()) {
-        c->addSpacing(12);
+        Zoom::addSpacing(body, c, 12);
         auto* box = new ClickBox({});
         box->setCursor(Qt::ArrowCursor);
         const QColor tone = QColor::fromRgba(red);
         box->paintBack = [tone](QPainter& p, const QRect& r) { paintTintedBox(p, r, tone, 0.1, 0.3); };
         auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(8);
+        Zoom::setMargins(box, row, 12, 12, 12, 12);
+        Zoom::setSpacing(box, row, 8);
         row->addWidget(new KitIconView(KitIcon::alertCircle, 16, fixedInk(red)), 0, Qt::AlignTop);
         row->addWidget(fixedLabel(post.error, KitText::small, red), 1);
         c->addWidget(box);
@@ -612,17 +612,19 @@ void BroadcastRunPage::render()
         const QList<RunPost> posts = postsOf(run);
         QVBoxLayout* c = nullptr;
         QWidget* host = columnHost(&c, 0);
-        c->setContentsMargins(16, 16, 16, 24);
+        Zoom::setMargins(host, c, 16, 16, 16, 24);
         c->addWidget(header(run));
-        c->addSpacing(16);
+        Zoom::addSpacing(host, c, 16);
         KitLabel* section = label(
             QStringLiteral("POSTS (%1)").arg(posts.size()), KitText::overline, &AppTheme::txtSecondary);
-        section->setContentsMargins(4, 0, 0, 0);
-        c->addWidget(section);
-        c->addSpacing(12);
+        auto* sectionRow = new QHBoxLayout;
+        Zoom::setMargins(host, sectionRow, 4, 0, 0, 0);
+        sectionRow->addWidget(section);
+        c->addLayout(sectionRow);
+        Zoom::addSpacing(host, c, 12);
         for (int i = 0; i < posts.size(); ++i) {
             if (i > 0)
-                c->addSpacing(12);
+                Zoom::addSpacing(host, c, 12);
             c->addWidget(postCard(posts[i], i + 1));
         }
         setContent(_column, host);

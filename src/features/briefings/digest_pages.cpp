@@ -34,7 +34,7 @@ public:
     explicit NarrationButton(DigestDetailViewModel* vm)
         : _vm(vm)
     {
-        setFixedSize(ZoomScope::px(this, 48), ZoomScope::px(this, 48));
+        Zoom::setFixedSize(this, 48, 48);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("narrationButton"));
         setAccessibleName(QStringLiteral("Play or pause the narration"));
@@ -84,7 +84,7 @@ public:
     explicit NarrationSlider(DigestDetailViewModel* vm)
         : _vm(vm)
     {
-        setFixedHeight(ZoomScope::px(this, 24));
+        Zoom::setFixedHeight(this, 24);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("narrationSlider"));
@@ -134,11 +134,10 @@ NarrationCard::NarrationCard(DigestDetailViewModel* viewModel, QWidget* parent)
 {
     setObjectName(QStringLiteral("narrationCard"));
     auto* column = new QVBoxLayout(this);
-    const int pad = ZoomScope::px(this, 16);
-    column->setContentsMargins(pad, pad, pad, pad);
-    column->setSpacing(ZoomScope::px(this, 12));
+    Zoom::setMargins(this, column, 16, 16, 16, 16);
+    Zoom::setSpacing(this, column, 12);
     auto* row = new QHBoxLayout;
-    row->setSpacing(ZoomScope::px(this, 16));
+    Zoom::setSpacing(this, row, 16);
     _button = new NarrationButton(viewModel);
     static constexpr CircularLoaderStyle whiteSpinner { 24, 2, AppTheme::inkOnFill, 1200 };
     _spinner = new CircularLoader(_button, whiteSpinner);
@@ -147,12 +146,12 @@ NarrationCard::NarrationCard(DigestDetailViewModel* viewModel, QWidget* parent)
     centre->addWidget(_spinner, 0, Qt::AlignCenter);
     row->addWidget(_button);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    Zoom::setSpacing(this, lines, 2);
     _first = fixedLabel({}, KitText::small.withWeight(600), AppTheme::inkOnFill);
     _second = fixedLabel({}, TextSpec { 12, 400, 0.2, 1.4 }, white(0.8).rgba());
     // A fixed size, so that a new time text repaints the line and never lays
     // out the page again.
-    _second->setFixedSize(ZoomScope::px(this, 200), ZoomScope::px(this, 18));
+    Zoom::setFixedSize(_second, 200, 18);
     lines->addWidget(_first, 0, Qt::AlignLeft);
     lines->addWidget(_second, 0, Qt::AlignLeft);
     row->addLayout(lines);
@@ -216,11 +215,11 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
     _viewModel = new DigestDetailViewModel(std::move(id), std::move(services), this);
     QVBoxLayout* c = nullptr;
     QWidget* placeholder = columnHost(&c, 12);
-    c->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(placeholder, c, 16, 16, 16, 16);
     auto* block = new ShimmerLoader(80);
     block->setBorderRadius(16);
     c->addWidget(block);
-    c->addSpacing(12);
+    Zoom::addSpacing(placeholder, c, 12);
     for (int i = 0; i < 5; ++i) {
         auto* bar = new ShimmerLoader(16);
         bar->setBorderRadius(4);
@@ -285,18 +284,18 @@ void DigestDetailPage::render()
         const Digest& digest = *_viewModel->state().digest;
         QVBoxLayout* c = nullptr;
         QWidget* host = columnHost(&c, 0);
-        c->setContentsMargins(16, 16, 16, 32);
+        Zoom::setMargins(host, c, 16, 16, 16, 32);
         auto* when = new QHBoxLayout;
-        when->setSpacing(8);
+        Zoom::setSpacing(host, when, 8);
         when->addWidget(fixedLabel(digest.formattedDate(_viewModel->services().currentTime().date()),
             KitText::small.withWeight(600), broadcast_formats::violet));
         when->addWidget(label(digest.timeOfDay(), KitText::small, &AppTheme::txtSecondary));
         when->addStretch(1);
         c->addLayout(when);
-        c->addSpacing(16);
+        Zoom::addSpacing(host, c, 16);
         _narration = new NarrationCard(_viewModel);
         c->addWidget(_narration);
-        c->addSpacing(24);
+        Zoom::addSpacing(host, c, 24);
         _brief = new UnifiedMarkdownWidget;
         _brief->setVariant(MarkdownWidgetVariant::digest);
         _brief->setData(digest.content);
@@ -323,7 +322,7 @@ DigestsListPage::DigestsListPage(BriefingsServices services, QWidget* parent)
     _viewModel = new DigestsListViewModel(std::move(services), this);
     QVBoxLayout* c = nullptr;
     QWidget* placeholder = columnHost(&c, 12);
-    c->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(placeholder, c, 16, 16, 16, 16);
     for (int i = 0; i < 5; ++i) {
         auto* card = new ShimmerLoader(100);
         card->setBorderRadius(16);
@@ -491,7 +490,7 @@ void DigestsListPage::render()
             if (vm && maximum > 0)
                 vm->scrolled(offset, maximum);
         };
-        _list->setMinimumHeight(ZoomScope::px(this, 400));
+        Zoom::setMinimumHeight(_list, 400);
         setContent(_column, _list, false);
         _faces->showContent();
         _list->reload();

@@ -58,8 +58,8 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->setSpacing(6);
+        Zoom::setMargins(this, row, 0, 4, 0, 4);
+        Zoom::setSpacing(this, row, 6);
         _label = fixedLabel(closedText, KitText::small.withWeight(600), accent);
         _chevron = new KitIconView(KitIcon::chevronDown, 16, fixedInk(accent));
         row->addWidget(_label);
@@ -217,9 +217,9 @@ void StoryTimelineSection::render()
         auto* header = new QWidget;
         auto* hc = new QVBoxLayout(header);
         hc->setContentsMargins(0, 0, 0, 0);
-        hc->setSpacing(2);
+        Zoom::setSpacing(header, hc, 2);
         auto* line = new QHBoxLayout;
-        line->setSpacing(6);
+        Zoom::setSpacing(header, line, 6);
         line->addWidget(label(_viewModel->rowHeader(d), KitText::captionSemiBold, &AppTheme::txtSecondary));
         if (_viewModel->isNewer(d))
             line->addWidget(fixedLabel(QStringLiteral("newer"), KitText::captionSemiBold, accent));
@@ -227,7 +227,7 @@ void StoryTimelineSection::render()
         hc->addLayout(line);
         hc->addWidget(label(d.displayTitle(), KitText::small, &AppTheme::txtPrimary, 2));
         header->setToolTip(publishTooltip(d.publishedAt));
-        header->setMinimumHeight(ZoomScope::px(header, 44));
+        Zoom::setMinimumHeight(header, 44);
         QVBoxLayout* bc = nullptr;
         QWidget* rowBody = columnHost(&bc, 6);
         KitLabel* text = label(_viewModel->rowText(d.id), KitText::small, &AppTheme::txtPrimary);
@@ -236,7 +236,7 @@ void StoryTimelineSection::render()
         _rowBodies.insert(d.id, text);
         if (d.source && !d.source->isEmpty()) {
             auto* src = new QHBoxLayout;
-            src->setSpacing(4);
+            Zoom::setSpacing(rowBody, src, 4);
             src->addWidget(new KitIconView(KitIcon::externalLink, 12, ink(&AppTheme::txtSecondary)));
             src->addWidget(label(*d.source, KitText::captionLight, &AppTheme::txtSecondary, 1), 1);
             bc->addLayout(src);
@@ -272,11 +272,11 @@ UpdateDetailPage::UpdateDetailPage(SocialUpdate update, BriefingsServices servic
     if (!_services.presenter.toast)
         _services.presenter = _services.presenter.orKitOver(this);
     QWidget* body = columnHost(&_column, 16);
-    _column->setContentsMargins(24, 16, 24, 32);
+    Zoom::setMargins(body, _column, 24, 16, 24, 32);
     auto* centre = new QWidget;
     auto* band = new QHBoxLayout(centre);
     band->setContentsMargins(0, 0, 0, 0);
-    body->setMaximumWidth(ZoomScope::px(this, 848));
+    Zoom::setMaximumWidth(body, 848);
     band->addWidget(body);
 
     addSection(QStringLiteral("header"), headerCard());
@@ -354,9 +354,9 @@ QWidget* UpdateDetailPage::headerCard()
     QVBoxLayout* c = nullptr;
     ElegantCard* card = sectionCard(&c);
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    Zoom::setSpacing(card, row, 12);
     auto* circle = new TintCircle;
-    circle->setFixedSize(ZoomScope::px(this, 40), ZoomScope::px(this, 40));
+    Zoom::setFixedSize(circle, 40, 40);
     auto* inner = new QHBoxLayout(circle);
     inner->setContentsMargins(0, 0, 0, 0);
     const QString slug = SocialUpdate::platformIconSlugFor(_update.platform()).value_or(QString());
@@ -370,7 +370,7 @@ QWidget* UpdateDetailPage::headerCard()
     inner->addWidget(glyph, 0, Qt::AlignCenter);
     row->addWidget(circle);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    Zoom::setSpacing(card, lines, 2);
     lines->addWidget(label(sourceLine(_update), KitText::small, &AppTheme::txtSecondary, 1));
     lines->addWidget(label(_update.formattedDate(), KitText::small, &AppTheme::txtTertiary));
     row->addLayout(lines, 1);
@@ -433,13 +433,13 @@ QWidget* UpdateDetailPage::transcriptCard()
             auto* row = new Clickable(open);
             row->setObjectName(QStringLiteral("momentRow"));
             auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(0, 4, 0, 4);
-            r->setSpacing(10);
+            Zoom::setMargins(row, r, 0, 4, 0, 4);
+            Zoom::setSpacing(row, r, 10);
             KitLabel* stamp = fixedLabel(m.timestampLabel(), KitText::captionSemiBold, accent);
-            stamp->setFixedWidth(ZoomScope::px(stamp, 52));
+            Zoom::setFixedWidth(stamp, 52);
             r->addWidget(stamp, 0, Qt::AlignTop);
             auto* text = new QVBoxLayout;
-            text->setSpacing(2);
+            Zoom::setSpacing(row, text, 2);
             if (!m.title.isEmpty())
                 text->addWidget(label(m.speaker ? *m.speaker + QStringLiteral(" — ") + m.title : m.title,
                     KitText::small.withWeight(600)));
@@ -451,7 +451,7 @@ QWidget* UpdateDetailPage::transcriptCard()
     } else {
         for (const SpokenClaim& claim : _update.cardSpokenClaims()) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(4);
+            Zoom::setSpacing(card, row, 4);
             row->addWidget(
                 label(claim.speaker + QStringLiteral(":"), KitText::small.withWeight(600)), 0, Qt::AlignTop);
             row->addWidget(label(claim.text, KitText::small, &AppTheme::txtSecondary), 1);
@@ -494,7 +494,7 @@ QWidget* UpdateDetailPage::quotedCard()
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    Zoom::setSpacing(header, row, 8);
     row->addWidget(new KitIconView(KitIcon::messageSquare, 16, ink(&AppTheme::txtSecondary)));
     row->addWidget(
         label(QStringLiteral("Quoting ") + quotedParty(_update), KitText::small.withWeight(600)), 1);
@@ -507,7 +507,7 @@ QWidget* UpdateDetailPage::sourceCard()
     auto* click = new Clickable([this] { openSource(); });
     auto* row = new QHBoxLayout(click);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    Zoom::setSpacing(click, row, 8);
     row->addWidget(new KitIconView(KitIcon::globe, 16, fixedInk(accent)));
     row->addWidget(fixedLabel(_update.url, KitText::small, accent, 1), 1);
     row->addWidget(new KitIconView(KitIcon::externalLink, 16, fixedInk(accent)));
@@ -561,7 +561,7 @@ QWidget* UpdateDetailPage::offTargetRow()
         const OverlayContent<bool> content = [self](const OverlayCloser<bool>& closer) -> QWidget* {
             auto* form = new QWidget;
             auto* c = new QVBoxLayout(form);
-            c->setSpacing(12);
+            Zoom::setSpacing(form, c, 12);
             c->addWidget(label(QStringLiteral("A line is enough. It shapes what reaches you next time."),
                 KitText::small, &AppTheme::txtSecondary));
             auto* field = new ElegantTextField;
@@ -633,7 +633,7 @@ UpdateDetailByIdPage::UpdateDetailByIdPage(QString id, BriefingsServices service
 
     QVBoxLayout* c = nullptr;
     QWidget* skeleton = columnHost(&c, 12);
-    c->setContentsMargins(24, 16, 24, 16);
+    Zoom::setMargins(skeleton, c, 24, 16, 24, 16);
     auto* head = new QHBoxLayout;
     auto* icon = new ShimmerLoader(40);
     icon->setBlockWidth(40);

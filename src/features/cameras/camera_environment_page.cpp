@@ -78,7 +78,7 @@ public:
         : QWidget(parent)
         , _values(std::move(values))
     {
-        setFixedSize(ZoomScope::px(this, 150), ZoomScope::px(this, 34));
+        Zoom::setFixedSize(this, 150, 34);
     }
 
 protected:
@@ -336,7 +336,7 @@ QWidget* CameraEnvironmentPage::buildFooter(const CameraFeed& feed)
     for (const CameraMetric& metric : _model->metrics()) {
         if (!first) {
             auto* rule = new QWidget(card);
-            rule->setFixedSize(1, ZoomScope::px(card, 30));
+            Zoom::setFixedSize(rule, 1, 30);
             rule->setAutoFillBackground(true);
             QPalette palette = rule->palette();
             palette.setColor(QPalette::Window,

@@ -26,6 +26,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
@@ -291,13 +292,13 @@ void ChatView::buildWidgets()
     if (_warning)
         _column->addWidget(_warning);
     _contextBox = new QVBoxLayout;
-    _contextBox->setContentsMargins(16, 8, 16, 0);
-    _contextBox->setSpacing(8);
+    Zoom::setMargins(_chatPage, _contextBox, 16, 8, 16, 0);
+    Zoom::setSpacing(_chatPage, _contextBox, 8);
     _column->addLayout(_contextBox);
     _errorBar = new ChatErrorBar(&_errorBarText, this, [this] { retry(); });
     _errorBar->hide();
     auto* barBox = new QHBoxLayout;
-    barBox->setContentsMargins(16, 8, 16, 0);
+    Zoom::setMargins(_chatPage, barBox, 16, 8, 16, 0);
     barBox->addWidget(_errorBar);
     _column->addLayout(barBox);
 
@@ -322,8 +323,8 @@ void ChatView::buildWidgets()
     _prompts = new QWidget(this);
     _prompts->setObjectName(QStringLiteral("chatPrompts"));
     _promptsColumn = new QVBoxLayout(_prompts);
-    _promptsColumn->setContentsMargins(16, 0, 16, 8);
-    _promptsColumn->setSpacing(6);
+    Zoom::setMargins(_prompts, _promptsColumn, 16, 0, 16, 8);
+    Zoom::setSpacing(_prompts, _promptsColumn, 6);
     _column->addWidget(_prompts);
     _prompts->hide();
 

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/conversation_handoff.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ public:
         _label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        Zoom::setSpacing(this, row, 4);
         row->addWidget(_label, 0, Qt::AlignVCenter);
         _chevron = new KitIconView(KitIcon::chevronDown, 16, ink(&AppTheme::txtSecondary), this);
         _chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -149,10 +150,10 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     column->setSpacing(0);
 
     _header = new ConversationHeaderBar(this);
-    _header->setFixedHeight(headerHeight);
+    Zoom::setFixedHeight(_header, headerHeight);
     auto* headerRow = new QHBoxLayout(_header);
-    headerRow->setContentsMargins(8, 0, 8, 0);
-    headerRow->setSpacing(4);
+    Zoom::setMargins(_header, headerRow, 8, 0, 8, 0);
+    Zoom::setSpacing(_header, headerRow, 4);
     auto* back = new MessageActionButton(KitIcon::chevronLeft, QStringLiteral("Back"), _header);
     back->setObjectName(QStringLiteral("conversationBack"));
     connect(back, &MessageActionButton::activated, this, &ConversationPage::goBack);
@@ -175,14 +176,14 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     _details = new ConversationDetailsPanel(this);
     _details->setObjectName(QStringLiteral("conversationDetails"));
     auto* detailsColumn = new QVBoxLayout(_details);
-    detailsColumn->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(_details, detailsColumn, 16, 16, 16, 16);
     detailsColumn->setSpacing(0);
     _detailsTitle = new KitLabel({}, KitText::subtitle, ink(&AppTheme::txtPrimary), _details);
     detailsColumn->addWidget(_detailsTitle);
-    detailsColumn->addSpacing(12);
+    Zoom::addSpacing(_details, detailsColumn, 12);
     _detailsSource = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary), _details);
     detailsColumn->addWidget(_detailsSource);
-    detailsColumn->addSpacing(8);
+    Zoom::addSpacing(_details, detailsColumn, 8);
     _detailsCreated = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary), _details);
     detailsColumn->addWidget(_detailsCreated);
     _details->setMaximumHeight(0);

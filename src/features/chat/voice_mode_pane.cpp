@@ -8,6 +8,7 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "ui/voice/voice_conversation_surface.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ public:
     {
         setObjectName(leader ? QStringLiteral("voiceTurnLeader") : QStringLiteral("voiceTurnAssistant"));
         auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(16, 12, 16, 12);
+        Zoom::setMargins(this, box, 16, 12, 16, 12);
         box->addWidget(_label);
     }
     void setText(const QString& text)
@@ -93,7 +94,7 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
     column->setSpacing(0);
 
     auto* top = new QHBoxLayout;
-    top->setContentsMargins(16, 8, 16, 0);
+    Zoom::setMargins(this, top, 16, 8, 16, 0);
     auto* back = new TextActionButton(QStringLiteral("Back to chat"), this);
     back->setObjectName(QStringLiteral("voiceBack"));
     back->setIcon(KitIcon::chevronLeft);
@@ -121,8 +122,8 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
     _rowsBox = new QWidget(_scroll);
     _rowsBox->setAutoFillBackground(false);
     _rows = new QVBoxLayout(_rowsBox);
-    _rows->setContentsMargins(16, 16, 16, 16);
-    _rows->setSpacing(voiceRowGap);
+    Zoom::setMargins(_rowsBox, _rows, 16, 16, 16, 16);
+    Zoom::setSpacing(_rowsBox, _rows, voiceRowGap);
     _rows->addStretch(1);
     _scroll->setWidget(_rowsBox);
     _scroll->viewport()->setAutoFillBackground(false);
@@ -131,8 +132,8 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
     column->addWidget(_faces, 1);
 
     auto* inputRow = new QHBoxLayout;
-    inputRow->setContentsMargins(20, 8, 20, 10);
-    inputRow->setSpacing(8);
+    Zoom::setMargins(this, inputRow, 20, 8, 20, 10);
+    Zoom::setSpacing(this, inputRow, 8);
     _input = new ElegantTextField(this);
     _input->setObjectName(QStringLiteral("voiceTypedInput"));
     _input->setHint(inputHint);

@@ -114,7 +114,7 @@ QWidget* platformChip(const CompetitorAccount& account)
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    Zoom::setSpacing(face, row, 4);
     row->addWidget(platformGlyph(account.platform, accent, 12));
     row->addWidget(new KitLabel(
         u"@"_s + cp::shownHandle(account.platformHandle), KitText::captionSemiBold, fixedInk(accent.rgba())));
@@ -131,7 +131,7 @@ QWidget* competitorCard(const CompetitorPerson& person, CompetitorsPageViewModel
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ZoomScope::px(body, 8));
+    Zoom::setSpacing(body, column, 8);
     auto* top = new QHBoxLayout;
     top->addWidget(new InitialsAvatar(cp::initials(person.name), 40));
     auto* names = new QVBoxLayout;
@@ -286,12 +286,12 @@ QCoro::Task<std::optional<bool>> showAddCompetitorDialog(const QWidget* context,
 {
     const OverlayContent<bool> content = [services](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* face = new QWidget;
-        face->setMaximumWidth(ZoomScope::px(face, 520));
+        Zoom::setMaximumWidth(face, 520);
         auto* model = new AddCompetitorViewModel(services, face);
         QObject::connect(model, &AddCompetitorViewModel::added, face, [closer] { closer.close(true); });
         auto* column = new QVBoxLayout(face);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(ZoomScope::px(face, 8));
+        Zoom::setSpacing(face, column, 8);
         column->addWidget(
             mutedLine(u"Paste a profile URL or just the handle — fill in any channels you want to track."_s));
         column->addWidget(
@@ -491,7 +491,7 @@ void CompetitorDetailPage::buildDetail()
     // Activity.
     // The window line sits on the heading's text line, close after it.
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(ZoomScope::px(this, 6));
+    Zoom::setSpacing(this, heading, 6);
     heading->addWidget(new KitLabel(u"Recent activity"_s, KitText::subtitle), 0, Qt::AlignBottom);
     heading->addWidget(
         new KitLabel(cp::windowLine(detail.activityWindowHours), KitText::small, ink(&AppTheme::txtTertiary)),
@@ -618,9 +618,9 @@ void CompetitorsSection::render()
         for (int i = 0; i < 3; ++i) {
             auto* bar = new ElegantCard(
                 CardStyle { KitInsets::all(0), 4, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
-            bar->setFixedHeight(ZoomScope::px(bar, 12));
+            Zoom::setFixedHeight(bar, 12);
             if (i != 1)
-                bar->setMaximumWidth(ZoomScope::px(bar, 120));
+                Zoom::setMaximumWidth(bar, 120);
             _body->addWidget(bar);
         }
         return;
@@ -654,7 +654,7 @@ void CompetitorsSection::openAddDialog()
     const QPointer<CompetitorsSectionViewModel> model(_model);
     const OverlayContent<bool> content = [model](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* face = new QWidget;
-        face->setMaximumWidth(ZoomScope::px(face, 400));
+        Zoom::setMaximumWidth(face, 400);
         auto* column = new QVBoxLayout(face);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(mutedLine(u"Track a competitor on social media"_s));

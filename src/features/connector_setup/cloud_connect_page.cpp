@@ -62,7 +62,7 @@ QVBoxLayout* cloudHolderLayout(QWidget* holder)
 QWidget* cloudStepBody(const QList<QWidget*>& children)
 {
     auto* content = new QWidget;
-    content->setMaximumWidth(1280);
+    Zoom::setMaximumWidth(content, 1280);
     auto* column = new QVBoxLayout(content);
     Zoom::setMargins(content, column, 24, 24, 24, 24);
     Zoom::setSpacing(content, column, 12);
@@ -360,10 +360,10 @@ void CloudConnectPage::rebuildGrant()
             Zoom::setSpacing(row, line, 12);
             auto* token = new KitLabel(
                 placeholder.token, TextSpec { 12, 500, 0, 1.4, false, true }, fixedInk(AppTheme::accent));
-            token->setMinimumWidth(ZoomScope::px(row, 150));
+            Zoom::setMinimumWidth(token, 150);
             line->addWidget(token, 0, Qt::AlignTop);
             auto* texts = new QVBoxLayout;
-            texts->setSpacing(ZoomScope::px(row, 2));
+            Zoom::setSpacing(row, texts, 2);
             texts->addWidget(new KitLabel(placeholder.label, KitText::small, ink(&AppTheme::txtPrimary)));
             texts->addWidget(new KitLabel(placeholder.hint, KitText::small, ink(&AppTheme::txtSecondary)));
             line->addLayout(texts, 1);

@@ -85,7 +85,7 @@ QWidget* centredView(QWidget* mark, const QString& title, const QString& line)
     auto* outer = new QVBoxLayout(view);
     Zoom::setMargins(view, outer, 24, 0, 24, 0);
     auto* box = new QWidget;
-    box->setMaximumWidth(440);
+    Zoom::setMaximumWidth(box, 440);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(box, column, 8);
@@ -399,7 +399,7 @@ QMenu* DashboardPage::buildTileMenu(int index)
     const WidgetTileInputs& inputs = _grid->tileAt(index);
     const QString id = _shownIds.at(index);
     auto* menu = new QMenu(this);
-    menu->setMinimumWidth(240);
+    Zoom::setMinimumWidth(menu, 240);
     if (inputs.has(TileFlag::canResizeAndPin)) {
         // The size header: one segmented control; a tap on another size
         // applies it at once, the current one does nothing.
@@ -412,7 +412,7 @@ QMenu* DashboardPage::buildTileMenu(int index)
         sizes->setSelectedValue(int(inputs.size));
         auto* holder = new QWidget;
         auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(12, 2, 12, 6);
+        Zoom::setMargins(holder, row, 12, 2, 12, 6);
         row->addWidget(sizes);
         auto* action = new QWidgetAction(menu);
         action->setDefaultWidget(holder);

@@ -2,6 +2,7 @@
 
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,7 @@ HandleReorderColumn::HandleReorderColumn(QWidget* parent)
     , _layout(new QVBoxLayout(this))
 {
     _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(6);
+    Zoom::setSpacing(this, _layout, 6);
 }
 
 void HandleReorderColumn::addRow(QWidget* row, QWidget* handle)

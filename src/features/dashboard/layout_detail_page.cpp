@@ -86,8 +86,8 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     _bodyColumn = column;
-    column->setContentsMargins(0, 20, 0, 24);
-    column->setSpacing(16);
+    Zoom::setMargins(body, column, 0, 20, 0, 24);
+    Zoom::setSpacing(body, column, 16);
     _heading->setFont(pageFont(22, QFont::DemiBold));
     _heading->setTextFormat(Qt::PlainText);
     _heading->setWordWrap(true);
@@ -380,8 +380,9 @@ void LayoutDetailPage::relayoutIfNeeded()
     const bool narrowFrame
         = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
     const int side = narrowFrame ? 16 : 0;
-    if (_bodyColumn->contentsMargins().left() != side)
-        _bodyColumn->setContentsMargins(side, 20, side, 24);
+    QWidget* body = _bodyColumn->parentWidget();
+    if (_bodyColumn->contentsMargins().left() != ZoomScope::px(body, side))
+        Zoom::setMargins(body, _bodyColumn, side, 20, side, 24);
     const LayoutDetailState& state = _viewModel->state();
     if (!state.layout || _tiles.isEmpty())
         return;

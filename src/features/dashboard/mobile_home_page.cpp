@@ -32,6 +32,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
@@ -74,7 +75,7 @@ public:
         setClickable(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Profile"));
-        setFixedSize(40, 40);
+        Zoom::setFixedSize(this, 40, 40);
     }
     void setAddress(const std::optional<QString>& address)
     {
@@ -397,7 +398,7 @@ MobileHomePage::MobileHomePage(MobileHomeInputs inputs, MobileHomeServices servi
 {
     setObjectName(QStringLiteral("mobileHomePage"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, _services.expanded(this) ? 0 : 4, 0, 0);
+    Zoom::setMargins(this, column, 0, _services.expanded(this) ? 0 : 4, 0, 0);
     column->setSpacing(0);
     if (isConversationMode()) {
         column->addWidget(buildConversationBar());
@@ -438,11 +439,11 @@ QWidget* MobileHomePage::buildHomeBar()
 {
     auto* bar = new HomeBar(this, false);
     bar->setObjectName(QStringLiteral("mobileHomeBar"));
-    bar->setFixedHeight(topBarHeight);
+    Zoom::setFixedHeight(bar, topBarHeight);
     _topBar = bar;
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(10);
+    Zoom::setMargins(bar, row, 8, 0, 8, 0);
+    Zoom::setSpacing(bar, row, 10);
     QPointer<MobileHomePage> self(this);
     const auto openSetup = [self] {
         if (self)
@@ -494,11 +495,11 @@ QWidget* MobileHomePage::buildConversationBar()
 {
     auto* bar = new HomeBar(this, true);
     bar->setObjectName(QStringLiteral("mobileHomeConversationBar"));
-    bar->setFixedHeight(topBarHeight);
+    Zoom::setFixedHeight(bar, topBarHeight);
     _topBar = bar;
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
+    Zoom::setMargins(bar, row, 8, 0, 8, 0);
+    Zoom::setSpacing(bar, row, 4);
     auto* back
         = new ShellIconButton(KitIcon::arrowLeft, QStringLiteral("Back"), ShellIconButtonStyles::appBar, bar);
     back->setObjectName(QStringLiteral("mobileHomeBack"));
@@ -511,8 +512,8 @@ QWidget* MobileHomePage::buildConversationBar()
             self->toggleDetails();
     });
     auto* titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(4, 0, 4, 0);
-    titleRow->setSpacing(4);
+    Zoom::setMargins(title, titleRow, 4, 0, 4, 0);
+    Zoom::setSpacing(title, titleRow, 4);
     _titleLabel = new KitLabel({}, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary), title);
     _titleLabel->setMaxLines(1);
     _titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -532,13 +533,13 @@ QWidget* MobileHomePage::buildDetails()
     auto* details = new HomeDetails(this);
     details->setObjectName(QStringLiteral("mobileHomeDetails"));
     auto* column = new QVBoxLayout(details);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    Zoom::setMargins(details, column, 16, 16, 16, 16);
+    Zoom::setSpacing(details, column, 8);
     _detailsTitle = new KitLabel({}, TextSpec { 15, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary), details);
     column->addWidget(_detailsTitle);
     const auto line = [&](KitIcon icon, KitLabel*& label) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(8);
+        Zoom::setSpacing(details, row, 8);
         row->addWidget(new KitIconView(icon, 16, ink(&AppTheme::txtSecondary), details), 0, Qt::AlignVCenter);
         label = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary), details);
         row->addWidget(label, 1);
@@ -596,8 +597,8 @@ QWidget* MobileHomePage::buildEmptyState()
     content->setAutoFillBackground(false);
     _emptyContent = content;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, emptyStateTop, 0, 0);
-    column->setSpacing(16);
+    Zoom::setMargins(content, column, 0, emptyStateTop, 0, 0);
+    Zoom::setSpacing(content, column, 16);
     QPointer<MobileHomePage> self(this);
     auto* block = new TapArea(content, QStringLiteral("mobileHomeEmptyBlock"), [self] {
         if (self)
@@ -605,8 +606,8 @@ QWidget* MobileHomePage::buildEmptyState()
     });
     _emptyBlock = block;
     auto* blockColumn = new QVBoxLayout(block);
-    blockColumn->setContentsMargins(24, 16, 24, 16);
-    blockColumn->setSpacing(8);
+    Zoom::setMargins(block, blockColumn, 24, 16, 24, 16);
+    Zoom::setSpacing(block, blockColumn, 8);
     _emptyIcon = new KitIconView(KitIcon::sparkles, 44, ink(&AppTheme::txtSecondary), block);
     blockColumn->addWidget(_emptyIcon, 0, Qt::AlignHCenter);
     _emptyTitle = new KitLabel({}, TextSpec { 17, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary), block);
@@ -657,7 +658,7 @@ void MobileHomePage::applyBottomInset(double composerHeight)
     const int inset = bottomInset(composerHeight, _services.expanded(this));
     _emptyBottom->setFixedHeight(inset);
     // The list can always be scrolled, so that a pull reaches it.
-    _emptyContent->setMinimumHeight(_emptyScroll->viewport()->height() + 1);
+    _emptyContent->setMinimumHeight(_emptyScroll->viewport()->height() + ZoomScope::px(_emptyContent, 1));
 }
 
 bool MobileHomePage::showsCards() const
@@ -950,7 +951,7 @@ bool MobileHomePage::eventFilter(QObject* watched, QEvent* event)
     const bool viewport = _emptyScroll && watched == _emptyScroll->viewport();
     if (viewport && event->type() == QEvent::Resize) {
         // The list can always be scrolled, so that a pull reaches it.
-        _emptyContent->setMinimumHeight(_emptyScroll->viewport()->height() + 1);
+        _emptyContent->setMinimumHeight(_emptyScroll->viewport()->height() + ZoomScope::px(_emptyContent, 1));
     }
     if (watched == _topBar || viewport) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);

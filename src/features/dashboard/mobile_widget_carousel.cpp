@@ -280,8 +280,11 @@ QWidget* analysisBody(const HomeWidgetAnalysis& analysis)
     auto* label = new QLabel(lines.join(QStringLiteral("<br>")));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
-    label->setContentsMargins(8, 0, 8, 8);
-    return label;
+    auto* body = new QWidget;
+    auto* inset = new QVBoxLayout(body);
+    Zoom::setMargins(body, inset, 8, 0, 8, 8);
+    inset->addWidget(label);
+    return body;
 }
 
 // The monogram over the header text; its opacity breathes.
@@ -290,7 +293,7 @@ public:
     explicit CarouselMonogram(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedSize(32, 32);
+        Zoom::setFixedSize(this, 32, 32);
     }
     double opacity = 1.0;
     bool breathing = false;
@@ -370,7 +373,7 @@ QToolButton* carouselChevron(const QString& glyph, const QString& tip, QWidget* 
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
-    button->setMinimumSize(36, 36);
+    Zoom::setMinimumSize(button, 36, 36);
     button->setCursor(Qt::PointingHandCursor);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -385,7 +388,7 @@ MobileCarouselCard::MobileCarouselCard(QWidget* parent)
     , _sections(new TileAccordionGroup(this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(this, layout, 8, 8, 8, 8);
     layout->addWidget(_sections);
 }
 
@@ -476,7 +479,7 @@ void MobileCarouselCard::rebuild()
     if (!suggestions.isEmpty()) {
         auto* box = new QWidget;
         auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(8, 0, 8, 8);
+        Zoom::setMargins(box, column, 8, 0, 8, 8);
         for (const SuggestedAction& action : suggestions) {
             auto* button = new KeyboardRingButton<QPushButton>(
                 action.title + QStringLiteral("  ·  ") + action.actionLabel, box);
@@ -728,7 +731,7 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     _pullSpinner->hide();
     auto* headerRow = new QHBoxLayout(_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(6);
+    Zoom::setSpacing(_header, headerRow, 6);
     headerRow->addStretch(1);
     headerRow->addWidget(_prev);
     headerRow->addWidget(_monogram);
@@ -762,7 +765,7 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     _skeleton->installEventFilter(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    Zoom::setSpacing(this, column, 6);
     column->addWidget(_header);
     column->addWidget(_body, 1);
 

@@ -17,6 +17,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_metrics.h"
 
 #include <QHash>
@@ -41,15 +42,18 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
         [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
     auto* column = new QVBoxLayout(this);
+    Zoom::setMargins(this, column, 0, 12, 0, 0);
+    Zoom::setSpacing(this, column, 12);
     // The cards end above the floating composer, so the section headers at
-    // their foot stay in sight.
-    const auto keepClearOfComposer = [column](double composerHeight) {
-        column->setContentsMargins(0, 12, 0, int(std::ceil(std::max(composerHeight, 0.0))) + 12);
+    // their foot stay in sight: under them, after the column's gap, an empty
+    // strip as tall as the composer (its height is already in device pixels).
+    auto* composerClearance = new QWidget(this);
+    const auto keepClearOfComposer = [composerClearance](double composerHeight) {
+        composerClearance->setFixedHeight(int(std::ceil(std::max(composerHeight, 0.0))));
     };
     keepClearOfComposer(FloatingComposerMetrics::instance().height());
     connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this,
         keepClearOfComposer);
-    column->setSpacing(12);
     // The carousel shows and hides itself as its tiles come and go: it sits
     // in a holder of its own, which the faces switch.
     auto* cards = new QWidget;
@@ -64,6 +68,7 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     _faces->setEmptyFace(empty);
     _faces->showContent();
     column->addWidget(_faces, 1);
+    column->addWidget(composerClearance);
     connect(_faces, &LoadFaces::retryRequested, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
     connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {

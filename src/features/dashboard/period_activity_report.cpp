@@ -289,7 +289,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
             int gap;
         } bars[] = { { 16, 160, 0 }, { 14, std::nullopt, 12 }, { 14, std::nullopt, 8 }, { 14, 220, 8 } };
         for (const auto& bar : bars) {
-            column->addSpacing(bar.gap);
+            Zoom::addSpacing(body, column, bar.gap);
             auto* shimmer = new ShimmerLoader(bar.height);
             shimmer->setBlockWidth(bar.width);
             shimmer->setBorderRadius(4);
@@ -298,7 +298,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
     } else if (load->status == ReportLoad::Status::error) {
         _kind = QStringLiteral("error");
         auto* line = new QHBoxLayout;
-        line->setSpacing(8);
+        Zoom::setSpacing(body, line, 8);
         line->addWidget(new KitIconView(KitIcon::alertCircle, 16, ink(&AppTheme::txtSecondary)));
         line->addWidget(reportLabel(errorText(), 14, QFont::Normal, &AppTheme::txtSecondary), 1);
         column->addLayout(line);
@@ -308,7 +308,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
         _kind = QStringLiteral("empty");
         column->addWidget(reportLabel(briefingWindowLabel(window) + QStringLiteral(" report"), 16,
             QFont::DemiBold, &AppTheme::txtPrimary));
-        column->addSpacing(8);
+        Zoom::addSpacing(body, column, 8);
         column->addWidget(reportLabel(emptyExplanation(window), 14, QFont::Normal, &AppTheme::txtSecondary));
     } else {
         _kind = QStringLiteral("ready");
@@ -316,16 +316,16 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
         column->addWidget(
             reportLabel(headingFor(report, window), 16, QFont::DemiBold, &AppTheme::txtPrimary));
         if (const std::optional<QString> context = contextLine(report, moduleTitle, subjectName)) {
-            column->addSpacing(4);
+            Zoom::addSpacing(body, column, 4);
             column->addWidget(reportLabel(*context, 13, QFont::Normal, &AppTheme::txtTertiary));
         }
         if (report.content && !report.content->isEmpty()) {
-            column->addSpacing(8);
+            Zoom::addSpacing(body, column, 8);
             if (report.isBulletedContent()) {
                 const QStringList bullets = report.bulletLines();
                 for (int i = 0; i < bullets.size(); ++i) {
                     if (i > 0)
-                        column->addSpacing(4);
+                        Zoom::addSpacing(body, column, 4);
                     column->addWidget(new ElegantBulletRow(bullets.at(i)));
                 }
             } else {
@@ -333,7 +333,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
             }
         }
         if (report.generatedAt) {
-            column->addSpacing(12);
+            Zoom::addSpacing(body, column, 12);
             column->addWidget(reportLabel(QStringLiteral("Compiled ")
                     + period_report::relativeTime(*report.generatedAt, QDateTime::currentDateTime()),
                 12, QFont::Normal, &AppTheme::txtTertiary));

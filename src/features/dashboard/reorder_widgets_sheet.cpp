@@ -14,6 +14,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,9 +42,9 @@ public:
     ReorderRowCard(const QString& title, QWidget** handleOut)
     {
         auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(10, 10, 14, 10);
+        Zoom::setMargins(this, line, 10, 10, 14, 10);
         auto* handle = new KitIconView(KitIcon::menu, 16, ink(&AppTheme::txtTertiary));
-        handle->setFixedSize(24, 24);
+        Zoom::setFixedSize(handle, 24, 24);
         line->addWidget(handle);
         auto* label = new QLabel(title);
         label->setTextFormat(Qt::PlainText);
@@ -109,16 +110,16 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     _presenter = FeaturePresenter::kitOver(this);
     setObjectName(QStringLiteral("reorderWidgetsSheet"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 8, 20, 20);
-    column->setSpacing(12);
+    Zoom::setMargins(this, column, 20, 8, 20, 20);
+    Zoom::setSpacing(this, column, 12);
     auto* grabber = new QWidget;
-    grabber->setFixedSize(36, 4);
+    Zoom::setFixedSize(grabber, 36, 4);
     grabber->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.35); border-radius: 2px;"));
     column->addWidget(grabber, 0, Qt::AlignHCenter);
 
     auto* header = new QHBoxLayout;
     auto* headings = new QVBoxLayout;
-    headings->setSpacing(2);
+    Zoom::setSpacing(this, headings, 2);
     auto* title = new QLabel(QStringLiteral("Reorder widgets"));
     title->setFont(reorderFont(18, QFont::DemiBold));
     auto* hint = new QLabel(QStringLiteral("Drag the handle to reorder"));
@@ -136,7 +137,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     scroll->setWidgetResizable(true);
     scroll->setWidget(_rowsBox);
     new QVBoxLayout(_rowsBox);
-    _rowsBox->layout()->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(_rowsBox, _rowsBox->layout(), 8, 8, 8, 8);
     _faces->setContent(scroll);
     // Without a configuration there is nothing to reorder and no way again
     // from here; the empty sheet offers the catalog instead.
@@ -144,7 +145,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     _faces->setEmptyAction(_edit);
     column->addWidget(_faces, 1);
 
-    _spinner->setFixedSize(14, 14);
+    Zoom::setFixedSize(_spinner, 14, 14);
     _spinner->setColour(QColor(AppTheme::inkOnFill));
     connect(_cancel, &TextActionButton::activated, this, &ReorderWidgetsSheet::cancel);
     connect(_save, &PrimaryButton::activated, this, &ReorderWidgetsSheet::save);

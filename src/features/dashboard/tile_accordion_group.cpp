@@ -3,6 +3,7 @@
 #include "features/dashboard/keyboard_ring_button.h"
 #include "ui/kit/kit_reveal_box.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -67,7 +68,7 @@ TileAccordionGroup::TileAccordionGroup(QWidget* parent)
     _column->setAutoFillBackground(false);
     _scroll->viewport()->setAutoFillBackground(false);
     _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(4);
+    Zoom::setSpacing(_column, _layout, 4);
     outer->addWidget(_scroll);
 }
 

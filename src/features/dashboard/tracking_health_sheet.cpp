@@ -11,6 +11,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -75,12 +76,12 @@ TrackingHealthSheet::TrackingHealthSheet(
 {
     const bool broken = _tracker.isBroken();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 8, 20, 20);
-    column->setSpacing(6);
+    Zoom::setMargins(this, column, 20, 8, 20, 20);
+    Zoom::setSpacing(this, column, 6);
     column->addWidget(checkInLabel(_tracker.title, 14, QFont::DemiBold, &AppTheme::txtPrimary, this));
     if (!_tracker.subtitle.isEmpty())
         column->addWidget(checkInLabel(_tracker.subtitle, 12, QFont::Normal, &AppTheme::txtSecondary, this));
-    column->addSpacing(10);
+    Zoom::addSpacing(this, column, 10);
     _heading = checkInLabel(
         broken ? QStringLiteral("This one looks broken.") : QStringLiteral("This tracker has gone quiet."),
         16, QFont::DemiBold, &AppTheme::txtPrimary, this);
@@ -100,11 +101,13 @@ TrackingHealthSheet::TrackingHealthSheet(
         mono.setPixelSize(13);
         _lastError->setFont(mono);
         _lastError->setObjectName(QStringLiteral("trackerLastError"));
-        _lastError->setContentsMargins(10, 8, 10, 8);
+        // The padding inside its box, read at the zoom of the sheet as it is built.
+        _lastError->setContentsMargins(
+            ZoomScope::px(this, 10), ZoomScope::px(this, 8), ZoomScope::px(this, 10), ZoomScope::px(this, 8));
         _lastError->setStyleSheet(
             QStringLiteral("#trackerLastError { background: rgba(216, 85, 72, 10); "
                            "border: 1px solid rgba(216, 85, 72, 31); border-radius: 6px; }"));
-        column->addSpacing(6);
+        Zoom::addSpacing(this, column, 6);
         column->addWidget(_lastError);
     }
     _error = checkInLabel(
@@ -112,7 +115,7 @@ TrackingHealthSheet::TrackingHealthSheet(
         this);
     _error->hide();
     column->addWidget(_error);
-    column->addSpacing(12);
+    Zoom::addSpacing(this, column, 12);
 
     _primary = new PrimaryButton(
         broken ? QStringLiteral("Looks broken — fix it") : QStringLiteral("Yes, expected"), this);
@@ -120,7 +123,7 @@ TrackingHealthSheet::TrackingHealthSheet(
     _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2, AppTheme::inkOnFill, 1200 });
     _spinner->hide();
     auto* primaryRow = new QHBoxLayout;
-    primaryRow->setSpacing(8);
+    Zoom::setSpacing(this, primaryRow, 8);
     primaryRow->addWidget(_primary, 1);
     primaryRow->addWidget(_spinner, 0, Qt::AlignVCenter);
     column->addLayout(primaryRow);

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -28,13 +29,13 @@ QWidget* skeletonHome()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("unifiedHomeSkeleton"));
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 0);
-    column->setSpacing(16);
+    Zoom::setMargins(page, column, 16, 16, 16, 0);
+    Zoom::setSpacing(page, column, 16);
     auto* header = new QHBoxLayout;
-    header->setSpacing(12);
+    Zoom::setSpacing(page, header, 12);
     header->addWidget(block(40, 40, 20, true));
     auto* bars = new QVBoxLayout;
-    bars->setSpacing(6);
+    Zoom::setSpacing(page, bars, 6);
     bars->addWidget(block(14, 160, 4));
     bars->addWidget(block(12, 110, 4));
     header->addLayout(bars, 1);
@@ -43,8 +44,8 @@ QWidget* skeletonHome()
         column->addWidget(block(i == 0 ? 180 : 120, std::nullopt, 12));
     column->addStretch(1);
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 8, 0, 16);
-    bottom->setSpacing(12);
+    Zoom::setMargins(page, bottom, 0, 8, 0, 16);
+    Zoom::setSpacing(page, bottom, 12);
     bottom->addWidget(block(36, 36, 8));
     bottom->addWidget(block(36, std::nullopt, 18), 1);
     bottom->addWidget(block(36, 36, 18, true));

@@ -16,6 +16,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,17 +80,17 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(DashboardServices services, Presentatio
     _services.presenter = _services.presenter.orKitOver(this);
     setObjectName(QStringLiteral("widgetCatalogDrawer"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, presentation == Presentation::bottomSheet ? 8 : 0, 0, 0);
+    Zoom::setMargins(this, column, 0, presentation == Presentation::bottomSheet ? 8 : 0, 0, 0);
     column->setSpacing(0);
     if (presentation == Presentation::bottomSheet) {
         auto* grabber = new QWidget;
-        grabber->setFixedSize(36, 4);
+        Zoom::setFixedSize(grabber, 36, 4);
         grabber->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.35); border-radius: 2px;"));
         column->addWidget(grabber, 0, Qt::AlignHCenter);
     }
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 16, 12, 8);
+    Zoom::setMargins(header, headerRow, 20, 16, 12, 8);
     auto* title = new QLabel(QStringLiteral("Edit widgets"));
     title->setFont(catalogFont(18, QFont::DemiBold));
     headerRow->addWidget(title, 1);
@@ -243,14 +244,14 @@ void WidgetCatalogDrawer::render()
     const int scrollTop = _scroll->widget() ? _scroll->verticalScrollBar()->value() : 0;
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(20, 4, 20, 24);
-    column->setSpacing(6);
+    Zoom::setMargins(list, column, 20, 4, 20, 24);
+    Zoom::setSpacing(list, column, 6);
     const DashboardConfigViewModel& config = _services.configuration();
     const QList<CatalogBand> bands = currentBands();
     for (int b = 0; b < bands.size(); ++b) {
         const CatalogBand& band = bands.at(b);
         if (b > 0)
-            column->addSpacing(14);
+            Zoom::addSpacing(list, column, 14);
         column->addWidget(new ElegantSectionLabel(band.heading));
         auto* onRows = new HandleReorderColumn;
         onRows->setObjectName(QStringLiteral("catalogBand%1").arg(b));
@@ -258,9 +259,9 @@ void WidgetCatalogDrawer::render()
             auto* row = new QWidget;
             row->setObjectName(QStringLiteral("on-") + entry.shapeId);
             auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 2, 0, 2);
+            Zoom::setMargins(row, line, 0, 2, 0, 2);
             auto* handle = new KitIconView(KitIcon::menu, 16, ink(&AppTheme::txtTertiary));
-            handle->setFixedSize(22, 28);
+            Zoom::setFixedSize(handle, 22, 28);
             line->addWidget(handle);
             auto* title = new QLabel(entry.title);
             title->setTextFormat(Qt::PlainText);
@@ -292,9 +293,9 @@ void WidgetCatalogDrawer::render()
             row->setCursor(Qt::PointingHandCursor);
             row->onTap = [this, shape = entry.shapeId] { toggle(shape, true); };
             auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(22 + 6, 2, 0, 2);
+            Zoom::setMargins(row, line, 22 + 6, 2, 0, 2);
             auto* texts = new QVBoxLayout;
-            texts->setSpacing(1);
+            Zoom::setSpacing(row, texts, 1);
             auto* title = new QLabel(entry.title);
             title->setTextFormat(Qt::PlainText);
             title->setFont(catalogFont(14));

@@ -117,7 +117,7 @@ QWidget* DesktopContextSettingsPage::buildCard(const QString& name)
         built = deleteRow();
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 16);
+    Zoom::setMargins(holder, column, 0, 0, 0, 16);
     column->addWidget(built);
     return holder;
 }
@@ -144,7 +144,7 @@ QWidget* DesktopContextSettingsPage::watchModeCard()
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(body, column, 8);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("What I watch")));
     auto* control
         = new ElegantSegmentedControl({ { QStringLiteral("everything"), QStringLiteral("Everything") },
@@ -166,7 +166,7 @@ QWidget* DesktopContextSettingsPage::seenCard()
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    Zoom::setSpacing(body, column, 12);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("What I've seen lately")));
     const QString line = _vm->seenLine();
     if (line.isEmpty()) {
@@ -176,7 +176,7 @@ QWidget* DesktopContextSettingsPage::seenCard()
         column->addWidget(text(line, KitText::small, &AppTheme::txtPrimary));
         const auto& top = _vm->state().summary->topApplications;
         auto* chips = new QHBoxLayout;
-        chips->setSpacing(8);
+        Zoom::setSpacing(body, chips, 8);
         for (qsizetype i = 0; i < top.size() && i < 6; ++i)
             chips->addWidget(text(top.at(i).application + QStringLiteral(" (")
                 + QString::number(top.at(i).count) + QLatin1Char(')')));
@@ -384,7 +384,7 @@ QWidget* DesktopContextSettingsPage::retentionCard()
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(body, column, 8);
     column->addWidget(new ElegantSectionLabel(QStringLiteral("How long I keep it")));
     auto* control = new ElegantSegmentedControl({ { 1, QStringLiteral("1 day") },
         { 7, QStringLiteral("7 days") }, { 30, QStringLiteral("30 days") } });

@@ -242,7 +242,7 @@ QWidget* DocumentsPage::buildAccessCluster()
         cluster->setIcon(KitIcon::lock);
     else {
         auto* row = new QHBoxLayout(cluster);
-        row->setContentsMargins(6, 0, 6, 0);
+        Zoom::setMargins(cluster, row, 6, 0, 6, 0);
         row->addWidget(new AvatarStackView(access_roster::avatarStack(state.roster), cluster));
         cluster->setMinimumWidth(
             ZoomScope::px(cluster, access_roster::avatarStack(state.roster).width() + 12));

@@ -92,9 +92,9 @@ AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* pare
     , _projectId(std::move(projectId))
     , _load(std::move(load))
 {
-    setFixedWidth(ZoomScope::px(this, 260));
+    Zoom::setFixedWidth(this, 260);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 0, 0, 0);
+    Zoom::setMargins(this, outer, 1, 0, 0, 0);
     auto* scroll = KitLayouts::plainScrollArea(new QScrollArea(this));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* inner = new QWidget(scroll);

@@ -50,10 +50,10 @@ QWidget* centred(QWidget* content, int width, QWidget* parent)
 {
     auto* outer = new QWidget(parent);
     auto* row = new QHBoxLayout(outer);
-    row->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(outer, row, 16, 16, 16, 16);
     row->addStretch(1);
     content->setParent(outer);
-    content->setMaximumWidth(ZoomScope::px(parent, width));
+    Zoom::setMaximumWidth(content, width);
     row->addWidget(content, 100);
     row->addStretch(1);
     return outer;
@@ -74,7 +74,7 @@ public:
         , _label(label)
     {
         setObjectName(QStringLiteral("pageThumbnail"));
-        setFixedSize(ZoomScope::px(parent, 108), ZoomScope::px(parent, 148));
+        Zoom::setFixedSize(this, 108, 148);
         if (!page.isBlank())
             setToolTip(label + QStringLiteral(" · ")
                 + (page.isRecto() ? QStringLiteral("Right-hand page") : QStringLiteral("Left-hand page")));
@@ -155,7 +155,7 @@ public:
     {
         auto* row = new QHBoxLayout;
         _row = row;
-        row->setSpacing(ZoomScope::px(parent, 12));
+        Zoom::setSpacing(this, row, 12);
         row->addWidget(new KitIconView(KitIcon::menu, 18, ink(&AppTheme::txtTertiary), this));
         auto* texts = new QVBoxLayout;
         _texts = texts;
@@ -170,7 +170,7 @@ public:
         // select showing the story's template by its label, or its own text
         // when the table does not know it.
         auto* details = new QHBoxLayout;
-        details->setSpacing(ZoomScope::px(parent, 12));
+        Zoom::setSpacing(this, details, 12);
         _pages = new ElegantToneChip(QString(), ElegantTone::neutral, false, this);
         _pages->setObjectName(QStringLiteral("storyPages"));
         details->addWidget(_pages);
@@ -179,7 +179,7 @@ public:
         // 260 wide, narrower only where the row has no room for it.
         _template->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         _template->field()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        _template->setMaximumWidth(ZoomScope::px(parent, 260));
+        Zoom::setMaximumWidth(_template, 260);
         _template->setMenuWidth(260);
         connect(_template, &ElegantSelect::valueChosen, this,
             [this](const QVariant& value) { _actions.swapTemplate(value.toString()); });
@@ -283,7 +283,7 @@ MagazineEditorPage::MagazineEditorPage(
     connect(_tabs, &ElegantSegmentedControl::valueChosen, this,
         [this](const QVariant& value) { _model->selectTab(MagazineEditorTab(value.toInt())); });
     auto* tabRow = new QHBoxLayout;
-    tabRow->setContentsMargins(16, 12, 16, 4);
+    Zoom::setMargins(this, tabRow, 16, 12, 16, 4);
     tabRow->addStretch(1);
     tabRow->addWidget(_tabs);
     tabRow->addStretch(1);
@@ -391,7 +391,7 @@ QWidget* MagazineEditorPage::buildPagesTab()
     const MagazinePaginationMap& map = *state.map;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(ZoomScope::px(this, 12));
+    Zoom::setSpacing(column, layout, 12);
     const MagazinePaginationInventory& counts = map.inventory;
     auto* stats = new ElegantStatsRow({}, column);
     stats->addItem(new ElegantStatTile(
@@ -409,7 +409,7 @@ QWidget* MagazineEditorPage::buildPagesTab()
             auto* card = new ElegantCard(column);
             card->setAccentColour(AppTheme::warningClr(this));
             auto* row = new QHBoxLayout;
-            row->setSpacing(ZoomScope::px(this, 10));
+            Zoom::setSpacing(card, row, 10);
             row->addWidget(new KitIconView(KitIcon::alertCircle, 18, ink(&AppTheme::warningClr), card));
             auto* message = text(warning.message, KitText::small, ink(&AppTheme::txtSecondary), card);
             row->addWidget(message, 1);
@@ -567,7 +567,7 @@ void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
     int height = 0;
     for (int i = 0; i < list->count(); ++i)
         height += list->item(i)->sizeHint().height() + 2 * list->spacing();
-    list->setMinimumHeight(height + 8);
+    list->setMinimumHeight(height + ZoomScope::px(list, 8));
     _syncingStories = false;
 }
 
@@ -584,7 +584,7 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(ZoomScope::px(this, 12));
+    Zoom::setSpacing(column, layout, 12);
     for (const MagazineSlotDraft& slot : slotViews) {
         const QString id = slot.id();
         const std::optional<QString> missing = state.map ? state.map->missingArtwork(id) : std::nullopt;
@@ -597,7 +597,7 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
         else if (slot.isFilled())
             card->setAccentColour(AppTheme::successClr(this));
         auto* row = new QHBoxLayout;
-        row->setSpacing(ZoomScope::px(this, 12));
+        Zoom::setSpacing(card, row, 12);
         row->addWidget(new KitIconView(KitIcon::image, 20, ink(&AppTheme::txtTertiary), card));
         auto* texts = new QVBoxLayout;
         texts->addWidget(text(magazine_rules::kindLabel(slot.kind()), TextSpec { 15, 600, 0.2, 1.4 },
@@ -609,7 +609,7 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
         texts->addWidget(text(detail, KitText::small, ink(&AppTheme::txtSecondary), card));
         if (missing) {
             auto* warning = new QHBoxLayout;
-            warning->setSpacing(ZoomScope::px(this, 6));
+            Zoom::setSpacing(card, warning, 6);
             warning->addWidget(new KitIconView(KitIcon::alertCircle, 16, ink(&AppTheme::warningClr), card));
             warning->addWidget(text(*missing, KitText::small, ink(&AppTheme::warningClr), card), 1);
             texts->addLayout(warning);
@@ -653,7 +653,7 @@ QWidget* MagazineEditorPage::buildDesignTab()
     const MagazineEditorState& state = _model->state();
     auto* card = new ElegantCard;
     QVBoxLayout* body = card->bodyLayout();
-    body->setSpacing(ZoomScope::px(this, 12));
+    Zoom::setSpacing(card, body, 12);
     body->addWidget(
         text(QStringLiteral("Design language"), KitText::heading, ink(&AppTheme::txtPrimary), card));
     auto* about = text(
@@ -701,7 +701,7 @@ void MagazineEditorPage::editStory(const QString& storyId)
         const MagazineStoryDraft draft(story);
         auto* form = new QWidget;
         auto* column = new QVBoxLayout(form);
-        column->setSpacing(10);
+        Zoom::setSpacing(form, column, 10);
         column->addWidget(
             new KitLabel(QStringLiteral("Edit story"), KitText::heading, ink(&AppTheme::txtPrimary), form));
         const auto field

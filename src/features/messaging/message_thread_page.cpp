@@ -100,7 +100,7 @@ private:
     {
         setFixedHeight(px(56));
         const int side = std::max(px(24), (width() - px(maxThreadWidth)) / 2);
-        _row->setContentsMargins(side, 0, side, 1);
+        _row->setContentsMargins(side, 0, side, px(1));
     }
 
     QHBoxLayout* _row;

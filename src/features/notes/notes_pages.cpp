@@ -300,7 +300,7 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
     _search = new ElegantTextField;
     _search->setHint(QStringLiteral("Search notes..."));
     _search->setPrefixIcon(KitIcon::search);
-    _search->setMaximumWidth(1280);
+    Zoom::setMaximumWidth(_search, 1280);
     searchLine->addWidget(_search);
     auto* clear = new ElegantIconButton(KitIcon::close, QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("clearSearch"));
@@ -704,7 +704,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                 auto* face = new QWidget;
                 auto* column = new QVBoxLayout(face);
                 column->addWidget(new KitLabel(item.content));
-                column->addSpacing(16);
+                Zoom::addSpacing(face, column, 16);
                 auto* hint
                     = new KitLabel(memory_rows::briefHint, KitText::small, ink(&AppTheme::txtSecondary));
                 column->addWidget(hint);
@@ -730,7 +730,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                 column->addWidget(title);
                 column->addWidget(secondary(QStringLiteral("What I should keep in mind")));
                 auto* text = new QPlainTextEdit(item.content);
-                text->setMinimumHeight(96);
+                Zoom::setMinimumHeight(text, 96);
                 column->addWidget(text);
                 auto* error = new KitLabel(QString(), KitText::small, ink(&AppTheme::warningClr));
                 column->addWidget(error);
@@ -855,7 +855,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* block = new ElegantCard(
             CardStyle { KitInsets::all(0), 6, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
-        block->setFixedHeight(56);
+        Zoom::setFixedHeight(block, 56);
         blocks->addWidget(block);
     }
     blocks->addStretch(1);
@@ -897,7 +897,7 @@ void MemoryPage::render()
         _column->addWidget(secondary(QStringLiteral("Nothing matches your search.")));
     } else {
         for (const MemorySectionView& section : _model->sections()) {
-            _column->addSpacing(8);
+            Zoom::addSpacing(_content, _column, 8);
             _column->addWidget(new KitLabel(section.title, KitText::title));
             _column->addWidget(secondary(section.subtitle));
             for (const MemoryNote& item : section.items) {
@@ -932,6 +932,6 @@ void MemoryPage::render()
             }
         }
     }
-    _column->addSpacing(24);
+    Zoom::addSpacing(_content, _column, 24);
     _column->addStretch(1);
 }

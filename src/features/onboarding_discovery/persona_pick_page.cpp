@@ -292,11 +292,11 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(
     Zoom::addSpacing(content, column, 8);
     // The tiles keep room for their shadows inside their own rectangles;
     // the parts without tiles are inset as much, so that every edge lines up.
-    const int tileRoom = ZoomScope::px(this, PickTile::shadowRoom);
-    const auto part = [column](int inset) {
+    const int tileRoom = PickTile::shadowRoom;
+    const auto part = [column, content](int inset) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(inset, 0, inset, 0);
-        box->setSpacing(12);
+        Zoom::setMargins(content, box, inset, 0, inset, 0);
+        Zoom::setSpacing(content, box, 12);
         column->addLayout(box);
         return box;
     };
@@ -530,7 +530,7 @@ void OnboardingPersonaPickPage::renderPreview()
     const PersonaRole& role = *s.selectedRole;
     auto* bullets = new QWidget;
     auto* bulletColumn = new QVBoxLayout(bullets);
-    bulletColumn->setSpacing(8);
+    Zoom::setSpacing(bullets, bulletColumn, 8);
     for (const QString& promise : role.promises)
         bulletColumn->addWidget(new ElegantBulletRow(promise));
     auto* heading = new KitLabel(
@@ -549,7 +549,7 @@ void OnboardingPersonaPickPage::renderPreview()
 
     auto* card = new ElegantCard;
     auto* cardColumn = new QVBoxLayout;
-    cardColumn->setSpacing(12);
+    Zoom::setSpacing(card, cardColumn, 12);
     if (_model->businessDetailsApply()) {
         cardColumn->addWidget(new KitLabel(
             role.contextPrompt.value_or(QStringLiteral("Tell us a bit about the business (optional)")),
@@ -566,7 +566,7 @@ void OnboardingPersonaPickPage::renderPreview()
 
         auto* branches = new ElegantCard;
         auto* branchColumn = new QVBoxLayout;
-        branchColumn->setSpacing(8);
+        Zoom::setSpacing(branches, branchColumn, 8);
         branchColumn->addWidget(new KitLabel(QStringLiteral("Branches or verticals (optional)"),
             KitText::subtitle, ink(&AppTheme::txtPrimary)));
         auto* toggle = new ElegantSwitch(
@@ -631,7 +631,7 @@ QWidget* OnboardingPersonaPickPage::selfDescriptionSection()
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(box, column, 8);
     auto* head = new QHBoxLayout;
     head->addWidget(new ElegantSectionLabel(QStringLiteral("Tell me about yourself")), 1, Qt::AlignVCenter);
     _micButton = new ElegantIconButton(KitIcon::mic, QStringLiteral("Say it instead of typing"));

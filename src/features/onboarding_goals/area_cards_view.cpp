@@ -563,7 +563,7 @@ AreaCardView::AreaCardView(Inputs inputs, QWidget* parent)
             const AreaCardRowGroup& group = groups.at(g);
             if (g > 0) {
                 auto* divider = new QWidget(this);
-                divider->setFixedHeight(1);
+                Zoom::setFixedHeight(divider, 1);
                 divider->setAutoFillBackground(true);
                 QPalette palette = divider->palette();
                 palette.setColor(QPalette::Window, AppTheme::withAlpha(AppTheme::bdrLight(this), 0.22));

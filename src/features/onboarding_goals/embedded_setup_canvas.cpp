@@ -75,7 +75,7 @@ public:
     EmbeddedSetupDivider()
     {
         setObjectName(QStringLiteral("embedded-setup-divider"));
-        setFixedHeight(1);
+        Zoom::setFixedHeight(this, 1);
     }
 
 protected:
@@ -105,7 +105,7 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(
 
     auto* column = new QVBoxLayout(this);
     // Clear of the rounded top corners: the transcript paints its area.
-    column->setContentsMargins(1, ZoomScope::px(this, 6), 1, 1);
+    Zoom::setMargins(this, column, 1, 6, 1, 1);
     column->setSpacing(0);
 
     auto* area = new QWidget;

@@ -9,9 +9,14 @@
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
 
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -293,6 +298,93 @@ private Q_SLOTS:
         fresh.viewModel()->setFilter(QStringLiteral("FAILED"));
         QTRY_VERIFY(ready(fresh, QStringLiteral("Beta 0")));
         QCOMPARE(shot(fresh), later);
+    }
+
+    // A broadcast run and an update sit in the zoomed main pane: their page
+    // margins, the gaps between their cards, their rows' spacing and fixed
+    // widths follow a zoom change, and come back with it.
+    void pageLengthsFollowTheZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2.0") << 2.0;
+    }
+    void pageLengthsFollowTheZoom()
+    {
+        QFETCH(double, zoom);
+        const Json post { { "platform", "x" }, { "status", "POSTED" }, { "user", { { "name", "Ann" } } },
+            { "content", { { "text", "One" } } } };
+        _f->api.onJson("GET", "/broadcast/saga/:id", 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "conversationTitle", "Launch" }, { "status", "COMPLETED" },
+                        { "invokingUser", { { "name", "Ann" } } }, { "createdAt", "2026-03-30T10:00:00Z" },
+                        { "posts", Json::array({ post, post }) } } } });
+        _f->api.onJson("GET", "/content/item/:id", 500, Json::object()); // the timeline's refetch
+        ZoomScope scope;
+        scope.resize(1000, 1600);
+        auto* run = new BroadcastRunPage(QStringLiteral("s1"), std::nullopt, services(), &scope);
+        run->resize(1000, 1600);
+        auto* update = new UpdateDetailPage(
+            updateFrom(Json { { "developmentCard",
+                { { "keyMoments", { { { "startSeconds", 5 }, { "title", "A" } } } } } } }),
+            services(), &scope);
+        update->resize(1000, 1600);
+        scope.show();
+        QTRY_COMPARE(run->viewModel()->body(), BroadcastRunViewModel::Body::content);
+        QList<QWidget*> posts;
+        QTRY_COMPARE((posts = run->findChildren<QWidget*>(QStringLiteral("postCard"))).size(), 2);
+        std::sort(posts.begin(), posts.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        KitLabel* number = nullptr;
+        for (KitLabel* label : posts[0]->findChildren<KitLabel*>())
+            if (label->text() == QLatin1String("1"))
+                number = label;
+        QVERIFY(number);
+        QWidget* header = update->section(QStringLiteral("header"));
+        QVERIFY(header);
+        auto* moment = update->findChild<QWidget*>(QStringLiteral("momentRow"));
+        QVERIFY(moment);
+        const QList<KitLabel*> momentLabels = moment->findChildren<KitLabel*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(!momentLabels.isEmpty());
+        KitLabel* stamp = momentLabels.first();
+
+        const struct {
+            const char* what;
+            std::function<int()> actual;
+            int atOne;
+        } measures[] = {
+            { "run page side", [&] { return posts[0]->parentWidget()->layout()->contentsMargins().left(); },
+                16 },
+            { "run page foot", [&] { return posts[0]->parentWidget()->layout()->contentsMargins().bottom(); },
+                24 },
+            { "gap between posts", [&] { return posts[1]->y() - posts[0]->geometry().bottom() - 1; }, 12 },
+            { "post number width", [&] { return number->width(); }, 28 },
+            { "update page side", [&] { return header->parentWidget()->layout()->contentsMargins().left(); },
+                24 },
+            { "gap between update cards", [&] { return header->parentWidget()->layout()->spacing(); }, 16 },
+            { "moment row top", [&] { return moment->layout()->contentsMargins().top(); }, 4 },
+            { "moment row spacing", [&] { return moment->layout()->spacing(); }, 10 },
+            { "moment stamp width", [&] { return stamp->maximumWidth(); }, 52 },
+        };
+        const auto expectAt = [&](double factor) {
+            for (const auto& m : measures) {
+                const int expected = int(std::lround(m.atOne * factor));
+                QTRY_VERIFY2(m.actual() == expected,
+                    qPrintable(QStringLiteral("%1: %2, not %3 at %4")
+                                   .arg(QLatin1String(m.what))
+                                   .arg(m.actual())
+                                   .arg(expected)
+                                   .arg(factor)));
+            }
+        };
+        expectAt(1.0);
+        QVERIFY(!QTest::currentTestFailed());
+        scope.setFactor(zoom);
+        expectAt(zoom);
+        QVERIFY(!QTest::currentTestFailed());
+        scope.setFactor(1.0);
+        expectAt(1.0);
     }
 
     void initialsAvatarOfAnEmptyName()
