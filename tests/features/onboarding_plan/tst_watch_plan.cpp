@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -335,10 +336,13 @@ private Q_SLOTS:
             page.resize(width, 700);
             QTRY_COMPARE(page.width(), width);
             QVERIFY(fakeSettle());
-            const QRect at(column->mapTo(view->viewport(), QPoint()), column->size());
-            const int room = view->viewport()->width();
+            // Centred on the whole view, a gutter as wide as the bar kept
+            // on either side whether the bar shows or not.
+            const QRect at(column->mapTo(view, QPoint()), column->size());
+            const int room = view->width();
+            const int gutter = view->verticalScrollBar()->sizeHint().width();
             QCOMPARE(at.top(), 32);
-            QCOMPARE(at.width(), std::min(1008, room - 48));
+            QCOMPARE(at.width(), std::min(1008, room - 48 - 2 * gutter));
             QVERIFY2(
                 std::abs(at.left() - (room - at.right() - 1)) <= 1, qPrintable(QString::number(at.left())));
         }

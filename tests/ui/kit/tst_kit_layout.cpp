@@ -396,6 +396,50 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // The band keeps its place when the vertical bar comes or goes, whether
+    // it is held at its width and centred or fills the width, and the bar
+    // never covers it.
+    void theBandStaysPutWhenTheBarComesOrGoes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("maxWidth");
+        QTest::newRow("centred band") << 900 << 360.0;
+        QTest::newRow("band filling the width") << 420 << 600.0;
+    }
+    void theBandStaysPutWhenTheBarComesOrGoes()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, maxWidth);
+        QWidget window;
+        window.resize(width, 300);
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* card = new QWidget;
+        auto* cardColumn = new QVBoxLayout(card);
+        auto* filler = new QWidget(card);
+        filler->setFixedHeight(100);
+        cardColumn->addWidget(filler);
+        auto* view = new CenteredScrollView(card, maxWidth, KitInsets { 0, 8, 0, 8 });
+        outer->addWidget(view, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(card->width() > 0);
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        // The band's left edge and width in the window.
+        const auto band = [&] { return std::pair(card->mapTo(&window, QPoint()).x(), card->width()); };
+        const auto without = band();
+        filler->setFixedHeight(900); // the content now needs the bar
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(band(), without);
+        QVERIFY(without.first + without.second <= view->verticalScrollBar()->mapTo(&window, QPoint()).x());
+        QCOMPARE(2 * without.first + without.second, width); // centred in the window
+        filler->setFixedHeight(100); // and goes again
+        QTRY_VERIFY(!view->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(band(), without);
+    }
+
     void bandWidth_data()
     {
         QTest::addColumn<qreal>("available");
