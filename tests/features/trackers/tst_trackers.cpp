@@ -11,6 +11,7 @@
 #include "ui/social/social_post_list.h"
 
 #include "fake_wait.h"
+#include "hide_keyboard_probe.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 #include "test_environment.h"
@@ -349,6 +350,25 @@ private Q_SLOTS:
         QVERIFY(_left.isEmpty());
         JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
             (Json { { "name", "Daily" }, { "url", "https://a.example/rss" }, { "description", "" } }));
+    }
+
+    // A desktop has no on-screen keyboard: the form offers no "Hide
+    // keyboard", not even while a field is typed in.
+    void theFormOffersNoHideKeyboard()
+    {
+        TrackerFormPage page(QStringLiteral("news"), services());
+        page.resize(1280, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(!offersHideKeyboard(&page));
+        auto* name = page.findChild<ElegantTextField*>();
+        QVERIFY(name);
+        name->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(name->editor(), QStringLiteral("Daily"));
+        QCoreApplication::processEvents();
+        QVERIFY(name->editor()->hasFocus());
+        QVERIFY(!offersHideKeyboard(&page));
     }
 
     // Below 840 pixels the form is the narrower one: a card for each field
