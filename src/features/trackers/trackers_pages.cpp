@@ -289,11 +289,17 @@ void TrackerFormPage::applyForm(bool expanded)
     // the form centred at most 560 wide. Narrower: a card for each field and
     // "Add Tracker" across the form's width, the form filling the page.
     const QList<ElegantTextField*> fields { _name, _url, _description };
+    // In a card of its own a field draws no outline until it has the focus
+    // or an error; in the shared card it keeps the kit's outline.
+    TextFieldStyle look = TextFieldStyles::standard;
+    if (!expanded)
+        look.idleBorder = 0;
     for (int i = 0; i < fields.size(); ++i) {
         if (expanded)
             _fieldColumn->addWidget(fields.at(i));
         else
             _fieldCardColumns.at(i)->addWidget(fields.at(i));
+        fields.at(i)->setFieldStyle(look);
         _fieldCards.at(i)->setVisible(!expanded);
     }
     _wideCard->setVisible(expanded);

@@ -397,14 +397,27 @@ private Q_SLOTS:
             return static_cast<PrimaryButton*>(nullptr);
         };
         QTRY_COMPARE(shownCards().size(), 3);
-        for (QWidget* card : shownCards())
-            QCOMPARE(card->findChildren<ElegantTextField*>().size(), 1);
+        // In its own card a field is borderless until it has the focus.
+        for (QWidget* card : shownCards()) {
+            const QList<ElegantTextField*> fields = card->findChildren<ElegantTextField*>();
+            QCOMPARE(fields.size(), 1);
+            QCOMPARE(fields.first()->borderWidth(), 0.0);
+        }
+        auto* name = shownCards().first()->findChild<ElegantTextField*>();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        name->editor()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(name->isEditorFocused());
+        QVERIFY(name->borderWidth() > 0);
+        name->editor()->clearFocus();
         QVERIFY(submit());
         QTRY_COMPARE(submit()->width(), shownCards().first()->width());
         page.resize(1280, 800);
         QTRY_VERIFY(page.formExpanded());
         QTRY_COMPARE(shownCards().size(), 0);
         QTRY_VERIFY(submit()->width() < 300);
+        // Back in the one card, the fields are outlined again.
+        QVERIFY(name->borderWidth() > 0);
     }
 
     void theLeaveGuard_data()
