@@ -19,6 +19,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/onboarding/assisted_category_icon.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
 #include "ui/style/fixed_colours.h"
@@ -483,7 +484,7 @@ QWidget* OnboardingConnectionPlanPage::buildSection(
             auto* divider = new QWidget;
             auto* inset = new QHBoxLayout(divider);
             inset->setContentsMargins(ZoomScope::px(this, 8), 0, ZoomScope::px(this, 8), 0);
-            inset->addWidget(new ElegantDivider(0.04));
+            inset->addWidget(plan_divider::make(0.04));
             card->bodyLayout()->addWidget(divider);
         }
         const connection_plan::DisplayRow& entry = display.at(i);

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/onboarding/plan_select_chip.h"
 #include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/row_edit_affordance.h"
@@ -33,13 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Between two rows of a sheet: the faint black of the light theme; on the
-// dark card that black would not show, so the theme's light border.
-QColor planRowDivider(const QWidget* context)
-{
-    return AppTheme::isDark(context) ? AppTheme::bdrLight(context) : AppTheme::shade(10);
-}
 
 constexpr int sheetLabelColumn = 220;
 
@@ -338,9 +332,8 @@ void PlanSheetCard::renderRows(const SheetReview& review)
         clearPlanSheetLayout(host->layout());
         host->layout()->addWidget(buildRowView(review, i));
         if (i > 0) {
-            auto* divider = new ElegantDivider(0.04);
+            ElegantDivider* divider = plan_divider::make(0.04);
             divider->setObjectName(QStringLiteral("plan-sheet-row-divider"));
-            divider->setInk(ink(&planRowDivider));
             _rows->addWidget(divider);
         }
         _rows->addWidget(affordance);

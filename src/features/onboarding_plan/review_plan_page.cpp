@@ -18,6 +18,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -70,7 +71,7 @@ QWidget* skeletonTable(const PlanSkeletonLook& look)
     card->bodyLayout()->addWidget(plan_beat::shimmerBlock({ 14, 120, 4 }, look), 0, Qt::AlignLeft);
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
-            card->bodyLayout()->addWidget(new ElegantDivider);
+            card->bodyLayout()->addWidget(plan_divider::make());
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("skeleton-table-row"));
         auto* line = new QHBoxLayout(row);
@@ -225,7 +226,7 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
     for (int i = 0; i < rows.size(); ++i) {
         const ReviewPlanRow& row = rows.at(i);
         if (i > 0)
-            column->addWidget(new ElegantDivider);
+            column->addWidget(plan_divider::make());
         auto* line = new QHBoxLayout;
         line->setSpacing(ZoomScope::px(this, 12));
         auto* text = new QVBoxLayout;

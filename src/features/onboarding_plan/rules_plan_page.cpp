@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/onboarding/decision_group_card.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/onboarding/plan_tap_line.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
@@ -99,7 +100,7 @@ void RulesSection::setRows(const QList<Row>& rows, bool locked)
                     self->_onPatched(indexOf(), result);
             };
             slot.affordance = new RowEditAffordance(slot.view, options, this);
-            slot.divider = new ElegantDivider(0.04, this);
+            slot.divider = plan_divider::make(0.04, this);
         }
         DecisionRowDto shown;
         shown.rowKey = row.key;

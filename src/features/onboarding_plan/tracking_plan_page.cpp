@@ -20,6 +20,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -227,7 +228,7 @@ TrackingSectionCard::TrackingSectionCard(TrackingPlanViewModel* model, QWidget* 
     header->addLayout(_connect);
     body->addLayout(header);
     body->addSpacing(ZoomScope::px(this, 8)); // 16 pixels under the header
-    _divider = new ElegantDivider(0.06);
+    _divider = plan_divider::make(0.06);
     body->addWidget(_divider);
     _rows = new QVBoxLayout;
     _rows->setSpacing(ZoomScope::px(this, 4));
@@ -636,7 +637,7 @@ void OnboardingTrackingPlanPage::renderCatalogue(const TrackingPlanState& state)
         const TrackingCatalogEntry& entry = state.catalog.at(i);
         const bool fde = entry.mode == u"fde";
         if (i > 0)
-            _catalogueRows->addWidget(new ElegantDivider(0.04));
+            _catalogueRows->addWidget(plan_divider::make(0.04));
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("catalogue-") + entry.key);
         auto* layout = new QHBoxLayout(row);

@@ -22,6 +22,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_cadence_chip.h"
 #include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -286,7 +287,7 @@ void WatchSectionCard::setSection(const WatchSection& section, const QHash<QStri
                 self->_model->rowPatched(self->_index, row, result);
         };
         slot.affordance = new RowEditAffordance(slot.view, options, this);
-        auto* divider = new ElegantDivider(0.04, this);
+        ElegantDivider* divider = plan_divider::make(0.04, this);
         divider->setInsets({ 0, 0, RowEditAffordance::glyphColumn, 0 }); // as far as the fill
         slot.divider = divider;
         if (row > 0)
@@ -569,7 +570,7 @@ void OnboardingWatchPlanPage::render()
         }
         for (int i = 0; i < automatic.size(); ++i) {
             if (i > 0)
-                _automaticRows->addWidget(new ElegantDivider(0.04));
+                _automaticRows->addWidget(plan_divider::make(0.04));
             auto* line = new QWidget;
             auto* lineLayout = new QHBoxLayout(line);
             lineLayout->setContentsMargins(0, 0, 0, 0);

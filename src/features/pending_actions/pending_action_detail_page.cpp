@@ -62,24 +62,17 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
         [vm](QString text, std::optional<QList<Attachment>>) -> QCoro::Task<bool> {
             co_return vm && vm->composerSend(text);
         });
-    connect(_composer->bar(), &InputBar::focusChanged, this,
-        [this](bool focused) { _hideKeyboard->setVisible(focused); });
     _composer->hide();
 
-    _hideKeyboard = new ElegantIconButton(KitIcon::close, QStringLiteral("Hide keyboard"));
-    _hideKeyboard->setVisible(false);
-    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] { dismissKeyboard(); });
-
+    // No "Hide keyboard" in the top bar: a desktop has no on-screen keyboard.
     AppScaffoldOptions options;
     options.showBack = true;
-    options.actions << _hideKeyboard;
     _scaffold = new AppScaffold(QStringLiteral("Approval Required"), _stage, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scaffold);
 
     connect(_viewModel, &ViewModel::changed, this, &PendingActionDetailPage::scheduleRender);
-    applyHideKeyboard();
     installScreenContext(this);
     renderNow();
     _viewModel->reload();
@@ -143,7 +136,6 @@ void PendingActionDetailPage::renderNow()
             if (scroll)
                 scroll->verticalScrollBar()->setValue(scrollValue);
         });
-    applyHideKeyboard();
 }
 
 bool PendingActionDetailPage::renderContent()
@@ -295,13 +287,6 @@ void PendingActionDetailPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (placeComposer())
         scheduleRender();
-    // The scaffold places its actions again when the layout changes width.
-    QTimer::singleShot(0, this, [this] { applyHideKeyboard(); });
-}
-
-void PendingActionDetailPage::applyHideKeyboard()
-{
-    _hideKeyboard->setVisible(_composerFocused);
 }
 
 bool PendingActionDetailPage::eventFilter(QObject* watched, QEvent* event)
@@ -310,17 +295,15 @@ bool PendingActionDetailPage::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Resize && placeComposer())
             scheduleRender();
         else if (event->type() == QEvent::MouseButtonPress)
-            dismissKeyboard();
+            dropFocus();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void PendingActionDetailPage::dismissKeyboard()
+void PendingActionDetailPage::dropFocus()
 {
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    _composerFocused = false;
-    applyHideKeyboard();
 }
 
 QWidget* PendingActionDetailPage::buildSkeleton()

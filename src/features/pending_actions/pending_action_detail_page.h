@@ -14,7 +14,6 @@
 
 class AppScaffold;
 class Composer;
-class ElegantIconButton;
 class ElegantTextField;
 class LoadFaces;
 class PendingActionDetailViewModel;
@@ -41,7 +40,6 @@ public:
     Composer* composer() const { return _composer; }
     ElegantTextField* draftEditor() const { return _draftEditor; }
     ElegantTextField* emailEditor() const { return _emailEditor; }
-    ElegantIconButton* hideKeyboardButton() const { return _hideKeyboard; }
     // Brings the widgets in line with the view model now (otherwise after
     // the current event).
     void renderNow();
@@ -74,8 +72,8 @@ private:
     // Places the composer over the content; true when its height changed.
     bool placeComposer();
     void applyComposer();
-    void dismissKeyboard();
-    void applyHideKeyboard();
+    // A press on the page outside the controls takes the focus away.
+    void dropFocus();
     int composerPadding() const;
 
     PendingActionDetailViewModel* _viewModel = nullptr;
@@ -87,7 +85,6 @@ private:
     Composer* _composer = nullptr;
     ElegantTextField* _draftEditor = nullptr;
     ElegantTextField* _emailEditor = nullptr;
-    ElegantIconButton* _hideKeyboard = nullptr;
     Face _face = Face::none;
     bool _partsInColumn = false;
     int _partsKind = -1;
@@ -97,5 +94,4 @@ private:
     int _emailRevision = -1;
     int _composerHeight = 0;
     TurnCoalescer _render { this, [this] { renderNow(); } };
-    bool _composerFocused = false;
 };

@@ -36,7 +36,6 @@ InstructionsPage::InstructionsPage(
     , _initialText(initialText)
     , _host(std::move(host))
     , _editor(new QPlainTextEdit)
-    , _hideKeyboard(new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard")))
     , _save(new ElegantIconButton(KitIcon::check, QStringLiteral("Save")))
 {
     setObjectName(QStringLiteral("instructionsPage"));
@@ -52,17 +51,8 @@ InstructionsPage::InstructionsPage(
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(lines);
     _editor->document()->setModified(false);
-    _editor->installEventFilter(this);
 
-    _hideKeyboard->setObjectName(QStringLiteral("instructionsHideKeyboard"));
-    // The frame shows its actions when it places them; the slot keeps
-    // "Hide keyboard" to itself, which shows only while the text has focus.
-    auto* hideKeyboardSlot = new QWidget;
-    auto* slotLayout = new QHBoxLayout(hideKeyboardSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(_hideKeyboard);
-    _hideKeyboard->hide();
-    connect(_hideKeyboard, &ElegantIconButton::activated, _editor, [this] { _editor->clearFocus(); });
+    // No "Hide keyboard" beside Save: a desktop has no on-screen keyboard.
     _save->setObjectName(QStringLiteral("instructionsSave"));
     connect(_save, &ElegantIconButton::activated, this, &InstructionsPage::save);
 
@@ -95,7 +85,7 @@ InstructionsPage::InstructionsPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.onBack = [this] { runDetached(handleBackPress()); };
-    options.actions = { hideKeyboardSlot, _save };
+    options.actions = { _save };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(title, body, options));
@@ -110,16 +100,9 @@ QString InstructionsPage::text() const
 
 bool InstructionsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        QMetaObject::invokeMethod(this, &InstructionsPage::focusChanged, Qt::QueuedConnection);
-    else if (watched != _editor && event->type() == QEvent::MouseButtonPress)
+    if (watched != _editor && event->type() == QEvent::MouseButtonPress)
         _editor->clearFocus();
     return QWidget::eventFilter(watched, event);
-}
-
-void InstructionsPage::focusChanged()
-{
-    _hideKeyboard->setVisible(_editor->hasFocus());
 }
 
 void InstructionsPage::save()

@@ -38,7 +38,6 @@ public:
     // Compared exactly: an added space is a change.
     bool hasUnsavedChanges() const { return text() != _initialText; }
     QPlainTextEdit* editor() const { return _editor; }
-    ElegantIconButton* hideKeyboardButton() const { return _hideKeyboard; }
     ElegantIconButton* saveButton() const { return _save; }
 
     // Closes the page with the current text, changed or not.
@@ -60,12 +59,10 @@ protected:
 private:
     void finish(std::optional<QString> result);
     void navigateBack();
-    void focusChanged();
 
     QString _initialText;
     InstructionsPageHost _host;
     QPlainTextEdit* _editor;
-    ElegantIconButton* _hideKeyboard;
     ElegantIconButton* _save;
     LeaveGuard* _guard;
     bool _finished = false;

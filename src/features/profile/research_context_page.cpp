@@ -69,16 +69,9 @@ ResearchContextPage::ResearchContextPage(
     _editor->setPlaceholderText(u"Start writing..."_s);
     applyProfileEditorLook(_editor);
     _editor->setPlainText(researchContext);
-    _editor->installEventFilter(this);
     connect(_editor, &QPlainTextEdit::textChanged, this, [this] { _model->setText(_editor->toPlainText()); });
 
-    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, u"Hide keyboard"_s);
-    _hideKeyboard->hide();
-    connect(_hideKeyboard, &ElegantIconButton::activated, _editor, [this] { _editor->clearFocus(); });
-    auto* hideSlot = new QWidget;
-    auto* slotLayout = new QHBoxLayout(hideSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(_hideKeyboard);
+    // No "Hide keyboard" beside Save: a desktop has no on-screen keyboard.
     _save = new ElegantIconButton(KitIcon::check, u"Save"_s);
     _save->setObjectName(u"researchContextSave"_s);
     connect(_save, &ElegantIconButton::activated, this, [this] {
@@ -125,7 +118,7 @@ ResearchContextPage::ResearchContextPage(
         _editor->clearFocus();
         _guard->backStep()();
     };
-    options.actions = { hideSlot, _save };
+    options.actions = { _save };
     PageIntroContent intro;
     intro.id = u"profile.research-context"_s;
     intro.title = u"About you"_s;
@@ -148,18 +141,8 @@ ResearchContextPage::~ResearchContextPage() = default;
 
 bool ResearchContextPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        QPointer<ResearchContextPage> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->_hideKeyboard->setVisible(self->_editor->hasFocus());
-            },
-            Qt::QueuedConnection);
-    } else if (watched != _editor && event->type() == QEvent::MouseButtonPress) {
+    if (watched != _editor && event->type() == QEvent::MouseButtonPress)
         _editor->clearFocus();
-    }
     return QWidget::eventFilter(watched, event);
 }
 

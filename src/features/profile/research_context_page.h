@@ -36,7 +36,6 @@ private:
     ResearchContextViewModel* _model;
     LeaveGuard* _guard = nullptr;
     QPlainTextEdit* _editor = nullptr;
-    ElegantIconButton* _hideKeyboard = nullptr;
     ElegantIconButton* _save = nullptr;
     QWidget* _skeleton = nullptr;
     QWidget* _gaps = nullptr;

@@ -22,7 +22,6 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -300,12 +299,6 @@ void SupporterListView::paintEvent(QPaintEvent*)
 
 // --- MySupportersPage -----------------------------------------------------
 
-// Focus leaves the search field as the children go, after this part.
-MySupportersPage::~MySupportersPage()
-{
-    disconnect(qApp, nullptr, this, nullptr);
-}
-
 MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
     : QWidget(parent)
     , _services(services.forPage(this))
@@ -343,16 +336,9 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
             QStringLiteral("Who are your"),
             QStringLiteral("the 47 supporters who let you co-post their rally photos.") } };
     options.showBack = true;
-    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
-    options.actions = { _hideKeyboard };
+    // No "Hide keyboard" beside the title: a desktop has no on-screen keyboard.
     fill(this, new AppScaffold(QStringLiteral("My Supporters"), body, options, this));
 
-    connect(_hideKeyboard, &ElegantIconButton::activated, this, [] {
-        if (QWidget* f = QApplication::focusWidget())
-            f->clearFocus();
-    });
-    connect(qApp, &QApplication::focusChanged, this,
-        [this, field](QWidget*, QWidget* now) { _vm->setSearchFocused(now && field->isAncestorOf(now)); });
     connect(_search, &KitTextController::textChanged, _vm, &MySupportersViewModel::setSearch);
     connect(_list, &SupporterListView::scrolledTo, _vm, &MySupportersViewModel::scrolled);
     connect(_list, &SupporterListView::rowActivated, this, &MySupportersPage::openSupporter);
@@ -407,7 +393,6 @@ void MySupportersPage::render()
 {
     using namespace supporters_widgets;
     const MySupportersState& s = _vm->state();
-    _hideKeyboard->setVisible(s.searchFocused);
     if (_vm->isLoading()) {
         _faces->setLoading();
         return;

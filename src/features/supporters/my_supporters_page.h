@@ -6,7 +6,6 @@
 #include <QList>
 #include <QWidget>
 
-class ElegantIconButton;
 class KitTextController;
 class LoadFaces;
 class MySupportersViewModel;
@@ -81,7 +80,6 @@ class MySupportersPage : public QWidget {
     Q_OBJECT
 public:
     explicit MySupportersPage(SupportersServices services = {}, QWidget* parent = nullptr);
-    ~MySupportersPage() override;
     MySupportersViewModel* viewModel() const { return _vm; }
     SupporterListView* list() const { return _list; }
     void openSupporter(int row);
@@ -99,7 +97,6 @@ private:
     QVBoxLayout* _filtersBox;
     SupporterListView* _list;
     LoadFaces* _listFaces;
-    ElegantIconButton* _hideKeyboard;
     QString _filtersKey;
     QString _tilesKey;
 };

@@ -192,11 +192,8 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
     _description->setLabel(u"Description (Optional)"_s);
     _description->setHint(u"Add a description for this tracker"_s);
     _description->setLines(2, 3);
-    for (ElegantTextField* field : { _name, _url, _description }) {
+    for (ElegantTextField* field : { _name, _url, _description })
         fieldColumn->addWidget(field);
-        if (QWidget* editor = field->editor())
-            editor->installEventFilter(this);
-    }
     connect(_name, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setName);
     connect(_url, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setUrl);
     connect(_description, &ElegantTextField::textChanged, _model, &TrackerFormViewModel::setDescription);
@@ -239,9 +236,7 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
         if (model)
             model->leave();
     };
-    _hideKeyboard = new ElegantIconButton(KitIcon::arrowDownToLine, u"Hide keyboard"_s);
-    connect(_hideKeyboard, &ElegantIconButton::activated, this, &TrackerFormPage::dismissKeyboard);
-    options.actions = { _hideKeyboard };
+    // No "Hide keyboard" in the top bar: a desktop has no on-screen keyboard.
     _scaffold = new AppScaffold(_model->title(), holder, options);
     fillTrackerPage(this, _scaffold);
     connect(_model, &ViewModel::changed, this, &TrackerFormPage::render);
@@ -267,22 +262,13 @@ void TrackerFormPage::render()
     _url->setErrorText(state.urlError);
     _submit->setEnabled(!state.submitting);
     _submit->setText(state.submitting ? u"Saving..."_s : u"Add Tracker"_s);
-    _hideKeyboard->setVisible(state.fieldFocused);
-}
-
-bool TrackerFormPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn)
-        _model->setFieldFocused(true);
-    else if (event->type() == QEvent::FocusOut)
-        _model->setFieldFocused(
-            _name->isEditorFocused() || _url->isEditorFocused() || _description->isEditorFocused());
-    return QWidget::eventFilter(watched, event);
 }
 
 void TrackerFormPage::mousePressEvent(QMouseEvent* event)
 {
-    dismissKeyboard();
+    // A press beside the fields takes the focus from them.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     QWidget::mousePressEvent(event);
 }
 
@@ -303,11 +289,17 @@ void TrackerFormPage::applyForm(bool expanded)
     // the form centred at most 560 wide. Narrower: a card for each field and
     // "Add Tracker" across the form's width, the form filling the page.
     const QList<ElegantTextField*> fields { _name, _url, _description };
+    // In a card of its own a field draws no outline until it has the focus
+    // or an error; in the shared card it keeps the kit's outline.
+    TextFieldStyle look = TextFieldStyles::standard;
+    if (!expanded)
+        look.idleBorder = 0;
     for (int i = 0; i < fields.size(); ++i) {
         if (expanded)
             _fieldColumn->addWidget(fields.at(i));
         else
             _fieldCardColumns.at(i)->addWidget(fields.at(i));
+        fields.at(i)->setFieldStyle(look);
         _fieldCards.at(i)->setVisible(!expanded);
     }
     _wideCard->setVisible(expanded);
@@ -320,13 +312,6 @@ void TrackerFormPage::applyForm(bool expanded)
 bool TrackerFormPage::formExpanded() const
 {
     return _formExpanded;
-}
-
-void TrackerFormPage::dismissKeyboard()
-{
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
-    _model->setFieldFocused(false);
 }
 
 // ---- the tracked page ----

@@ -9,7 +9,6 @@
 
 template<typename T> class PaginatedListView;
 class AppScaffold;
-class ElegantIconButton;
 class ElegantTextField;
 class PrimaryButton;
 class QHBoxLayout;
@@ -48,13 +47,11 @@ public:
     bool formExpanded() const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
-    void dismissKeyboard();
     void applyForm(bool expanded);
 
     TrackersServices _services;
@@ -64,7 +61,6 @@ private:
     ElegantTextField* _url = nullptr;
     ElegantTextField* _description = nullptr;
     PrimaryButton* _submit = nullptr;
-    ElegantIconButton* _hideKeyboard = nullptr;
     QWidget* _wideCard = nullptr;
     QVBoxLayout* _fieldColumn = nullptr;
     QList<QWidget*> _fieldCards;

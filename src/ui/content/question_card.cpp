@@ -184,6 +184,36 @@ QuestionCardShell::QuestionCardShell(
     refresh();
 }
 
+bool QuestionCardShell::event(QEvent* event)
+{
+    // The body fills the card after the shell is made, and may add a
+    // control later (its layout asks again then).
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        placeContinueLast();
+    return QWidget::event(event);
+}
+
+void QuestionCardShell::placeContinueLast()
+{
+    if (!_continue)
+        return;
+    // The card's last Tab stop after the button in the window's chain;
+    // hidden and disabled ones count, as they may come back.
+    QWidget* last = nullptr;
+    bool buttonSeen = false;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (!isAncestorOf(widget))
+            continue;
+        if (widget == _continue || _continue->isAncestorOf(widget))
+            buttonSeen = true;
+        else if (buttonSeen && widget->focusPolicy() != Qt::NoFocus)
+            last = widget;
+    }
+    if (last)
+        QWidget::setTabOrder(last, _continue);
+}
+
 void QuestionCardShell::setContinueEnabled(bool enabled)
 {
     _canContinue = enabled;

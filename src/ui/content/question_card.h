@@ -51,8 +51,14 @@ public:
 Q_SIGNALS:
     void continueRequested();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
+    // Puts "Continue", made before the body's controls, after them in Tab
+    // order, as the card reads.
+    void placeContinueLast();
     QVBoxLayout* _body;
     PrimaryButton* _continue = nullptr;
     bool _canContinue = false;

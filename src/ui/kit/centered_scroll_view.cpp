@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@ CenteredScrollView::CenteredScrollView(
     QWidget* child, qreal maxWidth, const KitInsets& padding, QWidget* parent)
     : QScrollArea(parent)
     , _child(child)
+    , _padding(padding)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -23,15 +25,44 @@ CenteredScrollView::CenteredScrollView(
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
-    column->setContentsMargins(px(padding.left), px(padding.top), px(padding.right), px(padding.bottom));
+    _column = new QVBoxLayout(content);
     auto* band = new KitCenteredLayout(maxWidth, 0, false);
     band->setWidget(child);
-    column->addLayout(band);
-    column->addStretch(1);
+    _column->addLayout(band);
+    _column->addStretch(1);
     setWidget(content);
+    placeGutters();
+    verticalScrollBar()->installEventFilter(this);
     installFocusHook();
+}
+
+bool CenteredScrollView::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show)
+        placeGutters();
+    return QScrollArea::event(event);
+}
+
+bool CenteredScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeGutters();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void CenteredScrollView::placeGutters()
+{
+    // The viewport loses the bar's width while the bar shows: the content
+    // gives up as much on the right while it does not, and as much on the
+    // left always, so its band keeps its place and its centre. Until the
+    // window shows (a grab of a hidden page shows it only for the paint),
+    // the bar has not been placed: the content is laid out as without it.
+    const int gutter
+        = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : verticalScrollBar()->sizeHint().width();
+    const bool barShown = window()->isVisible() && verticalScrollBar()->isVisibleTo(this);
+    const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
+    _column->setContentsMargins(px(_padding.left) + gutter, px(_padding.top),
+        px(_padding.right) + (barShown ? 0 : gutter), px(_padding.bottom));
 }
 
 void CenteredScrollView::installFocusHook()

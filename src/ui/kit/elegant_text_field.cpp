@@ -434,6 +434,16 @@ bool ElegantTextField::eventFilter(QObject* watched, QEvent* event)
     return KitWidget::eventFilter(watched, event);
 }
 
+void ElegantTextField::setFieldStyle(const TextFieldStyle& style)
+{
+    _style = style;
+    applyEditorLook();
+    relayout();
+    invalidatePaintCache();
+    updateGeometry();
+    update();
+}
+
 void ElegantTextField::zoomChanged()
 {
     applyEditorLook();

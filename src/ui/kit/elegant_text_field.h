@@ -78,6 +78,9 @@ public:
     void setMaxLength(int maxLength);
     void setKeyboard(Keyboard keyboard);
     void setReadOnly(bool readOnly);
+    // Another look for the box (a form that moves its fields into cards of
+    // their own draws them without an idle border there).
+    void setFieldStyle(const TextFieldStyle& style);
     void setAutofocus(bool autofocus) { _autofocus = autofocus; }
     void setValidator(Validator validator) { _validator = std::move(validator); }
     void setFormatter(Formatter formatter) { _formatter = std::move(formatter); }

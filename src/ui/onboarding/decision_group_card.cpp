@@ -10,6 +10,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_check_box.h"
+#include "ui/onboarding/plan_divider.h"
 #include "ui/onboarding/plan_wording.h"
 #include "ui/onboarding/row_edit_affordance.h"
 #include "ui/style/app_theme.h"
@@ -316,7 +317,7 @@ DecisionGroupCard::DecisionGroupCard(
             _callbacks.onBulkRatify();
     });
     body->addWidget(_bulk, 0, Qt::AlignLeft);
-    body->addWidget(new ElegantDivider);
+    body->addWidget(plan_divider::make());
     _empty = new KitLabel(QStringLiteral("Nothing here yet."), KitText::small, ink(&AppTheme::txtTertiary));
     body->addWidget(_empty);
     _rows = new QVBoxLayout;
@@ -465,7 +466,7 @@ void DecisionGroupCard::render()
             };
             slot.view = view;
             slot.affordance = new RowEditAffordance(view, options, this);
-            auto* divider = new ElegantDivider(0.04, this);
+            ElegantDivider* divider = plan_divider::make(0.04, this);
             divider->setInsets({ 0, 0, RowEditAffordance::glyphColumn, 0 }); // as far as the fill
             slot.divider = divider;
         }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "contrast_ratio.h"
 #include "data/onboarding/held_onboarding_transport.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
 #include "recording_presenter.h"
 #include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/elegant_divider.h"
 #include "ui/onboarding/onboarding_timers.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QColor>
@@ -102,6 +105,26 @@ inline bool showActive(QWidget& page, QSize size = QSize(1280, 800))
     page.show();
     QApplication::setActiveWindow(&page);
     return QTest::qWaitForWindowActive(&page);
+}
+
+// The dividers shown on `page` that do not stand out from the card under
+// them (a contrast under 1.25), as "name: ratio" lines; `shown` counts the
+// dividers looked at. The kit's faint black, right on the light card,
+// vanishes on the dark one.
+inline QStringList faintDividers(QWidget& page, int* shown)
+{
+    QStringList faint;
+    *shown = 0;
+    for (const ElegantDivider* divider : page.findChildren<ElegantDivider*>()) {
+        if (!divider->isVisibleTo(&page) || divider->width() == 0)
+            continue;
+        ++*shown;
+        const qreal contrast = contrastRatio(divider->colour(), AppTheme::bgCard(divider));
+        if (contrast < 1.25)
+            faint << QString::fromLatin1(divider->parentWidget()->metaObject()->className())
+                    + QStringLiteral(": ") + QString::number(contrast, 'f', 2);
+    }
+    return faint;
 }
 
 // A plan row's tint follows its tick over a moment: `tint` reads the row's

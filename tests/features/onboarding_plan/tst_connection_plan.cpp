@@ -90,6 +90,23 @@ class TestConnectionPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The lines between the rows (and under a card's header) show on the
+    // dark card as on the light one.
+    void dividersShowOnTheDarkCard()
+    {
+        ConnectionFixture fixture;
+        fixture.transport->on("GET", planPath, ok(plan()));
+        OnboardingConnectionPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        ThemeController::instance().setDark(true, false);
+        QVERIFY(fakeSettle());
+        int shown = 0;
+        const QStringList faint = faintDividers(page, &shown);
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(shown > 0);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
     // The loading skeleton: two header bars, then "Needed for your goals"
     // with three provider rows and "Helpful but optional" with two, each row
     // a logo square, two lines and a button; the band sweeps linearly every

@@ -87,6 +87,26 @@ class TestReviewPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The lines between the rows (and under a card's header) show on the
+    // dark card as on the light one.
+    void dividersShowOnTheDarkCard()
+    {
+        ReviewFixture fixture;
+        // Two rows in one card, a line between them.
+        const Json rows { { { "goalId", "g1" }, { "goalName", "Grow sales" }, { "cron", "0 8 * * 1" } },
+            { { "goalId", "g2" }, { "goalName", "Stay visible" }, { "cron", "0 10 * * 1" } } };
+        fixture.transport->on("GET", planPath, ok(reviewPlan({ { "rows", rows } })));
+        OnboardingReviewPlanPage page(fixture.reviewServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        ThemeController::instance().setDark(true, false);
+        QVERIFY(fakeSettle());
+        int shown = 0;
+        const QStringList faint = faintDividers(page, &shown);
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(shown > 0);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
     // The loading skeleton: three header bars, the schedule table (a label
     // and three rows of two lines beside a chip) and the moments card (a
     // label, four lines, a closing bar), drawn in the theme's secondary

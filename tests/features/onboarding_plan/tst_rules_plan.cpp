@@ -49,6 +49,23 @@ class TestRulesPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The lines between the rows (and under a card's header) show on the
+    // dark card as on the light one.
+    void dividersShowOnTheDarkCard()
+    {
+        PlanPageFixture fixture;
+        fixture.transport->on("GET", planPath, ok(rulesPlan()));
+        OnboardingRulesPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        ThemeController::instance().setDark(true, false);
+        QVERIFY(fakeSettle());
+        int shown = 0;
+        const QStringList faint = faintDividers(page, &shown);
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(shown > 0);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
     void noGoalsDuringThePollEndsIt()
     {
         PlanPageFixture fixture;

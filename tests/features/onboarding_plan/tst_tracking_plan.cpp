@@ -136,6 +136,23 @@ class TestTrackingPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The lines between the rows (and under a card's header) show on the
+    // dark card as on the light one.
+    void dividersShowOnTheDarkCard()
+    {
+        TrackingFixture fixture;
+        fixture.transport->on("GET", planPath, ok(trackingPlan(true)));
+        OnboardingTrackingPlanPage page(fixture.services());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        ThemeController::instance().setDark(true, false);
+        QVERIFY(fakeSettle());
+        int shown = 0;
+        const QStringList faint = faintDividers(page, &shown);
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(shown > 0);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
     // The loading skeleton: a title and a line, then two cards each headed
     // by a short bar over three full-width blocks; a pale band eased over
     // 1.6 s, the same in the dark theme.

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -107,6 +108,23 @@ class TestWatchPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The lines between the rows (and under a card's header) show on the
+    // dark card as on the light one.
+    void dividersShowOnTheDarkCard()
+    {
+        WatchFixture fixture;
+        fixture.transport->on("GET", planPath, ok(readyPlan()));
+        OnboardingWatchPlanPage page(fixture.watchServices());
+        QVERIFY(showActive(page));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        ThemeController::instance().setDark(true, false);
+        QVERIFY(fakeSettle());
+        int shown = 0;
+        const QStringList faint = faintDividers(page, &shown);
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(shown > 0);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
     void warmingPollsUntilReadyAndSurvivesAFailedPoll()
     {
         WatchFixture fixture;
@@ -335,10 +353,13 @@ private Q_SLOTS:
             page.resize(width, 700);
             QTRY_COMPARE(page.width(), width);
             QVERIFY(fakeSettle());
-            const QRect at(column->mapTo(view->viewport(), QPoint()), column->size());
-            const int room = view->viewport()->width();
+            // Centred on the whole view, a gutter as wide as the bar kept
+            // on either side whether the bar shows or not.
+            const QRect at(column->mapTo(view, QPoint()), column->size());
+            const int room = view->width();
+            const int gutter = view->verticalScrollBar()->sizeHint().width();
             QCOMPARE(at.top(), 32);
-            QCOMPARE(at.width(), std::min(1008, room - 48));
+            QCOMPARE(at.width(), std::min(1008, room - 48 - 2 * gutter));
             QVERIFY2(
                 std::abs(at.left() - (room - at.right() - 1)) <= 1, qPrintable(QString::number(at.left())));
         }

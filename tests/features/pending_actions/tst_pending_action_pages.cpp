@@ -4,10 +4,12 @@
 #include "features/pending_actions/pending_action_detail_page.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "features/pending_actions/review_parts.h"
+#include "hide_keyboard_probe.h"
 #include "pending_actions_fixture.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -606,11 +608,19 @@ private Q_SLOTS:
         auto dm = pageFor(Json {
             { "status", "PENDING" }, { "actionType", "DM_REPLY" }, { "payload", { { "draftText", "d" } } } });
         QVERIFY(dm->composer()->isVisible());
-        // "Hide keyboard" shows only while the composer has focus, wide or narrow.
-        QVERIFY(!dm->hideKeyboardButton()->isVisible());
+        // No "Hide keyboard" (a desktop has no on-screen keyboard), not even
+        // while the composer is typed in, wide or narrow.
+        QVERIFY(!offersHideKeyboard(dm.get()));
+        dm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dm.get()));
+        dm->composer()->bar()->field()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dm->composer()->bar()->field(), QStringLiteral("Thanks"));
+        QVERIFY(fakeSettle());
+        QVERIFY(dm->composer()->bar()->field()->hasFocus());
+        QVERIFY(!offersHideKeyboard(dm.get()));
         dm->resize(420, 1400);
         QVERIFY(fakeSettle());
-        QVERIFY(!dm->hideKeyboardButton()->isVisible());
+        QVERIFY(!offersHideKeyboard(dm.get()));
         auto approved = pageFor(Json { { "status", "APPROVED" }, { "actionType", "DM_REPLY" } });
         QVERIFY(!approved->composer()->isVisible());
         auto post = pageFor(Json { { "status", "PENDING" } });

@@ -1,4 +1,5 @@
 #include "features/profile/instructions_page.h"
+#include "hide_keyboard_probe.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -87,21 +88,21 @@ private Q_SLOTS:
         QCOMPARE(h.ended->value_or(QStringLiteral("none")), QString());
     }
 
-    // "Hide keyboard" shows exactly while the text has the focus.
-    void hideKeyboardFollowsTheFocus()
+    // A desktop has no on-screen keyboard: no "Hide keyboard", not even
+    // while the text is typed in.
+    void offersNoHideKeyboard()
     {
         Harness h;
         InstructionsPage page(QStringLiteral("Posts"), QStringLiteral("x"), h.host());
-        page.resize(900, 600);
+        page.resize(600, 600); // the page's own bar holds its actions
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QVERIFY(page.hideKeyboardButton()->isHidden());
+        QVERIFY(!offersHideKeyboard(&page));
         page.editor()->setFocus();
-        QTRY_VERIFY(!page.hideKeyboardButton()->isHidden());
-        QTest::mouseClick(
-            page.hideKeyboardButton(), Qt::LeftButton, {}, page.hideKeyboardButton()->rect().center());
-        QTRY_VERIFY(!page.editor()->hasFocus());
-        QTRY_VERIFY(page.hideKeyboardButton()->isHidden());
+        QTest::keyClicks(page.editor(), QStringLiteral("more"));
+        QTest::qWait(20); // past the queued focus handling
+        QVERIFY(page.editor()->hasFocus());
+        QVERIFY(!offersHideKeyboard(&page));
         QVERIFY(!h.ended);
     }
 };

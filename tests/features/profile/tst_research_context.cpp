@@ -1,6 +1,7 @@
 #include "fake_wait.h"
 #include "features/profile/research_context_page.h"
 #include "features/profile/research_context_view_model.h"
+#include "hide_keyboard_probe.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
@@ -178,6 +179,26 @@ private Q_SLOTS:
         QCOMPARE(editor->toPlainText(), text);
         QVERIFY(!editor->hasFocus());
         QCOMPARE(page.viewModel()->state().text, text);
+    }
+
+    // A desktop has no on-screen keyboard: no "Hide keyboard", not even
+    // while the text is typed in.
+    void offersNoHideKeyboard()
+    {
+        serveGaps();
+        ResearchContextPage page(u"Runs a bakery."_s, services());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.activateWindow();
+        QVERIFY(!offersHideKeyboard(&page));
+        QPlainTextEdit* editor = page.editor();
+        editor->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, u" And a cafe."_s);
+        QTest::qWait(20); // past the queued focus handling
+        QVERIFY(editor->hasFocus());
+        QVERIFY(!offersHideKeyboard(&page));
     }
 
     // A gap the server sent without a title gets no row: a tile with only

@@ -9,13 +9,16 @@
 #include "features/supporters/support_join_page.h"
 #include "features/supporters/support_link_view_models.h"
 #include "features/supporters/support_url_entry_page.h"
+#include "hide_keyboard_probe.h"
 #include "supporters_fixture.h"
 #include "test_environment.h"
 #include "ui/content/leader_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/page_search_field.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
@@ -228,6 +231,28 @@ private Q_SLOTS:
         QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
         QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
         shoot(&page, QStringLiteral("my-supporters"));
+    }
+
+    // A desktop has no on-screen keyboard: no "Hide keyboard", not even
+    // while the search is typed in.
+    void mySupportersOffersNoHideKeyboard()
+    {
+        _f->net.api.onJson("GET", "/supporters", 200, supporterPage(1, 3, Json::object()));
+        _f->net.api.onJson("GET", "/supporters/tags", 200, success(Json { { "tags", Json::array() } }));
+        MySupportersPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(!page.viewModel()->isLoading());
+        QVERIFY(!offersHideKeyboard(&page));
+        QVERIFY(page.findChild<PageSearchField*>());
+        QLineEdit* search = page.findChild<PageSearchField*>()->editor();
+        search->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(search, QStringLiteral("ada"));
+        QCoreApplication::processEvents();
+        QVERIFY(search->hasFocus());
+        QVERIFY(!offersHideKeyboard(&page));
     }
 
     // F5 and Ctrl+R load the pages again from inside them.

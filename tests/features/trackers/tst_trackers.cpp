@@ -11,6 +11,7 @@
 #include "ui/social/social_post_list.h"
 
 #include "fake_wait.h"
+#include "hide_keyboard_probe.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 #include "test_environment.h"
@@ -351,6 +352,25 @@ private Q_SLOTS:
             (Json { { "name", "Daily" }, { "url", "https://a.example/rss" }, { "description", "" } }));
     }
 
+    // A desktop has no on-screen keyboard: the form offers no "Hide
+    // keyboard", not even while a field is typed in.
+    void theFormOffersNoHideKeyboard()
+    {
+        TrackerFormPage page(QStringLiteral("news"), services());
+        page.resize(1280, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(!offersHideKeyboard(&page));
+        auto* name = page.findChild<ElegantTextField*>();
+        QVERIFY(name);
+        name->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(name->editor(), QStringLiteral("Daily"));
+        QCoreApplication::processEvents();
+        QVERIFY(name->editor()->hasFocus());
+        QVERIFY(!offersHideKeyboard(&page));
+    }
+
     // Below 840 pixels the form is the narrower one: a card for each field
     // and "Add Tracker" across the form; widened, the one card with the
     // button at its right.
@@ -377,14 +397,27 @@ private Q_SLOTS:
             return static_cast<PrimaryButton*>(nullptr);
         };
         QTRY_COMPARE(shownCards().size(), 3);
-        for (QWidget* card : shownCards())
-            QCOMPARE(card->findChildren<ElegantTextField*>().size(), 1);
+        // In its own card a field is borderless until it has the focus.
+        for (QWidget* card : shownCards()) {
+            const QList<ElegantTextField*> fields = card->findChildren<ElegantTextField*>();
+            QCOMPARE(fields.size(), 1);
+            QCOMPARE(fields.first()->borderWidth(), 0.0);
+        }
+        auto* name = shownCards().first()->findChild<ElegantTextField*>();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        name->editor()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(name->isEditorFocused());
+        QVERIFY(name->borderWidth() > 0);
+        name->editor()->clearFocus();
         QVERIFY(submit());
         QTRY_COMPARE(submit()->width(), shownCards().first()->width());
         page.resize(1280, 800);
         QTRY_VERIFY(page.formExpanded());
         QTRY_COMPARE(shownCards().size(), 0);
         QTRY_VERIFY(submit()->width() < 300);
+        // Back in the one card, the fields are outlined again.
+        QVERIFY(name->borderWidth() > 0);
     }
 
     void theLeaveGuard_data()

@@ -8,7 +8,9 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(QuestionResponse)
 
@@ -178,8 +180,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(h.card.get()));
         if (!picked.isEmpty())
             click(h.card.get(), u"radio-"_qs + picked);
-        // From the stop before the options (the card's Continue, made first,
-        // once it can be pressed).
+        // From the stop before the options: the card's Continue once it can
+        // be pressed (the last stop, from which Tab goes round), else the card.
         QWidget* start
             = h.continueButton()->isEnabled() ? static_cast<QWidget*>(h.continueButton()) : h.card.get();
         start->setFocus(Qt::OtherFocusReason);
@@ -197,6 +199,70 @@ private slots:
         auto* radio = qobject_cast<RadioQuestion*>(h.card->body());
         QVERIFY(radio);
         QCOMPARE(radio->selected().value_or(QString()), value);
+    }
+
+    // Tab walks a card as it reads, from the control before it to the one
+    // after it: the options (the single choice's one stop), the free text,
+    // then "Continue".
+    void tabWalksTheCardInReadingOrder_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("freeText");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("single choice")
+            << int(QuestionCardKind::radio) << false << QStringList { u"radio-b"_qs, u"Continue"_qs };
+        QTest::newRow("several choices") << int(QuestionCardKind::multiSelect) << false
+                                         << QStringList { u"multi-select-a"_qs, u"multi-select-b"_qs,
+                                                u"multi-select-c"_qs, u"Continue"_qs };
+        QTest::newRow("several choices and a free text")
+            << int(QuestionCardKind::multiSelect) << true
+            << QStringList { u"multi-select-a"_qs, u"multi-select-b"_qs, u"multi-select-c"_qs,
+                   u"QPlainTextEdit"_qs, u"Continue"_qs };
+        QTest::newRow("prose") << int(QuestionCardKind::prose) << false
+                               << QStringList { u"QPlainTextEdit"_qs, u"Continue"_qs };
+    }
+    void tabWalksTheCardInReadingOrder()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, freeText);
+        QFETCH(QStringList, stops);
+        QuestionCardSpec spec;
+        spec.kind = QuestionCardKind(kind);
+        spec.question = QStringLiteral("Which?");
+        spec.options = abc();
+        spec.allowFreeText = freeText;
+        spec.allowEmpty = true;
+        spec.initialValue = QStringLiteral("b");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("before"));
+        column->addWidget(before);
+        auto* card = new QuestionCard(spec, [](const QuestionResponse&) {});
+        column->addWidget(card);
+        auto* after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(after);
+        window.resize(500, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (spec.kind == QuestionCardKind::multiSelect)
+            click(card, u"multi-select-a"_qs); // so that Continue can be pressed
+        QVERIFY(card->body()->shell()->continueButton()->isEnabled());
+        before->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int i = 0; i < 12 && QApplication::focusWidget() != after; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            if (!card->isAncestorOf(now))
+                continue;
+            const auto* button = qobject_cast<PrimaryButton*>(now);
+            walked << (button                     ? button->text()
+                    : now->objectName().isEmpty() ? QString::fromLatin1(now->metaObject()->className())
+                                                  : now->objectName());
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+        QCOMPARE(walked, stops);
     }
 
     void minimumTwoWithFreeText()

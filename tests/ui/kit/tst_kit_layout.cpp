@@ -396,6 +396,57 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // The band keeps its place when the vertical bar comes or goes, whether
+    // it is held at its width and centred or fills the width, and the bar
+    // never covers it.
+    void theBandStaysPutWhenTheBarComesOrGoes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("maxWidth");
+        QTest::addColumn<bool>("tallFirst"); // the bar shows from the start
+        QTest::newRow("centred band") << 900 << 360.0 << false;
+        QTest::newRow("band filling the width") << 420 << 600.0 << false;
+        QTest::newRow("centred band, the bar from the start") << 900 << 360.0 << true;
+        QTest::newRow("band filling the width, the bar from the start") << 420 << 600.0 << true;
+    }
+    void theBandStaysPutWhenTheBarComesOrGoes()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, maxWidth);
+        QFETCH(bool, tallFirst);
+        const int shortHeight = 100, tallHeight = 900;
+        QWidget window;
+        window.resize(width, 300);
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* card = new QWidget;
+        auto* cardColumn = new QVBoxLayout(card);
+        auto* filler = new QWidget(card);
+        filler->setFixedHeight(tallFirst ? tallHeight : shortHeight);
+        cardColumn->addWidget(filler);
+        auto* view = new CenteredScrollView(card, maxWidth, KitInsets { 0, 8, 0, 8 });
+        outer->addWidget(view, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(card->width() > 0);
+        QScrollBar* bar = view->verticalScrollBar();
+        QTRY_COMPARE(bar->isVisible(), tallFirst);
+        QCoreApplication::processEvents();
+        // The band's left edge and width in the window.
+        const auto band = [&] { return std::pair(card->mapTo(&window, QPoint()).x(), card->width()); };
+        const auto first = band();
+        QCOMPARE(2 * first.first + first.second, width); // centred in the window
+        for (const bool tall :
+            { !tallFirst, tallFirst }) { // the bar comes (or goes), and goes (or comes) again
+            filler->setFixedHeight(tall ? tallHeight : shortHeight);
+            QTRY_COMPARE(bar->isVisible(), tall);
+            QCoreApplication::processEvents();
+            QCOMPARE(band(), first);
+            if (tall)
+                QVERIFY(first.first + first.second <= bar->mapTo(&window, QPoint()).x());
+        }
+    }
+
     void bandWidth_data()
     {
         QTest::addColumn<qreal>("available");
