@@ -106,13 +106,18 @@ bool fakeWaitFor(const std::function<bool()>& condition, int timeoutMs)
     if (condition())
         return true;
     const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the blocking round below when nothing else happens before the deadline.
+    // Wakes the blocking round below when nothing else happens before the
+    // deadline. A coarse timer may fire up to 5% early; a precise one is
+    // re-armed all the same when it fired short of the deadline, or the
+    // round would block until some unrelated timer (a 75-second watch) ends it.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(timeoutMs);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();
+        if (!wake.isActive())
+            wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -132,6 +137,7 @@ bool fakeSettle(std::chrono::milliseconds quiet, std::chrono::milliseconds cap)
     // Ends a blocking round when nothing arrives before the quiet time is up.
     QTimer wake;
     wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     bool settled = false;
     while (!deadline.hasExpired()) {
         const quint64 before = activity.count;

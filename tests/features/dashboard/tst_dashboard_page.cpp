@@ -896,30 +896,44 @@ private Q_SLOTS:
         DashboardViewModel* vm = page.viewModel();
         QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::queuedCopy(); }));
         QVERIFY(!vm->state().reportingFailure);
-        // Another failed stream while the failure is shown is not reported again.
+        // Another failed stream while the failure is shown is not reported
+        // again. (The page's loading flag follows the engine's streaming, so
+        // it drops once the page has seen that fetch end.)
+        const int streams = _f->net.api.count("GET", "/dashboard/stream");
         vm->refresh();
-        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/stream") >= 2; }));
+        QVERIFY(fakeWaitFor(
+            [&] { return _f->net.api.count("GET", "/dashboard/stream") > streams && !vm->state().loading; }));
         QVERIFY(fakeSettle());
         QCOMPARE(_reports.size(), 1);
         QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
         // An update of the next fetch finds that the queued report went out
-        // meanwhile. (That stream ends: one held open would make the later
-        // refresh skip as a fetch still in flight.)
+        // meanwhile. The stream is held open until then: one that ended
+        // within a frame would reach the page only as a working stream.
         _lastOutcome = ReportOutcome::delivered;
-        const Json row = Json::array({ { { "id", "r" }, { "title", "Row" } } });
-        _f->net.api.onReply("GET", "/dashboard/stream",
-            FakeReply::stream(200,
-                { { DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", row } } } }),
-                    0 } },
-                FakeStreamEnd::End));
+        const QByteArray update = DashboardFixture::updateEvent("tasks",
+            Json {
+                { "meta", { { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } });
+        FakeResponder held;
+        _f->net.api.on("GET", "/dashboard/stream", [&](const FakeRequest&, FakeResponder& r) {
+            r.startStream(200,
+                { { "Content-Type", "text/event-stream" },
+                    { "Content-Length", QByteArray::number(update.size() + 2) } },
+                FakeStreamMode::Length);
+            r.write(update);
+            held = r;
+        });
         vm->refresh();
-        QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::deliveredCopy(); }));
+        QVERIFY(fakeWaitFor([&] {
+            return held.isStreaming() && vm->state().failureCopy == DashboardViewModel::deliveredCopy();
+        }));
+        // That stream breaks: a failure already told and reported, nothing more.
+        held.abort();
+        QVERIFY(fakeWaitFor([&] { return !vm->state().loading; }));
+        QVERIFY(fakeSettle());
+        QCOMPARE(_reports.size(), 1);
+        QCOMPARE(vm->state().failureCopy, DashboardViewModel::deliveredCopy());
         // A stream that works clears the text and the tiles show.
-        _f->serveStream(
-            DashboardFixture::updateEvent("tasks",
-                Json { { "meta",
-                    { { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } })
-            + DashboardFixture::complete());
+        _f->serveStream(update + DashboardFixture::complete());
         vm->refresh();
         QVERIFY(fakeWaitFor([&] { return !vm->state().failureCopy && page.grid()->tileCount() == 1; }));
         QVERIFY(!page.statusLabel()->isVisible()); // the tiles, in the view mode chosen

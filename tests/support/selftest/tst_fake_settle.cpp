@@ -3,11 +3,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -165,6 +167,31 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 200);
         running = false;
         QVERIFY(fakeSettle());
+    }
+
+    // A wait whose wake-up comes a little early (a coarse timer lines it up
+    // with a whole second) still ends at its deadline, not at whatever timer
+    // of the code fires next.
+    void aWaitThatNeverHoldsEndsAtItsDeadline()
+    {
+        // Start 10 to 30 ms past a whole second of the monotonic clock, so
+        // that a 1-second coarse wake-up would be moved back onto the second
+        // (best effort: on a busy machine the start may slip, which only
+        // makes the check weaker).
+        const auto fraction = [] { return (QDeadlineTimer::current().deadlineNSecs() / 1000000) % 1000; };
+        QElapsedTimer aligning;
+        aligning.start();
+        while ((fraction() < 10 || fraction() >= 30) && aligning.elapsed() < 3000)
+            QThread::usleep(200);
+        QTimer later; // the next thing to happen without the wake-up
+        later.setTimerType(Qt::PreciseTimer);
+        later.setSingleShot(true);
+        later.start(4000);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!fakeWaitFor([] { return false; }, 1000));
+        QVERIFY(clock.elapsed() >= 1000);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
 private:
