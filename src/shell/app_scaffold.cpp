@@ -13,7 +13,6 @@
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_icon_button.h"
-#include "shell/shell_routing.h"
 #include "shell/windows_caption_overlay.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -287,8 +286,6 @@ QVBoxLayout* bareColumn(QWidget* widget)
     column->setSpacing(0);
     return column;
 }
-
-using ShellRouting::routerFor;
 
 } // namespace
 
@@ -832,12 +829,8 @@ void AppScaffold::goBack()
         return;
     }
     Router* router = routerFor(this);
-    if (!router)
-        return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
+    if (router)
+        router->backOr(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
 }
 
 void AppScaffold::systemBack()

@@ -44,9 +44,7 @@ ProposalReviewServices ProposalReviewServices::orDefaultsFor(QWidget* page) cons
     if (!out.goBack) {
         QPointer<QWidget> where(page);
         out.goBack = [where] {
-            Router* router = where ? Router::of(where) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(where);
             if (!router)
                 return;
             router->backOr(QStringLiteral("/settings/accounts"));
