@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -469,6 +470,36 @@ void AppScaffold::setTitle(const QString& title)
         _pageScaffold->setTitle(_title);
 }
 
+void AppScaffold::setActions(QList<QPointer<QWidget>> actions)
+{
+    const QList<QPointer<QWidget>> old = std::exchange(_options.actions, std::move(actions));
+    _withheldActions.clear();
+    for (const auto& action : _options.actions)
+        takeBack(action);
+    if (_pageScaffold) {
+        PageChrome chrome = _pageScaffold->chrome();
+        chrome.actions = shownActions();
+        _pageScaffold->setChrome(chrome);
+    } else if (appBar()) {
+        placeBarActions();
+    }
+    for (const auto& action : old) {
+        if (!action || _options.actions.contains(action))
+            continue;
+        action->hide();
+        action->setParent(nullptr);
+        action->deleteLater();
+    }
+}
+
+void AppScaffold::setActions(int key, const std::function<QList<QPointer<QWidget>>()>& make)
+{
+    if (_actionsKey == key)
+        return;
+    _actionsKey = key;
+    setActions(make ? make() : QList<QPointer<QWidget>>());
+}
+
 QList<QPointer<QWidget>> AppScaffold::shownActions() const
 {
     QList<QPointer<QWidget>> shown;
@@ -674,15 +705,8 @@ void AppScaffold::showExpanded()
     _pageScaffold->hide();
 }
 
-void AppScaffold::showNarrow()
+void AppScaffold::placeBarActions()
 {
-    // Gives the actions back from the shell's bar.
-    delete _pageScaffold;
-    _pageScaffold = nullptr;
-    if (_introCard)
-        _introCard->hide();
-    if (!_appBar)
-        buildAppBar();
     auto* bar = static_cast<QHBoxLayout*>(_appBar->layout());
     int at = _barActionsAt;
     for (const auto& action : _options.actions) {
@@ -692,6 +716,18 @@ void AppScaffold::showNarrow()
         bar->insertWidget(at++, action);
         action->setVisible(!_withheldActions.contains(action.data()));
     }
+}
+
+void AppScaffold::showNarrow()
+{
+    // Gives the actions back from the shell's bar.
+    delete _pageScaffold;
+    _pageScaffold = nullptr;
+    if (_introCard)
+        _introCard->hide();
+    if (!_appBar)
+        buildAppBar();
+    placeBarActions();
     _appBar->show();
     if (_band)
         _band->setBanded(false);
