@@ -38,9 +38,7 @@ NavigationContext NavigationContext::forWidget(QWidget* page)
     context.windowWidth = [guard] { return guard ? guard->window()->width() : 0; };
     context.teamContext = &TeamContextViewModel::instance();
     context.go = [guard](const QString& location, const RouteExtra& extra) {
-        Router* router = guard ? Router::of(guard) : nullptr;
-        if (!router)
-            router = appRouter();
+        Router* router = routerFor(guard);
         if (router)
             router->go(location, extra);
     };

@@ -184,4 +184,12 @@ std::optional<QString> agoWithinAWeek(qint64 seconds)
     return ageText(styleOf(RelativeTimeStyle::recent), seconds * 1000);
 }
 
+QString formatRecentOrDate(
+    const QDateTime& time, const QDateTime& now, const QString& date, RelativeTimeStyle style)
+{
+    if (time.secsTo(now) >= week)
+        return date;
+    return formatRelativeTime(time, now, style);
+}
+
 } // namespace format_utils

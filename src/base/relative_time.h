@@ -59,8 +59,15 @@ QString formatRelativeTime(const QDateTime& time, const QDateTime& now, Relative
 // a week on, where each caller has its own words ("just now", a date).
 std::optional<QString> agoWithinAWeek(qint64 seconds);
 
+// The age of a recent item in `style` ("Just now", "5m ago", "3h ago",
+// "6d ago" in the recent style) while it is under a week old (or ahead), and
+// from a week on `date`, the caller's own writing of the day.
+QString formatRecentOrDate(const QDateTime& time, const QDateTime& now, const QString& date,
+    RelativeTimeStyle style = RelativeTimeStyle::recent);
+
 } // namespace format_utils
 
 using format_utils::agoWithinAWeek;
+using format_utils::formatRecentOrDate;
 using format_utils::formatRelativeTime;
 using format_utils::RelativeTimeStyle;

@@ -1281,3 +1281,9 @@ void setAppRouter(Router* router)
 {
     appRouterSlot() = router;
 }
+
+Router* routerFor(const QWidget* widget)
+{
+    Router* router = Router::of(widget);
+    return router ? router : appRouter();
+}

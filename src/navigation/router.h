@@ -157,3 +157,7 @@ private:
 // router here; holds no ownership and reads null once the router is gone.
 Router* appRouter();
 void setAppRouter(Router* router);
+
+// The router whose navigator shows `widget` (which may be null), else the
+// application's router; null when there is neither.
+Router* routerFor(const QWidget* widget);

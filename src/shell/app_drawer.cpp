@@ -539,8 +539,7 @@ QCoro::Task<> openAppDrawer(QWidget* context)
     OverlayHost* host = OverlayHost::of(context);
     if (!host)
         co_return;
-    Router* found = context ? Router::of(context) : nullptr;
-    QPointer<Router> router = found ? found : appRouter();
+    QPointer<Router> router = routerFor(context);
     QPointer<QWidget> page(context);
     auto* entry = new DrawerEntry(host);
     OverlayContent<bool> content = [router, page](const OverlayCloser<bool>& closer) -> QWidget* {

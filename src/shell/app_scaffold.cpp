@@ -13,7 +13,6 @@
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_icon_button.h"
-#include "shell/shell_routing.h"
 #include "shell/windows_caption_overlay.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -34,6 +33,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -288,8 +288,6 @@ QVBoxLayout* bareColumn(QWidget* widget)
     return column;
 }
 
-using ShellRouting::routerFor;
-
 } // namespace
 
 // --- CenteredBodyBand ----------------------------------------------------------
@@ -470,6 +468,36 @@ void AppScaffold::setTitle(const QString& title)
         _titleLabel->setText(_title);
     if (_pageScaffold)
         _pageScaffold->setTitle(_title);
+}
+
+void AppScaffold::setActions(QList<QPointer<QWidget>> actions)
+{
+    const QList<QPointer<QWidget>> old = std::exchange(_options.actions, std::move(actions));
+    _withheldActions.clear();
+    for (const auto& action : _options.actions)
+        takeBack(action);
+    if (_pageScaffold) {
+        PageChrome chrome = _pageScaffold->chrome();
+        chrome.actions = shownActions();
+        _pageScaffold->setChrome(chrome);
+    } else if (appBar()) {
+        placeBarActions();
+    }
+    for (const auto& action : old) {
+        if (!action || _options.actions.contains(action))
+            continue;
+        action->hide();
+        action->setParent(nullptr);
+        action->deleteLater();
+    }
+}
+
+void AppScaffold::setActions(int key, const std::function<QList<QPointer<QWidget>>()>& make)
+{
+    if (_actionsKey == key)
+        return;
+    _actionsKey = key;
+    setActions(make ? make() : QList<QPointer<QWidget>>());
 }
 
 QList<QPointer<QWidget>> AppScaffold::shownActions() const
@@ -677,15 +705,8 @@ void AppScaffold::showExpanded()
     _pageScaffold->hide();
 }
 
-void AppScaffold::showNarrow()
+void AppScaffold::placeBarActions()
 {
-    // Gives the actions back from the shell's bar.
-    delete _pageScaffold;
-    _pageScaffold = nullptr;
-    if (_introCard)
-        _introCard->hide();
-    if (!_appBar)
-        buildAppBar();
     auto* bar = static_cast<QHBoxLayout*>(_appBar->layout());
     int at = _barActionsAt;
     for (const auto& action : _options.actions) {
@@ -695,6 +716,18 @@ void AppScaffold::showNarrow()
         bar->insertWidget(at++, action);
         action->setVisible(!_withheldActions.contains(action.data()));
     }
+}
+
+void AppScaffold::showNarrow()
+{
+    // Gives the actions back from the shell's bar.
+    delete _pageScaffold;
+    _pageScaffold = nullptr;
+    if (_introCard)
+        _introCard->hide();
+    if (!_appBar)
+        buildAppBar();
+    placeBarActions();
     _appBar->show();
     if (_band)
         _band->setBanded(false);
@@ -832,12 +865,8 @@ void AppScaffold::goBack()
         return;
     }
     Router* router = routerFor(this);
-    if (!router)
-        return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
+    if (router)
+        router->backOr(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
 }
 
 void AppScaffold::systemBack()

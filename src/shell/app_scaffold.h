@@ -125,6 +125,15 @@ public:
     // Changes the title the frame shows: the narrow app bar's, or the shell's
     // top bar through the page's chrome.
     void setTitle(const QString& title);
+    // Replaces the page's actions (the scaffold takes the new ones; the old
+    // ones, hidden at once, are deleted once control returns to the event
+    // loop, so an action may replace the set from its own handler). Every
+    // new action starts shown.
+    void setActions(QList<QPointer<QWidget>> actions);
+    // The same for a page that renders its actions afresh: `key` names the
+    // set `make` builds, which is built (and the set replaced) only when the
+    // key differs from the one last given.
+    void setActions(int key, const std::function<QList<QPointer<QWidget>>()>& make);
     // Takes one of the page's actions out of its bar, or puts it back (a
     // control the leader may not use right now). The bar shows whatever
     // action it is given, so a page hides an action through here, never by
@@ -174,6 +183,8 @@ private:
     void buildAppBar();
     void showExpanded();
     void showNarrow();
+    // Puts the actions into the narrow app bar, each shown unless withheld.
+    void placeBarActions();
     void placeUnbandedBody(bool expanded);
     void placeFloatingButton();
     void watchWindow();
@@ -183,6 +194,7 @@ private:
     QPointer<QWidget> _body;
     AppScaffoldOptions _options;
     QList<QPointer<QWidget>> _withheldActions;
+    std::optional<int> _actionsKey;
     std::optional<bool> _builtExpanded;
     bool _expanded = false;
     QPointer<QWidget> _watchedWindow;

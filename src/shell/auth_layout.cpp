@@ -362,9 +362,7 @@ void AuthLayout::goBack()
         _options.onBack();
         return;
     }
-    Router* router = Router::of(this);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(this);
     if (!router)
         return;
     router->backOr(QStringLiteral("/login"));

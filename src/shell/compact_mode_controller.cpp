@@ -67,9 +67,7 @@ QCoro::Task<> CompactModeController::exit(QWidget* context)
         _returnRoute.reset();
         // Without its context the exit navigates nowhere.
         if (page) {
-            Router* router = Router::of(page);
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(page);
             if (router)
                 router->go(target);
         }

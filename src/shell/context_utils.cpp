@@ -16,9 +16,7 @@ void safeNavigate(QWidget* page, const QString& location)
     QPointer<QWidget> guard(page);
     if (!guard)
         return;
-    Router* router = Router::of(guard);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(guard);
     if (router)
         router->go(location);
 }

@@ -5,7 +5,6 @@
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "shell/page_top_bar.h"
-#include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/top_bar_actions.h"
 #include "shell/windows_caption_overlay.h"
@@ -15,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-using ShellRouting::routerFor;
 
 // Opening a document collapses the middle column, closing it expands it
 // again; once per panel, for as long as the panel lives.

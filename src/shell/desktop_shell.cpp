@@ -17,7 +17,6 @@
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
 #include "shell/shell_icon_button.h"
-#include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
 #include "ui/composer/attachment_drop_region.h"
@@ -38,8 +37,6 @@
 #include <algorithm>
 
 namespace {
-
-using ShellRouting::routerFor;
 
 bool administrator()
 {

@@ -120,9 +120,7 @@ void LeaveGuard::leaveNow()
         _hooks.leave();
         return;
     }
-    Router* router = _page ? Router::of(_page) : nullptr;
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(_page);
     if (!router)
         return;
     const QString fallback = _hooks.fallbackRoute;

@@ -70,7 +70,7 @@ protected:
     }
     void clicked() override
     {
-        Router* router = Router::of(this) ? Router::of(this) : appRouter();
+        Router* router = routerFor(this);
         if (!router)
             return;
         router->go(_mode == ShellMode::setup ? setupRoute(_entry.route) : _entry.route);
@@ -207,7 +207,7 @@ LeftRail::LeftRail(QWidget* parent)
     addButton(avatar);
     column->addWidget(avatar, 0, Qt::AlignHCenter);
     Zoom::addSpacing(this, column, 0);
-    if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+    if (Router* router = routerFor(this))
         setLocation(router->currentLocation());
     _focus->sync();
 }

@@ -5,7 +5,6 @@
 #include "buses/menu_counts_bus.h"
 #include "navigation/router.h"
 #include "shell/shell_icons.h"
-#include "shell/shell_routing.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/roving_focus_group.h"
@@ -20,8 +19,6 @@
 namespace {
 
 using AppTheme::accent;
-
-using ShellRouting::routerFor;
 
 class MenuItemTile : public KitWidget {
 public:

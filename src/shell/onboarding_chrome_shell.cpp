@@ -142,7 +142,7 @@ QCoro::Task<> OnboardingChromeShell::doWalkerGoBack(QString beatId)
 
 void OnboardingChromeShell::go(const QString& location)
 {
-    Router* router = Router::of(this) ? Router::of(this) : appRouter();
+    Router* router = routerFor(this);
     if (router)
         router->go(location);
 }

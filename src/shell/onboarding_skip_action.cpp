@@ -5,7 +5,6 @@
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "shell/onboarding_flow.h"
-#include "shell/shell_routing.h"
 #include "ui/kit/overlays/toast.h"
 
 #include <QPointer>
@@ -13,8 +12,6 @@
 #include <chrono>
 
 namespace {
-
-using ShellRouting::routerFor;
 
 void showErrorToast(const QWidget* context, const QString& title)
 {

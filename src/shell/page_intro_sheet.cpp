@@ -19,8 +19,7 @@ constexpr PrimaryButtonStyle needMoreHelpButton { KitInsets::symmetric(20, 12), 
 
 QCoro::Task<> showPageIntroSheet(const QWidget* context, PageIntroContent card)
 {
-    Router* found = context ? Router::of(context) : nullptr;
-    QPointer<Router> router = found ? found : appRouter();
+    QPointer<Router> router = routerFor(context);
     ElegantRawSheetOptions options;
     options.backgroundColor = AppTheme::bg(context);
     options.topCornerRadius = 20;

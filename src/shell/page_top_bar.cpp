@@ -251,9 +251,7 @@ void PageTopBar::mouseDoubleClickEvent(QMouseEvent* event)
 
 Router* PageTopBar::router() const
 {
-    if (Router* own = Router::of(this))
-        return own;
-    return appRouter();
+    return routerFor(this);
 }
 
 void PageTopBar::goBack()

@@ -56,7 +56,7 @@ void ScopeMenuColumn::go(const QString& location)
         _navigate(location);
         return;
     }
-    Router* router = Router::of(this) ? Router::of(this) : appRouter();
+    Router* router = routerFor(this);
     if (router)
         router->go(location);
 }

@@ -7,14 +7,11 @@
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "shell/shell_icons.h"
-#include "shell/shell_routing.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 
 namespace {
-
-using ShellRouting::routerFor;
 
 ConversationFilesSlot::Factory& filesFactory()
 {

@@ -36,7 +36,7 @@ QCoro::Task<> signOutThenLogin(QPointer<UserAvatarSlot> slot)
     }
     if (!slot)
         co_return;
-    if (Router* router = Router::of(slot) ? Router::of(slot) : appRouter())
+    if (Router* router = routerFor(slot))
         router->go(QStringLiteral("/login"));
 }
 

@@ -161,7 +161,7 @@ void WindowsMenuButtons::runFileItem(FileAction action)
             updateCheck()(this);
         return;
     case FileAction::settings:
-        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+        if (Router* router = routerFor(this))
             router->go(QStringLiteral("/settings/accounts"));
         return;
     case FileAction::exit:

@@ -123,6 +123,23 @@ struct RoutedShell {
     }
 };
 
+// The texts of the label actions `scaffold` offers now: those in the chrome
+// the shell's bar shows, or those shown in the narrow bar.
+QStringList offeredActions(AppScaffold* scaffold)
+{
+    QStringList names;
+    if (scaffold->isExpandedLayout()) {
+        for (const auto& action : PageChromeRegistry::instance().current().actions)
+            names << static_cast<QLabel*>(action.data())->text();
+    } else {
+        for (auto* label : scaffold->appBar()->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(scaffold->appBar()))
+                names << label->text();
+        }
+    }
+    return names;
+}
+
 // "/profile" as a scaffold with a back button.
 void registerProfileWithBack()
 {
@@ -298,19 +315,7 @@ private slots:
         options.actions = { keep.data(), menu.data() };
         ScaffoldWindow w(width, options);
         AppScaffold* s = w.scaffold;
-        const auto offered = [s] {
-            QStringList names;
-            if (s->isExpandedLayout()) {
-                for (const auto& action : PageChromeRegistry::instance().current().actions)
-                    names << static_cast<QLabel*>(action.data())->text();
-            } else {
-                for (auto* label : s->appBar()->findChildren<QLabel*>()) {
-                    if (label->isVisibleTo(s->appBar()))
-                        names << label->text();
-                }
-            }
-            return names;
-        };
+        const auto offered = [s] { return offeredActions(s); };
         QCOMPARE(offered(), (QStringList { "keep", "menu" }));
         s->setActionShown(menu, false);
         QCOMPARE(offered(), QStringList { "keep" });
@@ -320,6 +325,55 @@ private slots:
         QCOMPARE(offered(), QStringList { "keep" });
         s->setActionShown(menu, true);
         QCOMPARE(offered(), (QStringList { "keep", "menu" }));
+    }
+
+    // A page that renders its actions afresh replaces the whole set in place:
+    // the new set shows in either layout and through a crossing, the old one
+    // goes, and the same key builds nothing again.
+    void replacedActionsFollowLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow, then expanded") << 700;
+        QTest::newRow("expanded, then narrow") << 1200;
+    }
+    void replacedActionsFollowLayout()
+    {
+        QFETCH(int, width);
+        QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
+        AppScaffoldOptions options;
+        options.actions = { first.data() };
+        ScaffoldWindow w(width, options);
+        AppScaffold* s = w.scaffold;
+        QCOMPARE(offeredActions(s), QStringList { "first" });
+        int built = 0;
+        QList<QPointer<QWidget>> made;
+        const auto make = [&built, &made](QStringList names) {
+            return [&built, &made, names]() -> QList<QPointer<QWidget>> {
+                ++built;
+                made.clear();
+                for (const QString& name : names)
+                    made << QPointer<QWidget>(new QLabel(name));
+                return made;
+            };
+        };
+        s->setActions(1, make({ "pdf", "refresh" }));
+        QCOMPARE(offeredActions(s), (QStringList { "pdf", "refresh" }));
+        QTRY_VERIFY(!first);
+        const QList<QPointer<QWidget>> pdfSet = made;
+        s->setActions(1, make({ "again" }));
+        QCOMPARE(built, 1);
+        QCOMPARE(offeredActions(s), (QStringList { "pdf", "refresh" }));
+
+        s->setActions(2, make({ "busy" }));
+        QCOMPARE(offeredActions(s), QStringList { "busy" });
+        QTRY_VERIFY(!pdfSet[0] && !pdfSet[1]);
+        const bool expanded = s->isExpandedLayout();
+        w.window->resize(expanded ? 700 : 1200, 700);
+        QTRY_COMPARE(s->isExpandedLayout(), !expanded);
+        QCOMPARE(offeredActions(s), QStringList { "busy" });
+        QPointer<QWidget> busy = made[0];
+        w.window.reset();
+        QVERIFY(!busy); // the page's actions end with it
     }
 
     // A title set after the frame is built shows in either layout and survives

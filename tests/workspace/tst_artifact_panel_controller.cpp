@@ -3,6 +3,7 @@
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/xlsx_buffer.h"
+#include "held_pool.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 // The panel these tests drive: their own, made on first use (after the test
@@ -102,40 +102,6 @@ QByteArray largeWorkbook(int rows)
                 "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/1.xml\"/></Relationships>" },
             { "xl/worksheets/1.xml", sheet } });
 }
-
-// Holds the worker pool: while it lives, work handed to the pool waits, so a
-// test can see the window thread turning while a read is still to come and
-// that the read had not been done in its place.
-class HeldPool {
-public:
-    HeldPool()
-        : _savedMax(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->waitForDone(10000);
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] {
-            _started.release();
-            _gate.acquire();
-        });
-        _started.acquire();
-    }
-    ~HeldPool() { release(); }
-    void release()
-    {
-        if (_released)
-            return;
-        _released = true;
-        _gate.release();
-        QThreadPool::globalInstance()->waitForDone(30000);
-        QThreadPool::globalInstance()->setMaxThreadCount(_savedMax);
-    }
-
-private:
-    int _savedMax;
-    bool _released = false;
-    QSemaphore _started;
-    QSemaphore _gate;
-};
 
 // True once the window thread's event loop has turned `turns` more times.
 bool loopKeepsTurning(int turns = 50)

@@ -1,9 +1,9 @@
 #include "data/business/business_wording.h"
 
 #include "base/json.h"
+#include "base/month_names.h"
 #include "data/core/currency_symbols.h"
 
-#include <array>
 #include <cmath>
 
 namespace business {
@@ -30,9 +30,7 @@ qint64 wholeDays(const QDateTime& from, const QDateTime& to)
 
 QString dayLabel(const QDate& date)
 {
-    static const std::array<const char*, 12> months { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
-        "Sep", "Oct", "Nov", "Dec" };
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]);
+    return QString::number(date.day()) + QLatin1Char(' ') + month_names::shortName(date.month());
 }
 
 QString dayLabel(const QString& isoText)

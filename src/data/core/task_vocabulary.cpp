@@ -1,5 +1,7 @@
 #include "data/core/task_vocabulary.h"
 
+#include "base/month_names.h"
+
 TaskClock TaskClock::system()
 {
     return { [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone() };
@@ -159,11 +161,7 @@ std::optional<KanbanDimension> kanbanDimensionFromStored(const QString& stored)
 
 QString englishMonthAbbreviation(int month)
 {
-    static const char* const names[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-    if (month < 1 || month > 12)
-        return {};
-    return QString::fromLatin1(names[month - 1]);
+    return month_names::shortName(month);
 }
 
 std::optional<QString> formatTaskDueDate(const std::optional<QDateTime>& dueDate, const TaskClock& clock)

@@ -1,5 +1,7 @@
 #include "data/core/tracked_event.h"
 
+#include "base/month_names.h"
+
 namespace {
 struct TypeEntry {
     const char* wire;
@@ -21,8 +23,6 @@ const TypeEntry kTypes[] = {
     { "RELIGIOUS", "religious" },
     { "PATRIOTIC", "patriotic" },
 };
-const char* const kMonths[]
-    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 } // namespace
 
 namespace event_type {
@@ -90,7 +90,7 @@ QString TrackedEvent::formattedDate() const
     const QDate day = date.date();
     return QStringLiteral("%1 %2")
         .arg(day.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(kMonths[day.month() - 1]));
+        .arg(month_names::shortName(day.month()));
 }
 
 QString TrackedEvent::toString() const

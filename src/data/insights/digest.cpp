@@ -1,5 +1,7 @@
 #include "data/insights/digest.h"
 
+#include "base/month_names.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -94,8 +96,6 @@ QString Digest::timeOfDay() const
 
 QString Digest::formattedDate(const QDate& today) const
 {
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate day = createdAt.date();
     if (day == today)
         return QStringLiteral("Today");
@@ -103,7 +103,7 @@ QString Digest::formattedDate(const QDate& today) const
         return QStringLiteral("Yesterday");
     if (!day.isValid())
         return {};
-    return QLatin1String(months[day.month() - 1]) + QLatin1Char(' ') + QString::number(day.day());
+    return month_names::shortName(day.month()) + QLatin1Char(' ') + QString::number(day.day());
 }
 
 QString Digest::contentPreview() const

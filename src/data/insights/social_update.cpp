@@ -1,6 +1,7 @@
 #include "data/insights/social_update.h"
 
 #include "base/lenient_json.h"
+#include "base/month_names.h"
 
 #include <QRegularExpression>
 
@@ -352,15 +353,13 @@ QString SocialUpdate::displayTitle() const
 
 QString SocialUpdate::formattedDate() const
 {
-    static const char* months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate d = publishedAt.date();
     const QTime t = publishedAt.time();
     if (!d.isValid())
         return {};
     return QStringLiteral("%1 %2 @ %3:%4")
         .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(months[d.month() - 1]))
+        .arg(month_names::shortName(d.month()))
         .arg(t.hour(), 2, 10, QLatin1Char('0'))
         .arg(t.minute(), 2, 10, QLatin1Char('0'));
 }

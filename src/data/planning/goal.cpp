@@ -1,5 +1,6 @@
 #include "data/planning/goal.h"
 
+#include "base/month_names.h"
 #include "data/planning/planning_json.h"
 
 #include <QRegularExpression>
@@ -55,14 +56,11 @@ std::optional<QDateTime> goalDate(const Json& object, const char* key)
     return time;
 }
 
-const char* const kMonths[]
-    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-
 QString goalDateText(const QDateTime& time)
 {
     const QDate d = time.date();
-    return QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(kMonths[d.month() - 1])
-        + QLatin1Char(' ') + QString::number(d.year());
+    return QString::number(d.day()) + QLatin1Char(' ') + month_names::shortName(d.month()) + QLatin1Char(' ')
+        + QString::number(d.year());
 }
 
 QString goalNumber(double value)

@@ -105,10 +105,7 @@ QString footerDateTime(const QDateTime& time, const QDateTime& now)
 
 QString executionTime(const QDateTime& time, const QDateTime& now)
 {
-    const qint64 seconds = time.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("just now");
-    return format_utils::agoWithinAWeek(seconds).value_or(dateOf(time));
+    return format_utils::formatRecentOrDate(time, now, dateOf(time), RelativeTimeStyle::recentLowercase);
 }
 
 QString addedUpdatedLine(const Decision& rule, const QDateTime& now)

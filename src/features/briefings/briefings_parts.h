@@ -30,24 +30,6 @@ QWidget* badge(const QString& text, const std::optional<QColor>& tone, KitIcon i
 // Whether a server-given picture address may be fetched: http or https only.
 bool isFetchablePicture(const QString& address);
 
-// The frame of a page: an AppScaffold around the body, made again only when
-// its title or its set of actions changes.
-class BriefingsFrame : public QWidget {
-    Q_OBJECT
-public:
-    using Actions = std::function<QList<QPointer<QWidget>>()>;
-    BriefingsFrame(QWidget* body, AppScaffoldOptions base, QWidget* parent = nullptr);
-    void setChrome(const QString& title, int actionsKey, const Actions& actions = {});
-    AppScaffold* scaffold() const { return _scaffold; }
-
-private:
-    QPointer<QWidget> _body;
-    AppScaffoldOptions _base;
-    AppScaffold* _scaffold = nullptr;
-    QString _title;
-    int _actionsKey = -1;
-};
-
 // A circle in the brand gradient with the first character of a name; an
 // empty name draws a neutral dot. Sizes 24, 28 and 32.
 class InitialsAvatar : public QWidget {

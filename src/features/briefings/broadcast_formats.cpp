@@ -141,10 +141,7 @@ QString relativeTime(const QString& text, const QDateTime& now)
     const std::optional<QDateTime> t = json::parseDateTime(text);
     if (!t)
         return text;
-    const qint64 seconds = t->secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    return format_utils::agoWithinAWeek(seconds).value_or(dayMonthYear(*t));
+    return format_utils::formatRecentOrDate(*t, now, dayMonthYear(*t));
 }
 
 QString runDate(const QString& text)

@@ -128,8 +128,7 @@ BroadcastActivityPage::BroadcastActivityPage(BriefingsServices services, QWidget
             {}, QStringLiteral("the rally invite I sent to 47 supporters last Friday.") } };
     options.showBack = true;
     options.fullBleed = true;
-    auto* frame = new BriefingsFrame(body, options, this);
-    frame->setChrome(QStringLiteral("My Broadcasts"), 0);
+    auto* frame = new AppScaffold(QStringLiteral("My Broadcasts"), body, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
@@ -418,8 +417,7 @@ BroadcastRunPage::BroadcastRunPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* frame = new BriefingsFrame(_faces, options, this);
-    frame->setChrome(QStringLiteral("Broadcast Details"), 0);
+    auto* frame = new AppScaffold(QStringLiteral("Broadcast Details"), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);

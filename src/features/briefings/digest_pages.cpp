@@ -233,7 +233,7 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _frame = new BriefingsFrame(_faces, options, this);
+    _frame = new AppScaffold(_viewModel->title(), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -253,8 +253,9 @@ void DigestDetailPage::render()
 {
     const DigestDetailViewModel::Body body = _viewModel->body();
     QPointer<DigestDetailViewModel> vm(_viewModel);
-    _frame->setChrome(_viewModel->title(), body == DigestDetailViewModel::Body::digest ? 1 : 0,
-        [vm, body]() -> QList<QPointer<QWidget>> {
+    _frame->setTitle(_viewModel->title());
+    _frame->setActions(
+        body == DigestDetailViewModel::Body::digest ? 1 : 0, [vm, body]() -> QList<QPointer<QWidget>> {
             if (body != DigestDetailViewModel::Body::digest)
                 return {};
             auto* history = new ElegantIconButton(KitIcon::calendar, QStringLiteral("View History"));
@@ -343,8 +344,7 @@ DigestsListPage::DigestsListPage(BriefingsServices services, QWidget* parent)
                 "this morning's digest: \"Your opponent's manifesto leaked — here are the three commitments "
                 "to watch.\"") } };
     options.showBack = true;
-    auto* frame = new BriefingsFrame(body, options, this);
-    frame->setChrome(QStringLiteral("Your Digests"), 0);
+    auto* frame = new AppScaffold(QStringLiteral("Your Digests"), body, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);

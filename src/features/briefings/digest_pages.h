@@ -49,7 +49,7 @@ public:
         std::optional<QString> id, BriefingsServices services = {}, QWidget* parent = nullptr);
     ~DigestDetailPage() override;
     DigestDetailViewModel* viewModel() const { return _viewModel; }
-    briefings_parts::BriefingsFrame* frame() const { return _frame; }
+    AppScaffold* frame() const { return _frame; }
     NarrationCard* narration() const { return _narration; }
     UnifiedMarkdownWidget* brief() const { return _brief; }
 
@@ -63,7 +63,7 @@ private:
     void render();
 
     DigestDetailViewModel* _viewModel;
-    briefings_parts::BriefingsFrame* _frame;
+    AppScaffold* _frame;
     LoadFaces* _faces;
     QVBoxLayout* _column;
     std::optional<DigestDetailViewModel::Body> _shownBody;

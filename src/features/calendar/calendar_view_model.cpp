@@ -2,14 +2,12 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/month_names.h"
 #include "ui/content/calendar_utils.h"
 
 #include <QPointer>
 
-namespace {
-const char* const kMonths[] = { "January", "February", "March", "April", "May", "June", "July", "August",
-    "September", "October", "November", "December" };
-} // namespace
+namespace { } // namespace
 
 CalendarViewModel::CalendarViewModel(CalendarServices services, QObject* parent)
     : StateViewModel(parent)
@@ -64,7 +62,7 @@ QString CalendarViewModel::dayHeading() const
     if (selectedIsToday())
         return QStringLiteral("Today's Events");
     const QDate& d = _state.selectedDate;
-    return QStringLiteral("Events for ") + QString::fromLatin1(kMonths[d.month() - 1]) + QLatin1Char(' ')
+    return QStringLiteral("Events for ") + month_names::longName(d.month()) + QLatin1Char(' ')
         + QString::number(d.day()) + QStringLiteral(", ") + QString::number(d.year());
 }
 

@@ -142,9 +142,7 @@ protected:
 private:
     void leave()
     {
-        Router* router = Router::of(this);
-        if (!router)
-            router = appRouter();
+        Router* router = routerFor(this);
         if (router && router->canPop())
             router->pop();
     }
@@ -262,9 +260,7 @@ void CameraEnvironmentPage::openFullscreen(const CameraFeed& feed)
     settings.showChrome = false;
     auto* page
         = new FullscreenStage(feed.site + QStringLiteral(" · ") + feed.name, new LiveCameraTile(settings));
-    Router* router = Router::of(this);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(this);
     if (router)
         runDetached(router->pushPage(page, router->rootNavigator()));
     else

@@ -32,9 +32,7 @@ CompetitorsServices CompetitorsServices::forPage(QWidget* page) const
     const QPointer<QWidget> guard(page);
     if (!s.push) {
         s.push = [guard](const QString& location) {
-            Router* router = guard ? Router::of(guard) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(guard);
             if (router)
                 runDetached(router->push(location));
         };

@@ -1,6 +1,7 @@
 #include "features/connections/connection_proposal_review.h"
 
 #include "base/async.h"
+#include "base/month_names.h"
 #include "features/connections/connections_root_frame.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -44,9 +45,7 @@ ProposalReviewServices ProposalReviewServices::orDefaultsFor(QWidget* page) cons
     if (!out.goBack) {
         QPointer<QWidget> where(page);
         out.goBack = [where] {
-            Router* router = where ? Router::of(where) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(where);
             if (!router)
                 return;
             router->backOr(QStringLiteral("/settings/accounts"));
@@ -235,15 +234,12 @@ QString ProposalReviewViewModel::doneLine() const
 
 QString ProposalReviewViewModel::lockedInLine(const std::optional<QString>& committedAt)
 {
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const std::optional<QDateTime> when = committedAt ? json::parseDateTime(*committedAt) : std::nullopt;
     if (!when || !when->isValid())
         return QStringLiteral("Locked in. I'll follow these rules from here.");
     const QDate day = when->toLocalTime().date();
     return QStringLiteral("Locked in on ") + QString::number(day.day()) + QLatin1Char(' ')
-        + QString::fromLatin1(months[day.month() - 1])
-        + QStringLiteral(". I'll follow these rules from here.");
+        + month_names::shortName(day.month()) + QStringLiteral(". I'll follow these rules from here.");
 }
 
 ConnectionProposalReviewPage::ConnectionProposalReviewPage(

@@ -62,9 +62,7 @@ ConnectionSettingsServices ConnectionSettingsServices::orDefaultsFor(QWidget* pa
         };
     if (!out.push)
         out.push = [where](const QString& location) {
-            Router* router = where ? Router::of(where) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(where);
             if (router)
                 runDetached(router->push(location));
         };

@@ -72,9 +72,7 @@ ConnectionsServices ConnectionsServices::orDefaultsFor(QWidget* page) const
     if (!out.push) {
         QPointer<QWidget> where(page);
         out.push = [where](const QString& location) {
-            Router* router = where ? Router::of(where) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(where);
             if (router)
                 runDetached(router->push(location));
         };

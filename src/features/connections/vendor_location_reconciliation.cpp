@@ -26,8 +26,7 @@ namespace {
 
 Router* vendorLocationRouter(const QPointer<QWidget>& where)
 {
-    Router* router = where ? Router::of(where) : nullptr;
-    return router ? router : appRouter();
+    return routerFor(where);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "shell/auth_layout.h"
-#include "shell/shell_routing.h"
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
@@ -70,12 +69,10 @@ QString ContactUsPage::fallbackLocation() const
 
 void ContactUsPage::leave()
 {
-    Router* router = ShellRouting::routerFor(this);
-    if (router && router->canPop()) {
-        router->pop();
-        return;
-    }
-    _navigation.navigate(fallbackLocation());
+    if (Router* router = routerFor(this))
+        router->backOr(fallbackLocation());
+    else
+        _navigation.navigate(fallbackLocation());
 }
 
 SettingsContactPage::SettingsContactPage(ContactServices services, QWidget* parent)

@@ -29,6 +29,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/refresh_keys.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -225,8 +226,7 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
         [this](QWidget*, QWidget* now) { _vm->setSearchFocused(now && _searchField->isAncestorOf(now)); });
     connect(_peopleFooter, &PaginationFooter::pageSelected, _vm, &ContactsPageViewModel::loadContacts);
     connect(_listsFooter, &PaginationFooter::pageSelected, _vm, &ContactsPageViewModel::loadLists);
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, _vm, &ContactsPageViewModel::refresh);
+    KitKeys::installRefreshKeys(this, [this] { _vm->refresh(); });
     connect(_vm, &ViewModel::changed, this, &ContactsPage::render);
     render();
     _vm->start();
@@ -378,8 +378,7 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
     connect(edit, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::edit);
     connect(addToList, &ElegantIconButton::activated, this, &ContactDetailPage::openAddToLists);
     connect(remove, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::confirmDelete);
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, _vm, &ContactDetailViewModel::load);
+    KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     connect(_vm, &ViewModel::changed, this, &ContactDetailPage::render);
     installScreenContext(this);
     render();
@@ -689,8 +688,7 @@ ContactListPage::ContactListPage(QString listId, ContactsServices services, QWid
     connect(clear, &ElegantIconButton::activated, _vm, &ContactListViewModel::exitSelection);
     connect(removeSelected, &ElegantIconButton::activated, _vm, &ContactListViewModel::removeSelected);
     connect(_add, &PrimaryButton::activated, this, &ContactListPage::openPicker);
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { _vm->loadMembers(_vm->members().page()); });
+    KitKeys::installRefreshKeys(this, [this] { _vm->loadMembers(_vm->members().page()); });
     connect(_vm, &ViewModel::changed, this, &ContactListPage::render);
     installScreenContext(this);
     render();

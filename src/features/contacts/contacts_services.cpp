@@ -10,19 +10,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-Router* routerOf(const QPointer<QWidget>& page)
-{
-    if (page) {
-        if (Router* router = Router::of(page))
-            return router;
-    }
-    return appRouter();
-}
-
-} // namespace
-
 ContactService ContactsServices::contacts() const
 {
     ContactService service(client ? client : &DioClient::instance());
@@ -99,7 +86,7 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
     }
     if (!s.push) {
         s.push = [guard](QString location) -> QCoro::Task<std::any> {
-            Router* router = routerOf(guard);
+            Router* router = routerFor(guard);
             if (!router)
                 co_return std::any();
             co_return co_await router->push(location);
@@ -107,19 +94,19 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
     }
     if (!s.go) {
         s.go = [guard](QString location) {
-            if (Router* router = routerOf(guard))
+            if (Router* router = routerFor(guard))
                 router->go(location);
         };
     }
     if (!s.pop) {
         s.pop = [guard](std::any result) {
-            if (Router* router = routerOf(guard))
+            if (Router* router = routerFor(guard))
                 router->pop(std::move(result));
         };
     }
     if (!s.canPop) {
         s.canPop = [guard] {
-            Router* router = routerOf(guard);
+            Router* router = routerFor(guard);
             return router && router->canPop();
         };
     }

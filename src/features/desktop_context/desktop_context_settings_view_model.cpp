@@ -1,6 +1,7 @@
 #include "features/desktop_context/desktop_context_settings_view_model.h"
 
 #include "base/async.h"
+#include "base/month_names.h"
 #include "config/brand_config.h"
 #include "data/desktop_context/desktop_context_api.h"
 #include "data/desktop_context/desktop_context_service.h"
@@ -70,10 +71,8 @@ bool DesktopContextSettingsViewModel::showsNothingPickedWarning() const
 
 QString DesktopContextSettingsViewModel::formatDate(const QDateTime& time)
 {
-    static const char* months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate date = time.date();
-    return QString::fromLatin1(months[date.month() - 1]) + QLatin1Char(' ') + QString::number(date.day());
+    return month_names::shortName(date.month()) + QLatin1Char(' ') + QString::number(date.day());
 }
 
 QString DesktopContextSettingsViewModel::seenLine() const

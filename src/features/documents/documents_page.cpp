@@ -465,9 +465,7 @@ void DocumentsPage::showWhoCanSee()
         QTimer::singleShot(0, self.data(), [self] {
             if (!self)
                 return;
-            Router* router = Router::of(self);
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(self);
             if (router)
                 runDetached(router->push(QStringLiteral("/team")));
         });

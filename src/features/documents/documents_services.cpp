@@ -66,9 +66,7 @@ TeamRosterCalls DocumentsServices::roster() const
 
 void DocumentsServices::popPage(QWidget* page) const
 {
-    Router* router = Router::of(page);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(page);
     // A direct pop: the page has asked its own question already.
     const auto leave = [this, page, router] {
         if (pop)

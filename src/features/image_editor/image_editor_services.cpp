@@ -75,9 +75,7 @@ QByteArray downscaleForBrandThumbnail(const QByteArray& bytes)
 
 void ImageEditorServices::popPage(QWidget* page) const
 {
-    Router* router = Router::of(page);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(page);
     // Opened with nothing under it: the user's home, as at sign-in.
     const QString home = RoleBasedNavigation::getHomeRouteSync(
         NavigationContext::forWidget(page), session ? session() : AuthService::instance().sessionContext());

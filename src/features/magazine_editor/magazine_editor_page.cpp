@@ -319,9 +319,7 @@ MagazineEditorPage::MagazineEditorPage(
 
 void MagazineEditorPage::pop()
 {
-    Router* router = Router::of(this);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(this);
     if (router && router->canPop())
         router->pop();
 }

@@ -1,6 +1,7 @@
 #include "features/onboarding/completion_wording.h"
 
 #include "base/json.h"
+#include "base/month_names.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -27,9 +28,7 @@ QString weekday(const QDate& date)
 
 QString month(const QDate& date)
 {
-    static const char* const names[] = { "January", "February", "March", "April", "May", "June", "July",
-        "August", "September", "October", "November", "December" };
-    return QString::fromLatin1(names[date.month() - 1]);
+    return month_names::longName(date.month());
 }
 
 } // namespace

@@ -135,9 +135,7 @@ StrategyProposalSubstepCard::StrategyProposalSubstepCard(
     if (!_services.push) {
         QPointer<QWidget> self(this);
         _services.push = [self](const QString& location) {
-            Router* router = self ? Router::of(self) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(self);
             // The push completes when the chat is closed; the card does not wait.
             if (router)
                 runDetached(router->push(location));

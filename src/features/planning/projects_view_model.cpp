@@ -1,6 +1,7 @@
 #include "features/planning/projects_view_model.h"
 
 #include "base/async.h"
+#include "base/month_names.h"
 #include "base/url_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/projects_service.h"
@@ -83,8 +84,6 @@ ProjectsViewModel::Tone ProjectsViewModel::statusTone(ProjectStatus status)
 
 QString ProjectsViewModel::formatDate(const QString& text)
 {
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!date.isValid()) {
         // A date-time keeps the day it was written with (no zone change).
@@ -94,7 +93,7 @@ QString ProjectsViewModel::formatDate(const QString& text)
     }
     if (!date.isValid())
         return text;
-    return QString::number(date.day()) + u' ' + QString::fromLatin1(months[date.month() - 1]) + u' '
+    return QString::number(date.day()) + u' ' + month_names::shortName(date.month()) + u' '
         + QString::number(date.year());
 }
 

@@ -177,14 +177,10 @@ QList<StrategyDetailViewModel::CheckInLine> StrategyDetailViewModel::checkInLine
 
 QString StrategyDetailViewModel::formatDate(const QDateTime& time, const QDateTime& now)
 {
-    const qint64 seconds = time.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (const std::optional<QString> ago = format_utils::agoWithinAWeek(seconds))
-        return *ago;
     const QDate day = time.date(); // as parsed, no zone change
-    return QString::number(day.day()) + u'/' + QString::number(day.month()) + u'/'
-        + QString::number(day.year());
+    return format_utils::formatRecentOrDate(time, now,
+        QString::number(day.day()) + u'/' + QString::number(day.month()) + u'/'
+            + QString::number(day.year()));
 }
 
 QStringList StrategyDetailViewModel::historyLines() const

@@ -1,5 +1,6 @@
 #include "features/playbooks/playbook_presentation.h"
 
+#include "base/month_names.h"
 #include "data/planning/playbook_chapters.h"
 
 #include <QRegularExpression>
@@ -80,11 +81,9 @@ std::optional<QString> subjectLabel(const PlaybookNoteEntry& entry)
 
 QString formatDate(const QDateTime& date)
 {
-    static const QStringList months { u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s, u"Jul"_s,
-        u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s };
     const QDate day = date.date();
     const int month = std::clamp(day.month(), 1, 12);
-    return QString::number(day.day()) + u" "_s + months.at(month - 1) + u" "_s
+    return QString::number(day.day()) + u" "_s + month_names::shortName(month) + u" "_s
         + QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
 }
 

@@ -51,17 +51,6 @@ QCoro::Task<std::optional<Note>> PlaybooksServices::edit(Note note, NoteReposito
     co_return co_await run(std::move(note), repository);
 }
 
-namespace {
-Router* routerOf(const QPointer<QWidget>& page)
-{
-    if (page) {
-        if (Router* router = Router::of(page))
-            return router;
-    }
-    return appRouter();
-}
-} // namespace
-
 PlaybooksServices PlaybooksServices::forPage(QWidget* page) const
 {
     PlaybooksServices s = *this;
@@ -69,7 +58,7 @@ PlaybooksServices PlaybooksServices::forPage(QWidget* page) const
     const QPointer<QWidget> guard(page);
     if (!s.push) {
         s.push = [guard](QString location, RouteExtra extra) -> QCoro::Task<std::any> {
-            Router* router = routerOf(guard);
+            Router* router = routerFor(guard);
             if (!router)
                 co_return std::any();
             co_return co_await router->push(location, extra);
@@ -77,7 +66,7 @@ PlaybooksServices PlaybooksServices::forPage(QWidget* page) const
     }
     if (!s.pop) {
         s.pop = [guard](std::any result) {
-            if (Router* router = routerOf(guard))
+            if (Router* router = routerFor(guard))
                 router->pop(std::move(result));
         };
     }

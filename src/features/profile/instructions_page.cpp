@@ -24,8 +24,7 @@ namespace {
 
 Router* instructionsRouter(const QWidget* page)
 {
-    Router* router = Router::of(page);
-    return router ? router : appRouter();
+    return routerFor(page);
 }
 
 } // namespace

@@ -301,9 +301,7 @@ bool LeaderProfilePage::finishSwipe(qreal dx, qreal dy, qint64 ms)
 
 void LeaderProfilePage::goHome()
 {
-    Router* router = Router::of(this);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(this);
     if (router)
         router->go(_home);
 }

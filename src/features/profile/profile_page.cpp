@@ -144,9 +144,7 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
         QPointer<ProfilePage> self(this);
         _services.editInstructions
             = [self](QString title, QString text) -> QCoro::Task<std::optional<QString>> {
-            Router* router = self ? Router::of(self) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(self);
             if (!router)
                 co_return std::nullopt;
             auto* page = new InstructionsPage(title, text);
@@ -160,9 +158,7 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
         QPointer<ProfilePage> self(this);
         const ProfileServices inner = _services;
         _services.editResearchContext = [self, inner](QString text) -> QCoro::Task<> {
-            Router* router = self ? Router::of(self) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(self);
             if (!router)
                 co_return;
             auto* page = new ResearchContextPage(text, inner);
@@ -231,9 +227,7 @@ void ProfilePage::resizeEvent(QResizeEvent* event)
 
 void ProfilePage::back()
 {
-    Router* router = Router::of(this);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(this);
     if (router && router->canPop()) {
         router->pop();
         return;

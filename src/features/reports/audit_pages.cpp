@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "features/reports/audit_analysis.h"
 #include "features/reports/report_page_parts.h"
-#include "features/reports/reports_frame.h"
+#include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
@@ -605,7 +605,7 @@ AuditReportPage::AuditReportPage(QString reportId, ReportsServices services, QWi
     AppScaffoldOptions options;
     options.showBack = true;
     options.maxContentWidth = 960;
-    _frame = new ReportsFrame(body, options, this);
+    _frame = new AppScaffold(QStringLiteral("Audit Report"), body, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -625,7 +625,7 @@ void AuditReportPage::render()
 {
     QPointer<AuditReportViewModel> vm(_viewModel);
     const bool pdf = _viewModel->canDownloadPdf();
-    _frame->setChrome(QStringLiteral("Audit Report"), pdf ? 1 : 0, [vm, pdf] {
+    _frame->setActions(pdf ? 1 : 0, [vm, pdf] {
         return report_parts::pdfAndRefreshActions(
             pdf, KitIcon::fileText, vm.data(), [vm] { vm->downloadPdf(); }, [vm] { vm->fetchReport(); });
     });

@@ -9,7 +9,7 @@
 class LoadFaces;
 class QStackedWidget;
 class QVBoxLayout;
-class ReportsFrame;
+class AppScaffold;
 
 // "/audit": start a competitive-intelligence audit and see the past ones.
 class AuditPage : public QWidget, public ScreenContextRegistrar {
@@ -55,7 +55,7 @@ protected:
 private:
     void render();
     AuditReportViewModel* _viewModel;
-    ReportsFrame* _frame;
+    AppScaffold* _frame;
     LoadFaces* _faces;
     QStackedWidget* _loading; // the loading face: the skeleton, or the wait for the audit
     QVBoxLayout* _column;

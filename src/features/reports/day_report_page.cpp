@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "features/reports/report_page_parts.h"
-#include "features/reports/reports_frame.h"
+#include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
@@ -139,7 +139,7 @@ DayReportPage::DayReportPage(
     connect(_faces, &LoadFaces::retryRequested, _viewModel, &DayReportViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
-    _frame = new ReportsFrame(_faces, options, this);
+    _frame = new AppScaffold(_viewModel->title(), _faces, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -178,7 +178,8 @@ void DayReportPage::render()
     const DayReportState& s = _viewModel->state();
     const bool loaded = s.report.has_value() && _viewModel->body() == DayReportViewModel::Body::report;
     QPointer<DayReportViewModel> vm(_viewModel);
-    _frame->setChrome(_viewModel->title(), loaded ? (s.pdfBusy ? 2 : 1) : 0, [vm, loaded, busy = s.pdfBusy] {
+    _frame->setTitle(_viewModel->title());
+    _frame->setActions(loaded ? (s.pdfBusy ? 2 : 1) : 0, [vm, loaded, busy = s.pdfBusy] {
         QList<QPointer<QWidget>> actions;
         if (!loaded)
             return actions;

@@ -8,7 +8,7 @@
 class LoadFaces;
 class QScrollArea;
 class QVBoxLayout;
-class ReportsFrame;
+class AppScaffold;
 
 // "/reports/day/:date": one day's report, its chapters beside a rail from
 // 900 px of body width (a sheet below), the active chapter following the
@@ -45,7 +45,7 @@ private:
     void measured(int width);
 
     DayReportViewModel* _viewModel;
-    ReportsFrame* _frame;
+    AppScaffold* _frame;
     LoadFaces* _faces;
     QWidget* _body; // the faces' content
     QVBoxLayout* _bodyColumn;

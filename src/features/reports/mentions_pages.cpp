@@ -2,7 +2,6 @@
 
 #include "features/reports/mentions_report_body.h"
 #include "features/reports/report_page_parts.h"
-#include "features/reports/reports_frame.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -107,7 +106,7 @@ DossierReportPage::DossierReportPage(QString reportId, ReportsServices services,
     options.showBack = true;
     options.scrollable = true;
     options.maxContentWidth = 820;
-    _frame = new ReportsFrame(body, options, this);
+    _frame = new AppScaffold(_viewModel->title(), body, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -120,7 +119,8 @@ void DossierReportPage::render()
 {
     QPointer<DossierReportViewModel> vm(_viewModel);
     const bool pdf = _viewModel->canDownloadPdf();
-    _frame->setChrome(_viewModel->title(), pdf ? 1 : 0, [vm, pdf] {
+    _frame->setTitle(_viewModel->title());
+    _frame->setActions(pdf ? 1 : 0, [vm, pdf] {
         return report_parts::pdfAndRefreshActions(
             pdf, KitIcon::download, vm.data(), [vm] { vm->downloadPdf(); }, [vm] { vm->fetch(); });
     });

@@ -8,7 +8,7 @@
 class ElegantTextField;
 class LoadFaces;
 class QVBoxLayout;
-class ReportsFrame;
+class AppScaffold;
 namespace report_parts {
 class WaitingFace;
 }
@@ -34,12 +34,12 @@ class DossierReportPage : public QWidget {
 public:
     explicit DossierReportPage(QString reportId, ReportsServices services = {}, QWidget* parent = nullptr);
     DossierReportViewModel* viewModel() const { return _viewModel; }
-    ReportsFrame* frame() const { return _frame; }
+    AppScaffold* frame() const { return _frame; }
 
 private:
     void render();
     DossierReportViewModel* _viewModel;
-    ReportsFrame* _frame;
+    AppScaffold* _frame;
     LoadFaces* _faces;
     // The loading face: the spinner, with the dossier's status while it is
     // collected.

@@ -2,7 +2,7 @@
 
 #include "features/reports/report_page_parts.h"
 #include "features/reports/report_sections.h"
-#include "features/reports/reports_frame.h"
+#include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/load_faces.h"
 
@@ -25,7 +25,7 @@ ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, Q
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _frame = new ReportsFrame(body, options, this);
+    _frame = new AppScaffold(_viewModel->title(), body, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_frame);
@@ -43,7 +43,7 @@ const ReportDetail* ReportDetailPage::entity() const
 
 void ReportDetailPage::render()
 {
-    _frame->setChrome(_viewModel->title(), 0, {});
+    _frame->setTitle(_viewModel->title());
     const ReportDetailViewModel::Body body = _viewModel->body();
     // The sections are built once per loaded report.
     if (_shownBody == body

@@ -7,7 +7,7 @@
 
 class LoadFaces;
 class QVBoxLayout;
-class ReportsFrame;
+class AppScaffold;
 
 // "/reports/:reportId": one goal or subject report with its sections and
 // how long ago it was written.
@@ -16,7 +16,7 @@ class ReportDetailPage : public QWidget, public SingleEntityScreenContext<Report
 public:
     explicit ReportDetailPage(QString reportId, ReportsServices services = {}, QWidget* parent = nullptr);
     ReportDetailViewModel* viewModel() const { return _viewModel; }
-    ReportsFrame* frame() const { return _frame; }
+    AppScaffold* frame() const { return _frame; }
     // The report's sections as last built (kept while a reload is shown).
     QWidget* content() const { return _shown; }
 
@@ -33,7 +33,7 @@ private:
     void render();
 
     ReportDetailViewModel* _viewModel;
-    ReportsFrame* _frame;
+    AppScaffold* _frame;
     LoadFaces* _faces;
     QVBoxLayout* _column;
     QWidget* _shown = nullptr;

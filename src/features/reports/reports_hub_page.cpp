@@ -1,7 +1,6 @@
 #include "features/reports/reports_hub_page.h"
 
 #include "features/reports/report_page_parts.h"
-#include "features/reports/reports_frame.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"

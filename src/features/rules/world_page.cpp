@@ -119,9 +119,7 @@ private:
 
 QCoro::Task<> pushDetail(QPointer<WorldPage> page, WorldPlatformCard card, RulesServices services)
 {
-    Router* router = Router::of(page);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(page);
     if (!router)
         co_return;
     auto* detail = new WorldPlatformDetailPage(card, services);

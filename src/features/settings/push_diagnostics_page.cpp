@@ -110,7 +110,7 @@ PushDiagnosticsPage::PushDiagnosticsPage(PushDiagnosticsViewModel::Services serv
             open(home);
             return;
         }
-        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+        if (Router* router = routerFor(this))
             router->go(home);
     });
     options.actions = { rerun, _dashboard };

@@ -109,7 +109,7 @@ MobileSetupPage::MobileSetupPage(Sources sources, QWidget* parent)
         _sources.sections = [] { return filterMenuSectionsByPermission(menu_sections::setupMenuSections()); };
     if (!_sources.push) {
         _sources.push = [this](const QString& route) {
-            if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+            if (Router* router = routerFor(this))
                 runDetached([](Router* r, QString where) -> QCoro::Task<> { co_await r->push(where); }(
                                                              router, route));
         };

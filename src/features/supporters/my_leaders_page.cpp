@@ -25,9 +25,7 @@ MyLeadersPage::MyLeadersPage(SupportersServices services, QWidget* parent)
         QPointer<QWidget> guard(this);
         const SupportersServices base = services;
         s.editSupport = [guard, base](EditSupportTarget target) -> QCoro::Task<std::any> {
-            Router* router = guard ? Router::of(guard) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(guard);
             if (!router)
                 co_return std::any();
             co_return co_await router->pushPage(new EditSupportPage(target, base));

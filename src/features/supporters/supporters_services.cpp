@@ -12,19 +12,6 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace {
-
-Router* routerOf(const QPointer<QWidget>& page)
-{
-    if (page) {
-        if (Router* router = Router::of(page))
-            return router;
-    }
-    return appRouter();
-}
-
-} // namespace
-
 SupporterRepository SupportersServices::repository() const
 {
     return SupporterRepository(client ? client : &DioClient::instance());
@@ -106,7 +93,7 @@ SupportersServices SupportersServices::forPage(QWidget* page) const
     const QPointer<QWidget> guard(page);
     if (!s.push) {
         s.push = [guard](QString location) -> QCoro::Task<std::any> {
-            Router* router = routerOf(guard);
+            Router* router = routerFor(guard);
             if (!router)
                 co_return std::any();
             co_return co_await router->push(location);
@@ -114,13 +101,13 @@ SupportersServices SupportersServices::forPage(QWidget* page) const
     }
     if (!s.go) {
         s.go = [guard](QString location) {
-            if (Router* router = routerOf(guard))
+            if (Router* router = routerFor(guard))
                 router->go(location);
         };
     }
     if (!s.pop) {
         s.pop = [guard](std::any result) {
-            if (Router* router = routerOf(guard))
+            if (Router* router = routerFor(guard))
                 router->pop(std::move(result));
         };
     }

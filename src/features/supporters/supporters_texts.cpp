@@ -1,5 +1,7 @@
 #include "features/supporters/supporters_texts.h"
 
+#include "base/month_names.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
@@ -70,12 +72,10 @@ QString joinedAge(const QDateTime& since, const QDateTime& now)
 
 QString joinedDate(const QDateTime& when)
 {
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate date = when.toUTC().date();
     if (!date.isValid())
         return {};
-    return QString::fromLatin1(months[date.month() - 1]) + QLatin1Char(' ') + QString::number(date.day())
+    return month_names::shortName(date.month()) + QLatin1Char(' ') + QString::number(date.day())
         + QStringLiteral(", ") + QString::number(date.year());
 }
 

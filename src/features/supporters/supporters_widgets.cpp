@@ -138,10 +138,8 @@ QWidget* rootFrame(QWidget* page, const QString& title, QWidget* body)
     b->setContentsMargins(px(page, 12), px(page, 10), px(page, 12), px(page, 10));
     auto* back = new ElegantIconButton(KitIcon::arrowLeft, QStringLiteral("Back"));
     QObject::connect(back, &ElegantIconButton::activated, page, [page] {
-        if (Router* router = Router::of(page); router && router->canPop())
-            router->pop();
-        else if (Router* app = appRouter())
-            app->go(QStringLiteral("/"));
+        if (Router* router = routerFor(page))
+            router->backOr(QStringLiteral("/"));
     });
     b->addWidget(back, 0, Qt::AlignVCenter);
     KitLabel* heading = label(title, KitText::title);

@@ -89,9 +89,7 @@ TrackerListPage::TrackerListPage(QString type, TrackersServices services, QWidge
         const QPointer<QWidget> guard(this);
         const TrackersServices base = _services;
         _services.openTrackedPage = [guard, base](QString platform, Json item) {
-            Router* router = guard ? Router::of(guard) : nullptr;
-            if (!router)
-                router = appRouter();
+            Router* router = routerFor(guard);
             if (router)
                 runDetached(router->pushPage(new TrackedPageDetailPage(platform, item, base)));
         };
@@ -243,7 +241,7 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
     render();
 
     // Any other way out (the shell's menu, a link) asks the same question.
-    if (Router* router = Router::of(this) ? Router::of(this) : appRouter()) {
+    if (Router* router = routerFor(this)) {
         router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
             if (!model || !model->hasUnsavedChanges())
                 co_return true;

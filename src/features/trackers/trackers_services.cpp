@@ -34,17 +34,6 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> TrackersServices::askUnsaved(
     co_return co_await ask(std::move(title), std::move(message));
 }
 
-namespace {
-Router* trackerRouterOf(const QPointer<QWidget>& page)
-{
-    if (page) {
-        if (Router* router = Router::of(page))
-            return router;
-    }
-    return appRouter();
-}
-} // namespace
-
 TrackersServices TrackersServices::forPage(QWidget* page) const
 {
     TrackersServices s = *this;
@@ -52,7 +41,7 @@ TrackersServices TrackersServices::forPage(QWidget* page) const
     const QPointer<QWidget> guard(page);
     if (!s.push) {
         s.push = [guard](QString location) -> QCoro::Task<std::any> {
-            Router* router = trackerRouterOf(guard);
+            Router* router = routerFor(guard);
             if (!router)
                 co_return std::any();
             co_return co_await router->push(location);
@@ -60,7 +49,7 @@ TrackersServices TrackersServices::forPage(QWidget* page) const
     }
     if (!s.leave) {
         s.leave = [guard](std::any result) {
-            Router* router = trackerRouterOf(guard);
+            Router* router = routerFor(guard);
             if (!router)
                 return;
             router->runUnasked([&] { router->backOr(QStringLiteral("/profile"), std::move(result)); });

@@ -360,7 +360,7 @@ void UpdatesPage::openItem(int index)
         return;
     const SocialUpdate update = _list->items().at(index);
     if (QWidget* detail = makeUpdateDetailPage(update)) {
-        if (Router* router = Router::of(this) ? Router::of(this) : appRouter()) {
+        if (Router* router = routerFor(this)) {
             runDetached(
                 [](Router* r, QWidget* w) -> QCoro::Task<> { co_await r->pushPage(w); }(router, detail));
             return;
@@ -372,7 +372,7 @@ void UpdatesPage::openItem(int index)
         _model->services().push(location);
         return;
     }
-    if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+    if (Router* router = routerFor(this))
         runDetached(
             [](Router* r, QString where) -> QCoro::Task<> { co_await r->push(where); }(router, location));
 }

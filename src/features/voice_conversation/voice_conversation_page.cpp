@@ -269,7 +269,7 @@ void VoiceConversationPage::keyPressEvent(QKeyEvent* event)
 
 void VoiceConversationPage::leave()
 {
-    if (Router* router = Router::of(this) ? Router::of(this) : appRouter()) {
+    if (Router* router = routerFor(this)) {
         if (router->canPop())
             router->pop();
     }

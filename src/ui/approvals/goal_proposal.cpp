@@ -1,5 +1,6 @@
 #include "ui/approvals/goal_proposal.h"
 
+#include "base/month_names.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/resume_event_builders.h"
@@ -93,9 +94,6 @@ ResumeEventPtr composeGoalConfirm(const Message& message, HitlPayloadController&
     return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, edited));
 }
 
-const char* const monthNames[]
-    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-
 } // namespace
 
 namespace approval_kinds {
@@ -137,7 +135,7 @@ QString formatDate(const QDateTime& date)
     const int month = std::clamp(day.month(), 1, 12);
     return QStringLiteral("%1 %2 %3")
         .arg(day.day())
-        .arg(QLatin1String(monthNames[month - 1]))
+        .arg(month_names::shortName(month))
         .arg(day.year(), 4, 10, QLatin1Char('0'));
 }
 

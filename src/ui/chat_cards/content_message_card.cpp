@@ -1,5 +1,6 @@
 #include "ui/chat_cards/content_message_card.h"
 
+#include "base/month_names.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/chat_cards/chat_card_intents.h"
 #include "ui/chat_cards/remote_picture.h"
@@ -195,13 +196,11 @@ QString formatDate(const QString& isoText)
     const std::optional<QDateTime> parsed = json::parseDateTime(isoText.trimmed());
     if (!parsed || !parsed->isValid())
         return {};
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate d = parsed->date();
     const QTime t = parsed->time();
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     return QStringLiteral("%1 %2, %3, %4:%5 %6")
-        .arg(QLatin1String(months[d.month() - 1]))
+        .arg(month_names::shortName(d.month()))
         .arg(d.day())
         .arg(d.year())
         .arg(h12)

@@ -1,5 +1,6 @@
 #include "ui/chat_cards/context_accordions.h"
 
+#include "base/month_names.h"
 #include "config/brand_config.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/kit/elegant_divider.h"
@@ -23,9 +24,6 @@ constexpr TextSpec bulletText { 12.5, 400, 0.2, 1.35 };
 constexpr TextSpec toggleLabel { 12, 500, 0.2, 1.35 };
 constexpr TextSpec kvLabel { 12, 500, 0.2, 1.35 };
 constexpr TextSpec bannerText { 13, 400, -0.1, 1.45 };
-
-const char* const snapshotMonths[]
-    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 
 // A bullet line: a small dot and the text.
 QWidget* bulletLine(const QString& text, QWidget* parent)
@@ -169,7 +167,7 @@ QString formatTimestamp(const QString& capturedAt, const QDateTime& now)
         return QStringLiteral("yesterday, ") + hm;
     return QStringLiteral("%1 %2 %3")
         .arg(t.date().day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(snapshotMonths[t.date().month() - 1]))
+        .arg(month_names::shortName(t.date().month()))
         .arg(hm);
 }
 

@@ -3,6 +3,7 @@
 #include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/month_names.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "ui/chat_cards/card_parts.h"
@@ -178,9 +179,7 @@ QString shortDate(const QString& isoText, int currentYear)
     const QDate d = QDate::fromString(isoText.trimmed().left(10), Qt::ISODate);
     if (!d.isValid())
         return {};
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-    QString s = QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(months[d.month() - 1]);
+    QString s = QString::number(d.day()) + QLatin1Char(' ') + month_names::shortName(d.month());
     if (d.year() != currentYear)
         s += QLatin1Char(' ') + QString::number(d.year());
     return s;

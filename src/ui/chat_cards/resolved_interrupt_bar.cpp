@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/json.h"
+#include "base/month_names.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/chat_interrupt_resolution_kind.h"
 #include "data/chat_payloads/chat_payload_kind.h"
@@ -271,13 +272,11 @@ QString ResolvedInterruptContent::decisionTime(const QString& resolvedAt)
     if (!parsed || !parsed->isValid())
         return {};
     const QDateTime t = parsed->toLocalTime();
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const int hour = t.time().hour();
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
     return QStringLiteral("%1 %2 %3 at %4:%5 %6")
         .arg(t.date().day())
-        .arg(QLatin1String(months[t.date().month() - 1]))
+        .arg(month_names::shortName(t.date().month()))
         .arg(t.date().year())
         .arg(h12)
         .arg(t.time().minute(), 2, 10, QLatin1Char('0'))

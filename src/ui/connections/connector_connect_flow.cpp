@@ -53,9 +53,7 @@ std::function<QWidget*(const ConnectionSettingsPageArgs&)>& connectFlowSettingsF
 
 QCoro::Task<std::any> connectFlowPushLocation(const QWidget* context, QString location)
 {
-    Router* router = context ? Router::of(context) : nullptr;
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(context);
     if (!router)
         co_return std::any {};
     co_return co_await router->push(location);
@@ -320,9 +318,7 @@ QString routeNameOf(const QWidget* page)
 
 QCoro::Task<std::any> pushNamed(const QWidget* context, QWidget* page, QString routeName)
 {
-    Router* router = context ? Router::of(context) : nullptr;
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(context);
     if (!router) {
         delete page;
         co_return std::any {};

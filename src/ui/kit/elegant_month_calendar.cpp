@@ -1,5 +1,6 @@
 #include "ui/kit/elegant_month_calendar.h"
 
+#include "base/month_names.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -51,10 +52,6 @@ TextSpec pickSpec(bool selected)
     return TextSpec { 14, selected ? 600 : 500, 0.2, 1.2 };
 }
 
-const char* const monthNames[] = { "January", "February", "March", "April", "May", "June", "July", "August",
-    "September", "October", "November", "December" };
-const char* const monthShort[]
-    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 const char* const weekdayNames[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
 
 QDateTime midnight(const QDate& date)
@@ -174,7 +171,7 @@ QString ElegantMonthCalendar::titleLine() const
     const QDate month = _currentMonth.date();
     switch (_view) {
     case View::days:
-        return QString::fromLatin1(monthNames[month.month() - 1]);
+        return month_names::longName(month.month());
     case View::months:
         return QString::number(month.year());
     case View::years:
@@ -310,8 +307,7 @@ QList<ElegantMonthCalendar::PickCell> ElegantMonthCalendar::pickCells() const
     const QDate shown = _currentMonth.date();
     if (_view == View::months) {
         for (int m = 1; m <= 12; ++m) {
-            cells.append({ QString::fromLatin1(monthShort[m - 1]), m == shown.month(),
-                isMonthOutOfRange(shown.year(), m),
+            cells.append({ month_names::shortName(m), m == shown.month(), isMonthOutOfRange(shown.year(), m),
                 [this, m] { const_cast<ElegantMonthCalendar*>(this)->tapMonth(m); } });
         }
     } else if (_view == View::years) {

@@ -1,5 +1,6 @@
 #include "ui/kit/list_item_format.h"
 
+#include "base/month_names.h"
 #include "base/relative_time.h"
 #include "ui/style/app_theme.h"
 
@@ -11,17 +12,9 @@ namespace ListItemFormat {
 
 QString relativeTime(const QDateTime& time, const QDateTime& now)
 {
-    const qint64 seconds = time.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("Just now");
-    if (const std::optional<QString> ago = agoWithinAWeek(seconds))
-        return *ago;
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const QDate d = time.toLocalTime().date();
-    return QStringLiteral("%1 %2")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(months[d.month() - 1]));
+    return formatRecentOrDate(time, now,
+        QStringLiteral("%1 %2").arg(d.day(), 2, 10, QLatin1Char('0')).arg(month_names::shortName(d.month())));
 }
 
 KitIcon notificationIcon(const QString& type)

@@ -1,5 +1,7 @@
 #include "ui/onboarding/plan_wording.h"
 
+#include "base/month_names.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -177,13 +179,11 @@ QString rowLine(const Json& row)
 
 std::optional<QString> dayMonth(const QString& isoText)
 {
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     const std::optional<QDateTime> when = json::parseDateTime(isoText);
     if (!when || !when->isValid())
         return std::nullopt;
     const QDate day = when->toLocalTime().date();
-    return QString::number(day.day()) + QLatin1Char(' ') + QLatin1String(months[day.month() - 1]);
+    return QString::number(day.day()) + QLatin1Char(' ') + month_names::shortName(day.month());
 }
 
 } // namespace plan_wording

@@ -1,5 +1,6 @@
 #include "ui/proposal_cards/project_proposal.h"
 
+#include "base/month_names.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/resume_event_builders.h"
@@ -145,9 +146,6 @@ ResumeEventPtr composeProjectConfirm(const Message& message, HitlPayloadControll
     return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
 }
 
-const char* const projectMonthNames[]
-    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-
 } // namespace
 
 namespace project_proposal {
@@ -178,10 +176,7 @@ QString targetDateText(const QString& targetDate)
     }
     if (!day.isValid())
         return targetDate;
-    return QStringLiteral("%1 %2 %3")
-        .arg(day.day())
-        .arg(QLatin1String(projectMonthNames[day.month() - 1]))
-        .arg(day.year());
+    return QStringLiteral("%1 %2 %3").arg(day.day()).arg(month_names::shortName(day.month())).arg(day.year());
 }
 
 std::optional<QString> rowSubtitle(const ProjectProposalSpec& spec)

@@ -1,6 +1,7 @@
 #include "ui/proposal_cards/story_project_proposal.h"
 
 #include "base/async.h"
+#include "base/month_names.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/resume_event_builders.h"
@@ -105,12 +106,7 @@ QString formatDate(const QString& date)
     const QDate day = QDate::fromString(trimmed, Qt::ISODate);
     if (!day.isValid())
         return date;
-    static const char* const months[]
-        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-    return QStringLiteral("%1 %2 %3")
-        .arg(day.day())
-        .arg(QLatin1String(months[day.month() - 1]))
-        .arg(day.year());
+    return QStringLiteral("%1 %2 %3").arg(day.day()).arg(month_names::shortName(day.month())).arg(day.year());
 }
 
 QDate pickerStart(const QString& date, const QDate& today)

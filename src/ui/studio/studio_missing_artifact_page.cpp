@@ -58,9 +58,7 @@ StudioMissingArtifactPage::StudioMissingArtifactPage(
     _bar->setShowBack(true);
     _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setOnBack([this] {
-        Router* router = Router::of(this);
-        if (!router)
-            router = appRouter();
+        Router* router = routerFor(this);
         if (router && router->canPop())
             router->pop();
     });

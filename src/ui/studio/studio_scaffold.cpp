@@ -147,9 +147,7 @@ void StudioScaffold::render()
 
 void StudioScaffold::leaveRoute()
 {
-    Router* router = Router::of(this);
-    if (!router)
-        router = appRouter();
+    Router* router = routerFor(this);
     // The question has been answered: this leave is not asked again.
     const auto leave = [this, router] {
         if (_leave)

@@ -1,8 +1,11 @@
+#include "base/month_names.h"
 #include "data/core/format_utils.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTest>
+#include <QTimeZone>
 
 #include <limits>
 
@@ -24,6 +27,10 @@ private slots:
     void count();
     void agoWithinAWeek_data();
     void agoWithinAWeek();
+    void recentOrDate_data();
+    void recentOrDate();
+    void monthNames_data();
+    void monthNames();
 };
 
 void TestFormatUtils::relativeTime_data()
@@ -245,6 +252,68 @@ void TestFormatUtils::agoWithinAWeek()
     QFETCH(qint64, seconds);
     QFETCH(QString, expected);
     QCOMPARE(format_utils::agoWithinAWeek(seconds).value_or(QString()), expected);
+}
+
+void TestFormatUtils::recentOrDate_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<QString>("expected");
+
+    constexpr qint64 s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+    QTest::newRow("under a minute") << 59 * s << Style::recent << "Just now";
+    QTest::newRow("ahead") << -5 * m << Style::recent << "Just now";
+    QTest::newRow("ahead, lowercase") << -5 * m << Style::recentLowercase << "just now";
+    QTest::newRow("a minute") << m << Style::recent << "1m ago";
+    QTest::newRow("just under a day") << d - 1 << Style::recent << "23h ago";
+    QTest::newRow("just under a week") << 7 * d - 1 << Style::recentLowercase << "6d ago";
+    QTest::newRow("a week") << 7 * d << Style::recent << "the date";
+    QTest::newRow("a year") << 365 * d << Style::recentLowercase << "the date";
+}
+
+void TestFormatUtils::recentOrDate()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(Style, style);
+    QFETCH(QString, expected);
+    const QDateTime now(QDate(2026, 3, 15), QTime(12, 0), QTimeZone::utc());
+    QCOMPARE(
+        format_utils::formatRecentOrDate(now.addMSecs(-elapsedMs), now, QStringLiteral("the date"), style),
+        expected);
+}
+
+void TestFormatUtils::monthNames_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QString>("longName");
+    QTest::newRow("first") << 1 << "Jan"
+                           << "January";
+    QTest::newRow("september") << 9 << "Sep"
+                               << "September";
+    QTest::newRow("last") << 12 << "Dec"
+                          << "December";
+    QTest::newRow("none before") << 0 << ""
+                                 << "";
+    QTest::newRow("none after") << 13 << ""
+                                << "";
+    QTest::newRow("negative") << -1 << ""
+                              << "";
+}
+
+void TestFormatUtils::monthNames()
+{
+    QFETCH(int, month);
+    QFETCH(QString, shortName);
+    QFETCH(QString, longName);
+    // The names stay English whatever the system's language.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QString shortText = month_names::shortName(month);
+    const QString longText = month_names::longName(month);
+    QLocale::setDefault(saved);
+    QCOMPARE(shortText, shortName);
+    QCOMPARE(longText, longName);
 }
 
 VESK_TEST_MAIN(TestFormatUtils)

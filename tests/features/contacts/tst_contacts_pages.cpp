@@ -202,6 +202,53 @@ private Q_SLOTS:
         QVERIFY(!offersHideKeyboard(page.get()));
     }
 
+    // Each page's refresh keys load its data again: F5, and Ctrl+R, which
+    // the platform's own refresh key does not give on every desktop.
+    void refreshKeysLoadAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QKeySequence>("keys");
+        for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+            const QByteArray name = keys.toString().toLatin1();
+            QTest::addRow("contacts, %s", name.constData())
+                << QStringLiteral("contacts") << QStringLiteral("/contacts/combined") << keys;
+            QTest::addRow("contact, %s", name.constData())
+                << QStringLiteral("contact") << QStringLiteral("/contacts/:id") << keys;
+            QTest::addRow("list, %s", name.constData())
+                << QStringLiteral("list") << QStringLiteral("/contact-lists/:id/members") << keys;
+        }
+    }
+    void refreshKeysLoadAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, pattern);
+        QFETCH(QKeySequence, keys);
+        api().onJson("GET", "/contacts/combined", 200, page(Json::array()));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        api().onJson("GET", "/contacts/:id", 200,
+            Json { { "data", contactItem(QStringLiteral("c1"), QStringLiteral("Ada")) } });
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200, page(Json::array()));
+        std::unique_ptr<QWidget> shown;
+        if (kind == u"contacts")
+            shown = std::make_unique<ContactsPage>(_f->services());
+        else if (kind == u"contact")
+            shown = std::make_unique<ContactDetailPage>(QStringLiteral("c1"), _f->services());
+        else
+            shown = std::make_unique<ContactListPage>(QStringLiteral("l1"), _f->services());
+        shown->resize(1280, 800);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QTRY_COMPARE(api().count("GET", pattern), 1);
+        QVERIFY(api().settle());
+        QCoreApplication::processEvents();
+        shown->activateWindow();
+        shown->setFocus();
+        QTest::keySequence(shown.get(), keys);
+        QTRY_COMPARE(api().count("GET", pattern), 2);
+    }
+
     void pickerLoadsPagesAsItScrolls()
     {
         api().on("GET", "/contacts/combined", [](const FakeRequest& request, FakeResponder& r) {

@@ -5,6 +5,7 @@
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "data/dashboard/dashboard_service.h"
+#include "data/dashboard/meta_widget_provider.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_page.h"
@@ -27,31 +28,6 @@
 #include <QTest>
 
 namespace {
-
-// One tile per module, its metadata taken from the module's "meta".
-class MetaProvider : public WidgetProvider {
-public:
-    explicit MetaProvider(QString module)
-        : _module(std::move(module))
-    { }
-    QString moduleId() const override { return _module; }
-    int priority() const override { return 10; }
-    bool hasWidgets(const Json* data) const override { return data != nullptr; }
-    QList<HomeWidget> getWidgets(const Json* data) const override
-    {
-        HomeWidget widget;
-        widget.id = _module;
-        widget.title = QStringLiteral("Title ") + _module;
-        if (data && data->contains("meta"))
-            widget.metadata = data->at("meta");
-        return { widget };
-    }
-    void onWidgetTapped(const QString&) const override { }
-    void onWidgetDismissed(const QString&) const override { }
-
-private:
-    QString _module;
-};
 
 // The texts of the labels of `root` that are shown now.
 QStringList shownTexts(QWidget* root)
@@ -138,9 +114,9 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
         _o = _f->orchestrator();
-        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("tasks")));
-        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("calendar")));
-        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("inbox")));
+        _o->registerProvider(std::make_unique<MetaWidgetProvider>(QStringLiteral("tasks")));
+        _o->registerProvider(std::make_unique<MetaWidgetProvider>(QStringLiteral("calendar")));
+        _o->registerProvider(std::make_unique<MetaWidgetProvider>(QStringLiteral("inbox")));
         runTask(_o->initialize());
         ServiceLocator::instance().setWidgetOrchestrator(_o.get());
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());

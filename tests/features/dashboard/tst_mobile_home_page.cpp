@@ -1,6 +1,7 @@
 #include "account_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
+#include "data/dashboard/meta_widget_provider.h"
 #include "fake_wait.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_view_model.h"
@@ -27,30 +28,6 @@
 #include <QToolButton>
 
 namespace {
-
-class HomeMetaProvider : public WidgetProvider {
-public:
-    explicit HomeMetaProvider(QString module)
-        : _module(std::move(module))
-    { }
-    QString moduleId() const override { return _module; }
-    int priority() const override { return 10; }
-    bool hasWidgets(const Json* data) const override { return data != nullptr; }
-    QList<HomeWidget> getWidgets(const Json* data) const override
-    {
-        HomeWidget widget;
-        widget.id = _module;
-        widget.title = QStringLiteral("Title ") + _module;
-        if (data && data->contains("meta"))
-            widget.metadata = data->at("meta");
-        return { widget };
-    }
-    void onWidgetTapped(const QString&) const override { }
-    void onWidgetDismissed(const QString&) const override { }
-
-private:
-    QString _module;
-};
 
 Json rows(const char* id)
 {
@@ -151,7 +128,7 @@ private Q_SLOTS:
         PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
         _o = _f->orchestrator();
         for (const char* module : { "tasks", "calendar" })
-            _o->registerProvider(std::make_unique<HomeMetaProvider>(QString::fromLatin1(module)));
+            _o->registerProvider(std::make_unique<MetaWidgetProvider>(QString::fromLatin1(module)));
         runTask(_o->initialize());
         ServiceLocator::instance().setWidgetOrchestrator(_o.get());
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
