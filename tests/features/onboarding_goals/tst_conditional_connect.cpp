@@ -134,8 +134,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("staysOpenEmpty");
         const QStringList earlier { "achievement-proposal", "conditional-connect", "subjects" };
         const QStringList alone { "conditional-connect", "subjects" };
-        QTest::newRow("no gaps, a beat before") << earlier << false
-                                                << QStringList { "/onboarding/achievement-proposal" } << false;
+        QTest::newRow("no gaps, a beat before")
+            << earlier << false << QStringList { "/onboarding/achievement-proposal" } << false;
         QTest::newRow("no gaps, nothing before") << alone << false << QStringList() << true;
         QTest::newRow("gaps") << earlier << true << QStringList() << false;
     }
@@ -164,7 +164,8 @@ private Q_SLOTS:
         rig.fixture.transport->on("GET", QStringLiteral("/onboarding/walker/beat/conditional-connect"),
             FakeOnboardingTransport::json(200,
                 { { "substep",
-                    { { "moduleId", "conditional-connect" }, { "substepId", "pick" }, { "config", config } } } }));
+                    { { "moduleId", "conditional-connect" }, { "substepId", "pick" },
+                        { "config", config } } } }));
         rig.start();
         QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.navigations, navigations);
