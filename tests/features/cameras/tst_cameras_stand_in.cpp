@@ -100,6 +100,23 @@ private Q_SLOTS:
         QTRY_COMPARE(backend.liveStreams(), 0);
     }
 
+    // The feeds play from the start: a camera says so from its first poll,
+    // as the page shows "Live" over a moving picture; the broken one fails.
+    void camerasRunFromTheFirstPoll()
+    {
+        StandInBackend backend;
+        for (const char* camera : { "CAM_01", "CAM_02", "CAM_03" }) {
+            const StandInReply reply = get(
+                backend, QStringLiteral("/api/metrics"), QStringLiteral("camera=") + QLatin1String(camera));
+            QCOMPARE(reply.status, 200);
+            const Json body = Json::parse(reply.body.toStdString());
+            QCOMPARE(body.value("status", std::string()), std::string("running"));
+            QVERIFY(body.contains("last_updated"));
+            QVERIFY(body["metrics"].value("total_humans", 0) > 0);
+        }
+        QCOMPARE(get(backend, QStringLiteral("/api/metrics"), QStringLiteral("camera=CAM_04")).status, 500);
+    }
+
     void anUnknownFeedIsNotFound()
     {
         StandInBackend backend;

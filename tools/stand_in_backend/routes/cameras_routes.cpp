@@ -1,6 +1,6 @@
 // The media host of a local build: the live state of each demo camera at
-// "/api/metrics" (starting for the first polls, then running with moving
-// counts; CAM_04 answers 500) and the four demo feeds at "/demo_feed/<name>"
+// "/api/metrics" (running, with counts that move from poll to poll; CAM_04
+// answers 500) and the four demo feeds at "/demo_feed/<name>"
 // as small moving picture streams (multipart JPEG frames) that run until the
 // client closes them. The frames are
 // drawn with shapes only: the program has no GUI application object, so
@@ -69,9 +69,9 @@ void registerCamerasRoutes(StandInBackend& backend)
         if (camera == u"CAM_04")
             return StandInReply::error(
                 500, QStringLiteral("camera_down"), QStringLiteral("The camera is not answering."));
+        // The demo feeds run from the start, so the cameras answer
+        // "running" from their first poll on.
         const int n = ++(*polls)[camera];
-        if (n <= 3)
-            return StandInReply::json(200, Json { { "status", "starting" } });
         Json zones = Json::object();
         if (camera == u"CAM_03") {
             zones["Seating Zone"] = 8 + n % 4;
