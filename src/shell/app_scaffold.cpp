@@ -22,6 +22,8 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,36 +81,48 @@ bool hasBackStep(const AppScaffold* scaffold)
     return scaffold->options().showBack || static_cast<bool>(scaffold->options().onBack);
 }
 
-// A scroll area reads Left whatever the modifiers, so Alt+Left that reaches
-// one inside a page with a back step would scroll instead of going back.
-// There the key passes over the area: it goes on from the area's parent, as
-// if the area had left it, to the page's own handlers and then to the back
-// step. A shortcut a page binds to the platform's Back sequence fires before
-// any key press is delivered, so it still has the key to itself.
-class ScrollAreaBackPass : public QObject {
+// Alt+Left on its way to the page shown in the window:
+// - A scroll area reads Left whatever the modifiers, and a button moves the
+//   focus on with the arrows, so Alt+Left that reaches one inside a page with
+//   a back step would scroll or move the focus instead of going back. There
+//   the key passes over it: it goes on from its parent, as if it had left
+//   it, to the page's own handlers and then to the back step.
+// - Outside every page (the rail, the menus, the composer, the window's own
+//   bar: wherever a click or a closed toast left the focus) nothing reads
+//   the key; once it has climbed to the window unread, it goes to the page
+//   the window shows, when one page with a back step is shown.
+// A shortcut a page binds to the platform's Back sequence fires before any
+// key press is delivered, so it still has the key to itself.
+class BackKeyPass : public QObject {
 public:
     using QObject::QObject;
 
     static void installOnce()
     {
-        static QPointer<ScrollAreaBackPass> pass;
+        static QPointer<BackKeyPass> pass;
         if (pass || !qApp)
             return;
-        pass = new ScrollAreaBackPass(qApp);
+        pass = new BackKeyPass(qApp);
         qApp->installEventFilter(pass);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!isAltLeft(key))
+        const bool altLeft = isAltLeft(key);
+        if (!altLeft && key->key() != Qt::Key_Back)
             return false;
-        auto* area = qobject_cast<QAbstractScrollArea*>(watched);
-        QWidget* parent = area && !area->isWindow() ? area->parentWidget() : nullptr;
-        if (!parent || !withBackStep(parent))
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            return toShownPage(widget, key, event);
+        if (!altLeft
+            || (!qobject_cast<QAbstractScrollArea*>(widget) && !qobject_cast<QAbstractButton*>(widget)))
+            return false;
+        QWidget* parent = widget->parentWidget();
+        if (!withBackStep(parent) && !shownPage(widget->window()))
             return false;
         const std::unique_ptr<QEvent> passed(key->clone());
         QCoreApplication::sendEvent(parent, passed.get());
@@ -126,6 +140,40 @@ private:
                 return false;
         }
         return false;
+    }
+    // The one shown page of `window` with a back step that holds no other:
+    // null when there is none or more than one.
+    static AppScaffold* shownPage(QWidget* window)
+    {
+        AppScaffold* found = nullptr;
+        for (AppScaffold* scaffold : window->findChildren<AppScaffold*>()) {
+            if (!scaffold->isVisible() || !hasBackStep(scaffold) || scaffold->window() != window)
+                continue;
+            const QList<AppScaffold*> inner = scaffold->findChildren<AppScaffold*>();
+            const bool holdsAnother = std::any_of(inner.begin(), inner.end(),
+                [](const AppScaffold* other) { return other->isVisible() && hasBackStep(other); });
+            if (holdsAnother)
+                continue;
+            if (found)
+                return nullptr;
+            found = scaffold;
+        }
+        return found;
+    }
+    // The key reached the window unread: it came from outside the pages
+    // (inside one, the page's back step would have taken it).
+    static bool toShownPage(QWidget* window, const QKeyEvent* key, QEvent* event)
+    {
+        QWidget* focus = window->focusWidget();
+        if (focus && withBackStep(focus))
+            return false;
+        AppScaffold* page = shownPage(window);
+        if (!page)
+            return false;
+        const std::unique_ptr<QEvent> passed(key->clone());
+        QCoreApplication::sendEvent(page, passed.get());
+        event->setAccepted(passed->isAccepted());
+        return passed->isAccepted();
     }
 };
 
@@ -444,7 +492,7 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         _options.floatingActionButton->setParent(this);
     if (hasBackStep(this)) {
         installEventFilter(new ScaffoldBackInput(this));
-        ScrollAreaBackPass::installOnce();
+        BackKeyPass::installOnce();
     }
     // A page the router builds has no window yet: its layout is chosen when
     // it is shown.
