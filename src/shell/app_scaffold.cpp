@@ -1,5 +1,7 @@
 #include "shell/app_scaffold.h"
 
+#include "shell/onboarding_chrome_shell.h"
+
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
@@ -9,6 +11,7 @@
 #include "platform/window_manager.h"
 #include "shell/app_drawer.h"
 #include "shell/desktop_main_pane_top_bar.h"
+#include "shell/onboarding_chrome_shell.h"
 #include "shell/page_intro_sheet.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
@@ -136,6 +139,8 @@ private:
         for (; widget; widget = widget->parentWidget()) {
             if (const auto* scaffold = qobject_cast<AppScaffold*>(widget); scaffold && hasBackStep(scaffold))
                 return true;
+            if (const auto* frame = qobject_cast<OnboardingChromeShell*>(widget); frame && frame->showsBack())
+                return true;
             if (widget->isWindow())
                 return false;
         }
@@ -176,6 +181,15 @@ private:
         return passed->isAccepted();
     }
 };
+
+} // namespace
+
+void installBackKeyPass()
+{
+    BackKeyPass::installOnce();
+}
+
+namespace {
 
 constexpr int appBarHeight = 56;
 constexpr int floatingButtonMargin = 16;
@@ -492,7 +506,7 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         _options.floatingActionButton->setParent(this);
     if (hasBackStep(this)) {
         installEventFilter(new ScaffoldBackInput(this));
-        BackKeyPass::installOnce();
+        installBackKeyPass();
     }
     // A page the router builds has no window yet: its layout is chosen when
     // it is shown.
