@@ -1,5 +1,7 @@
 #include "shell/app_scaffold.h"
 
+#include "shell/onboarding_chrome_shell.h"
+
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
@@ -9,6 +11,7 @@
 #include "platform/window_manager.h"
 #include "shell/app_drawer.h"
 #include "shell/desktop_main_pane_top_bar.h"
+#include "shell/onboarding_chrome_shell.h"
 #include "shell/page_intro_sheet.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
@@ -21,6 +24,8 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,36 +84,48 @@ bool hasBackStep(const AppScaffold* scaffold)
     return scaffold->options().showBack || static_cast<bool>(scaffold->options().onBack);
 }
 
-// A scroll area reads Left whatever the modifiers, so Alt+Left that reaches
-// one inside a page with a back step would scroll instead of going back.
-// There the key passes over the area: it goes on from the area's parent, as
-// if the area had left it, to the page's own handlers and then to the back
-// step. A shortcut a page binds to the platform's Back sequence fires before
-// any key press is delivered, so it still has the key to itself.
-class ScrollAreaBackPass : public QObject {
+// Alt+Left on its way to the page shown in the window:
+// - A scroll area reads Left whatever the modifiers, and a button moves the
+//   focus on with the arrows, so Alt+Left that reaches one inside a page with
+//   a back step would scroll or move the focus instead of going back. There
+//   the key passes over it: it goes on from its parent, as if it had left
+//   it, to the page's own handlers and then to the back step.
+// - Outside every page (the rail, the menus, the composer, the window's own
+//   bar: wherever a click or a closed toast left the focus) nothing reads
+//   the key; once it has climbed to the window unread, it goes to the page
+//   the window shows, when one page with a back step is shown.
+// A shortcut a page binds to the platform's Back sequence fires before any
+// key press is delivered, so it still has the key to itself.
+class BackKeyPass : public QObject {
 public:
     using QObject::QObject;
 
     static void installOnce()
     {
-        static QPointer<ScrollAreaBackPass> pass;
+        static QPointer<BackKeyPass> pass;
         if (pass || !qApp)
             return;
-        pass = new ScrollAreaBackPass(qApp);
+        pass = new BackKeyPass(qApp);
         qApp->installEventFilter(pass);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!isAltLeft(key))
+        const bool altLeft = isAltLeft(key);
+        if (!altLeft && key->key() != Qt::Key_Back)
             return false;
-        auto* area = qobject_cast<QAbstractScrollArea*>(watched);
-        QWidget* parent = area && !area->isWindow() ? area->parentWidget() : nullptr;
-        if (!parent || !withBackStep(parent))
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            return toShownPage(widget, key, event);
+        if (!altLeft
+            || (!qobject_cast<QAbstractScrollArea*>(widget) && !qobject_cast<QAbstractButton*>(widget)))
+            return false;
+        QWidget* parent = widget->parentWidget();
+        if (!withBackStep(parent) && !shownPage(widget->window()))
             return false;
         const std::unique_ptr<QEvent> passed(key->clone());
         QCoreApplication::sendEvent(parent, passed.get());
@@ -122,12 +139,57 @@ private:
         for (; widget; widget = widget->parentWidget()) {
             if (const auto* scaffold = qobject_cast<AppScaffold*>(widget); scaffold && hasBackStep(scaffold))
                 return true;
+            if (const auto* frame = qobject_cast<OnboardingChromeShell*>(widget); frame && frame->showsBack())
+                return true;
             if (widget->isWindow())
                 return false;
         }
         return false;
     }
+    // The one shown page of `window` with a back step that holds no other:
+    // null when there is none or more than one.
+    static AppScaffold* shownPage(QWidget* window)
+    {
+        AppScaffold* found = nullptr;
+        for (AppScaffold* scaffold : window->findChildren<AppScaffold*>()) {
+            if (!scaffold->isVisible() || !hasBackStep(scaffold) || scaffold->window() != window)
+                continue;
+            const QList<AppScaffold*> inner = scaffold->findChildren<AppScaffold*>();
+            const bool holdsAnother = std::any_of(inner.begin(), inner.end(),
+                [](const AppScaffold* other) { return other->isVisible() && hasBackStep(other); });
+            if (holdsAnother)
+                continue;
+            if (found)
+                return nullptr;
+            found = scaffold;
+        }
+        return found;
+    }
+    // The key reached the window unread: it came from outside the pages
+    // (inside one, the page's back step would have taken it).
+    static bool toShownPage(QWidget* window, const QKeyEvent* key, QEvent* event)
+    {
+        QWidget* focus = window->focusWidget();
+        if (focus && withBackStep(focus))
+            return false;
+        AppScaffold* page = shownPage(window);
+        if (!page)
+            return false;
+        const std::unique_ptr<QEvent> passed(key->clone());
+        QCoreApplication::sendEvent(page, passed.get());
+        event->setAccepted(passed->isAccepted());
+        return passed->isAccepted();
+    }
 };
+
+} // namespace
+
+void installBackKeyPass()
+{
+    BackKeyPass::installOnce();
+}
+
+namespace {
 
 constexpr int appBarHeight = 56;
 constexpr int floatingButtonMargin = 16;
@@ -442,7 +504,7 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         _options.floatingActionButton->setParent(this);
     if (hasBackStep(this)) {
         installEventFilter(new ScaffoldBackInput(this));
-        ScrollAreaBackPass::installOnce();
+        installBackKeyPass();
     }
     // A page the router builds has no window yet: its layout is chosen when
     // it is shown.

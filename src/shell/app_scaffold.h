@@ -104,6 +104,12 @@ private:
     bool _filtering = false;
 };
 
+// Lets Alt+Left pass over a scroll area or a button (which read the arrows
+// whatever the modifiers) on its way up to a page frame that goes back on
+// it, and hands it from the bars around the pages to the page shown. Once
+// per application; the page frames call it.
+void installBackKeyPass();
+
 // The frame of a feature page. On an expanded window (840 logical pixels and
 // wider) the shell's top bar shows the title, actions and back control through
 // a PageScaffold, and the body sits (unless full-bleed) in a CenteredBodyBand

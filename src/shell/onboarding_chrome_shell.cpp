@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
+#include "shell/app_scaffold.h"
 #include "shell/debug_console_mount.h"
 #include "shell/onboarding_flow.h"
 #include "shell/onboarding_skip_action.h"
@@ -12,7 +13,9 @@
 #include "ui/style/fixed_colours.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -37,12 +40,9 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
 
     _topBar = new PageTopBar(this);
     _topBar->setFallbackRoute(QStringLiteral("/dashboard"));
-    _topBar->setOnBack([this] {
-        if (_options.onBack)
-            _options.onBack();
-        else
-            walkerGoBack();
-    });
+    _topBar->setOnBack([this] { goBack(); });
+    // A scroll area or a button of the page would keep Alt+Left to itself.
+    installBackKeyPass();
     if (_options.showSkipAction) {
         _skip = new OnboardingSkipAction(_topBar);
         _actions << _skip;
@@ -87,6 +87,35 @@ void OnboardingChromeShell::setDefaultProgressStripFactory(ProgressStripFactory 
 bool OnboardingChromeShell::showsBack() const
 {
     return _topBar->showsBack();
+}
+
+void OnboardingChromeShell::goBack()
+{
+    if (_options.onBack)
+        _options.onBack();
+    else
+        walkerGoBack();
+}
+
+void OnboardingChromeShell::keyPressEvent(QKeyEvent* event)
+{
+    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
+    if ((altLeft || event->key() == Qt::Key_Back) && showsBack()) {
+        event->accept();
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingChromeShell::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton && showsBack()) {
+        event->accept();
+        goBack();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void OnboardingChromeShell::setShowBack(bool show)

@@ -68,8 +68,15 @@ public:
     // there is no earlier beat. A walker page's own rule still applies.
     void setShowBack(bool show);
 
+    // Runs the back control's step, as a tap on it does.
+    void goBack();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Alt+Left, the Back key and the mouse's back button that reach the
+    // frame from the page inside it run the back step while it is shown.
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

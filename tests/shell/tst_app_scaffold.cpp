@@ -38,7 +38,9 @@
 #include "workspace/floating_composer_session.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -191,6 +193,11 @@ struct BackKeysBody : public QWidget {
             area = scroll;
         } else {
             column->addWidget(inner);
+        }
+        if (kind == QLatin1String("button")) {
+            auto* button = new QPushButton(QStringLiteral("Open"));
+            innerColumn->addWidget(button);
+            target = button;
         }
         handlesKey = kind == QLatin1String("own key");
         if (kind == QLatin1String("own shortcut")) {
@@ -734,6 +741,17 @@ private slots:
         QTest::newRow("wide, body's own scroll area, Alt+Left")
             << 1200 << false << "own area" << false << "Alt+Left" << 1 << 0;
         QTest::newRow("focused list, Alt+Left") << 800 << false << "list" << false << "Alt+Left" << 1 << 0;
+        // A button moves the focus on with the arrows, the modifiers aside.
+        QTest::newRow("focused button, Alt+Left")
+            << 800 << false << "button" << false << "Alt+Left" << 1 << 0;
+        // The focus outside the page, in the bars around it (a field, a
+        // button): the key climbs to the window unread and goes to the page.
+        QTest::newRow("field beside the page, Alt+Left")
+            << 1200 << false << "chrome field" << false << "Alt+Left" << 1 << 0;
+        QTest::newRow("button beside the page, Alt+Left")
+            << 1200 << false << "chrome button" << false << "Alt+Left" << 1 << 0;
+        QTest::newRow("field beside the page, Back key")
+            << 1200 << false << "chrome field" << false << "Back key" << 1 << 0;
         QTest::newRow("scrolled page, Esc") << 800 << true << "plain" << true << "Esc" << 1 << 0;
         QTest::newRow("scrolled page, mouse back")
             << 800 << true << "plain" << true << "mouse back" << 1 << 0;
@@ -760,6 +778,13 @@ private slots:
         int steps = 0;
         options.onBack = [&steps] { ++steps; };
         ScaffoldWindow page(width, options, body);
+        if (kind.startsWith(QLatin1String("chrome"))) {
+            QWidget* beside = kind == QLatin1String("chrome button")
+                ? static_cast<QWidget*>(new QPushButton(QStringLiteral("Rail")))
+                : new QLineEdit;
+            page.window->layout()->addWidget(beside);
+            body->target = beside;
+        }
         page.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.window.get()));
         QScrollBar* bar = nullptr;
@@ -774,8 +799,15 @@ private slots:
             bar->setValue(bar->maximum());
         }
         const int at = bar ? bar->value() : 0;
+        if (kind.startsWith(QLatin1String("chrome"))) {
+            QTRY_VERIFY(body->target->isVisible());
+            body->target->setFocus();
+            QCOMPARE(QApplication::focusWidget(), body->target);
+        }
         if (input == u"Esc") {
             QTest::keyClick(body->target, Qt::Key_Escape);
+        } else if (input == u"Back key") {
+            QTest::keyClick(body->target, Qt::Key_Back);
         } else if (input == u"mouse back") {
             QTest::mouseClick(body->target, Qt::BackButton);
         } else {

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -94,13 +96,14 @@ public:
 // frame made from the options the test sets.
 class Harness {
 public:
-    explicit Harness(OnboardingChromeShell::Options options, int width = 1000, int height = 800)
+    explicit Harness(OnboardingChromeShell::Options options, int width = 1000, int height = 800,
+        std::function<QWidget*()> makeContent = {})
     {
         _options = std::move(options);
         std::vector<Route> routes;
-        routes.push_back(
-            Route::page(QStringLiteral("/onboarding/step"), [this](const RouteState&) -> QWidget* {
-                auto* content = new QWidget;
+        routes.push_back(Route::page(
+            QStringLiteral("/onboarding/step"), [this, makeContent](const RouteState&) -> QWidget* {
+                auto* content = makeContent ? makeContent() : new QWidget;
                 frame = new OnboardingChromeShell(content, _options);
                 return frame;
             }));
@@ -226,6 +229,57 @@ private Q_SLOTS:
         QCOMPARE(handled, 2);
         QCOMPARE(flow->stateReads, 0);
         QVERIFY(h.frame->showsBack());
+    }
+
+    // The keyboard's and the mouse's back reach the frame's back step from
+    // the page inside it, also from a field in a scroll area and from the
+    // scroll area itself, which reads Left whatever the modifiers.
+    void backKeysRunTheBackStep_data()
+    {
+        QTest::addColumn<QString>("from"); // "field" or "area"
+        QTest::addColumn<QString>("input");
+        QTest::newRow("Alt+Left from a field") << "field"
+                                               << "Alt+Left";
+        QTest::newRow("Alt+Left from the scroll area") << "area"
+                                                       << "Alt+Left";
+        QTest::newRow("Back key from a field") << "field"
+                                               << "Back key";
+        QTest::newRow("mouse back button") << "field"
+                                           << "mouse back";
+    }
+    void backKeysRunTheBackStep()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, input);
+        int handled = 0;
+        OnboardingChromeShell::Options options = walkerPage(QStringLiteral("goals"));
+        options.onBack = [&] { ++handled; };
+        QPointer<QLineEdit> field;
+        QPointer<QScrollArea> area;
+        Harness h(options, 1000, 800, [&] {
+            auto* scroll = new QScrollArea;
+            auto* inner = new QWidget;
+            auto* column = new QVBoxLayout(inner);
+            field = new QLineEdit;
+            column->addWidget(field);
+            inner->setMinimumSize(1600, 1600);
+            scroll->setWidget(inner);
+            area = scroll;
+            return scroll;
+        });
+        h.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&h.window));
+        QWidget* target = from == QLatin1String("area") ? static_cast<QWidget*>(area.data()) : field.data();
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        if (input == QLatin1String("Alt+Left"))
+            QTest::keyClick(h.window.windowHandle(), Qt::Key_Left, Qt::AltModifier);
+        else if (input == QLatin1String("Back key"))
+            QTest::keyClick(h.window.windowHandle(), Qt::Key_Back);
+        else
+            QTest::mouseClick(area->widget(), Qt::BackButton, {}, QPoint(300, 300));
+        QCOMPARE(handled, 1);
     }
 
     void aPageHidesAndShowsItsOwnBack()

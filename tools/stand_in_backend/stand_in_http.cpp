@@ -105,6 +105,17 @@ StandInReply StandInReply::stream(const QByteArray& contentType, QList<QByteArra
     return reply;
 }
 
+StandInReply StandInReply::endlessStream(
+    const QByteArray& contentType, int paceMs, std::function<QByteArray(qsizetype index)> nextPiece)
+{
+    StandInReply reply;
+    reply.contentType = contentType;
+    reply.streamed = true;
+    reply.paceMs = paceMs;
+    reply.nextPiece = std::move(nextPiece);
+    return reply;
+}
+
 StandInReply StandInReply::error(int status, const QString& code, const QString& message)
 {
     return json(status,
@@ -172,7 +183,7 @@ StandInStreamWriter::StandInStreamWriter(QTcpSocket* socket, StandInReply reply,
     : QObject(parent)
     , _socket(socket)
     , _reply(std::move(reply))
-    , _paceMs(qMax(0, paceMs))
+    , _paceMs(qMax(0, _reply.paceMs >= 0 ? _reply.paceMs : paceMs))
     , _timer(new QTimer(this))
 {
     _timer->setSingleShot(true);
@@ -218,6 +229,17 @@ void StandInStreamWriter::writeNext()
         finish(false, true);
         return;
     }
+    if (endless()) {
+        // A client that does not keep up is not buffered for without end.
+        if (_socket->bytesToWrite() <= maxQueuedBytes) {
+            const QByteArray piece = _reply.nextPiece(_written);
+            if (!piece.isEmpty())
+                _socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+            ++_written;
+        }
+        _timer->start(_paceMs);
+        return;
+    }
     if (_written >= _reply.pieces.size()) {
         finish(true);
         return;
@@ -231,7 +253,7 @@ void StandInStreamWriter::writeNext()
 
 void StandInStreamWriter::end()
 {
-    finish(_written >= _reply.pieces.size());
+    finish(!endless() && _written >= _reply.pieces.size());
 }
 
 void StandInStreamWriter::finish(bool complete, bool peerGone)

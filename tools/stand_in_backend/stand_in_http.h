@@ -50,6 +50,14 @@ struct StandInReply {
     bool streamed = false;
     QString streamKey;
     std::function<void(qsizetype written, bool complete)> onEnd;
+    // A stream without an end (a live feed): each piece is made by
+    // `nextPiece` when it is due, so nothing is held up front, and the
+    // stream runs until the client goes or endStreams() ends it. `pieces`
+    // is not used then. A client that reads slower than the pace gets no
+    // new piece until most of what is queued for it has left.
+    std::function<QByteArray(qsizetype index)> nextPiece;
+    // The pause between pieces; negative: the backend's stream pace.
+    int paceMs = -1;
     // A streamed reply held back this long before its head is written, as
     // a slow server answers; a client that goes meanwhile ends it.
     int holdMs = 0;
@@ -63,6 +71,8 @@ struct StandInReply {
     // bytes=first-last", either end open), so that it can seek.
     static StandInReply media(const StandInRequest& request, const QByteArray& type, const QByteArray& body);
     static StandInReply stream(const QByteArray& contentType, QList<QByteArray> pieces);
+    static StandInReply endlessStream(
+        const QByteArray& contentType, int paceMs, std::function<QByteArray(qsizetype index)> nextPiece);
     // {"status": "error", "error": code, "message": message}
     static StandInReply error(int status, const QString& code, const QString& message);
     // Not this route's request: the next matching route answers it.
@@ -106,12 +116,15 @@ public:
 
     const QString& key() const { return _reply.streamKey; }
     void start();
+    // Bytes a client may leave unread before an endless stream waits for it.
+    static constexpr qint64 maxQueuedBytes = 256 * 1024;
     // Stops after the piece in flight and closes the connection.
     void end();
 
 private:
     void writeHead();
     void writeNext();
+    bool endless() const { return bool(_reply.nextPiece); }
     // `peerGone`: the client hung up, so nothing more is written.
     void finish(bool complete, bool peerGone = false);
 

@@ -191,6 +191,18 @@ CameraEnvironmentPage::CameraEnvironmentPage(
     options.showBack = true;
     options.fullBleed = true;
     auto* scaffold = new AppScaffold(QStringLiteral("Cameras"), body, std::move(options), this);
+    // The page's focus is the scaffold's: the back keys (Esc, Alt+Left)
+    // arrive there, and Tab goes on to the chips and the stage's controls.
+    setFocusProxy(scaffold);
+    _chip = new ElegantToneChip(QString(), ElegantTone::neutral, true, this);
+    _chip->setObjectName(QStringLiteral("cameraStateChip"));
+    _chip->hide();
+    for (QWidget** holder : { &_footerHolder, &_inspectorHolder }) {
+        *holder = new QWidget(this);
+        auto* column = new QVBoxLayout(*holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        (*holder)->hide();
+    }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -267,24 +279,60 @@ void CameraEnvironmentPage::openFullscreen(const CameraFeed& feed)
         delete page;
 }
 
+QString CameraEnvironmentPage::arrangementKey() const
+{
+    const CameraEnvironmentState& state = _model->state();
+    QStringList key { state.selectedId.value_or(QString()),
+        state.viewMode == CameraViewMode::wide ? QStringLiteral("wide") : QStringLiteral("standard"),
+        _compact ? QStringLiteral("compact") : QStringLiteral("full"), _model->subtitle() };
+    for (const CameraRailItem& item : _model->railItems())
+        key << item.id << item.label << item.sublabel << item.badge.value_or(QString());
+    return key.join(QChar(0x1f));
+}
+
+void CameraEnvironmentPage::renderLive(const CameraFeed& feed)
+{
+    _chip->setText(_model->chipText());
+    _chip->setTone(toneOf(_model->chipTone()));
+    if (LiveCameraTile* stage = _tiles.value(tileKey(feed.id)))
+        stage->setCaption(_model->stageCaption());
+    const bool twoColumns = !_compact && _model->state().viewMode == CameraViewMode::wide;
+    const std::pair<QWidget*, QWidget*> fills[]
+        = { { _footerHolder, buildFooter(feed) }, { _inspectorHolder, buildInspector(feed, twoColumns) } };
+    for (const auto& [holder, content] : fills) {
+        QLayout* column = holder->layout();
+        while (QLayoutItem* item = column->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        column->addWidget(content);
+    }
+}
+
 void CameraEnvironmentPage::render()
 {
     const CameraEnvironmentState& state = _model->state();
     if (state.loading) {
         _stack->setCurrentIndex(0);
+        _shownArrangement.clear();
         return;
     }
     const CameraFeed* feed = _model->selected();
     if (!feed) {
         _stack->setCurrentIndex(1);
+        _shownArrangement.clear();
+        return;
+    }
+    const QString arrangement = arrangementKey();
+    if (arrangement == _shownArrangement) {
+        renderLive(*feed);
         return;
     }
     ViewEnvironmentParts parts;
     parts.title = QStringLiteral("Cameras");
     parts.subtitle = _model->subtitle();
-    auto* chip = new ElegantToneChip(_model->chipText(), toneOf(_model->chipTone()), true);
-    chip->setObjectName(QStringLiteral("cameraStateChip"));
-    parts.stateChip = chip;
+    _chip->show();
+    parts.stateChip = _chip;
     for (const CameraRailItem& item : _model->railItems())
         parts.railItems << EnvironmentRailItem { item.id, item.label, item.sublabel, toneOf(item.tone),
             item.badge };
@@ -300,13 +348,18 @@ void CameraEnvironmentPage::render()
             tile->setParent(this), tile->hide();
     }
     LiveCameraTile* stage = tileFor(*feed);
-    // The live state rides in the tile's own bar, under the picture.
-    stage->setCaption(_model->stageCaption());
     stage->show();
     parts.stage = _compact ? static_cast<QWidget*>(stage) : new StageFrame(stage);
-    parts.stageFooter = buildFooter(*feed);
+    // The live state rides in the tile's own bar, under the picture.
+    renderLive(*feed);
+    // The full standard arrangement gives the inspector a fixed width.
+    _inspectorHolder->setMinimumWidth(0);
+    _inspectorHolder->setMaximumWidth(QWIDGETSIZE_MAX);
+    _footerHolder->show();
+    _inspectorHolder->show();
+    parts.stageFooter = _footerHolder;
+    parts.inspector = _inspectorHolder;
     const bool wide = state.viewMode == CameraViewMode::wide;
-    parts.inspector = buildInspector(*feed, !_compact && wide);
     if (!_compact) {
         auto* toggle = new TextActionButton(_model->viewModeToggleLabel());
         toggle->setObjectName(QStringLiteral("viewModeToggle"));
@@ -319,6 +372,7 @@ void CameraEnvironmentPage::render()
     }
     parts.mobile = _compact;
     _environment->setParts(std::move(parts));
+    _shownArrangement = arrangement;
     _stack->setCurrentIndex(2);
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ElegantToneChip;
 class LiveCameraTile;
 class ViewEnvironmentScaffold;
 class QStackedLayout;
@@ -30,10 +31,16 @@ public:
     // under the pointer) and a wide view splits the inspector in two.
     void setCompact(bool compact);
     bool isCompact() const { return _compact; }
-    // Repaints after a live reply: the footer's and inspector's texts.
+    // Builds the arrangement after a load, a selection or a change of view;
+    // after a live reply only the live parts change in place (the state
+    // chip, the caption, the figures and the zones), so that the controls
+    // and the keyboard focus stay where they are.
     void render();
 
 private:
+    // What the arrangement is built from; the live state is not part of it.
+    QString arrangementKey() const;
+    void renderLive(const CameraFeed& feed);
     QWidget* buildFooter(const CameraFeed& feed);
     QWidget* buildInspector(const CameraFeed& feed, bool twoColumns);
     LiveCameraTile* tileFor(const CameraFeed& feed);
@@ -48,5 +55,11 @@ private:
     QWidget* _noCameras = nullptr;
     ViewEnvironmentScaffold* _environment = nullptr;
     QHash<QString, QPointer<LiveCameraTile>> _tiles;
+    // Kept for the page's life and handed to every arrangement; their
+    // content follows the live replies.
+    ElegantToneChip* _chip = nullptr;
+    QWidget* _footerHolder = nullptr;
+    QWidget* _inspectorHolder = nullptr;
+    QString _shownArrangement;
     bool _compact = true;
 };

@@ -64,7 +64,7 @@ void OnboardingConditionalConnectPage::render()
         _faces->setFailed(*state.error);
         return;
     }
-    if (state.loading || state.gaps.isEmpty()) {
+    if (state.loading || (state.gaps.isEmpty() && !state.reopenedEmpty)) {
         _faces->setLoading();
         return;
     }

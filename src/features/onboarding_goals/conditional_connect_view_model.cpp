@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/json.h"
+#include "data/onboarding/walker_state.h"
 #include "ui/onboarding/beat_page_model.h"
 
 ConditionalConnectViewModel::ConditionalConnectViewModel(ConnectBeatServices services, QObject* parent)
@@ -83,14 +84,20 @@ QCoro::Task<> ConditionalConnectViewModel::load()
     _state.loading = true;
     _state.error.reset();
     _state.emptyCommitFailed = false;
+    _state.reopenedEmpty = false;
     _snapshot->setRefreshHeld(true);
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     QList<ConditionalConnectionGap> gaps;
+    bool reopened = false;
+    std::optional<QString> earlierRoute;
     try {
         const WalkerState walker = co_await api.getState();
         if (!self)
             co_return;
+        reopened = walker.currentSubstep && walker.currentSubstep->moduleId != conditional_connect::moduleId;
+        if (const std::optional<QString> earlier = walker.previousBeatBefore(conditional_connect::moduleId))
+            earlierRoute = routeForBeat(*earlier);
         _progress = walker.progressAtBeat(conditional_connect::moduleId);
         std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
         if (substep && substep->moduleId != conditional_connect::moduleId) {
@@ -139,6 +146,20 @@ QCoro::Task<> ConditionalConnectViewModel::load()
     _state.gaps = std::move(gaps);
     _state.loading = false;
     _snapshot->setRefreshHeld(false);
+    if (_state.gaps.isEmpty() && reopened) {
+        // Back from a later page onto a beat with nothing to connect: Back
+        // goes on to the beat before, or the beat stays open; the empty
+        // answer would hand the leader straight back to the later page.
+        if (earlierRoute) {
+            _state.redirecting = true;
+            Q_EMIT changed();
+            go(*earlierRoute);
+            co_return;
+        }
+        _state.reopenedEmpty = true;
+        Q_EMIT changed();
+        co_return;
+    }
     Q_EMIT changed();
     if (_state.gaps.isEmpty())
         co_await commitEmpty();
@@ -241,7 +262,13 @@ QCoro::Task<> ConditionalConnectViewModel::handleAssisted(QString category)
 
 void ConditionalConnectViewModel::continueOn()
 {
-    if (_state.submitting || !allGapsSatisfied())
+    if (_state.submitting)
+        return;
+    if (_state.reopenedEmpty && _state.gaps.isEmpty()) {
+        runDetached(commitEmpty());
+        return;
+    }
+    if (!allGapsSatisfied())
         return;
     runDetached(commit(false));
 }

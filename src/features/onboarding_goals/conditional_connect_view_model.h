@@ -25,6 +25,10 @@ struct ConditionalConnectState {
     // and offers Retry instead of handing back to the walker, which would
     // only send the leader here again.
     bool emptyCommitFailed = false;
+    // Reopened from a later page (Back) with nothing left to connect: the
+    // page shows the beat and waits for the leader instead of answering for
+    // them and going forward again.
+    bool reopenedEmpty = false;
 };
 
 namespace conditional_connect {
@@ -53,7 +57,7 @@ public:
     bool isGapConnected(const QString& provider) const;
     QSet<QString> satisfiedGroups() const;
     bool allGapsSatisfied() const;
-    bool canContinue() const { return allGapsSatisfied() && !_state.submitting; }
+    bool canContinue() const { return (allGapsSatisfied() || _state.reopenedEmpty) && !_state.submitting; }
     bool anythingRunning() const;
     // The tile flags of one gap.
     bool isRequested(const ConditionalConnectionGap& gap) const;

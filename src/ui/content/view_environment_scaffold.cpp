@@ -2,55 +2,52 @@
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 // A rail row or a mobile chip: label over sublabel, a dot or badge, the
-// selected fill; a row also has a selection bar and a hover tint.
-class RailEntry : public QWidget {
+// selected fill; a row also has a selection bar and a hover tint. A click,
+// Enter or Space selects it; Tab reaches every entry.
+class RailEntry : public KitWidget {
 public:
     RailEntry(EnvironmentRailItem item, bool selected, bool chip,
         std::function<void(const QString&)> onSelect, QWidget* parent)
-        : QWidget(parent)
+        : KitWidget(parent)
         , _item(std::move(item))
         , _selected(selected)
         , _chip(chip)
         , _onSelect(std::move(onSelect))
     {
+        setClickable(true);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("railEntry"));
+        setAccessibleName(_item.label + QStringLiteral(", ") + _item.sublabel);
         setFixedHeight(ZoomScope::px(this, chip ? 54 : 58));
         if (chip)
             setMinimumWidth(ZoomScope::px(this, 150));
     }
     const EnvironmentRailItem& item() const { return _item; }
     bool isSelected() const { return _selected; }
+    bool showsRing() const { return showsFocusRing(); }
 
 protected:
-    void enterEvent(QEnterEvent*) override
+    void clicked() override
     {
-        _hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override
-    {
-        _hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onSelect)
+        if (_onSelect)
             _onSelect(_item.id);
     }
     void paintEvent(QPaintEvent*) override
@@ -64,7 +61,7 @@ protected:
             p.fillPath(
                 path.translated(0, 2 * u), AppTheme::withAlpha(QColor::fromRgba(AppTheme::shadowInk), 0.055));
             p.fillPath(path, QColor::fromRgba(AppTheme::railSelectionFill));
-        } else if (_hovered && !_chip) {
+        } else if (isHovered() && !_chip) {
             p.fillPath(path, AppTheme::subtleOverlay(this, 0.04));
         }
         const QColor tone = ElegantSurface::toneColour(_item.tone);
@@ -117,7 +114,6 @@ private:
     EnvironmentRailItem _item;
     bool _selected = false;
     bool _chip = false;
-    bool _hovered = false;
     std::function<void(const QString&)> _onSelect;
 };
 
@@ -168,6 +164,23 @@ QStringList ViewEnvironmentScaffold::railEntries() const
 
 void ViewEnvironmentScaffold::setParts(ViewEnvironmentParts parts)
 {
+    // A rail entry with the focus (picked by keyboard) is built again: its
+    // successor takes the focus, so that Tab and the arrows go on from it.
+    std::optional<QString> focusedEntry;
+    Qt::FocusReason focusReason = Qt::OtherFocusReason;
+    if (const auto* focused = dynamic_cast<const RailEntry*>(QApplication::focusWidget());
+        focused && _content && _content->isAncestorOf(focused)) {
+        focusedEntry = focused->item().id;
+        focusReason = focused->showsRing() ? Qt::TabFocusReason : Qt::OtherFocusReason;
+    }
+    const auto refocus = qScopeGuard([this, &focusedEntry, focusReason] {
+        if (!focusedEntry)
+            return;
+        for (QWidget* widget : _content->findChildren<QWidget*>(QStringLiteral("railEntry"))) {
+            if (auto* entry = dynamic_cast<RailEntry*>(widget); entry && entry->item().id == *focusedEntry)
+                entry->setFocus(focusReason);
+        }
+    });
     // Keep the given views alive while the old layout goes.
     for (QWidget* keep : { parts.stateChip, parts.stage, parts.stageFooter, parts.inspector })
         if (keep)

@@ -1,5 +1,8 @@
+#include "fake_wait.h"
 #include "features/cameras/camera_environment_page.h"
 #include "features/cameras/camera_environment_view_model.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "test_environment.h"
 #include "ui/content/view_environment_scaffold.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -9,6 +12,8 @@
 #include "ui/kit/text_action_button.h"
 #include <QCoroTimer>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -310,6 +315,67 @@ private Q_SLOTS:
         QCOMPARE(page.viewModel()->state().viewMode, CameraViewMode::standard);
         QTRY_COMPARE(toggle()->text(), QStringLiteral("Wide view"));
         QVERIFY(page.stageTile(QStringLiteral("site-1-shed-b"))->controlButton(QStringLiteral("Wide view")));
+    }
+
+    // The page opened from another by keyboard: the focus goes into it,
+    // Tab reaches the chips, Enter picks one and the focus stays on it
+    // through the live replies, and Alt+Left, as the window gets it, goes
+    // back.
+    void keyboardWalksThePage()
+    {
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/home");
+        options.routes.push_back(Route::page(QStringLiteral("/home"), [](const RouteState&) {
+            auto* page = new QWidget;
+            auto* open = new QPushButton(QStringLiteral("Cameras"), page);
+            open->setObjectName(QStringLiteral("open"));
+            return page;
+        }));
+        QPointer<CameraEnvironmentPage> cameras;
+        options.routes.push_back(Route::page(QStringLiteral("/cameras"), [&](const RouteState&) -> QWidget* {
+            cameras = new CameraEnvironmentPage(
+                QStringLiteral("site-1-shed-a"), pageHooks(QStringLiteral("dashboard.poultry")));
+            return cameras;
+        }));
+        Router router(std::move(options));
+        QWidget* window = router.rootNavigator();
+        window->resize(800, 700);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->findChild<QPushButton*>(QStringLiteral("open"))->setFocus(Qt::TabFocusReason);
+        router.push(QStringLiteral("/cameras")); // result not awaited
+        QTRY_VERIFY(cameras && !cameras->viewModel()->state().loading);
+        QTRY_VERIFY(cameras->isAncestorOf(QApplication::focusWidget()));
+
+        const auto focusedEntry = [] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused && focused->objectName() == QLatin1String("railEntry") ? focused : nullptr;
+        };
+        const auto tab = [window] { QTest::keyClick(window->windowHandle(), Qt::Key_Tab); };
+        for (int i = 0; i < 20 && !focusedEntry(); ++i)
+            tab();
+        QVERIFY(focusedEntry());
+        QVERIFY(focusedEntry()->accessibleName().startsWith(QStringLiteral("Shed A")));
+        tab();
+        QVERIFY(focusedEntry());
+        QVERIFY(focusedEntry()->accessibleName().startsWith(QStringLiteral("Shed B")));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QCOMPARE(cameras->viewModel()->state().selectedId,
+            std::optional<QString>(QStringLiteral("site-1-shed-b")));
+        QPointer<QWidget> picked = focusedEntry();
+        QVERIFY(picked);
+        QVERIFY(picked->accessibleName().startsWith(QStringLiteral("Shed B")));
+
+        _replies.answer(0, live(QStringLiteral("running"), 2));
+        _replies.answer(1, live(QStringLiteral("running"), 4));
+        QTRY_COMPARE(cameras->findChild<ElegantToneChip*>(QStringLiteral("cameraStateChip"))->text(),
+            QStringLiteral("Live"));
+        QVERIFY(fakeSettle());
+        QCOMPARE(QApplication::focusWidget(), picked.data());
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(router.currentLocation(), QStringLiteral("/home"));
     }
 
     void pageWithoutCameras()

@@ -1,4 +1,5 @@
 #include "connect_beat_fixture.h"
+#include "data/onboarding/walker_state.h"
 #include "fake_wait.h"
 #include "features/onboarding_goals/conditional_connect_tiles.h"
 #include "features/onboarding_goals/conditional_connect_view_model.h"
@@ -120,6 +121,65 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         QVERIFY(rig.model->state().redirecting);
+    }
+
+    // Back from a later page reopens the beat: it shows its gaps, or with
+    // none goes on back to the beat before, or stays open; it never answers
+    // for the leader and hands them forward again.
+    void reopenedByBackNeverGoesForward_data()
+    {
+        QTest::addColumn<QStringList>("revisitable");
+        QTest::addColumn<bool>("withGaps");
+        QTest::addColumn<QStringList>("navigations");
+        QTest::addColumn<bool>("staysOpenEmpty");
+        const QStringList earlier { "achievement-proposal", "conditional-connect", "subjects" };
+        const QStringList alone { "conditional-connect", "subjects" };
+        QTest::newRow("no gaps, a beat before")
+            << earlier << false << QStringList { "/onboarding/achievement-proposal" } << false;
+        QTest::newRow("no gaps, nothing before") << alone << false << QStringList() << true;
+        QTest::newRow("gaps") << earlier << true << QStringList() << false;
+    }
+    void reopenedByBackNeverGoesForward()
+    {
+        QFETCH(QStringList, revisitable);
+        QFETCH(bool, withGaps);
+        QFETCH(QStringList, navigations);
+        QFETCH(bool, staysOpenEmpty);
+        ConditionalRig rig(nullptr, "subjects");
+        Json order = Json::array();
+        for (const WalkerBeat& beat : walkerBeats)
+            order.push_back(beat.id);
+        Json revisitableJson = Json::array();
+        for (const QString& beat : revisitable)
+            revisitableJson.push_back(beat.toStdString());
+        rig.fixture.transport->on("GET", statePath,
+            FakeOnboardingTransport::json(200,
+                { { "currentSubstep",
+                      { { "moduleId", "subjects" }, { "substepId", "pick" }, { "config", Json::object() } } },
+                    { "progress", { { "completed", 5 }, { "total", 9 } } }, { "beatOrder", order },
+                    { "revisitableBeats", revisitableJson } }));
+        Json config = Json::object();
+        if (withGaps)
+            config["gaps"] = Json::array({ gapOf("reddit") });
+        rig.fixture.transport->on("GET", QStringLiteral("/onboarding/walker/beat/conditional-connect"),
+            FakeOnboardingTransport::json(200,
+                { { "substep",
+                    { { "moduleId", "conditional-connect" }, { "substepId", "pick" },
+                        { "config", config } } } }));
+        rig.start();
+        QVERIFY(fakeSettle());
+        QCOMPARE(rig.fixture.navigations, navigations);
+        QCOMPARE(rig.fixture.count("POST", commitPath), 0);
+        QCOMPARE(rig.model->state().gaps.size(), withGaps ? 1 : 0);
+        QCOMPARE(rig.model->state().reopenedEmpty, staysOpenEmpty);
+        if (!staysOpenEmpty)
+            return;
+        // The open empty beat goes forward only when the leader continues.
+        QVERIFY(rig.model->canContinue());
+        rig.model->continueOn();
+        QTRY_COMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
+        QCOMPARE(rig.fixture.lastCommit("conditional-connect", "pick"),
+            QByteArray(R"({"editedOutputs":{"selectedProviders":[],"skipped":false}})"));
     }
 
     void satisfyGroupsAndAssistedGaps()
