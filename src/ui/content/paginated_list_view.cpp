@@ -15,8 +15,11 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 // Rows of the list: the items and, while a next page loads, one loading row.
 class PagedRowsModel : public QAbstractListModel {
@@ -58,6 +61,14 @@ public:
         connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitSideInsets(); });
     }
     void relayoutSoon() { scheduleDelayedItemsLayout(); }
+    // Whether the view is laying its rows out now, so the heights it
+    // measures are the ones it places the rows by.
+    bool laysOutRows() const { return _layingOut; }
+    void doItemsLayout() override
+    {
+        const QScopedValueRollback<bool> layingOut(_layingOut, true);
+        QListView::doItemsLayout();
+    }
     // The current row shows the ring only while the focus came from the keyboard.
     bool showsFocusRing() const { return hasFocus() && _keyboardFocus; }
     // Makes `row` current without scrolling to it: the view stays where it
@@ -148,6 +159,7 @@ private:
     int _left = 0;
     int _right = 0;
     bool _keyboardFocus = false;
+    bool _layingOut = false;
 };
 
 class PagedRowDelegate : public QStyledItemDelegate {
@@ -302,7 +314,13 @@ int PaginatedListBase::rowWidgetHeight(int index, int width) const
     const int height = measuredRowHeight(row, width);
     if (_rowHeights.size() <= index)
         _rowHeights.resize(index + 1, -1);
-    _rowHeights[index] = height;
+    // The view also measures a row to paint or place it by the layout it
+    // has: a row that grew since (its layout request still on its way) is
+    // laid out again here, as the request, once it comes, finds the new
+    // height already measured and asks for nothing.
+    const int given = std::exchange(_rowHeights[index], height);
+    if (given >= 0 && given != height && !_list->laysOutRows())
+        _list->relayoutSoon();
     return height;
 }
 

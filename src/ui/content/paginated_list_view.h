@@ -163,7 +163,7 @@ private:
     PagedRowsModel* _model;
     std::function<QWidget*(int)> _rowWidgetFactory;
     mutable QList<QPointer<QWidget>> _rowWidgets;
-    mutable QList<int> _rowHeights; // as last given to the list, per row
+    mutable QList<int> _rowHeights; // as last measured for the list, per row
     std::function<QWidget*()> _skeletonBuilder;
     std::function<QWidget*(std::exception_ptr, std::function<void()>)> _errorBuilder;
 };

@@ -512,6 +512,46 @@ private slots:
         QVERIFY(!list->rowWidget(2));
     }
 
+    // A shown row that grows moves the rows below it whatever the view does
+    // before it hears of the new height: a paint or a placing of the rows
+    // measures the row too, and that must not stand in for laying it out.
+    void aRowThatGrowsMovesTheRowsBelowEvenIfMeasuredFirst_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("the view paints") << QStringLiteral("paint");
+        QTest::newRow("the rows are placed") << QStringLiteral("place");
+        QTest::newRow("the view scrolls") << QStringLiteral("scroll");
+    }
+    void aRowThatGrowsMovesTheRowsBelowEvenIfMeasuredFirst()
+    {
+        QFETCH(QString, before);
+        FakeServer server;
+        auto list = makeList(server);
+        list->setRowWidgetBuilder([](const int& item, int) -> QWidget* {
+            auto* row = new QLabel(QString::number(item));
+            row->setFixedHeight(30);
+            return row;
+        });
+        server.last()->respond(40, false, 40);
+        QTRY_VERIFY(list->rowWidget(1) && list->rowWidget(1)->isVisible());
+        QVERIFY(fakeSettle());
+        QWidget* first = list->rowWidget(0);
+        QWidget* second = list->rowWidget(1);
+        QCOMPARE(second->y(), first->geometry().bottom() + 1);
+
+        first->setFixedHeight(130);
+        if (before == QLatin1String("paint"))
+            list->listView()->viewport()->repaint();
+        else if (before == QLatin1String("place"))
+            QVERIFY(QMetaObject::invokeMethod(list->listView(), "updateGeometries", Qt::DirectConnection));
+        else if (before == QLatin1String("scroll"))
+            bar(*list)->setValue(1);
+        QTRY_COMPARE(second->y(), first->geometry().bottom() + 1);
+        QCOMPARE(first->height(), 130);
+        QCOMPARE(list->listView()->visualRect(list->listView()->model()->index(1, 0)).top(),
+            list->listView()->visualRect(list->listView()->model()->index(0, 0)).bottom() + 1);
+    }
+
     // A layout request of the view (a shown row's hint changed, a row was
     // shown) measures the rows in view, not the rows built further off; a
     // shown row that grew still lays the list out again.
