@@ -2,6 +2,7 @@
 
 #include "contrast_ratio.h"
 #include "data/onboarding/held_onboarding_transport.h"
+#include "fake_wait.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
 #include "recording_presenter.h"
 #include "ui/kit/centered_scroll_view.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QVariantAnimation>
@@ -107,24 +109,32 @@ inline bool showActive(QWidget& page, QSize size = QSize(1280, 800))
     return QTest::qWaitForWindowActive(&page);
 }
 
-// The dividers shown on `page` that do not stand out from the card under
-// them (a contrast under 1.25), as "name: ratio" lines; `shown` counts the
-// dividers looked at. The kit's faint black, right on the light card,
-// vanishes on the dark one.
-inline QStringList faintDividers(QWidget& page, int* shown)
+// The dividers of `page` (between the rows, under a card's header) that the
+// dark theme leaves too faint to see (a contrast under 1.25 on their card),
+// as "name: ratio" lines, or what kept them from being looked at; empty when
+// every divider shows. The kit's faint black, right on the light card,
+// vanishes on the dark one. The theme is light again afterwards.
+inline QString darkDividerFaults(QWidget& page)
 {
+    ThemeController::instance().setDark(true, false);
+    const bool settled = fakeSettle();
     QStringList faint;
-    *shown = 0;
+    int shown = 0;
     for (const ElegantDivider* divider : page.findChildren<ElegantDivider*>()) {
         if (!divider->isVisibleTo(&page) || divider->width() == 0)
             continue;
-        ++*shown;
+        ++shown;
         const qreal contrast = contrastRatio(divider->colour(), AppTheme::bgCard(divider));
         if (contrast < 1.25)
             faint << QString::fromLatin1(divider->parentWidget()->metaObject()->className())
                     + QStringLiteral(": ") + QString::number(contrast, 'f', 2);
     }
-    return faint;
+    ThemeController::instance().setDark(false, false);
+    if (!settled)
+        return QStringLiteral("the page was still busy in the dark theme");
+    if (shown == 0)
+        return QStringLiteral("no divider shown");
+    return faint.join(QStringLiteral(", "));
 }
 
 // A plan row's tint follows its tick over a moment: `tint` reads the row's

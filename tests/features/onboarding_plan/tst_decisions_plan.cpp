@@ -67,13 +67,7 @@ private Q_SLOTS:
         OnboardingDecisionsPlanPage page(fixture.services());
         QVERIFY(showActive(page));
         QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
-        ThemeController::instance().setDark(true, false);
-        QVERIFY(fakeSettle());
-        int shown = 0;
-        const QStringList faint = faintDividers(page, &shown);
-        ThemeController::instance().setDark(false, false);
-        QVERIFY(shown > 0);
-        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+        QCOMPARE(darkDividerFaults(page), QString());
     }
     void generatingPollsEvery4sAndAFailedPollChangesNothing()
     {

@@ -99,13 +99,7 @@ private Q_SLOTS:
         OnboardingReviewPlanPage page(fixture.reviewServices());
         QVERIFY(showActive(page));
         QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
-        ThemeController::instance().setDark(true, false);
-        QVERIFY(fakeSettle());
-        int shown = 0;
-        const QStringList faint = faintDividers(page, &shown);
-        ThemeController::instance().setDark(false, false);
-        QVERIFY(shown > 0);
-        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+        QCOMPARE(darkDividerFaults(page), QString());
     }
     // The loading skeleton: three header bars, the schedule table (a label
     // and three rows of two lines beside a chip) and the moments card (a
