@@ -607,6 +607,20 @@ void DashboardPage::showTileMenu(int index, const QPoint& globalPos)
 void DashboardPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutHeader();
+}
+
+bool DashboardPage::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A new zoom changes what the labels need without resizing the page.
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
+        layoutHeader();
+    return handled;
+}
+
+void DashboardPage::layoutHeader()
+{
     // On a narrow window the shell's menu button and window controls float
     // over the page's top edge: the heading moves below them.
     bool inScaffold = false;
@@ -617,7 +631,7 @@ void DashboardPage::resizeEvent(QResizeEvent* event)
     Zoom::setMargins(_header, _header->layout(), gridMargin(), narrow ? 56 : 20, gridMargin(), 4);
     // Too narrow for the labels beside the heading: the buttons show their
     // icons alone (their tooltips name them), so the heading is never cut.
-    const bool compact = width() < compactHeaderWidth;
+    const bool compact = width() < ZoomScope::px(this, compactHeaderWidth);
     _refresh->setText(compact ? QString() : QStringLiteral("Refresh"));
     _edit->setText(compact ? QString() : QStringLiteral("Edit widgets"));
 }

@@ -58,13 +58,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The rows of the more-options menu.
     enum class OverflowAction { resetLayout, showSetupLab };
 
-    // Below this page width the header buttons drop their labels.
+    // Below this page width (logical, scaled by the zoom) the header buttons
+    // drop their labels.
     static constexpr int compactHeaderWidth = 600;
+    void layoutHeader();
     void render();
     void showTileMenu(int index, const QPoint& globalPos);
 

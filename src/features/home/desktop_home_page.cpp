@@ -111,6 +111,14 @@ void PromptTile::interactionChanged()
     update();
 }
 
+int PromptTile::heightForLabel(int width) const
+{
+    const qreal textWidth = qMax<qreal>(0, width - 2 * pxf(tileStyle.padH));
+    const QSizeF text
+        = KitPaint::measureText(this, tileStyle.label, _preset.label, textWidth, tileStyle.maxLines);
+    return int(std::ceil(text.height() + 2 * pxf(tileStyle.padV)));
+}
+
 void PromptTile::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
@@ -190,8 +198,15 @@ void DesktopHomePage::relayout()
     const qreal tileWidth = qMax<qreal>(0, (gridWidth - columnGap * z) / 2);
     const qreal tileHeight = tileWidth / PromptTile::aspectRatio;
     const int rows = static_cast<int>((_tiles.size() + 1) / 2);
-    const qreal gridHeight
-        = _pills ? _pills->sizeHint().height() : rows * tileHeight + qMax(0, rows - 1) * rowGap * z;
+    // A row keeps the tiles' proportions unless a label needs more height
+    // (a large zoom wraps it): then the row grows to it, never cutting it.
+    QList<qreal> rowHeights(rows, tileHeight);
+    for (int i = 0; i < _tiles.size(); ++i)
+        rowHeights[i / 2] = qMax<qreal>(rowHeights[i / 2], _tiles[i]->heightForLabel(int(tileWidth)));
+    qreal tilesHeight = qMax(0, rows - 1) * rowGap * z;
+    for (const qreal h : std::as_const(rowHeights))
+        tilesHeight += h;
+    const qreal gridHeight = _pills ? _pills->sizeHint().height() : tilesHeight;
     const qreal contentHeight = monogramSize * z + monogramGap * z + gridHeight;
     const qreal free = qMax<qreal>(0, height() - contentHeight);
     const qreal top = free * 3 / 5;
@@ -203,12 +218,14 @@ void DesktopHomePage::relayout()
     const qreal gridTop = top + mono + monogramGap * z;
     if (_pills)
         _pills->setGeometry(0, int(gridTop), width(), int(gridHeight));
+    qreal rowTop = gridTop;
     for (int i = 0; i < _tiles.size(); ++i) {
         const int row = i / 2;
         const int col = i % 2;
-        const QRectF cell(gridLeft + col * (tileWidth + columnGap * z),
-            gridTop + row * (tileHeight + rowGap * z), tileWidth, tileHeight);
+        const QRectF cell(gridLeft + col * (tileWidth + columnGap * z), rowTop, tileWidth, rowHeights[row]);
         _tiles[i]->setGeometry(cell.toRect());
+        if (col == 1 || i + 1 == _tiles.size())
+            rowTop += rowHeights[row] + rowGap * z;
     }
 }
 

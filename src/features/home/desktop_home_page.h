@@ -28,6 +28,8 @@ public:
     explicit PromptTile(InteractionPreset preset, QWidget* parent = nullptr);
 
     const InteractionPreset& preset() const { return _preset; }
+    // The height the label needs at `width`, its padding included.
+    int heightForLabel(int width) const;
     // 0 at rest, 1 hovered; animated in between.
     qreal hoverProgress() const;
     qreal borderOpacity() const;

@@ -18,8 +18,11 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTime>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,57 @@ QWidget* switchRow(const QString& label, bool value, std::function<void(bool)> o
     line->addWidget(toggle);
     return row;
 }
+
+// The digest's time fields: a row of equal widths while the three fit side
+// by side, one under another when they do not (a narrow card, a large zoom),
+// so the card never asks for more width than its column has.
+class TimeFieldsRow : public QWidget {
+public:
+    TimeFieldsRow()
+    {
+        _line = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        _line->setContentsMargins(0, 0, 0, 0);
+        // The row's minimum is its widest field (below), not the layout's sum.
+        _line->setSizeConstraint(QLayout::SetNoConstraint);
+        Zoom::setSpacing(this, _line, 8);
+    }
+
+    void addField(QWidget* field) { _line->addWidget(field, 1); }
+
+    QSize minimumSizeHint() const override
+    {
+        // The widest field, not the whole row: the row stacks below that.
+        int width = 0;
+        for (int i = 0; i < _line->count(); ++i)
+            if (const QWidget* field = _line->itemAt(i)->widget())
+                width = std::max(width, field->minimumSizeHint().width());
+        return { width, _line->totalMinimumSize().height() };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const auto direction = fitsInARow(width()) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (direction != _line->direction()) {
+            _line->setDirection(direction);
+            updateGeometry();
+        }
+    }
+
+private:
+    bool fitsInARow(int width) const
+    {
+        const int count = _line->count();
+        int widest = 0;
+        for (int i = 0; i < count; ++i)
+            if (const QWidget* field = _line->itemAt(i)->widget())
+                widest = std::max(widest, field->sizeHint().width());
+        return count * widest + (count - 1) * std::max(0, _line->spacing()) <= width;
+    }
+
+    QBoxLayout* _line;
+};
 
 QWidget* cardOf(QWidget* body)
 {
@@ -263,7 +317,7 @@ void NotificationsSettingsPage::rebuildContent()
         QStringLiteral("A summary of what I've been watching, delivered at the times that work for you."),
         KitText::small, ink(&AppTheme::txtSecondary)));
     if (digest.emailEnabled) {
-        auto* times = new QHBoxLayout;
+        auto* times = new TimeFieldsRow;
         const std::pair<const char*, qint64> fields[] = { { "Morning", digest.morningHour },
             { "Midday", digest.middayHour }, { "Evening", digest.eveningHour } };
         for (int i = 0; i < 3; ++i) {
@@ -276,9 +330,9 @@ void NotificationsSettingsPage::rebuildContent()
             button->setIcon(KitIcon::alarmClock);
             connect(button, &TextActionButton::activated, this, [this, i] { pickHour(i); });
             boxColumn->addWidget(button, 0, Qt::AlignLeft);
-            times->addWidget(box, 1);
+            times->addField(box);
         }
-        column->addLayout(times);
+        column->addWidget(times);
     }
     _digest->layout()->addWidget(cardOf(body));
 }

@@ -21,11 +21,13 @@
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -273,6 +275,43 @@ private Q_SLOTS:
         QCOMPARE(page.editButton()->toolTip(), QStringLiteral("Edit widgets"));
         page.resize(1000, 700);
         QVERIFY(fakeWaitFor([&] { return page.editButton()->text() == QStringLiteral("Edit widgets"); }));
+    }
+
+    // Under a zoom the labels need more room: the header drops them before
+    // any of them would be cut short, and brings them back when they fit.
+    void theHeaderLabelsAreNeverCutUnderAZoom_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("labelled");
+        QTest::newRow("1.0 wide") << 1.0 << 1000 << true;
+        QTest::newRow("2.0 same width") << 2.0 << 1000 << false;
+        QTest::newRow("2.0 twice as wide") << 2.0 << 2000 << true;
+        QTest::newRow("0.6 narrow") << 0.6 << 460 << true;
+    }
+
+    void theHeaderLabelsAreNeverCutUnderAZoom()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(int, width);
+        QFETCH(bool, labelled);
+        _f->serveStream(DashboardFixture::complete());
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new DashboardPage(services(), &scope);
+        layout->addWidget(page);
+        scope.resize(width, 700);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        // The zoom changes while the window keeps its size.
+        scope.setFactor(zoom);
+        QVERIFY(fakeSettle());
+        QTRY_COMPARE(page->editButton()->text().isEmpty(), !labelled);
+        for (const QWidget* button : { page->refreshButton(), page->editButton(), page->viewModeButton() })
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                qPrintable(
+                    QStringLiteral("%1 px for %2").arg(button->width()).arg(button->sizeHint().width())));
     }
 
     void aMissingEngineShowsItsTextAndRefreshRetries()

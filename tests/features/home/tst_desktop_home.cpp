@@ -7,6 +7,7 @@
 #include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_session.h"
 
@@ -114,6 +115,44 @@ private Q_SLOTS:
         const int above = mono.top();
         const int below = pageSize.height() - tiles.at(3)->geometry().bottom() - 1;
         QVERIFY(qAbs(above * 2 - below * 3) <= 3);
+    }
+
+    // A large zoom wraps the labels: a row grows to its tallest label rather
+    // than cutting it, the tiles of a row stay level and the rows apart.
+    void tilesKeepTheirLabelsWhole_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<QSize>("pageSize");
+        QTest::newRow("2.0") << 2.0 << QSize(864, 700);
+        QTest::newRow("1.0 narrow") << 1.0 << QSize(420, 700);
+        QTest::newRow("0.6") << 0.6 << QSize(800, 600);
+    }
+    void tilesKeepTheirLabelsWhole()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(QSize, pageSize);
+        ZoomScope scope;
+        scope.setFactor(zoom);
+        auto* page = new DesktopHomePage({}, &scope);
+        scope.resize(pageSize);
+        page->resize(pageSize);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        const QList<PromptTile*>& tiles = page->tiles();
+        QCOMPARE(tiles.size(), 4);
+        for (const PromptTile* tile : tiles)
+            QVERIFY2(tile->height() >= tile->heightForLabel(tile->width()),
+                qPrintable(QStringLiteral("%1: %2 px for %3")
+                               .arg(tile->preset().label)
+                               .arg(tile->height())
+                               .arg(tile->heightForLabel(tile->width()))));
+        for (int row = 0; row < 2; ++row) {
+            const QRect left = tiles.at(2 * row)->geometry();
+            const QRect right = tiles.at(2 * row + 1)->geometry();
+            QCOMPARE(right.top(), left.top());
+            QCOMPARE(right.height(), left.height());
+        }
+        QVERIFY(tiles.at(2)->geometry().top() > tiles.at(0)->geometry().bottom());
     }
 
     void hoverRaisesTheBorderAndTheShadow()

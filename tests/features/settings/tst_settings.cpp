@@ -24,7 +24,9 @@
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <deque>
 
@@ -630,6 +633,66 @@ private Q_SLOTS:
         QVERIFY(shown.contains(QStringLiteral("These always reach you, even if you turn channels off.")));
         QVERIFY(shown.contains(QStringLiteral("Only tell me about ones scoring 3 or higher")));
         QVERIFY(!shown.contains(QStringLiteral("HIDDEN")));
+    }
+
+    // A card's text that wraps (a large zoom, a narrow window) gets the height
+    // of all its lines: nothing is drawn past the label's bottom edge.
+    void notificationCardsGiveWrappedTextItsLines_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("inARow");
+        QTest::newRow("2.0") << 2.0 << 1000 << false;
+        QTest::newRow("1.0") << 1.0 << 1000 << true;
+        QTest::newRow("0.6") << 0.6 << 800 << true;
+    }
+    void notificationCardsGiveWrappedTextItsLines()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(int, width);
+        QFETCH(bool, inARow);
+        Recorder r;
+        r.loadReply = loaded();
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new NotificationsSettingsPage(r.services(), &scope);
+        layout->addWidget(page);
+        scope.resize(width, 900);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QVERIFY(fakeSettle());
+        // The zoom changes on the open page, as Ctrl+= does.
+        scope.setFactor(zoom);
+        QVERIFY(fakeSettle());
+        int checked = 0;
+        QStringList cut;
+        for (const KitLabel* label : page->findChildren<KitLabel*>()) {
+            if (!label->isVisibleTo(page) || label->width() <= 0)
+                continue;
+            ++checked;
+            if (label->height() < label->heightForWidth(label->width()))
+                cut << QStringLiteral("\"%1\": %2x%3 for %4 px of lines")
+                           .arg(label->text())
+                           .arg(label->width())
+                           .arg(label->height())
+                           .arg(label->heightForWidth(label->width()));
+        }
+        QVERIFY(checked > 0);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // The digest's three times: side by side where they fit, else stacked,
+        // and never wider than their card.
+        QList<TextActionButton*> times = page->findChildren<TextActionButton*>();
+        times.removeIf([](const TextActionButton* b) { return b->text() == QStringLiteral("Open"); });
+        QCOMPARE(times.size(), 3);
+        QSet<int> rows;
+        for (const TextActionButton* time : times) {
+            rows << time->mapTo(page, QPoint()).y();
+            const QWidget* card = time->parentWidget()->parentWidget();
+            QVERIFY(time->mapTo(card, QPoint(time->width(), 0)).x() <= card->width());
+        }
+        QCOMPARE(rows.size(), inARow ? 1 : 3);
     }
 
     // The Nuvoro brand's row reads "Nuvoro", not the full app name.
