@@ -22,6 +22,7 @@
 #include "ui/kit/scroll_gutters.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
@@ -295,7 +296,7 @@ public:
         // The band's width and side padding are logical: they scale with
         // the zoom in force as the page's text does.
         const int box = std::min(width, ZoomScope::px(this, _maxWidth));
-        const int side = ZoomScope::px(this, CenteredBodyBand::sidePadding);
+        const int side = padding();
         const int left = (width - box) / 2 + side;
         return { left, 0, std::max(0, box - 2 * side), height };
     }
@@ -333,7 +334,15 @@ protected:
     }
 
 private:
-    int padding() const { return _banded ? ZoomScope::px(this, CenteredBodyBand::sidePadding) : 0; }
+    // The side padding stands only while the pane counts as expanded at the
+    // zoom in force: zoomed in far enough, the pane is as narrow as a narrow
+    // window in logical pixels and its pages take the whole width.
+    int padding() const
+    {
+        return _banded && layout_breakpoint::isExpanded(this)
+            ? ZoomScope::px(this, CenteredBodyBand::sidePadding)
+            : 0;
+    }
 
     QPointer<QWidget> _content;
     int _maxWidth;

@@ -518,6 +518,43 @@ private slots:
         expect(1.0);
     }
 
+    // Zoomed in far enough, the pane is as narrow as a narrow window in
+    // logical pixels: the band drops its side padding and the page takes the
+    // pane's whole width instead of a column that cuts its labels.
+    void aPaneZoomedNarrowDropsTheBandsPadding_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("paneWidth");
+        QTest::addColumn<int>("inset");
+        QTest::newRow("1.0, wide") << 1.0 << 864 << 96;
+        QTest::newRow("1.25, still wide") << 1.25 << 1100 << 120;
+        QTest::newRow("2.0, narrow in logical pixels") << 2.0 << 864 << 0;
+        QTest::newRow("1.5, narrow in logical pixels") << 1.5 << 1200 << 0;
+    }
+    void aPaneZoomedNarrowDropsTheBandsPadding()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(int, paneWidth);
+        QFETCH(int, inset);
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* body = new QLabel(QStringLiteral("body"));
+        auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, AppScaffoldOptions {});
+        column->addWidget(scaffold);
+        scope.resize(paneWidth, 700);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QVERIFY(scaffold->isExpandedLayout());
+        scope.setFactor(zoom);
+        QTRY_COMPARE(body->mapTo(&scope, QPoint(0, 0)).x(), inset);
+        QCOMPARE(body->width(), paneWidth - 2 * inset);
+        // Back at 1.0 the band pads its sides again.
+        scope.setFactor(1.0);
+        QTRY_COMPARE(
+            body->mapTo(&scope, QPoint(0, 0)).x(), paneWidth >= 1280 ? (paneWidth - 1280) / 2 + 96 : 96);
+    }
+
     void crossingKeepsTheBodyInPlace_data()
     {
         QTest::addColumn<bool>("scrollable");
