@@ -642,7 +642,8 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("zoom");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("inARow");
-        QTest::newRow("2.0") << 2.0 << 1000 << false;
+        QTest::newRow("2.0") << 2.0 << 1000 << true;
+        QTest::newRow("2.0, narrow pane") << 2.0 << 640 << false;
         QTest::newRow("1.0") << 1.0 << 1000 << true;
         QTest::newRow("0.6") << 0.6 << 800 << true;
     }
