@@ -166,6 +166,10 @@ void ArtifactPanelPlace::sync(bool animate)
         const bool shown = _controller.isShown();
         const bool opening = shown && isHidden();
         const bool closing = !shown && !isHidden();
+        // Hiding the place moves the focus it holds on to the next stop:
+        // whether it held the focus is known only before.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool heldFocus = closing && focus && (focus == this || isAncestorOf(focus));
         if (QWidget* host = parentWidget(); host && shown)
             setGeometry(host->rect());
         setVisible(shown);
@@ -175,7 +179,7 @@ void ArtifactPanelPlace::sync(bool animate)
         if (opening)
             takeFocus();
         else if (closing)
-            giveFocusBack();
+            giveFocusBack(heldFocus);
         return;
     }
     back_step::setOffered(this, false);
@@ -222,11 +226,10 @@ void ArtifactPanelPlace::takeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void ArtifactPanelPlace::giveFocusBack()
+void ArtifactPanelPlace::giveFocusBack(bool heldFocus)
 {
     const QPointer<QWidget> before = std::exchange(_focusBefore, nullptr);
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != this && !isAncestorOf(focus))
+    if (!heldFocus)
         return; // the focus went elsewhere meanwhile
     if (before && before->isVisible() && before->isEnabled())
         before->setFocus(Qt::OtherFocusReason);

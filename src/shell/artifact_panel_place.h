@@ -68,7 +68,7 @@ private:
     void closeAfterFrame();
     void watchHost();
     void takeFocus();
-    void giveFocusBack();
+    void giveFocusBack(bool heldFocus);
 
     ArtifactPanelController& _controller;
     ArtifactPanelDragHandle* _handle;

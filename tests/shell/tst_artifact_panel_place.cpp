@@ -184,6 +184,9 @@ private Q_SLOTS:
         auto* field = new QLineEdit(&host);
         field->setGeometry(10, 10, 200, 30);
         auto* place = new ArtifactPanelPlace(ctrl(), &host);
+        // A stop after the panel, where the focus would move on as it hides.
+        auto* after = new QLineEdit(&host);
+        after->setGeometry(10, 50, 200, 30);
         place->setOverlaid(true);
         host.show();
         host.activateWindow();
