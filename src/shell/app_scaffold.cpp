@@ -5,6 +5,7 @@
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
+#include "navigation/back_step.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
@@ -142,27 +143,37 @@ private:
                 return true;
             if (const auto* frame = qobject_cast<OnboardingChromeShell*>(widget); frame && frame->showsBack())
                 return true;
+            if (back_step::isOffered(widget))
+                return true;
             if (widget->isWindow())
                 return false;
         }
         return false;
     }
+    // A page that goes back on the back keys: a scaffold with a back step,
+    // or a widget that offers its own.
+    static bool isPageWithBack(const QWidget* widget)
+    {
+        if (const auto* scaffold = qobject_cast<const AppScaffold*>(widget))
+            return hasBackStep(scaffold);
+        return back_step::isOffered(widget);
+    }
     // The one shown page of `window` with a back step that holds no other:
     // null when there is none or more than one.
-    static AppScaffold* shownPage(QWidget* window)
+    static QWidget* shownPage(QWidget* window)
     {
-        AppScaffold* found = nullptr;
-        for (AppScaffold* scaffold : window->findChildren<AppScaffold*>()) {
-            if (!scaffold->isVisible() || !hasBackStep(scaffold) || scaffold->window() != window)
+        QWidget* found = nullptr;
+        for (QWidget* page : window->findChildren<QWidget*>()) {
+            if (!page->isVisible() || !isPageWithBack(page) || page->window() != window)
                 continue;
-            const QList<AppScaffold*> inner = scaffold->findChildren<AppScaffold*>();
+            const QList<QWidget*> inner = page->findChildren<QWidget*>();
             const bool holdsAnother = std::any_of(inner.begin(), inner.end(),
-                [](const AppScaffold* other) { return other->isVisible() && hasBackStep(other); });
+                [](const QWidget* other) { return other->isVisible() && isPageWithBack(other); });
             if (holdsAnother)
                 continue;
             if (found)
                 return nullptr;
-            found = scaffold;
+            found = page;
         }
         return found;
     }
@@ -173,7 +184,7 @@ private:
         QWidget* focus = window->focusWidget();
         if (focus && withBackStep(focus))
             return false;
-        AppScaffold* page = shownPage(window);
+        QWidget* page = shownPage(window);
         if (!page)
             return false;
         const std::unique_ptr<QEvent> passed(key->clone());

@@ -4,8 +4,10 @@
 #include "account_state/team_context_view_model.h"
 #include "base/after_frame.h"
 #include "logging/file_logger.h"
+#include "navigation/back_step.h"
 #include "navigation/router.h"
 #include "navigation/shell_mode.h"
+#include "shell/app_scaffold.h"
 #include "shell/desktop_shell.h"
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
@@ -13,10 +15,15 @@
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+
+#include <utility>
 
 ArtifactPanelPlace::ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent)
     : QWidget(parent)
@@ -26,6 +33,7 @@ ArtifactPanelPlace::ArtifactPanelPlace(ArtifactPanelController& controller, QWid
     , _slide(new KitAnimation(this))
 {
     setObjectName(QStringLiteral("artifactPanelPlace"));
+    installBackKeyPass();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -156,13 +164,25 @@ void ArtifactPanelPlace::sync(bool animate)
 {
     if (_overlaid) {
         const bool shown = _controller.isShown();
+        const bool opening = shown && isHidden();
+        const bool closing = !shown && !isHidden();
+        // Hiding the place moves the focus it holds on to the next stop:
+        // whether it held the focus is known only before.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool heldFocus = closing && focus && (focus == this || isAncestorOf(focus));
         if (QWidget* host = parentWidget(); host && shown)
             setGeometry(host->rect());
         setVisible(shown);
+        back_step::setOffered(this, shown);
         if (shown)
             raise();
+        if (opening)
+            takeFocus();
+        else if (closing)
+            giveFocusBack(heldFocus);
         return;
     }
+    back_step::setOffered(this, false);
     const int target = targetWidth();
     if (target > 0)
         _panel->setFixedWidth(int(panelWidth()));
@@ -185,6 +205,56 @@ void ArtifactPanelPlace::showEvent(QShowEvent* event)
     }
     followRouter(appRouter());
     sync(false);
+}
+
+void ArtifactPanelPlace::takeFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus))
+        _focusBefore = focus;
+    if (!isVisible())
+        return;
+    // Into the panel: its first stop, or the place itself while the panel
+    // has none yet (still loading), so that its keys reach it.
+    for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+        if (isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ArtifactPanelPlace::giveFocusBack(bool heldFocus)
+{
+    const QPointer<QWidget> before = std::exchange(_focusBefore, nullptr);
+    if (!heldFocus)
+        return; // the focus went elsewhere meanwhile
+    if (before && before->isVisible() && before->isEnabled())
+        before->setFocus(Qt::OtherFocusReason);
+}
+
+void ArtifactPanelPlace::keyPressEvent(QKeyEvent* event)
+{
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
+    if (_overlaid && !isHidden() && (escape || altLeft || event->key() == Qt::Key_Back)) {
+        event->accept();
+        _controller.close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ArtifactPanelPlace::mousePressEvent(QMouseEvent* event)
+{
+    if (_overlaid && !isHidden() && event->button() == Qt::BackButton) {
+        event->accept();
+        _controller.close();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void ArtifactPanelPlace::paintEvent(QPaintEvent*)

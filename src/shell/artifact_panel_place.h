@@ -25,7 +25,9 @@ class Router;
 // Narrow windows have no room beside the page: there the place is laid over
 // its parent (the whole window) while the controller shows something, with
 // the panel filling it below the caption strip and no drag handle; the
-// panel's own close button closes it.
+// panel's own close button closes it, and so do Esc, Alt+Left, the Back key
+// and the mouse's back button. It takes the focus as it opens and gives it
+// back to where it was when it closes.
 class ArtifactPanelPlace : public QWidget {
     Q_OBJECT
 public:
@@ -57,12 +59,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void sync(bool animate);
     double windowWidth() const;
     void closeAfterFrame();
     void watchHost();
+    void takeFocus();
+    void giveFocusBack(bool heldFocus);
 
     ArtifactPanelController& _controller;
     ArtifactPanelDragHandle* _handle;
@@ -76,4 +82,5 @@ private:
     int _dragStartWidth = 0;
     double _dragWidth = 0;
     bool _overlaid = false;
+    QPointer<QWidget> _focusBefore; // while laid over the window
 };

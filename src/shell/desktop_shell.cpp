@@ -95,6 +95,9 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     : ZoomScope(parent)
     , _navigator(navigator)
 {
+    // Pages that run their own back step (the conversation page, the panel
+    // over a narrow window) take the back keys past what reads Left.
+    installBackKeyPass();
     // The chrome (rail, middle column, top bar, artifact panel) and the
     // window's overlays stay at factor 1; only the main pane follows the
     // zoom. Narrow, the page is the whole window and the shell follows it.

@@ -16,6 +16,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -399,5 +400,8 @@ PopupEntry* showTeamSwitcherPopup(QWidget* anchor, const QList<SessionTeamMember
             entryRef->finish();
     });
     entry->open();
+    // The search is the first stop: what is typed at once goes into it.
+    if (QWidget* field = card->searchField()->editor())
+        field->setFocus(Qt::OtherFocusReason);
     return entry;
 }

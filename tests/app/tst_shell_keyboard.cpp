@@ -8,6 +8,7 @@
 #include "app/artifact_panel_install.h"
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
+#include "features/chat/transcript_view.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "navigation/shell_mode.h"
@@ -303,6 +304,51 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("plan"));
         QCOMPARE(field->toPlainText(), QStringLiteral("plan"));
         field->clear();
+    }
+
+    // On a narrow window the conversation page has its own header and Back:
+    // the back keys go back from the transcript (which reads Left itself)
+    // and from the composer below the page.
+    void narrowConversationGoesBackOnTheBackKeys_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("transcript, Alt+Left") << "transcript"
+                                              << "Alt+Left";
+        QTest::newRow("transcript, Back key") << "transcript"
+                                              << "Back key";
+        QTest::newRow("transcript, mouse back") << "transcript"
+                                                << "mouse back";
+        QTest::newRow("composer, Alt+Left") << "composer"
+                                            << "Alt+Left";
+    }
+    void narrowConversationGoesBackOnTheBackKeys()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, input);
+        _window->resize(800, 700);
+        router()->go(QStringLiteral("/conversation/conv-1"));
+        ConversationPage* page = nullptr;
+        QTRY_VERIFY((page = _window->findChild<ConversationPage*>()) && page->isVisible());
+        QTRY_VERIFY(page->showsHeader());
+        QWidget* target = nullptr;
+        if (from == u"composer") {
+            target = composerField();
+        } else {
+            target = page->chatView()->transcript();
+        }
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        target->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (input == u"Back key")
+            QTest::keyClick(target, Qt::Key_Back);
+        else if (input == u"mouse back")
+            QTest::mouseClick(page->chatView()->transcript()->viewport(), Qt::BackButton);
+        else
+            QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+        QTRY_VERIFY2(!router()->currentLocation().startsWith(QLatin1String("/conversation")),
+            qPrintable(router()->currentLocation()));
     }
 
     // On a narrow window the drawer opens over the page; once it closes,

@@ -22,7 +22,9 @@
 #include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 // The panel these tests drive: their own, made on first use (after the test
@@ -157,6 +159,64 @@ private Q_SLOTS:
         QTRY_COMPARE(place->width(), place->targetWidth());
         QVERIFY(place->width() >= 430 && place->width() < host.width());
         QVERIFY(place->handle()->isVisible());
+    }
+
+    // Over a narrow window the panel takes the focus as it opens; the back
+    // keys close it, from the panel itself or from a scroll area in it
+    // (which reads Left), and the focus goes back to the page's field.
+    void overlaidTheBackKeysCloseItAndGiveTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("fromScrollArea");
+        QTest::newRow("Esc") << "Esc" << false;
+        QTest::newRow("Alt+Left") << "Alt+Left" << false;
+        QTest::newRow("Back key") << "Back key" << false;
+        QTest::newRow("mouse back") << "mouse back" << false;
+        QTest::newRow("Alt+Left in a scroll area") << "Alt+Left" << true;
+        QTest::newRow("Esc in a scroll area") << "Esc" << true;
+    }
+    void overlaidTheBackKeysCloseItAndGiveTheFocusBack()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, fromScrollArea);
+        QWidget host;
+        host.resize(800, 600);
+        auto* field = new QLineEdit(&host);
+        field->setGeometry(10, 10, 200, 30);
+        auto* place = new ArtifactPanelPlace(ctrl(), &host);
+        // A stop after the panel, where the focus would move on as it hides.
+        auto* after = new QLineEdit(&host);
+        after->setGeometry(10, 50, 200, 30);
+        place->setOverlaid(true);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+
+        ctrl().openFromBytes("a\n1\n", "t.csv");
+        QTRY_VERIFY(place->isVisible());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == place || place->isAncestorOf(focus)));
+        QWidget* target = focus;
+        if (fromScrollArea) {
+            QAbstractScrollArea* area = nullptr;
+            QTRY_VERIFY((area = place->panel()->findChild<QAbstractScrollArea*>()) && area->isVisible());
+            area->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), area);
+            target = area;
+        }
+        if (input == u"Esc")
+            QTest::keyClick(target, Qt::Key_Escape);
+        else if (input == u"Back key")
+            QTest::keyClick(target, Qt::Key_Back);
+        else if (input == u"mouse back")
+            QTest::mouseClick(target, Qt::BackButton);
+        else
+            QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+        QTRY_VERIFY(!ctrl().current());
+        QTRY_VERIFY(place->isHidden());
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     // In the shell: beside the main pane on a wide window, over the whole

@@ -383,6 +383,51 @@ private Q_SLOTS:
         ShellSlots::instance() = saved;
     }
 
+    // The search is the popup's first stop: what is typed right after it
+    // opens, by a click or from the keyboard, goes into the search.
+    void typingRightAfterThePopupOpensSearches_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Space") << "Space";
+    }
+    void typingRightAfterThePopupOpensSearches()
+    {
+        QFETCH(QString, open);
+        WindowManager::setInstance(std::make_shared<MemoryWindowManager>());
+        const ShellSlots saved = ShellSlots::instance();
+        installTeamAndScopeSlots();
+        TeamContextViewModel::instance().setAvailableTeams(twoTeams);
+        QWidget window;
+        window.resize(1200, 700);
+        OverlayHost::install(&window);
+        auto* bar = new DesktopMainPaneTopBar(nullptr, &window);
+        bar->setGeometry(0, 0, 1200, 52);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* pill = window.findChild<TeamPill*>();
+        QVERIFY(pill);
+        QTRY_VERIFY(pill->isVisible() && pill->width() > 0);
+        if (open == u"click") {
+            QTest::mouseClick(pill, Qt::LeftButton);
+        } else {
+            pill->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), pill);
+            QTest::keyClick(pill, open == u"Enter" ? Qt::Key_Return : Qt::Key_Space);
+        }
+        TeamSwitcherPopup* popup = nullptr;
+        QTRY_VERIFY((popup = window.findChild<TeamSwitcherPopup*>()) != nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClicks(focus, QStringLiteral("north"));
+        QCOMPARE(popup->searchController()->text(), QStringLiteral("north"));
+        QCOMPARE(popup->rows().size(), 1);
+        TeamContextViewModel::instance().setAvailableTeams({});
+        ShellSlots::instance() = saved;
+    }
+
     void popupNeedsAnAnchorOnScreen()
     {
         QWidget window;

@@ -4,6 +4,7 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_wording.h"
 #include "features/chat/message_actions.h"
+#include "navigation/back_step.h"
 #include "navigation/route_state.h"
 #include "navigation/router.h"
 #include "ui/kit/kit_icon_view.h"
@@ -13,6 +14,7 @@
 #include "workspace/conversation_handoff.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -292,6 +294,27 @@ void ConversationPage::toggleExpanded()
     renderHeader();
 }
 
+void ConversationPage::keyPressEvent(QKeyEvent* event)
+{
+    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
+    if ((altLeft || event->key() == Qt::Key_Back) && showsHeader()) {
+        event->accept();
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ConversationPage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton && showsHeader()) {
+        event->accept();
+        goBack();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void ConversationPage::goBack()
 {
     Router* router = appRouter();
@@ -306,6 +329,7 @@ void ConversationPage::renderHeader()
     const bool expandedWindow = _services.isExpanded(this);
     _chat->setMaxContentWidth(expandedWindow ? std::optional<int>(chatColumnWidth) : std::nullopt);
     _header->setVisible(!expandedWindow);
+    back_step::setOffered(this, !expandedWindow);
     if (expandedWindow) {
         _details->setMaximumHeight(0);
         _details->hide();
