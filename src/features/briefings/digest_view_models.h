@@ -4,7 +4,7 @@
 #include "data/insights/digest.h"
 #include "features/briefings/briefings_services.h"
 #include "platform/audio/audio_stream_player.h"
-#include "ui/content/paged_loader.h"
+#include "net/paged_loader.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
