@@ -1,4 +1,5 @@
 #include "base/loadable.h"
+#include "test_environment.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
@@ -202,5 +203,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLoadable)
+VESK_TEST_MAIN(TstLoadable)
 #include "tst_loadable.moc"
