@@ -27,6 +27,8 @@ public:
     bool isLoading() const { return _phase == LoadPhase::loading; }
     bool isLoaded() const { return _phase == LoadPhase::loaded; }
     bool hasFailed() const { return _phase == LoadPhase::failed; }
+    // Whether the newest load has ended, with a value or a failure.
+    bool isSettled() const { return isLoaded() || hasFailed(); }
     // The failure's text; empty unless failed.
     const QString& error() const { return _error; }
     // Whether some load gave a value (it may be an older one).
