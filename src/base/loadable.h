@@ -49,7 +49,8 @@ protected:
 // The Loadable lives inside its owner (a member or a member of its state).
 template<typename T> class Loadable : public LoadState {
 public:
-    // Turns the failure of a load into the sentence the page shows.
+    // Turns the failure of a load into the sentence the page shows (asked
+    // only for a failure that is kept).
     using Describe = std::function<QString(std::exception_ptr error)>;
     using Changed = std::function<void()>;
 
@@ -90,11 +91,11 @@ public:
             changed();
         QPointer<QObject> alive(owner);
         std::optional<T> answer;
-        QString failure;
+        std::exception_ptr failure;
         try {
             answer.emplace(co_await std::move(task));
         } catch (...) {
-            failure = describe ? describe(std::current_exception()) : QString();
+            failure = std::current_exception();
         }
         if (!alive || number != _latest)
             co_return false;
@@ -102,7 +103,7 @@ public:
             set(std::move(*answer));
         } else {
             _phase = LoadPhase::failed;
-            _error = failure;
+            _error = describe ? describe(failure) : QString();
         }
         if (changed)
             changed();
