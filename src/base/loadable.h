@@ -18,6 +18,12 @@
 //    and the value of an earlier load stays.
 enum class LoadPhase { idle, loading, loaded, failed };
 
+// How a load shows while it runs: `marked` sets the loading phase and
+// clears the error (the page shows that it loads); `quiet` leaves phase,
+// value and error as they stand until the answer, for a refresh behind the
+// content on show.
+enum class LoadRun { marked, quiet };
+
 // The part of a load state that does not depend on the value: what the
 // load faces of a page read.
 class LoadState {
@@ -78,17 +84,21 @@ public:
         _phase = LoadPhase::idle;
     }
 
-    // Marks loading (keeping the value, clearing the error), tells `changed`,
-    // awaits `task` and stores its value or the failure `describe` gives,
-    // then tells `changed` again. Gives true when the answer was applied:
-    // the owner is still alive and no newer run() started meanwhile.
-    QCoro::Task<bool> run(QObject* owner, QCoro::Task<T> task, Describe describe, Changed changed)
+    // Marks loading (keeping the value, clearing the error) and tells
+    // `changed`, unless `how` is quiet; awaits `task` and stores its value or
+    // the failure `describe` gives, then tells `changed`. Gives true when the
+    // answer was applied: the owner is still alive and no newer run()
+    // started meanwhile.
+    QCoro::Task<bool> run(QObject* owner, QCoro::Task<T> task, Describe describe, Changed changed,
+        LoadRun how = LoadRun::marked)
     {
         const quint64 number = ++_latest;
-        _phase = LoadPhase::loading;
-        _error.clear();
-        if (changed)
-            changed();
+        if (how == LoadRun::marked) {
+            _phase = LoadPhase::loading;
+            _error.clear();
+            if (changed)
+                changed();
+        }
         QPointer<QObject> alive(owner);
         std::optional<T> answer;
         std::exception_ptr failure;

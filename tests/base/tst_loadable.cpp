@@ -52,15 +52,15 @@ public:
     int changes = 0;
     QList<bool> applied;
 
-    std::shared_ptr<Gate> start()
+    std::shared_ptr<Gate> start(LoadRun how = LoadRun::marked)
     {
         auto gate = std::make_shared<Gate>();
-        run(gate);
+        run(gate, how);
         return gate;
     }
 
 private:
-    QCoro::Task<> doRun(std::shared_ptr<Gate> gate)
+    QCoro::Task<> doRun(std::shared_ptr<Gate> gate, LoadRun how)
     {
         const Loadable<QString>::Describe describe
             = [](std::exception_ptr) { return QStringLiteral("I couldn't load that."); };
@@ -70,12 +70,12 @@ private:
                 ++*_told;
         };
         QCoro::Task<QString> task = held(gate);
-        const bool done = co_await load.run(this, std::move(task), describe, changed);
+        const bool done = co_await load.run(this, std::move(task), describe, changed, how);
         // Only an applied answer may touch the owner.
         if (done)
             applied << done;
     }
-    void run(std::shared_ptr<Gate> gate) { doRun(std::move(gate)); }
+    void run(std::shared_ptr<Gate> gate, LoadRun how) { doRun(std::move(gate), how); }
 
     int* _told;
 };
@@ -141,6 +141,40 @@ private Q_SLOTS:
         QVERIFY(owner.load.isLoaded());
         QCOMPARE(owner.load.valueOr(), u"second"_qs);
         QVERIFY(owner.load.error().isEmpty());
+    }
+
+    // A quiet reload leaves the state as it stands until its answer, and
+    // says nothing before it.
+    void aQuietReloadChangesNothingUntilItsAnswer_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<bool>("reloadFails");
+        QTest::newRow("over a value, answered") << false << false;
+        QTest::newRow("over a value, failed") << false << true;
+        QTest::newRow("over a failure, answered") << true << false;
+    }
+    void aQuietReloadChangesNothingUntilItsAnswer()
+    {
+        QFETCH(bool, firstFails);
+        QFETCH(bool, reloadFails);
+        Owner owner;
+        auto first = owner.start();
+        if (firstFails)
+            first->refuse();
+        else
+            first->answer(u"first"_qs);
+        const LoadPhase before = owner.load.phase();
+        auto quiet = owner.start(LoadRun::quiet);
+        QCOMPARE(owner.changes, 2);
+        QCOMPARE(owner.load.phase(), before);
+        QCOMPARE(owner.load.error().isEmpty(), !firstFails);
+        if (reloadFails)
+            quiet->refuse();
+        else
+            quiet->answer(u"again"_qs);
+        QCOMPARE(owner.changes, 3);
+        QCOMPARE(owner.load.hasFailed(), reloadFails);
+        QCOMPARE(owner.load.valueOr(), reloadFails ? u"first"_qs : u"again"_qs);
     }
 
     // An older answer that comes after a newer load started is dropped,
