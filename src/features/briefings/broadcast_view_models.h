@@ -3,7 +3,7 @@
 #include "base/view_model.h"
 #include "features/briefings/briefings_services.h"
 #include "features/briefings/broadcast_formats.h"
-#include "ui/content/paged_loader.h"
+#include "net/paged_loader.h"
 
 #include <QCoro/QCoroTask>
 

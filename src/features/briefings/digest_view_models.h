@@ -3,8 +3,8 @@
 #include "base/view_model.h"
 #include "data/insights/digest.h"
 #include "features/briefings/briefings_services.h"
+#include "net/paged_loader.h"
 #include "platform/audio/audio_stream_player.h"
-#include "ui/content/paged_loader.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

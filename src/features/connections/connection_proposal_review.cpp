@@ -30,6 +30,17 @@ QStringList proposalTextEntries(const Json& list)
     return out;
 }
 
+// The proposal, or none when the connection has none.
+QCoro::Task<std::optional<ConnectionProposalResponse>> proposalOrNone(
+    std::function<QCoro::Task<ConnectionProposalResponse>(QString)> get, QString id)
+{
+    try {
+        ConnectionProposalResponse proposal = co_await get(id);
+        co_return proposal;
+    } catch (const ConnectionProposalNotFoundException&) { }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 ProposalReviewServices ProposalReviewServices::orDefaultsFor(QWidget* page) const
@@ -63,39 +74,37 @@ ProposalReviewViewModel::ProposalReviewViewModel(
 
 QCoro::Task<> ProposalReviewViewModel::load()
 {
-    QPointer<ProposalReviewViewModel> self(this);
-    _state.loading = true;
-    _state.notFound = false;
-    _state.loadError.reset();
-    Q_EMIT changed();
-    const auto get = _services.getProposal;
-    const QString id = _connectionId;
-    std::optional<ConnectionProposalResponse> proposal;
-    std::optional<QString> error;
-    bool notFound = false;
-    try {
-        proposal = co_await get(id);
-    } catch (const ConnectionProposalNotFoundException&) {
-        notFound = true;
-    } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-    } catch (...) {
-        error = QStringLiteral("unknown error");
-    }
-    if (!self)
-        co_return;
-    _state.loading = false;
-    _state.notFound = notFound;
-    _state.loadError = error;
-    if (proposal) {
-        _state.proposal = proposal;
-        _state.degraded = proposal->degraded;
-        _state.committedAt = proposal->committedAt;
-        _state.committed = proposal->committedAt.has_value();
-    } else {
-        _state.proposal.reset();
-    }
-    Q_EMIT changed();
+    QCoro::Task<std::optional<ConnectionProposalResponse>> task
+        = proposalOrNone(_services.getProposal, _connectionId);
+    const Loadable<std::optional<ConnectionProposalResponse>>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Check your connection and try again."); };
+    const Loadable<std::optional<ConnectionProposalResponse>>::Changed changed = [this] {
+        adoptLoaded();
+        Q_EMIT this->changed();
+    };
+    co_await _state.proposal.run(this, std::move(task), describe, changed);
+}
+
+void ProposalReviewViewModel::adoptLoaded()
+{
+    const ConnectionProposalResponse* loaded = _state.proposal.isLoaded() ? proposal() : nullptr;
+    if (!loaded)
+        return;
+    _state.degraded = loaded->degraded;
+    _state.committedAt = loaded->committedAt;
+    _state.committed = loaded->committedAt.has_value();
+}
+
+const ConnectionProposalResponse* ProposalReviewViewModel::proposal() const
+{
+    const auto& value = _state.proposal.value();
+    return value && *value ? &**value : nullptr;
+}
+
+ConnectionProposalResponse* ProposalReviewViewModel::editableProposal()
+{
+    auto& value = _state.proposal.value();
+    return value && *value ? &**value : nullptr;
 }
 
 void ProposalReviewViewModel::reload()
@@ -105,9 +114,10 @@ void ProposalReviewViewModel::reload()
 
 DecisionRowDto* ProposalReviewViewModel::rowAt(int group, int row)
 {
-    if (!_state.proposal || group < 0 || group >= _state.proposal->groups.size())
+    ConnectionProposalResponse* proposal = editableProposal();
+    if (!proposal || group < 0 || group >= proposal->groups.size())
         return nullptr;
-    QList<DecisionRowDto>& rows = _state.proposal->groups[group].rows;
+    QList<DecisionRowDto>& rows = proposal->groups[group].rows;
     return row >= 0 && row < rows.size() ? &rows[row] : nullptr;
 }
 
@@ -124,9 +134,10 @@ void ProposalReviewViewModel::toggleRow(int group, int row)
 
 void ProposalReviewViewModel::bulkRatify(int group)
 {
-    if (_state.committed || !_state.proposal || group < 0 || group >= _state.proposal->groups.size())
+    ConnectionProposalResponse* proposal = editableProposal();
+    if (_state.committed || !proposal || group < 0 || group >= proposal->groups.size())
         return;
-    for (DecisionRowDto& row : _state.proposal->groups[group].rows)
+    for (DecisionRowDto& row : proposal->groups[group].rows)
         row.ticked = true;
     Q_EMIT groupChanged(group);
     Q_EMIT changed();
@@ -162,7 +173,7 @@ void ProposalReviewViewModel::commit()
 
 QCoro::Task<> ProposalReviewViewModel::doCommit()
 {
-    if (!_state.proposal || _state.committing || _state.committed)
+    if (!proposal() || _state.committing || _state.committed)
         co_return;
     QPointer<ProposalReviewViewModel> self(this);
     _state.committing = true;
@@ -170,7 +181,7 @@ QCoro::Task<> ProposalReviewViewModel::doCommit()
     Q_EMIT changed();
     const auto commit = _services.commit;
     const QString id = _connectionId;
-    const QList<DecisionGroupDto> groups = _state.proposal->groups;
+    const QList<DecisionGroupDto> groups = proposal()->groups;
     std::optional<ConnectionProposalCommitResult> result;
     bool conflict = false;
     try {
@@ -199,20 +210,9 @@ void ProposalReviewViewModel::goBack()
         _services.goBack();
 }
 
-ProposalReviewBody ProposalReviewViewModel::body() const
-{
-    if (_state.loading)
-        return ProposalReviewBody::skeleton;
-    if (_state.notFound)
-        return ProposalReviewBody::notFound;
-    if (_state.loadError || !_state.proposal)
-        return ProposalReviewBody::loadError;
-    return ProposalReviewBody::proposal;
-}
-
 int ProposalReviewViewModel::tickedRowCount() const
 {
-    return _state.proposal ? _state.proposal->tickedRowCount() : 0;
+    return proposal() ? proposal()->tickedRowCount() : 0;
 }
 
 QString ProposalReviewViewModel::commitLabel() const
@@ -222,7 +222,7 @@ QString ProposalReviewViewModel::commitLabel() const
 
 bool ProposalReviewViewModel::showsCommitArea() const
 {
-    return !_state.committed && _state.proposal && !_state.proposal->groups.isEmpty();
+    return !_state.committed && !_state.proposal.hasFailed() && proposal() && !proposal()->groups.isEmpty();
 }
 
 QString ProposalReviewViewModel::doneLine() const
@@ -288,7 +288,7 @@ ConnectionProposalReviewPage::ConnectionProposalReviewPage(
 
     connect(_vm, &ProposalReviewViewModel::changed, this, &ConnectionProposalReviewPage::render);
     connect(_vm, &ProposalReviewViewModel::groupChanged, this, [this](int group) {
-        const auto& proposal = _vm->state().proposal;
+        const ConnectionProposalResponse* proposal = _vm->proposal();
         if (proposal && group >= 0 && group < _cards.size() && group < proposal->groups.size())
             _cards[group]->setGroup(proposal->groups[group], _vm->state().committed);
     });
@@ -299,17 +299,18 @@ ConnectionProposalReviewPage::ConnectionProposalReviewPage(
 void ConnectionProposalReviewPage::render()
 {
     const ProposalReviewState& s = _vm->state();
-    const ProposalReviewBody body = _vm->body();
+    const ConnectionProposalResponse* loaded = _vm->proposal();
     // The body is rebuilt only when what it is made of changes; ticks and
     // rewordings update the cards in place.
-    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                              .arg(int(body))
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                              .arg(int(s.proposal.phase()))
+                              .arg(loaded != nullptr)
                               .arg(s.committed)
                               .arg(s.committing)
                               .arg(s.commitError.value_or(QString()))
                               .arg(s.degraded)
-                              .arg(s.proposal ? s.proposal->groups.size() : -1)
-                              .arg(s.proposal ? s.proposal->proposalId : QString());
+                              .arg(loaded ? loaded->groups.size() : -1)
+                              .arg(loaded ? loaded->proposalId : QString());
     if (_commit)
         _commit->setText(_vm->commitLabel());
     if (shape == _shown)
@@ -317,18 +318,9 @@ void ConnectionProposalReviewPage::render()
     _shown = shape;
     _cards.clear();
     _commit = nullptr;
-    switch (body) {
-    case ProposalReviewBody::skeleton:
-        _faces->setLoading();
+    if (!s.proposal.isLoaded() || !loaded) {
+        _faces->show(s.proposal, true);
         return;
-    case ProposalReviewBody::notFound:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case ProposalReviewBody::loadError:
-        _faces->setFailed(QStringLiteral("Check your connection and try again."));
-        return;
-    case ProposalReviewBody::proposal:
-        break;
     }
     while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
         if (item->widget())
@@ -336,7 +328,7 @@ void ConnectionProposalReviewPage::render()
         delete item;
     }
     QPointer<ProposalReviewViewModel> model(_vm);
-    const ConnectionProposalResponse& proposal = *s.proposal;
+    const ConnectionProposalResponse& proposal = *loaded;
     _bodyLayout->addWidget(new KitLabel(
         QStringLiteral("The rules I'll follow here"), KitText::title, ink(&AppTheme::txtPrimary), _body));
     if (!proposal.focusNote.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/connection_proposal_api.h"
 #include "data/onboarding/plan_records.h"
@@ -31,10 +32,9 @@ struct ProposalReviewServices {
 };
 
 struct ProposalReviewState {
-    bool loading = true;
-    bool notFound = false;
-    std::optional<QString> loadError;
-    std::optional<ConnectionProposalResponse> proposal;
+    // The proposal; a load that found none for the connection gives an
+    // empty value (nothing to review).
+    Loadable<std::optional<ConnectionProposalResponse>> proposal;
     bool degraded = false;
     bool committing = false;
     bool committed = false;
@@ -42,8 +42,6 @@ struct ProposalReviewState {
     std::optional<QString> commitError;
     std::optional<QString> committedAt;
 };
-
-enum class ProposalReviewBody { skeleton, notFound, loadError, proposal };
 
 // The review of one connection's proposed rules: tick, accept a group,
 // reword (saved by the row edit itself) and lock the set in.
@@ -62,7 +60,9 @@ public:
     QCoro::Task<> doCommit();
     void goBack();
 
-    ProposalReviewBody body() const;
+    // The loaded proposal; none while the first load runs, after a failure
+    // of it, or when the connection has none.
+    const ConnectionProposalResponse* proposal() const;
     int tickedRowCount() const;
     QString commitLabel() const;
     bool showsCommitArea() const;
@@ -78,6 +78,9 @@ Q_SIGNALS:
 
 private:
     DecisionRowDto* rowAt(int group, int row);
+    ConnectionProposalResponse* editableProposal();
+    // Takes the committed state of a proposal just loaded.
+    void adoptLoaded();
 
     QString _connectionId;
     ProposalReviewServices _services;

@@ -3,7 +3,7 @@
 #include "base/view_model.h"
 #include "data/contacts/contact_records.h"
 #include "features/contacts/contacts_services.h"
-#include "ui/content/paged_loader.h"
+#include "net/paged_loader.h"
 #include "ui/kit/search_debounce.h"
 
 #include <QStringList>

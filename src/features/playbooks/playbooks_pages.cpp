@@ -197,23 +197,12 @@ void PlaybooksSetupPage::render()
 {
     renderControls();
     const PlaybooksSetupState& state = _model->state();
-    const bool showList = !state.loading && !state.error && !_model->isEmpty();
-    if (showList) {
+    if (state.sections.isLoaded() && !_model->isEmpty()) {
         if (_builtVersion != state.version)
             buildSections();
         applyFilter();
-        _faces->showContent();
-        return;
     }
-    if (state.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (state.error) {
-        _faces->setFailed(failure(state.error));
-        return;
-    }
-    _faces->setPhase(LoadFaces::Phase::empty);
+    _faces->show(state.sections, _model->isEmpty());
 }
 
 void PlaybooksSetupPage::buildSections()
@@ -237,7 +226,7 @@ void PlaybooksSetupPage::buildSections()
     _noMatch = none;
     _noMatchIndex = place(none);
     for (const QString& key : pp::bucketKeys()) {
-        const QList<PlaybookNoteEntry> entries = _model->state().sections.value(key);
+        const QList<PlaybookNoteEntry> entries = _model->state().sections.valueOr().value(key);
         if (entries.isEmpty())
             continue;
         BuiltSection section;
@@ -432,20 +421,13 @@ void PlaybookLibraryPage::render()
     };
     _controls->setFilters({ verticals });
     _controls->setVisible(_model->controlsShown());
-    if (state.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (state.error) {
-        _faces->setFailed(failure(state.error));
-        return;
-    }
-    if (state.entries.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
+    const QList<PlaybookLibraryEntry> entries = _model->entries();
+    if (!state.entries.isLoaded() || entries.isEmpty()) {
+        _faces->show(state.entries, entries.isEmpty());
         return;
     }
     KitLayouts::clear(_column);
-    _faces->showContent();
+    _faces->show(state.entries, false);
     const QList<int> shown = _model->filteredIndexes();
     if (shown.isEmpty()) {
         auto* none = secondaryText(u"No playbooks match your search or filter."_s);
@@ -460,7 +442,7 @@ void PlaybookLibraryPage::render()
     const int columns = columnsFor(width());
     _columns = columns;
     for (int i = 0; i < shown.size(); ++i) {
-        const PlaybookLibraryEntry entry = state.entries.at(shown.at(i));
+        const PlaybookLibraryEntry entry = entries.at(shown.at(i));
         auto* card = new ElegantCard;
         card->setTappable(true);
         connect(card, &ElegantCard::activated, _model, [model, entry] {
@@ -538,16 +520,12 @@ void PlaybookReadPage::render()
 {
     _scaffold->setTitle(_model->title());
     const PlaybookReadState& state = _model->state();
-    if (state.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (state.error || !state.detail) {
-        _faces->setFailed(failure(state.error));
+    if (!state.detail.isLoaded()) {
+        _faces->show(state.detail, false);
         return;
     }
     KitLayouts::clear(_column);
-    _faces->showContent();
+    _faces->show(state.detail, false);
     auto* footer = new QWidget;
     auto* bar = new QHBoxLayout(footer);
     bar->addStretch(1);
@@ -559,6 +537,6 @@ void PlaybookReadPage::render()
         connect(add, &PrimaryButton::activated, _model, &PlaybookReadViewModel::importPlaybook);
         bar->addWidget(add);
     }
-    _column->addWidget(new PlaybookBookView(
-        _model->title(), state.detail->content, chipWidgets({ _model->verticalLabel() }), {}, footer));
+    _column->addWidget(new PlaybookBookView(_model->title(), state.detail.value()->content,
+        chipWidgets({ _model->verticalLabel() }), {}, footer));
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 namespace pp = playbook_presentation;
@@ -44,39 +45,47 @@ void PlaybooksSetupViewModel::load(bool silent)
     runDetached(doLoad(silent));
 }
 
+namespace {
+
+// The playbooks by bucket, newest first in each.
+QCoro::Task<QMap<QString, QList<PlaybookNoteEntry>>> sectionsOf(NoteRepository repository)
+{
+    const QList<PlaybookNoteEntry> entries = co_await repository.listPlaybookNotes();
+    QMap<QString, QList<PlaybookNoteEntry>> sections;
+    for (const PlaybookNoteEntry& entry : entries)
+        sections[pp::bucketFor(entry)].append(entry);
+    for (QList<PlaybookNoteEntry>& list : sections) {
+        std::stable_sort(
+            list.begin(), list.end(), [](const PlaybookNoteEntry& a, const PlaybookNoteEntry& b) {
+                return a.note.updatedAt > b.note.updatedAt;
+            });
+    }
+    co_return sections;
+}
+
+// One library playbook; none found is a failure.
+QCoro::Task<LibraryPlaybookDetail> libraryPlaybook(NoteRepository repository, QString tag)
+{
+    std::optional<LibraryPlaybookDetail> detail = co_await repository.getLibraryPlaybook(tag);
+    if (!detail)
+        throw std::runtime_error("no such library playbook");
+    co_return *detail;
+}
+
+} // namespace
+
 QCoro::Task<> PlaybooksSetupViewModel::doLoad(bool silent)
 {
-    QPointer<PlaybooksSetupViewModel> self(this);
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
-        Q_EMIT changed();
-    }
-    try {
-        const NoteRepository repository = _repository;
-        const QList<PlaybookNoteEntry> entries = co_await repository.listPlaybookNotes();
-        if (!self)
-            co_return;
-        QMap<QString, QList<PlaybookNoteEntry>> sections;
-        for (const PlaybookNoteEntry& entry : entries)
-            sections[pp::bucketFor(entry)].append(entry);
-        for (QList<PlaybookNoteEntry>& list : sections) {
-            std::stable_sort(
-                list.begin(), list.end(), [](const PlaybookNoteEntry& a, const PlaybookNoteEntry& b) {
-                    return a.note.updatedAt > b.note.updatedAt;
-                });
-        }
-        self->_state.sections = std::move(sections);
-        ++self->_state.version;
-        self->_state.loading = false;
-        Q_EMIT self->changed();
-    } catch (const std::exception&) {
-        if (!self)
-            co_return;
-        self->_state.error = u"Failed to load. Pull to retry."_s;
-        self->_state.loading = false;
-        Q_EMIT self->changed();
-    }
+    QCoro::Task<QMap<QString, QList<PlaybookNoteEntry>>> task = sectionsOf(_repository);
+    const Loadable<QMap<QString, QList<PlaybookNoteEntry>>>::Describe describe
+        = [](std::exception_ptr) { return u"Failed to load. Pull to retry."_s; };
+    const Loadable<QMap<QString, QList<PlaybookNoteEntry>>>::Changed changed = [this] {
+        if (_state.sections.isLoaded())
+            ++_state.version;
+        Q_EMIT this->changed();
+    };
+    co_await _state.sections.run(
+        this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
 
 bool PlaybooksSetupViewModel::isVisible(const QString& bucket, const PlaybookNoteEntry& entry) const
@@ -93,7 +102,8 @@ QList<PlaybookNoteEntry> PlaybooksSetupViewModel::visibleEntries(const QString& 
         return {};
     const QString query = text_search::queryOf(_state.searchText);
     QList<PlaybookNoteEntry> out;
-    for (const PlaybookNoteEntry& entry : _state.sections.value(bucket)) {
+    const QList<PlaybookNoteEntry> entries = _state.sections.valueOr().value(bucket);
+    for (const PlaybookNoteEntry& entry : entries) {
         if (text_search::matches(query, { entry.note.title, entry.note.content }))
             out << entry;
     }
@@ -112,7 +122,8 @@ QStringList PlaybooksSetupViewModel::visibleSections() const
 
 bool PlaybooksSetupViewModel::isEmpty() const
 {
-    for (const QList<PlaybookNoteEntry>& list : _state.sections) {
+    const QMap<QString, QList<PlaybookNoteEntry>> sections = _state.sections.valueOr();
+    for (const QList<PlaybookNoteEntry>& list : sections) {
         if (!list.isEmpty())
             return false;
     }
@@ -168,11 +179,13 @@ QCoro::Task<> PlaybooksSetupViewModel::doDelete(PlaybookNoteEntry entry)
             co_return;
         }
         const QString bucket = pp::bucketFor(entry);
-        auto it = self->_state.sections.find(bucket);
-        if (it != self->_state.sections.end()) {
-            it->removeIf([&](const PlaybookNoteEntry& e) { return e.note.id == id; });
-            if (it->isEmpty())
-                self->_state.sections.erase(it);
+        if (auto& sections = self->_state.sections.value()) {
+            auto it = sections->find(bucket);
+            if (it != sections->end()) {
+                it->removeIf([&](const PlaybookNoteEntry& e) { return e.note.id == id; });
+                if (it->isEmpty())
+                    sections->erase(it);
+            }
         }
         ++self->_state.version;
         Q_EMIT self->changed();
@@ -196,14 +209,16 @@ QCoro::Task<> PlaybooksSetupViewModel::doEdit(PlaybookNoteEntry entry)
     const std::optional<Note> saved = co_await services.edit(note, &_repository);
     if (!self || !saved)
         co_return;
-    auto it = self->_state.sections.find(pp::bucketFor(entry));
-    if (it != self->_state.sections.end()) {
-        for (PlaybookNoteEntry& e : *it) {
-            if (e.note.id == entry.note.id) {
-                PlaybookNoteEntry updated = entry;
-                updated.note = *saved;
-                e = updated;
-                break;
+    if (auto& sections = self->_state.sections.value()) {
+        auto it = sections->find(pp::bucketFor(entry));
+        if (it != sections->end()) {
+            for (PlaybookNoteEntry& e : *it) {
+                if (e.note.id == entry.note.id) {
+                    PlaybookNoteEntry updated = entry;
+                    updated.note = *saved;
+                    e = updated;
+                    break;
+                }
             }
         }
     }
@@ -308,34 +323,21 @@ void PlaybookLibraryViewModel::load(bool silent)
 
 QCoro::Task<> PlaybookLibraryViewModel::doLoad(bool silent)
 {
-    QPointer<PlaybookLibraryViewModel> self(this);
-    const int attempt = ++_attempt;
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
-        Q_EMIT changed();
-    }
-    try {
-        const NoteRepository repository = _repository;
-        QList<PlaybookLibraryEntry> entries = co_await repository.listPlaybookLibrary();
-        if (!self || attempt != self->_attempt)
-            co_return;
-        self->_state.entries = std::move(entries);
-        self->_state.error.reset();
-    } catch (const std::exception&) {
-        if (!self || attempt != self->_attempt)
-            co_return;
-        self->_state.error = u"Could not load the playbook library. Tap to retry."_s;
-    }
-    self->_state.loading = false;
-    Q_EMIT self->changed();
+    const NoteRepository repository = _repository;
+    QCoro::Task<QList<PlaybookLibraryEntry>> task = repository.listPlaybookLibrary();
+    const Loadable<QList<PlaybookLibraryEntry>>::Describe describe
+        = [](std::exception_ptr) { return u"Could not load the playbook library. Tap to retry."_s; };
+    const Loadable<QList<PlaybookLibraryEntry>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.entries.run(
+        this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
 
 QStringList PlaybookLibraryViewModel::verticalOrder() const
 {
     QStringList out;
     bool anyWithout = false;
-    for (const PlaybookLibraryEntry& entry : _state.entries) {
+    const QList<PlaybookLibraryEntry> all = entries();
+    for (const PlaybookLibraryEntry& entry : all) {
         if (entry.vertical.isEmpty())
             anyWithout = true;
         else if (!out.contains(entry.vertical))
@@ -350,8 +352,9 @@ QList<int> PlaybookLibraryViewModel::filteredIndexes() const
 {
     const QString query = text_search::queryOf(_state.searchText);
     QList<int> out;
-    for (int i = 0; i < _state.entries.size(); ++i) {
-        const PlaybookLibraryEntry& entry = _state.entries.at(i);
+    const QList<PlaybookLibraryEntry> all = entries();
+    for (int i = 0; i < all.size(); ++i) {
+        const PlaybookLibraryEntry& entry = all.at(i);
         if (_state.vertical && entry.vertical != *_state.vertical)
             continue;
         if (text_search::matches(query, { entry.title, entry.vertical }))
@@ -367,7 +370,8 @@ QString PlaybookLibraryViewModel::verticalFilterLabel() const
 
 void PlaybookLibraryViewModel::importEntry(const QString& tag)
 {
-    for (const PlaybookLibraryEntry& entry : _state.entries) {
+    const QList<PlaybookLibraryEntry> all = entries();
+    for (const PlaybookLibraryEntry& entry : all) {
         if (entry.tag == tag && canImport(entry)) {
             _state.importing = tag; // set before the request: a second click finds it taken
             Q_EMIT changed();
@@ -386,9 +390,11 @@ QCoro::Task<> PlaybookLibraryViewModel::doImport(QString tag)
         co_await repository.importPlaybook(tag);
         if (!self)
             co_return;
-        for (PlaybookLibraryEntry& entry : self->_state.entries) {
-            if (entry.tag == tag)
-                entry = entry.copyWith();
+        if (std::optional<QList<PlaybookLibraryEntry>>& entries = self->_state.entries.value()) {
+            for (PlaybookLibraryEntry& entry : *entries) {
+                if (entry.tag == tag)
+                    entry = entry.copyWith();
+            }
         }
         self->_state.importing.reset();
         Q_EMIT self->changed();
@@ -435,7 +441,8 @@ PlaybookReadViewModel::PlaybookReadViewModel(
 
 QString PlaybookReadViewModel::title() const
 {
-    QString title = _state.detail ? _state.detail->title.trimmed() : QString();
+    const std::optional<LibraryPlaybookDetail>& detail = _state.detail.value();
+    QString title = detail ? detail->title.trimmed() : QString();
     if (title.isEmpty() && _given)
         title = _given->title.trimmed();
     return title.isEmpty() ? u"Playbook"_s : title;
@@ -453,28 +460,12 @@ void PlaybookReadViewModel::load(bool silent)
 
 QCoro::Task<> PlaybookReadViewModel::doLoad(bool silent)
 {
-    QPointer<PlaybookReadViewModel> self(this);
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
-        Q_EMIT changed();
-    }
-    std::optional<LibraryPlaybookDetail> detail;
-    try {
-        const NoteRepository repository = _repository;
-        const QString tag = _tag;
-        detail = co_await repository.getLibraryPlaybook(tag);
-    } catch (const std::exception&) { }
-    if (!self)
-        co_return;
-    if (detail) {
-        self->_state.detail = std::move(detail);
-        self->_state.error.reset();
-    } else {
-        self->_state.error = u"Couldn't load this playbook. Try again."_s;
-    }
-    self->_state.loading = false;
-    Q_EMIT self->changed();
+    QCoro::Task<LibraryPlaybookDetail> task = libraryPlaybook(_repository, _tag);
+    const Loadable<LibraryPlaybookDetail>::Describe describe
+        = [](std::exception_ptr) { return u"Couldn't load this playbook. Try again."_s; };
+    const Loadable<LibraryPlaybookDetail>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.detail.run(
+        this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
 
 void PlaybookReadViewModel::importPlaybook()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/note_repository.h"
 #include "data/planning/playbook.h"
@@ -14,9 +15,7 @@
 
 struct PlaybooksSetupState {
     // Bucket key to its entries, newest first; only buckets with entries.
-    QMap<QString, QList<PlaybookNoteEntry>> sections;
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<QMap<QString, QList<PlaybookNoteEntry>>> sections;
     QString searchText;
     std::optional<QString> category; // a bucket key, or all
     int version = 0; // raised whenever the sections' entries change
@@ -41,7 +40,7 @@ public:
     // The bucket keys, in order, that have visible entries.
     QStringList visibleSections() const;
     bool isEmpty() const;
-    bool headerShown() const { return !_state.loading && !_state.error && !isEmpty(); }
+    bool headerShown() const { return _state.sections.isLoaded() && !isEmpty(); }
     QString categoryLabel() const;
 
     void openReader(const PlaybookNoteEntry& entry);
@@ -90,9 +89,7 @@ private:
 };
 
 struct PlaybookLibraryState {
-    QList<PlaybookLibraryEntry> entries;
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<QList<PlaybookLibraryEntry>> entries;
     std::optional<QString> importing; // the tag in flight
     QString searchText;
     std::optional<QString> vertical; // "" selects the entries without one
@@ -108,10 +105,12 @@ public:
     void setSearchText(const QString& text) { update(&PlaybookLibraryState::searchText, text); }
     void setVertical(std::optional<QString> key) { update(&PlaybookLibraryState::vertical, std::move(key)); }
 
+    // The loaded entries, in server order.
+    QList<PlaybookLibraryEntry> entries() const { return _state.entries.valueOr(); }
     QStringList verticalOrder() const;
     QList<int> filteredIndexes() const;
     QString verticalFilterLabel() const;
-    bool controlsShown() const { return !_state.loading && !_state.error && !_state.entries.isEmpty(); }
+    bool controlsShown() const { return _state.entries.isLoaded() && !entries().isEmpty(); }
     bool canImport(const PlaybookLibraryEntry& entry) const { return !entry.imported && !_state.importing; }
 
     void importEntry(const QString& tag);
@@ -124,13 +123,10 @@ private:
     QCoro::Task<> doOpen(PlaybookLibraryEntry entry);
     PlaybooksServices _services;
     NoteRepository _repository;
-    int _attempt = 0;
 };
 
 struct PlaybookReadState {
-    std::optional<LibraryPlaybookDetail> detail;
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<LibraryPlaybookDetail> detail;
     bool importing = false;
     bool imported = false;
 };

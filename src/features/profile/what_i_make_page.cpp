@@ -86,11 +86,12 @@ WhatIMakePage::WhatIMakePage(ProfileServices services, QWidget* parent)
 void WhatIMakePage::render()
 {
     const WhatIMakeState& s = _vm->state();
-    _page->setLoading(s.loading);
-    _page->setErrorMessage(s.error);
-    if (s.loading || s.error)
+    _page->setLoading(!s.items.isSettled());
+    _page->setErrorMessage(s.items.hasFailed() ? std::optional<QString>(s.items.error()) : std::nullopt);
+    if (!s.items.isLoaded())
         return;
-    if (s.items.isEmpty()) {
+    const QList<SkillCatalogItem> items = _vm->items();
+    if (items.isEmpty()) {
         _page->setItems(1, [](int) -> QWidget* {
             return new ElegantEmptyState({ QStringLiteral("Nothing here yet"),
                 QStringLiteral(
@@ -103,7 +104,7 @@ void WhatIMakePage::render()
         int group;
         int item; // -1: the group's label
     };
-    const QList<SkillGroup> groups = WhatIMakeViewModel::groups(s.items);
+    const QList<SkillGroup> groups = WhatIMakeViewModel::groups(items);
     QList<Row> rows;
     for (int g = 0; g < groups.size(); ++g) {
         rows.append({ g, -1 });

@@ -2,8 +2,6 @@
 
 #include "base/async.h"
 
-#include <QPointer>
-
 #include <exception>
 
 WhatIMakeViewModel::WhatIMakeViewModel(ProfileServices services, QObject* parent)
@@ -18,28 +16,13 @@ void WhatIMakeViewModel::load(bool silent)
 
 QCoro::Task<> WhatIMakeViewModel::reload(bool silent)
 {
-    QPointer<WhatIMakeViewModel> self(this);
-    const int generation = ++_generation;
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
-        Q_EMIT changed();
-    }
-    std::optional<QList<SkillCatalogItem>> items;
-    try {
-        items = co_await _services.skills();
-    } catch (const std::exception&) { }
     // A page that went, or a newer load, drops this answer.
-    if (!self || generation != _generation)
-        co_return;
-    _state.loading = false;
-    if (items) {
-        _state.items = std::move(*items);
-        _state.error.reset();
-    } else {
-        _state.error = errorText();
-    }
-    Q_EMIT changed();
+    QCoro::Task<QList<SkillCatalogItem>> task = _services.skills();
+    const Loadable<QList<SkillCatalogItem>>::Describe describe
+        = [](std::exception_ptr) { return errorText(); };
+    const Loadable<QList<SkillCatalogItem>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.items.run(
+        this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
 
 QList<SkillGroup> WhatIMakeViewModel::groups(const QList<SkillCatalogItem>& items)

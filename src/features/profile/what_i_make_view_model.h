@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/skill_repository.h"
 #include "features/profile/profile_services.h"
@@ -11,9 +12,7 @@
 #include <optional>
 
 struct WhatIMakeState {
-    QList<SkillCatalogItem> items;
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<QList<SkillCatalogItem>> items;
 };
 
 // One category of the catalogue: its caption, the line under it and its
@@ -33,6 +32,8 @@ public:
 
     void load(bool silent = false);
     QCoro::Task<> reload(bool silent = false);
+    // The loaded catalogue, in its order.
+    QList<SkillCatalogItem> items() const { return _state.items.valueOr(); }
 
     // The groups in the order their category first occurs.
     static QList<SkillGroup> groups(const QList<SkillCatalogItem>& items);
@@ -46,5 +47,4 @@ public:
 
 private:
     ProfileServices _services;
-    int _generation = 0;
 };

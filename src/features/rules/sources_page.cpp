@@ -215,30 +215,21 @@ void SourcesPage::render()
     _context->setContent(_vm->snapshotContent());
     const QString cap = _vm->capNotice();
     _cap->setText(cap);
-    _cap->setVisible(!cap.isEmpty() && !s.loading && !s.error);
+    const bool loaded = s.list.isLoaded();
+    const QList<InputStreamRow> rows = _vm->rows();
+    _cap->setVisible(!cap.isEmpty() && loaded);
     const int rules = _vm->rulesLinkCount();
     _rulesCount->setText(QString::number(rules));
-    _rulesRow->setVisible(!_embedded && rules > 0 && !s.loading && !s.error);
-    _shown = s.loading || s.error || s.rows.isEmpty() ? QList<InputStreamRow>() : _vm->displayed();
-    _noMatch->setVisible(!s.loading && !s.error && !s.rows.isEmpty() && _shown.isEmpty());
+    _rulesRow->setVisible(!_embedded && rules > 0 && loaded);
+    _shown = !loaded || rows.isEmpty() ? QList<InputStreamRow>() : _vm->displayed();
+    _noMatch->setVisible(loaded && !rows.isEmpty() && _shown.isEmpty());
     // An empty head takes no gap of its own; the body gives way only to the
     // no-match line (placeholders and errors show whatever the search).
     _head->setVisible(!_cap->isHidden() || !_rulesRow->isHidden() || !_noMatch->isHidden());
     _faces->setVisible(_noMatch->isHidden());
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(s.error->isEmpty() ? QStringLiteral("Something went wrong.") : *s.error);
-        return;
-    }
-    if (s.rows.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    }
-    _list->setItems(int(_shown.size()), [this](int index) { return buildRow(index); });
-    _faces->showContent();
+    if (loaded && !rows.isEmpty())
+        _list->setItems(int(_shown.size()), [this](int index) { return buildRow(index); });
+    _faces->show(s.list, rows.isEmpty());
 }
 
 QWidget* SourcesPage::errorView() const

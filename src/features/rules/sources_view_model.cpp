@@ -48,31 +48,19 @@ QCoro::Task<> SourcesViewModel::reload()
 
 QCoro::Task<> SourcesViewModel::doLoad()
 {
-    const int generation = ++_generation;
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    QPointer<SourcesViewModel> self(this);
     const InputStreamRepository repository(_services.http());
     const std::optional<QString> provider = _provider;
     const std::optional<QString> status
         = needsAttention() ? QStringLiteral("FAILED,PAUSED") : QStringLiteral("ACTIVE,PAUSED");
-    try {
-        const InputStreamListResult result = co_await repository.listStreams(provider, status);
-        if (!self || generation != _generation)
-            co_return;
-        _state.rows = result.items;
-        _state.total = result.total;
-        _state.loading = false;
-        Q_EMIT changed();
-    } catch (...) {
-        const QString text = failureText(std::current_exception());
-        if (!self || generation != _generation)
-            co_return;
-        _state.error = text;
-        _state.loading = false;
-        Q_EMIT changed();
-    }
+    QCoro::Task<InputStreamListResult> task = repository.listStreams(provider, status);
+    const Loadable<InputStreamListResult>::Describe describe = failureText;
+    const Loadable<InputStreamListResult>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.list.run(this, std::move(task), describe, changed);
+}
+
+QList<InputStreamRow> SourcesViewModel::rows() const
+{
+    return _state.list.value() ? _state.list.value()->items : QList<InputStreamRow>();
 }
 
 void SourcesViewModel::setSearch(const QString& text)
@@ -90,10 +78,11 @@ void SourcesViewModel::toggleExpanded(const QString& id)
 QList<InputStreamRow> SourcesViewModel::displayed() const
 {
     const QString query = _state.search.trimmed().toLower();
+    const QList<InputStreamRow> all = rows();
     if (query.isEmpty())
-        return _state.rows;
+        return all;
     QList<InputStreamRow> out;
-    for (const InputStreamRow& row : _state.rows) {
+    for (const InputStreamRow& row : all) {
         if (source_wording::focalHeading(row).toLower().contains(query)
             || input_stream_enums::label(row.provider).toLower().contains(query)
             || row.source.toLower().contains(query))
@@ -104,16 +93,18 @@ QList<InputStreamRow> SourcesViewModel::displayed() const
 
 QString SourcesViewModel::capNotice() const
 {
-    if (_state.total <= _state.rows.size())
+    const InputStreamListResult list = _state.list.valueOr();
+    if (list.total <= list.items.size())
         return {};
-    return QStringLiteral("Showing %1 of %2").arg(_state.rows.size()).arg(_state.total);
+    return QStringLiteral("Showing %1 of %2").arg(list.items.size()).arg(list.total);
 }
 
 int SourcesViewModel::rulesLinkCount() const
 {
     bool tracking = false;
     QSet<QString> ids;
-    for (const InputStreamRow& row : _state.rows) {
+    const QList<InputStreamRow> all = rows();
+    for (const InputStreamRow& row : all) {
         tracking |= row.trackingBehavior;
         for (const BoundDecisionSummary& rule : row.boundDecisions) {
             if (!rule.id.isEmpty())
@@ -254,6 +245,6 @@ ContextualListContent SourcesViewModel::snapshotContent() const
     };
     const std::function<std::optional<QString>(const QList<InputStreamRow>&)> summarize
         = [](const QList<InputStreamRow>& rows) { return source_wording::snapshotSummary(rows); };
-    content.setItems(_state.rows, toJson, summarize);
+    content.setItems(rows(), toJson, summarize);
     return content;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/input_stream.h"
 #include "features/rules/rules_services.h"
@@ -13,10 +14,9 @@
 #include <optional>
 
 struct SourcesState {
-    QList<InputStreamRow> rows; // the last successful load, in server order
-    qint64 total = 0; // how many the server has
-    bool loading = true;
-    std::optional<QString> error;
+    // The last successful load: the rows in server order and how many the
+    // server has.
+    Loadable<InputStreamListResult> list;
     QSet<QString> expanded; // ids whose details are open
     QString search;
 };
@@ -43,6 +43,8 @@ public:
     void setSearch(const QString& text);
     void toggleExpanded(const QString& id);
 
+    // The loaded rows, in server order.
+    QList<InputStreamRow> rows() const;
     QList<InputStreamRow> displayed() const;
     // "Showing 100 of 130" when the server has more than it sent.
     QString capNotice() const;
@@ -69,5 +71,4 @@ private:
     std::optional<QString> _health;
     RulesServices _services;
     int _seenVersion = 0;
-    int _generation = 0;
 };

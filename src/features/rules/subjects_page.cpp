@@ -125,16 +125,10 @@ void SubjectsPage::render()
         _scaffold->setActionShown(_add, s.mayManage);
     _emptyAction->setVisible(s.mayManage);
     _context->setContent(_vm->snapshotContent());
-    if (s.loading) {
-        _faces->setLoading();
-    } else if (s.error) {
-        _faces->setFailed(*s.error);
-    } else if (s.subjects.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-    } else {
-        _list->setItems(int(s.subjects.size()), [this](int index) { return buildRow(index); });
-        _faces->showContent();
-    }
+    const QList<Subject> subjects = _vm->subjects();
+    if (s.subjects.isLoaded() && !subjects.isEmpty())
+        _list->setItems(int(subjects.size()), [this](int index) { return buildRow(index); });
+    _faces->show(s.subjects, subjects.isEmpty());
 }
 
 QWidget* SubjectsPage::emptyView() const
@@ -144,7 +138,7 @@ QWidget* SubjectsPage::emptyView() const
 
 QWidget* SubjectsPage::buildRow(int index)
 {
-    const Subject subject = _vm->state().subjects.at(index);
+    const Subject subject = _vm->subjects().at(index);
     const bool manage = _vm->state().mayManage;
     QPointer<SubjectsViewModel> vm(_vm);
     auto* holder = new QWidget;

@@ -41,27 +41,22 @@ QCoro::Task<> SubjectsViewModel::reload()
     co_await doLoad();
 }
 
+namespace {
+
+QCoro::Task<QList<Subject>> sortedSubjects(SubjectRepository repository)
+{
+    QList<Subject> subjects = co_await repository.listSubjects();
+    co_return subject_wording::sorted(std::move(subjects));
+}
+
+} // namespace
+
 QCoro::Task<> SubjectsViewModel::doLoad()
 {
-    const int generation = ++_generation;
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    QPointer<SubjectsViewModel> self(this);
-    const SubjectRepository repository(_services.http());
-    try {
-        QList<Subject> subjects = co_await repository.listSubjects();
-        if (!self || generation != _generation)
-            co_return;
-        _state.subjects = subject_wording::sorted(std::move(subjects));
-    } catch (...) {
-        const QString text = failureText(std::current_exception());
-        if (!self || generation != _generation)
-            co_return;
-        _state.error = text;
-    }
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<QList<Subject>> task = sortedSubjects(SubjectRepository(_services.http()));
+    const Loadable<QList<Subject>>::Describe describe = failureText;
+    const Loadable<QList<Subject>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.subjects.run(this, std::move(task), describe, changed);
 }
 
 void SubjectsViewModel::toggleExpanded(const QString& id)
@@ -104,7 +99,8 @@ QCoro::Task<> SubjectsViewModel::doStop(Subject subject)
         _services.presenter.error(QStringLiteral("I couldn't stop watching ") + subject.name + u'.');
         co_return;
     }
-    _state.subjects.removeIf([&id](const Subject& s) { return s.id == id; });
+    if (std::optional<QList<Subject>>& subjects = _state.subjects.value())
+        subjects->removeIf([&id](const Subject& s) { return s.id == id; });
     Q_EMIT changed();
     load();
 }
@@ -132,6 +128,6 @@ ContextualListContent SubjectsViewModel::snapshotContent() const
         = [](const QList<Subject>& list) -> std::optional<QString> {
         return subject_wording::summary(list.size());
     };
-    content.setItems(_state.subjects, toJson, summarize);
+    content.setItems(subjects(), toJson, summarize);
     return content;
 }

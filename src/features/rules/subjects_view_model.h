@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/core/subject.h"
 #include "features/rules/rules_services.h"
@@ -13,9 +14,7 @@
 #include <optional>
 
 struct SubjectsState {
-    QList<Subject> subjects; // by name
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<QList<Subject>> subjects; // by name
     QSet<QString> expanded;
     bool mayManage = false; // "subjects_management"
 };
@@ -28,6 +27,8 @@ public:
     explicit SubjectsViewModel(RulesServices services, QObject* parent = nullptr);
 
     const RulesServices& services() const { return _services; }
+    // The loaded subjects, by name.
+    QList<Subject> subjects() const { return _state.subjects.valueOr(); }
     void load();
     QCoro::Task<> reload();
     void refreshPermissions();
@@ -43,5 +44,4 @@ private:
 
     RulesServices _services;
     int _seenVersion = 0;
-    int _generation = 0;
 };

@@ -156,17 +156,17 @@ WorldPage::WorldPage(RulesServices services, QWidget* parent)
 void WorldPage::render()
 {
     const WorldState& s = _vm->state();
-    _page->setLoading(s.loading);
-    _page->setErrorMessage(s.error);
-    if (s.loading || s.error)
+    _page->setLoading(!s.cards.isSettled());
+    _page->setErrorMessage(s.cards.hasFailed() ? std::optional<QString>(s.cards.error()) : std::nullopt);
+    if (!s.cards.isLoaded())
         return;
     _page->setItems(1, [this](int) { return buildGrid(); });
 }
 
 QWidget* WorldPage::buildGrid()
 {
-    const WorldState& s = _vm->state();
-    if (s.cards.isEmpty()) {
+    const QList<WorldPlatformCard> platforms = _vm->cards();
+    if (platforms.isEmpty()) {
         auto* empty = new ElegantCard;
         empty->bodyLayout()->addWidget(
             new KitLabel(QStringLiteral("I couldn't find anything to show here yet."), KitText::body,
@@ -174,7 +174,7 @@ QWidget* WorldPage::buildGrid()
         return empty;
     }
     QList<QWidget*> cards;
-    for (const WorldPlatformCard& card : s.cards)
+    for (const WorldPlatformCard& card : platforms)
         cards << buildCard(card);
     return new PlatformGrid(cards);
 }

@@ -21,27 +21,13 @@ QCoro::Task<> WorldViewModel::reload(bool silent)
 
 QCoro::Task<> WorldViewModel::doLoad(bool silent)
 {
-    const int generation = ++_generation;
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
-        Q_EMIT changed();
-    }
-    QPointer<WorldViewModel> self(this);
     WorldTrackingRepository repository(_services.http());
-    try {
-        QList<WorldPlatformCard> cards = co_await repository.list();
-        if (!self || generation != _generation)
-            co_return;
-        _state.cards = std::move(cards);
-        _state.error.reset();
-    } catch (...) {
-        if (!self || generation != _generation)
-            co_return;
-        _state.error = QStringLiteral("Could not load. Pull down to try again.");
-    }
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<QList<WorldPlatformCard>> task = repository.list();
+    const Loadable<QList<WorldPlatformCard>>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Could not load. Pull down to try again."); };
+    const Loadable<QList<WorldPlatformCard>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.cards.run(
+        this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
 
 void WorldViewModel::toggle(const WorldPlatformCard& card)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/world_tracking.h"
 #include "features/rules/rules_services.h"
@@ -12,9 +13,7 @@
 #include <optional>
 
 struct WorldState {
-    QList<WorldPlatformCard> cards;
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<QList<WorldPlatformCard>> cards;
     QSet<QString> busy; // platforms whose pause or resume runs
 };
 
@@ -27,6 +26,8 @@ public:
     explicit WorldViewModel(RulesServices services, QObject* parent = nullptr);
 
     const RulesServices& services() const { return _services; }
+    // The loaded platforms, in server order.
+    QList<WorldPlatformCard> cards() const { return _state.cards.valueOr(); }
     void load(bool silent = false);
     QCoro::Task<> reload(bool silent = false);
     void toggle(const WorldPlatformCard& card);
@@ -49,5 +50,4 @@ private:
     QCoro::Task<> doLoad(bool silent);
 
     RulesServices _services;
-    int _generation = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "base/view_model.h"
 #include "features/supporters/supporters_services.h"
-#include "ui/content/paged_loader.h"
+#include "net/paged_loader.h"
 
 #include <optional>
 

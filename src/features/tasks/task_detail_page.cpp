@@ -409,10 +409,9 @@ void TaskDetailPage::openMore()
 
 void TaskDetailPage::openHistory()
 {
-    const TaskDetailState& s = _viewModel->state();
     QList<TaskHistoryEntry> entries;
-    if (s.task && s.task->history)
-        entries = *s.task->history;
+    if (const Task* task = _viewModel->task(); task && task->history)
+        entries = *task->history;
     const TaskClock clock = _services.now();
     const OverlayContent<bool> content = [entries, clock](const OverlayCloser<bool>&) -> QWidget* {
         auto* box = new QWidget;
@@ -440,17 +439,13 @@ void TaskDetailPage::openHistory()
 void TaskDetailPage::render()
 {
     const TaskDetailState& s = _viewModel->state();
-    const bool loaded = !s.loading && !s.error && s.task;
+    const bool loaded = s.loaded.isLoaded();
     _done->setVisible(loaded);
     _more->setVisible(loaded);
     _done->setToolTip(_viewModel->isDone() ? QStringLiteral("Reopen") : QStringLiteral("Mark as done"));
     _done->setIcon(_viewModel->isDone() ? KitIcon::checkCircleFilled : KitIcon::checkCircle);
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
     if (!loaded) {
-        _faces->setFailed(s.error.value_or(QStringLiteral("Task not found.")));
+        _faces->show(s.loaded, false);
         return;
     }
     if (_content)
@@ -458,7 +453,7 @@ void TaskDetailPage::render()
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     Zoom::setMargins(this, layout, 0, 0, 0, 0);
-    const Task& task = *s.task;
+    const Task& task = *_viewModel->task();
     const TaskClock clock = _services.now();
     auto* column = new QWidget;
     auto* col = new QVBoxLayout(column);
@@ -487,7 +482,7 @@ void TaskDetailPage::render()
             if (vm)
                 vm->pickMetaStatus(taskChoicePopupAt(self, this));
         }));
-    const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
+    const QString assignee = task_meta::assigneeText(task, _viewModel->users(), _services.selfId());
     metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"), new KitLabel(assignee, KitText::small),
         [this, vm](QWidget* self) {
             if (vm)

@@ -23,46 +23,58 @@ TaskDetailViewModel::TaskDetailViewModel(TasksServices services, QString taskId,
 
 void TaskDetailViewModel::load()
 {
-    runDetached(doLoad(++_loadNumber));
+    runDetached(doLoad());
 }
 
-QCoro::Task<> TaskDetailViewModel::doLoad(int number)
+namespace {
+
+// The load found no such task.
+struct TaskMissing { };
+
+QCoro::Task<TaskWithTeam> taskWithTeam(TaskService tasks, TeamService team, QString id)
 {
-    QPointer<TaskDetailViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    const TaskService tasks = _services.tasks();
-    const TeamService team = _services.team();
-    const QString id = _taskId;
+    QCoro::Task<std::optional<Task>> taskLoad = tasks.getTaskById(id);
+    QCoro::Task<std::optional<QList<User>>> userLoad = team.getTeamMembersAsUsers();
+    const std::optional<Task> task = co_await std::move(taskLoad);
+    const std::optional<QList<User>> users = co_await std::move(userLoad);
+    if (!task)
+        throw TaskMissing {};
+    co_return TaskWithTeam { *task, users.value_or(QList<User>()) };
+}
+
+QString loadFailure(std::exception_ptr error)
+{
     try {
-        QCoro::Task<std::optional<Task>> taskLoad = tasks.getTaskById(id);
-        QCoro::Task<std::optional<QList<User>>> userLoad = team.getTeamMembersAsUsers();
-        const std::optional<Task> task = co_await std::move(taskLoad);
-        const std::optional<QList<User>> users = co_await std::move(userLoad);
-        if (!self || number != _loadNumber)
-            co_return;
-        _state.loading = false;
-        if (!task) {
-            _state.error = QStringLiteral("Task not found.");
-        } else {
-            _state.task = task;
-            _state.users = users.value_or(QList<User>());
-        }
-        Q_EMIT changed();
-    } catch (const std::exception&) {
-        if (!self || number != _loadNumber)
-            co_return;
-        _state.loading = false;
-        _state.error = QStringLiteral("Failed to load task.");
-        Q_EMIT changed();
+        std::rethrow_exception(error);
+    } catch (const TaskMissing&) {
+        return QStringLiteral("Task not found.");
+    } catch (...) {
+        return QStringLiteral("Failed to load task.");
     }
+}
+
+} // namespace
+
+QCoro::Task<> TaskDetailViewModel::doLoad()
+{
+    QCoro::Task<TaskWithTeam> task = taskWithTeam(_services.tasks(), _services.team(), _taskId);
+    const Loadable<TaskWithTeam>::Describe describe = loadFailure;
+    const Loadable<TaskWithTeam>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.loaded.run(this, std::move(task), describe, changed);
+}
+
+void TaskDetailViewModel::takeTask(const Task& task)
+{
+    if (_state.loaded.value())
+        _state.loaded.value()->task = task;
+    else
+        _state.loaded.set(TaskWithTeam { task, {} });
 }
 
 void TaskDetailViewModel::commitTitle(const QString& text)
 {
     const QString title = text.trimmed();
-    if (!_state.task || title.isEmpty() || title == _state.task->title)
+    if (!task() || title.isEmpty() || title == task()->title)
         return;
     TaskUpdate update;
     update.title = title;
@@ -72,7 +84,7 @@ void TaskDetailViewModel::commitTitle(const QString& text)
 void TaskDetailViewModel::commitDescription(const QString& text)
 {
     const QString description = text.trimmed();
-    if (!_state.task || description == _state.task->description.value_or(QString()).trimmed())
+    if (!task() || description == task()->description.value_or(QString()).trimmed())
         return;
     TaskUpdate update;
     update.description = description;
@@ -81,7 +93,7 @@ void TaskDetailViewModel::commitDescription(const QString& text)
 
 void TaskDetailViewModel::setPriority(const QString& priority)
 {
-    if (!_state.task || priority == _state.task->priority.toUpper())
+    if (!task() || priority == task()->priority.toUpper())
         return;
     TaskUpdate update;
     update.priority = priority;
@@ -96,17 +108,17 @@ void TaskDetailViewModel::addTag()
 QCoro::Task<> TaskDetailViewModel::doAddTag()
 {
     QPointer<TaskDetailViewModel> self(this);
-    if (!_state.task)
+    if (!task())
         co_return;
     FeaturePresenter::TextPrompt prompt;
     prompt.title = QStringLiteral("Add tag");
     prompt.hint = QStringLiteral("e.g. q3, design");
     prompt.confirmLabel = QStringLiteral("Add");
     const std::optional<QString> text = co_await _services.presenter.askText(prompt);
-    if (!self || !text || !_state.task)
+    if (!self || !text || !task())
         co_return;
     const QString tag = text->trimmed().toLower();
-    const QStringList own = _state.task->tags;
+    const QStringList own = task()->tags;
     if (tag.isEmpty() || own.contains(tag))
         co_return;
     TaskUpdate update;
@@ -116,9 +128,9 @@ QCoro::Task<> TaskDetailViewModel::doAddTag()
 
 void TaskDetailViewModel::removeTag(const QString& tag)
 {
-    if (!_state.task || !_state.task->tags.contains(tag))
+    if (!task() || !task()->tags.contains(tag))
         return;
-    QStringList rest = _state.task->tags;
+    QStringList rest = task()->tags;
     rest.removeAll(tag);
     TaskUpdate update;
     update.tags = rest;
@@ -138,17 +150,17 @@ QCoro::Task<> TaskDetailViewModel::doWrite(TaskUpdate update, QString failure)
 
 bool TaskDetailViewModel::isDone() const
 {
-    return _state.task && _state.task->status.toUpper() == QLatin1String("COMPLETED");
+    return task() && task()->status.toUpper() == QLatin1String("COMPLETED");
 }
 
 bool TaskDetailViewModel::offersCancel() const
 {
-    return _state.task && _state.task->status.toUpper() != QLatin1String("CANCELLED");
+    return task() && task()->status.toUpper() != QLatin1String("CANCELLED");
 }
 
 void TaskDetailViewModel::toggleDone()
 {
-    if (!_state.task)
+    if (!task())
         return;
     const bool done = isDone();
     runDetached(doStatus(done ? QStringLiteral("PENDING") : QStringLiteral("COMPLETED"),
@@ -202,12 +214,12 @@ void TaskDetailViewModel::deleteTask()
 QCoro::Task<> TaskDetailViewModel::doDelete()
 {
     QPointer<TaskDetailViewModel> self(this);
-    if (!_state.task)
+    if (!task())
         co_return;
     FeaturePresenter::Confirm request;
     request.title = QStringLiteral("Delete this task?");
-    request.body = QLatin1Char('"') + _state.task->title
-        + QStringLiteral("\" will be removed. Any steps under it go too.");
+    request.body
+        = QLatin1Char('"') + task()->title + QStringLiteral("\" will be removed. Any steps under it go too.");
     request.confirmLabel = QStringLiteral("Delete");
     request.destructive = true;
     request.cancelLabel = QStringLiteral("Keep it");
@@ -228,7 +240,7 @@ QCoro::Task<> TaskDetailViewModel::doDelete()
 
 void TaskDetailViewModel::back()
 {
-    _services.close(_state.task ? std::any(*_state.task) : std::any(), QStringLiteral("/tasks"));
+    _services.close(task() ? std::any(*task()) : std::any(), QStringLiteral("/tasks"));
 }
 
 void TaskDetailViewModel::pickAssignee(TaskChoiceOpener at)
@@ -264,19 +276,19 @@ QList<TaskChoice> TaskDetailViewModel::assigneeSheet(
 QCoro::Task<> TaskDetailViewModel::doAssign(TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
-    if (!_state.task)
+    if (!task())
         co_return;
     if (!_services.permitted(QStringLiteral("task_management"))) {
         _services.presenter.error(QStringLiteral("You don't have permission to reassign tasks"));
         co_return;
     }
-    const QList<TaskChoice> choices = assigneeSheet(*_state.task, _state.users, _services.selfId());
+    const QList<TaskChoice> choices = assigneeSheet(*task(), users(), _services.selfId());
     const QString title = QStringLiteral("Assign to");
     const std::optional<QString> chosen
         = co_await _services.pick(title, choices, at, TaskChoiceSearch::byLabel);
-    if (!self || !chosen || !_state.task)
+    if (!self || !chosen || !task())
         co_return;
-    if (*chosen == _state.task->assignedTo.value_or(QString()))
+    if (*chosen == task()->assignedTo.value_or(QString()))
         co_return;
     TaskUpdate update;
     update.assignedTo = *chosen;
@@ -321,15 +333,15 @@ void TaskDetailViewModel::pickPriority(TaskChoiceOpener at)
 QCoro::Task<> TaskDetailViewModel::doMetaMenu(bool status, TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
-    if (!_state.task)
+    if (!task())
         co_return;
-    const QString current = (status ? _state.task->status : _state.task->priority).toUpper();
+    const QString current = (status ? task()->status : task()->priority).toUpper();
     const QList<TaskChoice> choices = status ? metaStatusMenu(current) : priorityMenu(current);
     const QString title;
     const int width = status ? 220 : 200;
     const std::optional<QString> chosen
         = co_await _services.pick(title, choices, at, TaskChoiceSearch::none, width);
-    if (!self || !chosen || !_state.task || *chosen == current)
+    if (!self || !chosen || !task() || *chosen == current)
         co_return;
     if (status) {
         co_await doStatus(*chosen, QStringLiteral("Could not change status"));
@@ -353,9 +365,9 @@ void TaskDetailViewModel::addDependency(TaskChoiceOpener at)
 QCoro::Task<> TaskDetailViewModel::doPick(int which, TaskChoiceOpener at)
 {
     QPointer<TaskDetailViewModel> self(this);
-    if (!_state.task)
+    if (!task())
         co_return;
-    const Task task = *_state.task;
+    const Task task = *this->task();
     const TaskPickers pickers(_services, this, at);
     std::optional<Task> changedTask;
     if (which == 2) {
@@ -367,7 +379,7 @@ QCoro::Task<> TaskDetailViewModel::doPick(int which, TaskChoiceOpener at)
         co_return;
     if (which == 3) {
         // The link call answers the task as it now stands.
-        _state.task = changedTask;
+        takeTask(*changedTask);
         Q_EMIT changed();
     } else {
         load();
@@ -391,7 +403,7 @@ QCoro::Task<> TaskDetailViewModel::doRemoveDependency(QString dependencyId)
         _services.presenter.error(QStringLiteral("Couldn't remove the dependency"));
         co_return;
     }
-    _state.task = updated;
+    takeTask(*updated);
     Q_EMIT changed();
 }
 
@@ -415,7 +427,7 @@ QCoro::Task<> TaskDetailViewModel::doToggleStep(Task step)
 
 void TaskDetailViewModel::addStep()
 {
-    if (_state.task && _state.task->depth >= 2) {
+    if (task() && task()->depth >= 2) {
         _services.presenter.error(QStringLiteral("Can't nest steps any deeper."));
         return;
     }
@@ -517,8 +529,7 @@ void TaskDetailViewModel::openAttachment(const Attachment& attachment)
     }
     if (isMedia(attachment)) {
         int start = 0;
-        const QList<Attachment> all
-            = _state.task ? _state.task->attachments : QList<Attachment> { attachment };
+        const QList<Attachment> all = task() ? task()->attachments : QList<Attachment> { attachment };
         const QList<MediaAsset> items = gallery(all, attachment.id, &start);
         _services.openGallery(items, start);
         return;
@@ -734,9 +745,9 @@ QCoro::Task<> TaskDetailViewModel::doOpenStep(QString id)
 QList<TaskHistoryEntry> TaskDetailViewModel::updates() const
 {
     QList<TaskHistoryEntry> out;
-    if (!_state.task || !_state.task->history)
+    if (!task() || !task()->history)
         return out;
-    for (const TaskHistoryEntry& entry : *_state.task->history) {
+    for (const TaskHistoryEntry& entry : *task()->history) {
         if (entry.isProgressNote())
             out << entry;
     }
@@ -758,8 +769,8 @@ Json TaskDetailViewModel::serialize(const Task& task)
 
 std::optional<ScreenSnapshot> TaskDetailViewModel::buildScreenSnapshot() const
 {
-    if (!_state.task)
+    if (!task())
         return std::nullopt;
     return ScreenSnapshot::singleEntity(
-        QStringLiteral("tasks.detail"), QStringLiteral("This task"), serialize(*_state.task));
+        QStringLiteral("tasks.detail"), QStringLiteral("This task"), serialize(*task()));
 }

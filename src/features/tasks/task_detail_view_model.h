@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/account/user.h"
 #include "data/artifacts/document_format.h"
@@ -14,11 +15,16 @@
 
 #include <optional>
 
-struct TaskDetailState {
-    std::optional<Task> task;
+// What one load of the task page reads: the task and the team.
+struct TaskWithTeam {
+    Task task;
     QList<User> users;
-    bool loading = true;
-    std::optional<QString> error; // "Task not found." or "Failed to load task."
+};
+
+struct TaskDetailState {
+    // Its failure says "Task not found." or "Failed to load task."; the
+    // value stays through a failed reload.
+    Loadable<TaskWithTeam> loaded;
 };
 
 // The task page ("/tasks/:id"). Every change is written first and shown
@@ -31,6 +37,9 @@ public:
     TaskDetailViewModel(TasksServices services, QString taskId, QObject* parent = nullptr);
 
     const QString& taskId() const { return _taskId; }
+    // The task as last loaded or changed; none before a load gave one.
+    const Task* task() const { return _state.loaded.value() ? &_state.loaded.value()->task : nullptr; }
+    QList<User> users() const { return _state.loaded.value() ? _state.loaded.value()->users : QList<User>(); }
 
     void load();
     // The editors' texts, trimmed: an empty or unchanged title sends
@@ -104,7 +113,9 @@ public:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const;
 
 private:
-    QCoro::Task<> doLoad(int number);
+    QCoro::Task<> doLoad();
+    // Replaces the shown task with the one a change answered.
+    void takeTask(const Task& task);
     QCoro::Task<> doWrite(TaskUpdate update, QString failure);
     // After a change: the task read again when it was made, else `failure` told.
     void reloadOrTell(bool changed, const QString& failure);
@@ -130,6 +141,5 @@ private:
 
     TasksServices _services;
     QString _taskId;
-    int _loadNumber = 0;
     bool _watchingVoice = false;
 };

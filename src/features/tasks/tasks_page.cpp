@@ -754,7 +754,7 @@ QCoro::Task<> runFilterSheet(QPointer<TasksPage> page, TaskFilterSheetModel mode
     if (!page)
         co_return;
     const QStringList tags = page->viewModel()->availableTags();
-    const QList<User> members = page->viewModel()->state().members;
+    const QList<User> members = page->viewModel()->members();
     const OverlayContent<TaskFilterSheetModel> content
         = [model, tags, members](const OverlayCloser<TaskFilterSheetModel>& closer) -> QWidget* {
         return new FilterSheetFace(model, tags, members, closer);
@@ -864,10 +864,8 @@ void TasksPage::render()
     _filterButton->setShowDot(_viewModel->filterButtonLit());
 
     const QList<Task> shown = _viewModel->processedTasks();
-    if (s.loading) {
-        _faces->setLoading();
-    } else if (s.error) {
-        _faces->setFailed(*s.error);
+    if (!s.loaded.isLoaded()) {
+        _faces->show(s.loaded, false);
     } else if (shown.isEmpty()) {
         const bool filtered = s.filters.hasActiveFilters();
         ElegantEmptyState::Content empty;
@@ -885,7 +883,7 @@ void TasksPage::render()
             _faces->setEmptyAction(clear);
         }
         _faces->setEmptyContent(empty);
-        _faces->setPhase(LoadFaces::Phase::empty);
+        _faces->show(s.loaded, true);
     } else {
         if (_content)
             _content->deleteLater();
@@ -898,7 +896,7 @@ void TasksPage::render()
         layout->addWidget(_shownBoard ? buildBoard() : buildList(), 1);
         _content = content;
         _stageLayout->addWidget(content);
-        _faces->showContent();
+        _faces->show(s.loaded, false);
     }
     _slideFrom = QPixmap(); // a slide not shown by this render is dropped
 }
@@ -1252,7 +1250,7 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
                     vm->pickDueDate(copy);
             }));
     }
-    const task_card::AssigneeFace face = task_card::assigneeFace(task, _viewModel->state().members);
+    const task_card::AssigneeFace face = task_card::assigneeFace(task, _viewModel->members());
     auto* person = new QWidget;
     auto* personRow = new QHBoxLayout(person);
     Zoom::setMargins(this, personRow, 0, 0, 0, 0);

@@ -51,7 +51,7 @@ void TasksPageViewModel::start()
 
 void TasksPageViewModel::load()
 {
-    runDetached(doLoad(++_loadNumber));
+    runDetached(doLoad());
 }
 
 void TasksPageViewModel::refresh()
@@ -60,42 +60,44 @@ void TasksPageViewModel::refresh()
     load();
 }
 
-QCoro::Task<> TasksPageViewModel::doLoad(int number)
+namespace {
+
+QCoro::Task<TasksAndTeam> tasksAndTeam(TaskService tasks, TeamService team)
 {
-    QPointer<TasksPageViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    debugPrint(QStringLiteral("📋 [TasksPage] Loading tasks and team members..."));
-    const TaskService tasks = _services.tasks();
-    const TeamService team = _services.team();
     try {
         QCoro::Task<std::optional<QList<Task>>> taskLoad = tasks.getAllUserTasks();
         QCoro::Task<std::optional<QList<User>>> memberLoad = team.getTeamMembersAsUsers();
         const std::optional<QList<Task>> loaded = co_await std::move(taskLoad);
         const std::optional<QList<User>> members = co_await std::move(memberLoad);
-        // A newer load decides; the page may be gone.
-        if (!self || number != _loadNumber)
-            co_return;
-        _state.tasks = loaded.value_or(QList<Task>());
-        _state.members = members.value_or(QList<User>());
-        _state.loading = false;
-        QList<TaskTreeEntry> entries;
-        for (const Task& task : std::as_const(_state.tasks))
-            entries << treeEntry(task);
-        _rows->cacheTasks(entries);
-        Q_EMIT changed();
-        debugPrint(QStringLiteral("📋 [TasksPage] Loaded %1 tasks and %2 team members")
-                       .arg(_state.tasks.size())
-                       .arg(_state.members.size()));
+        co_return TasksAndTeam { loaded.value_or(QList<Task>()), members.value_or(QList<User>()) };
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("❌ [TasksPage] Error loading data: ") + QString::fromUtf8(e.what()));
-        if (!self || number != _loadNumber)
-            co_return;
-        _state.error = QStringLiteral("Failed to load tasks");
-        _state.loading = false;
-        Q_EMIT changed();
+        throw;
     }
+}
+
+} // namespace
+
+QCoro::Task<> TasksPageViewModel::doLoad()
+{
+    debugPrint(QStringLiteral("📋 [TasksPage] Loading tasks and team members..."));
+    QCoro::Task<TasksAndTeam> task = tasksAndTeam(_services.tasks(), _services.team());
+    const Loadable<TasksAndTeam>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Failed to load tasks"); };
+    // A newer load decides; the page may be gone.
+    const Loadable<TasksAndTeam>::Changed changed = [this] {
+        if (_state.loaded.isLoaded()) {
+            QList<TaskTreeEntry> entries;
+            for (const Task& task : std::as_const(_state.loaded.value()->tasks))
+                entries << treeEntry(task);
+            _rows->cacheTasks(entries);
+        }
+        Q_EMIT this->changed();
+    };
+    if (co_await _state.loaded.run(this, std::move(task), describe, changed) && _state.loaded.isLoaded())
+        debugPrint(QStringLiteral("📋 [TasksPage] Loaded %1 tasks and %2 team members")
+                       .arg(_state.loaded.value()->tasks.size())
+                       .arg(_state.loaded.value()->members.size()));
 }
 
 Task TasksPageViewModel::rowTask(const Task& task) const
@@ -133,14 +135,14 @@ QList<TaskListRow> TasksPageViewModel::flattenRows(const QList<Task>& tasks) con
 
 QList<Task> TasksPageViewModel::processedTasks() const
 {
-    return sortTasks(
-        filterTasks(_state.tasks, _state.filters, _services.now()), _state.sort, _state.ascending);
+    return sortTasks(filterTasks(tasks(), _state.filters, _services.now()), _state.sort, _state.ascending);
 }
 
 QStringList TasksPageViewModel::availableTags() const
 {
     QHash<QString, int> counts;
-    for (const Task& task : _state.tasks) {
+    const QList<Task> all = tasks();
+    for (const Task& task : all) {
         QSet<QString> seen;
         for (const QString& tag : task.effectiveTags) {
             if (!seen.contains(tag)) {
@@ -233,7 +235,9 @@ void TasksPageViewModel::clearFilters()
 
 void TasksPageViewModel::applyChangedTask(const Task& task)
 {
-    for (Task& loaded : _state.tasks) {
+    if (!_state.loaded.value())
+        return;
+    for (Task& loaded : _state.loaded.value()->tasks) {
         if (loaded.id == task.id) {
             loaded = task;
             Q_EMIT changed();
@@ -324,7 +328,7 @@ QCoro::Task<> TasksPageViewModel::doPick(Task task, int which, TaskChoiceOpener 
     if (which == 0) {
         changedTask = co_await pickers.pickStatus(task);
     } else if (which == 1) {
-        const QList<User> members = _state.members;
+        const QList<User> members = this->members();
         changedTask = co_await pickers.pickAssignee(task, members);
     } else {
         changedTask = co_await pickers.pickDueDate(task);

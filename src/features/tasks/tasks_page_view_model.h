@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/account/user.h"
 #include "data/chat_payloads/screen_snapshot.h"
@@ -18,11 +19,14 @@
 
 #include <optional>
 
-struct TasksPageState {
+// What one load of the tasks page reads: the leader's tasks and the team.
+struct TasksAndTeam {
     QList<Task> tasks;
     QList<User> members;
-    bool loading = true;
-    std::optional<QString> error;
+};
+
+struct TasksPageState {
+    Loadable<TasksAndTeam> loaded;
     TaskFilters filters;
     TaskSortOption sort = TaskSortOption::dueDate;
     bool ascending = true;
@@ -57,6 +61,9 @@ public:
     // Reads the stored view and grouping, then loads.
     void start();
     void load();
+    // The loaded tasks in server order, and the team.
+    QList<Task> tasks() const { return _state.loaded.valueOr().tasks; }
+    QList<User> members() const { return _state.loaded.valueOr().members; }
     // Forgets expanded rows and loaded steps, then loads.
     void refresh();
 
@@ -111,7 +118,7 @@ public:
     ScreenSnapshot buildScreenSnapshot() const;
 
 private:
-    QCoro::Task<> doLoad(int number);
+    QCoro::Task<> doLoad();
     QCoro::Task<> doOpen(QString id);
     QCoro::Task<> doChangeStatus(Task task, QString status);
     QCoro::Task<> doPick(Task task, int which, TaskChoiceOpener at);
@@ -119,5 +126,4 @@ private:
 
     TasksServices _services;
     TaskStateProvider* _rows;
-    int _loadNumber = 0;
 };

@@ -177,6 +177,23 @@ void LoadFaces::setPhase(Phase phase, const QString& text)
     showCurrentFace();
 }
 
+void LoadFaces::show(const LoadState& state, bool empty, OverValue over)
+{
+    const bool keep = over == OverValue::content && state.hasValue();
+    if (!keep && (state.isIdle() || state.isLoading())) {
+        setLoading();
+        return;
+    }
+    if (!keep && state.hasFailed()) {
+        setFailed(state.error().isEmpty() ? QStringLiteral("Something went wrong.") : state.error());
+        return;
+    }
+    if (empty)
+        setPhase(Phase::empty);
+    else
+        showContent();
+}
+
 void LoadFaces::showCurrentFace()
 {
     if (_contentUnderLoading && _content && _phase == Phase::loading) {

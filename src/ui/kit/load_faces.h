@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/kit/elegant_empty_state.h"
 
 #include <QPointer>
@@ -67,6 +68,17 @@ public:
     void setFailed(const QString& message) { setPhase(Phase::failed, message); }
     void setEmpty(const ElegantEmptyState::Content& content);
     void showContent() { setPhase(Phase::content); }
+
+    // What a reload or a failure shows once a value was loaded: the faces
+    // cover the content (the default), or the content stays with the value
+    // it shows.
+    enum class OverValue { faces, content };
+    // Shows a view model's load state: the loading face while it loads, the
+    // failure with its error ("Something went wrong." when it has none),
+    // then the empty face when `empty` or the content. With
+    // OverValue::content a load or a failure after a value keeps the
+    // content.
+    void show(const LoadState& state, bool empty, OverValue over = OverValue::faces);
 
     Phase phase() const { return _phase; }
     // The widget standing for the current phase.

@@ -100,23 +100,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("committed");
-        QTest::addColumn<int>("body");
-        QTest::newRow("shown") << QString() << false << int(ProposalReviewBody::proposal);
-        QTest::newRow("already committed") << QString() << true << int(ProposalReviewBody::proposal);
-        QTest::newRow("not found") << "not found" << false << int(ProposalReviewBody::notFound);
-        QTest::newRow("broken") << "broken" << false << int(ProposalReviewBody::loadError);
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("shown") << QString() << false << int(LoadPhase::loaded) << true;
+        QTest::newRow("already committed") << QString() << true << int(LoadPhase::loaded) << true;
+        QTest::newRow("not found") << "not found" << false << int(LoadPhase::loaded) << false;
+        QTest::newRow("broken") << "broken" << false << int(LoadPhase::failed) << false;
     }
     void loadEndsInTheRightBody()
     {
         QFETCH(QString, failure);
         QFETCH(bool, committed);
-        QFETCH(int, body);
+        QFETCH(int, phase);
+        QFETCH(bool, found);
         _w->proposal = reviewProposal(committed);
         _w->loadThrows = failure;
         auto vm = openReview();
-        QCOMPARE(int(vm->body()), body);
+        QCOMPARE(int(vm->state().proposal.phase()), phase);
+        QCOMPARE(vm->proposal() != nullptr, found);
         QCOMPARE(vm->state().committed, committed);
-        QCOMPARE(vm->showsCommitArea(), body == int(ProposalReviewBody::proposal) && !committed);
+        QCOMPARE(vm->showsCommitArea(), found && !committed);
         if (committed)
             QCOMPARE(
                 vm->doneLine(), QStringLiteral("Locked in on 1 Mar. I'll follow these rules from here."));
@@ -129,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(vm->commitLabel(), QStringLiteral("Lock in these rules (0)"));
         vm->bulkRatify(0);
         QCOMPARE(vm->commitLabel(), QStringLiteral("Lock in these rules (2)"));
-        QVERIFY(!vm->state().proposal->groups[1].rows[0].ticked);
+        QVERIFY(!vm->proposal()->groups[1].rows[0].ticked);
         vm->toggleRow(1, 0);
         vm->toggleRow(0, 1);
         QCOMPARE(vm->tickedRowCount(), 2);
@@ -145,7 +148,7 @@ private Q_SLOTS:
         result.patched = Json::parse(
             R"({"condition":"Overdue by a week","severity":7,"actions":["Tell me",3],"ticked":true})");
         vm->rowPatched(0, 0, result);
-        const DecisionRowDto& row = vm->state().proposal->groups[0].rows[0];
+        const DecisionRowDto& row = vm->proposal()->groups[0].rows[0];
         QCOMPARE(row.condition, QStringLiteral("Overdue by a week"));
         QCOMPARE(row.severity, QStringLiteral("routine")); // a number is no severity
         QCOMPARE(row.actions, QStringList { QStringLiteral("Tell me") });
@@ -196,7 +199,7 @@ private Q_SLOTS:
         runTask(vm->doCommit());
         QCOMPARE(_w->commits.size(), committed ? 1 : 2);
         vm->toggleRow(0, 0);
-        QCOMPARE(vm->state().proposal->groups[0].rows[0].ticked, !committed);
+        QCOMPARE(vm->proposal()->groups[0].rows[0].ticked, !committed);
     }
 
     void pageShowsTheNoteWithoutGroupsAndTheButtonWithThem()
@@ -205,7 +208,7 @@ private Q_SLOTS:
         ConnectionProposalReviewPage empty(QStringLiteral("c1"), reviewServices(_w));
         empty.resize(900, 700);
         empty.show();
-        QTRY_VERIFY(!empty.viewModel()->state().loading);
+        QTRY_VERIFY(empty.viewModel()->state().proposal.isSettled());
         QVERIFY(empty.groupCards().isEmpty());
         QVERIFY(!empty.commitButton());
 

@@ -201,8 +201,8 @@ private Q_SLOTS:
                 noteJson("plain", "Not a playbook", {}, {}) }));
         PlaybooksSetupViewModel vm(services());
         vm.start();
-        QVERIFY(vm.state().loading);
-        QTRY_VERIFY(!vm.state().loading);
+        QVERIFY(vm.state().sections.isLoading());
+        QTRY_VERIFY(vm.state().sections.isSettled());
         QVERIFY(vm.headerShown());
         QCOMPARE(vm.visibleSections(), (QStringList { "retail", "politics", pp::generalBucket }));
         const QList<PlaybookNoteEntry> retail = vm.visibleEntries("retail");
@@ -241,14 +241,15 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/notes", 200, notesReply({ noteJson("a", "A", { "playbook:business" }, {}) }));
         PlaybooksSetupViewModel vm(services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().sections.isSettled());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
         EntityRefreshBus::instance().notifySubjectsChanged();
         EntityRefreshBus::instance().notifySourceAdaptersChanged();
         QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
         bool sawLoading = false;
-        connect(&vm, &ViewModel::changed, this, [&] { sawLoading = sawLoading || vm.state().loading; });
+        connect(&vm, &ViewModel::changed, this,
+            [&] { sawLoading = sawLoading || vm.state().sections.isLoading(); });
         EntityRefreshBus::instance().notifyGoalsChanged();
         QTRY_COMPARE(_f->api.count("GET", "/notes"), 2);
         QVERIFY(fakeSettle());
@@ -258,9 +259,9 @@ private Q_SLOTS:
         _f->api.clearRoutes();
         _f->api.onJson("GET", "/notes", 500, Json { { "status", "error" } });
         vm.load(true);
-        QTRY_VERIFY(vm.state().error.has_value());
-        QCOMPARE(*vm.state().error, u"Failed to load. Pull to retry."_s);
-        QCOMPARE(vm.state().sections.size(), 1);
+        QTRY_VERIFY(vm.state().sections.hasFailed());
+        QCOMPARE(vm.state().sections.error(), u"Failed to load. Pull to retry."_s);
+        QCOMPARE(vm.state().sections.valueOr().size(), 1);
     }
 
     void removingTheLastPlaybookEmptiesThePage()
@@ -270,7 +271,7 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/notes/:id", 200, Json { { "status", "success" } });
         PlaybooksSetupViewModel vm(services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().sections.isSettled());
         const PlaybookNoteEntry only = vm.visibleEntries("retail").first();
         _confirmAnswer = false;
         vm.deleteEntry(only);
@@ -347,7 +348,7 @@ private Q_SLOTS:
             "POST", "/notes/library/:tag/import", [&](const FakeRequest&, FakeResponder& r) { held << r; });
         PlaybookLibraryViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().entries.isSettled());
         QCOMPARE(vm.verticalOrder(), (QStringList { "restaurant", "real_estate", "retail", "" }));
         vm.setSearchText("ESTATE");
         QCOMPARE(vm.filteredIndexes(), QList<int> { 1 });
@@ -364,11 +365,11 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QCOMPARE(held.size(), 1);
         QCOMPARE(vm.state().importing, std::optional<QString>(u"a"_s));
-        QVERIFY(!vm.canImport(vm.state().entries.at(1)));
+        QVERIFY(!vm.canImport(vm.entries().at(1)));
         QVERIFY(_f->api.lastRequest().body.isEmpty()); // no body
         held.first().send(FakeReply::json(200, Json { { "status", "success" }, { "data", Json::object() } }));
         QTRY_VERIFY(!vm.state().importing);
-        QVERIFY(vm.state().entries.at(0).imported);
+        QVERIFY(vm.entries().at(0).imported);
         QCOMPARE(_toasts, QStringList { "ok:Added to your playbooks." });
         QCOMPARE(_f->api.count("GET", "/notes/library"), 1); // no reload after an import
 
@@ -377,7 +378,7 @@ private Q_SLOTS:
         held.last().send(FakeReply::json(500, Json { { "status", "error" } }));
         QTRY_VERIFY(!vm.state().importing);
         QCOMPARE(_toasts.last(), u"error:Couldn't add this playbook. Please try again."_s);
-        QVERIFY(vm.canImport(vm.state().entries.at(1)));
+        QVERIFY(vm.canImport(vm.entries().at(1)));
     }
 
     void aReadPageThatImportedReloadsTheLibrarySilently()
@@ -385,16 +386,16 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/notes/library", 200, libraryReply({ libraryEntry("a b", "A", "retail") }));
         PlaybookLibraryViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().entries.isSettled());
         _pushResult = false;
-        vm.openRead(vm.state().entries.first());
+        vm.openRead(vm.entries().first());
         QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes/library"), 1);
         _pushResult = true;
-        vm.openRead(vm.state().entries.first());
+        vm.openRead(vm.entries().first());
         QTRY_COMPARE(_f->api.count("GET", "/notes/library"), 2);
         QCOMPARE(_pushed.first(), u"/profile/playbooks/library/a%20b"_s);
-        QVERIFY(!vm.state().loading);
+        QVERIFY(!vm.state().entries.isLoading());
     }
 
     void theReadPageImportsAndPopsWithTheFlag()
@@ -408,7 +409,7 @@ private Q_SLOTS:
         PlaybookReadViewModel vm("t", given, services());
         QVERIFY(!vm.state().imported);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().detail.isSettled());
         QCOMPARE(vm.title(), u"From list"_s); // blank detail title falls back to the entry
         QCOMPARE(vm.verticalLabel(), u"Real Estate"_s);
         vm.importPlaybook();

@@ -83,7 +83,7 @@ private Q_SLOTS:
         WhatIMakePage page(services);
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().items.isSettled());
         QCOMPARE(texts(&page, "skillCategoryCaption"), QStringList({ "Documents", "Media" }));
         QCOMPARE(texts(&page, "skillLabel"), QStringList({ "Reports", "Decks", "Voice" }));
         // Only "partial" is an early version.
@@ -92,7 +92,7 @@ private Q_SLOTS:
         fail = true;
         page.viewModel()->load();
         QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
-        QCOMPARE(page.viewModel()->state().error, std::optional<QString>(WhatIMakeViewModel::errorText()));
+        QCOMPARE(page.viewModel()->state().items.error(), WhatIMakeViewModel::errorText());
 
         fail = false;
         answer.clear();
@@ -112,13 +112,13 @@ private Q_SLOTS:
         QVERIFY(session.signIn());
         WhatIMakeViewModel vm(ProfileServices {});
         runTask(vm.reload());
-        QVERIFY(!vm.state().error);
-        const QList<SkillGroup> groups = WhatIMakeViewModel::groups(vm.state().items);
+        QVERIFY(!vm.state().items.hasFailed());
+        const QList<SkillGroup> groups = WhatIMakeViewModel::groups(vm.items());
         QCOMPARE(groups.size(), 3);
         QCOMPARE(groups[0].caption, QStringLiteral("Documents"));
         QCOMPARE(groups[0].items.size(), 2);
         int early = 0;
-        for (const SkillCatalogItem& item : vm.state().items)
+        for (const SkillCatalogItem& item : vm.items())
             early += WhatIMakeViewModel::isEarlyVersion(item) ? 1 : 0;
         QCOMPARE(early, 2);
 

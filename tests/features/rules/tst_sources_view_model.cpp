@@ -112,14 +112,14 @@ private Q_SLOTS:
         SourcesViewModel vm(std::nullopt, std::nullopt, f.services());
         runTask(vm.reload());
         const int before = EntityRefreshBus::instance().sourceAdaptersVersion();
-        vm.pause(vm.state().rows.first());
+        vm.pause(vm.rows().first());
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2);
         QCOMPARE(EntityRefreshBus::instance().sourceAdaptersVersion(), before + 1);
         QCOMPARE(f.toasts.last(), QStringLiteral("info|Paused — I'll stop checking until you resume.|"));
         QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
             == (Json { { "status", "PAUSED" } }));
 
-        vm.resume(vm.state().rows.first());
+        vm.resume(vm.rows().first());
         QTRY_COMPARE(f.toasts.size(), 2);
         QCOMPARE(f.toasts.last(), QStringLiteral("error|I couldn't resume that one — please try again.|"));
         QVERIFY(fakeSettle());
@@ -137,14 +137,14 @@ private Q_SLOTS:
         f.host.onJson("PATCH", QStringLiteral("/bios/input-streams/a"), 200, Json { { "status", "ok" } });
         SourcesViewModel vm(std::nullopt, std::nullopt, f.services());
         runTask(vm.reload());
-        vm.stop(vm.state().rows.first()); // dismissed
+        vm.stop(vm.rows().first()); // dismissed
         QTRY_COMPARE(f.dialogs.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching feed a?"));
         QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
         QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         f.confirmAnswers = { true };
-        vm.stop(vm.state().rows.first());
+        vm.stop(vm.rows().first());
         QTRY_COMPARE(f.toasts.size(), 1);
         QCOMPARE(f.toasts.first(), QStringLiteral("info|Stopped watching feed a.|"));
         QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
@@ -169,13 +169,13 @@ private Q_SLOTS:
         };
         SourcesViewModel vm(std::nullopt, std::nullopt, services);
         runTask(vm.reload());
-        vm.changeCadence(vm.state().rows.first()); // the marked hour again: nothing
+        vm.changeCadence(vm.rows().first()); // the marked hour again: nothing
         QTRY_COMPARE(offered.size(), 1);
         QCOMPARE(offered.first(), 60);
         QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
         answer = 15;
-        vm.changeCadence(vm.state().rows.first());
+        vm.changeCadence(vm.rows().first());
         QTRY_COMPARE(f.toasts.size(), 1);
         QCOMPARE(f.toasts.first(), QStringLiteral("info|I'll check this one every 15 min.|"));
         QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(!page.noMatchLabel()->isVisibleTo(&page));
 
         SourcesPage embedded(QStringLiteral("news"), std::nullopt, true, f.services());
-        QTRY_VERIFY(!embedded.viewModel()->state().loading);
+        QTRY_VERIFY(embedded.viewModel()->state().list.isSettled());
         QVERIFY(!embedded.rulesRow()->isVisibleTo(&embedded));
     }
 

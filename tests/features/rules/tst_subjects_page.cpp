@@ -39,7 +39,7 @@ private Q_SLOTS:
         SubjectsViewModel vm(f.services());
         runTask(vm.reload());
         QStringList names;
-        for (const Subject& s : vm.state().subjects)
+        for (const Subject& s : vm.subjects())
             names << s.name;
         QCOMPARE(names, (QStringList { "Alpha", "alpha2", "beta" }));
         QCOMPARE(vm.snapshotContent().summary.value(), QStringLiteral("3 subjects"));
@@ -62,17 +62,17 @@ private Q_SLOTS:
         f.host.onJson("DELETE", QStringLiteral("/user/operates-subjects/s0"), 500, Json::object());
         SubjectsViewModel vm(f.services());
         runTask(vm.reload());
-        const Subject alpha = vm.state().subjects.first();
+        const Subject alpha = vm.subjects().first();
         f.confirmAnswers = { true, true };
         vm.stopWatching(alpha);
         QTRY_COMPARE(f.toasts.size(), 1);
         QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching \"Alpha\"?"));
         QCOMPARE(f.destructive, f.dialogs); // "Delete" / "Stop watching" in red
         QCOMPARE(f.toasts.first(), QStringLiteral("error|I couldn't stop watching Alpha.|"));
-        QCOMPARE(vm.state().subjects.size(), 2);
+        QCOMPARE(vm.subjects().size(), 2);
         vm.stopWatching(alpha);
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/subjects")), 2);
-        QTRY_COMPARE(vm.state().subjects.size(), 1);
+        QTRY_COMPARE(vm.subjects().size(), 1);
     }
 
     void aViewerCannotStopOrAdd()

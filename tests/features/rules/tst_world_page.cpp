@@ -74,12 +74,12 @@ private Q_SLOTS:
         WorldViewModel vm(f.services());
         runTask(vm.reload());
         int loadingShown = 0;
-        connect(&vm, &ViewModel::changed, &vm, [&] { loadingShown += vm.state().loading ? 1 : 0; });
-        vm.toggle(vm.state().cards.first());
+        connect(&vm, &ViewModel::changed, &vm, [&] { loadingShown += vm.state().cards.isLoading() ? 1 : 0; });
+        vm.toggle(vm.cards().first());
         QTRY_COMPARE(held.size(), 3); // all three at once
         QVERIFY(vm.state().busy.contains(QStringLiteral("reddit")));
-        QVERIFY(vm.actions(vm.state().cards.first()).isEmpty());
-        vm.toggle(vm.state().cards.first()); // busy: nothing
+        QVERIFY(vm.actions(vm.cards().first()).isEmpty());
+        vm.toggle(vm.cards().first()); // busy: nothing
         held[0].json(200, Json { { "status", "ok" } });
         held[1].json(500, Json::object());
         held[2].json(200, Json { { "status", "ok" } });
@@ -139,7 +139,7 @@ private Q_SLOTS:
             listOf({ platform("x", "on", 1, 1, { "" }) }));
         WorldViewModel vm(f.services());
         runTask(vm.reload());
-        runTask(vm.toggleNow(vm.state().cards.first()));
+        runTask(vm.toggleNow(vm.cards().first()));
         QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/:id")), 0);
         QVERIFY(f.toasts.isEmpty());
     }
@@ -149,7 +149,7 @@ private Q_SLOTS:
         f.host.onJson("GET", QStringLiteral("/bios/world-tracking"), 500, Json::object());
         WorldViewModel vm(f.services());
         runTask(vm.reload());
-        QCOMPARE(vm.state().error.value(), QStringLiteral("Could not load. Pull down to try again."));
+        QCOMPARE(vm.state().cards.error(), QStringLiteral("Could not load. Pull down to try again."));
     }
 
     void theRulesTabFilters()

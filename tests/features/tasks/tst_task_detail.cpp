@@ -100,7 +100,7 @@ private Q_SLOTS:
         TaskDetailViewModel vm(services(), "t 1");
         QVERIFY(!vm.buildScreenSnapshot());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         QCOMPARE(_f->api.lastRequest("GET", "/tasks/:id").rawPath, QStringLiteral("/tasks/t%201"));
         const std::optional<ScreenSnapshot> snapshot = vm.buildScreenSnapshot();
         QVERIFY(snapshot);
@@ -109,8 +109,8 @@ private Q_SLOTS:
         QCOMPARE_JSON(snapshot->modules.first().envelope,
             (Json { { "id", "t 1" }, { "title", "Task t 1" }, { "status", "in_progress" } }));
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>("Task not found."));
+        QTRY_VERIFY(vm.state().loaded.isSettled());
+        QCOMPARE(vm.state().loaded.error(), QStringLiteral("Task not found."));
     }
 
     void editsSendOnlyChanges()
@@ -121,7 +121,7 @@ private Q_SLOTS:
                 FakeReply::json(200, dataOf(taskJson("t1"))) });
         TaskDetailViewModel vm(services(), "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         vm.commitTitle("   ");
         vm.commitTitle(" Task t1 ");
         vm.commitDescription(" Old ");
@@ -130,7 +130,7 @@ private Q_SLOTS:
         vm.commitTitle("  New title ");
         QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), 2); // reloaded
         QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "title", "New title" } }));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         vm.commitDescription("Other");
         QTRY_COMPARE(_shown, QStringList({ "Could not save the description" }));
         vm.commitDescription("");
@@ -146,7 +146,7 @@ private Q_SLOTS:
             { FakeReply::json(500, Json::object()), FakeReply::json(200, Json::object()) });
         TaskDetailViewModel vm(services(), "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         QVERIFY(!vm.offersCancel());
         // A cancelled task is marked done.
         vm.toggleDone();
@@ -183,10 +183,10 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/tasks/:id/dependencies/:dep", 200, Json::object());
         TaskDetailViewModel vm(services(), "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         vm.addStep();
         QCOMPARE(_shown, QStringList({ "Can't nest steps any deeper." }));
-        vm.removeDependency(vm.state().task->dependsOn.first());
+        vm.removeDependency(vm.task()->dependsOn.first());
         QTRY_VERIFY(_f->api.count("DELETE", "/tasks/:id/dependencies/:dep") == 1);
         QCOMPARE(_f->api.lastRequest("DELETE", "/tasks/:id/dependencies/:dep").rawPath,
             QStringLiteral("/tasks/t1/dependencies/d%2F1"));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         _f->api.onJson("POST", "/tasks/:id/updates", 200, dataOf(Json { { "changeType", "progress_note" } }));
         TaskDetailViewModel vm(services(), "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         const QList<TaskHistoryEntry> updates = vm.updates();
         QCOMPARE(updates.size(), 2);
         QCOMPARE(updates.first().comment, std::optional<QString>("new"));
@@ -268,7 +268,7 @@ private Q_SLOTS:
         page.resize(1200, 700);
         page.show();
         TaskDetailViewModel* vm = page.viewModel();
-        QTRY_VERIFY(!vm->state().loading);
+        QTRY_VERIFY(vm->state().loaded.isSettled());
         QWidget* field = nullptr;
         QTRY_VERIFY((field = page.findChild<QWidget*>("taskTagsField")));
         QCOMPARE(field->findChildren<ElegantToneChip*>().size(), 8);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
         QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(),
             (Json { { "tags", Json::array({ "Alpha", "q3", "alpha" }) } }));
-        QTRY_VERIFY(!vm->state().loading);
+        QTRY_VERIFY(vm->state().loaded.isSettled());
         vm->removeTag("from-goal-1");
         QVERIFY(sent(1));
         vm->removeTag("q3");
@@ -352,7 +352,7 @@ private Q_SLOTS:
         };
         TaskDetailViewModel vm(s, "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         answers = { std::nullopt, QString("me"), QString() };
         vm.pickAssignee(); // dismissed
         vm.pickAssignee(); // the present assignee
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
         QCOMPARE(titles, (QStringList { "Assign to", "Assign to", "Assign to" }));
         QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "assignedTo", nullptr } }));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         _f->api.onJson("PUT", "/tasks/:id", 500, Json::object());
         answers = { QString("b") };
         vm.pickAssignee();
@@ -401,7 +401,7 @@ private Q_SLOTS:
         };
         TaskDetailViewModel vm(s, "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         answers = { std::nullopt, QString("BLOCKED"), std::nullopt, QString("HIGH") };
         vm.pickMetaStatus(); // dismissed
         vm.pickMetaStatus(); // the present status
@@ -419,12 +419,12 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), 2); // reloaded
         QCOMPARE_JSON(
             _f->api.lastRequest("PUT", "/tasks/:id/status").json(), (Json { { "status", "COMPLETED" } }));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         answers = { QString("LOW") };
         vm.pickPriority();
         QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), 3);
         QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "priority", "LOW" } }));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         QVERIFY(_shown.isEmpty());
 
         _f->api.onJson("PUT", "/tasks/:id/status", 500, Json::object());
@@ -442,7 +442,7 @@ private Q_SLOTS:
         s.chooseFromList = nullptr;
         TaskDetailViewModel live(s, "t1");
         live.load();
-        QTRY_VERIFY(!live.state().loading);
+        QTRY_VERIFY(live.state().loaded.isSettled());
         QWidget window;
         window.resize(600, 500);
         auto* chip = new QWidget(&window);
@@ -544,7 +544,7 @@ private Q_SLOTS:
         s.photoFolder = [copies] { return copies; };
         TaskDetailViewModel vm(s, "t 1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         const auto uploads = [this] { return _f->api.count("POST", "/upload/single"); };
         const auto loads = [this] { return _f->api.count("GET", "/tasks/:id"); };
 
@@ -618,7 +618,7 @@ private Q_SLOTS:
         answers = { QString("file") };
         vm.showAddSheet();
         QTRY_COMPARE(_shown, QStringList { "Could not add the file" });
-        QVERIFY(vm.state().task);
+        QVERIFY(vm.task());
     }
 
     // The copy is upright, opaque and a JPEG; what is no picture gives none.
@@ -647,7 +647,7 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/tasks/:id/attachments/:aid", 200, Json::object());
         TaskDetailViewModel vm(services(), "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         Attachment a;
         a.id = "a/1";
         a.fileName = "Budget.xlsx";
@@ -707,8 +707,8 @@ private Q_SLOTS:
         };
         TaskDetailViewModel vm(s, "t1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        const QList<Attachment>& all = vm.state().task->attachments;
+        QTRY_VERIFY(vm.state().loaded.isSettled());
+        const QList<Attachment>& all = vm.task()->attachments;
         QCOMPARE(all.size(), 6);
 
         vm.openAttachment(all[3]);

@@ -575,7 +575,7 @@ private Q_SLOTS:
         TasksPage page(s);
         page.resize(800, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().loaded.isSettled());
         if (chosen) {
             TaskFilters filters;
             filters.priorities = { priority };
@@ -627,7 +627,7 @@ private Q_SLOTS:
         TasksPage page(s);
         page.resize(800, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().loaded.isSettled());
         QTRY_VERIFY(page.builtListItems() > 0);
         const int first = page.builtListItems();
         QVERIFY2(first < 150, qPrintable(QString::number(first)));
@@ -803,7 +803,7 @@ private Q_SLOTS:
         page.resize(600, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().loaded.isSettled());
         QWidget* column = nullptr;
         QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
         QCOMPARE(page.viewModel()->state().boardColumn, 0);
@@ -839,7 +839,7 @@ private Q_SLOTS:
         page.resize(600, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().loaded.isSettled());
         QList<QWidget*> tabs;
         QTRY_COMPARE((tabs = page.findChildren<QWidget*>("taskBoardTab")).size(), 5);
         QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
@@ -896,7 +896,7 @@ private Q_SLOTS:
         scope.resize(int(600 * zoom), int(700 * zoom));
         scope.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scope));
-        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QTRY_VERIFY(page->viewModel()->state().loaded.isSettled());
         QList<QWidget*> tabs;
         QTRY_COMPARE((tabs = page->findChildren<QWidget*>("taskBoardTab")).size(), 5);
         QVERIFY(fakeSettle());
@@ -937,7 +937,7 @@ private Q_SLOTS:
         page.resize(800, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().loaded.isSettled());
         QTRY_COMPARE(page.findChildren<TaskCompletionBox*>().size(), 1);
         TaskCompletionBox* open = page.findChildren<TaskCompletionBox*>().first();
         QVERIFY(!open->completed());
@@ -988,9 +988,9 @@ private Q_SLOTS:
                 { "data", Json::array({ Json { { "userId", "u1" }, { "name", "Ann" } } }) } });
         TasksPageViewModel vm(services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().tasks.size(), 5);
-        QCOMPARE(vm.state().members.size(), 1);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
+        QCOMPARE(vm.tasks().size(), 5);
+        QCOMPARE(vm.members().size(), 1);
         QCOMPARE(vm.availableTags(), QStringList({ "a", "b" }));
 
         // The snapshot counts labels in the order they first show.
@@ -1051,12 +1051,12 @@ private Q_SLOTS:
         vm.load();
         QVERIFY(_f->api.waitForRequests("GET", "/tasks", 1));
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().tasks.first().id, QStringLiteral("new"));
+        QTRY_VERIFY(vm.state().loaded.isSettled());
+        QCOMPARE(vm.tasks().first().id, QStringLiteral("new"));
         // The slow answer arrives (and lands in the cache), but not on the page.
         QTRY_VERIFY(_f->prefs->getString(TaskService::listCacheKey + "_data")->contains("old"));
         QCoreApplication::processEvents();
-        QCOMPARE(vm.state().tasks.first().id, QStringLiteral("new"));
+        QCOMPARE(vm.tasks().first().id, QStringLiteral("new"));
     }
 
     void cardStatusChanges()
@@ -1069,23 +1069,23 @@ private Q_SLOTS:
                 FakeReply::json(200, Json::object()) });
         TasksPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
 
-        vm.toggleCompletion(vm.state().tasks[1]);
+        vm.toggleCompletion(vm.tasks()[1]);
         QCOMPARE(_shown, QStringList({ "info:Change status from the badge to keep the blocker context" }));
         QCOMPARE(_f->api.count("PUT", "/tasks/:id/status"), 0);
 
-        vm.toggleCompletion(vm.state().tasks[0]);
-        QTRY_COMPARE(vm.state().tasks[0].status, QStringLiteral("COMPLETED"));
+        vm.toggleCompletion(vm.tasks()[0]);
+        QTRY_COMPARE(vm.tasks()[0].status, QStringLiteral("COMPLETED"));
         QCOMPARE_JSON(_f->api.lastRequest().json(), (Json { { "status", "COMPLETED" } }));
         QVERIFY(vm.state().updating.isEmpty());
 
         // No task in the answer: the old status stays and the failure shows.
-        vm.toggleCompletion(vm.state().tasks[2]);
+        vm.toggleCompletion(vm.tasks()[2]);
         QTRY_COMPARE(_shown.size(), 2);
         QCOMPARE(_shown.last(), QStringLiteral("error:Failed to update status"));
         QVERIFY(_f->api.lastRequest().json()["status"] == Json("PENDING"));
-        QCOMPARE(vm.state().tasks[2].status, QStringLiteral("COMPLETED"));
+        QCOMPARE(vm.tasks()[2].status, QStringLiteral("COMPLETED"));
         QVERIFY(vm.state().updating.isEmpty());
     }
 
@@ -1094,20 +1094,20 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("t 1") })));
         TasksPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         _pushAnswer = task("t 1", "BLOCKED");
         vm.openTask("t 1");
-        QTRY_COMPARE(vm.state().tasks.first().status, QStringLiteral("BLOCKED"));
+        QTRY_COMPARE(vm.tasks().first().status, QStringLiteral("BLOCKED"));
         QCOMPARE(_pushed, QStringList({ "/tasks/t%201" }));
         // Nothing back (a deletion): the list reloads.
         _pushAnswer = {};
         const int before = _f->api.count("GET", "/tasks");
         vm.openTask("t 1");
         QTRY_VERIFY(_f->api.count("GET", "/tasks") > before);
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().loaded.isSettled());
         // A changed task unknown to the list changes only the row cache.
         vm.applyChangedTask(task("elsewhere"));
-        QCOMPARE(vm.state().tasks.size(), 1);
+        QCOMPARE(vm.tasks().size(), 1);
         QVERIFY(vm.rows().getCachedTask("elsewhere"));
     }
 };

@@ -1,5 +1,5 @@
+#include "net/paged_loader.h"
 #include "test_environment.h"
-#include "ui/content/paged_loader.h"
 #include "ui/kit/search_debounce.h"
 
 #include <QApplication>

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
 using Phase = LoadFaces::Phase;
 Q_DECLARE_METATYPE(QList<LoadFaces::Phase>)
 
@@ -50,6 +51,16 @@ TextActionButton* shownTextButton(LoadFaces* faces)
     }
     return nullptr;
 }
+
+// A load state as a view model would hold it.
+struct StateOf : LoadState {
+    StateOf(LoadPhase phase, bool hasValue, const QString& error = {})
+    {
+        _phase = phase;
+        _hasValue = hasValue;
+        _error = error;
+    }
+};
 
 void go(LoadFaces* faces, Phase phase)
 {
@@ -510,6 +521,55 @@ private Q_SLOTS:
             [](Phase phase) { return phase == Phase::loading || phase == Phase::content; });
         if (onlyLoadingAndContent)
             QCOMPARE(hides, 0);
+    }
+
+    // One call shows a view model's load state; a reload or a failure over
+    // a loaded value covers it unless the page keeps the content.
+    void showsALoadState_data()
+    {
+        QTest::addColumn<int>("load");
+        QTest::addColumn<bool>("hasValue");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<Phase>("face");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, LoadPhase load, bool value, bool empty, bool keep, Phase face,
+                             const QString& text = {}) {
+            QTest::newRow(name) << int(load) << value << empty << keep << face << text;
+        };
+        row("not asked yet", LoadPhase::idle, false, false, false, Phase::loading);
+        row("first load", LoadPhase::loading, false, false, true, Phase::loading);
+        row("reload covers", LoadPhase::loading, true, false, false, Phase::loading);
+        row("reload keeps", LoadPhase::loading, true, false, true, Phase::content);
+        row("loaded", LoadPhase::loaded, true, false, false, Phase::content);
+        row("loaded nothing", LoadPhase::loaded, true, true, false, Phase::empty, u"Nothing yet"_s);
+        row("failed", LoadPhase::failed, false, false, true, Phase::failed, u"I couldn't load that."_s);
+        row("failed without words", LoadPhase::failed, false, false, false, Phase::failed,
+            u"Something went wrong."_s);
+        row("failure covers", LoadPhase::failed, true, false, false, Phase::failed,
+            u"I couldn't load that."_s);
+        row("failure keeps", LoadPhase::failed, true, false, true, Phase::content);
+    }
+    void showsALoadState()
+    {
+        QFETCH(int, load);
+        QFETCH(bool, hasValue);
+        QFETCH(bool, empty);
+        QFETCH(bool, keep);
+        QFETCH(Phase, face);
+        QFETCH(QString, text);
+        auto* content = new QWidget;
+        LoadFaces faces(content);
+        faces.setEmptyContent({ u"Nothing yet"_s, {} });
+        const bool words = QString::fromLatin1(QTest::currentDataTag()) != u"failed without words"_s;
+        const StateOf state(LoadPhase(load), hasValue, words ? u"I couldn't load that."_s : QString());
+        faces.show(state, empty, keep ? LoadFaces::OverValue::content : LoadFaces::OverValue::faces);
+        QCOMPARE(faces.phase(), face);
+        if (!text.isEmpty()) {
+            QVERIFY(faces.faceText());
+            QCOMPARE(faces.faceText()->text(), text);
+        }
+        QCOMPARE(faces.currentFace() == content, face == Phase::content);
     }
 };
 
