@@ -172,11 +172,11 @@ int main(int argc, char** argv)
         page.viewModel()->start();
         for (int i = 0; i < paintRounds; ++i) {
             page.viewModel()->load();
-            bench::settleUntil([&] { return page.viewModel()->state().loading; }, 2000, 1);
+            bench::settleUntil([&] { return page.viewModel()->state().sections.isLoading(); }, 2000, 1);
             // Until the cards stand on the page, not only until the model
             // has its rows: the page builds and shows them a turn later.
             paint.add(bench::waitFrom(answered, [&] {
-                return !page.viewModel()->state().loading && shownRows(&page).size() > 1;
+                return !page.viewModel()->state().sections.isLoading() && shownRows(&page).size() > 1;
             }) + bench::timedMs([&] { bench::renderOnce(&page); }));
         }
         // A person types once the page has painted in its window, which the

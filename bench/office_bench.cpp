@@ -108,7 +108,7 @@ void tasksPage(FakeHost& host, std::vector<double>& first, std::vector<double>& 
         QElapsedTimer timer;
         bool timing = false;
         QObject::connect(page.viewModel(), &ViewModel::changed, &page, [&] {
-            if (!timing && !page.viewModel()->state().loading) {
+            if (!timing && !page.viewModel()->state().loaded.isLoading()) {
                 timing = true;
                 timer.start();
             }
