@@ -790,7 +790,7 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
     Zoom::setSpacing(this, placeholderColumn, 12);
     for (int i = 0; i < 5; ++i) {
         auto* placeholder = new ElegantCard;
-        placeholder->setMinimumHeight(ZoomScope::px(this, 100));
+        Zoom::setMinimumHeight(placeholder, 100);
         placeholderColumn->addWidget(placeholder);
     }
     placeholderColumn->addStretch();
@@ -1028,7 +1028,7 @@ void TasksPage::fillRowsOf(QVBoxLayout* into, const TaskListRow& row)
     auto* indent = new QHBoxLayout(holder);
     Zoom::setMargins(this, indent, 24 * row.depth, 0, 0, 0);
     auto* loading = new ElegantCard;
-    loading->setFixedHeight(ZoomScope::px(this, 56));
+    Zoom::setFixedHeight(loading, 56);
     indent->addWidget(loading);
     into->addWidget(holder);
 }
@@ -1107,7 +1107,7 @@ QWidget* TasksPage::buildBoard()
         QScrollArea* strip = scrolling(tabs, Qt::Horizontal);
         strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setFixedHeight(ZoomScope::px(this, 44));
+        Zoom::setFixedHeight(strip, 44);
         layout->addWidget(strip);
         QScrollArea* page = columnBody(columns[inView], false);
         page->setObjectName(QStringLiteral("taskBoardPage"));
