@@ -372,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(vm.title(), QStringLiteral("Member Details"));
         QVERIFY(!vm.buildScreenSnapshot());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().member.isSettled());
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/teams/members/u%2F1"));
         QCOMPARE(vm.title(), QStringLiteral("Member"));
         const std::optional<ScreenSnapshot> snapshot = vm.buildScreenSnapshot();
@@ -389,8 +389,8 @@ private Q_SLOTS:
         QCOMPARE(_opened.mid(1), QStringList({ "toast:Access denied", "go:/team" }));
 
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>("Member not found"));
+        QTRY_VERIFY(vm.state().member.isSettled());
+        QCOMPARE(vm.error(), std::optional<QString>("Member not found"));
     }
 
     // The header's joining tag reads the month and year only.
