@@ -393,6 +393,24 @@ private Q_SLOTS:
         QCOMPARE(vm.error(), std::optional<QString>("Member not found"));
     }
 
+    // A reload overtakes the load before it: the older answer, arriving
+    // last, does not replace the member the newer one gave.
+    void memberPageKeepsTheNewestAnswer()
+    {
+        _f->api.onSequence("GET", "/teams/members/:id",
+            { FakeReply::json(200, Json { { "status", "success" }, { "data", { { "name", "Old" } } } })
+                    .after(150),
+                FakeReply::json(200, Json { { "status", "success" }, { "data", { { "name", "New" } } } }) });
+        MemberDetailViewModel vm(services(), "u1");
+        vm.load();
+        vm.load();
+        QTRY_COMPARE(vm.title(), QStringLiteral("New"));
+        QTest::qWait(300);
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->api.count("GET", "/teams/members/:id"), 2);
+        QCOMPARE(vm.title(), QStringLiteral("New"));
+    }
+
     // The header's joining tag reads the month and year only.
     void memberPageJoinedTag()
     {
