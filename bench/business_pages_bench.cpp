@@ -85,10 +85,10 @@ int main(int argc, char** argv)
         page.show();
         QElapsedTimer sinceData;
         QObject::connect(page.model(), &ViewModel::changed, &page, [&] {
-            if (!page.model()->state().loading)
+            if (!page.model()->state().loading())
                 sinceData.start();
         });
-        while (page.model()->state().loading)
+        while (page.model()->state().loading())
             app.processEvents();
         app.processEvents();
         page.repaint();

@@ -134,8 +134,8 @@ int main(int argc, char** argv)
         bench::Samples paint, keys;
         for (int i = 0; i < paintRounds; ++i) {
             page.viewModel()->load();
-            bench::settleUntil([&] { return page.viewModel()->state().loading; }, 2000, 1);
-            paint.add(bench::waitFrom(answered, [&] { return !page.viewModel()->state().loading; })
+            bench::settleUntil([&] { return page.viewModel()->state().persons.isLoading(); }, 2000, 1);
+            paint.add(bench::waitFrom(answered, [&] { return page.viewModel()->state().persons.isSettled(); })
                 + bench::timedMs([&] { bench::renderOnce(&page); }));
         }
         std::printf("competitors page: %d cards\n", int(page.cards().size()));

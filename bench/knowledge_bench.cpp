@@ -127,7 +127,7 @@ int main(int argc, char** argv)
             MemoryPage page(notes);
             page.resize(1280, 800);
             page.show();
-            bench::settleUntil([&page] { return !page.viewModel()->state().loading; }, 5000);
+            bench::settleUntil([&page] { return page.viewModel()->state().inventory.isSettled(); }, 5000);
             shown.add(bench::timedMs([&page] {
                 Q_EMIT page.viewModel()->changed();
                 page.repaint();

@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     AssociatesPage associates(instant);
     associates.resize(1280, 800);
     associates.show();
-    bench::settleUntil([&associates] { return !associates.viewModel()->state().loading; }, 5000);
+    bench::settleUntil([&associates] { return associates.viewModel()->state().start.isSettled(); }, 5000);
     bench::Samples switches;
     for (int i = 0; i < rounds; ++i) {
         switches.add(bench::timedMs([&associates, i] {

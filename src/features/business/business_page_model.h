@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/async.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "net/error_translator.h"
 
@@ -16,10 +17,24 @@
 // a refresh and (where there is one) a filter change load again. An answer
 // that a newer load overtook, or that comes after the page went, is dropped.
 template<typename Data, typename Filter = std::monostate> struct BusinessPageState {
-    Data data {};
-    bool loading = true;
-    std::optional<QString> error; // the failure, said for the leader
+    Loadable<Data> load;
     Filter filter {};
+
+    // The data of the last load that gave some; default-made before.
+    const Data& data() const
+    {
+        static const Data none {};
+        return load.value() ? *load.value() : none;
+    }
+    // Until the first answer and while a load runs.
+    bool loading() const { return !load.isSettled(); }
+    // The failure, said for the leader.
+    std::optional<QString> error() const
+    {
+        if (!load.hasFailed())
+            return std::nullopt;
+        return load.error();
+    }
 };
 
 template<typename Data, typename Filter = std::monostate>
@@ -35,7 +50,7 @@ public:
         this->_state.filter = std::move(filter);
     }
 
-    void load() { runDetached(doLoad(++_generation)); }
+    void load() { runDetached(doLoad()); }
 
     // A different filter is kept and loaded; the same one does nothing.
     void setFilter(Filter filter)
@@ -47,32 +62,25 @@ public:
     }
 
 private:
-    QCoro::Task<> doLoad(quint64 generation)
+    QCoro::Task<> doLoad()
     {
-        QPointer<ViewModel> self(this);
-        this->_state.loading = true;
-        this->_state.error.reset();
-        Q_EMIT this->changed();
-        const Filter filter = this->_state.filter;
-        std::optional<Data> data;
-        std::exception_ptr failure;
-        try {
-            auto task = _load(filter);
-            data = co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self || generation != _generation)
-            co_return;
-        if (data)
-            this->_state.data = std::move(*data);
-        else
-            this->_state.error = translateError(failure, _whatFailed).message;
-        this->_state.loading = false;
-        Q_EMIT this->changed();
+        QCoro::Task<Data> task = loaded(_load, this->_state.filter);
+        const QString whatFailed = _whatFailed;
+        const typename Loadable<Data>::Describe describe = [whatFailed](std::exception_ptr failure) {
+            return translateError(failure, whatFailed).message;
+        };
+        const typename Loadable<Data>::Changed changed = [this] { Q_EMIT this->changed(); };
+        co_await this->_state.load.run(this, std::move(task), describe, changed);
+    }
+
+    // The load's answer; a load that throws before its first wait fails
+    // the same way as one that throws later.
+    static QCoro::Task<Data> loaded(Load load, Filter filter)
+    {
+        auto task = load(std::move(filter));
+        co_return co_await std::move(task);
     }
 
     Load _load;
     QString _whatFailed;
-    quint64 _generation = 0;
 };

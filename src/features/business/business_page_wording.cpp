@@ -14,9 +14,9 @@ QString wholeNumber(double value)
 
 template<typename State> BusinessBody commonBody(const State& state, bool nothingToShow)
 {
-    if (state.loading)
+    if (state.loading())
         return BusinessBody::skeleton;
-    if (state.error)
+    if (state.error())
         return BusinessBody::error;
     return nothingToShow ? BusinessBody::empty : BusinessBody::content;
 }
@@ -27,7 +27,7 @@ namespace bookings_view {
 
 BusinessBody body(const State& state)
 {
-    return commonBody(state, state.data.source == BookingsSource::notConnected);
+    return commonBody(state, state.data().source == BookingsSource::notConnected);
 }
 
 QList<BusinessTile> tiles(const BookingsData& data)
@@ -83,7 +83,7 @@ namespace customers_view {
 
 BusinessBody body(const State& state)
 {
-    return commonBody(state, state.data.trueCount == 0);
+    return commonBody(state, state.data().trueCount == 0);
 }
 
 QList<BusinessTile> tiles(const CustomerCounts& counts)
@@ -190,7 +190,7 @@ namespace invoices_view {
 
 BusinessBody body(const State& state)
 {
-    return commonBody(state, state.data.rows.isEmpty() && !state.filter);
+    return commonBody(state, state.data().rows.isEmpty() && !state.filter);
 }
 
 QList<BusinessTile> tiles(const InvoicesData& data)
@@ -271,7 +271,7 @@ namespace cash_view {
 
 BusinessBody body(const State& state)
 {
-    return commonBody(state, !state.data.anyKnown && !state.data.hasHistory());
+    return commonBody(state, !state.data().anyKnown && !state.data().hasHistory());
 }
 
 QList<BusinessTile> tiles(const CashPositionData& data)

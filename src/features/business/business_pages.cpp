@@ -170,7 +170,7 @@ void BookingsPage::render()
         _frame->showSkeleton(5);
         return;
     case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your bookings"), s.error);
+        showFailure(QStringLiteral("I couldn't load your bookings"), s.error());
         return;
     case BusinessBody::empty:
         _frame->showEmpty(
@@ -183,7 +183,7 @@ void BookingsPage::render()
     case BusinessBody::content:
         break;
     }
-    const BookingsData data = s.data;
+    const BookingsData data = s.data();
     Items items;
     if (!data.stats.isEmpty()) {
         items << [data] {
@@ -256,7 +256,7 @@ void CustomersPage::render()
         _frame->showSkeleton(5);
         return;
     case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your customers"), s.error);
+        showFailure(QStringLiteral("I couldn't load your customers"), s.error());
         return;
     case BusinessBody::empty:
         _frame->showEmpty({ QStringLiteral("No customers yet"),
@@ -268,7 +268,7 @@ void CustomersPage::render()
     case BusinessBody::content:
         break;
     }
-    const CustomersData data = s.data;
+    const CustomersData data = s.data();
     const std::optional<CustomerBucket> bucket = s.filter;
     const BusinessServices services = _services;
     QPointer<CustomersPage> self(this);
@@ -349,10 +349,10 @@ void InvoicesPage::render()
         _frame->showSkeleton(5);
         return;
     case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your invoices"), s.error);
+        showFailure(QStringLiteral("I couldn't load your invoices"), s.error());
         return;
     case BusinessBody::empty:
-        if (s.data.storeCount > 0) {
+        if (s.data().storeCount > 0) {
             _frame->showEmpty({ QStringLiteral("Nothing outstanding"),
                 QStringLiteral(
                     "Nobody owes you money right now. New invoices show up here as they are raised."),
@@ -368,7 +368,7 @@ void InvoicesPage::render()
     case BusinessBody::content:
         break;
     }
-    const InvoicesData data = s.data;
+    const InvoicesData data = s.data();
     const std::optional<InvoiceState> filter = s.filter;
     const BusinessServices services = _services;
     const QDate today = _services.now().date();
@@ -449,10 +449,10 @@ void CashPositionPage::render()
         _frame->showSkeleton(4);
         return;
     case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your cash position"), s.error);
+        showFailure(QStringLiteral("I couldn't load your cash position"), s.error());
         return;
     case BusinessBody::empty:
-        if (s.data.hasFinanceConnection == true) {
+        if (s.data().hasFinanceConnection == true) {
             _frame->showEmpty({ QStringLiteral("Pulling your first cash snapshot"),
                 QStringLiteral(
                     "You're connected. I'm pulling your latest cash position now and it will show here "
@@ -469,7 +469,7 @@ void CashPositionPage::render()
     case BusinessBody::content:
         break;
     }
-    const CashPositionData data = s.data;
+    const CashPositionData data = s.data();
     const BusinessServices services = _services;
     Items items;
     items << [data] { return businessTilesRow(cash_view::tiles(data)); };

@@ -74,12 +74,12 @@ void PipelinePage::render()
         _frame->showSkeleton(5);
         return;
     case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your pipeline"), s.error);
+        showFailure(QStringLiteral("I couldn't load your pipeline"), s.error());
         return;
     case BusinessBody::empty:
-        switch (pipeline_view::emptyKind(s.data)) {
+        switch (pipeline_view::emptyKind(s.data())) {
         case pipeline_view::EmptyKind::unavailableSources:
-            _frame->showCentred(unavailableCard(s.data.unavailableStores()));
+            _frame->showCentred(unavailableCard(s.data().unavailableStores()));
             return;
         case pipeline_view::EmptyKind::nothingInFunnel:
             _frame->showEmpty({ QStringLiteral("Nothing in your funnel right now"),
@@ -101,7 +101,7 @@ void PipelinePage::render()
     case BusinessBody::content:
         break;
     }
-    const PipelineData data = s.data;
+    const PipelineData data = s.data();
     const QDateTime now = _services.now();
     QPointer<PipelinePage> self(this);
     Items items;
@@ -149,7 +149,7 @@ void PipelinePage::render()
 
 void PipelinePage::openRow(int index)
 {
-    const QList<PipelineLead>& rows = _model->state().data.rows;
+    const QList<PipelineLead>& rows = _model->state().data().rows;
     if (index < 0 || index >= rows.size())
         return;
     runDetached(doOpenRow(pipeline_view::panelTarget(rows[index])));
@@ -211,12 +211,8 @@ void PipelineRowPanel::render()
     const PipelineRowPanelState& s = _model->state();
     _title->setText(_model->title());
     _kind->setText(_model->kindChip());
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(*s.error);
+    if (!s.load.isLoaded()) {
+        _faces->show(s.load, false);
         return;
     }
     // The record is rebuilt whole: it is small and changes only on loads and
@@ -231,7 +227,7 @@ void PipelineRowPanel::render()
     }
     _selects.clear();
     _faces->showContent();
-    const PipelineRowDetail& detail = *s.detail;
+    const PipelineRowDetail& detail = *s.detail();
     const BusinessServices services = _services;
     if (detail.vendorGap) {
         const PipelineRowPanelModel::GapCard gap = PipelineRowPanelModel::gapCard(*detail.vendorGap);
@@ -258,7 +254,7 @@ void PipelineRowPanel::render()
             QWidget* value = nullptr;
             if (line.select) {
                 QList<ElegantSelectOption> options;
-                for (const PipelineStageOption& option : s.stageOptions)
+                for (const PipelineStageOption& option : s.stageOptions())
                     options.append({ option.value, option.label });
                 auto select = new ElegantSelect(options);
                 select->setPlaceholder(line.shown);

@@ -12,11 +12,11 @@ namespace pipeline_view {
 
 BusinessBody body(const State& state)
 {
-    if (state.loading)
+    if (state.loading())
         return BusinessBody::skeleton;
-    if (state.error)
+    if (state.error())
         return BusinessBody::error;
-    return state.data.rows.isEmpty() ? BusinessBody::empty : BusinessBody::content;
+    return state.data().rows.isEmpty() ? BusinessBody::empty : BusinessBody::content;
 }
 
 EmptyKind emptyKind(const PipelineData& data)
@@ -120,6 +120,31 @@ PanelTarget panelTarget(const PipelineLead& lead)
 
 } // namespace pipeline_view
 
+namespace {
+
+// The detail and the stage options, started together; the detail's failure
+// fails the load once both have answered.
+QCoro::Task<PipelineRowPanelLoad> panelLoad(PipelineRowService service, pipeline_view::PanelTarget target)
+{
+    QCoro::Task<PipelineRowDetail> detailTask = service.loadDetail(
+        target.entityKind, target.name, target.contactId, target.storeId, target.recordId);
+    QCoro::Task<QList<PipelineStageOption>> optionsTask
+        = service.loadStageOptions(target.entityKind, target.storeId);
+    PipelineRowPanelLoad loaded;
+    std::exception_ptr failure;
+    try {
+        loaded.detail = co_await std::move(detailTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    loaded.stageOptions = co_await std::move(optionsTask); // never fails
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return loaded;
+}
+
+} // namespace
+
 PipelineRowPanelModel::PipelineRowPanelModel(
     pipeline_view::PanelTarget target, BusinessServices services, QObject* parent)
     : StateViewModel(parent)
@@ -129,7 +154,7 @@ PipelineRowPanelModel::PipelineRowPanelModel(
 
 QString PipelineRowPanelModel::title() const
 {
-    return _state.detail ? _state.detail->name : _target.name;
+    return _state.detail() ? _state.detail()->name : _target.name;
 }
 
 QString PipelineRowPanelModel::kindChip() const
@@ -144,45 +169,20 @@ void PipelineRowPanelModel::load()
 
 QCoro::Task<> PipelineRowPanelModel::doLoad()
 {
-    QPointer<PipelineRowPanelModel> self(this);
-    const quint64 generation = ++_loadGeneration;
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     PipelineRowService service(_services.http());
-    const QString kind = _target.entityKind;
-    const QString name = _target.name;
-    const std::optional<QString> contactId = _target.contactId;
-    const std::optional<QString> storeId = _target.storeId;
-    const std::optional<QString> recordId = _target.recordId;
-    // Both requests start here; the tasks run until their first wait.
-    QCoro::Task<PipelineRowDetail> detailTask = service.loadDetail(kind, name, contactId, storeId, recordId);
-    QCoro::Task<QList<PipelineStageOption>> optionsTask = service.loadStageOptions(kind, storeId);
-    std::optional<PipelineRowDetail> detail;
-    std::exception_ptr failure;
-    try {
-        detail = co_await std::move(detailTask);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    QList<PipelineStageOption> options = co_await std::move(optionsTask); // never fails
-    if (!self || generation != _loadGeneration)
-        co_return;
-    if (detail) {
-        _state.detail = std::move(detail);
-        _state.stageOptions = std::move(options);
-    } else {
-        _state.error = translateError(failure, QStringLiteral("this one")).message;
-    }
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<PipelineRowPanelLoad> task = panelLoad(service, _target);
+    const Loadable<PipelineRowPanelLoad>::Describe describe = [](std::exception_ptr failure) {
+        return translateError(failure, QStringLiteral("this one")).message;
+    };
+    const Loadable<PipelineRowPanelLoad>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.load.run(this, std::move(task), describe, changed);
 }
 
 void PipelineRowPanelModel::writeStage(const QString& value, const std::optional<QString>& current)
 {
     if (current == value)
         return;
-    if (!_state.detail || !_state.detail->storeId || !_state.detail->recordId || _state.saving)
+    if (!_state.detail() || !_state.detail()->storeId || !_state.detail()->recordId || _state.saving)
         return;
     runDetached(doWrite(value));
 }
@@ -191,8 +191,8 @@ QCoro::Task<> PipelineRowPanelModel::doWrite(QString value)
 {
     QPointer<PipelineRowPanelModel> self(this);
     update(&PipelineRowPanelState::saving, true);
-    const QString storeId = *_state.detail->storeId;
-    const QString recordId = *_state.detail->recordId;
+    const QString storeId = *_state.detail()->storeId;
+    const QString recordId = *_state.detail()->recordId;
     const QString kind = _target.entityKind;
     const QString field
         = kind == QLatin1String("lead") ? QStringLiteral("Lead_Status") : QStringLiteral("Stage");
@@ -244,13 +244,13 @@ PipelineRowPanelModel::FieldLine PipelineRowPanelModel::fieldLine(const Pipeline
 {
     FieldLine line;
     line.label = field.label;
-    line.select = field.editable && !_state.stageOptions.isEmpty();
+    line.select = field.editable && !_state.stageOptions().isEmpty();
     if (!line.select) {
         line.shown = field.value.value_or(QStringLiteral("\u2014"));
         line.dim = !field.value;
         return line;
     }
-    for (const PipelineStageOption& option : _state.stageOptions) {
+    for (const PipelineStageOption& option : _state.stageOptions()) {
         if (field.value && option.value == *field.value) {
             line.current = option.value;
             line.shown = option.label;
@@ -278,9 +278,9 @@ PipelineRowPanelModel::GapCard PipelineRowPanelModel::gapCard(PipelineVendorGap 
 QList<PipelineRowPanelModel::SideLine> PipelineRowPanelModel::sideLines() const
 {
     QList<SideLine> lines;
-    if (!_state.detail || _state.detail->vesk.isEmpty())
+    if (!_state.detail() || _state.detail()->vesk.isEmpty())
         return lines;
-    const PipelineVeskSide& side = _state.detail->vesk;
+    const PipelineVeskSide& side = _state.detail()->vesk;
     const QDateTime now = _services.now();
     if (side.contactName) {
         QStringList parts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/business/pipeline.h"
 #include "features/business/business_page_model.h"
@@ -51,13 +52,36 @@ struct PanelTarget {
 PanelTarget panelTarget(const PipelineLead& lead);
 } // namespace pipeline_view
 
-struct PipelineRowPanelState {
+// What one load of the row panel gives.
+struct PipelineRowPanelLoad {
     std::optional<PipelineRowDetail> detail;
     QList<PipelineStageOption> stageOptions;
-    bool loading = true;
-    std::optional<QString> error;
+};
+
+struct PipelineRowPanelState {
+    // A failed load keeps the detail and the options of the last one.
+    Loadable<PipelineRowPanelLoad> load;
     bool saving = false;
     bool changed = false; // a write succeeded since the panel opened
+
+    const std::optional<PipelineRowDetail>& detail() const
+    {
+        static const std::optional<PipelineRowDetail> none;
+        return load.value() ? load.value()->detail : none;
+    }
+    const QList<PipelineStageOption>& stageOptions() const
+    {
+        static const QList<PipelineStageOption> none;
+        return load.value() ? load.value()->stageOptions : none;
+    }
+    // Until the first answer and while a load runs.
+    bool loading() const { return !load.isSettled(); }
+    std::optional<QString> error() const
+    {
+        if (!load.hasFailed())
+            return std::nullopt;
+        return load.error();
+    }
 };
 
 // The row panel: the record as the CRM holds it beside what the assistant
@@ -114,5 +138,4 @@ private:
 
     pipeline_view::PanelTarget _target;
     BusinessServices _services;
-    quint64 _loadGeneration = 0;
 };

@@ -230,7 +230,7 @@ void CompetitorsPage::rebuildCards()
 {
     _grid->clear();
     _cards.clear();
-    _builtFrom = _model->state().persons;
+    _builtFrom = _model->persons();
     for (const CompetitorPerson& person : _builtFrom) {
         QWidget* card = competitorCard(person, _model);
         _grid->addCard(card);
@@ -250,22 +250,19 @@ void CompetitorsPage::placeCards()
 void CompetitorsPage::render()
 {
     const CompetitorsPageState& state = _model->state();
+    const QList<CompetitorPerson>& persons = _model->persons();
     _controls->setVisible(_model->controlsShown());
-    if (state.loading) {
-        _faces->setLoading();
+    if (!state.persons.isLoaded() || persons.isEmpty()) {
+        _faces->show(state.persons, persons.isEmpty());
         return;
     }
-    if (state.persons.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    }
-    bool same = _builtFrom.size() == state.persons.size();
-    for (int i = 0; same && i < state.persons.size(); ++i)
-        same = _builtFrom.at(i).competitorUserId == state.persons.at(i).competitorUserId
-            && _builtFrom.at(i).accounts.size() == state.persons.at(i).accounts.size();
+    bool same = _builtFrom.size() == persons.size();
+    for (int i = 0; same && i < persons.size(); ++i)
+        same = _builtFrom.at(i).competitorUserId == persons.at(i).competitorUserId
+            && _builtFrom.at(i).accounts.size() == persons.at(i).accounts.size();
     if (!same)
         rebuildCards();
-    _faces->showContent();
+    _faces->show(state.persons, false);
     const bool none = _model->displayedIndexes().isEmpty();
     _noMatch->setVisible(none);
     _gridBox->setVisible(!none);
@@ -276,7 +273,7 @@ void CompetitorsPage::render()
 void CompetitorsPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!_model->state().loading && !_cards.isEmpty())
+    if (_model->state().persons.isSettled() && !_cards.isEmpty())
         placeCards();
 }
 
@@ -379,7 +376,7 @@ CompetitorDetailPage::CompetitorDetailPage(
 
 const CompetitorDetail* CompetitorDetailPage::entity() const
 {
-    const std::optional<CompetitorDetail>& detail = _model->state().detail;
+    const std::optional<CompetitorDetail>& detail = _model->state().detail.value();
     return detail ? &*detail : nullptr;
 }
 
@@ -392,13 +389,10 @@ void CompetitorDetailPage::render()
 {
     const CompetitorDetailState& state = _model->state();
     _scaffold->setTitle(_model->title());
-    if (state.loading) {
-        _built = false;
-        _faces->setLoading();
-        return;
-    }
-    if (state.error) {
-        _faces->setFailed(*state.error);
+    if (!state.detail.isLoaded()) {
+        if (!state.detail.hasFailed())
+            _built = false;
+        _faces->show(state.detail, false);
         return;
     }
     // The detail is built once per load; a platform filter changes only the
@@ -421,7 +415,7 @@ void CompetitorDetailPage::buildDetail()
     clearBox(_column);
     _platformTabs = nullptr;
     _platformSelect = nullptr;
-    const CompetitorDetail& detail = *state.detail;
+    const CompetitorDetail& detail = *state.detail.value();
     const CompetitorPerson& person = detail.person;
 
     // Header.
@@ -529,7 +523,7 @@ void CompetitorDetailPage::buildDetail()
 
 void CompetitorDetailPage::fillActivity()
 {
-    const CompetitorDetail& detail = *_model->state().detail;
+    const CompetitorDetail& detail = *_model->state().detail.value();
     clearBox(_activity);
     const QList<CompetitorActivityItem> items = _model->filteredActivity();
     if (items.isEmpty()) {

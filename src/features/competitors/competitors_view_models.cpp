@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -37,12 +38,19 @@ bool CompetitorsPageViewModel::personMatches(const CompetitorPerson& person, con
     return text_search::matches(query, texts);
 }
 
+const QList<CompetitorPerson>& CompetitorsPageViewModel::persons() const
+{
+    static const QList<CompetitorPerson> none;
+    return _state.persons.value() ? *_state.persons.value() : none;
+}
+
 QList<int> CompetitorsPageViewModel::displayedIndexes() const
 {
     const QString query = text_search::queryOf(_state.searchText);
     QList<int> out;
-    for (int i = 0; i < _state.persons.size(); ++i) {
-        if (personMatches(_state.persons.at(i), query))
+    const QList<CompetitorPerson>& all = persons();
+    for (int i = 0; i < all.size(); ++i) {
+        if (personMatches(all.at(i), query))
             out << i;
     }
     return out;
@@ -55,17 +63,10 @@ void CompetitorsPageViewModel::load()
 
 QCoro::Task<> CompetitorsPageViewModel::doLoad(bool quiet)
 {
-    QPointer<CompetitorsPageViewModel> self(this);
-    const int attempt = ++_attempt;
-    if (!quiet)
-        update(&CompetitorsPageState::loading, true);
     CompetitorService service(_services.http());
-    QList<CompetitorPerson> persons = co_await service.getCompetitorPersons();
-    if (!self || attempt != self->_attempt)
-        co_return;
-    self->_state.persons = std::move(persons);
-    self->_state.loading = false;
-    Q_EMIT self->changed();
+    QCoro::Task<QList<CompetitorPerson>> task = service.getCompetitorPersons();
+    const Loadable<QList<CompetitorPerson>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.persons.run(this, std::move(task), {}, changed, quiet ? LoadRun::quiet : LoadRun::marked);
 }
 
 void CompetitorsPageViewModel::add()
@@ -90,7 +91,7 @@ QString CompetitorsPageViewModel::removeQuestion(const CompetitorPerson& person)
 
 void CompetitorsPageViewModel::remove(const QString& competitorUserId)
 {
-    for (const CompetitorPerson& person : _state.persons) {
+    for (const CompetitorPerson& person : persons()) {
         if (person.competitorUserId == competitorUserId) {
             runDetached(doRemove(person));
             return;
@@ -110,9 +111,10 @@ QCoro::Task<> CompetitorsPageViewModel::doRemove(CompetitorPerson person)
     const std::optional<bool> answer = co_await services.presenter.ask(question);
     if (!self || answer != true)
         co_return;
-    const QList<CompetitorPerson> kept = self->_state.persons;
-    self->_state.persons.removeIf(
-        [&](const CompetitorPerson& p) { return p.competitorUserId == person.competitorUserId; });
+    const QList<CompetitorPerson> kept = self->persons();
+    if (std::optional<QList<CompetitorPerson>>& shown = self->_state.persons.value())
+        shown->removeIf(
+            [&](const CompetitorPerson& p) { return p.competitorUserId == person.competitorUserId; });
     Q_EMIT self->changed();
 
     CompetitorService service(services.http());
@@ -132,7 +134,8 @@ QCoro::Task<> CompetitorsPageViewModel::doRemove(CompetitorPerson person)
     }
     // Some channels may be gone on the server already: show the kept list at
     // once, then the server's.
-    self->_state.persons = kept;
+    if (std::optional<QList<CompetitorPerson>>& shown = self->_state.persons.value())
+        *shown = kept;
     Q_EMIT self->changed();
     services.presenter.error(u"Failed to remove competitor"_s);
     co_await self->doLoad(true);
@@ -243,6 +246,19 @@ QCoro::Task<> AddCompetitorViewModel::doSubmit()
 
 // ---- the detail ----
 
+namespace {
+
+// A competitor's detail; none from the server is a failure.
+QCoro::Task<CompetitorDetail> detailOf(CompetitorService service, QString id)
+{
+    std::optional<CompetitorDetail> detail = co_await service.getCompetitorDetail(id);
+    if (!detail)
+        throw std::runtime_error("competitor detail unavailable");
+    co_return std::move(*detail);
+}
+
+} // namespace
+
 CompetitorDetailViewModel::CompetitorDetailViewModel(
     QString competitorUserId, CompetitorsServices services, QObject* parent)
     : StateViewModel(parent)
@@ -252,15 +268,15 @@ CompetitorDetailViewModel::CompetitorDetailViewModel(
 
 QString CompetitorDetailViewModel::title() const
 {
-    return _state.detail ? _state.detail->person.name : u"Competitor"_s;
+    return _state.detail.value() ? _state.detail.value()->person.name : u"Competitor"_s;
 }
 
 QStringList CompetitorDetailViewModel::availablePlatforms() const
 {
-    if (!_state.detail)
+    if (!_state.detail.value())
         return {};
     QStringList out { u"ALL"_s };
-    for (const CompetitorActivityItem& item : _state.detail->activity) {
+    for (const CompetitorActivityItem& item : _state.detail.value()->activity) {
         const QString key = item.platform.toUpper();
         if (!out.contains(key))
             out << key;
@@ -270,12 +286,12 @@ QStringList CompetitorDetailViewModel::availablePlatforms() const
 
 QList<CompetitorActivityItem> CompetitorDetailViewModel::filteredActivity() const
 {
-    if (!_state.detail)
+    if (!_state.detail.value())
         return {};
     if (_state.selectedPlatform == u"ALL"_s)
-        return _state.detail->activity;
+        return _state.detail.value()->activity;
     QList<CompetitorActivityItem> out;
-    for (const CompetitorActivityItem& item : _state.detail->activity) {
+    for (const CompetitorActivityItem& item : _state.detail.value()->activity) {
         if (item.platform.toUpper() == _state.selectedPlatform)
             out << item;
     }
@@ -284,9 +300,9 @@ QList<CompetitorActivityItem> CompetitorDetailViewModel::filteredActivity() cons
 
 std::optional<Json> CompetitorDetailViewModel::snapshotContent() const
 {
-    if (!_state.detail)
+    if (!_state.detail.value())
         return std::nullopt;
-    const CompetitorPerson& person = _state.detail->person;
+    const CompetitorPerson& person = _state.detail.value()->person;
     QStringList platforms = person.platforms().values();
     platforms.sort();
     Json list = Json::array();
@@ -294,8 +310,8 @@ std::optional<Json> CompetitorDetailViewModel::snapshotContent() const
         list.push_back(json::toStd(p));
     return Json { { "id", json::toStd(person.competitorUserId) }, { "name", json::toStd(person.name) },
         { "platforms", list }, { "trackedAccountCount", person.accounts.size() },
-        { "recentActivityCount", _state.detail->activity.size() },
-        { "activityWindowHours", _state.detail->activityWindowHours } };
+        { "recentActivityCount", _state.detail.value()->activity.size() },
+        { "activityWindowHours", _state.detail.value()->activityWindowHours } };
 }
 
 void CompetitorDetailViewModel::load()
@@ -305,22 +321,12 @@ void CompetitorDetailViewModel::load()
 
 QCoro::Task<> CompetitorDetailViewModel::doLoad()
 {
-    QPointer<CompetitorDetailViewModel> self(this);
-    const int attempt = ++_attempt;
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     CompetitorService service(_services.http());
-    const QString id = _id;
-    std::optional<CompetitorDetail> detail = co_await service.getCompetitorDetail(id);
-    if (!self || attempt != self->_attempt)
-        co_return;
-    if (detail)
-        self->_state.detail = std::move(detail);
-    else
-        self->_state.error = u"Could not load competitor"_s;
-    self->_state.loading = false;
-    Q_EMIT self->changed();
+    QCoro::Task<CompetitorDetail> task = detailOf(service, _id);
+    const Loadable<CompetitorDetail>::Describe describe
+        = [](std::exception_ptr) { return u"Could not load competitor"_s; };
+    const Loadable<CompetitorDetail>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.detail.run(this, std::move(task), describe, changed);
 }
 
 bool CompetitorDetailViewModel::openActivity(const CompetitorActivityItem& item) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/competitor_service.h"
 #include "features/competitors/competitors_services.h"
@@ -13,8 +14,7 @@
 #include <optional>
 
 struct CompetitorsPageState {
-    QList<CompetitorPerson> persons; // server order
-    bool loading = true;
+    Loadable<QList<CompetitorPerson>> persons; // server order
     QString searchText;
 };
 
@@ -26,9 +26,11 @@ public:
     explicit CompetitorsPageViewModel(CompetitorsServices services, QObject* parent = nullptr);
 
     // Indexes into persons of the cards the search keeps, in list order.
+    // The loaded persons; none before a load gave them.
+    const QList<CompetitorPerson>& persons() const;
     QList<int> displayedIndexes() const;
     static bool personMatches(const CompetitorPerson& person, const QString& query);
-    bool controlsShown() const { return !_state.loading && !_state.persons.isEmpty(); }
+    bool controlsShown() const { return _state.persons.isSettled() && !persons().isEmpty(); }
 
     void setSearchText(const QString& text) { update(&CompetitorsPageState::searchText, text); }
     // Shows the spinner and replaces the list (empty on a failed request).
@@ -45,7 +47,6 @@ private:
     QCoro::Task<> doRemove(CompetitorPerson person);
 
     CompetitorsServices _services;
-    int _attempt = 0;
 };
 
 struct AddCompetitorState {
@@ -87,9 +88,7 @@ private:
 };
 
 struct CompetitorDetailState {
-    std::optional<CompetitorDetail> detail;
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<CompetitorDetail> detail;
     QString selectedPlatform = QStringLiteral("ALL");
 };
 
@@ -121,7 +120,6 @@ private:
     QCoro::Task<> doLoad();
     QString _id;
     CompetitorsServices _services;
-    int _attempt = 0;
 };
 
 struct CompetitorsSectionState {

@@ -54,9 +54,9 @@ MemoryViewModel::MemoryViewModel(NotesServices services, QObject* parent)
 QList<MemorySectionView> MemoryViewModel::sections() const
 {
     QList<MemorySectionView> out;
-    if (!_state.inventory)
+    if (!_state.inventory.value())
         return out;
-    const MemoryInventory& inventory = *_state.inventory;
+    const MemoryInventory& inventory = *_state.inventory.value();
     const MemorySectionView all[] = {
         { QStringLiteral("Caught from chat"),
             QStringLiteral("Things I overheard. Confirm to keep or discard."), MemoryRowKind::pendingReview,
@@ -78,17 +78,20 @@ QList<MemorySectionView> MemoryViewModel::sections() const
 
 bool MemoryViewModel::showsSearchControls() const
 {
-    return _state.inventory && (!_state.inventory->isEmpty() || !_state.searchText.trimmed().isEmpty());
+    return _state.inventory.value()
+        && (!_state.inventory.value()->isEmpty() || !_state.searchText.trimmed().isEmpty());
 }
 
 bool MemoryViewModel::showsNoMatch() const
 {
-    return _state.inventory && _state.inventory->isEmpty() && !_state.searchText.trimmed().isEmpty();
+    return _state.inventory.value() && _state.inventory.value()->isEmpty()
+        && !_state.searchText.trimmed().isEmpty();
 }
 
 bool MemoryViewModel::showsEmptyCard() const
 {
-    return _state.inventory && _state.inventory->isEmpty() && _state.searchText.trimmed().isEmpty();
+    return _state.inventory.value() && _state.inventory.value()->isEmpty()
+        && _state.searchText.trimmed().isEmpty();
 }
 
 void MemoryViewModel::start()
@@ -112,26 +115,12 @@ void MemoryViewModel::setSearchText(const QString& text)
 
 QCoro::Task<> MemoryViewModel::load(std::optional<QString> search)
 {
-    QPointer<MemoryViewModel> self(this);
-    const int attempt = ++_attempt;
-    _state.loading = true;
-    _state.errorText.reset();
-    Q_EMIT changed();
     const MemoryApi api(_services.http(), _services.userId);
-    try {
-        MemoryInventory inventory = co_await api.getInventory(search);
-        if (!self || self->_attempt != attempt)
-            co_return;
-        self->_state.inventory = std::move(inventory);
-        self->_state.loading = false;
-        Q_EMIT self->changed();
-    } catch (...) {
-        if (!self || self->_attempt != attempt)
-            co_return;
-        self->_state.errorText = QStringLiteral("I could not load your memory just now.");
-        self->_state.loading = false;
-        Q_EMIT self->changed();
-    }
+    QCoro::Task<MemoryInventory> task = api.getInventory(search);
+    const Loadable<MemoryInventory>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("I could not load your memory just now."); };
+    const Loadable<MemoryInventory>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.inventory.run(this, std::move(task), describe, changed);
 }
 
 void MemoryViewModel::open(const MemoryNote& item, MemoryRowKind kind)
@@ -261,24 +250,10 @@ void HistorySheetViewModel::load()
 
 QCoro::Task<> HistorySheetViewModel::doLoad()
 {
-    QPointer<HistorySheetViewModel> self(this);
-    _state.loading = true;
-    _state.errorText.reset();
-    Q_EMIT changed();
     const MemoryApi api(_services.http(), _services.userId);
-    const QString id = _itemId;
-    try {
-        QList<MemoryHistoryEntry> entries = co_await api.getHistory(id);
-        if (!self)
-            co_return;
-        self->_state.entries = std::move(entries);
-        self->_state.loading = false;
-        Q_EMIT self->changed();
-    } catch (...) {
-        if (!self)
-            co_return;
-        self->_state.errorText = QStringLiteral("I couldn't load earlier versions just now.");
-        self->_state.loading = false;
-        Q_EMIT self->changed();
-    }
+    QCoro::Task<QList<MemoryHistoryEntry>> task = api.getHistory(_itemId);
+    const Loadable<QList<MemoryHistoryEntry>>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("I couldn't load earlier versions just now."); };
+    const Loadable<QList<MemoryHistoryEntry>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.entries.run(this, std::move(task), describe, changed);
 }

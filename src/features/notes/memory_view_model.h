@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/memory_api.h"
 #include "features/notes/notes_services.h"
@@ -22,9 +23,7 @@ struct MemorySectionView {
 };
 
 struct MemoryPageState {
-    std::optional<MemoryInventory> inventory;
-    bool loading = true;
-    std::optional<QString> errorText;
+    Loadable<MemoryInventory> inventory;
     QString searchText;
 };
 
@@ -51,7 +50,7 @@ public:
 
     // The four sections in their order, those with items only.
     QList<MemorySectionView> sections() const;
-    bool showsSkeleton() const { return _state.loading && !_state.inventory; }
+    bool showsSkeleton() const { return !_state.inventory.isSettled() && !_state.inventory.hasValue(); }
     bool showsSearchControls() const;
     bool showsNoMatch() const; // "Nothing matches your search."
     bool showsEmptyCard() const;
@@ -72,7 +71,6 @@ private:
 
     NotesServices _services;
     SearchPause _pause;
-    int _attempt = 0;
 };
 
 struct RuleSheetState {
@@ -105,9 +103,7 @@ private:
 };
 
 struct HistorySheetState {
-    bool loading = true;
-    std::optional<QString> errorText;
-    std::optional<QList<MemoryHistoryEntry>> entries;
+    Loadable<QList<MemoryHistoryEntry>> entries;
 };
 
 // "Earlier versions" of one rule.

@@ -782,20 +782,13 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                 QObject::connect(face, &LoadFaces::retryRequested, model, &HistorySheetViewModel::load);
                 QObject::connect(model, &ViewModel::changed, face, [model, column, face] {
                     const HistorySheetState& s = model->state();
-                    if (s.loading) {
-                        face->setLoading();
-                        return;
-                    }
-                    if (s.errorText) {
-                        face->setFailed(*s.errorText);
-                        return;
-                    }
-                    if (!s.entries || s.entries->isEmpty()) {
-                        face->setPhase(LoadFaces::Phase::empty);
+                    const QList<MemoryHistoryEntry> entries = s.entries.valueOr();
+                    if (!s.entries.isLoaded() || entries.isEmpty()) {
+                        face->show(s.entries, entries.isEmpty());
                         return;
                     }
                     clearLayout(column);
-                    for (const MemoryHistoryEntry& entry : *s.entries) {
+                    for (const MemoryHistoryEntry& entry : entries) {
                         auto* card = new ElegantCard;
                         if (entry.current)
                             card->setAccentColour(QColor::fromRgba(AppTheme::accent));
@@ -883,8 +876,8 @@ void MemoryPage::render()
         _faces->setLoading();
         return;
     }
-    if (state.errorText) {
-        _faces->setFailed(*state.errorText);
+    if (state.inventory.hasFailed()) {
+        _faces->setFailed(state.inventory.error());
         return;
     }
     if (_model->showsEmptyCard() && !_model->showsNoMatch()) {

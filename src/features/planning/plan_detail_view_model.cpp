@@ -6,29 +6,76 @@
 
 #include <QPointer>
 
+namespace {
+
+// The plan and the people on it, both asked at once; the plan's failure
+// comes first.
+QCoro::Task<PlanDetailViewModel::Loaded> planAndPeople(SequencesService service, QString id)
+{
+    auto planTask = service.getSequence(id);
+    auto peopleTask = service.listEnrollments(id);
+    PlanDetailViewModel::Loaded loaded;
+    std::exception_ptr failure;
+    try {
+        loaded.plan = co_await std::move(planTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        loaded.enrollments = co_await std::move(peopleTask);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return loaded;
+}
+
+} // namespace
+
 PlanDetailViewModel::PlanDetailViewModel(PlanningServices services, QString id, QObject* parent)
     : QObject(parent)
     , _services(std::move(services))
     , _id(std::move(id))
 { }
 
+const std::optional<Sequence>& PlanDetailViewModel::plan() const
+{
+    static const std::optional<Sequence> none;
+    return _load.value() ? _load.value()->plan : none;
+}
+
+const QList<SequenceEnrollment>& PlanDetailViewModel::enrollments() const
+{
+    static const QList<SequenceEnrollment> none;
+    return _load.value() ? _load.value()->enrollments : none;
+}
+
+std::optional<QString> PlanDetailViewModel::error() const
+{
+    if (!_load.hasFailed())
+        return std::nullopt;
+    return _load.error();
+}
+
 QString PlanDetailViewModel::title() const
 {
-    return _plan ? _plan->name : QStringLiteral("Follow-up plan");
+    return plan() ? plan()->name : QStringLiteral("Follow-up plan");
 }
 
 QList<PlanDetailViewModel::Figure> PlanDetailViewModel::figures() const
 {
     QList<Figure> out;
-    if (!_plan)
+    if (!plan())
         return out;
-    const qint64 steps = _plan->effectiveStepCount();
+    const qint64 steps = plan()->effectiveStepCount();
     out.append({ steps, steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"), false });
-    const qint64 people = _enrollments.size();
+    const qint64 people = enrollments().size();
     out.append({ people, people == 1 ? QStringLiteral("person") : QStringLiteral("people"), false });
     qint64 waiting = 0;
     qint64 stalled = 0;
-    for (const SequenceEnrollment& e : _enrollments) {
+    for (const SequenceEnrollment& e : enrollments()) {
         if (e.isStalled())
             ++stalled;
         else if (e.isOperatorWait())
@@ -45,8 +92,8 @@ std::optional<int> PlanDetailViewModel::focusedIndex() const
 {
     if (!_focused)
         return std::nullopt;
-    for (int i = 0; i < _enrollments.size(); ++i) {
-        if (_enrollments.at(i).id == *_focused)
+    for (int i = 0; i < enrollments().size(); ++i) {
+        if (enrollments().at(i).id == *_focused)
             return i;
     }
     return std::nullopt;
@@ -57,13 +104,13 @@ QList<PlanDetailViewModel::Chip> PlanDetailViewModel::strip() const
     QList<Chip> chips;
     const std::optional<int> focused = focusedIndex();
     chips.append({ QStringLiteral("Everyone"), std::nullopt, !focused, std::nullopt });
-    const int shown = std::min<int>(7, int(_enrollments.size()));
+    const int shown = std::min<int>(7, int(enrollments().size()));
     for (int i = 0; i < shown; ++i) {
-        const SequenceEnrollment& e = _enrollments.at(i);
+        const SequenceEnrollment& e = enrollments().at(i);
         chips.append({ e.displayContact(), i, focused == i, enrollmentTone(e) });
     }
-    if (_enrollments.size() > 7)
-        chips.append({ QStringLiteral("+") + QString::number(_enrollments.size() - 7), -1,
+    if (enrollments().size() > 7)
+        chips.append({ QStringLiteral("+") + QString::number(enrollments().size() - 7), -1,
             focused && *focused >= 7, std::nullopt });
     return chips;
 }
@@ -84,9 +131,9 @@ void PlanDetailViewModel::toggle(qint64 order)
 
 QList<plan_timeline::Cell> PlanDetailViewModel::cells() const
 {
-    if (!_plan)
+    if (!plan())
         return {};
-    return plan_timeline::cells(*_plan, _enrollments, focusedIndex(), _toggled, _services.now());
+    return plan_timeline::cells(*plan(), enrollments(), focusedIndex(), _toggled, _services.now());
 }
 
 QString PlanDetailViewModel::statusWords(const SequenceEnrollment& e)
@@ -138,7 +185,7 @@ plan_timeline::Tone PlanDetailViewModel::enrollmentTone(const SequenceEnrollment
 QString PlanDetailViewModel::manageLine(const SequenceEnrollment& e) const
 {
     QStringList parts;
-    const qint64 total = _plan ? _plan->effectiveStepCount() : 0;
+    const qint64 total = plan() ? plan()->effectiveStepCount() : 0;
     if (total > 0)
         parts << QStringLiteral("Step ") + QString::number(std::clamp<qint64>(e.currentStep + 1, 1, total))
                 + QStringLiteral(" of ") + QString::number(total);
@@ -174,14 +221,14 @@ QStringList PlanDetailViewModel::enrollmentMenu(const SequenceEnrollment& e)
 
 QList<PlanningAction> PlanDetailViewModel::planActions() const
 {
-    if (!_plan)
+    if (!plan())
         return {};
     QList<PlanningAction> items;
-    if (_plan->status == SequenceStatus::active)
+    if (plan()->status == SequenceStatus::active)
         items << PlanningAction::pause;
-    if (_plan->status == SequenceStatus::paused)
+    if (plan()->status == SequenceStatus::paused)
         items << PlanningAction::resume;
-    if (_plan->status != SequenceStatus::archived)
+    if (plan()->status != SequenceStatus::archived)
         items << PlanningAction::archive;
     return items;
 }
@@ -198,42 +245,16 @@ void PlanDetailViewModel::load()
 
 QCoro::Task<> PlanDetailViewModel::loadNow()
 {
-    const int generation = ++_generation;
-    _loading = true;
-    _error.reset();
-    Q_EMIT changed();
-    QPointer<PlanDetailViewModel> self(this);
     const SequencesService service(_services.http());
-    const QString id = _id;
-    // Both requests start at once, then are awaited.
-    auto planTask = service.getSequence(id);
-    auto peopleTask = service.listEnrollments(id);
-    std::optional<Sequence> plan;
-    QList<SequenceEnrollment> people;
-    std::optional<QString> failure;
-    try {
-        plan = co_await std::move(planTask);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    try {
-        people = co_await std::move(peopleTask);
-    } catch (...) {
-        if (!failure)
-            failure = failureText(std::current_exception());
-    }
-    if (!self || generation != _generation)
-        co_return;
-    _loading = false;
-    if (failure) {
-        _error = failure;
-    } else {
-        _plan = std::move(plan);
-        _enrollments = std::move(people);
-        if (_focused && !focusedIndex())
+    QCoro::Task<Loaded> task = planAndPeople(service, _id);
+    const Loadable<Loaded>::Describe describe = failureText;
+    // A focused person no longer on the plan is let go.
+    const Loadable<Loaded>::Changed changed = [this] {
+        if (_load.isLoaded() && _focused && !focusedIndex())
             _focused.reset();
-    }
-    Q_EMIT changed();
+        Q_EMIT this->changed();
+    };
+    co_await _load.run(this, std::move(task), describe, changed);
 }
 
 void PlanDetailViewModel::actOnEnrollment(const SequenceEnrollment& e, PlanningAction action)
@@ -289,10 +310,10 @@ void PlanDetailViewModel::actOnPlan(PlanningAction action)
 
 QCoro::Task<bool> PlanDetailViewModel::runPlanAction(PlanningAction action)
 {
-    if (!_plan)
+    if (!plan())
         co_return false;
     QPointer<PlanDetailViewModel> self(this);
-    const QString name = _plan->name;
+    const QString name = plan()->name;
     const QString quoted = u'"' + name + u'"';
     if (action == PlanningAction::archive) {
         FeaturePresenter::Confirm question;
@@ -309,7 +330,7 @@ QCoro::Task<bool> PlanDetailViewModel::runPlanAction(PlanningAction action)
     const SequencesService service(_services.http());
     bool ok = true;
     try {
-        const QString id = _plan->id;
+        const QString id = plan()->id;
         if (action == PlanningAction::pause)
             co_await service.pause(id);
         else if (action == PlanningAction::resume)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/planning/sequence.h"
 #include "features/planning/plan_timeline.h"
 #include "features/planning/planning_actions.h"
@@ -23,6 +24,11 @@ public:
         bool attention = false;
         friend bool operator==(const Figure&, const Figure&) = default;
     };
+    // What one load gives: the plan and the people on it.
+    struct Loaded {
+        std::optional<Sequence> plan;
+        QList<SequenceEnrollment> enrollments;
+    };
     struct Chip {
         QString label;
         std::optional<int> enrollment; // none: "Everyone"; -1: the "+N" chip
@@ -32,10 +38,10 @@ public:
 
     PlanDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
 
-    const std::optional<Sequence>& plan() const { return _plan; }
-    const QList<SequenceEnrollment>& enrollments() const { return _enrollments; }
-    bool isLoading() const { return _loading; }
-    std::optional<QString> error() const { return _error; }
+    const std::optional<Sequence>& plan() const;
+    const QList<SequenceEnrollment>& enrollments() const;
+    bool isLoading() const { return !_load.isSettled(); }
+    std::optional<QString> error() const;
     QString title() const;
 
     QList<Figure> figures() const;
@@ -69,11 +75,7 @@ Q_SIGNALS:
 private:
     PlanningServices _services;
     QString _id;
-    std::optional<Sequence> _plan;
-    QList<SequenceEnrollment> _enrollments;
-    bool _loading = true;
-    std::optional<QString> _error;
+    Loadable<Loaded> _load;
     std::optional<QString> _focused;
     QSet<qint64> _toggled;
-    int _generation = 0;
 };

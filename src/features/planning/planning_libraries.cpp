@@ -8,6 +8,45 @@
 
 #include <QPointer>
 
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// One library plan in full; with `readFlag`, the library is read at the same
+// time for the plan's imported flag, which lands in `imported` (a failed
+// library read leaves it false). A plan that could not be read is a failure.
+QCoro::Task<FollowUpPlanLibraryDetail> libraryPlan(
+    SequencesService service, QString tag, bool readFlag, std::shared_ptr<bool> imported)
+{
+    auto detailTask = service.getLibraryEntry(tag);
+    std::optional<QCoro::Task<QList<FollowUpPlanLibraryEntry>>> listTask;
+    if (readFlag)
+        listTask.emplace(service.listLibrary());
+    std::optional<FollowUpPlanLibraryDetail> detail;
+    try {
+        detail = co_await std::move(detailTask);
+    } catch (...) {
+        detail.reset();
+    }
+    if (listTask) {
+        try {
+            const QList<FollowUpPlanLibraryEntry> entries = co_await std::move(*listTask);
+            for (const FollowUpPlanLibraryEntry& e : entries) {
+                if (e.tag == tag) {
+                    *imported = e.imported;
+                    break;
+                }
+            }
+        } catch (...) { }
+    }
+    if (!detail)
+        throw std::runtime_error("library plan unavailable");
+    co_return std::move(*detail);
+}
+
+} // namespace
+
 CheckinLibraryViewModel::CheckinLibraryViewModel(PlanningServices services, QObject* parent)
     : QObject(parent)
     , _services(std::move(services))
@@ -105,8 +144,9 @@ PlanReadViewModel::PlanReadViewModel(
 
 QString PlanReadViewModel::title() const
 {
-    if (_detail && !_detail->title.trimmed().isEmpty())
-        return _detail->title.trimmed();
+    const std::optional<FollowUpPlanLibraryDetail>& shown = detail();
+    if (shown && !shown->title.trimmed().isEmpty())
+        return shown->title.trimmed();
     if (_entry && !_entry->title.trimmed().isEmpty())
         return _entry->title.trimmed();
     return QStringLiteral("Follow-up plan");
@@ -114,7 +154,8 @@ QString PlanReadViewModel::title() const
 
 QString PlanReadViewModel::categoryLabel() const
 {
-    const QString category = _entry ? _entry->category : (_detail ? _detail->category : QString());
+    const std::optional<FollowUpPlanLibraryDetail>& shown = detail();
+    const QString category = _entry ? _entry->category : (shown ? shown->category : QString());
     return TemplateLibraryCore::categoryLabel(category);
 }
 
@@ -131,8 +172,9 @@ QString PlanReadViewModel::stepBrief(const FollowUpPlanLibraryStep& step)
 
 QString PlanReadViewModel::stopLine() const
 {
-    return !_detail || _detail->stopOnReply ? QStringLiteral("Stops automatically for anyone who replies.")
-                                            : QStringLiteral("Keeps going even after someone replies.");
+    const std::optional<FollowUpPlanLibraryDetail>& shown = detail();
+    return !shown || shown->stopOnReply ? QStringLiteral("Stops automatically for anyone who replies.")
+                                        : QStringLiteral("Keeps going even after someone replies.");
 }
 
 void PlanReadViewModel::load(bool silent)
@@ -142,52 +184,26 @@ void PlanReadViewModel::load(bool silent)
 
 QCoro::Task<> PlanReadViewModel::loadNow(bool silent)
 {
-    const int generation = ++_generation;
-    if (!silent) {
-        _loading = true;
-        _error.reset();
-        Q_EMIT changed();
-    }
-    QPointer<PlanReadViewModel> self(this);
     const SequencesService service(_services.http());
     // Opened by its path alone, the view reads the plan's imported flag from
-    // the library, so an added plan is not offered for a second import. Both
-    // requests start at once.
-    const bool readFlag = !_entry;
-    auto detailTask = service.getLibraryEntry(_tag);
-    std::optional<QCoro::Task<QList<FollowUpPlanLibraryEntry>>> listTask;
-    if (readFlag)
-        listTask.emplace(service.listLibrary());
-    std::optional<FollowUpPlanLibraryDetail> detail;
-    try {
-        detail = co_await std::move(detailTask);
-    } catch (...) {
-        detail.reset();
-    }
-    bool imported = false;
-    if (listTask) {
-        try {
-            const QList<FollowUpPlanLibraryEntry> entries = co_await std::move(*listTask);
-            for (const FollowUpPlanLibraryEntry& e : entries) {
-                if (e.tag == _tag) {
-                    imported = e.imported;
-                    break;
-                }
-            }
-        } catch (...) { }
-    }
-    if (!self || generation != _generation)
-        co_return;
-    _loading = false;
-    if (imported)
-        _added = true;
-    if (detail) {
-        _detail = std::move(detail);
-        _error.reset();
-    } else {
-        _error = QStringLiteral("Couldn't load this plan. Try again.");
-    }
-    Q_EMIT changed();
+    // the library, so an added plan is not offered for a second import.
+    auto imported = std::make_shared<bool>(false);
+    QCoro::Task<FollowUpPlanLibraryDetail> task = libraryPlan(service, _tag, !_entry, imported);
+    const Loadable<FollowUpPlanLibraryDetail>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Couldn't load this plan. Try again."); };
+    const Loadable<FollowUpPlanLibraryDetail>::Changed changed = [this, imported] {
+        if (*imported)
+            _added = true;
+        Q_EMIT this->changed();
+    };
+    co_await _detail.run(this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
+}
+
+std::optional<QString> PlanReadViewModel::error() const
+{
+    if (!_detail.hasFailed())
+        return std::nullopt;
+    return _detail.error();
 }
 
 void PlanReadViewModel::add()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/planning/routine.h"
 #include "data/planning/sequence.h"
 #include "features/planning/planning_services.h"
@@ -48,9 +49,9 @@ public:
         QObject* parent = nullptr);
 
     const QString& tag() const { return _tag; }
-    const std::optional<FollowUpPlanLibraryDetail>& detail() const { return _detail; }
-    bool isLoading() const { return _loading; }
-    std::optional<QString> error() const { return _error; }
+    const std::optional<FollowUpPlanLibraryDetail>& detail() const { return _detail.value(); }
+    bool isLoading() const { return !_detail.isSettled(); }
+    std::optional<QString> error() const;
     bool isBusy() const { return _busy; }
     bool isAdded() const { return _added; }
 
@@ -74,10 +75,7 @@ private:
     PlanningServices _services;
     QString _tag;
     std::optional<FollowUpPlanLibraryEntry> _entry;
-    std::optional<FollowUpPlanLibraryDetail> _detail;
-    bool _loading = true;
-    std::optional<QString> _error;
+    Loadable<FollowUpPlanLibraryDetail> _detail;
     bool _busy = false;
     bool _added = false;
-    int _generation = 0;
 };

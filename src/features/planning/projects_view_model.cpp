@@ -207,7 +207,8 @@ ProjectDetailViewModel::ProjectDetailViewModel(PlanningServices services, QStrin
 
 QString ProjectDetailViewModel::title() const
 {
-    return _project && !_project->name.isEmpty() ? _project->name : QStringLiteral("Project");
+    const std::optional<Project>& shown = project();
+    return shown && !shown->name.isEmpty() ? shown->name : QStringLiteral("Project");
 }
 
 QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groupMembers(const QList<ProjectMember>& members)
@@ -243,77 +244,56 @@ QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groupMembers(const 
 
 QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groups() const
 {
-    return groupMembers(_members);
+    return groupMembers(_members.valueOr());
 }
 
 void ProjectDetailViewModel::load()
 {
-    const int generation = ++_generation;
-    _loadingProject = _loadingMembers = _loadingContext = true;
-    _error.reset();
-    Q_EMIT changed();
-    runDetached(loadProject(generation));
-    runDetached(loadMembers(generation));
-    runDetached(loadContext(generation));
+    runDetached(loadProject());
+    runDetached(loadMembers());
+    runDetached(loadContext());
 }
 
-QCoro::Task<> ProjectDetailViewModel::loadProject(int generation)
+const std::optional<Project>& ProjectDetailViewModel::project() const
 {
-    QPointer<ProjectDetailViewModel> self(this);
-    const ProjectsService service(_services.http());
-    const QString id = _id;
-    std::optional<Project> project;
-    std::optional<QString> failure;
-    try {
-        project = co_await service.getProject(id);
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self || generation != _generation)
-        co_return;
-    _loadingProject = false;
-    if (failure)
-        _error = failure;
-    else
-        _project = std::move(project);
-    Q_EMIT changed();
+    static const std::optional<Project> none;
+    return _project.value() ? *_project.value() : none;
 }
 
-QCoro::Task<> ProjectDetailViewModel::loadMembers(int generation)
+const std::optional<ProjectContext>& ProjectDetailViewModel::context() const
 {
-    QPointer<ProjectDetailViewModel> self(this);
-    const ProjectsService service(_services.http());
-    const QString id = _id;
-    std::optional<QList<ProjectMember>> members;
-    try {
-        members = co_await service.listMembers(id);
-    } catch (...) {
-        members.reset(); // the items held before stay
-    }
-    if (!self || generation != _generation)
-        co_return;
-    _loadingMembers = false;
-    if (members)
-        _members = std::move(*members);
-    Q_EMIT changed();
+    static const std::optional<ProjectContext> none;
+    return _context.value() ? *_context.value() : none;
 }
 
-QCoro::Task<> ProjectDetailViewModel::loadContext(int generation)
+std::optional<QString> ProjectDetailViewModel::error() const
 {
-    QPointer<ProjectDetailViewModel> self(this);
+    if (!_project.hasFailed())
+        return std::nullopt;
+    return _project.error();
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadProject()
+{
     const ProjectsService service(_services.http());
-    const QString id = _id;
-    std::optional<ProjectContext> context;
-    bool failed = false;
-    try {
-        context = co_await service.getContext(id);
-    } catch (...) {
-        failed = true; // the context held before stays
-    }
-    if (!self || generation != _generation)
-        co_return;
-    _loadingContext = false;
-    if (!failed)
-        _context = std::move(context);
-    Q_EMIT changed();
+    QCoro::Task<std::optional<Project>> task = service.getProject(_id);
+    const Loadable<std::optional<Project>>::Describe describe = failureText;
+    const Loadable<std::optional<Project>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _project.run(this, std::move(task), describe, changed);
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadMembers()
+{
+    const ProjectsService service(_services.http());
+    QCoro::Task<QList<ProjectMember>> task = service.listMembers(_id);
+    const Loadable<QList<ProjectMember>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _members.run(this, std::move(task), {}, changed);
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadContext()
+{
+    const ProjectsService service(_services.http());
+    QCoro::Task<std::optional<ProjectContext>> task = service.getContext(_id);
+    const Loadable<std::optional<ProjectContext>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _context.run(this, std::move(task), {}, changed);
 }

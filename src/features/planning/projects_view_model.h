@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/planning/project.h"
 #include "features/planning/planning_services.h"
 #include "features/planning/work_list_source.h"
@@ -61,12 +62,13 @@ public:
 
     ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
 
-    const std::optional<Project>& project() const { return _project; }
-    const std::optional<ProjectContext>& context() const { return _context; }
-    bool loadingProject() const { return _loadingProject; }
-    bool loadingMembers() const { return _loadingMembers; }
-    bool loadingContext() const { return _loadingContext; }
-    std::optional<QString> error() const { return _error; }
+    const std::optional<Project>& project() const;
+    const std::optional<ProjectContext>& context() const;
+    bool loadingProject() const { return !_project.isSettled(); }
+    bool loadingMembers() const { return !_members.isSettled(); }
+    bool loadingContext() const { return !_context.isSettled(); }
+    // The project's failure; the members and the context fail silently.
+    std::optional<QString> error() const;
     QString title() const; // the name, or "Project"
     QList<Group> groups() const;
     static QList<Group> groupMembers(const QList<ProjectMember>& members);
@@ -78,18 +80,14 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> loadProject(int generation);
-    QCoro::Task<> loadMembers(int generation);
-    QCoro::Task<> loadContext(int generation);
+    QCoro::Task<> loadProject();
+    QCoro::Task<> loadMembers();
+    QCoro::Task<> loadContext();
 
     PlanningServices _services;
     QString _id;
-    std::optional<Project> _project;
-    QList<ProjectMember> _members;
-    std::optional<ProjectContext> _context;
-    bool _loadingProject = true;
-    bool _loadingMembers = true;
-    bool _loadingContext = true;
-    std::optional<QString> _error;
-    int _generation = 0;
+    Loadable<std::optional<Project>> _project;
+    // A failure keeps the items and the context held before.
+    Loadable<QList<ProjectMember>> _members;
+    Loadable<std::optional<ProjectContext>> _context;
 };

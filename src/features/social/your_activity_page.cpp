@@ -165,19 +165,13 @@ QList<QWidget*> YourActivityPage::accountCards() const
 
 void YourActivityPage::render()
 {
-    switch (_model->view()) {
-    case YourActivityViewModel::View::loading:
-        layoutGrid();
-        _faces->setLoading();
+    const Loadable<QList<SMAccount>>& accounts = _model->state().accounts;
+    const bool empty = accounts.valueOr().isEmpty();
+    if (!accounts.isLoaded() || empty) {
+        if (!accounts.isSettled())
+            layoutGrid();
+        _faces->show(accounts, empty);
         return;
-    case YourActivityViewModel::View::error:
-        _faces->setFailed(*_model->state().error);
-        return;
-    case YourActivityViewModel::View::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case YourActivityViewModel::View::list:
-        break;
     }
 
     _subtitle->setText(_model->subtitle());

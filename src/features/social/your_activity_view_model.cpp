@@ -22,31 +22,14 @@ void YourActivityViewModel::refresh()
 
 QCoro::Task<> YourActivityViewModel::load(bool refresh)
 {
-    if (refresh) {
-        _state.loading = true;
-        _state.error.reset();
-        Q_EMIT changed();
-    }
-    const quint64 attempt = ++_attempt;
-    QPointer<YourActivityViewModel> self(this);
-    std::optional<QList<SMAccount>> accounts;
-    try {
-        const QString category = QStringLiteral("SOCIAL");
-        accounts = co_await _services.loadAccounts(category);
-    } catch (...) {
-        // The service wrote its own line.
-    }
-    // A closed page, or a newer load, takes nothing from this answer.
-    if (!self || attempt != _attempt)
-        co_return;
-    if (accounts) {
-        _state.accounts = std::move(*accounts);
-        _state.error.reset();
-    } else {
-        _state.error = QStringLiteral("Failed to load accounts");
-    }
-    _state.loading = false;
-    Q_EMIT changed();
+    const QString category = QStringLiteral("SOCIAL");
+    QCoro::Task<QList<SMAccount>> task = _services.loadAccounts(category);
+    // The service wrote its own line.
+    const Loadable<QList<SMAccount>>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Failed to load accounts"); };
+    const Loadable<QList<SMAccount>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.accounts.run(
+        this, std::move(task), describe, changed, refresh ? LoadRun::marked : LoadRun::quiet);
 }
 
 void YourActivityViewModel::togglePlatform(const QString& key)
@@ -64,25 +47,14 @@ void YourActivityViewModel::openAccount(const SMAccount& account) const
     _services.open(socialAccountRoute(account));
 }
 
-YourActivityViewModel::View YourActivityViewModel::view() const
-{
-    if (_state.loading)
-        return View::loading;
-    if (_state.error)
-        return View::error;
-    if (_state.accounts.isEmpty())
-        return View::empty;
-    return View::list;
-}
-
 QList<SMAccount> YourActivityViewModel::shownAccounts() const
 {
-    return filteredSocialAccounts(_state.accounts, _state.selectedPlatforms);
+    return filteredSocialAccounts(_state.accounts.valueOr(), _state.selectedPlatforms);
 }
 
 QStringList YourActivityViewModel::offeredPlatforms() const
 {
-    return offeredSocialPlatforms(_state.accounts);
+    return offeredSocialPlatforms(_state.accounts.valueOr());
 }
 
 QString YourActivityViewModel::subtitle() const

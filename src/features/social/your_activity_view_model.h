@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/sm_account.h"
 #include "features/social/social_services.h"
@@ -10,12 +11,8 @@
 #include <optional>
 
 struct YourActivityState {
-    bool loading = true;
-    std::optional<QString> error;
-    QList<SMAccount> accounts;
+    Loadable<QList<SMAccount>> accounts;
     QStringList selectedPlatforms; // upper-case keys in the order chosen
-
-    bool operator==(const YourActivityState&) const = default;
 };
 
 // The connected social accounts ("/your-activity"): the list of the
@@ -23,8 +20,6 @@ struct YourActivityState {
 class YourActivityViewModel : public StateViewModel<YourActivityState> {
     Q_OBJECT
 public:
-    enum class View { loading, error, empty, list };
-
     explicit YourActivityViewModel(SocialServices services, QObject* parent = nullptr);
 
     void start();
@@ -33,7 +28,6 @@ public:
     void togglePlatform(const QString& key);
     void openAccount(const SMAccount& account) const;
 
-    View view() const;
     QList<SMAccount> shownAccounts() const;
     QStringList offeredPlatforms() const;
     QString subtitle() const;
@@ -43,5 +37,4 @@ public:
 
 private:
     SocialServices _services;
-    quint64 _attempt = 0;
 };

@@ -312,12 +312,8 @@ void SupportersTab::render()
     const SupportersTabState& s = _vm->state();
     for (int i = 0; i < _chips.size(); ++i)
         _chips[i]->setSelected(int(s.filter) == i);
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(*s.error);
+    if (!s.supporters.isLoaded()) {
+        _faces->show(s.supporters, false);
         return;
     }
     const QList<EnrichedSupporter> shown = _vm->shown();
@@ -406,7 +402,7 @@ void AssociatesPage::render()
 {
     const AssociatesState& s = _vm->state();
     _tabs->setSelectedValue(s.botTab);
-    if (s.loading) {
+    if (s.start.isIdle() || s.start.isLoading()) {
         _faces->setLoading();
         return;
     }

@@ -5,6 +5,23 @@
 
 #include <QPointer>
 
+namespace {
+
+QCoro::Task<bool> waited(SupportersServices services, int ms)
+{
+    co_await services.pause(ms);
+    co_return true;
+}
+
+// The first page's supporters.
+QCoro::Task<QList<EnrichedSupporter>> supportersOf(SupporterService service)
+{
+    const PaginatedResponse<EnrichedSupporter> page = co_await service.getSupporters();
+    co_return page.items;
+}
+
+} // namespace
+
 AssociatesViewModel::AssociatesViewModel(SupportersServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
@@ -26,26 +43,16 @@ void AssociatesViewModel::selectBotTab(bool bot)
 
 QCoro::Task<> AssociatesViewModel::doStart()
 {
-    const int number = ++_startNumber;
-    QPointer<AssociatesViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    try {
-        co_await _services.pause(kStartWaitMs);
-    } catch (...) {
-        if (self && number == _startNumber) {
-            _state.error = QStringLiteral("Failed to load associates data");
-            _state.loading = false;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    if (!self || number != _startNumber)
-        co_return;
-    _state.loading = false;
-    ++_state.generation;
-    Q_EMIT changed();
+    QCoro::Task<bool> task = waited(_services, kStartWaitMs);
+    const Loadable<bool>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Failed to load associates data"); };
+    // The shown tab is made anew once the wait has passed.
+    const Loadable<bool>::Changed changed = [this] {
+        if (_state.start.isLoaded())
+            ++_state.generation;
+        Q_EMIT this->changed();
+    };
+    co_await _state.start.run(this, std::move(task), describe, changed);
 }
 
 SupportersTabViewModel::SupportersTabViewModel(SupportersServices services, QObject* parent)
@@ -56,7 +63,8 @@ SupportersTabViewModel::SupportersTabViewModel(SupportersServices services, QObj
 QList<EnrichedSupporter> SupportersTabViewModel::shown() const
 {
     QList<EnrichedSupporter> out;
-    for (const EnrichedSupporter& supporter : _state.supporters) {
+    const QList<EnrichedSupporter> all = _state.supporters.valueOr();
+    for (const EnrichedSupporter& supporter : all) {
         switch (_state.filter) {
         case StatusFilter::all:
             break;
@@ -140,27 +148,13 @@ QString SupportersTabViewModel::joinedLine(const EnrichedSupporter& supporter, c
 
 QCoro::Task<> SupportersTabViewModel::doLoad()
 {
-    const int number = ++_loadNumber;
-    QPointer<SupportersTabViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    std::optional<PaginatedResponse<EnrichedSupporter>> page;
-    QString failure;
-    try {
-        const SupporterService service = _services.service();
-        page = co_await service.getSupporters();
-    } catch (...) {
-        failure = describeException(std::current_exception());
-    }
-    if (!self || number != _loadNumber)
-        co_return;
-    _state.loading = false;
-    if (page)
-        _state.supporters = page->items;
-    else
-        _state.error = QStringLiteral("Failed to load supporters: ") + failure;
-    Q_EMIT changed();
+    const SupporterService service = _services.service();
+    QCoro::Task<QList<EnrichedSupporter>> task = supportersOf(service);
+    const Loadable<QList<EnrichedSupporter>>::Describe describe = [](std::exception_ptr error) {
+        return QStringLiteral("Failed to load supporters: ") + describeException(error);
+    };
+    const Loadable<QList<EnrichedSupporter>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.supporters.run(this, std::move(task), describe, changed);
 }
 
 QCoro::Task<> SupportersTabViewModel::doRemove(EnrichedSupporter supporter)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/supporters/supporters_services.h"
 
@@ -7,11 +8,8 @@
 
 struct AssociatesState {
     bool botTab = true; // else the Supporters tab
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<bool> start; // the start-up wait
     int generation = 0; // moves on whenever the shown tab is built anew
-
-    friend bool operator==(const AssociatesState&, const AssociatesState&) = default;
 };
 
 // "/associates": the tab choice and the page's short start-up wait (it
@@ -30,20 +28,15 @@ private:
     QCoro::Task<> doStart();
 
     SupportersServices _services;
-    int _startNumber = 0;
 };
 
 // The Supporters tab's status chips.
 enum class StatusFilter { all, confirmed, pending, suspended };
 
 struct SupportersTabState {
-    bool loading = true;
-    QList<EnrichedSupporter> supporters;
-    std::optional<QString> error;
+    Loadable<QList<EnrichedSupporter>> supporters;
     StatusFilter filter = StatusFilter::all;
     QString search;
-
-    friend bool operator==(const SupportersTabState&, const SupportersTabState&) = default;
 };
 
 // The Supporters tab: the first 20 supporters, filtered on the device by
@@ -76,5 +69,4 @@ private:
     QCoro::Task<> doRemove(EnrichedSupporter supporter);
 
     SupportersServices _services;
-    int _loadNumber = 0;
 };

@@ -70,20 +70,13 @@ void MyLeadersPage::render()
 {
     using namespace supporters_widgets;
     const MyLeadersState& s = _vm->state();
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(*s.error);
-        return;
-    }
-    if (s.leaders.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
+    const QList<Json> leaders = s.leaders.valueOr();
+    if (!s.leaders.isLoaded() || leaders.isEmpty()) {
+        _faces->show(s.leaders, leaders.isEmpty());
         return;
     }
     KitLayouts::clear(_cards, KitLayouts::Removal::later);
-    for (const Json& leader : s.leaders) {
+    for (const Json& leader : leaders) {
         SupportRelation relation;
         try {
             relation = SupportRelation::fromJson(leader);
@@ -103,5 +96,5 @@ void MyLeadersPage::render()
         _cards->addWidget(leaderCard);
     }
     _cards->addStretch();
-    _faces->showContent();
+    _faces->show(s.leaders, false);
 }

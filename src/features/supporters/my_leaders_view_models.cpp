@@ -57,24 +57,12 @@ void MyLeadersViewModel::edit(const Json& leader)
 
 QCoro::Task<> MyLeadersViewModel::doLoad()
 {
-    const int number = ++_loadNumber;
-    QPointer<MyLeadersViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    std::optional<QList<Json>> leaders;
-    try {
-        const SupporterRepository repository = _services.repository();
-        leaders = co_await repository.getMyLeaders();
-    } catch (...) { }
-    if (!self || number != _loadNumber)
-        co_return;
-    _state.loading = false;
-    if (leaders)
-        _state.leaders = *leaders;
-    else
-        _state.error = QStringLiteral("Failed to load leaders");
-    Q_EMIT changed();
+    const SupporterRepository repository = _services.repository();
+    QCoro::Task<QList<Json>> task = repository.getMyLeaders();
+    const Loadable<QList<Json>>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Failed to load leaders"); };
+    const Loadable<QList<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.leaders.run(this, std::move(task), describe, changed);
 }
 
 QCoro::Task<> MyLeadersViewModel::doEdit(EditSupportTarget target)

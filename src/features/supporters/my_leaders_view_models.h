@@ -1,16 +1,13 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/supporters/supporters_services.h"
 
 #include <optional>
 
 struct MyLeadersState {
-    bool loading = true;
-    QList<Json> leaders; // the server's objects, in order
-    std::optional<QString> error;
-
-    friend bool operator==(const MyLeadersState&, const MyLeadersState&) = default;
+    Loadable<QList<Json>> leaders; // the server's objects, in order
 };
 
 // "/my-leaders": the leaders the user supports; Edit opens the edit page
@@ -34,7 +31,6 @@ private:
     QCoro::Task<> doEdit(EditSupportTarget target);
 
     SupportersServices _services;
-    int _loadNumber = 0;
 };
 
 struct EditSupportState {

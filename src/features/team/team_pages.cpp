@@ -310,17 +310,18 @@ void TeamMemberDetailPage::scheduleRender()
 void TeamMemberDetailPage::render()
 {
     const MemberDetailState& s = _viewModel->state();
-    _edit->setVisible(s.member.has_value());
+    const std::optional<Json>& member = _viewModel->member();
+    _edit->setVisible(member.has_value());
     _scaffold->setTitle(_viewModel->title());
-    if (s.loading) {
+    if (!s.member.isSettled()) {
         _faces->setLoading();
         return;
     }
-    if (s.error || !s.member) {
-        _faces->setFailed(failureText(s.error));
+    if (const std::optional<QString> error = _viewModel->error()) {
+        _faces->setFailed(*error);
         return;
     }
-    const Json& record = *s.member;
+    const Json& record = *member;
     auto* column = new QWidget;
     auto* col = new QVBoxLayout(column);
     Zoom::setMargins(this, col, 16, 0, 16, 140);

@@ -125,20 +125,23 @@ void MemberDetailViewModel::load()
 
 QCoro::Task<> MemberDetailViewModel::doLoad()
 {
-    QPointer<MemberDetailViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     const TeamService team = _services.team();
-    const QString id = _userId;
-    const std::optional<Json> record = co_await team.getTeamMemberDetails(id);
-    if (!self)
-        co_return;
-    _state.member = record;
-    _state.loading = false;
-    if (!record)
-        _state.error = QStringLiteral("Member not found");
-    Q_EMIT changed();
+    QCoro::Task<std::optional<Json>> task = team.getTeamMemberDetails(_userId);
+    const Loadable<std::optional<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.member.run(this, std::move(task), {}, changed);
+}
+
+const std::optional<Json>& MemberDetailViewModel::member() const
+{
+    static const std::optional<Json> none;
+    return _state.member.value() ? *_state.member.value() : none;
+}
+
+std::optional<QString> MemberDetailViewModel::error() const
+{
+    if (!_state.member.isSettled() || member())
+        return std::nullopt;
+    return QStringLiteral("Member not found");
 }
 
 void MemberDetailViewModel::edit()
@@ -156,18 +159,18 @@ void MemberDetailViewModel::edit()
 
 QString MemberDetailViewModel::text(const char* key) const
 {
-    if (!_state.member)
+    if (!member())
         return {};
-    const Json* value = json::find(*_state.member, key);
+    const Json* value = json::find(*member(), key);
     return value && value->is_string() ? json::toQString(value->get<std::string>()) : QString();
 }
 
 QString MemberDetailViewModel::title() const
 {
-    if (!_state.member)
+    if (!member())
         return QStringLiteral("Member Details");
     const QString name = text("name");
-    const Json* value = json::find(*_state.member, "name");
+    const Json* value = json::find(*member(), "name");
     return value && value->is_string() ? name : QStringLiteral("Member");
 }
 
@@ -232,11 +235,11 @@ QList<TaskSummaryCount> MemberDetailViewModel::taskSummary(const Json& record)
 
 std::optional<ScreenSnapshot> MemberDetailViewModel::buildScreenSnapshot() const
 {
-    if (!_state.member)
+    if (!member())
         return std::nullopt;
     Json envelope { { "id", _userId.toStdString() } };
     for (const char* key : { "name", "role", "status", "email" }) {
-        if (const Json* value = json::find(*_state.member, key))
+        if (const Json* value = json::find(*member(), key))
             envelope[key] = *value;
     }
     ScreenSnapshot snapshot;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/core/team_member.h"
@@ -68,9 +69,8 @@ struct TaskSummaryCount {
 };
 
 struct MemberDetailState {
-    std::optional<Json> member;
-    bool loading = true;
-    std::optional<QString> error;
+    // The record of the newest load; none: "Member not found".
+    Loadable<std::optional<Json>> member;
 };
 
 // One member ("/team/member/:userId"), read-only.
@@ -81,6 +81,10 @@ public:
 
     void load();
     void edit();
+    // The loaded record; none before a load gave one or when none was found.
+    const std::optional<Json>& member() const;
+    // "Member not found" once a load gave no record.
+    std::optional<QString> error() const;
     QString title() const; // "Member Details", the name, or "Member"
     QString text(const char* key) const; // a text member, else empty
 

@@ -190,7 +190,7 @@ private Q_SLOTS:
         PipelinePage page(services());
         page.resize(1200, 700);
         page.show();
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(!page.model()->state().loading());
         QCOMPARE(int(page.frame()->face()), face);
         if (items >= 0)
             QCOMPARE(page.frame()->list()->itemCount(), items);
@@ -257,7 +257,7 @@ private Q_SLOTS:
             opened << target;
             co_return answer;
         };
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(!page.model()->state().loading());
         page.openRow(0);
         QTRY_COMPARE(opened.size(), 1);
         QVERIFY(!opened.first().storeId && !opened.first().recordId); // chase-only
@@ -351,7 +351,7 @@ private Q_SLOTS:
         _f->net.api.onJson(
             "GET", "/dashboard/customers", 200, Json::parse(R"({"trueCount": 5, "counts": {"atRisk": 2}})"));
         CustomersPage page(QStringLiteral("at-risk"), services());
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(!page.model()->state().loading());
         QCOMPARE(_f->net.api.lastRequest("GET", "/dashboard/customers").queryValue(QStringLiteral("bucket")),
             QStringLiteral("at-risk"));
         page.chooseBucket(QStringLiteral("all"));

@@ -3,6 +3,7 @@
 #include "features/business/business_page_wording.h"
 #include "features/business/pipeline_row_panel_model.h"
 #include "features/business/review_detail_view_model.h"
+#include "task_runner.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroTimer>
@@ -22,6 +23,18 @@ QString tileText(const QList<BusinessTile>& tiles)
     for (const BusinessTile& t : tiles)
         parts << t.value + QLatin1Char(' ') + t.label + (t.dim ? QStringLiteral(" (dim)") : QString());
     return parts.join(QStringLiteral(" | "));
+}
+
+// Ends `load` with a failure that says `text`, as a failed load does.
+template<typename T> void failLoad(Loadable<T>& load, const QString& text)
+{
+    QObject owner;
+    const auto failing = []() -> QCoro::Task<T> {
+        throw std::runtime_error("failed");
+        co_return T();
+    };
+    const typename Loadable<T>::Describe describe = [text](std::exception_ptr) { return text; };
+    QVERIFY(runTask(load.run(&owner, failing(), describe, {})));
 }
 
 // A load that answers when the test says so.
@@ -73,11 +86,11 @@ private Q_SLOTS:
         model.load();
         second.value = 2;
         second.open = true;
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         first.value = 1;
         first.open = true;
         QVERIFY(fakeSettle());
-        QCOMPARE(model.state().data, 2);
+        QCOMPARE(model.state().data(), 2);
     }
 
     void failureIsSaidForTheLeaderAndFilterReloads()
@@ -92,14 +105,14 @@ private Q_SLOTS:
             },
             QStringLiteral("your numbers"));
         model.load();
-        QTRY_VERIFY(!model.state().loading);
-        QVERIFY(model.state().error);
-        QVERIFY(!model.state().error->contains(QStringLiteral("internal detail")));
+        QTRY_VERIFY(!model.state().loading());
+        QVERIFY(model.state().error());
+        QVERIFY(!model.state().error()->contains(QStringLiteral("internal detail")));
         model.setFilter(0);
         QCOMPARE(calls, 1);
         model.setFilter(3);
-        QTRY_COMPARE(model.state().data, 3);
-        QVERIFY(!model.state().error);
+        QTRY_COMPARE(model.state().data(), 3);
+        QVERIFY(!model.state().error());
     }
 
     // --- Pipeline.
@@ -198,9 +211,9 @@ private Q_SLOTS:
             _f->services());
         QCOMPARE(panel.kindChip(), QStringLiteral("Deal"));
         panel.load();
-        QTRY_VERIFY(!panel.state().loading);
+        QTRY_VERIFY(!panel.state().loading());
         QCOMPARE(panel.title(), QStringLiteral("Asha Rao"));
-        const QList<PipelineDetailField>& fields = panel.state().detail->fields;
+        const QList<PipelineDetailField>& fields = panel.state().detail()->fields;
         const auto stage = panel.fieldLine(fields[0]);
         QVERIFY(stage.select);
         QCOMPARE(stage.current, QStringLiteral("Qualified"));
@@ -236,11 +249,11 @@ private Q_SLOTS:
             { std::nullopt, QStringLiteral("lead"), QStringLiteral("Kiran"), std::nullopt, std::nullopt },
             _f->services());
         panel.load();
-        QTRY_VERIFY(!panel.state().loading);
+        QTRY_VERIFY(!panel.state().loading());
         QCOMPARE(_f->net.api.count("GET", "/dashboard/pipeline/stage-options/:store"), 0);
-        QVERIFY(!panel.fieldLine(panel.state().detail->fields[0]).select);
+        QVERIFY(!panel.fieldLine(panel.state().detail()->fields[0]).select);
         QVERIFY(panel.sideLines().isEmpty());
-        QCOMPARE(panel.state().detail->vendorGap, PipelineVendorGap::chaseOnly);
+        QCOMPARE(panel.state().detail()->vendorGap, PipelineVendorGap::chaseOnly);
         panel.writeStage(QStringLiteral("Won"), std::nullopt);
         QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("PATCH", "/dashboard/pipeline/row/:store/:record"), 0);
@@ -253,9 +266,9 @@ private Q_SLOTS:
                                         QStringLiteral("s"), QStringLiteral("r") },
             _f->services());
         panel.load();
-        QTRY_VERIFY(!panel.state().loading);
-        QVERIFY(panel.state().error);
-        QVERIFY(!panel.state().detail);
+        QTRY_VERIFY(!panel.state().loading());
+        QVERIFY(panel.state().error());
+        QVERIFY(!panel.state().detail());
         QCOMPARE(panel.title(), QStringLiteral("X"));
     }
 
@@ -296,7 +309,7 @@ private Q_SLOTS:
             { std::nullopt, kind, QStringLiteral("N"), QStringLiteral("s1"), QStringLiteral("r1") },
             _f->services());
         panel.load();
-        QTRY_VERIFY(!panel.state().loading);
+        QTRY_VERIFY(!panel.state().loading());
         panel.writeStage(QStringLiteral("A"), QStringLiteral("A")); // the value it holds: nothing
         panel.writeStage(QStringLiteral("B"), QStringLiteral("A"));
         QVERIFY(panel.state().saving);
@@ -360,16 +373,16 @@ private Q_SLOTS:
     {
         bookings_view::State state;
         QCOMPARE(bookings_view::body(state), BusinessBody::skeleton);
-        state.loading = false;
+        state.load.set({});
         QCOMPARE(bookings_view::body(state), BusinessBody::empty);
-        state.data = BookingsData::fromJson(parsed(R"({"source": "live", "days": [{"date": "2025-03-01"},
-            {"date": "2025-03-02"}, {"date": "yesterday"}], "stats": [{"label": "Kept"}]})"));
+        state.load.set(BookingsData::fromJson(parsed(R"({"source": "live", "days": [{"date": "2025-03-01"},
+            {"date": "2025-03-02"}, {"date": "yesterday"}], "stats": [{"label": "Kept"}]})")));
         QCOMPARE(bookings_view::body(state), BusinessBody::content);
-        const QList<BookingDay> days = bookings_view::daysNewestFirst(state.data);
+        const QList<BookingDay> days = bookings_view::daysNewestFirst(state.data());
         QCOMPARE(bookings_view::dayRow(days[0]).day, QStringLiteral("yesterday"));
         QCOMPARE(bookings_view::dayRow(days[2]).day, QStringLiteral("1 Mar"));
-        QCOMPARE(tileText(bookings_view::tiles(state.data)), QStringLiteral("-- Kept (dim)"));
-        state.error = QStringLiteral("x");
+        QCOMPARE(tileText(bookings_view::tiles(state.data())), QStringLiteral("-- Kept (dim)"));
+        failLoad(state.load, QStringLiteral("x"));
         QCOMPARE(bookings_view::body(state), BusinessBody::error);
         QVERIFY(bookings_view::fixtureExplanation(std::nullopt)
                     .contains(QStringLiteral("for a sample business.")));
@@ -438,8 +451,8 @@ private Q_SLOTS:
         whole.scanned = 500;
         QVERIFY(!customers_view::windowFootnote(whole));
         customers_view::State state;
-        state.loading = false;
-        state.data.rows.append(CustomerRow {});
+        state.load.set({});
+        state.load.value()->rows.append(CustomerRow {});
         QCOMPARE(customers_view::body(state), BusinessBody::empty); // a true count of 0 is empty
         QCOMPARE(tileText(customers_view::tiles(d.counts)),
             QStringLiteral("0 Active (dim) | 0 One-time (dim) | 4 Coming up for renewal | 0 Inactive (dim)"));
@@ -477,7 +490,7 @@ private Q_SLOTS:
         QCOMPARE(invoices_view::filteredEmptyLine(InvoiceState::upcoming),
             QStringLiteral("Nothing coming due right now."));
         invoices_view::State state;
-        state.loading = false;
+        state.load.set({});
         QCOMPARE(invoices_view::body(state), BusinessBody::empty);
         state.filter = InvoiceState::overdue;
         QCOMPARE(invoices_view::body(state), BusinessBody::content);
@@ -518,9 +531,9 @@ private Q_SLOTS:
         QVERIFY(cash_view::staleExplanation(d).contains(QStringLiteral("from 7 Mar.")));
 
         cash_view::State state;
-        state.loading = false;
+        state.load.set({});
         QCOMPARE(cash_view::body(state), BusinessBody::empty);
-        state.data = d;
+        state.load.set(d);
         QCOMPARE(cash_view::body(state), BusinessBody::content);
     }
 

@@ -62,7 +62,7 @@ QStringList namesOf(const CompetitorsPageViewModel& vm)
 {
     QStringList out;
     for (int i : vm.displayedIndexes())
-        out << vm.state().persons.at(i).name;
+        out << vm.persons().at(i).name;
     return out;
 }
 
@@ -348,10 +348,10 @@ private Q_SLOTS:
             person("p2", "Jane", { account("a2", "INSTAGRAM", "janedoe", "Main rival") }),
             person("p3", "Bob", { account("a3", "LINKEDIN", "in/bobby") }) });
         CompetitorsPageViewModel vm(services());
-        QVERIFY(vm.state().loading);
+        QVERIFY(!vm.state().persons.isSettled());
         QVERIFY(!vm.controlsShown());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().persons.isSettled());
         QVERIFY(vm.controlsShown());
         const int requests = _f->api.count();
         const QList<std::pair<QString, QStringList>> cases { { "   ", { "Rival Corp", "Jane", "Bob" } },
@@ -369,8 +369,8 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/competitors", 500, Json { { "status", "error" } });
         CompetitorsPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().persons.isEmpty());
+        QTRY_VERIFY(vm.state().persons.isSettled());
+        QVERIFY(vm.persons().isEmpty());
         QVERIFY(!vm.controlsShown());
     }
 
@@ -384,7 +384,7 @@ private Q_SLOTS:
             [&](const FakeRequest&, FakeResponder& r) { held << r; }); // answered below, once both arrived
         CompetitorsPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().persons.isSettled());
         _confirmAnswer = true;
         vm.remove("p1");
         QTRY_COMPARE(held.size(), 2); // both requests out before either answered
@@ -407,7 +407,7 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/competitors/a2", 500, Json { { "status", "error" } });
         CompetitorsPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().persons.isSettled());
         _confirmAnswer = true;
         // The server dropped the channel it deleted: the reload shows that.
         servePersonsAfterFirst({ person("p1", "Rival", { account("a2", "LINKEDIN", "in/r") }),
@@ -415,9 +415,9 @@ private Q_SLOTS:
         vm.remove("p1");
         QTRY_COMPARE(_toasts, QStringList { "error:Failed to remove competitor" });
         QTRY_COMPARE(_f->api.count("GET", "/competitors"), 2);
-        QTRY_COMPARE(vm.state().persons.first().accounts.size(), 1);
+        QTRY_COMPARE(vm.persons().first().accounts.size(), 1);
         QCOMPARE(namesOf(vm), (QStringList { "Rival", "Other" })); // back in its place
-        QVERIFY(!vm.state().loading);
+        QVERIFY(vm.state().persons.isSettled());
     }
 
     void declinedRemovalsAndAPersonWithoutChannels()
@@ -425,7 +425,7 @@ private Q_SLOTS:
         servePersons({ person("p1", "Nobody", {}) });
         CompetitorsPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().persons.isSettled());
         int asked = 0;
         for (const std::optional<bool>& answer : { std::optional<bool>(false), std::optional<bool>() }) {
             _confirmAnswer = answer;
@@ -433,7 +433,7 @@ private Q_SLOTS:
             ++asked;
             QTRY_COMPARE(_asked.size(), asked);
         }
-        QCOMPARE(vm.state().persons.size(), 1);
+        QCOMPARE(vm.persons().size(), 1);
         _confirmAnswer = true;
         vm.remove("p1");
         QTRY_COMPARE(_toasts, QStringList { "success:Removed Nobody" });
@@ -446,7 +446,7 @@ private Q_SLOTS:
         servePersons({});
         CompetitorsPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().persons.isSettled());
         for (const std::optional<bool>& answer : { std::optional<bool>(false), std::optional<bool>() }) {
             _addAnswer = answer;
             vm.add();
@@ -595,7 +595,7 @@ private Q_SLOTS:
         QCOMPARE(vm.title(), u"Competitor"_s);
         QVERIFY(!vm.snapshotContent());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().detail.isSettled());
         QCOMPARE(_f->api.lastRequest().rawPath, u"/competitors/person/p%2F1"_s);
         QCOMPARE(vm.title(), u"Rival"_s);
         QCOMPARE(vm.availablePlatforms(), (QStringList { "ALL", "TWITTER", "INSTAGRAM" }));
@@ -616,8 +616,8 @@ private Q_SLOTS:
         _f->api.clearRoutes();
         _f->api.onJson("GET", "/competitors/person/:id", 404, Json { { "status", "error" } });
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>(u"Could not load competitor"_s));
+        QTRY_VERIFY(vm.state().detail.isSettled());
+        QCOMPARE(vm.state().detail.error(), u"Could not load competitor"_s);
         QCOMPARE(vm.title(), u"Rival"_s);
         QCOMPARE(vm.state().selectedPlatform, u"TWITTER"_s);
     }

@@ -492,7 +492,7 @@ private Q_SLOTS:
         MemoryPage page(s);
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().inventory.isSettled());
         QStringList texts;
         for (KitLabel* label : page.content()->findChildren<KitLabel*>())
             texts << label->text();
@@ -588,7 +588,7 @@ private Q_SLOTS:
         MemoryViewModel vm(services());
         vm.start();
         QVERIFY(vm.showsSkeleton());
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().inventory.isSettled());
         QVERIFY(!_f->api.lastRequest().hasQueryItem("search"));
         QCOMPARE(vm.sections().size(), 1);
         QCOMPARE(vm.sections()[0].title, QStringLiteral("Daily briefs"));
@@ -597,7 +597,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/notes/memory", 200, Json { { "data", Json::object() } });
         vm.setSearchText(" zzz ");
         QTRY_COMPARE(_f->api.lastRequest().queryValue("search"), QStringLiteral("zzz"));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().inventory.isSettled());
         QVERIFY(vm.showsNoMatch() && vm.showsSearchControls() && !vm.showsEmptyCard());
         vm.setSearchText("");
         QTRY_VERIFY(!vm.isSearchPending());
@@ -608,13 +608,13 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/notes/memory", 200, Json { { "data", Json::object() } });
         MemoryViewModel vm(services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().inventory.isSettled());
         QVERIFY(vm.showsEmptyCard() && !vm.showsSearchControls());
         _f->api.onJson("GET", "/notes/memory", 500, Json::object());
         vm.reload();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().errorText, std::optional<QString>("I could not load your memory just now."));
-        QVERIFY(vm.state().inventory);
+        QTRY_VERIFY(vm.state().inventory.isSettled());
+        QCOMPARE(vm.state().inventory.error(), QStringLiteral("I could not load your memory just now."));
+        QVERIFY(vm.state().inventory.value());
     }
 
     void sheetsThatChangeSomethingReload()
@@ -638,7 +638,7 @@ private Q_SLOTS:
         };
         MemoryViewModel vm(s);
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().inventory.isSettled());
         QCOMPARE(_f->api.count("GET", "/notes/memory"), 1);
         MemoryNote item;
         item.id = "m1";
@@ -700,22 +700,22 @@ private Q_SLOTS:
         team.setCurrentTeam(QStringLiteral("leader-7"), membership);
         HistorySheetViewModel acting("m1", services());
         acting.load();
-        QTRY_VERIFY(!acting.state().loading);
-        QCOMPARE(acting.state().entries->size(), 1);
+        QTRY_VERIFY(acting.state().entries.isSettled());
+        QCOMPARE(acting.state().entries.value()->size(), 1);
         QVERIFY(_f->api.lastRequest().json() == (Json { { "userId", "leader-7" }, { "historyFor", "m1" } }));
 
         team.clearAndNavigateToPersonal();
         HistorySheetViewModel own("m1", services());
         own.load();
-        QTRY_VERIFY(!own.state().loading);
+        QTRY_VERIFY(own.state().entries.isSettled());
         QVERIFY(_f->api.lastRequest().json()["userId"] == "me");
 
         _f->api.onJson("POST", "/memory/recall", 200, Json { { "data", Json::object() } });
         HistorySheetViewModel broken("m1", services());
         broken.load();
-        QTRY_VERIFY(!broken.state().loading);
+        QTRY_VERIFY(broken.state().entries.isSettled());
         QCOMPARE(
-            broken.state().errorText, std::optional<QString>("I couldn't load earlier versions just now."));
+            broken.state().entries.error(), QStringLiteral("I couldn't load earlier versions just now."));
     }
 
     // The history sheet's failure offers its retry, which loads the
@@ -739,7 +739,7 @@ private Q_SLOTS:
         window.resize(900, 700);
         window.show();
         OverlayHost::install(&window);
-        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QTRY_VERIFY(page->viewModel()->state().inventory.isSettled());
         ElegantToneChip* chip = nullptr;
         QTRY_VERIFY((chip = page->content()->findChild<ElegantToneChip*>("historyChip")));
         QTest::mouseClick(chip, Qt::LeftButton);

@@ -35,7 +35,8 @@ private Q_SLOTS:
         listing.accounts = [&service](QString category) { return service.getAccounts(category); };
         YourActivityViewModel accounts(listing);
         runTask(accounts.load(false));
-        QCOMPARE(accounts.view(), YourActivityViewModel::View::list);
+        QVERIFY(accounts.state().accounts.isLoaded());
+        QVERIFY(!accounts.state().accounts.value()->isEmpty());
         QVERIFY(accounts.offeredPlatforms().mid(0, 2).contains(QStringLiteral("FACEBOOK")));
         // The connected platforms come first, LinkedIn among them; TikTok is
         // listed but never offered.

@@ -128,17 +128,18 @@ private Q_SLOTS:
         services.accounts = [&](QString category) { return gatedAccounts(&gate, &fail, category); };
         auto model = std::make_unique<YourActivityViewModel>(services);
         model->start();
-        QCOMPARE(model->view(), YourActivityViewModel::View::loading);
+        QVERIFY(!model->state().accounts.isSettled());
         Q_EMIT gate.released();
         settleSocial();
-        QCOMPARE(model->view(), YourActivityViewModel::View::error);
-        QCOMPARE(*model->state().error, QStringLiteral("Failed to load accounts"));
+        QVERIFY(model->state().accounts.hasFailed());
+        QCOMPARE(model->state().accounts.error(), QStringLiteral("Failed to load accounts"));
         fail = false;
         model->refresh();
-        QCOMPARE(model->view(), YourActivityViewModel::View::loading);
+        QVERIFY(model->state().accounts.isLoading());
         Q_EMIT gate.released();
         settleSocial();
-        QCOMPARE(model->view(), YourActivityViewModel::View::empty);
+        QVERIFY(model->state().accounts.isLoaded());
+        QVERIFY(model->state().accounts.value()->isEmpty());
         // An answer after the page closed touches nothing.
         model->refresh();
         model.reset();

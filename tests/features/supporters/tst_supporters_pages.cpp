@@ -122,7 +122,7 @@ private Q_SLOTS:
         _f->net.api.onJson("GET", "/supporters", 200, success(Json { { "items", items } }));
         AssociatesPage page(_f->services());
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().start.isSettled());
         page.viewModel()->selectBotTab(false);
         QTRY_VERIFY(showsText(&page, QStringLiteral("Skills: writing, design")));
         QVERIFY(showsText(&page, QStringLiteral("Level: Regular (General)")));
@@ -141,7 +141,7 @@ private Q_SLOTS:
         SupportersTab tab(_f->services());
         tab.resize(800, 700);
         tab.show();
-        QTRY_VERIFY(!tab.viewModel()->state().loading);
+        QTRY_VERIFY(tab.viewModel()->state().supporters.isSettled());
         const QList<StatusFilterChip*> chips = tab.findChildren<StatusFilterChip*>();
         QCOMPARE(chips.size(), 4);
         QCOMPARE(chips[0]->text(), QStringLiteral("All"));

@@ -266,7 +266,7 @@ private Q_SLOTS:
             success(Json { { "items", items }, { "pagination", { { "page", 1 }, { "hasMore", true } } } }));
         SupportersTabViewModel vm(_f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().supporters.isSettled());
         QCOMPARE(vm.shown().size(), 20);
         QCOMPARE(_f->net.api.lastRequest("GET", "/supporters").queryValue("limit"), QStringLiteral("20"));
         vm.setFilter(StatusFilter::pending);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(vm.shown().isEmpty());
         QCOMPARE(vm.emptyTitle(), QStringLiteral("No supporters match your filters"));
 
-        const EnrichedSupporter first = vm.state().supporters.constFirst();
+        const EnrichedSupporter first = vm.state().supporters.value()->constFirst();
         QCOMPARE(SupportersTabViewModel::levelLine(first), QStringLiteral("Level: Regular (General)"));
         QVERIFY(SupportersTabViewModel::skillsLine(first).isEmpty());
         QCOMPARE(SupportersTabViewModel::joinedLine(first, _f->now), QStringLiteral("Joined: 9 days ago"));
@@ -532,9 +532,9 @@ private Q_SLOTS:
         _f->net.api.onJson("GET", "/supporters/my-leaders", 200, success(Json::array()));
         MyLeadersViewModel vm(_f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().leaders.isEmpty());
-        QVERIFY(!vm.state().error);
+        QTRY_VERIFY(vm.state().leaders.isSettled());
+        QVERIFY(vm.state().leaders.valueOr().isEmpty());
+        QVERIFY(!vm.state().leaders.hasFailed());
 
         const Json leader { { "leader", { { "id", "user-owner" }, { "name", "Olivia Owner" } } },
             { "relationshipId", "rel-1" }, { "category", "II" } };
@@ -551,11 +551,11 @@ private Q_SLOTS:
         _f->editResult = std::any(QStringLiteral("withdrawn"));
         vm.edit(leader);
         QTRY_COMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 2);
-        QTRY_COMPARE(vm.state().leaders.size(), 1);
+        QTRY_COMPARE(vm.state().leaders.valueOr().size(), 1);
         _f->editResult = std::any(true);
         _f->net.api.onJson("GET", "/supporters/my-leaders", 500, Json::object());
         vm.edit(leader);
-        QTRY_COMPARE(vm.state().error, QStringLiteral("Failed to load leaders"));
+        QTRY_COMPARE(vm.state().leaders.error(), QStringLiteral("Failed to load leaders"));
         vm.scanQrCode();
         QVERIFY(_f->shown.contains(QStringLiteral("info:QR Scanner coming soon|")));
     }
@@ -615,10 +615,10 @@ private Q_SLOTS:
     void associatesPageWaitsThenShowsTheBotTab()
     {
         AssociatesViewModel vm(_f->services());
-        QVERIFY(vm.state().loading);
+        QVERIFY(!vm.state().start.isSettled());
         QVERIFY(vm.state().botTab);
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().start.isSettled());
         const int built = vm.state().generation;
         vm.selectBotTab(false);
         vm.selectBotTab(true);

@@ -372,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(vm.title(), QStringLiteral("Member Details"));
         QVERIFY(!vm.buildScreenSnapshot());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().member.isSettled());
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/teams/members/u%2F1"));
         QCOMPARE(vm.title(), QStringLiteral("Member"));
         const std::optional<ScreenSnapshot> snapshot = vm.buildScreenSnapshot();
@@ -389,8 +389,26 @@ private Q_SLOTS:
         QCOMPARE(_opened.mid(1), QStringList({ "toast:Access denied", "go:/team" }));
 
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>("Member not found"));
+        QTRY_VERIFY(vm.state().member.isSettled());
+        QCOMPARE(vm.error(), std::optional<QString>("Member not found"));
+    }
+
+    // A reload overtakes the load before it: the older answer, arriving
+    // last, does not replace the member the newer one gave.
+    void memberPageKeepsTheNewestAnswer()
+    {
+        _f->api.onSequence("GET", "/teams/members/:id",
+            { FakeReply::json(200, Json { { "status", "success" }, { "data", { { "name", "Old" } } } })
+                    .after(150),
+                FakeReply::json(200, Json { { "status", "success" }, { "data", { { "name", "New" } } } }) });
+        MemberDetailViewModel vm(services(), "u1");
+        vm.load();
+        vm.load();
+        QTRY_COMPARE(vm.title(), QStringLiteral("New"));
+        QTest::qWait(300);
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->api.count("GET", "/teams/members/:id"), 2);
+        QCOMPARE(vm.title(), QStringLiteral("New"));
     }
 
     // The header's joining tag reads the month and year only.
