@@ -123,7 +123,7 @@ private Q_SLOTS:
         run.resize(1280, 800);
         run.show();
         QTRY_COMPARE(run.viewModel()->body(), BroadcastRunViewModel::Body::content);
-        QCOMPARE(broadcast_formats::postsOf(*run.viewModel()->state().run).size(), 4);
+        QCOMPARE(broadcast_formats::postsOf(*run.viewModel()->run()).size(), 4);
         QCOMPARE(run.viewModel()->conversationRoute(),
             QStringLiteral("/conversation/conv-broadcast-1?from=broadcast"));
         shoot(run, QStringLiteral("broadcast-run"));
