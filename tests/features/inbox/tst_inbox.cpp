@@ -749,7 +749,7 @@ private Q_SLOTS:
         s.push = [this](const QString& location) { _pushed.append(location); };
         SystemAlertsViewModel vm(s);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().report.isSettled());
         // Two accounts of one service carry their account ids; a single one does not.
         QCOMPARE(vm.accountLineFor(report.issues.at(0)).value_or(QString()), QStringLiteral("acct-1"));
         QVERIFY(!vm.accountLineFor(report.issues.at(2)));
