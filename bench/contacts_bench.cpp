@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     ContactDetailPage detail(QStringLiteral("c1"), services);
     detail.resize(1280, 800);
     detail.show();
-    bench::settleUntil([&detail] { return detail.viewModel()->state().contact.has_value(); }, 5000);
+    bench::settleUntil([&detail] { return detail.viewModel()->state().contact.hasValue(); }, 5000);
     bench::Samples contactPaint;
     for (int i = 0; i < rounds; ++i) {
         contactPaint.add(bench::timedMs([&detail] {

@@ -166,7 +166,7 @@ void notificationToggle(bench::Samples& toggles)
     NotificationsPage page(services);
     page.resize(1280, 800);
     page.show();
-    bench::settleUntil([&] { return !page.viewModel()->state().loading; }, 5000);
+    bench::settleUntil([&] { return page.viewModel()->state().notifications.isSettled(); }, 5000);
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();

@@ -137,7 +137,8 @@ int main(int argc, char** argv)
         DossierReportPage page(QStringLiteral("d"), services);
         page.resize(1280, 800);
         page.show();
-        bench::waitFrom(arrived, [&] { return arrived.isValid() && !page.viewModel()->state().loading; });
+        bench::waitFrom(
+            arrived, [&] { return arrived.isValid() && page.viewModel()->state().data.isSettled(); });
         QCoreApplication::processEvents();
         bench::renderOnce(&page);
         const double ms = arrived.nsecsElapsed() / 1e6;

@@ -429,7 +429,7 @@ BroadcastRunPage::BroadcastRunPage(
 
 const Json* BroadcastRunPage::entity() const
 {
-    const auto& run = _viewModel->state().run;
+    const std::optional<Json>& run = _viewModel->run();
     return _viewModel->body() == BroadcastRunViewModel::Body::content ? &*run : nullptr;
 }
 
@@ -600,13 +600,14 @@ void BroadcastRunPage::render()
         _faces->setLoading();
         break;
     case BroadcastRunViewModel::Body::error:
-        _faces->setFailed(_viewModel->state().error.value_or(QStringLiteral("Something went wrong")));
+        _faces->setFailed(_viewModel->state().run.error().isEmpty() ? QStringLiteral("Something went wrong")
+                                                                    : _viewModel->state().run.error());
         break;
     case BroadcastRunViewModel::Body::noData:
         _faces->setPhase(LoadFaces::Phase::empty);
         break;
     case BroadcastRunViewModel::Body::content: {
-        const Json& run = *_viewModel->state().run;
+        const Json& run = *_viewModel->run();
         const QList<RunPost> posts = postsOf(run);
         QVBoxLayout* c = nullptr;
         QWidget* host = columnHost(&c, 0);

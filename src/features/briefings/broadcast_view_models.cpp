@@ -91,19 +91,25 @@ BroadcastRunViewModel::BroadcastRunViewModel(
 
 BroadcastRunViewModel::Body BroadcastRunViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.run.isSettled())
         return Body::loading;
-    if (_state.error)
+    if (_state.run.hasFailed())
         return Body::error;
-    return _state.run ? Body::content : Body::noData;
+    return run() ? Body::content : Body::noData;
+}
+
+const std::optional<Json>& BroadcastRunViewModel::run() const
+{
+    static const std::optional<Json> none;
+    return _state.run.value() ? *_state.run.value() : none;
 }
 
 std::optional<QString> BroadcastRunViewModel::conversationId() const
 {
     if (_conversationId)
         return _conversationId;
-    if (_state.run)
-        return json::printedAt(*_state.run, "conversationId");
+    if (run())
+        return json::printedAt(*run(), "conversationId");
     return std::nullopt;
 }
 
@@ -120,30 +126,22 @@ void BroadcastRunViewModel::load()
     runDetached(doLoad());
 }
 
+namespace {
+
+QCoro::Task<std::optional<Json>> fetchRun(BroadcastRunsClient client, QString id)
+{
+    co_return co_await client.run(id);
+}
+
+} // namespace
+
 QCoro::Task<> BroadcastRunViewModel::doLoad()
 {
-    QPointer<BroadcastRunViewModel> self(this);
-    const quint64 load = ++_load;
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    const BroadcastRunsClient client(_services.http());
-    const QString id = _sagaId;
-    std::optional<Json> run;
-    bool failed = false;
-    try {
-        run = co_await client.run(id);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self || load != _load)
-        co_return;
-    _state.loading = false;
-    if (failed)
-        _state.error = QStringLiteral("Failed to load broadcast details");
-    else
-        _state.run = std::move(run);
-    Q_EMIT changed();
+    QCoro::Task<std::optional<Json>> task = fetchRun(BroadcastRunsClient(_services.http()), _sagaId);
+    const Loadable<std::optional<Json>>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("Failed to load broadcast details"); };
+    const Loadable<std::optional<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.run.run(this, std::move(task), describe, changed);
 }
 
 void BroadcastRunViewModel::openConversation() const

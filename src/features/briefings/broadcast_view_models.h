@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/briefings/briefings_services.h"
 #include "features/briefings/broadcast_formats.h"
@@ -47,10 +48,9 @@ private:
 };
 
 struct BroadcastRunState {
-    bool loading = true;
-    std::optional<QString> error;
-    // The run of an accepted reply; none when it had no "data".
-    std::optional<Json> run;
+    // The run of an accepted reply; none when it had no "data". A failed
+    // reload keeps the earlier run.
+    Loadable<std::optional<Json>> run;
 };
 
 // One broadcast run with its posts.
@@ -65,6 +65,8 @@ public:
 
     enum class Body { loading, content, noData, error };
     Body body() const;
+    // The loaded run; none before a load gave one or when it had no "data".
+    const std::optional<Json>& run() const;
     // The route parameter when given, else the run's "conversationId".
     std::optional<QString> conversationId() const;
     // "/conversation/{id}?from=broadcast", or empty without a conversation.
@@ -84,5 +86,4 @@ private:
     QString _sagaId;
     std::optional<QString> _conversationId;
     BriefingsServices _services;
-    quint64 _load = 0;
 };

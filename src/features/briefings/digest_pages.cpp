@@ -245,8 +245,7 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
 
 const Digest* DigestDetailPage::entity() const
 {
-    const auto& digest = _viewModel->state().digest;
-    return _viewModel->body() == DigestDetailViewModel::Body::digest ? &*digest : nullptr;
+    return _viewModel->body() == DigestDetailViewModel::Body::digest ? _viewModel->digest() : nullptr;
 }
 
 void DigestDetailPage::render()
@@ -282,7 +281,7 @@ void DigestDetailPage::render()
         _faces->setPhase(LoadFaces::Phase::empty);
         break;
     case DigestDetailViewModel::Body::digest: {
-        const Digest& digest = *_viewModel->state().digest;
+        const Digest& digest = *_viewModel->digest();
         QVBoxLayout* c = nullptr;
         QWidget* host = columnHost(&c, 0);
         Zoom::setMargins(host, c, 16, 16, 16, 32);

@@ -47,16 +47,22 @@ DigestDetailViewModel::~DigestDetailViewModel()
 
 QString DigestDetailViewModel::title() const
 {
-    if (_state.loading || !_state.digest)
+    if (!_state.digest.isSettled() || !digest())
         return QStringLiteral("Digest");
-    return _state.digest->briefTitle();
+    return digest()->briefTitle();
 }
 
 DigestDetailViewModel::Body DigestDetailViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.digest.isSettled())
         return Body::loading;
-    return _state.digest ? Body::digest : Body::empty;
+    return digest() ? Body::digest : Body::empty;
+}
+
+const Digest* DigestDetailViewModel::digest() const
+{
+    const std::optional<std::optional<Digest>>& loaded = _state.digest.value();
+    return loaded && *loaded ? &**loaded : nullptr;
 }
 
 DigestDetailViewModel::Button DigestDetailViewModel::button() const
@@ -70,7 +76,7 @@ QString DigestDetailViewModel::firstLine() const
 {
     if (_state.generating)
         return QStringLiteral("Preparing audio...");
-    if ((_state.digest && _state.digest->hasAudio()) || _state.playing)
+    if ((digest() && digest()->hasAudio()) || _state.playing)
         return QStringLiteral("Listen to your brief");
     return QStringLiteral("Tap to generate audio");
 }
@@ -113,35 +119,34 @@ void DigestDetailViewModel::load()
     runDetached(doLoad());
 }
 
+namespace {
+
+QCoro::Task<std::optional<Digest>> fetchDigest(DigestRepository repository, std::optional<QString> id)
+{
+    if (id)
+        co_return co_await repository.getDigest(*id);
+    co_return co_await repository.getLatestDigest();
+}
+
+} // namespace
+
 QCoro::Task<> DigestDetailViewModel::doLoad()
 {
-    QPointer<DigestDetailViewModel> self(this);
-    _state.loading = true;
-    Q_EMIT changed();
-    const DigestRepository repository(_services.http(), _services.now);
-    std::optional<Digest> digest;
-    if (_id) {
-        const QString id = *_id;
-        digest = co_await repository.getDigest(id);
-    } else {
-        digest = co_await repository.getLatestDigest();
-    }
-    if (!self)
-        co_return;
-    _state.digest = std::move(digest);
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<std::optional<Digest>> task
+        = fetchDigest(DigestRepository(_services.http(), _services.now), _id);
+    const Loadable<std::optional<Digest>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.digest.run(this, std::move(task), {}, changed);
 }
 
 void DigestDetailViewModel::togglePlayPause()
 {
-    if (!_state.digest || _state.generating || !_player)
+    if (!digest() || _state.generating || !_player)
         return;
     if (_state.playing) {
         _player->pause();
         return;
     }
-    if (!_state.digest->hasAudio()) {
+    if (!digest()->hasAudio()) {
         runDetached(doToggle());
         return;
     }
@@ -154,33 +159,33 @@ QCoro::Task<> DigestDetailViewModel::doToggle()
     _state.generating = true;
     Q_EMIT changed();
     const DigestRepository repository(_services.http(), _services.now);
-    const QString id = _state.digest->id;
+    const QString id = digest()->id;
     const std::optional<Json> answer = co_await repository.generateAudio(id);
     if (!self)
         co_return;
     const std::optional<QString> url = answer ? json::lenientString(*answer, "audioUrl") : std::nullopt;
     _state.generating = false;
-    if (!url || url->isEmpty() || !_state.digest) {
+    if (!url || url->isEmpty() || !digest()) {
         Q_EMIT changed();
         _services.presenter.error(QStringLiteral("Failed to generate audio"));
         co_return;
     }
-    Json written = _state.digest->toJson();
+    Json written = digest()->toJson();
     written["audioUrl"] = json::toStd(*url);
-    _state.digest = Digest::fromJson(written);
+    _state.digest.value() = std::optional<Digest>(Digest::fromJson(written));
     Q_EMIT changed();
     startPlayback();
 }
 
 void DigestDetailViewModel::startPlayback()
 {
-    if (!_player || !_state.digest)
+    if (!_player || !digest())
         return;
     if (!_sourceSet) {
         _sourceSet = true;
         _state.audioLoading = true;
         Q_EMIT changed();
-        _player->play(*_state.digest->audioUrl);
+        _player->play(*digest()->audioUrl);
     } else {
         _player->resume();
     }

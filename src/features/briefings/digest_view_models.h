@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/digest.h"
 #include "features/briefings/briefings_services.h"
@@ -13,8 +14,9 @@
 #include <optional>
 
 struct DigestDetailState {
-    bool loading = true;
-    std::optional<Digest> digest;
+    // The digest of the newest load; none when there is none (the
+    // repository never fails).
+    Loadable<std::optional<Digest>> digest;
     bool playing = false;
     qint64 positionMs = 0;
     qint64 durationMs = 0;
@@ -43,6 +45,8 @@ public:
     QString title() const;
     enum class Body { loading, empty, digest };
     Body body() const;
+    // The loaded digest; none while loading the first time or without one.
+    const Digest* digest() const;
     // The narration card's button: a spinner, pause or play.
     enum class Button { spinner, pause, play };
     Button button() const;

@@ -56,18 +56,14 @@ void CalendarPage::scheduleRender()
 void CalendarPage::render()
 {
     const CalendarPageState& s = _viewModel->state();
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(*s.error);
+    if (!s.events.isLoaded()) {
+        _faces->show(s.events, false);
         return;
     }
     // A chosen day only redraws the day list; the calendar keeps its month.
     ElegantCalendarWidget::Inputs inputs;
     inputs.selectedDate = QDateTime(s.selectedDate, QTime(12, 0));
-    inputs.events = s.events;
+    inputs.events = _viewModel->events();
     QPointer<CalendarViewModel> vm = _viewModel;
     inputs.onDateSelected = [vm](const QDateTime& day) {
         if (vm)

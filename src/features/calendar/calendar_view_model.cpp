@@ -7,8 +7,6 @@
 
 #include <QPointer>
 
-namespace { } // namespace
-
 CalendarViewModel::CalendarViewModel(CalendarServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
@@ -18,33 +16,42 @@ CalendarViewModel::CalendarViewModel(CalendarServices services, QObject* parent)
 
 void CalendarViewModel::load()
 {
-    runDetached(doLoad(++_loadNumber));
+    runDetached(doLoad());
 }
 
-QCoro::Task<> CalendarViewModel::doLoad(int number)
+namespace {
+
+QCoro::Task<QList<TrackedEvent>> activeEvents(CalendarServices services)
 {
-    QPointer<CalendarViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    _state.selectedDate = _services.currentTime().date();
-    Q_EMIT changed();
-    debugPrint(QStringLiteral("📅 [CalendarPage] Loading events..."));
+    const std::optional<QList<TrackedEvent>> events = co_await services.fetchEvents();
+    co_return events.value_or(QList<TrackedEvent>());
+}
+
+QString eventsFailureText(std::exception_ptr error)
+{
     try {
-        const std::optional<QList<TrackedEvent>> events = co_await _services.fetchEvents();
-        if (!self || number != _loadNumber)
-            co_return;
-        _state.events = events.value_or(QList<TrackedEvent>());
-        _state.loading = false;
-        debugPrint(QStringLiteral("📅 [CalendarPage] Loaded %1 events").arg(_state.events.size()));
-        Q_EMIT changed();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("❌ [CalendarPage] Error loading events: ") + QString::fromUtf8(e.what()));
-        if (!self || number != _loadNumber)
-            co_return;
-        _state.error = QStringLiteral("Failed to load events");
-        _state.loading = false;
-        Q_EMIT changed();
+    } catch (...) {
+        debugPrint(QStringLiteral("❌ [CalendarPage] Error loading events"));
     }
+    return QStringLiteral("Failed to load events");
+}
+
+} // namespace
+
+QCoro::Task<> CalendarViewModel::doLoad()
+{
+    QPointer<CalendarViewModel> self(this);
+    _state.selectedDate = _services.currentTime().date();
+    debugPrint(QStringLiteral("📅 [CalendarPage] Loading events..."));
+    QCoro::Task<QList<TrackedEvent>> task = activeEvents(_services);
+    const Loadable<QList<TrackedEvent>>::Describe describe = eventsFailureText;
+    const Loadable<QList<TrackedEvent>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const bool applied = co_await _state.events.run(this, std::move(task), describe, changed);
+    if (applied && self && _state.events.isLoaded())
+        debugPrint(QStringLiteral("📅 [CalendarPage] Loaded %1 events").arg(events().size()));
 }
 
 void CalendarViewModel::selectDate(const QDate& day)
@@ -78,10 +85,11 @@ QList<TrackedEvent> CalendarViewModel::eventsForDate(const QDate& day, const QLi
 
 QList<TrackedEvent> CalendarViewModel::eventsOfSelectedDay() const
 {
-    const QList<TrackedEvent> found = eventsForDate(_state.selectedDate, _state.events);
+    const QList<TrackedEvent> all = events();
+    const QList<TrackedEvent> found = eventsForDate(_state.selectedDate, all);
     debugPrint(QStringLiteral("📅 [OfficeCalendar] Getting events for date: %1 from %2 total events")
                    .arg(_state.selectedDate.toString(Qt::ISODate))
-                   .arg(_state.events.size()));
+                   .arg(all.size()));
     debugPrint(QStringLiteral("📅 [OfficeCalendar] Found %1 events for selected date").arg(found.size()));
     return found;
 }
@@ -99,13 +107,14 @@ ScreenSnapshot CalendarViewModel::buildScreenSnapshot() const
     ScreenSnapshotModule module;
     module.moduleId = QStringLiteral("calendar.events");
     module.title = QStringLiteral("Calendar");
-    const qsizetype count = _state.events.size();
+    const QList<TrackedEvent> all = events();
+    const qsizetype count = all.size();
     module.itemCount = count;
     module.summary = count == 0
         ? QStringLiteral("Nothing on the calendar.")
         : QString::number(count) + (count == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
     Json list = Json::array();
-    for (const TrackedEvent& event : _state.events)
+    for (const TrackedEvent& event : all)
         list.push_back(Json { { "id", event.id.toStdString() }, { "title", event.title.toStdString() },
             { "date", json::dateTimeText(event.date).toStdString() },
             { "type", event_type::name(event.type).toStdString() },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/core/tracked_event.h"
@@ -13,9 +14,8 @@
 #include <optional>
 
 struct CalendarPageState {
-    QList<TrackedEvent> events;
-    bool loading = true;
-    std::optional<QString> error;
+    // The active events of the last load that gave them.
+    Loadable<QList<TrackedEvent>> events;
     QDate selectedDate; // today when the section is made anew
 };
 
@@ -40,12 +40,13 @@ public:
     QString emptyDayText() const;
 
     ScreenSnapshot buildScreenSnapshot() const;
+    // The loaded events; none before a load gave them.
+    QList<TrackedEvent> events() const { return _state.events.valueOr(); }
 
     static QList<TrackedEvent> eventsForDate(const QDate& day, const QList<TrackedEvent>& events);
 
 private:
-    QCoro::Task<> doLoad(int number);
+    QCoro::Task<> doLoad();
 
     CalendarServices _services;
-    int _loadNumber = 0;
 };

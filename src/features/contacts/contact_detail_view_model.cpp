@@ -124,28 +124,12 @@ void ContactDetailViewModel::load()
 
 QCoro::Task<> ContactDetailViewModel::doLoad()
 {
-    const int number = ++_loadNumber;
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    QPointer<ContactDetailViewModel> self(this);
-    std::exception_ptr failure;
-    std::optional<Contact> contact;
-    try {
-        const ContactService service = _services.contacts();
-        const QString id = _contactId;
-        contact = co_await service.getContact(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || number != _loadNumber)
-        co_return;
-    _state.loading = false;
-    if (failure)
-        _state.error = contactsFailureText(failure); // an older contact stays
-    else
-        _state.contact = std::move(contact);
-    Q_EMIT changed();
+    const ContactService service = _services.contacts();
+    const QString id = _contactId;
+    QCoro::Task<Contact> task = service.getContact(id);
+    const Loadable<Contact>::Describe describe = contactsFailureText;
+    const Loadable<Contact>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.contact.run(this, std::move(task), describe, changed);
 }
 
 void ContactDetailViewModel::edit()
@@ -194,7 +178,8 @@ void ContactDetailViewModel::removeFromList(const QString& listId, const QString
 QCoro::Task<> ContactDetailViewModel::doRemove(QString listId, QString listName)
 {
     QPointer<ContactDetailViewModel> self(this);
-    const QString who = _state.contact ? _state.contact->name : QStringLiteral("this contact");
+    const QString who
+        = _state.contact.value() ? _state.contact.value()->name : QStringLiteral("this contact");
     FeaturePresenter::Confirm question;
     question.title = QStringLiteral("Remove from List");
     question.body

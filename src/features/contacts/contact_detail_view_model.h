@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/contacts/contact_records.h"
 #include "features/contacts/contacts_services.h"
@@ -9,11 +10,8 @@
 #include <optional>
 
 struct ContactDetailState {
-    std::optional<Contact> contact;
-    bool loading = true;
-    std::optional<QString> error;
-
-    friend bool operator==(const ContactDetailState&, const ContactDetailState&) = default;
+    // The contact of the last load that gave one; a failed reload keeps it.
+    Loadable<Contact> contact;
 };
 
 // What a contact's page shows of its parts, worked out without widgets.
@@ -58,7 +56,7 @@ public:
     const QString& contactId() const { return _contactId; }
     QDate today() const { return _services.currentDate(); }
     // The top bar's actions exist while a contact is held and nothing loads.
-    bool showsActions() const { return _state.contact && !_state.loading; }
+    bool showsActions() const { return _state.contact.hasValue() && _state.contact.isSettled(); }
 
     void load();
     void edit();
@@ -83,5 +81,4 @@ private:
 
     QString _contactId;
     ContactsServices _services;
-    int _loadNumber = 0;
 };

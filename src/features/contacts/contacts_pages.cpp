@@ -387,7 +387,7 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
 
 const Contact* ContactDetailPage::entity() const
 {
-    return _vm->state().contact ? &*_vm->state().contact : nullptr;
+    return _vm->state().contact.value() ? &*_vm->state().contact.value() : nullptr;
 }
 
 Json ContactDetailPage::serialize(const Contact& contact) const
@@ -398,19 +398,15 @@ Json ContactDetailPage::serialize(const Contact& contact) const
 void ContactDetailPage::render()
 {
     const ContactDetailState& s = _vm->state();
-    _spinner->setVisible(s.loading);
+    _spinner->setVisible(!s.contact.isSettled());
     for (ElegantIconButton* action : _actions)
         action->setVisible(_vm->showsActions());
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(*s.error);
+    if (!s.contact.isLoaded()) {
+        _faces->show(s.contact, false);
         return;
     }
     clearLayout(_content);
-    if (s.contact) {
+    if (s.contact.value()) {
         const QPointer<ContactDetailPage> self(this);
         contacts_widgets::DetailActions actions;
         actions.addToLists = [self] {
@@ -421,11 +417,11 @@ void ContactDetailPage::render()
             if (self)
                 self->_vm->removeFromList(id, name);
         };
-        for (QWidget* card : contacts_widgets::detailCards(*s.contact, _vm->today(), actions))
+        for (QWidget* card : contacts_widgets::detailCards(*s.contact.value(), _vm->today(), actions))
             _content->addWidget(card);
     }
     _content->addStretch();
-    _faces->showContent();
+    _faces->show(s.contact, false);
 }
 
 void ContactDetailPage::openAddToLists()
@@ -434,10 +430,10 @@ void ContactDetailPage::openAddToLists()
         if (!page)
             co_return;
         const std::optional<QList<ContactList>> lists = co_await page->_vm->listsForSheet();
-        if (!page || !lists || !page->_vm->state().contact)
+        if (!page || !lists || !page->_vm->state().contact.hasValue())
             co_return;
         QStringList already;
-        for (const ContactListInfo& info : page->_vm->state().contact->lists)
+        for (const ContactListInfo& info : page->_vm->state().contact.value()->lists)
             already << info.id;
         const QList<ContactList> offered = *lists;
         const OverlayContent<QList<ContactList>> content

@@ -641,7 +641,7 @@ void NotificationsPage::render()
     }
     _bodyWidgets.clear();
     _message.clear();
-    if (s.loading) {
+    if (!s.notifications.isSettled()) {
         // The rows stay under the placeholders and come back as they were.
         _faces->setLoading();
         return;
@@ -651,7 +651,7 @@ void NotificationsPage::render()
     if (visible.isEmpty()) {
         _list->setRows(0, {}, {});
         _rowCount = 0;
-        if (s.loadFailed) {
+        if (s.notifications.hasFailed()) {
             _message = QStringLiteral("I couldn't load your notifications just now.");
             _faces->setFailed(_message);
         } else {
@@ -660,7 +660,7 @@ void NotificationsPage::render()
         }
         return;
     }
-    if (s.loadFailed) {
+    if (s.notifications.hasFailed()) {
         // The earlier rows stay on show, the failure over them.
         _message = QStringLiteral("I couldn't load your notifications just now.");
         auto* retry = new PrimaryButton(QStringLiteral("Try again"));

@@ -16,33 +16,35 @@ void NotificationsViewModel::load()
     runDetached(doLoad());
 }
 
+namespace {
+
+// The fetch, its failure written to the log whether or not a newer load
+// overtook it.
+QCoro::Task<QList<NotificationModel>> fetchLogged(InboxServices services, QStringList types)
+{
+    try {
+        co_return co_await services.fetchNotifications(types);
+    } catch (...) {
+        services.log(QStringLiteral("[NOTIFICATIONS_PAGE] \u274C Failed to fetch notifications: ")
+            + describeException(std::current_exception()));
+        throw;
+    }
+}
+
+} // namespace
+
 QCoro::Task<> NotificationsViewModel::doLoad()
 {
-    const int generation = ++_state.loadGeneration;
-    _state.loading = true;
-    Q_EMIT changed();
-    QPointer<NotificationsViewModel> self(this);
-    const InboxServices services = _services;
-    const QStringList types = notification_inbox::typesOf(_state.selectedGroups);
-    QList<NotificationModel> loaded;
-    QString error;
-    try {
-        loaded = co_await services.fetchNotifications(types);
-    } catch (...) {
-        error = describeException(std::current_exception());
-    }
-    if (!error.isEmpty())
-        services.log(QStringLiteral("[NOTIFICATIONS_PAGE] \u274C Failed to fetch notifications: ") + error);
-    if (!self || generation != _state.loadGeneration)
-        co_return;
-    _state.loading = false;
-    if (error.isEmpty()) {
-        _state.notifications = loaded;
-        _state.loadFailed = false;
-    } else {
-        _state.loadFailed = true; // the earlier rows stay under the error
-    }
-    Q_EMIT changed();
+    QCoro::Task<QList<NotificationModel>> task
+        = fetchLogged(_services, notification_inbox::typesOf(_state.selectedGroups));
+    const Loadable<QList<NotificationModel>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.notifications.run(this, std::move(task), {}, changed);
+}
+
+const QList<NotificationModel>& NotificationsViewModel::notifications() const
+{
+    static const QList<NotificationModel> none;
+    return _state.notifications.value() ? *_state.notifications.value() : none;
 }
 
 void NotificationsViewModel::toggleGroup(const QString& key)
@@ -62,19 +64,20 @@ void NotificationsViewModel::tap(const QString& id)
 QCoro::Task<> NotificationsViewModel::doTap(QString id)
 {
     qsizetype index = -1;
-    for (qsizetype i = 0; i < _state.notifications.size(); ++i) {
-        if (_state.notifications.at(i).id == id) {
+    const QList<NotificationModel>& rows = notifications();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).id == id) {
             index = i;
             break;
         }
     }
     if (index < 0)
         co_return;
-    const NotificationModel tapped = _state.notifications.at(index);
+    const NotificationModel tapped = rows.at(index);
     QPointer<NotificationsViewModel> self(this);
     const InboxServices services = _services;
     if (!tapped.read) {
-        _state.notifications[index].read = true;
+        (*_state.notifications.value())[index].read = true;
         Q_EMIT changed();
         co_await services.markNotificationRead(id);
         if (!self)
@@ -115,8 +118,10 @@ QCoro::Task<> NotificationsViewModel::doMarkAll()
     co_await services.markEveryNotificationRead();
     if (!self)
         co_return;
-    for (NotificationModel& n : _state.notifications)
-        n.read = true;
+    if (std::optional<QList<NotificationModel>>& rows = _state.notifications.value()) {
+        for (NotificationModel& n : *rows)
+            n.read = true;
+    }
     _state.markingAll = false;
     Q_EMIT changed();
 }
@@ -124,7 +129,7 @@ QCoro::Task<> NotificationsViewModel::doMarkAll()
 QList<NotificationModel> NotificationsViewModel::visible() const
 {
     QList<NotificationModel> out;
-    for (const NotificationModel& n : _state.notifications) {
+    for (const NotificationModel& n : notifications()) {
         if (notification_inbox::matches(n, _state.selectedGroups))
             out.append(n);
     }
@@ -133,7 +138,7 @@ QList<NotificationModel> NotificationsViewModel::visible() const
 
 bool NotificationsViewModel::hasUnread() const
 {
-    for (const NotificationModel& n : _state.notifications) {
+    for (const NotificationModel& n : notifications()) {
         if (!n.read)
             return true;
     }
@@ -154,14 +159,14 @@ QString NotificationsViewModel::filterTooltip() const
 
 QString NotificationsViewModel::emptyTitle() const
 {
-    if (filtered() && !_state.notifications.isEmpty())
+    if (filtered() && !notifications().isEmpty())
         return QStringLiteral("Nothing matches this filter");
     return QStringLiteral("No notifications");
 }
 
 QString NotificationsViewModel::emptyText() const
 {
-    if (filtered() && !_state.notifications.isEmpty())
+    if (filtered() && !notifications().isEmpty())
         return QStringLiteral("Try a different type.");
     return QStringLiteral("You're all caught up.");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/inbox/inbox_services.h"
 
@@ -7,12 +8,11 @@
 #include <QStringList>
 
 struct NotificationsState {
-    QList<NotificationModel> notifications; // as last loaded, server order
-    bool loading = true;
+    // As last loaded, server order; a failure (shown as an error with "Try
+    // again", not "all caught up") keeps the earlier rows.
+    Loadable<QList<NotificationModel>> notifications;
     bool markingAll = false;
     QStringList selectedGroups; // in selection order
-    bool loadFailed = false; // shown as an error with "Try again", not "all caught up"
-    int loadGeneration = 0;
 };
 
 // The notifications inbox: loads by type group (sent to the server and
@@ -27,6 +27,8 @@ public:
     void tap(const QString& id);
     void markAllRead();
 
+    // The loaded notifications; none before a load gave them.
+    const QList<NotificationModel>& notifications() const;
     QList<NotificationModel> visible() const;
     bool hasUnread() const; // over the whole list, not only the visible one
     bool filtered() const { return !_state.selectedGroups.isEmpty(); }

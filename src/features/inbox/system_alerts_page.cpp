@@ -138,7 +138,7 @@ SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWi
     _refresh = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Refresh"));
     QPointer<SystemAlertsPage> self(this);
     connect(_refresh, &ElegantIconButton::activated, this, [self] {
-        if (self && !self->_vm->state().loading)
+        if (self && self->_vm->state().report.isSettled())
             self->_vm->load();
     });
     _host = new QWidget;
@@ -197,18 +197,18 @@ QStringList SystemAlertsPage::shownTexts() const
 void SystemAlertsPage::render()
 {
     const SystemAlertsState& s = _vm->state();
-    _refresh->setEnabled(!s.loading);
-    if (s.loading) {
+    _refresh->setEnabled(s.report.isSettled());
+    if (!s.report.isSettled()) {
         _faces->setLoading();
         return;
     }
-    if (s.report.unavailable) {
+    if (_vm->report().unavailable) {
         _faces->setFailed(
             QStringLiteral("Something went wrong reaching the server. Your accounts are probably "
                            "fine. I just can't confirm it right now."));
         return;
     }
-    if (s.report.isEmpty()) {
+    if (_vm->report().isEmpty()) {
         _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
@@ -224,9 +224,9 @@ void SystemAlertsPage::render()
     _faces->showContent();
     QPointer<SystemAlertsPage> self(this);
 
-    if (!s.report.issues.isEmpty()) {
+    if (!_vm->report().issues.isEmpty()) {
         v->addWidget(line(QStringLiteral("NEEDS YOU"), KitText::overline, ink(&AppTheme::txtSecondary)));
-        for (const ConnectionHealthIssue& issue : s.report.issues) {
+        for (const ConnectionHealthIssue& issue : _vm->report().issues) {
             auto* card = new AlertCard(issue.isBroken);
             QHBoxLayout* h = card->row();
             card->setObjectName(QStringLiteral("system-alert-") + issue.connectionId);
@@ -266,13 +266,13 @@ void SystemAlertsPage::render()
             v->addWidget(card);
         }
     }
-    if (!s.report.quiet.isEmpty()) {
+    if (!_vm->report().quiet.isEmpty()) {
         v->addWidget(line(QStringLiteral("GONE QUIET"), KitText::overline, ink(&AppTheme::txtSecondary)));
         v->addWidget(line(
             QStringLiteral("These are signed in fine. They just have not sent anything in a while, which "
                            "is normal for some and worth a look for others."),
             KitText::small, ink(&AppTheme::txtSecondary), 0));
-        for (const ConnectionQuietStream& stream : s.report.quiet) {
+        for (const ConnectionQuietStream& stream : _vm->report().quiet) {
             auto* card = new AlertCard(stream.isBroken);
             QHBoxLayout* h = card->row();
             card->setObjectName(QStringLiteral("quiet-stream-") + stream.id);

@@ -26,28 +26,39 @@ void SystemAlertsViewModel::load()
     runDetached(doLoad());
 }
 
-QCoro::Task<> SystemAlertsViewModel::doLoad()
+namespace {
+
+QCoro::Task<ConnectionHealthSnapshot> fetchHealth(SystemAlertsViewModel::Services services)
 {
-    update(&SystemAlertsState::loading, true);
-    QPointer<SystemAlertsViewModel> self(this);
-    const Services services = _services;
-    ConnectionHealthSnapshot report;
     if (services.fetch) {
         auto call = services.fetch;
-        report = co_await call();
-    } else {
-        const ConnectionSettingsService service(&DioClient::instance());
-        report = co_await service.fetchHealthIssues();
+        co_return co_await call();
     }
-    if (!self)
-        co_return;
-    QStringList titles;
-    for (const ConnectionHealthIssue& issue : report.issues)
-        titles.append(titleFor(issue));
-    _state.report = report;
-    _state.repeatedTitles = ambiguousConnectionTitles(titles);
-    _state.loading = false;
-    Q_EMIT changed();
+    const ConnectionSettingsService service(&DioClient::instance());
+    co_return co_await service.fetchHealthIssues();
+}
+
+} // namespace
+
+QCoro::Task<> SystemAlertsViewModel::doLoad()
+{
+    QCoro::Task<ConnectionHealthSnapshot> task = fetchHealth(_services);
+    const Loadable<ConnectionHealthSnapshot>::Changed changed = [this] {
+        if (_state.report.isLoaded()) {
+            QStringList titles;
+            for (const ConnectionHealthIssue& issue : report().issues)
+                titles.append(titleFor(issue));
+            _state.repeatedTitles = ambiguousConnectionTitles(titles);
+        }
+        Q_EMIT this->changed();
+    };
+    co_await _state.report.run(this, std::move(task), {}, changed);
+}
+
+const ConnectionHealthSnapshot& SystemAlertsViewModel::report() const
+{
+    static const ConnectionHealthSnapshot none;
+    return _state.report.value() ? *_state.report.value() : none;
 }
 
 void SystemAlertsViewModel::reconnect(const ConnectionHealthIssue& issue)

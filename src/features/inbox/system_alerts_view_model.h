@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/connection_records.h"
 
@@ -10,8 +11,7 @@
 #include <optional>
 
 struct SystemAlertsState {
-    ConnectionHealthSnapshot report;
-    bool loading = true;
+    Loadable<ConnectionHealthSnapshot> report; // the health fetch never fails
     std::optional<QString> reconnecting; // the connection whose reconnect runs
     QSet<QString> repeatedTitles;
 };
@@ -35,6 +35,8 @@ public:
     explicit SystemAlertsViewModel(Services services, QObject* parent = nullptr);
 
     void load();
+    // The loaded health report; an empty one before the first answer.
+    const ConnectionHealthSnapshot& report() const;
     void reconnect(const ConnectionHealthIssue& issue);
     void openIssue(const ConnectionHealthIssue& issue) const;
     void openQuietStream(const ConnectionQuietStream& stream) const;

@@ -360,7 +360,7 @@ AuditPage::AuditPage(ReportsServices services, QWidget* parent)
 
 void AuditPage::render()
 {
-    if (_viewModel->state().loading) {
+    if (!_viewModel->state().lists.isSettled()) {
         _faces->setLoading();
         return;
     }
@@ -449,7 +449,7 @@ QWidget* AuditPage::heroCard()
     });
     c->addWidget(include);
     if (s.includeCompetitors) {
-        if (s.competitors.isEmpty()) {
+        if (_viewModel->competitors().isEmpty()) {
             c->addWidget(
                 label(QStringLiteral("No competitors configured. All active competitors will be included "
                                      "automatically."),
@@ -471,7 +471,7 @@ QWidget* AuditPage::heroCard()
             b->addWidget(top);
             auto* people = new QWidget;
             auto* pf = new KitFlowLayout(people, 6, 6);
-            for (const Competitor& row : s.competitors) {
+            for (const Competitor& row : _viewModel->competitors()) {
                 auto* chip = new ElegantCard(CardStyles::flat);
                 chip->setPadding(KitInsets::symmetric(10, 5));
                 chip->setRadius(12);
@@ -510,15 +510,14 @@ QWidget* AuditPage::heroCard()
 
 QWidget* AuditPage::pastAudits()
 {
-    const AuditPageState& s = _viewModel->state();
-    if (s.reports.isEmpty())
+    if (_viewModel->reports().isEmpty())
         return new ElegantEmptyState({ QStringLiteral("No audits yet"),
             QStringLiteral("Your intelligence reports will appear here.") });
     QVBoxLayout* c = nullptr;
     QWidget* host = columnHost(&c, 12);
     c->addWidget(new ElegantSectionLabel(QStringLiteral("PAST AUDITS")));
     QPointer<AuditViewModel> vm(_viewModel);
-    for (const AuditReport& report : s.reports) {
+    for (const AuditReport& report : _viewModel->reports()) {
         auto* card = new ElegantCard(CardStyles::standard);
         card->setTappable(true);
         QVBoxLayout* inner = nullptr;

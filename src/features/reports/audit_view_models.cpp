@@ -50,7 +50,7 @@ QString AuditViewModel::fieldDate(const QDateTime& time)
 }
 
 AuditViewModel::AuditViewModel(ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _services(std::move(services))
 {
     _state.end = _services.currentTime();
@@ -64,26 +64,47 @@ void AuditViewModel::fetchData()
 
 QCoro::Task<> AuditViewModel::fetchDataAndWait()
 {
-    co_await doFetch(beginLoad(false));
+    co_await doFetch();
 }
 
-QCoro::Task<> AuditViewModel::doFetch(quint64 load)
+namespace {
+
+QCoro::Task<AuditLists> fetchAuditLists(AuditService audits, CompetitorService competitors)
 {
-    QPointer<AuditViewModel> self(this);
-    AuditService audits(_services.http());
-    CompetitorService competitors(_services.http());
     // Both requests go out at once; neither throws.
     QCoro::Task<QList<AuditReport>> reportsTask = audits.getReports();
     QCoro::Task<QList<Competitor>> competitorsTask = competitors.getCompetitors();
-    QList<AuditReport> reports = co_await std::move(reportsTask);
-    QList<Competitor> rows = co_await std::move(competitorsTask);
-    if (!self || !isCurrent(load))
-        co_return;
-    _state.reports = std::move(reports);
-    _state.competitors = std::move(rows);
-    _state.selected = allIds();
-    _state.loading = false;
-    Q_EMIT changed();
+    AuditLists lists;
+    lists.reports = co_await std::move(reportsTask);
+    lists.competitors = co_await std::move(competitorsTask);
+    co_return lists;
+}
+
+} // namespace
+
+QCoro::Task<> AuditViewModel::doFetch()
+{
+    QCoro::Task<AuditLists> task
+        = fetchAuditLists(AuditService(_services.http()), CompetitorService(_services.http()));
+    const Loadable<AuditLists>::Changed changed = [this] {
+        // Every competitor of a new load starts selected.
+        if (_state.lists.isLoaded())
+            _state.selected = allIds();
+        Q_EMIT this->changed();
+    };
+    co_await _state.lists.run(this, std::move(task), {}, changed);
+}
+
+const QList<AuditReport>& AuditViewModel::reports() const
+{
+    static const QList<AuditReport> none;
+    return _state.lists.value() ? _state.lists.value()->reports : none;
+}
+
+const QList<Competitor>& AuditViewModel::competitors() const
+{
+    static const QList<Competitor> none;
+    return _state.lists.value() ? _state.lists.value()->competitors : none;
 }
 
 void AuditViewModel::selectPreset(const QString& key)
@@ -148,7 +169,7 @@ void AuditViewModel::toggleCompetitor(const QString& competitorUserId)
 QSet<QString> AuditViewModel::allIds() const
 {
     QSet<QString> ids;
-    for (const Competitor& row : _state.competitors)
+    for (const Competitor& row : competitors())
         ids.insert(row.competitorUserId);
     return ids;
 }
@@ -194,10 +215,10 @@ QCoro::Task<> AuditViewModel::doTrigger(QString userId)
     const QString endDate = _state.end.toString(QStringLiteral("yyyy-MM-dd"));
     const bool include = _state.includeCompetitors;
     std::optional<QStringList> competitorIds;
-    if (include && !_state.competitors.isEmpty()) {
+    if (include && !competitors().isEmpty()) {
         QStringList ids;
         // The rows' order, one id per person.
-        for (const Competitor& row : _state.competitors) {
+        for (const Competitor& row : competitors()) {
             if (_state.selected.contains(row.competitorUserId) && !ids.contains(row.competitorUserId))
                 ids << row.competitorUserId;
         }
@@ -236,18 +257,17 @@ std::optional<ScreenSnapshot> AuditViewModel::screenSnapshot() const
         + QStringLiteral(" competitors selected");
     controls.envelope = { { "range", json::toStd(_state.rangeKey) }, { "startDate", dateJson(_state.start) },
         { "endDate", dateJson(_state.end) }, { "includeCompetitors", _state.includeCompetitors },
-        { "competitorCount", _state.competitors.size() },
-        { "selectedCompetitorCount", _state.selected.size() } };
+        { "competitorCount", competitors().size() }, { "selectedCompetitorCount", _state.selected.size() } };
     ScreenSnapshotModule reports;
     reports.moduleId = QStringLiteral("audit.reports");
     reports.title = QStringLiteral("Past audit reports");
-    reports.itemCount = _state.reports.size();
-    const qsizetype n = _state.reports.size();
+    reports.itemCount = this->reports().size();
+    const qsizetype n = this->reports().size();
     reports.summary = n == 0
         ? QStringLiteral("No audits yet.")
         : QString::number(n) + (n == 1 ? QStringLiteral(" report") : QStringLiteral(" reports"));
     Json list = Json::array();
-    for (const AuditReport& report : _state.reports) {
+    for (const AuditReport& report : this->reports()) {
         Json platforms = Json::array();
         for (const QString& p : report.platforms)
             platforms.push_back(json::toStd(p));

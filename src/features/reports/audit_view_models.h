@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/insights/audit_report.h"
 #include "data/insights/competitor_service.h"
@@ -11,17 +12,20 @@
 
 class QTimer;
 
+// What the audit page loads: the past audits and the competitors.
+struct AuditLists {
+    QList<AuditReport> reports;
+    QList<Competitor> competitors; // one row per account
+};
+
 struct AuditPageState {
-    bool loading = true;
-    std::optional<QString> error; // unused: the clients never fail
+    Loadable<AuditLists> lists; // the clients never fail
     bool starting = false;
     QString rangeKey = QStringLiteral("30d");
     bool customShown = false;
     bool includeCompetitors = true;
     QDateTime start;
     QDateTime end;
-    QList<AuditReport> reports;
-    QList<Competitor> competitors; // one row per account
     QSet<QString> selected; // competitor user ids, one per person
 };
 
@@ -33,7 +37,7 @@ struct AuditStatusLook {
 
 // The audit page: the period, the competitors, the start of an audit and the
 // past audits.
-class AuditViewModel : public PageLoadViewModel<AuditPageState> {
+class AuditViewModel : public StateViewModel<AuditPageState> {
     Q_OBJECT
 public:
     static QList<std::pair<QString, QString>> presets(); // label, key
@@ -44,6 +48,9 @@ public:
 
     explicit AuditViewModel(ReportsServices services = {}, QObject* parent = nullptr);
     const ReportsServices& services() const { return _services; }
+    // The loaded past audits and competitors; none before the first load.
+    const QList<AuditReport>& reports() const;
+    const QList<Competitor>& competitors() const;
 
     void fetchData();
     QCoro::Task<> fetchDataAndWait();
@@ -74,7 +81,7 @@ public:
     std::optional<ScreenSnapshot> screenSnapshot() const;
 
 private:
-    QCoro::Task<> doFetch(quint64 load);
+    QCoro::Task<> doFetch();
     QCoro::Task<> doTrigger(QString userId);
     QSet<QString> allIds() const;
 

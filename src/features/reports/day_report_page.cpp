@@ -176,7 +176,7 @@ void DayReportPage::measured(int width)
 void DayReportPage::render()
 {
     const DayReportState& s = _viewModel->state();
-    const bool loaded = s.report.has_value() && _viewModel->body() == DayReportViewModel::Body::report;
+    const bool loaded = _viewModel->report() && _viewModel->body() == DayReportViewModel::Body::report;
     QPointer<DayReportViewModel> vm(_viewModel);
     _frame->setTitle(_viewModel->title());
     _frame->setActions(loaded ? (s.pdfBusy ? 2 : 1) : 0, [vm, loaded, busy = s.pdfBusy] {
@@ -202,8 +202,9 @@ void DayReportPage::render()
     });
 
     const DayReportViewModel::Body body = _viewModel->body();
-    const bool same = _shownBody == body
-        && (body != DayReportViewModel::Body::report || _shownLoad == _viewModel->loadNumber());
+    // Every load shows the loading face first, so a report on show stays the
+    // same report until the body changes.
+    const bool same = _shownBody == body;
     if (same) {
         if (body == DayReportViewModel::Body::report
             && (s.railCollapsed != _shownCollapsed || s.activeChapter != _shownActive)) {
@@ -215,7 +216,6 @@ void DayReportPage::render()
         return;
     }
     _shownBody = body;
-    _shownLoad = _viewModel->loadNumber();
     _content = nullptr;
     _scroll = nullptr;
     _rail = nullptr;
@@ -243,7 +243,7 @@ void DayReportPage::render()
 
 void DayReportPage::buildContent()
 {
-    const DayReportDetail& report = *_viewModel->state().report;
+    const DayReportDetail& report = *_viewModel->report();
     QVBoxLayout* c = nullptr;
     _content = columnHost(&c, 20);
     Zoom::setMaximumWidth(_content, 820);
@@ -317,7 +317,7 @@ void DayReportPage::buildLayout()
     _scroll->setWidget(centred);
     connect(
         _scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DayReportPage::updateActiveChapter);
-    const bool hasChapters = !_viewModel->state().report->chapters.isEmpty();
+    const bool hasChapters = !_viewModel->report()->chapters.isEmpty();
     _rail = nullptr;
     _tiles.clear();
     if (isWide()) {
@@ -387,7 +387,7 @@ void DayReportPage::buildRail()
     h->addWidget(hide);
     c->addWidget(head);
     _tiles.clear();
-    const QList<DayReportChapter>& chapters = _viewModel->state().report->chapters;
+    const QList<DayReportChapter>& chapters = _viewModel->report()->chapters;
     for (int i = 0; i < chapters.size(); ++i) {
         const bool active = i == _viewModel->state().activeChapter;
         auto* tile = new ElegantCard(CardStyles::flat);
@@ -463,9 +463,9 @@ void DayReportPage::navigateToChapter(int index)
 
 void DayReportPage::openChaptersSheet()
 {
-    if (!_viewModel->state().report)
+    if (!_viewModel->report())
         return;
-    const QList<DayReportChapter> chapters = _viewModel->state().report->chapters;
+    const QList<DayReportChapter> chapters = _viewModel->report()->chapters;
     const int active = _viewModel->state().activeChapter;
     const OverlayContent<int> content = [chapters, active](const OverlayCloser<int>& closer) -> QWidget* {
         QVBoxLayout* c = nullptr;

@@ -57,7 +57,6 @@ private:
     QWidget* _rail = nullptr;
     std::optional<bool> _wide;
     std::optional<DayReportViewModel::Body> _shownBody;
-    quint64 _shownLoad = 0;
     bool _shownCollapsed = false;
     int _shownActive = -1;
 };

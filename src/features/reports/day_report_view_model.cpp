@@ -8,17 +8,23 @@
 
 DayReportViewModel::DayReportViewModel(
     QString date, std::optional<DayReportSummary> summary, ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _date(std::move(date))
     , _summary(std::move(summary))
     , _services(std::move(services))
 { }
 
+const DayReportDetail* DayReportViewModel::report() const
+{
+    const std::optional<std::optional<DayReportDetail>>& loaded = _state.report.value();
+    return loaded && *loaded ? &**loaded : nullptr;
+}
+
 QString DayReportViewModel::title() const
 {
     std::optional<QDate> day;
-    if (_state.report) {
-        if (const std::optional<QDateTime> parsed = _state.report->parsedDate())
+    if (const DayReportDetail* shown = report()) {
+        if (const std::optional<QDateTime> parsed = shown->parsedDate())
             day = parsed->date();
     }
     if (!day)
@@ -28,45 +34,46 @@ QString DayReportViewModel::title() const
 
 QString DayReportViewModel::dayHeading() const
 {
-    if (!_state.report)
+    const DayReportDetail* shown = report();
+    if (!shown)
         return {};
-    if (const std::optional<QDateTime> parsed = _state.report->parsedDate())
+    if (const std::optional<QDateTime> parsed = shown->parsedDate())
         return report_formats::dayTitle(parsed->date());
-    return _state.report->date;
+    return shown->date;
 }
 
 std::optional<QString> DayReportViewModel::generatedLine() const
 {
-    if (!_state.report || !_state.report->generatedAt)
+    const DayReportDetail* shown = report();
+    if (!shown || !shown->generatedAt)
         return std::nullopt;
-    return QStringLiteral("Generated at ") + report_formats::formatGeneratedAt(*_state.report->generatedAt);
+    return QStringLiteral("Generated at ") + report_formats::formatGeneratedAt(*shown->generatedAt);
 }
 
 DayReportViewModel::Body DayReportViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.report.isSettled())
         return Body::loading;
-    if (_state.notFound)
-        return Body::notFound;
-    if (_state.error)
+    if (_state.report.hasFailed())
         return Body::error;
-    return _state.report ? Body::report : Body::notFound;
+    return report() ? Body::report : Body::notFound;
 }
 
 void DayReportViewModel::load()
 {
-    _state.notFound = false;
-    runDetached(doLoad(beginLoad(false)));
+    runDetached(doLoad());
 }
 
-QCoro::Task<std::optional<QString>> DayReportViewModel::resolveReportId()
+namespace {
+
+// The day's report id, from the hub's summary or by paging through the days.
+QCoro::Task<std::optional<QString>> resolveReportId(ReportsService service, QString date)
 {
-    ReportsService service(_services.http());
     std::optional<QString> before;
-    for (int page = 0; page < maxPages; ++page) {
+    for (int page = 0; page < DayReportViewModel::maxPages; ++page) {
         const ReportDaysResponse reply = co_await service.listDays(before);
         for (const DayReportSummary& day : reply.days) {
-            if (day.date == _date)
+            if (day.date == date)
                 co_return day.reportId;
         }
         if (reply.days.isEmpty() || reply.olderCount == 0)
@@ -76,46 +83,54 @@ QCoro::Task<std::optional<QString>> DayReportViewModel::resolveReportId()
     co_return std::nullopt;
 }
 
-QCoro::Task<> DayReportViewModel::doLoad(quint64 load)
+// The day's report; none when the day has none.
+QCoro::Task<std::optional<DayReportDetail>> fetchDayReport(
+    ReportsService service, QString date, std::optional<QString> summaryId)
 {
-    QPointer<DayReportViewModel> self(this);
+    std::optional<QString> id = summaryId;
+    if (!id)
+        id = co_await resolveReportId(service, date);
+    if (!id || id->isEmpty())
+        co_return std::nullopt;
+    const QString reportId = *id;
+    co_return co_await service.getDayReport(reportId);
+}
+
+QString dayFailureText(std::exception_ptr error)
+{
     try {
-        std::optional<QString> id;
-        if (_summary)
-            id = _summary->reportId;
-        else
-            id = co_await resolveReportId();
-        if (!self || !isCurrent(load))
-            co_return;
-        if (!id || id->isEmpty()) {
-            _state.loading = false;
-            _state.notFound = true;
-            Q_EMIT changed();
-            co_return;
-        }
-        ReportsService service(_services.http());
-        const QString reportId = *id;
-        DayReportDetail report = co_await service.getDayReport(reportId);
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.report = std::move(report);
-        _state.activeChapter = 0;
-        _state.loading = false;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.error = QString::fromUtf8(e.what());
-        _state.loading = false;
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
     }
-    Q_EMIT changed();
+}
+
+} // namespace
+
+QCoro::Task<> DayReportViewModel::doLoad()
+{
+    const std::optional<QString> summaryId
+        = _summary ? std::optional<QString>(_summary->reportId) : std::nullopt;
+    QCoro::Task<std::optional<DayReportDetail>> task
+        = fetchDayReport(ReportsService(_services.http()), _date, summaryId);
+    const Loadable<std::optional<DayReportDetail>>::Describe describe = dayFailureText;
+    const Loadable<std::optional<DayReportDetail>>::Changed changed = [this] {
+        // A newly loaded report starts at its first chapter.
+        if (_state.report.isLoaded() && report())
+            _state.activeChapter = 0;
+        Q_EMIT this->changed();
+    };
+    co_await _state.report.run(this, std::move(task), describe, changed);
 }
 
 void DayReportViewModel::downloadPdf()
 {
-    if (!_state.report || _state.report->id.isEmpty() || _state.pdfBusy)
+    if (!report() || report()->id.isEmpty() || _state.pdfBusy)
         return;
     DioClient* client = _services.http();
-    const QString id = _state.report->id;
+    const QString id = report()->id;
     const SignedPdfTexts texts { QStringLiteral("I couldn't create the PDF"),
         QStringLiteral("Try again in a moment."), QStringLiteral("I couldn't open the PDF"),
         QStringLiteral("I couldn't create the PDF") };
@@ -135,7 +150,7 @@ void DayReportViewModel::downloadPdf()
 
 bool DayReportViewModel::setActiveChapter(int index)
 {
-    if (!_state.report || index < 0 || index >= _state.report->chapters.size())
+    if (!report() || index < 0 || index >= report()->chapters.size())
         return false;
     update(&DayReportState::activeChapter, index);
     return true;

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/reports/day_report.h"
-#include "features/reports/page_load.h"
 #include "features/reports/reports_services.h"
 
 #include <QCoro/QCoroTask>
 
 struct DayReportState {
-    bool loading = true;
-    std::optional<QString> error;
-    bool notFound = false;
-    std::optional<DayReportDetail> report;
+    // The day's report; none when the day has no report. A failed reload
+    // keeps the earlier one.
+    Loadable<std::optional<DayReportDetail>> report;
     int activeChapter = 0;
     bool pdfBusy = false;
     bool railCollapsed = false;
@@ -19,7 +19,7 @@ struct DayReportState {
 // One day's report: found by the summary the hub gave, else by paging
 // through the days (at most six pages); follows the active chapter and
 // opens the day's PDF.
-class DayReportViewModel : public PageLoadViewModel<DayReportState> {
+class DayReportViewModel : public StateViewModel<DayReportState> {
     Q_OBJECT
 public:
     static constexpr int maxPages = 6;
@@ -38,6 +38,8 @@ public:
     std::optional<QString> generatedLine() const; // "Generated at ..."
     enum class Body { loading, notFound, error, report };
     Body body() const;
+    // The loaded report; none before one was loaded or when the day has none.
+    const DayReportDetail* report() const;
 
     void load();
     void downloadPdf();
@@ -53,8 +55,7 @@ public:
     static std::optional<QString> fullNoteId(const DayReportChapter& chapter);
 
 private:
-    QCoro::Task<> doLoad(quint64 load);
-    QCoro::Task<std::optional<QString>> resolveReportId();
+    QCoro::Task<> doLoad();
 
     QString _date;
     std::optional<DayReportSummary> _summary;

@@ -18,55 +18,70 @@ QString description(const std::exception& e)
 } // namespace
 
 MentionsCurrentViewModel::MentionsCurrentViewModel(ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _services(std::move(services))
 { }
 
 MentionsCurrentViewModel::Body MentionsCurrentViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.data.isSettled())
         return Body::loading;
-    return _state.error ? Body::error : Body::report;
+    return _state.data.hasFailed() ? Body::error : Body::report;
 }
 
 void MentionsCurrentViewModel::fetch()
 {
-    runDetached(doFetch(beginLoad(false)));
+    runDetached(doFetch());
 }
 
-QCoro::Task<> MentionsCurrentViewModel::doFetch(quint64 load)
+namespace {
+
+QString mentionsFailureText(std::exception_ptr error)
 {
-    QPointer<MentionsCurrentViewModel> self(this);
-    MentionsDossierService service(_services.http());
     try {
-        Json data = co_await service.getCurrentMentions();
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.data = std::move(data);
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.error = description(e);
+        return description(e);
+    } catch (...) {
+        return {};
     }
-    _state.loading = false;
-    Q_EMIT changed();
+}
+
+QCoro::Task<Json> currentMentions(MentionsDossierService service)
+{
+    co_return co_await service.getCurrentMentions();
+}
+
+QCoro::Task<Json> storedDossier(MentionsDossierService service, QString id)
+{
+    co_return co_await service.getReport(id);
+}
+
+} // namespace
+
+QCoro::Task<> MentionsCurrentViewModel::doFetch()
+{
+    QCoro::Task<Json> task = currentMentions(MentionsDossierService(_services.http()));
+    const Loadable<Json>::Describe describe = mentionsFailureText;
+    const Loadable<Json>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.data.run(this, std::move(task), describe, changed);
 }
 
 MentionsReportViewModel MentionsCurrentViewModel::viewModel() const
 {
-    return mentions_mapping::fromLive(_state.data.value_or(Json::object()), _services.currentTime());
+    return mentions_mapping::fromLive(_state.data.valueOr(Json::object()), _services.currentTime());
 }
 
 DossierReportViewModel::DossierReportViewModel(QString reportId, ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _reportId(std::move(reportId))
     , _services(std::move(services))
 { }
 
 QString DossierReportViewModel::title() const
 {
-    if (_state.data) {
-        if (const std::optional<QString> name = json::lenientString(*_state.data, "subjectName");
+    if (_state.data.value()) {
+        if (const std::optional<QString> name = json::lenientString(*_state.data.value(), "subjectName");
             name && !name->isEmpty())
             return QStringLiteral("Mentions of ") + *name;
     }
@@ -75,19 +90,20 @@ QString DossierReportViewModel::title() const
 
 bool DossierReportViewModel::canDownloadPdf() const
 {
-    return _state.data && json::find(*_state.data, "pdfFileName") != nullptr;
+    return _state.data.value() && json::find(*_state.data.value(), "pdfFileName") != nullptr;
 }
 
 QString DossierReportViewModel::status() const
 {
-    return _state.data ? json::printedAt(*_state.data, "status").value_or(QString()).toUpper() : QString();
+    return _state.data.value() ? json::printedAt(*_state.data.value(), "status").value_or(QString()).toUpper()
+                               : QString();
 }
 
 DossierReportViewModel::Body DossierReportViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.data.isSettled())
         return Body::loading;
-    if (_state.error || !_state.data)
+    if (_state.data.hasFailed() || !_state.data.value())
         return Body::error;
     const QString s = status();
     if (s == u"PENDING" || s == u"PROCESSING")
@@ -97,7 +113,7 @@ DossierReportViewModel::Body DossierReportViewModel::body() const
 
 QString DossierReportViewModel::errorText() const
 {
-    return _state.error.value_or(QStringLiteral("No data"));
+    return _state.data.hasFailed() ? _state.data.error() : QStringLiteral("No data");
 }
 
 QString DossierReportViewModel::pendingText() const
@@ -107,31 +123,20 @@ QString DossierReportViewModel::pendingText() const
 
 MentionsReportViewModel DossierReportViewModel::viewModel() const
 {
-    return mentions_mapping::fromDossier(_state.data.value_or(Json::object()));
+    return mentions_mapping::fromDossier(_state.data.valueOr(Json::object()));
 }
 
 void DossierReportViewModel::fetch()
 {
-    runDetached(doFetch(beginLoad(false)));
+    runDetached(doFetch());
 }
 
-QCoro::Task<> DossierReportViewModel::doFetch(quint64 load)
+QCoro::Task<> DossierReportViewModel::doFetch()
 {
-    QPointer<DossierReportViewModel> self(this);
-    MentionsDossierService service(_services.http());
-    const QString id = _reportId;
-    try {
-        Json data = co_await service.getReport(id);
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.data = std::move(data);
-    } catch (const std::exception& e) {
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.error = description(e);
-    }
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<Json> task = storedDossier(MentionsDossierService(_services.http()), _reportId);
+    const Loadable<Json>::Describe describe = mentionsFailureText;
+    const Loadable<Json>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.data.run(this, std::move(task), describe, changed);
 }
 
 void DossierReportViewModel::downloadPdf()

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/reports/mentions_report.h"
-#include "features/reports/page_load.h"
 #include "features/reports/reports_services.h"
 
 #include <QCoro/QCoroTask>
 
 struct MentionsLoadState {
-    bool loading = true;
-    std::optional<QString> error; // the failure's description
-    std::optional<Json> data; // the last reply's data
+    // The last reply's data; a failure (its description) keeps it.
+    Loadable<Json> data;
 };
 
 // The current mentions window: every reload passes through the skeleton.
-class MentionsCurrentViewModel : public PageLoadViewModel<MentionsLoadState> {
+class MentionsCurrentViewModel : public StateViewModel<MentionsLoadState> {
     Q_OBJECT
 public:
     explicit MentionsCurrentViewModel(ReportsServices services = {}, QObject* parent = nullptr);
@@ -27,13 +27,13 @@ public:
     MentionsReportViewModel viewModel() const;
 
 private:
-    QCoro::Task<> doFetch(quint64 load);
+    QCoro::Task<> doFetch();
     ReportsServices _services;
 };
 
 // One stored dossier: a notice while it is collected, else its mentions;
 // its PDF when the reply names a file.
-class DossierReportViewModel : public PageLoadViewModel<MentionsLoadState> {
+class DossierReportViewModel : public StateViewModel<MentionsLoadState> {
     Q_OBJECT
 public:
     DossierReportViewModel(QString reportId, ReportsServices services = {}, QObject* parent = nullptr);
@@ -53,7 +53,7 @@ public:
     void downloadPdf();
 
 private:
-    QCoro::Task<> doFetch(quint64 load);
+    QCoro::Task<> doFetch();
     QString status() const;
 
     QString _reportId;

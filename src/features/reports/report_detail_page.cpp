@@ -37,20 +37,18 @@ ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, Q
 
 const ReportDetail* ReportDetailPage::entity() const
 {
-    const auto& report = _viewModel->state().report;
-    return report && _viewModel->body() == ReportDetailViewModel::Body::report ? &*report : nullptr;
+    return _viewModel->body() == ReportDetailViewModel::Body::report ? _viewModel->report() : nullptr;
 }
 
 void ReportDetailPage::render()
 {
     _frame->setTitle(_viewModel->title());
     const ReportDetailViewModel::Body body = _viewModel->body();
-    // The sections are built once per loaded report.
-    if (_shownBody == body
-        && (body != ReportDetailViewModel::Body::report || _shownLoad == _viewModel->loadNumber()))
+    // The sections are built once per loaded report: the view model tells a
+    // change with a report on show only when an answer brought one.
+    if (_shownBody == body && body != ReportDetailViewModel::Body::report)
         return;
     _shownBody = body;
-    _shownLoad = _viewModel->loadNumber();
     switch (body) {
     case ReportDetailViewModel::Body::loading:
         _faces->setLoading();
@@ -59,7 +57,7 @@ void ReportDetailPage::render()
         _faces->setFailed(QStringLiteral("Try again in a moment, or check your connection."));
         return;
     case ReportDetailViewModel::Body::report: {
-        const ReportDetail& report = *_viewModel->state().report;
+        const ReportDetail& report = *_viewModel->report();
         QVBoxLayout* c = nullptr;
         _shown = columnHost(&c, 24);
         if (report.report) {

@@ -38,5 +38,4 @@ private:
     QVBoxLayout* _column;
     QWidget* _shown = nullptr;
     std::optional<ReportDetailViewModel::Body> _shownBody;
-    quint64 _shownLoad = 0;
 };

@@ -6,59 +6,76 @@
 #include <QPointer>
 
 ReportDetailViewModel::ReportDetailViewModel(QString reportId, ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _reportId(std::move(reportId))
     , _services(std::move(services))
 { }
 
+const ReportDetail* ReportDetailViewModel::report() const
+{
+    return _state.report.value() ? &*_state.report.value() : nullptr;
+}
+
 QString ReportDetailViewModel::title() const
 {
-    if (_state.report && !_state.report->title.isEmpty())
-        return _state.report->title;
+    if (report() && !report()->title.isEmpty())
+        return report()->title;
     return QStringLiteral("Report");
 }
 
 QString ReportDetailViewModel::generatedText() const
 {
-    if (!_state.report)
+    if (!report())
         return {};
     return QStringLiteral("Generated ")
-        + report_formats::timeAgo(_state.report->generatedAt, _services.currentTime());
+        + report_formats::timeAgo(report()->generatedAt, _services.currentTime());
 }
 
 ReportDetailViewModel::Body ReportDetailViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.report.isSettled())
         return Body::loading;
-    if (!_state.error && _state.report)
+    if (_state.report.isLoaded() && report())
         return Body::report;
     return Body::error;
 }
 
 void ReportDetailViewModel::load(bool silent)
 {
-    runDetached(doLoad(beginLoad(silent)));
+    runDetached(doLoad(silent ? LoadRun::quiet : LoadRun::marked));
 }
 
-QCoro::Task<> ReportDetailViewModel::doLoad(quint64 load)
+namespace {
+
+QCoro::Task<ReportDetail> fetchReport(ReportsService service, QString id)
 {
-    QPointer<ReportDetailViewModel> self(this);
-    ReportsService service(_services.http());
-    const QString id = _reportId;
+    co_return co_await service.getReport(id);
+}
+
+QString reportFailureText(std::exception_ptr error)
+{
     try {
-        ReportDetail report = co_await service.getReport(id);
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.report = std::move(report);
-        _state.loading = false;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        if (!self || !isCurrent(load))
-            co_return;
-        _state.report.reset();
-        _state.error = QString::fromUtf8(e.what());
-        _state.loading = false;
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
     }
-    Q_EMIT changed();
+}
+
+} // namespace
+
+QCoro::Task<> ReportDetailViewModel::doLoad(LoadRun how)
+{
+    QCoro::Task<ReportDetail> task = fetchReport(ReportsService(_services.http()), _reportId);
+    const Loadable<ReportDetail>::Describe describe = reportFailureText;
+    const Loadable<ReportDetail>::Changed changed = [this] {
+        // A failed load shows no report, not the one before it.
+        if (_state.report.hasFailed())
+            _state.report.value().reset();
+        Q_EMIT this->changed();
+    };
+    co_await _state.report.run(this, std::move(task), describe, changed, how);
 }
 
 Json ReportDetailViewModel::serialize(const ReportDetail& report)

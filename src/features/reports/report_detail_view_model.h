@@ -1,20 +1,20 @@
 #pragma once
 
+#include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/reports/subject_report.h"
-#include "features/reports/page_load.h"
 #include "features/reports/reports_services.h"
 
 #include <QCoro/QCoroTask>
 
 struct ReportDetailState {
-    bool loading = true;
-    std::optional<QString> error;
-    std::optional<ReportDetail> report;
+    // The report of the newest load; a failed load leaves none.
+    Loadable<ReportDetail> report;
 };
 
 // One goal or subject report: loads it, names the page and says how long
 // ago it was written.
-class ReportDetailViewModel : public PageLoadViewModel<ReportDetailState> {
+class ReportDetailViewModel : public StateViewModel<ReportDetailState> {
     Q_OBJECT
 public:
     ReportDetailViewModel(QString reportId, ReportsServices services = {}, QObject* parent = nullptr);
@@ -29,14 +29,17 @@ public:
     enum class Body { loading, report, error };
     Body body() const;
 
+    // `silent` keeps what is shown until the answer.
     void load(bool silent = false);
+    // The loaded report; none while none was loaded or after a failure.
+    const ReportDetail* report() const;
 
     // The assistant's view of a report: id, title, kind, period, the
     // period label and anchor subject when not blank, generatedAt.
     static Json serialize(const ReportDetail& report);
 
 private:
-    QCoro::Task<> doLoad(quint64 load);
+    QCoro::Task<> doLoad(LoadRun how);
 
     QString _reportId;
     ReportsServices _services;

@@ -349,13 +349,16 @@ void TrackedPageDetailPage::resizeEvent(QResizeEvent* event)
 void TrackedPageDetailPage::render()
 {
     const TrackedPageState& state = _model->state();
-    if (state.posts != _shownPosts) {
-        _shownPosts = state.posts;
+    const QList<Json> posts = _model->posts();
+    if (posts != _shownPosts) {
+        _shownPosts = posts;
         ++_postsVersion;
     }
     const QPointer<TrackedPageViewModel> model(_model);
+    const std::optional<QString> error
+        = state.posts.hasFailed() ? std::optional<QString>(state.posts.error()) : std::nullopt;
     showSocialPosts(
-        _posts, _model->platform(), state.posts, _postsVersion, state.loading, state.error, [model] {
+        _posts, _model->platform(), posts, _postsVersion, !state.posts.isSettled(), error, [model] {
             if (model)
                 model->refresh();
         });

@@ -267,48 +267,57 @@ int TrackedPageViewModel::sidePadding(int width)
 
 void TrackedPageViewModel::load()
 {
-    runDetached(doLoad());
+    // The first fetch: the page shows loading until it answers.
+    runDetached(doLoad(LoadRun::quiet));
 }
 
 void TrackedPageViewModel::refresh()
 {
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
-    runDetached(doLoad());
+    runDetached(doLoad(LoadRun::marked));
 }
 
-QCoro::Task<> TrackedPageViewModel::doLoad()
+namespace {
+
+QCoro::Task<QList<Json>> fetchPosts(SMAccountService service, bool facebook, Json item)
 {
-    QPointer<TrackedPageViewModel> self(this);
-    const int attempt = ++_attempt;
+    if (facebook) {
+        const QString url = memberText(item, "url").value_or(memberText(item, "pageUrl").value_or(QString()));
+        if (url.isEmpty())
+            throw std::runtime_error("No page URL available");
+        co_return co_await service.getPublicFacebookPosts(url);
+    }
+    const QString handle
+        = memberText(item, "username").value_or(memberText(item, "handle").value_or(QString()));
+    if (handle.isEmpty())
+        throw std::runtime_error("No handle available");
+    co_return co_await service.getPublicInstagramPosts(handle);
+}
+
+QString postsFailureText(std::exception_ptr error)
+{
     try {
-        SMAccountService service(_services.http(), [] { return QString(); });
-        QList<Json> posts;
-        if (isFacebook()) {
-            const QString url
-                = memberText(_item, "url").value_or(memberText(_item, "pageUrl").value_or(QString()));
-            if (url.isEmpty())
-                throw std::runtime_error("No page URL available");
-            posts = co_await service.getPublicFacebookPosts(url);
-        } else if (isInstagram()) {
-            const QString handle
-                = memberText(_item, "username").value_or(memberText(_item, "handle").value_or(QString()));
-            if (handle.isEmpty())
-                throw std::runtime_error("No handle available");
-            posts = co_await service.getPublicInstagramPosts(handle);
-        }
-        if (!self || attempt != self->_attempt)
-            co_return;
-        self->_state.posts = std::move(posts);
-        self->_state.loading = false;
-        Q_EMIT self->changed();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         debugPrint(u"[TrackedPageDetail] Posts load error: "_s + QString::fromUtf8(e.what()));
-        if (!self || attempt != self->_attempt)
-            co_return;
-        self->_state.error = u"Could not load posts"_s;
-        self->_state.loading = false;
-        Q_EMIT self->changed();
+    } catch (...) {
+        debugPrint(u"[TrackedPageDetail] Posts load error"_s);
     }
+    return u"Could not load posts"_s;
+}
+
+QCoro::Task<QList<Json>> noPosts()
+{
+    co_return QList<Json>();
+}
+
+} // namespace
+
+QCoro::Task<> TrackedPageViewModel::doLoad(LoadRun how)
+{
+    SMAccountService service(_services.http(), [] { return QString(); });
+    QCoro::Task<QList<Json>> task
+        = isFacebook() || isInstagram() ? fetchPosts(service, isFacebook(), _item) : noPosts();
+    const Loadable<QList<Json>>::Describe describe = postsFailureText;
+    const Loadable<QList<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.posts.run(this, std::move(task), describe, changed, how);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/tracker_types.h"
 #include "features/trackers/trackers_services.h"
@@ -102,9 +103,8 @@ private:
 };
 
 struct TrackedPageState {
-    bool loading = true;
-    std::optional<QString> error;
-    QList<Json> posts;
+    // The posts of the last load that gave them; a failed refresh keeps them.
+    Loadable<QList<Json>> posts;
 };
 
 // A tracked Facebook page or Instagram account with its public posts.
@@ -120,14 +120,15 @@ public:
     QString title() const;
     Json snapshotContent() const;
     static int sidePadding(int width); // half of what exceeds 800, at least 24
+    // The loaded posts; none before a load gave them.
+    QList<Json> posts() const { return _state.posts.valueOr(); }
 
     void load(); // the first fetch
     void refresh(); // back to loading, then fetch again
 
 private:
-    QCoro::Task<> doLoad();
+    QCoro::Task<> doLoad(LoadRun how);
     QString _platform;
     Json _item;
     TrackersServices _services;
-    int _attempt = 0;
 };

@@ -68,8 +68,8 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.viewModel()->body(), DigestDetailViewModel::Body::digest);
-        QCOMPARE(page.viewModel()->state().digest->id, QStringLiteral("digest-news-watch"));
-        QVERIFY(!page.viewModel()->state().digest->hasAudio());
+        QCOMPARE(page.viewModel()->digest()->id, QStringLiteral("digest-news-watch"));
+        QVERIFY(!page.viewModel()->digest()->hasAudio());
         page.viewModel()->togglePlayPause();
         QTRY_COMPARE(_player->played().size(), 1);
         QVERIFY(_player->played().first().endsWith(
@@ -123,7 +123,7 @@ private Q_SLOTS:
         run.resize(1280, 800);
         run.show();
         QTRY_COMPARE(run.viewModel()->body(), BroadcastRunViewModel::Body::content);
-        QCOMPARE(broadcast_formats::postsOf(*run.viewModel()->state().run).size(), 4);
+        QCOMPARE(broadcast_formats::postsOf(*run.viewModel()->run()).size(), 4);
         QCOMPARE(run.viewModel()->conversationRoute(),
             QStringLiteral("/conversation/conv-broadcast-1?from=broadcast"));
         shoot(run, QStringLiteral("broadcast-run"));

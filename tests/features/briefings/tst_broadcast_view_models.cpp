@@ -281,7 +281,7 @@ private Q_SLOTS:
         fromRun.openConversation();
         QCOMPARE(_r.pushed, QStringList { QStringLiteral("/conversation/c%2F2?from=broadcast") });
         QCOMPARE(QByteArray::fromStdString(
-                     BroadcastRunViewModel::serialize(QStringLiteral("r1"), *fromRun.state().run).dump()),
+                     BroadcastRunViewModel::serialize(QStringLiteral("r1"), *fromRun.run()).dump()),
             QByteArray(R"({"id":"r1","status":"COMPLETED"})"));
         QCOMPARE(_f->api.requests().last().rawPath, QStringLiteral("/broadcast/saga/r1"));
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         BroadcastRunViewModel failed(QStringLiteral("r3"), std::nullopt, services());
         failed.load();
         QTRY_COMPARE(failed.body(), BroadcastRunViewModel::Body::error);
-        QCOMPARE(*failed.state().error, QStringLiteral("Failed to load broadcast details"));
+        QCOMPARE(failed.state().run.error(), QStringLiteral("Failed to load broadcast details"));
         // Only http(s) live links open outside.
         QVERIFY(!failed.openLivePost(QStringLiteral("file:/") + QStringLiteral("//etc/passwd")));
         QVERIFY(failed.openLivePost(QStringLiteral("https:/") + QStringLiteral("/x.example/p/1")));

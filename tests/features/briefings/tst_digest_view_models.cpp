@@ -60,7 +60,7 @@ private Q_SLOTS:
         vm.load();
         QTRY_COMPARE(vm.body(), DigestDetailViewModel::Body::digest);
         QCOMPARE(vm.title(), QStringLiteral("Evening Brief"));
-        QCOMPARE(vm.state().digest->timeOfDay(), QStringLiteral("7:05 PM"));
+        QCOMPARE(vm.digest()->timeOfDay(), QStringLiteral("7:05 PM"));
         QCOMPARE(vm.firstLine(), QStringLiteral("Listen to your brief"));
         QCOMPARE(vm.secondLine(), QStringLiteral("0:00 / 0:00"));
         QCOMPARE(vm.sliderValue(), 0.0);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(posts, 1);
         QCOMPARE(_f->api.requests("POST", "/digest/:id/audio").first().rawPath,
             QStringLiteral("/digest/d%202/audio"));
-        QVERIFY(vm.state().digest->hasAudio());
+        QVERIFY(vm.digest()->hasAudio());
         vm.togglePlayPause();
         vm.togglePlayPause();
         QCOMPARE(posts, 1);

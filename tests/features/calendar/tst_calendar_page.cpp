@@ -83,11 +83,11 @@ private Q_SLOTS:
             tracked("b", "FESTIVAL", "2026-03-05T09:00:00") };
         CalendarViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().events.size(), 2);
+        QTRY_VERIFY(vm.state().events.isSettled());
+        QCOMPARE(vm.events().size(), 2);
         QCOMPARE(vm.dayHeading(), QStringLiteral("Today's Events"));
         QCOMPARE(ids(vm.eventsOfSelectedDay()), QStringList({ "a" }));
-        QCOMPARE(vm.state().events[1].type, EventType::special); // unknown types are special
+        QCOMPARE(vm.events()[1].type, EventType::special); // unknown types are special
 
         vm.selectDate(QDate(2026, 3, 5));
         QCOMPARE(vm.dayHeading(), QStringLiteral("Events for March 5, 2026"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
         // A reload goes back to today.
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().events.isSettled());
         QCOMPARE(vm.state().selectedDate, QDate(2026, 3, 11));
     }
 
@@ -114,8 +114,8 @@ private Q_SLOTS:
         _answer.reset();
         CalendarViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(!vm.state().error);
+        QTRY_VERIFY(vm.state().events.isSettled());
+        QVERIFY(!vm.state().events.hasFailed());
         QCOMPARE(vm.emptyDayText(), QStringLiteral("No events today"));
         const ScreenSnapshot empty = vm.buildScreenSnapshot();
         QCOMPARE(empty.modules.first().summary, std::optional<QString>("Nothing on the calendar."));
@@ -123,13 +123,13 @@ private Q_SLOTS:
 
         _answer = QList<TrackedEvent> { tracked("one", "EVENT", "2026-03-11T09:00:00") };
         vm.load();
-        QTRY_COMPARE(vm.state().events.size(), 1);
+        QTRY_COMPARE(vm.events().size(), 1);
         QCOMPARE(vm.buildScreenSnapshot().modules.first().summary, std::optional<QString>("1 event"));
 
         _throw = true;
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>("Failed to load events"));
+        QTRY_VERIFY(vm.state().events.isSettled());
+        QCOMPARE(vm.state().events.error(), QStringLiteral("Failed to load events"));
     }
 
     // A day without events shows the picture over the sentence; a day with
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(month && month->isVisible());
 
         page.viewModel()->load();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().events.isSettled());
         QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.findChild<ElegantCalendarWidget*>(), month.data());
     }

@@ -670,11 +670,11 @@ private Q_SLOTS:
         ContactDetailViewModel vm(contactId, _f->services());
         QVERIFY(!vm.showsActions());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().contact.isSettled());
         QVERIFY(vm.showsActions());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().error && vm.state().contact && vm.showsActions());
+        QTRY_VERIFY(vm.state().contact.isSettled());
+        QVERIFY(vm.state().contact.hasFailed() && vm.state().contact.value() && vm.showsActions());
 
         _f->confirmAnswers = { std::nullopt, false };
         vm.confirmDelete();
@@ -727,8 +727,9 @@ private Q_SLOTS:
             api().onReply("GET", "/contacts/:id", FakeReply::text(status, body));
             ContactDetailViewModel vm(QStringLiteral("ct-2"), _f->services());
             vm.load();
-            QTRY_VERIFY(!vm.state().loading);
-            error = vm.state().error;
+            QTRY_VERIFY(vm.state().contact.isSettled());
+            if (vm.state().contact.hasFailed())
+                error = vm.state().contact.error();
         }
         QCOMPARE(error.value_or(QString()), shown);
     }

@@ -270,13 +270,13 @@ private Q_SLOTS:
                 notification("3", true) }));
         NotificationsViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().notifications.isSettled());
         QVERIFY(!_host.lastRequest().hasQueryItem(QStringLiteral("types")));
         QCOMPARE(vm.visible().size(), 3);
         QCOMPARE(vm.filterTooltip(), QStringLiteral("Filter"));
 
         vm.toggleGroup(QStringLiteral("messages"));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().notifications.isSettled());
         QCOMPARE(_host.lastRequest().queryValue(QStringLiteral("types")),
             QStringLiteral("INCOMING_DM,NEW_CONVERSATION"));
         QCOMPARE(vm.visible().size(), 1);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         vm.toggleGroup(QStringLiteral("messages"));
         vm.toggleGroup(QStringLiteral("mentions"));
         vm.toggleGroup(QStringLiteral("content"));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().notifications.isSettled());
         // The three loads may reach the host on parallel connections in any
         // order: the newest one asked for both groups.
         const QString both = QStringLiteral(
@@ -306,7 +306,7 @@ private Q_SLOTS:
 
         _host.onJson("GET", "/push-notification", 200, Json::array());
         vm.toggleGroup(QStringLiteral("content"));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().notifications.isSettled());
         QCOMPARE(vm.emptyTitle(), QStringLiteral("No notifications"));
         QCOMPARE(vm.emptyText(), QStringLiteral("You're all caught up."));
     }
@@ -334,11 +334,11 @@ private Q_SLOTS:
         };
         NotificationsViewModel vm(s);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().notifications.isSettled());
         vm.tap(QStringLiteral("n/1"));
         QTRY_COMPARE(_went.size(), 1);
         QCOMPARE(marked, QStringList({ "n/1" }));
-        QVERIFY(vm.state().notifications.first().read);
+        QVERIFY(vm.notifications().first().read);
         QCOMPARE(_went.first(), QStringLiteral("/pending-action/pa-7"));
 
         vm.tap(QStringLiteral("n2")); // already read: no mark, routes at once
@@ -368,8 +368,8 @@ private Q_SLOTS:
         _host.onJson("GET", "/push-notification", 200, Json { { "items", Json::array() } });
         NotificationsViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().loadFailed);
+        QTRY_VERIFY(vm.state().notifications.isSettled());
+        QVERIFY(vm.state().notifications.hasFailed());
         QCOMPARE(
             _fileLines.filter(QStringLiteral("[NOTIFICATIONS_PAGE] \u274C Failed to fetch notifications: "))
                 .size(),
@@ -377,12 +377,12 @@ private Q_SLOTS:
 
         _host.onJson("GET", "/push-notification", 200, Json::array({ notification("1", false) }));
         vm.load();
-        QTRY_COMPARE(vm.state().notifications.size(), 1);
-        QVERIFY(!vm.state().loadFailed);
+        QTRY_COMPARE(vm.notifications().size(), 1);
+        QVERIFY(!vm.state().notifications.hasFailed());
         _host.onJson("GET", "/push-notification", 500, Json { { "error", "x" } });
         vm.load();
-        QTRY_VERIFY(vm.state().loadFailed);
-        QCOMPARE(vm.state().notifications.size(), 1); // the earlier rows stay
+        QTRY_VERIFY(vm.state().notifications.hasFailed());
+        QCOMPARE(vm.notifications().size(), 1); // the earlier rows stay
     }
 
     void mailTimesAndTheThreadPage()
@@ -749,7 +749,7 @@ private Q_SLOTS:
         s.push = [this](const QString& location) { _pushed.append(location); };
         SystemAlertsViewModel vm(s);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().report.isSettled());
         // Two accounts of one service carry their account ids; a single one does not.
         QCOMPARE(vm.accountLineFor(report.issues.at(0)).value_or(QString()), QStringLiteral("acct-1"));
         QVERIFY(!vm.accountLineFor(report.issues.at(2)));

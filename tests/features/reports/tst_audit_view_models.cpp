@@ -56,8 +56,8 @@ private Q_SLOTS:
         serveReports(Json::array({ report("PENDING") }));
         AuditViewModel vm(reportsServices(*_f, _r, QDateTime(QDate(2025, 3, 15), QTime(10, 0))));
         vm.fetchData();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().competitors.size(), 3);
+        QTRY_VERIFY(vm.state().lists.isSettled());
+        QCOMPARE(vm.competitors().size(), 3);
         QCOMPARE(vm.personCount(), 2);
         QCOMPARE(vm.state().selected.size(), 2);
         // All persons selected: the link reads "Deselect all" though there
@@ -74,7 +74,7 @@ private Q_SLOTS:
         vm.toggleSelectAll();
         QVERIFY(vm.state().selected.isEmpty());
 
-        const AuditReport& pending = vm.state().reports.first();
+        const AuditReport& pending = vm.reports().first();
         QCOMPARE(AuditViewModel::statusLook(pending.status).word, QStringLiteral("Processing"));
         QCOMPARE(AuditViewModel::periodText(pending), QStringLiteral("Mar 1 — Mar 31, 2025"));
         vm.openReport(pending);
@@ -136,7 +136,7 @@ private Q_SLOTS:
         services.signedInUserId = [] { return std::optional<QString>("me"); };
         AuditViewModel vm(services);
         vm.fetchData();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().lists.isSettled());
         vm.selectPreset(QStringLiteral("7d"));
         if (!include)
             vm.toggleIncludeCompetitors();

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QTRY_COMPARE(vm.body(), DayReportViewModel::Body::report);
         QCOMPARE(_f->api.count("GET", QStringLiteral("/reports")), 0);
         QCOMPARE(vm.generatedLine(), std::optional<QString>("Generated at 5 March, 11:30 PM"));
-        const QList<DayReportChapter>& chapters = vm.state().report->chapters;
+        const QList<DayReportChapter>& chapters = vm.report()->chapters;
         QCOMPARE(DayReportViewModel::fullNoteId(chapters[0]), std::optional<QString>("r9"));
         QVERIFY(!DayReportViewModel::fullNoteId(chapters[1]));
         QVERIFY(!DayReportViewModel::fullNoteId(chapters[2]));

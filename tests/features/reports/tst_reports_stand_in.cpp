@@ -55,9 +55,8 @@ private Q_SLOTS:
             hub.state().days->days.first().date, hub.state().days->days.first(), services());
         day.load();
         QTRY_COMPARE(day.body(), DayReportViewModel::Body::report);
-        QCOMPARE(day.state().report->chapters.size(), 6);
-        QCOMPARE(
-            DayReportViewModel::fullNoteId(day.state().report->chapters[1]), std::optional<QString>("rep-1"));
+        QCOMPARE(day.report()->chapters.size(), 6);
+        QCOMPARE(DayReportViewModel::fullNoteId(day.report()->chapters[1]), std::optional<QString>("rep-1"));
     }
 
     void specialRowsAndDossiers()

@@ -41,10 +41,10 @@ private Q_SLOTS:
         QCOMPARE(
             _f->api.lastRequest().path, QStringLiteral("/reports/r/1")); // decoded: one segment on the wire
         QCOMPARE(vm.title(), QStringLiteral("Report")); // an empty title
-        QVERIFY(!vm.state().report->report); // no body: the content-missing card
+        QVERIFY(!vm.report()->report); // no body: the content-missing card
         QCOMPARE(vm.generatedText(), QStringLiteral("Generated 1 hour ago")); // 10:30 local
         // Exactly the keys of a weekly goal report without label and anchor.
-        const Json map = ReportDetailViewModel::serialize(*vm.state().report);
+        const Json map = ReportDetailViewModel::serialize(*vm.report());
         QCOMPARE(map.size(), std::size_t(5));
         QVERIFY(map.at("kind") == Json("goal"));
         QVERIFY(map.at("period") == Json("weekly"));

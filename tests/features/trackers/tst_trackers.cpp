@@ -490,13 +490,13 @@ private Q_SLOTS:
         TrackedPageViewModel vm(platform, item, services());
         QCOMPARE(vm.title(), title);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().posts.isSettled());
         if (request.isEmpty()) {
             QCOMPARE(_f->api.count(), 0);
-            QCOMPARE(vm.state().error, std::optional<QString>(u"Could not load posts"_s));
+            QCOMPARE(vm.state().posts.error(), u"Could not load posts"_s);
             return;
         }
-        QVERIFY(!vm.state().error);
+        QVERIFY(!vm.state().posts.hasFailed());
         const FakeRequest sent = _f->api.lastRequest();
         const QString seen = QString::fromLatin1(sent.method) + u" "_s + sent.path
             + (sent.method == "GET"
@@ -515,15 +515,15 @@ private Q_SLOTS:
             (Json { { "id", "a" }, { "platform", "instagram" }, { "username", "a" },
                 { "url", "https://ig.example/a" }, { "followerCount", 12 } }));
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        const qsizetype shown = vm.state().posts.size();
+        QTRY_VERIFY(vm.state().posts.isSettled());
+        const qsizetype shown = vm.posts().size();
         _f->api.clearRoutes();
         _f->api.onJson("POST", "/instagram/public-posts", 500, Json { { "status", "error" } });
         vm.refresh();
-        QVERIFY(vm.state().loading);
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>(u"Could not load posts"_s));
-        QCOMPARE(vm.state().posts.size(), shown);
+        QVERIFY(vm.state().posts.isLoading());
+        QTRY_VERIFY(vm.state().posts.isSettled());
+        QCOMPARE(vm.state().posts.error(), u"Could not load posts"_s);
+        QCOMPARE(vm.posts().size(), shown);
         QCOMPARE(TrackedPageViewModel::sidePadding(1200), 200);
         QCOMPARE(TrackedPageViewModel::sidePadding(848), 24);
     }
